@@ -42,6 +42,7 @@
 #include "settings/shortcuts/AssignShortcutDialog.h"
 #include "settings/shortcuts/ShortcutManager.h"
 #include "ui/dialogs/DialogPanes.h"
+#include "ui/preferences/PreferencesPanes.h"
 #include "ui/script/ScriptPanes.h"
 #include "ui/kit/CursorManager.h"
 #include "ui/kit/KitPanes.h"
@@ -175,6 +176,12 @@ CDWKApp::~CDWKApp() {
   if (m_startedFontLibrary) DoneFontLibrary();
 }
 
+int CDWKApp::SetExportQuality(float quality) {
+  if (!std::isfinite(quality)) return kResultBadParameter;
+  m_exportQuality = std::clamp(quality, 0.0f, 1.0f);
+  return 0;
+}
+
 int CDWKApp::InitResources() {
   tCStringTable& strings = GetResources().GetStringTable();
   if (LoadImmutableStrings(strings)) {
@@ -269,6 +276,7 @@ int CDWKApp::InitInstance(const tCString&) {
   RegisterContentPanes();
   RegisterDialogPanes();
   RegisterScriptPanes();
+  RegisterPreferencesPanes();
   RegisterInterfaceManagers();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {
@@ -332,7 +340,7 @@ void CDWKApp::ReadStoredSettings() {
   if (!settings) return;
   float quality = 0.0f;
   if (settings->ReadChunk(CDWKSettingsWriter::kTagExportQuality, &quality) == 0)
-    m_exportQuality = std::clamp(quality, 0.0f, 1.0f);
+    SetExportQuality(quality);
   int32_t multithreading = 1;
   if (settings->ReadChunk(kTagMultithreading, &multithreading) == 0)
     MultithreadingEnabled = multithreading ? 1 : 0;

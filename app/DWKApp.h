@@ -153,7 +153,9 @@ class CDWKApp : public CApp {
   const tCString& GetLanguageCode() const { return m_languageCode; }
   int GetModalDepth() const { return m_modalDepth; }
   void SetModalDepth(int depth) { m_modalDepth = depth; }
-  float GetExportQuality() const { return m_exportQuality; }
+  float GetExportQuality() const override { return m_exportQuality; }
+  // Clamped to 0..1; 0.
+  int SetExportQuality(float quality) override;
   const tCString& GetStartupFailureText() const { return m_startupFailureText; }
 
  protected:

@@ -1,5 +1,6 @@
 #include "document/PaintingCommands.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "document/PaintingFileFormat.h"
@@ -8,6 +9,7 @@
 #include "document/PaintingWriter.h"
 #include "document/PsdLayeredRead.h"
 #include "document/PsdLayeredWrite.h"
+#include "framework/app/AppBase.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/MemFile.h"
@@ -103,5 +105,9 @@ int ExportPainting(CPaintingHost* host, const tCString& path, int fileType) {
   CImage* composite = host->RenderComposite(0);
   if (!composite || !composite->HasPixels()) return kResultCreateFailed;
   const tCFRef ref(path);
-  return SaveImageToFile(&ref, composite, fileType, ImageSaveOptions());
+  // The painter's export quality, a fraction, as the writers' percentage.
+  ImageSaveOptions options;
+  if (const CAppBase* app = GetApp())
+    options.quality = static_cast<int>(std::lround(app->GetExportQuality() * 100.0f));
+  return SaveImageToFile(&ref, composite, fileType, options);
 }

@@ -54,6 +54,11 @@ class CAppBase : public tCCmdTarget {
   virtual int MinimizeWindow() = 0;
   virtual int RestoreWindow() = 0;
 
+  // The quality exported images are written with, 0 to 1. The program's
+  // application object keeps it; without one nothing takes it.
+  virtual float GetExportQuality() const { return 0.85f; }
+  virtual int SetExportQuality(float) { return 10; }
+
   virtual int GetCreatorCode() { return m_creatorCode; }
   virtual void SetCreatorCode(int code) { m_creatorCode = code; }
 

@@ -1,0 +1,463 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/app/App.h"
+#include "framework/app/PenInputSettings.h"
+#include "framework/app/WinWindow.h"
+#include "framework/base/CmdTarget.h"
+#include "framework/base/JobGroup.h"
+#include "framework/base/Result.h"
+#include "framework/text/FontLibrary.h"
+#include "framework/widgets/Backdrop.h"
+#include "framework/widgets/CoWidget.h"
+#include "framework/widgets/XFormWidget.h"
+#include "platform/InstalledFonts.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "tests/platform/ScratchFolder.h"
+#include "ui/kit/BlockSlider.h"
+#include "ui/kit/YesNoDialogSetup.h"
+#include "ui/manager/PaneFactory.h"
+#include "ui/manager/UIManager.h"
+#include "ui/preferences/PrefAutoUpdateEntry.h"
+#include "ui/preferences/PrefExportEntry.h"
+#include "ui/preferences/PrefMultithreadingEntry.h"
+#include "ui/preferences/PrefPanelEntry.h"
+#include "ui/preferences/PrefTabletEntry.h"
+#include "ui/preferences/PreferenceEntry.h"
+#include "ui/preferences/PreferencesPane.h"
+
+namespace {
+
+// The application object keeps the export quality as the program's does.
+class QualityApp : public CApp {
+ public:
+  float GetExportQuality() const override { return quality; }
+  int SetExportQuality(float value) override {
+    quality = value;
+    return 0;
+  }
+  float quality = 0.85f;
+};
+
+// The backbone's settings the pages edit, and every one sent to it.
+class SettingsBackbone : public tCCmdTarget {
+ public:
+  int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int set) override {
+    int32_t* value = PointerOf<int32_t>(payload);
+    int32_t* setting = code == CTN3PrefAutoUpdateEntry::kMessageAutoUpdateCheck ? &autoUpdate
+                       : code == CTN3PrefTabletEntry::kMessageWheelPansCanvas    ? &wheelPans
+                       : code == CTN3PrefTabletEntry::kMessagePositionFromCursor ? &fromCursor
+                                                                                 : nullptr;
+    // The interface manager keeps the pen paths: passed on as the
+    // backbone does.
+    const bool penPath = code == CTN3PrefTabletEntry::kMessageStylusInput ||
+                         code == CTN3PrefTabletEntry::kMessageTabletInput;
+    if (set && (setting || penPath)) sent.push_back(code);
+    if (penPath) return ui ? ui->OnMessage(code, this, payload, set) : 0;
+    if (!setting || !value) return 0;
+    if (set)
+      *setting = *value;
+    else
+      *value = *setting;
+    return 0;
+  }
+  int Sent(uint32_t code) const {
+    int count = 0;
+    for (uint32_t one : sent) count += one == code;
+    return count;
+  }
+  tCCmdTarget* ui = nullptr;
+  int32_t autoUpdate = 1;
+  int32_t wheelPans = 1;
+  int32_t fromCursor = 1;
+  std::vector<uint32_t> sent;
+};
+
+// Keeps the questions and notices instead of showing them.
+class NoticeManager : public CTN3UIManager {
+ public:
+  int ExecuteParamCommand(uint32_t id, const CommandParameter& parameter,
+                          tCCmdTarget* requester) override {
+    if (id != CTN3PreferencesPane::kYesNoCommand)
+      return CTN3UIManager::ExecuteParamCommand(id, parameter, requester);
+    if (const auto* setup = parameter.GetRecord<CTN3YesNoDialogSetup>())
+      captions.push_back(setup->captionId);
+    return 0;
+  }
+  int Count(int caption) const {
+    int count = 0;
+    for (int one : captions) count += one == caption;
+    return count;
+  }
+  std::vector<int> captions;
+};
+
+class PreferencesPaneTest : public testing::Test {
+ protected:
+  static constexpr uint32_t kShowPreferences = 0xB2DFA0B2u;
+
+  void SetUp() override {
+    ASSERT_TRUE(scratch.IsReady());
+    scratch.SetVariable("TINTORA_HOME", TINTORA_BUILD_FOLDER);
+    ASSERT_EQ(app.InitResources(), kResultSuccess);
+    ASSERT_EQ(InitFontLibrary(), 0);
+    SetUIManager(&manager);
+    manager.SetTransitionsOn(0);
+    tCCmdTarget::SetBackboneTarget(&backbone);
+    backbone.ui = &manager;
+    // The interface manager is the program's global interface target.
+    tCCmdTarget::SetBackdropTarget(&manager);
+    backdrop = new CBackdrop();
+    ASSERT_EQ(app.CreateMainWindowSized(backdrop, -1, 800, 600, "Preferences", 1), 0);
+    backdrop->SetReady();
+    manager.SetBackdrop(backdrop);
+    savedProcessors = ProcessorCount;
+    ProcessorCount = 4;
+    ResetPenInputSettings();
+  }
+  void TearDown() override {
+    if (CTN3Pane* pane = Find()) pane->Close(0, 0, 0, 0);
+    platform::headless::RunUntilIdle(100);
+    manager.DeleteClosedPanes();
+    manager.ShutDown();
+    manager.SetBackdrop(nullptr);
+    if (GetMainWindow()) GetMainWindow()->Destroy();
+    platform::headless::RunUntilIdle(100);
+    tCCmdTarget::SetBackboneTarget(nullptr);
+    tCCmdTarget::SetBackdropTarget(nullptr);
+    SetUIManager(nullptr);
+    for (int pool = 0; pool < tCAppResources::kPoolCount; ++pool)
+      app.GetResources().GetPool(pool)->Clear();
+    DoneFontLibrary();
+    platform::ReloadInstalledFonts();
+    ProcessorCount = savedProcessors;
+    MultithreadingEnabled = 1;
+    ResetPenInputSettings();
+  }
+
+  CTN3PreferencesPane* Find() {
+    return dynamic_cast<CTN3PreferencesPane*>(
+        manager.FindPane(CTN3PreferencesPane::kPaneId, nullptr, 0, nullptr));
+  }
+  CTN3PreferencesPane* Open() {
+    manager.ExecuteCommand(kShowPreferences, CommandParameter(), nullptr);
+    CTN3PreferencesPane* pane = Find();
+    EXPECT_TRUE(pane && pane->IsOpen());
+    return pane;
+  }
+  // OK or Cancel as the frame's buttons end the dialog; the pane is then
+  // released.
+  void Close(int button) {
+    Find()->Accept(button);
+    platform::headless::RunUntilIdle(100);
+    manager.DeleteClosedPanes();
+  }
+  template <class Page>
+  static Page* PageOf(CTN3PreferencesPane* pane) {
+    for (int i = 0; i < pane->GetPageCount(); ++i)
+      if (auto* page = dynamic_cast<Page*>(pane->GetPage(i))) return page;
+    return nullptr;
+  }
+  static void SetValue(CTN3PreferenceEntry* page, int id, float value) {
+    CTN2Control* control = page->FindControl(id);
+    ASSERT_NE(control, nullptr) << id;
+    control->OnMessage(CTN3PreferenceEntry::kMessageValue, page, PayloadOf(&value), 1);
+  }
+  static float ValueOf(CTN3PreferenceEntry* page, int id) {
+    float value = -5.0f;
+    if (CTN2Control* control = page->FindControl(id))
+      control->OnMessage(CTN3PreferenceEntry::kMessageValue, nullptr, PayloadOf(&value), 0);
+    return value;
+  }
+  // A click on the page's header, as the header's button reports it.
+  static void ClickHeader(CTN3PreferenceEntry* page) {
+    CTN2Control* header = page->FindControl(CTN3PreferenceEntry::kHeaderId);
+    ASSERT_NE(header, nullptr);
+    page->OnMessage(CTN3PreferenceEntry::kMessageClicked, header, 0, 1);
+  }
+  void SetPenPath(uint32_t code, int32_t on) { manager.OnMessage(code, nullptr, PayloadOf(&on), 1); }
+  // A click on the widget as the painter makes it: the pointer moves onto
+  // its centre, is pressed and released, through the pane's own window.
+  void ClickWidget(CTN3Pane* pane, CWidget* widget) {
+    ASSERT_NE(widget, nullptr);
+    tCPoint point(widget->GetWidth() / 2, widget->GetHeight() / 2);
+    widget->LocalToRootPoint(point);
+    auto* backdrop = dynamic_cast<CBackdrop*>(pane->GetFrame()->GetBackdrop());
+    ASSERT_NE(backdrop, nullptr);
+    backdrop->ScreenToLocalPoint(point);
+    using Step = platform::headless::HeadlessBackend::InputStep;
+    auto* window = dynamic_cast<CWinWindow*>(pane->GetFloatingWindow());
+    ASSERT_NE(window, nullptr);
+    headless.GetBackend().ScriptInput(
+        window->GetHandle(),
+        {Step::Move(point.x, point.y), Step::Button(0, true, point.x, point.y),
+         Step::Button(0, false, point.x, point.y)});
+    platform::headless::RunUntilIdle(1000);
+  }
+  static int TopOf(CTN3PreferenceEntry* page) { return page->GetFrame()->GetFrame().top; }
+
+  platform::headless::HeadlessPlatform headless;
+  ScratchFolder scratch;
+  QualityApp app;
+  NoticeManager manager;
+  SettingsBackbone backbone;
+  CTN3PaneClassRegistration registration{CTN3PreferencesPane::kPaneId,
+                                         ConstructPane<CTN3PreferencesPane>};
+  CBackdrop* backdrop = nullptr;
+  int savedProcessors = 1;
+};
+
+TEST_F(PreferencesPaneTest, TheMultithreadingPageNeedsMoreThanOneProcessor) {
+  const struct {
+    int processors;
+    std::vector<int> pages;
+  } cases[] = {
+      {1, {126020, 124988, 126000, 126050}},
+      {2, {126020, 124988, 126000, 126050, 129600}},
+  };
+  for (const auto& one : cases) {
+    ProcessorCount = one.processors;
+    CTN3PreferencesPane* pane = Open();
+    ASSERT_NE(pane, nullptr);
+    std::vector<int> shown;
+    for (int i = 0; i < pane->GetPageCount(); ++i) {
+      shown.push_back(pane->GetPage(i)->GetPageId());
+      EXPECT_TRUE(pane->GetPage(i)->IsCollapsed()) << shown.back();
+    }
+    EXPECT_EQ(shown, one.pages) << one.processors;
+    Close(CTN3ControlPane::kCancelId);
+  }
+}
+
+TEST_F(PreferencesPaneTest, ExpandingAPageMovesTheLaterOnesByItsContentAndOnePixel) {
+  CTN3PreferencesPane* pane = Open();
+  ASSERT_NE(pane, nullptr);
+  ASSERT_GE(pane->GetPageCount(), 3);
+  CTN3PreferenceEntry* first = pane->GetPage(0);
+  const int secondTop = TopOf(pane->GetPage(1));
+  const int thirdTop = TopOf(pane->GetPage(2));
+  EXPECT_EQ(secondTop, first->GetFrame()->GetFrame().bottom + 1);
+  ClickHeader(first);
+  EXPECT_FALSE(first->IsCollapsed());
+  const int moved = first->GetContent()->GetHeight() + 1;
+  EXPECT_EQ(TopOf(pane->GetPage(1)), secondTop + moved);
+  EXPECT_EQ(TopOf(pane->GetPage(2)), thirdTop + moved);
+  ClickHeader(first);
+  EXPECT_EQ(TopOf(pane->GetPage(1)), secondTop);
+}
+
+TEST_F(PreferencesPaneTest, AClickOnAHeaderExpandsItsPage) {
+  CTN3PreferencesPane* pane = Open();
+  ASSERT_NE(pane, nullptr);
+  CTN3PreferenceEntry* page = pane->GetPage(0);
+  ClickWidget(pane, page->FindControl(CTN3PreferenceEntry::kHeaderId)->GetWidget());
+  EXPECT_FALSE(page->IsCollapsed());
+}
+
+TEST_F(PreferencesPaneTest, TheMenuExpandsAndCollapsesAllAndCollapsingReturnsToTheTop) {
+  CTN3PreferencesPane* pane = Open();
+  ASSERT_NE(pane, nullptr);
+  CWidget* column = pane->GetColumn();
+  ASSERT_NE(column, nullptr);
+  EXPECT_EQ(column->GetFrame().top, 0);
+  EXPECT_LE(column->GetHeight(), pane->GetView()->GetHeight());
+  pane->OnMenuItemChosen(CTN3PreferencesPane::kMenuId, CTN3PreferencesPane::kExpandAllItem);
+  for (int i = 0; i < pane->GetPageCount(); ++i) EXPECT_FALSE(pane->GetPage(i)->IsCollapsed());
+  ASSERT_GT(column->GetHeight(), pane->GetView()->GetHeight());
+  // Scrolled to the end.
+  column->SetY(static_cast<float>(pane->GetView()->GetHeight() - column->GetHeight()), 0);
+  pane->OnMenuItemChosen(CTN3PreferencesPane::kMenuId, CTN3PreferencesPane::kCollapseAllItem);
+  for (int i = 0; i < pane->GetPageCount(); ++i) EXPECT_TRUE(pane->GetPage(i)->IsCollapsed());
+  EXPECT_EQ(column->GetFrame().top, 0);
+}
+
+TEST_F(PreferencesPaneTest, CollapsingTheLastPageAtTheEndLeavesNoGapBelow) {
+  CTN3PreferencesPane* pane = Open();
+  ASSERT_NE(pane, nullptr);
+  CWidget* column = pane->GetColumn();
+  pane->ExpandPages(-1, 1, 0);
+  const int view = pane->GetView()->GetHeight();
+  column->SetY(static_cast<float>(view - column->GetHeight()), 0);
+  ClickHeader(pane->GetPage(pane->GetPageCount() - 1));
+  if (column->GetHeight() > view)
+    EXPECT_EQ(column->GetFrame().bottom, view);
+  else
+    EXPECT_EQ(column->GetFrame().top, 0);
+}
+
+TEST_F(PreferencesPaneTest, CancelAppliesNothingAndReopeningShowsTheOldValues) {
+  CTN3PreferencesPane* pane = Open();
+  ASSERT_NE(pane, nullptr);
+  SetValue(PageOf<CTN3PrefAutoUpdateEntry>(pane), CTN3PrefAutoUpdateEntry::kToggleId, 0.0f);
+  SetValue(PageOf<CTN3PrefMultithreadingEntry>(pane), CTN3PrefMultithreadingEntry::kToggleId,
+           0.0f);
+  SetValue(PageOf<CTN3PrefTabletEntry>(pane), CTN3PrefTabletEntry::kTabletToggle, 0.0f);
+  Close(CTN3ControlPane::kCancelId);
+  EXPECT_TRUE(backbone.sent.empty());
+  EXPECT_EQ(MultithreadingEnabled, 1);
+  EXPECT_TRUE(manager.captions.empty());
+
+  pane = Open();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(ValueOf(PageOf<CTN3PrefAutoUpdateEntry>(pane), CTN3PrefAutoUpdateEntry::kToggleId),
+            1.0f);
+  EXPECT_EQ(ValueOf(PageOf<CTN3PrefMultithreadingEntry>(pane),
+                    CTN3PrefMultithreadingEntry::kToggleId),
+            1.0f);
+}
+
+TEST_F(PreferencesPaneTest, TheUpdateCheckIsSentOnlyWhenItChanged) {
+  CTN3PreferencesPane* pane = Open();
+  ASSERT_NE(pane, nullptr);
+  SetValue(PageOf<CTN3PrefAutoUpdateEntry>(pane), CTN3PrefAutoUpdateEntry::kToggleId, 0.0f);
+  Close(CTN3ControlPane::kOkId);
+  EXPECT_EQ(backbone.Sent(CTN3PrefAutoUpdateEntry::kMessageAutoUpdateCheck), 1);
+  EXPECT_EQ(backbone.autoUpdate, 0);
+  ASSERT_NE(Open(), nullptr);
+  Close(CTN3ControlPane::kOkId);
+  EXPECT_EQ(backbone.Sent(CTN3PrefAutoUpdateEntry::kMessageAutoUpdateCheck), 1);
+  EXPECT_EQ(manager.Count(CTN3PreferencesPane::kRestartNotice), 0);
+}
+
+TEST_F(PreferencesPaneTest, TabletChangesRaiseTheRestartNoticeOnce) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, float>> toggles;
+    int notices;
+  } cases[] = {
+      {"unchanged", {}, 0},
+      {"wheel only", {{CTN3PrefTabletEntry::kWheelToggle, 0.0f}}, 0},
+      {"tablet pen off", {{CTN3PrefTabletEntry::kTabletToggle, 0.0f}}, 1},
+      {"both pen paths changed",
+       {{CTN3PrefTabletEntry::kTabletToggle, 0.0f}, {CTN3PrefTabletEntry::kStylusToggle, 1.0f}},
+       1},
+      {"pen coordinates", {{CTN3PrefTabletEntry::kPenCoordinatesToggle, 1.0f}}, 1},
+      {"touch off", {{CTN3PrefTabletEntry::kTouchToggle, 0.0f}}, 1},
+  };
+  for (const auto& one : cases) {
+    SetPenPath(CTN3PrefTabletEntry::kMessageStylusInput, 0);
+    SetPenPath(CTN3PrefTabletEntry::kMessageTabletInput, 1);
+    backbone.sent.clear();
+    manager.captions.clear();
+    ResetPenInputSettings();
+    CTN3PreferencesPane* pane = Open();
+    ASSERT_NE(pane, nullptr);
+    auto* tablet = PageOf<CTN3PrefTabletEntry>(pane);
+    ASSERT_NE(tablet, nullptr);
+    for (const auto& [id, value] : one.toggles) SetValue(tablet, id, value);
+    Close(CTN3ControlPane::kOkId);
+    EXPECT_EQ(manager.Count(CTN3PreferencesPane::kRestartNotice), one.notices) << one.name;
+    EXPECT_EQ(backbone.Sent(CTN3PrefTabletEntry::kMessageWheelPansCanvas), 1) << one.name;
+    // The pen paths in use change only at the next start.
+    EXPECT_EQ(GetPenInputSettings().wintabInput, 1) << one.name;
+    EXPECT_EQ(GetPenInputSettings().tabletPcInput, 1) << one.name;
+  }
+}
+
+TEST_F(PreferencesPaneTest, TheExportQualityIsShownToTheHundredthAndStoredClamped) {
+  const struct {
+    float stored;
+    float moved;  // CTN3PrefExportEntry::kUnchanged: the slider is not touched
+    float shown;
+    float kept;
+  } cases[] = {
+      {0.853f, CTN3PrefExportEntry::kUnchanged, 0.85f, 0.853f},
+      {0.85f, 0.856f, 0.85f, 0.856f},
+      {0.85f, 0.5f, 0.85f, 0.5f},
+      {0.85f, -0.25f, 0.85f, 0.0f},
+      {0.85f, 1.75f, 0.85f, 1.0f},
+  };
+  for (const auto& one : cases) {
+    app.quality = one.stored;
+    CTN3PreferencesPane* pane = Open();
+    ASSERT_NE(pane, nullptr);
+    auto* page = PageOf<CTN3PrefExportEntry>(pane);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FLOAT_EQ(ValueOf(page, CTN3PrefExportEntry::kSliderId), one.shown);
+    if (one.moved != CTN3PrefExportEntry::kUnchanged) {
+      float moved = one.moved;
+      page->OnMessage(CTN3PreferenceEntry::kMessageValueChanged,
+                      page->FindControl(CTN3PrefExportEntry::kSliderId), PayloadOf(&moved), 1);
+    }
+    Close(CTN3ControlPane::kOkId);
+    EXPECT_FLOAT_EQ(app.quality, one.kept) << one.stored << " " << one.moved;
+  }
+}
+
+TEST_F(PreferencesPaneTest, MultithreadingFollowsItsToggleWithoutARestart) {
+  CTN3PreferencesPane* pane = Open();
+  ASSERT_NE(pane, nullptr);
+  SetValue(PageOf<CTN3PrefMultithreadingEntry>(pane), CTN3PrefMultithreadingEntry::kToggleId,
+           0.0f);
+  Close(CTN3ControlPane::kOkId);
+  EXPECT_EQ(MultithreadingEnabled, 0);
+  EXPECT_EQ(manager.Count(CTN3PreferencesPane::kRestartNotice), 0);
+}
+
+TEST_F(PreferencesPaneTest, TheResetItemAsksFirst) {
+  CTN3PreferencesPane* pane = Open();
+  ASSERT_NE(pane, nullptr);
+  pane->OnMenuItemChosen(CTN3PreferencesPane::kMenuId, CTN3PreferencesPane::kResetItem);
+  EXPECT_EQ(manager.Count(CTN3PreferencesPane::kResetQuestion), 1);
+  EXPECT_TRUE(backbone.sent.empty());
+}
+}  // namespace
+
+TEST_F(PreferencesPaneTest, PanelScaleAndRotationWaitForOk) {
+  const struct {
+    const char* name;
+    float scaleSlider;  // -1: untouched
+    int resetScale;
+    int button;
+    float scale;
+    float rotation;
+  } cases[] = {
+      {"slider middle", 0.5f, 0, CTN3ControlPane::kOkId, 1.125f, 0.0f},
+      {"slider middle cancelled", 0.5f, 0, CTN3ControlPane::kCancelId, 1.5f, 0.0f},
+      {"reset then cancel", -1.0f, 1, CTN3ControlPane::kCancelId, 1.5f, 0.0f},
+      {"reset then OK", -1.0f, 1, CTN3ControlPane::kOkId, 1.0f, 0.0f},
+  };
+  for (const auto& one : cases) {
+    manager.GetPanelStateManager().SetGlobalPanelScale(1.5f);
+    manager.GetPanelStateManager().SetGlobalPanelRotation(0.0f);
+    CTN3PreferencesPane* pane = Open();
+    ASSERT_NE(pane, nullptr);
+    auto* page = PageOf<CTN3PrefPanelEntry>(pane);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FLOAT_EQ(ValueOf(page, CTN3PrefPanelEntry::kScaleSlider), (1.5f - 0.25f) / 1.75f);
+    if (one.scaleSlider >= 0.0f) {
+      float moved = one.scaleSlider;
+      page->OnMessage(CTN3PreferenceEntry::kMessageValueChanged,
+                      page->FindControl(CTN3PrefPanelEntry::kScaleSlider), PayloadOf(&moved), 1);
+    }
+    if (one.resetScale)
+      page->OnMessage(CTN3PreferenceEntry::kMessageClicked,
+                      page->FindControl(CTN3PrefPanelEntry::kResetScaleButton), 0, 1);
+    Close(one.button);
+    EXPECT_FLOAT_EQ(manager.GetPanelStateManager().GetPanelScale(), one.scale) << one.name;
+    EXPECT_FLOAT_EQ(manager.GetPanelStateManager().GetPanelRotation(), one.rotation) << one.name;
+  }
+}
+
+TEST_F(PreferencesPaneTest, AFullTurnShowsTheRotationSliderAtItsStart) {
+  manager.GetPanelStateManager().SetGlobalPanelRotation(1.0f);
+  CTN3PreferencesPane* pane = Open();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_FLOAT_EQ(ValueOf(PageOf<CTN3PrefPanelEntry>(pane), CTN3PrefPanelEntry::kRotationSlider),
+                  0.0f);
+}
+
+TEST_F(PreferencesPaneTest, ForgettingPanelPlacesActsAtOnceEvenWhenCancelled) {
+  manager.GetPanelStateManager().FindState(4711, 1);
+  ASSERT_EQ(manager.GetPanelStateManager().GetStateCount(), 1);
+  CTN3PreferencesPane* pane = Open();
+  ASSERT_NE(pane, nullptr);
+  auto* page = PageOf<CTN3PrefPanelEntry>(pane);
+  page->OnMessage(CTN3PreferenceEntry::kMessageClicked,
+                  page->FindControl(CTN3PrefPanelEntry::kForgetPlacesButton), 0, 1);
+  EXPECT_EQ(manager.Count(CTN3PreferencesPane::kRestartNotice), 1);
+  Close(CTN3ControlPane::kCancelId);
+  EXPECT_EQ(manager.GetPanelStateManager().FindState(4711, 0), nullptr);
+}

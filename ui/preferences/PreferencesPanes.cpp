@@ -1,0 +1,8 @@
+#include "ui/preferences/PreferencesPanes.h"
+
+#include "ui/manager/PaneFactory.h"
+#include "ui/preferences/PreferencesPane.h"
+
+void RegisterPreferencesPanes() {
+  RegisterPaneClass(CTN3PreferencesPane::kPaneId, ConstructPane<CTN3PreferencesPane>);
+}
