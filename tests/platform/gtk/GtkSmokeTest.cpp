@@ -1557,19 +1557,23 @@ TEST_F(GtkSmokeTest, TheProgramsMenusOpenAtThePointerAndCarryOutTheChoice) {
   ASSERT_TRUE(screen(before));
   request("menu");
   ASSERT_TRUE(logged("menu shown\n")) << FileContent(log);
-  // The menu's top-left corner at the pointer: a column of items below and
-  // right of it, the painting above and left of it as it was.
+  // The menu's left edge at the pointer, its top there too unless the menu
+  // is taller than the screen below it, when it moves up to fit: a column
+  // of items right of the pointer, the painting left of it as it was.
   XwdImage shown;
   ASSERT_TRUE(Eventually(
       [&] {
-        return screen(shown) && ChangedScreenPixels(shown, before, x, y, x + 150, y + 350) > 20000;
+        return screen(shown) && ChangedScreenPixels(shown, before, x, 0, x + 150, y + 350) > 20000;
       },
       20s))
       << "no menu opened at the pointer";
-  EXPECT_EQ(ChangedScreenPixels(shown, before, x - 40, y - 40, x - 2, y - 2), 0);
+  int top = 0;
+  while (top < y && ChangedScreenPixels(shown, before, x + 2, top, x + 150, top + 1) < 100) ++top;
+  EXPECT_LE(top, y);
+  EXPECT_EQ(ChangedScreenPixels(shown, before, x - 40, top, x - 2, top + 300), 0);
   // Its first item, "Add New Layer", adds a layer.
   ASSERT_EQ(
-      Tool({"xdotool", "mousemove", "--sync", std::to_string(x + 40), std::to_string(y + 16)}), 0);
+      Tool({"xdotool", "mousemove", "--sync", std::to_string(x + 40), std::to_string(top + 16)}), 0);
   ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
   ASSERT_TRUE(logged("layers 2\n")) << FileContent(log);
 
