@@ -272,7 +272,13 @@ int CScriptManager::DispatchCommand(const tCString& name, const tCString& type,
   }
   for (const EventCommand& event : kEventCommands) {
     if (!BeginsWithText(name, event.name)) continue;
-    return event.replay ? (this->*event.replay)(name) : kResultSuccess;
+    if (event.replay) return (this->*event.replay)(name);
+    // An event without its reader yet is passed over with the data block
+    // that its line opens, so that the lines of the block are not taken
+    // for statements.
+    int open = 0;
+    for (const char16_t c : name.View()) open += c == u'{' ? 1 : c == u'}' ? -1 : 0;
+    return open > 0 ? SkipBracedBlock(open) : kResultSuccess;
   }
   return RunTableCommand(*this, name, type, value);
 }

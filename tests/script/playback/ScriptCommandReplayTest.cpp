@@ -446,4 +446,22 @@ TEST_F(ScriptLayerEventReplayTest, AnAdjustmentGoesToTheDialogsWithItsText) {
   EXPECT_EQ(std::get<1>(adjusted), -1) << "no kind reaches no dialog";
 }
 
+// An event whose reader comes later is passed over with its data block;
+// the event after it plays.
+TEST_F(ScriptLayerEventReplayTest, AnEventWithoutItsReaderIsPassedOverWithItsBlock) {
+  manager->SetStatementLoop(nullptr);
+  ASSERT_EQ(Play(Script("skip.txt", {u"<Events>",
+                                     u"Wait: 0.000s\tEvType: Command\tCommandID: LoadTraceImage\t"
+                                     u"Tracing Image: {",
+                                     u"\t\t\u2500\u2501\u2502",
+                                     u"    }    // End of tracing image binary data.",
+                                     u"Wait: 0.000s\tEvType: Command\tCommandID: LayerName\tIdx: 0\t"
+                                     u"Name: \"After\"",
+                                     u"</Events>"})),
+            kResultSuccess);
+  TickUntilStopped(50);
+  EXPECT_EQ(renamed, (std::pair<int32_t, std::u16string>{0, u"After"}));
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
 }  // namespace
