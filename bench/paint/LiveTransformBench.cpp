@@ -92,7 +92,7 @@ struct SLiveScene {
       nav.Seek(first, y, 1);
       for (int x = 0; x < kPainted; ++x)
         nav.WriteCell(
-            {0xFF000000u | (engine() & 0xFFFFFFu), static_cast<uint16_t>(engine() & 0x3FF), 0, 0});
+            {static_cast<PixelARGB>(0xFF000000u | (engine() & 0xFFFFFFu)), static_cast<uint16_t>(engine() & 0x3FF), 0, 0});
     }
     nav.ReleaseTiles();
   }

@@ -10,6 +10,8 @@ namespace bilinear_pixel_detail {
 // Each of the four 8-bit channels moved from p toward q by the weight t.
 inline PixelARGB LerpChannels(PixelARGB p, PixelARGB q, uint32_t t) {
   PixelARGB result = 0;
+  // Unrolled: the four steps then run side by side.
+#pragma GCC unroll 4
   for (int shift = 0; shift < 32; shift += 8) {
     result |= LerpByWeight((p >> shift) & 0xFFu, (q >> shift) & 0xFFu, t) << shift;
   }

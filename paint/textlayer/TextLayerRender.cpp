@@ -31,12 +31,29 @@ struct SLineRows {
   std::unique_ptr<CImNav> attributes;
 };
 
-CPaintCell CellOf(PixelARGB colour, PixelARGB attribute) {
+// The cell between four samples of a line's pictures, fx and fy the
+// weights toward the right and the bottom. The pictures carry no depth and
+// no wet flag, so of the cells' bilinear step only colour, shine and
+// metallic remain; text of one style has four equal attributes, which the
+// step leaves as they are.
+CPaintCell TextCell(const PixelARGB (&colours)[4], const PixelARGB (&attributes)[4], int fx,
+                    int fy) {
   CPaintCell cell{};
-  cell.colour = colour;
+  cell.colour = BilinearPixel(colours[0], colours[1], colours[2], colours[3], fx, fy);
   cell.depth = 0;
-  cell.wetShine = static_cast<uint8_t>((attribute & 0xFE00u) >> 8);
-  cell.metallic = static_cast<uint8_t>(attribute & 0xFFu);
+  uint32_t shine = (attributes[0] & 0xFE00u) >> 8;
+  uint32_t metal = attributes[0] & 0xFFu;
+  if (attributes[1] != attributes[0] || attributes[2] != attributes[0] ||
+      attributes[3] != attributes[0]) {
+    const auto shineOf = [&](int i) { return (attributes[i] & 0xFE00u) >> 8; };
+    const auto metalOf = [&](int i) { return attributes[i] & 0xFFu; };
+    const uint32_t ufx = static_cast<uint32_t>(fx);
+    const uint32_t ufy = static_cast<uint32_t>(fy);
+    shine = BilinearByWeights(shineOf(0), shineOf(1), shineOf(2), shineOf(3), ufx, ufy);
+    metal = BilinearByWeights(metalOf(0), metalOf(1), metalOf(2), metalOf(3), ufx, ufy);
+  }
+  cell.wetShine = static_cast<uint8_t>(shine & 0xFEu);
+  cell.metallic = static_cast<uint8_t>(metal);
   return cell;
 }
 
@@ -209,6 +226,17 @@ int CTextLayer::RenderIntoPaint(tCRect rect, int redraw, int notify) {
     for (const SLineRows& rows : lines) widest = std::max<int64_t>(widest, rows.width);
     const int64_t rowsEnd = lines.back().top + lines.back().height;
 
+    // Box rows -1 .. rowsEnd, each the line row that holds it: a turned
+    // walk moves between rows every cell or two.
+    std::vector<SRowSource> boxRows;
+    try {
+      boxRows.resize(static_cast<size_t>(std::max<int64_t>(rowsEnd + 2, 2)));
+    } catch (const std::bad_alloc&) {
+      return kResultOutOfMemory;
+    }
+    for (int y = -1, hint = 0; y <= rowsEnd; ++y)
+      boxRows[static_cast<size_t>(y + 1)] = RowSource(lines, y, hint);
+
     // Layer cells to box positions in 16.16, in 64 bits: a box placed far
     // away must not wrap into the text.
     const STextBoxStep step = TextBoxStep(m_widget.rotation, 1.0f);
@@ -222,18 +250,10 @@ int CTextLayer::RenderIntoPaint(tCRect rect, int redraw, int notify) {
                        rect.left * step.sc + rect.top * step.sn;
     const int64_t y0 = std::llround((box.y - (step.s * d.x + step.c * d.y)) * 65536.0) +
                        rect.left * step.ss + rect.top * step.sc;
-    int rowHint = 0;
     const CPaintCell zero{};
     for (int j = 0; j < rect.bottom - rect.top; ++j) {
       const int64_t rowX = x0 + j * step.sn;
       const int64_t rowY = y0 + j * step.sc;
-      LineOf(lines, static_cast<int>(std::clamp<int64_t>(rowY >> 16, INT32_MIN, INT32_MAX)),
-             rowHint);
-      int hint = rowHint;
-      // The two line rows the samples of a cell read, kept while y stays.
-      int cachedY = INT32_MIN;
-      SRowSource top;
-      SRowSource bottom;
       int rowMin = 0x1FFFFFFF;
       int rowMax = static_cast<int>(0xE0000001);
       const int cy = rect.top + j;
@@ -273,21 +293,8 @@ int CTextLayer::RenderIntoPaint(tCRect rect, int redraw, int notify) {
         if (x64 >= -1 && x64 < widest && y64 >= -1 && y64 < rowsEnd) {
           const int x = static_cast<int>(x64);
           const int y = static_cast<int>(y64);
-          if (y != cachedY) {
-            // A step of one row reuses the row already found.
-            if (y == cachedY + 1) {
-              top = bottom;
-              bottom = RowSource(lines, y + 1, hint);
-            } else if (y + 1 == cachedY) {
-              bottom = top;
-              top = RowSource(lines, y, hint);
-            } else {
-              top = RowSource(lines, y, hint);
-              int below = hint;
-              bottom = RowSource(lines, y + 1, below);
-            }
-            cachedY = y;
-          }
+          const SRowSource& top = boxRows[static_cast<size_t>(y + 1)];
+          const SRowSource& bottom = boxRows[static_cast<size_t>(y + 2)];
           if ((top.colour || bottom.colour) && x < std::max(top.width, bottom.width)) {
             inside = true;
             // The four corners' colours; where none has alpha (most of a
@@ -295,13 +302,12 @@ int CTextLayer::RenderIntoPaint(tCRect rect, int redraw, int notify) {
             // bytes only under glyph coverage.
             const PixelARGB colours[4] = {top.ColourAt(x), top.ColourAt(x + 1),
                                           bottom.ColourAt(x), bottom.ColourAt(x + 1)};
-            if (((colours[0] | colours[1] | colours[2] | colours[3]) >> 24) != 0)
-              cell.Bilerp(CellOf(colours[0], top.AttributesAt(x)),
-                          CellOf(colours[1], top.AttributesAt(x + 1)),
-                          CellOf(colours[2], bottom.AttributesAt(x)),
-                          CellOf(colours[3], bottom.AttributesAt(x + 1)),
-                          static_cast<int>((bx & 0xFFFF) >> 8),
-                          static_cast<int>((by & 0xFFFF) >> 8));
+            if (((colours[0] | colours[1] | colours[2] | colours[3]) >> 24) != 0) {
+              const PixelARGB attributes[4] = {top.AttributesAt(x), top.AttributesAt(x + 1),
+                                               bottom.AttributesAt(x), bottom.AttributesAt(x + 1)};
+              cell = TextCell(colours, attributes, static_cast<int>((bx & 0xFFFF) >> 8),
+                              static_cast<int>((by & 0xFFFF) >> 8));
+            }
             // Empty is all zero, so that the same text gives the same
             // bytes whichever tiles existed before.
             if (cell.IsEmpty()) cell = zero;
