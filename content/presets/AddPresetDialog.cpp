@@ -21,6 +21,7 @@
 #include "framework/text/TextList.h"
 #include "framework/text/widgets/TxEdWidget.h"
 #include "framework/widgets/ImWidget.h"
+#include "framework/widgets/PanePlacement.h"
 #include "framework/widgets/XFormWidget.h"
 #include "ui/command/CommandParameter.h"
 #include "ui/kit/MenuInfo.h"
@@ -153,6 +154,14 @@ int CTN3AddPresetDialog::Refresh(int, int, int64_t, int64_t) {
   ResetThumbnail(0);
   if (CTN2Control* field = FindControl(kNameFieldId); field && field->GetTextWidget() && ui)
     field->GetTextWidget()->SetText(ui->GetCommandName(m_toolCommand), 1, 0);
+  // Centred in the main window at every opening, wherever it was dragged.
+  if (m_frame) {
+    PanePlacement placement;
+    placement.Clear();
+    placement.xCentre = 1;
+    placement.yCentre = 1;
+    m_frame->PlaceOnScreen(placement, kPlacementMainWindow, 0);
+  }
   SendToBackdrop(kMessagePlaySound, this, kOpeningSound);
   return 0;
 }

@@ -237,6 +237,8 @@ class CTN3Pane : public CTN3UIBaseObject {
   int IsFading() const { return m_strokeFade != nullptr; }
 
  protected:
+  // The placement of a pane that floats where the pointer is: 2.
+  static int PlaceAtPointer(PanePlacement& placement, int& kind);
   // Makes the floating window, of the size when one is given, and puts the
   // frame alone in it: 0 or 24. Nothing (0) for a pane that has one, or
   // whose frame is missing or lies in a parent.

@@ -2,6 +2,7 @@
 // from its parent widget and docked back, and kept on its monitor.
 #include <new>
 
+#include "framework/app/App.h"
 #include "framework/app/DesktopServices.h"
 #include "framework/app/PaletteWindow.h"
 #include "framework/base/Result.h"
@@ -52,6 +53,15 @@ int CTN3Pane::CreatePaletteWindow(const tCPoint* size) {
   m_frame->SetWindowMode(1, 0);
   m_paletteWindow = window;
   return 0;
+}
+
+int CTN3Pane::PlaceAtPointer(PanePlacement& placement, int& kind) {
+  tCPoint pointer;
+  if (CAppBase* app = GetApp()) app->GetCursorPos(pointer);
+  placement.x = static_cast<float>(pointer.x);
+  placement.y = static_cast<float>(pointer.y);
+  kind = kPlacementMonitorAtPoint;
+  return kResultHandled;
 }
 
 int CTN3Pane::Float(int) {

@@ -78,12 +78,7 @@ bool CTN3RefsPane::IsListed(const CTN2Reference* reference) const {
 }
 
 int CTN3RefsPane::GetDefaultPlacement(PanePlacement& placement, int& kind) {
-  tCPoint pointer;
-  if (CAppBase* app = GetApp()) app->GetCursorPos(pointer);
-  placement.x = static_cast<float>(pointer.x);
-  placement.y = static_cast<float>(pointer.y);
-  kind = kPlacementMonitorAtPoint;
-  return kResultHandled;
+  return PlaceAtPointer(placement, kind);
 }
 
 int CTN3RefsPane::BuildControls(int64_t, int64_t) {

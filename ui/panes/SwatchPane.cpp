@@ -93,12 +93,7 @@ int CTN3SwatchPane::BuildControls(int64_t, int64_t) {
 }
 
 int CTN3SwatchPane::GetDefaultPlacement(PanePlacement& placement, int& kind) {
-  tCPoint cursor;
-  if (CAppBase* app = GetApp()) app->GetCursorPos(cursor);
-  placement.x = static_cast<float>(cursor.x);
-  placement.y = static_cast<float>(cursor.y);
-  kind = kPlacementMonitorAtPoint;
-  return kResultHandled;
+  return PlaceAtPointer(placement, kind);
 }
 
 // A rename under way keeps what was typed.

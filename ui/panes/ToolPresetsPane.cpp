@@ -125,6 +125,10 @@ int CTN3ToolPresetsPane::BuildControls(int64_t, int64_t) {
   return m_scrollBar ? 0 : kResultCreateFailed;
 }
 
+int CTN3ToolPresetsPane::GetDefaultPlacement(PanePlacement& placement, int& kind) {
+  return PlaceAtPointer(placement, kind);
+}
+
 int CTN3ToolPresetsPane::Refresh(int, int, int64_t, int64_t) {
   Update(0, -1);
   return 0;

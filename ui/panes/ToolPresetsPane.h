@@ -100,6 +100,8 @@ class CTN3ToolPresetsPane : public CTN3ControlPane {
   ~CTN3ToolPresetsPane() override;
 
   int BuildControls(int64_t, int64_t) override;
+  // A torn-off presets pane opens at the pointer.
+  int GetDefaultPlacement(PanePlacement& placement, int& kind) override;
   int Refresh(int, int, int64_t, int64_t) override;
   int OnControlEvent(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
   int OnControlClicked(CTN2Control* control, int64_t payload) override;

@@ -50,12 +50,7 @@ int CTN3TracingPane::DestroyWidgets() {
 }
 
 int CTN3TracingPane::GetDefaultPlacement(PanePlacement& placement, int& kind) {
-  tCPoint pointer;
-  if (CAppBase* app = GetApp()) app->GetCursorPos(pointer);
-  placement.x = static_cast<float>(pointer.x);
-  placement.y = static_cast<float>(pointer.y);
-  kind = kPlacementMonitorAtPoint;
-  return kResultHandled;
+  return PlaceAtPointer(placement, kind);
 }
 
 int CTN3TracingPane::BuildControls(int64_t, int64_t) {
