@@ -31,3 +31,9 @@ if(MOLD_PROGRAM)
 elseif(LLD_PROGRAM)
   add_link_options(-fuse-ld=lld)
 endif()
+
+# The debug information of the test executables is most of a build's size on
+# disk: kept compressed, a build tree takes a third of the room.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
