@@ -86,6 +86,8 @@ int CTNUTransferManager::Tick() {
 void CTNUTransferManager::TimeOut() {
   m_state = kFailed;
   SendToBackbone(kMessageTransferFailed, this, 0);
+  // The painter waiting in the news pane learns that no answer came.
+  SendToBackdrop(kMessageUpdateFailure, this, FailureNoticePayload(kStringServerUnreachable));
   // Closing a connection that brought no reply is announced as a failure
   // of its own, with the state now 4.
   if (m_session) m_session->Close();
