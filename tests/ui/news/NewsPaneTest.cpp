@@ -15,6 +15,7 @@
 #include "framework/base/StringFileWriter.h"
 #include "framework/text/FontLibrary.h"
 #include "framework/widgets/Backdrop.h"
+#include "framework/widgets/CoWidget.h"
 #include "framework/widgets/TxWidget.h"
 #include "framework/widgets/XFormWidget.h"
 #include "platform/InstalledFonts.h"
@@ -299,6 +300,52 @@ TEST_F(NewsPaneTest, ATimeOutShowsTheFailureNoticeAndKeepsWaiting) {
   EXPECT_EQ(asked[0].text, u"The update server could not be reached. Please try again later.");
   EXPECT_TRUE(pane->IsOpen());
   EXPECT_TRUE(Shown(pane, CTN3News::kWaitingViewId));
+  EXPECT_TRUE(server.Finish());
+}
+
+TEST_F(NewsPaneTest, TheWaitingLightRunsToAndFroEveryQuarterSecondInTheTint) {
+  HeldServer server(Answer("200 OK", "", Reply("UPTODATE:yes", "]")));
+  PointAt(server.Port());
+  // The pane opens as the painter sees it, with its transition.
+  manager.SetTransitionsOn(1);
+  CTN3News* pane = Open();
+  ASSERT_NE(pane, nullptr);
+  for (int t = 0; t < 100 && pane->GetTransition(); ++t) {
+    headless.GetClock().AdvanceMilliseconds(10);
+    backdrop->DispatchTick();
+  }
+  ASSERT_EQ(pane->GetTransition(), nullptr);
+  CWidget* lights = pane->GetBody()->FindChildById(CTN3News::kAnimationId);
+  ASSERT_NE(lights, nullptr);
+  const int count = lights->GetChildCount();
+  ASSERT_GE(count, 3);
+  const auto lit = [&] {
+    std::vector<int> on;
+    for (int i = 0; i < count; ++i)
+      if (dynamic_cast<CCoWidget*>(lights->GetChildAt(i))->GetColour() != 0xFFFFFFFFu) on.push_back(i);
+    return on;
+  };
+  // Ticks come all the time; the light moves only once a quarter second
+  // has passed.
+  std::vector<int> seen;
+  for (int step = 0; step < 2 * count; ++step) {
+    for (int t = 0; t < 5; ++t) {
+      headless.GetClock().AdvanceMilliseconds(50);
+      backdrop->DispatchTick();
+    }
+    const std::vector<int> on = lit();
+    ASSERT_EQ(on.size(), 1u) << step;
+    seen.push_back(on[0]);
+    EXPECT_EQ(dynamic_cast<CCoWidget*>(lights->GetChildAt(on[0]))->GetColour(),
+              manager.GetInterfaceTint());
+  }
+  std::vector<int> bouncing;
+  for (int i = 0; i < count; ++i) bouncing.push_back(i);
+  for (int i = count - 2; i >= 0; --i) bouncing.push_back(i);
+  bouncing.push_back(1);
+  EXPECT_EQ(seen, bouncing);
+  server.released = true;
+  EXPECT_TRUE(TickUntil([&] { return pane->GetState() == CTN3News::kShowingReply; }));
   EXPECT_TRUE(server.Finish());
 }
 
