@@ -182,4 +182,13 @@ TEST_F(DownloadsTest, TheUpdaterLandsInTheDownloadFolderUnderAFreeNameAndPrivate
             3);
 }
 
+TEST_F(DownloadsTest, ADownloadFolderThatIsALinkElsewhereIsNotWrittenThrough) {
+  std::filesystem::create_directories(scratch.Path("elsewhere"));
+  std::filesystem::create_directories(scratch.Path("home/.cache/tintora"));
+  std::filesystem::create_directory_symlink(scratch.Path("elsewhere"), Folder());
+  const char data[] = "payload";
+  EXPECT_EQ(WriteDownload(u"x.bin", data, sizeof data, nullptr), kResultReadWriteFailed);
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.Path("elsewhere")));
+}
+
 }  // namespace

@@ -255,6 +255,11 @@ TEST_F(NewsPaneTest, AnItemOpensItsAddressThenClosesAndRunsItsCommand) {
   EXPECT_TRUE(pane->IsOpen());
   EXPECT_EQ(manager.commands, std::vector<uint32_t>{kShowNews});
 
+  // The link button opens the program's own web address.
+  Click(pane, pane->FindControl(CTN3News::kLinkButtonId));
+  EXPECT_EQ(gOpened, std::vector<std::string>{"https://tintora.example/"});
+  gOpened.clear();
+
   Click(pane, pane->GetItemButton(0));
   EXPECT_EQ(gOpened, std::vector<std::string>{"https://news.example/1"});
   EXPECT_FALSE(pane->IsOpen());
@@ -345,6 +350,32 @@ TEST_F(NewsPaneTest, TheWaitingLightRunsToAndFroEveryQuarterSecondInTheTint) {
   bouncing.push_back(1);
   EXPECT_EQ(seen, bouncing);
   server.released = true;
+  EXPECT_TRUE(TickUntil([&] { return pane->GetState() == CTN3News::kShowingReply; }));
+  EXPECT_TRUE(server.Finish());
+}
+
+TEST_F(NewsPaneTest, TheLightTakesTheTintUnlessItIsTooPaleOrTooGrey) {
+  const struct {
+    uint32_t tint;
+    uint32_t light;
+  } cases[] = {
+      {0xFFFFFFFFu, CTN3News::kPaleLight},  // lightness 1
+      {0xFF000000u, CTN3News::kPaleLight},  // no saturation
+      {0xFF808080u, CTN3News::kPaleLight},
+      {0xFFF0F4FFu, CTN3News::kPaleLight},  // lightness above 0.9
+      {0xFFD3FF4Cu, 0xFFD3FF4Cu},
+      {0xFF3060C0u, 0xFF3060C0u},
+  };
+  AnsweringServer server(Answer("200 OK", "", Reply("UPTODATE:yes", "]")));
+  PointAt(server.Port());
+  CTN3News* pane = Open();
+  ASSERT_NE(pane, nullptr);
+  CWidget* lights = pane->GetBody()->FindChildById(CTN3News::kAnimationId);
+  ASSERT_NE(lights, nullptr);
+  for (const auto& one : cases) {
+    pane->ApplyTint(one.tint, 0);
+    EXPECT_EQ(static_cast<uint32_t>(lights->GetUserValue(1)), one.light) << std::hex << one.tint;
+  }
   EXPECT_TRUE(TickUntil([&] { return pane->GetState() == CTN3News::kShowingReply; }));
   EXPECT_TRUE(server.Finish());
 }
