@@ -151,6 +151,10 @@ TEST_F(DownloadsTest, AnnouncedDownloadsAreSavedOnlyInTheDownloadFolder) {
   manager.SetDownloadFileName(u"../../.bashrc");
   EXPECT_EQ(manager.AskSaveLocation(target), kResultSuccess);
   EXPECT_EQ(target.ToNarrow(), Folder() + "/.bashrc");
+  // A cache variable that is not an absolute path counts as unset.
+  scratch.SetVariable("XDG_CACHE_HOME", "relative/cache");
+  EXPECT_EQ(manager.AskSaveLocation(target), kResultSuccess);
+  EXPECT_EQ(target.ToNarrow(), Folder() + "/.bashrc");
   manager.SetDownloadFileName(u"..");
   target = u"unset";
   EXPECT_EQ(manager.AskSaveLocation(target), kResultBadParameter);
