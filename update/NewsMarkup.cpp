@@ -84,7 +84,7 @@ std::vector<SNewsItem> ParseNewsMarkup(const tCString& news) {
   std::vector<SNewsItem> items;
   tCArray<tCString> pieces;
   news.SplitByChar(pieces, u'_');
-  for (int i = 0; i < pieces.GetCount(); ++i) {
+  for (int i = 0; i < pieces.GetCount() && items.size() < kMostNewsItems; ++i) {
     tCString piece = pieces[i].Trimmed(kBlanks);
     SNewsItem item;
     tCString block;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,8 +24,12 @@ struct SNewsItem {
   uint32_t backColour = kNewsBackColour;
 };
 
-// The items that have text, in the order they stand; items without text
-// are left out with their attributes.
+// A reply may hold more items; the pane shows no more than these, so that
+// a server cannot make it build widgets without end.
+inline constexpr size_t kMostNewsItems = 200;
+
+// The items that have text, in the order they stand, up to kMostNewsItems;
+// items without text are left out with their attributes.
 std::vector<SNewsItem> ParseNewsMarkup(const tCString& news);
 
 // Reads a colour value into the colour: 0, or 6 for a value that is no

@@ -68,6 +68,14 @@ TEST(NewsMarkupTest, ItemsTheirAttributesAndTheirColours) {
   }
 }
 
+TEST(NewsMarkupTest, AReplyOfEndlessItemsGivesTheFirstTwoHundred) {
+  std::string news;
+  for (int i = 0; i < 1000; ++i) news += "_item " + std::to_string(i);
+  const std::vector<SNewsItem> items = ParseNewsMarkup(Wide(news));
+  ASSERT_EQ(items.size(), kMostNewsItems);
+  EXPECT_EQ(items.back().text.ToNarrow(), "item 199");
+}
+
 TEST(NewsMarkupTest, AColourThatDoesNotReadLeavesTheColourAsItWas) {
   const struct {
     const char* value;
