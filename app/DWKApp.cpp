@@ -43,6 +43,7 @@
 #include "settings/shortcuts/ShortcutManager.h"
 #include "ui/dialogs/DialogPanes.h"
 #include "ui/preferences/PreferencesPanes.h"
+#include "ui/news/News.h"
 #include "ui/script/ScriptPanes.h"
 #include "ui/kit/CursorManager.h"
 #include "ui/kit/KitPanes.h"
@@ -277,6 +278,7 @@ int CDWKApp::InitInstance(const tCString&) {
   RegisterDialogPanes();
   RegisterScriptPanes();
   RegisterPreferencesPanes();
+  RegisterNewsPanes();
   RegisterInterfaceManagers();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {

@@ -488,6 +488,15 @@ void UpdateSeeds() {
   // Little-endian, then big-endian items.
   const char wide[] = "Results:[UPTODATE:yes%%]News:[\xFF\xFEN\0e\0w\0%%\xFE\xFF\0B\0E%%]";
   Put("NewsBundleFuzz", "wide", BytesOf(std::string(wide, sizeof wide - 1)), 0);
+  Put("NewsMarkupFuzz", "items",
+      BytesOf("{URL=https://a;COMMAND=Show About Box;TEXTCOL=RGB-1,2,3;BACKCOL=GREY-9}Title_"
+              "{url=file:///etc}Local_plain } text_{no end"),
+      0);
+  Put("FileListFuzz", "narrow",
+      BytesOf("*2.5\n+Fixes\nBrushes|0112%Brushes.dat\n|0305%../x\nTools|0499%TintoraUpdater.exe"),
+      0);
+  const char wideList[] = "\xFF\xFE*\0" "2\0\n\0a\0|\0" "0\0" "1\0" "2\0%\0b\0";
+  Put("FileListFuzz", "wide", BytesOf(std::string(wideList, sizeof wideList - 1)), 0);
 }
 
 // Each tool's settings record as the tool writes it, the first byte picking

@@ -88,6 +88,9 @@ std::optional<std::string> Locate(SpecialFolder folder) {
     case SpecialFolder::kTemporary:
       if (std::optional<std::string> temporary = AbsoluteVariable("TMPDIR")) return temporary;
       return std::string("/tmp");
+    case SpecialFolder::kCache:
+      if (std::optional<std::string> cache = AbsoluteVariable("XDG_CACHE_HOME")) return cache;
+      return BelowHome("/.cache");
   }
   return std::nullopt;
 }

@@ -10,6 +10,7 @@ enum class SpecialFolder {
   kDocuments,        // XDG_DOCUMENTS_DIR of user-dirs.dirs, else ~/Documents
   kPictures,         // XDG_PICTURES_DIR of user-dirs.dirs, else ~/Pictures
   kTemporary,        // $TMPDIR, else /tmp
+  kCache,            // $XDG_CACHE_HOME, else ~/.cache
 };
 
 // The folder's path without a trailing '/', read anew on every call (the

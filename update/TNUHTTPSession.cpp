@@ -1,7 +1,11 @@
 #include "update/TNUHTTPSession.h"
 
+#include <cstdio>
+
+#include "framework/app/AppBase.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/Result.h"
+#include "update/CommandScript.h"
 #include "update/TNUTransferManager.h"
 #include "update/TransferNotices.h"
 #include "update/UpdateMessages.h"
@@ -41,7 +45,20 @@ int CTNUHTTPSession::GetHeader(const tCString& name, tCString& value) const {
   return kResultFailure;
 }
 
-int CTNUHTTPSession::RunCommandScript(int) { return kResultBadParameter; }
+int CTNUHTTPSession::RunCommandScript(int) {
+  SScriptMacros macros;
+  GetProgramFolderInto(&macros.workingDir);
+  GetBaseFolderInto(&macros.supportDir);
+  // An update query downloads to no file: the folder is the root.
+  macros.downloadDir = u"/";
+  for (const SScriptCommand& command :
+       FindScriptCommands(ExpandScriptMacros(m_commandText, macros))) {
+    // Nothing the server sends is run; the painter's log shows what it asked.
+    std::fprintf(stderr, "Update server command not run: %s %s\n",
+                 command.program.ToNarrow().c_str(), command.parameters.ToNarrow().c_str());
+  }
+  return kResultBadParameter;
+}
 
 void CTNUHTTPSession::SetBodyLimit(int64_t bytes) {
   m_bodyLimit = bytes;

@@ -28,7 +28,9 @@ class CTNUHTTPSession : public CHTTPSession {
   // values differ in count (value untouched in both).
   int GetHeader(const tCString& name, tCString& value) const;
   tCString GetFileHeader() const { return m_announcedFile; }
-  // Runs the reply's command script; no script is run by this build: 6.
+  // Reads the reply's command script and reports each command it names
+  // without running any, and never asks to quit: 6. Nothing can verify
+  // where a script came from, so none is trusted.
   int RunCommandScript(int quitAfter);
 
   // The base's body step, then the progress message.

@@ -5,6 +5,7 @@
 #include "framework/base/MemFile.h"
 #include "framework/base/ShowMessage.h"
 #include "framework/net/Network.h"
+#include "update/Downloads.h"
 #include "update/NewsBundle.h"
 #include "update/TNUHTTPSession.h"
 #include "update/TransferNotices.h"
@@ -57,6 +58,9 @@ int CTNUTransferManager::OpenSession(const tCString& host, const tCString& path,
   // The query's reply is read whole from memory: a longer one is refused
   // as it arrives instead of being held first.
   if (m_state == kQuerying) m_session->SetBodyLimit(CTN3NewsBundle::kLargestReply);
+  if (m_state == kFetchingFileList) m_session->SetBodyLimit(kLargestFileList);
+  if (m_state == kFetchingFile || m_state == kFetchingUpdater)
+    m_session->SetBodyLimit(kLargestDownload);
   SHTTPCallbacks& callbacks = m_session->HTTPCallbacks();
   callbacks.onStateChange = {OnSessionState, this};
   callbacks.onDownloadFinished = {OnDownloadFinished, this};
@@ -86,6 +90,8 @@ int CTNUTransferManager::Tick() {
 void CTNUTransferManager::TimeOut() {
   m_state = kFailed;
   SendToBackbone(kMessageTransferFailed, this, 0);
+  // The painter waiting in the news pane learns that no answer came.
+  SendToBackdrop(kMessageUpdateFailure, this, FailureNoticePayload(kStringServerUnreachable));
   // Closing a connection that brought no reply is announced as a failure
   // of its own, with the state now 4.
   if (m_session) m_session->Close();

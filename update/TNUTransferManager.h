@@ -1,11 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "framework/app/Timer.h"
 #include "framework/base/Array.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/Result.h"
 #include "framework/base/WideString.h"
+#include "update/FileList.h"
 
 class CHTTPSession;
 class CTNUHTTPSession;
@@ -80,6 +83,35 @@ class CTNUTransferManager : public tCCmdTarget {
   int ReportDownloadFailure(const tCString& reason);
   int DeliverFile(tCMemFile& reply);
 
+  // The state-0 handler: the listed entries grow by the list's entries
+  // (the updater's own moves to the updater entry), then the version and
+  // text lines go to the backbone; 16 for a list over kLargestFileList.
+  int ReadFileList(tCStream& stream);
+  // Always 0.
+  int ParseFileListLine(const tCString& line, CFileData& entry);
+  int IsInstalled(const CFileData& entry) const;
+  // The state-3 handler: writes the updater program into the download
+  // folder, never starts it. 6 without a current entry.
+  int SaveUpdater(tCStream& stream);
+  // The first "TintoraUpdater<n>.exe" not in the download folder.
+  tCString MakeUpdaterPath() const;
+  // Where a front end would start the updater; this build never does: 0.
+  int OnUpdaterSaved() { return 0; }
+  // A download announced by the server lands in the download folder under
+  // its safe name: 0 with the target set, 0 and nothing set without a
+  // name, 6 for a name that is refused.
+  int AskSaveLocation(tCString& target) const;
+
+  // No operation of the exchange fills these; a front end does.
+  void AddInstalledEntry(const CFileData& entry) { m_installedEntries.push_back(entry); }
+  void SetCurrentEntry(const CFileData* entry) {
+    m_currentEntry.reset(entry ? new CFileData(*entry) : nullptr);
+  }
+  const CFileData* GetCurrentEntry() const { return m_currentEntry.get(); }
+  const std::vector<CFileData>& GetListedEntries() const { return m_listedEntries; }
+  const CFileData& GetUpdaterEntry() const { return m_updaterEntry; }
+  const tCString& GetVersionText() const { return m_versionText; }
+
   int GetState() const { return m_state; }
   CTNUHTTPSession* GetSession() const { return m_session; }
   int GetRetiredCount() const { return m_retired.GetCount(); }
@@ -89,10 +121,6 @@ class CTNUTransferManager : public tCCmdTarget {
   int OpenSession(const tCString& host, const tCString& path, const tCString& extra);
   int HandleReply(CTNUHTTPSession& session);
   int HandleFileReply(CTNUHTTPSession& session);
-  // The file-list and updater handlers come with the downloads; until then
-  // such a reply is refused.
-  int ReadFileList(tCStream&) { return kResultBadParameter; }
-  int SaveUpdater(tCStream&) { return kResultBadParameter; }
   void TimeOut();
   static void DeleteSession(CTNUHTTPSession* session);
 
@@ -105,4 +133,12 @@ class CTNUTransferManager : public tCCmdTarget {
   CTNUHTTPSession* m_session = nullptr;
   tCArray<CTNUHTTPSession*> m_retired;
   tCString m_downloadFileName;
+  // The downloads' side.
+  std::vector<char> m_fileListCopy;
+  tCString m_versionText;
+  tCArray<tCString> m_textLines;
+  CFileData m_updaterEntry;
+  std::vector<CFileData> m_installedEntries;
+  std::vector<CFileData> m_listedEntries;
+  std::unique_ptr<CFileData> m_currentEntry;
 };

@@ -55,7 +55,7 @@ int tCString::AssignNarrow(const char* text) {
 }
 
 int tCString::AssignNarrowBytes(const char* text, int count) {
-  if (!text || !*text || count == 0) {
+  if (!text || count == 0 || !*text) {
     Empty();
     return 0;
   }

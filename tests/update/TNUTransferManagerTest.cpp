@@ -143,6 +143,9 @@ TEST_F(TNUTransferManagerTest, AServerThatNeverAnswersTimesOutJustAfterTwentySec
   EXPECT_EQ(manager->GetState(), CTNUTransferManager::kFailed);
   EXPECT_EQ(targets.backbone.PayloadsOf(kMessageTransferFailed),
             (Payloads{0, CTNUTransferManager::kFailed}));
+  // The news pane is told, once.
+  EXPECT_EQ(targets.backdrop.PayloadsOf(kMessageUpdateFailure),
+            Payloads{FailureNoticePayload(kStringServerUnreachable)});
   EXPECT_TRUE(silent.Finish());
 
   // A further query starts afresh with a session of its own.

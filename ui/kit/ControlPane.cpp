@@ -225,9 +225,11 @@ int CTN3ControlPane::OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t pay
   if (first == kResultHandled) return 0;
   if (first == kResultCompleted) return kResultHandled;
   if (first) return first;
-  // A menu choice carries its menu's id in the sender's place: only the
-  // controls' messages name an object there.
-  auto* control = code == kMessageMenuChoice ? nullptr : dynamic_cast<CTN2Control*>(sender);
+  // Only the controls' messages name a control as their sender: a menu
+  // choice carries its menu's id there, a transfer's status line its text.
+  const bool fromControl = code == kMessageControlPressed || code == kMessageControlClicked ||
+                           code == kMessageControlRightClicked || code == kMessageControlDragged;
+  auto* control = fromControl ? dynamic_cast<CTN2Control*>(sender) : nullptr;
   switch (code) {
     case kMessageControlPressed: {
       if (!control) return 0;

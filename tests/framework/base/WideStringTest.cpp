@@ -446,6 +446,10 @@ TEST(WideString, NarrowTextIsUtf8WithAWindows1252Fallback) {
   EXPECT_TRUE(s.IsEmpty());
   s.AssignNarrowBytes("abc", 0);
   EXPECT_TRUE(s.IsEmpty());
+  // No count, no byte read: the text may end where it starts.
+  const std::vector<char> bytes{'a', 'b'};
+  s.AssignNarrowBytes(bytes.data() + bytes.size(), 0);
+  EXPECT_TRUE(s.IsEmpty());
 
   EXPECT_EQ(tCString(u"café \U0001F600").ToNarrow(), "caf\xc3\xa9 \xf0\x9f\x98\x80");
   EXPECT_EQ(tCString().ToNarrow(), "");
