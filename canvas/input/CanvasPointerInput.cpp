@@ -151,7 +151,8 @@ int CCanvasPointerInput::RoutePress(CCanvas* canvas, CToolBase* tool) {
     if (!app->IsControlDown()) return SampleColourDrag(canvas);
     uint32_t colour = 0xFF000000u;
     canvas->QueryBackbone(kQueryCurrentColour, canvas, PayloadOf(&colour));
-    return commandSink ? commandSink->ExecuteCommand(kCommandFloatingColour, canvas, colour)
+    // Asked for by no one, the chosen colour becomes the paint colour.
+    return commandSink ? commandSink->ExecuteCommand(kCommandFloatingColour, nullptr, colour)
                        : kResultSuccess;
   }
   if (toolId == kSamplerId) return SampleColourDrag(canvas);

@@ -14,91 +14,20 @@
 #include "framework/widgets/XFormWidget.h"
 #include "ui/pickers/DiamondGeometry.h"
 #include "ui/pickers/DiamondPicker.h"
+#include "ui/pickers/PickerShapes.h"
 #include "ui/kit/BevelEffects.h"
 
 namespace {
 
 constexpr uint32_t kRingFrameColour = 0xFFD7D7D7u;
-constexpr uint32_t kDiamondGrey = 0xFF808080u;
 constexpr uint32_t kTriangleGrey = 0xFF989898u;
 constexpr uint32_t kMarkerWhite = 0xFFFFFFFFu;
 constexpr int kHitAlpha = 128;
 constexpr int kTextureOpacity = 70;
 constexpr int kMarkerSize = 8;
 constexpr int kRingMarkerOpacity = 204;
-constexpr float kSqrtHalf = 0.70710678f;
 constexpr float kRingMiddle =
     CDiamondPicker::kRingInner + (CDiamondPicker::kRingOuter - CDiamondPicker::kRingInner) / 2.0f;
-
-// The image's alpha scaled by a / 256: the top byte of (pixel >> 8) x a.
-void ScaleAlpha(PixelARGB& pixel, uint32_t a) {
-  const uint32_t alpha = ((pixel >> 8) * a) >> 24;
-  pixel = (pixel & 0x00FFFFFFu) | alpha << 24;
-}
-
-uint32_t Coverage(float excess) {
-  return static_cast<uint32_t>(std::clamp(RoundToInt(256.0f - excess * 256.0f), 0, 256));
-}
-
-// The downward triangle cut at its top by a disc of the ring's curve.
-void ShapeTriangle(CImage* image, int pickerSide) {
-  CImNav nav(image);
-  const int width = nav.GetWidth();
-  const int height = nav.GetHeight();
-  // A triangle of one row has no slope to shape.
-  if (!nav.IsValid() || height < 2) return;
-  const float disc = static_cast<float>(pickerSide - 1) / 4.0f - 1.0f;
-  const float cx = static_cast<float>(width - 1) * 0.5f;
-  for (int k = 0; k < height; ++k) {
-    PixelARGB* row = nav.GetRow(k);
-    const float halfWidth = cx * (1.0f - static_cast<float>(k) / static_cast<float>(height - 1));
-    const float dy = disc + 1.0f - static_cast<float>(k);
-    for (int j = 0; j < width; ++j) {
-      const float ax = std::fabs(cx - static_cast<float>(j));
-      if (ax >= halfWidth + 1.0f) {
-        row[j] &= 0x00FFFFFFu;
-      } else if (ax > halfWidth) {
-        ScaleAlpha(row[j], Coverage(ax - halfWidth));
-      }
-      if ((row[j] & 0xFF000000u) == 0) continue;
-      const float distance2 = ax * ax + dy * dy;
-      if (distance2 <= disc * disc) continue;
-      const float distance = std::sqrt(distance2);
-      if (distance >= disc + 1.0f)
-        row[j] &= 0x00FFFFFFu;
-      else
-        ScaleAlpha(row[j], Coverage(distance - disc));
-    }
-  }
-}
-
-// The square standing on a corner, of half-diagonal S, with a one-pixel
-// anti-aliased edge.
-void ShapeDiamond(CImage* image, float halfDiagonal) {
-  CImNav nav(image);
-  if (!nav.IsValid()) return;
-  const float half = halfDiagonal * kSqrtHalf;
-  const float cx = static_cast<float>(nav.GetWidth() - 1) / 2.0f;
-  const float cy = static_cast<float>(nav.GetHeight() - 1) / 2.0f;
-  for (int y = 0; y < nav.GetHeight(); ++y) {
-    PixelARGB* row = nav.GetRow(y);
-    for (int x = 0; x < nav.GetWidth(); ++x) {
-      const float dx = static_cast<float>(x) - cx;
-      const float dy = static_cast<float>(y) - cy;
-      const float a = dx * kSqrtHalf - dy * kSqrtHalf;
-      const float b = dx * kSqrtHalf + dy * kSqrtHalf;
-      const float d = std::max(std::fabs(a), std::fabs(b));
-      if (d > half + 1.0f) {
-        row[x] = 0;
-      } else if (d < half) {
-        row[x] = kDiamondGrey;
-      } else {
-        const int alpha = 255 - std::clamp(RoundToInt((d - half) * 255.0f), 0, 255);
-        row[x] = static_cast<uint32_t>(alpha) << 24 | (kDiamondGrey & 0xFFFFFFu);
-      }
-    }
-  }
-}
 
 template <class Kind>
 std::unique_ptr<Kind> MakeWidget(float width, float height) {
@@ -244,7 +173,7 @@ int CDiamondPicker::BuildRingMarker(const tCRect& rect) {
   triangle->SetActive(0);
   triangle->SetColour(kTriangleGrey, 0);
   triangle->UpdateImage();
-  ShapeTriangle(triangle->GetImage(), std::max(width, height));
+  ShapeWedge(triangle->GetImage(), static_cast<float>(std::max(width, height) - 1) / 4.0f - 1.0f);
   if (const int result = AttachCutout(triangle.get(), 5.0f, {0, 0}, 120, 0)) return result;
   marker->SetVisible(1, 0);
   marker->SetActive(0);

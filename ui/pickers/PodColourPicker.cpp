@@ -18,6 +18,7 @@
 #include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
 #include "ui/pickers/DiamondPicker.h"
+#include "ui/pickers/FloatingColourPicker.h"
 #include "ui/pickers/FloatingPreciseColourPane.h"
 #include "ui/pickers/PickerColour.h"
 
@@ -378,4 +379,5 @@ void RegisterPickerPanes() {
   RegisterPaneClass(CTN3PreciseColourPane::kPaneId, ConstructPane<CTN3PreciseColourPane>);
   RegisterPaneClass(CTN3FloatingPreciseColourPane::kPaneId,
                     ConstructPane<CTN3FloatingPreciseColourPane>);
+  RegisterPaneClass(CTN3FloatingColourPicker::kPaneId, ConstructPane<CTN3FloatingColourPicker>);
 }

@@ -61,6 +61,7 @@ int PaintImage(CImWidget* widget, Colour colour) {
 }  // namespace
 
 int CTN3PreciseColourPane::PaintField(int repaint) {
+  if (m_mode == kTintToneMode) return m_tintTone.PaintDiamond(m_hue, repaint);
   if (!m_field) return kResultBadParameter;
   const float hue = m_hue;
   int result = 0;
@@ -95,6 +96,8 @@ int CTN3PreciseColourPane::PaintField(int repaint) {
 }
 
 int CTN3PreciseColourPane::PaintStrip(int repaint) {
+  // Hidden behind the tint and tone picker.
+  if (m_mode == kTintToneMode) return 0;
   if (!m_strip) return kResultBadParameter;
   const float hue = m_hue, lightness = m_lightness, saturation = m_saturation;
   int result = 0;
@@ -130,6 +133,7 @@ int CTN3PreciseColourPane::PaintStrip(int repaint) {
 }
 
 int CTN3PreciseColourPane::PlaceMarkers(int present) {
+  if (m_mode == kTintToneMode) return m_tintTone.SetColour(m_hue, m_lightness, m_saturation, present);
   CWidget* crosshair = m_field ? m_field->GetChildAt(0) : nullptr;
   CWidget* stripMarker = m_strip ? m_strip->GetChildAt(0) : nullptr;
   if (!crosshair || !stripMarker) return kResultBadParameter;
@@ -158,11 +162,14 @@ int CTN3PreciseColourPane::PlaceMarkers(int present) {
 }
 
 int CTN3PreciseColourPane::SetMode(int mode) {
-  if (mode < 0 || mode >= 6) return kResultNotImplemented;
+  if (mode < 0 || mode >= kModeCount) return kResultNotImplemented;
   m_mode = mode;
-  if (m_field) m_field->SetVisible(1, 0);
-  if (m_strip) m_strip->SetVisible(1, 0);
-  if (CWidget* crosshair = m_field ? m_field->GetChildAt(0) : nullptr) crosshair->SetVisible(1, 0);
+  const bool tintTone = mode == kTintToneMode;
+  m_tintTone.SetVisible(tintTone, 0);
+  if (m_field) m_field->SetVisible(!tintTone, 0);
+  if (m_strip) m_strip->SetVisible(!tintTone, 0);
+  if (CWidget* crosshair = m_field ? m_field->GetChildAt(0) : nullptr)
+    crosshair->SetVisible(!tintTone, 0);
   if (const int result = PaintField(0)) return result;
   if (const int result = PaintStrip(0)) return result;
   if (CTN3UIManager* manager = GetUIManager()) manager->SetPickerMode(mode);

@@ -76,6 +76,12 @@ int CTN3PreciseColourPane::BuildControls(int64_t, int64_t) {
         made->SetLabelTextAndFit(manager->GetUIString(kModeButtonString), 0);
     }
   }
+  // The tint and tone picker covers the field a little beyond its edges.
+  if (m_field && m_field->GetParent()) {
+    const tCRect frame = m_field->GetFrame();
+    const tCRect around(frame.left - 6, frame.top - 6, frame.right + 6, frame.bottom + 6);
+    if (m_tintTone.Build(m_field->GetParent(), around, this) == 0) m_tintTone.SetVisible(0, 0);
+  }
   BindSliders();
   UpdateSliders(0);
   PaintField(0);
@@ -111,9 +117,16 @@ void CTN3PreciseColourPane::BindSliders() {
   }
 }
 
-int CTN3PreciseColourPane::SetColour(PixelARGB colour, int present, tCCmdTarget*, int convert) {
+int CTN3PreciseColourPane::SetColour(PixelARGB colour, int present, tCCmdTarget* source,
+                                     int convert) {
   colour = Opaque(colour);
-  if (colour != m_colour) {
+  // The tint and tone picker's own values, exactly as it holds them.
+  if (m_mode == kTintToneMode && source == &m_tintTone) {
+    m_colour = colour;
+    m_hue = m_tintTone.GetHue();
+    m_lightness = m_tintTone.GetLightness();
+    m_saturation = m_tintTone.GetSaturation();
+  } else if (colour != m_colour) {
     m_colour = colour;
     if (convert) {
       float hue = 0.0f, lightness = 0.0f, saturation = 0.0f;
@@ -126,7 +139,7 @@ int CTN3PreciseColourPane::SetColour(PixelARGB colour, int present, tCCmdTarget*
     }
   }
   if (m_mode == 0 || m_mode == 1) PaintStrip(0);
-  if (m_mode == 2) PaintField(0);
+  if (m_mode == 2 || m_mode == kTintToneMode) PaintField(0);
   PlaceMarkers(0);
   return UpdateSliders(present);
 }
@@ -188,6 +201,11 @@ int CTN3PreciseColourPane::OnControlEvent(uint32_t code, tCCmdTarget* sender, in
       OnSliderChanged(slider->GetControlId(), *value, 1);
       return 2;
     }
+    case CDiamondPicker::kMessagePicked:
+      if (sender != &m_tintTone) return 0;
+      SetColour(static_cast<PixelARGB>(payload), 1, &m_tintTone, 1);
+      OnColourChanged(m_colour);
+      return 2;
     case kMessageMenuChoice:
       // The sender stands for the menu's id: it is no object.
       if (CTN3MenuManager::MenuIdOfSender(sender) != kModeMenu) return 0;

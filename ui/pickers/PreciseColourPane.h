@@ -3,6 +3,7 @@
 
 #include "framework/imaging/PixelARGB.h"
 #include "ui/kit/ControlPane.h"
+#include "ui/pickers/DiamondPicker.h"
 
 class CImWidget;
 
@@ -34,6 +35,8 @@ class CTN3PreciseColourPane : public CTN3ControlPane {
   static constexpr int kModeButtonString = static_cast<int>(3001310001u);
   static constexpr int kDefaultMode = 2;
   static constexpr int kModeCount = 7;
+  // The mode that shows the tint and tone picker in place of field and strip.
+  static constexpr int kTintToneMode = 6;
   static constexpr uint32_t kMessageCurrentColour = 0xFF000014u;
   static constexpr uint32_t kMessagePaintColour = 0xF1000002u;
   static constexpr uint32_t kMessageColourForRequester = 0xFF001135u;
@@ -59,7 +62,7 @@ class CTN3PreciseColourPane : public CTN3ControlPane {
   // the colour (a grey keeps the hue, black and white keep saturation and
   // hue); without it the caller has set them already.
   int SetColour(PixelARGB colour, int present, tCCmdTarget* source, int convert);
-  // 0; 10 for a mode outside 0..5 (the tint and tone picker is not here).
+  // 0; 10 for a mode outside 0..6.
   int SetMode(int mode);
   int PaintField(int repaint);
   int PaintStrip(int repaint);
@@ -80,6 +83,7 @@ class CTN3PreciseColourPane : public CTN3ControlPane {
   int GetMode() const { return m_mode; }
   CImWidget* GetField() const { return m_field; }
   CImWidget* GetStrip() const { return m_strip; }
+  CDiamondPicker& GetTintTonePicker() { return m_tintTone; }
 
  protected:
   // The mode's channels at the fractions of a field or strip press.
@@ -101,6 +105,8 @@ class CTN3PreciseColourPane : public CTN3ControlPane {
   float m_lightness = 0.0f;
   float m_saturation = 0.0f;
   int m_mode = kDefaultMode;
+  // Shown in the tint and tone mode, over the field and the strip.
+  CDiamondPicker m_tintTone;
 
  private:
   struct SPress;

@@ -227,7 +227,9 @@ int CTN3PodManager::OnPodContextClick(CTN3Pod* pod) {
     if (autoTrace && hasTracing) return ShowPodMenu(pod, kAutoTraceColourMenu);
     uint32_t colour = 0xFF6060FFu;
     QueryBackbone(pod_message::kCurrentColour, this, PayloadOf(&colour));
-    manager->ExecuteCommand(kTriggerFloatingColour, CommandParameter::Integer(colour), this);
+    // No requester: the interface manager makes the chosen colour the paint
+    // colour.
+    manager->ExecuteCommand(kTriggerFloatingColour, CommandParameter::Integer(colour), nullptr);
     return 0;
   }
   if (podId == kPresetsPod) {

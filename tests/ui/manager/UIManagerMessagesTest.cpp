@@ -92,10 +92,12 @@ class UIManagerMessagesTest : public testing::Test {
     tCCmdTarget::SetBackboneTarget(nullptr);
     SetUIManager(nullptr);
   }
-  std::vector<uint32_t> CodesOf(const void* who) const {
+  // What the receiver at the address heard, from the log entry on (a
+  // receiver made later may take a freed one's address).
+  std::vector<uint32_t> CodesOf(const void* who, size_t from = 0) const {
     std::vector<uint32_t> codes;
-    for (const SHeard& heard : log)
-      if (heard.who == who) codes.push_back(heard.code);
+    for (size_t i = from; i < log.size(); ++i)
+      if (log[i].who == who) codes.push_back(log[i].code);
     return codes;
   }
 
@@ -263,20 +265,24 @@ TEST_F(UIManagerMessagesTest, ReceiversRemovedAndAddedDuringANestedBroadcastAreW
   const void* removedAddress = removed.get();
   LoggingReceiver nester(log);
   std::unique_ptr<LoggingReceiver> added;
+  size_t removal = 0;
   nester.onMessage = [&](uint32_t code) {
     if (code != kOuter) return;
     manager.OnMessage(kInner, nullptr, 0, 1);
+    removal = log.size();
     removed.reset();
     added = std::make_unique<LoggingReceiver>(log);
     manager.OnMessage(CTN3UIManager::kMessageToolSelected, nullptr, kPencil, 1);
   };
   manager.OnMessage(kOuter, nullptr, 0, 1);
-  EXPECT_EQ(CodesOf(removedAddress), std::vector<uint32_t>{kInner});
+  EXPECT_EQ(CodesOf(removedAddress, 0).size(), CodesOf(removedAddress, removal).size() + 1);
+  EXPECT_EQ(CodesOf(removedAddress).front(), kInner);
   EXPECT_EQ(CodesOf(&first),
             (std::vector<uint32_t>{kInner, CTN3UIManager::kMessageRadioGroupChecked,
                                    CTN3UIManager::kMessageToolSelected, kOuter}));
-  EXPECT_EQ(CodesOf(added.get()), (std::vector<uint32_t>{CTN3UIManager::kMessageRadioGroupChecked,
-                                                         CTN3UIManager::kMessageToolSelected}));
+  EXPECT_EQ(CodesOf(added.get(), removal),
+            (std::vector<uint32_t>{CTN3UIManager::kMessageRadioGroupChecked,
+                                   CTN3UIManager::kMessageToolSelected}));
   EXPECT_EQ(manager.GetReceiverCount(), 3) << "the empty place goes once the walks are over";
 }
 

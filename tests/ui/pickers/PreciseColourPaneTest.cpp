@@ -202,10 +202,43 @@ TEST_F(PreciseColourPaneTest, EachModePaintsItsFieldAndStripFromGeometry) {
   EXPECT_EQ(PixelAt(field, 0, 0) & 0xFFFFFFu, 0xFFFFFFu);
   EXPECT_EQ(PixelAt(strip, 0, strip->GetHeight() - 1) & 0xFFFFFFu,
             ColourFromHls(0, pane.GetLightness(), 0) & 0xFFFFFFu);
-  // The tint and tone picker is not in this pane.
-  EXPECT_EQ(pane.SetMode(6), kResultNotImplemented);
+  EXPECT_EQ(pane.SetMode(7), kResultNotImplemented);
   EXPECT_EQ(pane.GetMode(), 0);
   pane.Accept(0);
+}
+
+TEST_F(PreciseColourPaneTest, TheTintAndTonePickerTakesThePlaceOfFieldAndStrip) {
+  uint32_t colour = 0xFF3366CCu;
+  HeardInterfaceObject requester;
+  manager.RegisterObject(&requester);
+  CTN3PreciseColourPane& pane = OpenModal(&colour, &requester);
+  CDiamondPicker& picker = pane.GetTintTonePicker();
+  ASSERT_NE(picker.GetRoot(), nullptr);
+  EXPECT_FALSE(picker.GetRoot()->IsVisible());
+  ASSERT_EQ(pane.SetMode(CTN3PreciseColourPane::kTintToneMode), 0);
+  EXPECT_TRUE(picker.GetRoot()->IsVisible());
+  EXPECT_FALSE(pane.GetField()->IsVisible());
+  EXPECT_FALSE(pane.GetStrip()->IsVisible());
+  EXPECT_NEAR(picker.GetHue(), pane.GetHue(), 1e-6f);
+  // A pick in the diamond sets the pane's colour with the picker's values
+  // exactly; nothing reaches the requester before OK.
+  CImWidget* diamond = picker.GetDiamond();
+  ASSERT_EQ(picker.PickAt(diamond, {diamond->GetWidth() / 4, diamond->GetHeight() / 2}), 0);
+  EXPECT_EQ(pane.GetLightness(), picker.GetLightness());
+  EXPECT_EQ(pane.GetSaturation(), picker.GetSaturation());
+  EXPECT_EQ(pane.GetColour(),
+            ColourFromHls(picker.GetHue(), picker.GetLightness(), picker.GetSaturation()));
+  EXPECT_TRUE(Delivered(requester).empty());
+  // Leaving the mode shows field and strip again.
+  ASSERT_EQ(pane.SetMode(2), 0);
+  EXPECT_FALSE(picker.GetRoot()->IsVisible());
+  EXPECT_TRUE(pane.GetField()->IsVisible());
+  pane.Accept(CTN3ControlPane::kOkId);
+  platform::headless::RunUntilIdle(1000);
+  EXPECT_EQ(Delivered(requester), std::vector<int64_t>{static_cast<int64_t>(
+                                      ColourFromHls(picker.GetHue(), picker.GetLightness(),
+                                                    picker.GetSaturation()))});
+  manager.UnregisterObject(&requester);
 }
 
 TEST_F(PreciseColourPaneTest, APressOnTheFieldOrStripCountsAtItsFirstPixel) {

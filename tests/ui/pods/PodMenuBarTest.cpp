@@ -29,6 +29,8 @@ class MenuBarBackbone : public PodBackbone {
         return zoomResult;
       }
       zoom = *value;
+      // The value lives only while the message is sent.
+      zoomsSet.push_back(zoom);
     } else if (!set && (code == Bar::kQueryCanUndo || code == Bar::kQueryCanRedo)) {
       *PointerOf<int32_t>(payload) = code == Bar::kQueryCanUndo ? canUndo : canRedo;
       return 0;
@@ -36,6 +38,7 @@ class MenuBarBackbone : public PodBackbone {
     return PodBackbone::OnMessage(code, sender, payload, set);
   }
   float zoom = 1.0f;
+  std::vector<float> zoomsSet;
   int zoomResult = 0;
   int32_t canUndo = 1;
   int32_t canRedo = 0;
@@ -101,12 +104,7 @@ class PodMenuBarTest : public PodTest {
     }
   }
   // The zooms the bar set.
-  std::vector<float> ZoomsSet() const {
-    std::vector<float> zooms;
-    for (const PodBackbone::Sent& s : history.sent)
-      if (s.code == Bar::kMessageZoom) zooms.push_back(*PointerOf<const float>(s.payload));
-    return zooms;
-  }
+  std::vector<float> ZoomsSet() const { return history.zoomsSet; }
 
   CTN3PaneClassRegistration registration{Bar::kPaneId, ConstructPane<Bar>};
   MenuBarBackbone history;
@@ -191,6 +189,7 @@ TEST_F(PodMenuBarTest, TheTypedZoomIsSetByTabOrEnterAndOnlyThen) {
   };
   for (const auto& c : cases) {
     history.sent.clear();
+    history.zoomsSet.clear();
     ASSERT_EQ(Click(Bar::kZoomButtonId), 0);
     ASSERT_TRUE(bar->IsEditingZoom());
     EXPECT_EQ(bar->GetZoomField()->IsVisible(), 1);
@@ -218,6 +217,7 @@ TEST_F(PodMenuBarTest, APressElsewhereEndsTheTypingAndKeepsTheZoom) {
   Click(Bar::kZoomButtonId);
   Type(u"300");
   history.sent.clear();
+  history.zoomsSet.clear();
   backend().ScriptInput(handle,
                         {Step::Button(0, true, 600, 400), Step::Button(0, false, 600, 400)});
   platform::headless::RunUntilIdle(1000);
