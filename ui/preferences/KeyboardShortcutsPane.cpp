@@ -67,14 +67,8 @@ int CTN3KeyboardShortcutsPane::BuildControls(int64_t, int64_t) {
   if (CWidget* button = m_body->FindChildById(kMenuButtonId))
     m_controls.Bind<CTN3PushButton>(button, this, kMenuButtonLook, kMenuButtonId);
   if (CWidget* track = m_body->FindChildById(kScrollBarId)) {
-    CTN3ScrollBarConstruction construction;
-    construction.view = m_listView;
-    construction.content = m_rowsContainer;
-    auto bar = std::unique_ptr<CTN3ScrollBar>(new (std::nothrow) CTN3ScrollBar());
-    if (!bar) return kResultCreateFailed;
-    if (bar->Create(track, this, PayloadOf(&construction), kScrollBarId)) return kResultCreateFailed;
-    CTN3ControlList::LetEventsThrough(track);
-    m_scrollBar = std::move(bar);
+    m_scrollBar = BindScrollBar(track, this, m_listView, m_rowsContainer, kScrollBarId);
+    if (!m_scrollBar) return kResultCreateFailed;
   }
   if (CTN3UIManager* manager = GetUIManager()) ApplyTint(manager->GetInterfaceTint(), 0);
   return 0;
