@@ -76,8 +76,8 @@ class PainterApp : public CDWKApp {
     if (CShortcutManagerBase* filter = GetShortcutManager()) filter->OnKeyDown(key);
   }
   CTN3KeyboardShortcutsPane* Pane() const {
-    return dynamic_cast<CTN3KeyboardShortcutsPane*>(GetUIManager()->FindPane(
-        CTN3KeyboardShortcutsPane::kPaneId, nullptr, 0, nullptr));
+    return dynamic_cast<CTN3KeyboardShortcutsPane*>(
+        GetUIManager()->FindPane(CTN3KeyboardShortcutsPane::kPaneId, nullptr, 0, nullptr));
   }
   // The pane once it shows.
   CTN3Pane* OpenPane(int paneId) const {
@@ -93,7 +93,9 @@ class PainterApp : public CDWKApp {
           codes.push_back(pane->GetWorkingList()[i]->GetKeyCode());
     return codes;
   }
-  void Run(uint32_t command) { GetUIManager()->ExecuteCommand(command, CommandParameter(), nullptr); }
+  void Run(uint32_t command) {
+    GetUIManager()->ExecuteCommand(command, CommandParameter(), nullptr);
+  }
 
   // Far more than any dialog needs to show.
   static constexpr int kMostTicks = 2000;
@@ -186,8 +188,9 @@ class KeyboardShortcutsPaneRunTest
     return app.Run(&line, 1);
   }
   std::string CurrentShortcuts() const {
-    std::ifstream in(scratch.Path("home/.local/share/Brackwel Works/Tintora 3/currentshortcuts.sck"),
-                     std::ios::binary);
+    std::ifstream in(
+        scratch.Path("home/.local/share/Brackwel Works/Tintora 3/currentshortcuts.sck"),
+        std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string narrow;
     for (size_t i = 0; i < bytes.size(); i += 2) narrow += bytes[i];
@@ -197,9 +200,10 @@ class KeyboardShortcutsPaneRunTest
 
 TEST_F(KeyboardShortcutsPaneRunTest, AKeyGivenInThePaneRunsItsCommandNowAndAfterTheNextStart) {
   std::vector<int> seen;
-  PainterApp first(Join({GiveF6(kPencil),
-                         {Do([&seen](PainterApp& app) { seen = app.WorkingKeys(kPencil); }), Confirm()},
-                         PressF6()}));
+  PainterApp first(
+      Join({GiveF6(kPencil),
+            {Do([&seen](PainterApp& app) { seen = app.WorkingKeys(kPencil); }), Confirm()},
+            PressF6()}));
   ASSERT_EQ(RunWithShippedStrings(first), 0);
   EXPECT_EQ(seen, (std::vector<int>{'B', kF6}));
   EXPECT_EQ(first.commands, std::vector<uint32_t>{kPencil});
@@ -219,8 +223,7 @@ TEST_F(KeyboardShortcutsPaneRunTest, AKeyOfAnotherCommandMovesAfterTheQuestionsF
                        GiveF6(kAirbrush),
                        // The question stands; its second button keeps the key
                        // where it is.
-                       {Answer(CTN3YesNoDialog::kSecondButtonId),
-                        Do([&kept](PainterApp& running) {
+                       {Answer(CTN3YesNoDialog::kSecondButtonId), Do([&kept](PainterApp& running) {
                           kept = running.WorkingKeys(kPencil);
                           CShortcutKeyData key;
                           key.command = static_cast<int32_t>(kAirbrush);

@@ -231,7 +231,9 @@ void CTN3KeyboardShortcutsPane::OnConflictAnswered(const CTN3Pane& dialog) {
   RebuildKeyCells(key.command, 0, nullptr);
   // The row that lost the key may lie above the one that got it.
   const int targetRow = GetRowIndex(FindRow(key.command));
-  const int start = holderRow < 0 ? targetRow : targetRow < 0 ? holderRow : std::min(holderRow, targetRow);
+  const int start = holderRow < 0   ? targetRow
+                    : targetRow < 0 ? holderRow
+                                    : std::min(holderRow, targetRow);
   LayoutRows(std::max(start, 0), 1);
 }
 

@@ -46,7 +46,9 @@ bool IsHeaderRow(const CWidget* row) {
 }
 
 // A new row or cell from its resource: null when it cannot be made.
-CWidget* MakeWidget(int resource) { return CCoWidget::CreateFromResource(resource, nullptr, nullptr); }
+CWidget* MakeWidget(int resource) {
+  return CCoWidget::CreateFromResource(resource, nullptr, nullptr);
+}
 
 // Binds a button to the widget and gives it to the owning widget as its
 // user object: null when it cannot be made or bound.

@@ -2,7 +2,6 @@
 // and the sets the painter saves and loads. A set read from a file takes
 // the place of the working keys only when it holds at least one key; the
 // user's own shortcut file is written only by OK.
-#include <new>
 
 #include "content/library/FileLocationManager.h"
 #include "framework/base/ErrorReporter.h"
@@ -48,8 +47,9 @@ int CTN3KeyboardShortcutsPane::ReadSet(const tCFRef& reference) {
     return kResultReadWriteFailed;
   }
   KeyList records(-1);
-  const int read = file.GetLength() > kLargestSetFile ? kResultBadParameter
-                                                      : shortcuts->ReadShortcutFile(&file, &records);
+  const int read = file.GetLength() > kLargestSetFile
+                       ? kResultBadParameter
+                       : shortcuts->ReadShortcutFile(&file, &records);
   if (read || records.GetCount() == 0) {
     DeleteAll(records);
     Report(kResultBadParameter, kNotListedString);

@@ -12,8 +12,8 @@
 #include "framework/base/CmdTarget.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
-#include "framework/base/StringTable.h"
 #include "framework/base/Result.h"
+#include "framework/base/StringTable.h"
 #include "framework/text/FontLibrary.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/TxWidget.h"
@@ -62,7 +62,8 @@ class QuestionManager : public CTN3UIManager {
       return CTN3UIManager::ExecuteParamCommand(id, parameter, requester);
     if (const auto* setup = parameter.GetRecord<CTN3YesNoDialogSetup>()) {
       SAsked asked{id, setup->captionId, std::u16string(setup->message.View()), {}};
-      for (int i = 0; i < setup->customData.GetCount(); ++i) asked.data.push_back(setup->customData[i]);
+      for (int i = 0; i < setup->customData.GetCount(); ++i)
+        asked.data.push_back(setup->customData[i]);
       questions.push_back(asked);
     }
     return 0;
@@ -225,9 +226,8 @@ class KeyboardShortcutsPaneTest : public testing::Test {
     auto* window = dynamic_cast<CWinWindow*>(pane->GetFloatingWindow());
     ASSERT_NE(window, nullptr);
     headless.GetBackend().ScriptInput(
-        window->GetHandle(),
-        {Step::Move(point.x, point.y), Step::Button(0, true, point.x, point.y),
-         Step::Button(0, false, point.x, point.y)});
+        window->GetHandle(), {Step::Move(point.x, point.y), Step::Button(0, true, point.x, point.y),
+                              Step::Button(0, false, point.x, point.y)});
     platform::headless::RunUntilIdle(1000);
   }
 
@@ -350,7 +350,8 @@ TEST_F(KeyboardShortcutsPaneTest, TheAddButtonAsksForAKeyAndTheAnswerAddsIt) {
   Pane* pane = Open();
   ASSERT_NE(pane, nullptr);
   CWidget* add = pane->FindRow(static_cast<int32_t>(kCrayon))->FindChildById(Pane::kAddKeyId);
-  pane->GetScrollBar()->ScrollBy(0, pane->FindRow(static_cast<int32_t>(kCrayon))->GetFrame().top, 1);
+  pane->GetScrollBar()->ScrollBy(0, pane->FindRow(static_cast<int32_t>(kCrayon))->GetFrame().top,
+                                 1);
   ClickAt(pane, add, add->GetWidth() / 2, add->GetHeight() / 2);
   ASSERT_EQ(manager.questions.size(), 1u);
   EXPECT_EQ(manager.questions[0].command, Pane::kAssignShortcutCommand);
@@ -373,7 +374,8 @@ TEST_F(KeyboardShortcutsPaneTest, KeyCellZonesChangeOrRemoveTheirKey) {
   Give({Key(kPencil, 'P'), Key(kPencil, 'Q')});
   Pane* pane = Open();
   ASSERT_NE(pane, nullptr);
-  pane->GetScrollBar()->ScrollBy(0, pane->FindRow(static_cast<int32_t>(kPencil))->GetFrame().top, 0);
+  pane->GetScrollBar()->ScrollBy(0, pane->FindRow(static_cast<int32_t>(kPencil))->GetFrame().top,
+                                 0);
   CWidget* second = Cells(pane, kPencil)->GetChildAt(1)->FindChildById(Pane::kCellButtonId);
   CWidget* change = second->FindChildById(Pane::kChangeZoneId);
   ClickAt(pane, second, change->GetWidth() / 2, change->GetHeight() / 2);
@@ -498,7 +500,8 @@ TEST_F(KeyboardShortcutsPaneTest, ASetFileReplacesTheWorkingKeysOnlyWhenItHoldsK
   const struct {
     const char* name;
     std::string bytes;
-  } bad[] = {{"empty.sck", ""}, {"noise.sck", "\x01\x02\x03 not a shortcut set\r\n"},
+  } bad[] = {{"empty.sck", ""},
+             {"noise.sck", "\x01\x02\x03 not a shortcut set\r\n"},
              {"odd.sck", std::string("N\0o\0 \0k\0e\0y\0:\0", 14) + "\x7f"}};
   for (const auto& one : bad) {
     const std::string path = scratch.WriteFile(one.name, one.bytes);
