@@ -52,7 +52,7 @@ int CTN3KeyboardShortcutsPane::ReadSet(const tCFRef& reference) {
                        : shortcuts->ReadShortcutFile(&file, &records);
   if (read || records.GetCount() == 0) {
     DeleteAll(records);
-    Report(kResultBadParameter, kNotListedString);
+    Report(kResultBadParameter, kEmptySetString);
     return kResultBadParameter;
   }
   ReplaceWorkingKeys(records);

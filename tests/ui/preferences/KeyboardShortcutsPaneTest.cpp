@@ -509,7 +509,9 @@ TEST_F(KeyboardShortcutsPaneTest, ASetFileReplacesTheWorkingKeysOnlyWhenItHoldsK
     EXPECT_EQ(pane->ReadSet(tCFRef(tCString(std::u16string(path.begin(), path.end()).c_str()))),
               kResultBadParameter)
         << one.name;
-    EXPECT_EQ(boxes.boxes.size(), 1u) << one.name;
+    ASSERT_EQ(boxes.boxes.size(), 1u) << one.name;
+    EXPECT_NE(boxes.boxes[0].text.find(u"This file holds no keyboard shortcuts"),
+              std::u16string::npos);
     EXPECT_EQ(KeysOf(pane, kPencil), std::vector<int>{'P'}) << one.name;
   }
   const std::string missing = scratch.Path("missing.sck");
