@@ -67,6 +67,7 @@ class CTN3ShortcutManager : public CTN3UIBaseObject, public CTN3ShortcutKeys {
   const ShortcutList& GetShortcuts() const { return m_shortcuts; }
   CTN3ShortcutHandler* GetHandler() const { return m_handler; }
   void SetCommandShownTest(CommandShownTest test) { m_commandShown = test; }
+  CommandShownTest GetCommandShownTest() const { return m_commandShown; }
 
   // Key texts. The display text: the modifier names (Ctrl, Shift, Alt, each
   // followed by "+") and the key's name or character; empty without a

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "framework/base/Array.h"
 #include "framework/base/ResourceObject.h"
@@ -111,3 +112,8 @@ class CTN3ScrollBar : public CTN3Control {
   int32_t m_bottomAnchored = 0;
   tCArray<CTN2Control*> m_subControls{-1};
 };
+
+// A bar bound to the track that scrolls the content inside the view, the
+// track's events let through to it: null when it cannot be made or bound.
+std::unique_ptr<CTN3ScrollBar> BindScrollBar(CWidget* track, tCCmdTarget* owner, CWidget* view,
+                                             CWidget* content, int id);

@@ -47,9 +47,10 @@ constexpr int kLastPlaybackMode = 8;
 // The save prompt's parameter: the action that waits for its answer.
 constexpr int kOpenAction = 1;
 constexpr int kNewAction = 2;
-// The questions shown while a script records, by the command's id.
-constexpr int kNewWhileRecordingText = static_cast<int>(3001000002u);
-constexpr int kOpenWhileRecordingText = static_cast<int>(3001000003u);
+// The questions shown while a script records; the commands' own ids name
+// their display texts.
+constexpr int kNewWhileRecordingText = static_cast<int>(3000000433u);
+constexpr int kOpenWhileRecordingText = static_cast<int>(3000000434u);
 constexpr int kChoiceFailedString = static_cast<int>(3000000244u);
 constexpr int kExportChoiceFailedString = static_cast<int>(3000000238u);
 constexpr int kNoFileLocationsString = static_cast<int>(3000000247u);

@@ -39,7 +39,7 @@ constexpr int kNoImageString = static_cast<int>(3000000238u);
 constexpr int kImportChoiceFailedString = static_cast<int>(3000001191u);
 constexpr int kLoadFailedString = static_cast<int>(3000001192u);
 constexpr int kNoFileLocationsString = static_cast<int>(3000000247u);
-constexpr int kImportWhileRecordingText = static_cast<int>(3001000006u);
+constexpr int kImportWhileRecordingText = static_cast<int>(3000000435u);
 
 // A new painting has the sides a painting file may have; a layer or a
 // stencil no more than a painting's largest side.

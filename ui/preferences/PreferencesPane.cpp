@@ -60,13 +60,8 @@ int CTN3PreferencesPane::BuildControls(int64_t, int64_t) {
   if (CWidget* button = m_body->FindChildById(kMenuButtonId))
     m_controls.Bind<CTN3PushButton>(button, this, kMenuButtonLook, kMenuButtonId);
   if (CWidget* track = m_body->FindChildById(kScrollBarId)) {
-    CTN3ScrollBarConstruction construction;
-    construction.view = m_viewWidget;
-    construction.content = m_columnWidget;
-    auto bar = std::make_unique<CTN3ScrollBar>();
-    if (bar->Create(track, this, PayloadOf(&construction), kScrollBarId)) return kResultCreateFailed;
-    CTN3ControlList::LetEventsThrough(track);
-    m_scrollBar = std::move(bar);
+    m_scrollBar = BindScrollBar(track, this, m_viewWidget, m_columnWidget, kScrollBarId);
+    if (!m_scrollBar) return kResultCreateFailed;
   }
   BuildPages(0);
   if (CTN3UIManager* manager = GetUIManager()) ApplyTint(manager->GetInterfaceTint(), 0);

@@ -1,5 +1,5 @@
 #pragma once
 
-// Gives the pane factory the preferences pane by its pane id; the program
-// calls it once when its interface starts.
+// Gives the pane factory the preferences and keyboard shortcuts panes by
+// their pane ids; the program calls it once when its interface starts.
 void RegisterPreferencesPanes();
