@@ -2,6 +2,7 @@
 
 class CRegion;
 class tCProgress;
+class tCString;
 struct SStickerParams;
 struct tCPointF;
 struct tCRect;
@@ -63,6 +64,17 @@ class CStickerLayerAccess {
     (void)from;
     (void)to;
     return 6;
+  }
+  // What the layer's last record brought.
+  enum EStickerList { kNoStickerList = 0, kStickerListRead = 1, kStickerListUnreadable = 2 };
+  virtual int GetStickerListState() const { return kNoStickerList; }
+  // The sheets the stickers of a painting file's record name looked up,
+  // once the painting's sheets are in, and the stickers drawn: 0 or the
+  // first error. Each sticker whose index had to be mended adds a line to
+  // skipped (when given).
+  virtual int ResolveStickerSheets(tCString* skipped) {
+    (void)skipped;
+    return 0;
   }
   // The layer's paint drawn again from its stickers inside the region.
   virtual int RenderRegion(const CRegion& region, tCProgress* progress) {
