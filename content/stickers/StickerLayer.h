@@ -97,7 +97,7 @@ class CStickerLayer : public CLayer, public CStickerLayerAccess, public CSticker
   // Editing one sticker on the canvas.
   // The record's position, turn (negated), scale and mirrors given to one
   // sticker, recorded for undo and repaired: 0, 6 outside the list.
-  int TransformSticker(int index, const XFormRecord& record);
+  int TransformSticker(int index, const XFormRecord& record) override;
   // The modal drag of the move (4910), rotate (4911) or scale (4912) tool
   // from the cursor: 2 when a sticker was dragged, 0 when none was there.
   int DragSticker(int toolId);

@@ -6,6 +6,7 @@ class tCString;
 struct SStickerParams;
 struct tCPointF;
 struct tCRect;
+struct XFormRecord;
 
 // What the layer stack and its undo replay ask of a sticker layer (kind
 // 5), whose class lives with the stickers above the stack. The replay's
@@ -63,6 +64,13 @@ class CStickerLayerAccess {
   virtual int MoveSticker(int from, int to) {
     (void)from;
     (void)to;
+    return 6;
+  }
+  // The record's position, turn (negated), scale and mirrors given to one
+  // sticker, recorded for undo and redrawn: 0, 6 outside the array.
+  virtual int TransformSticker(int index, const XFormRecord& record) {
+    (void)index;
+    (void)record;
     return 6;
   }
   // What the layer's last record brought.
