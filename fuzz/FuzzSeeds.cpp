@@ -76,6 +76,7 @@
 #include "tools/PaletteKnifeNew.h"
 #include "tools/PenNew.h"
 #include "tools/PencilNew.h"
+#include "tools/StickerGun.h"
 #include "tools/WaterColour.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/StrokeBeginRecord.h"
@@ -637,6 +638,7 @@ void ToolSettingsSeeds() {
   PutToolSettings<CPenNew>("pen", 6);
   PutToolSettings<CPaletteKnifeNew>("palette_knife", 10);
   PutToolSettings<CFillTool>("fill", 14);
+  PutToolSettings<CStickerGun>("sticker_spray", 15);
 }
 
 // A paint layer with paint and depth, and a group entry, as a painting file
