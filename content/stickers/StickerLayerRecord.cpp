@@ -123,12 +123,6 @@ int CStickerLayer::ResolveStickerSheets(tCString* skipped) {
     }
     if (const int rendered = sticker.Render(1)) return rendered;
   }
-  GetPaintCellMap()->ClearTiles();
-  const tCRect whole = LayerRect();
-  for (int i = 0; i < m_stickers.GetCount(); ++i) {
-    tCRect changed;
-    if (const int composited = CompositeSticker(i, whole, &changed)) return composited;
-  }
-  AddDirtyRect(whole);
-  return kResultSuccess;
+  // The list's reading cleared the cells already.
+  return RecompositeAll(nullptr);
 }
