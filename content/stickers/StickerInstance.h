@@ -81,9 +81,9 @@ struct StickerInstance {
   int HitTest(tCPoint point) const;
 
   // The sticker's record in a layer's sticker list: its field chunks, the
-  // sheet named by its 16-byte id (of the sheet, or the one the number
-  // kept after the sheet went). Nothing at all for a sticker without any
-  // sheet id; the first error.
+  // sheet named by its 16-byte id (of the sheet, given one now when it was
+  // never saved, or the one the number kept after the sheet went). Nothing
+  // at all for a sticker without any sheet id; the first error.
   int WriteRecord(tCStream* stream) const;
   // Reads the fields of one record, whose payload the walker is on, into
   // this blank sticker: the sheet id into sheetId (the sheet is found

@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "content/stickers/StickerInstance.h"
+#include "content/stickers/StickerSheet.h"
 #include "content/stickers/StickerSheetTable.h"
 #include "content/stickers/StickerRecordTags.h"
 #include "framework/base/ChunkWalker.h"
 #include "framework/base/Chunks.h"
 #include "framework/base/Result.h"
+#include "framework/base/Uuid.h"
 #include "paint/LayerReadContext.h"
 
 using namespace sticker_tags;
@@ -48,8 +50,21 @@ void ReadClamped(tCChunkWalker& field, float* value, float low, float high) {
 
 int StickerInstance::WriteRecord(tCStream* stream) const {
   if (!stream) return kResultBadParameter;
-  const CStickerSheetTable* table = CStickerSheetTable::Installed();
-  const uint8_t* id = table ? table->IdOf(params.sheet) : nullptr;
+  CStickerSheetTable* table = CStickerSheetTable::Installed();
+  CStickerSheet* sheet = table ? table->Resolve(params.sheet) : nullptr;
+  // A sheet never saved has no id yet: it gets the one its first save
+  // would give, so that the record can name it (the table learns it too).
+  if (sheet && !sheet->HasId()) {
+    uint8_t fresh[kIdBytes];
+    if (CreateUuid(fresh) == 0) {
+      sheet->SetId(fresh);
+      table->Add(sheet);
+    }
+  }
+  // The sheet's own id, else the one its number kept after it went.
+  const uint8_t* id = sheet && sheet->HasId() ? sheet->GetId()
+                      : table                 ? table->IdOf(params.sheet)
+                                              : nullptr;
   if (!id || IsZero(id)) id = sheetId;
   if (IsZero(id)) return kResultSuccess;
   const SStickerParams& p = params;

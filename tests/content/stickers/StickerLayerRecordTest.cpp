@@ -301,3 +301,22 @@ TEST_F(StickerLayerRecordTest, ACopyUnderASelectionHoldsTheStickersInsideIt) {
 }
 
 }  // namespace
+
+// A sheet never saved (an image dropped on the painting) has no id until
+// its first save: a copy of its stickers made before that still names it.
+TEST_F(StickerLayerTest, StickersOfASheetWithoutAnIdYetComeBackWithIt) {
+  ASSERT_FALSE(sheet.HasId());
+  SStickerParams p = Params(1, 30, 30);
+  p.shadowBlur = 1.0f;
+  Add(p);
+  tCMemFile file;
+  ASSERT_EQ(layer.Write(&file, 0, 0, nullptr, nullptr), 0);
+  EXPECT_TRUE(sheet.HasId());
+  CStickerLayer back;
+  back.Resize(kSize, kSize);
+  ASSERT_EQ(file.SetPosition(0), 0);
+  ASSERT_EQ(back.ReadRecord(&file, file.GetLength(), nullptr), 0);
+  ASSERT_EQ(back.GetStickerCount(), 1);
+  EXPECT_EQ(table.Resolve(back.GetStickerParams(0)->sheet), &sheet);
+  EXPECT_TRUE(CellsOf(back, kSize) == CellsOf(layer, kSize));
+}
