@@ -13,6 +13,7 @@
 #include "paint/Layer.h"
 #include "paint/ToolSizeScale.h"
 #include "paint/layers/LayerManager.h"
+#include "paint/layers/StickerLayerAccess.h"
 #include "tools/base/ToolBase.h"
 
 namespace {
@@ -75,9 +76,13 @@ int ApplyPaintingContents(CPaintingHost* host, tCMemFile* data, SPaintingContent
   if (contents->hasDocument) {
     if (const int result = host->StartPainting(contents->width, contents->height)) return result;
   }
-  // Placed stickers find their sheets as their layers are read.
   if (contents->stickerSheets)
     host->ApplyStickerSheets(data, *contents->stickerSheets, &contents->skipped);
+  // With the painting's sheets in, placed stickers find theirs and are drawn.
+  for (auto& layer : contents->layers) {
+    if (auto* stickers = dynamic_cast<CStickerLayerAccess*>(layer.get()))
+      if (const int resolved = stickers->ResolveStickerSheets(&contents->skipped)) return resolved;
+  }
   if (CLayerManager* layers = host->GetLayerManager()) {
     if (contents->paperSurface && !contents->layers.empty()) {
       // The bottom layer's grain goes to the canvas; the layer keeps none.

@@ -23,6 +23,7 @@
 #include "paint/cells/PaintCellNav.h"
 #include "paint/layers/LayerCreators.h"
 #include "paint/layers/LayerManager.h"
+#include "paint/layers/StickerLayerAccess.h"
 #include "paint/layers/TextLayerAccess.h"
 
 using namespace painting_file;
@@ -97,13 +98,6 @@ int CPaintingParser::ReadLayerRecord(int kind) {
   if (const int result = RequireSize()) return result;
   const int count = static_cast<int>(m_contents->layers.size());
   if (count >= kMaxLayers) return kResultInvalidFile;
-  // A sticker layer's record does not bring its stickers back yet: its
-  // paint copy stands in, so that what the file shows is kept.
-  if (kind == CLayerBase::kKindSticker) {
-    m_lastWasStandIn = 0;
-    m_lastWasMissing = 1;
-    return kResultSuccess;
-  }
   std::unique_ptr<CLayerBase> layer(CreateLayerObject(kind));
   if (!layer) {
     // A kind this program does not make (text and sticker layers come from
@@ -125,6 +119,18 @@ int CPaintingParser::ReadLayerRecord(int kind) {
     m_lastWasMissing = 1;
     Skip(u"Text layer with unreadable text (kept as paint)");
     return kResultSuccess;
+  }
+  // A sticker record without its list comes from a program that kept the
+  // stickers as paint only; one whose list does not read keeps its paint.
+  if (auto* stickers = dynamic_cast<CStickerLayerAccess*>(layer.get())) {
+    const int state = stickers->GetStickerListState();
+    if (state != CStickerLayerAccess::kStickerListRead) {
+      m_lastWasStandIn = 0;
+      m_lastWasMissing = 1;
+      if (state == CStickerLayerAccess::kStickerListUnreadable)
+        Skip(u"Sticker layer with unreadable stickers (kept as paint)");
+      return kResultSuccess;
+    }
   }
   if (auto* paint = dynamic_cast<CLayer*>(layer.get())) {
     if (const int fitted = FitToPainting(paint)) return fitted;

@@ -24,7 +24,9 @@
 #include "content/packages/PackageGroup.h"
 #include "content/presets/ToolPreset.h"
 #include "content/stickers/Sticker.h"
+#include "content/stickers/StickerLayer.h"
 #include "content/stickers/StickerSheet.h"
+#include "content/stickers/StickerSheetTable.h"
 #include "document/PaintingWriter.h"
 #include "document/PsdIO.h"
 #include "document/PsdBytes.h"
@@ -74,6 +76,7 @@
 #include "tools/PaletteKnifeNew.h"
 #include "tools/PenNew.h"
 #include "tools/PencilNew.h"
+#include "tools/StickerGun.h"
 #include "tools/WaterColour.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/StrokeBeginRecord.h"
@@ -562,6 +565,37 @@ void ToolPresetSeeds() {
   SetUIManager(nullptr);
 }
 
+// A sticker layer of two stickers of the sheet the fuzz target knows (id
+// 1, 2, 3), the second turned and mirrored, and one of a missing sheet.
+void StickerLayerSeeds() {
+  CStickerSheetTable table;
+  CStickerSheetTable* before = CStickerSheetTable::Installed();
+  CStickerSheetTable::Install(&table);
+  CStickerSheet sheet;
+  const uint8_t id[CStickerSheet::kIdSize] = {1, 2, 3};
+  sheet.SetId(id);
+  const uint8_t missing[CStickerSheet::kIdSize] = {9, 9, 9};
+  CStickerLayer layer;
+  layer.Resize(48, 48);
+  SStickerParams params;
+  params.sheet = table.Add(&sheet);
+  params.x = params.y = 20.0f;
+  params.size = 10.0f;
+  layer.AppendSticker(params);
+  params.stickerIndex = 1;
+  params.rotation = 0.25f;
+  params.flipHorizontal = 1;
+  layer.AppendSticker(params);
+  params.sheet = table.NumberFor(missing);
+  layer.AppendSticker(params);
+  tCMemFile record;
+  const int written = layer.Write(&record, 0, 0, nullptr, nullptr);
+  CStickerSheetTable::Install(before);
+  if (written != 0) return;
+  Put("StickerLayerRecordFuzz", "clipboard", BytesOf(record), 0);
+  Put("StickerLayerRecordFuzz", "painting", BytesOf(record), 1);
+}
+
 // A sheet of two stickers, one lit with a height plane, as a file with its
 // signature (whole, and header only) and as the bare group; and one
 // sticker's record.
@@ -600,6 +634,7 @@ void StickerSeeds() {
   tCMemFile record;
   if (sheet.GetSticker(1)->WriteRecord(&record) != 0) return;
   Put("StickerRecordFuzz", "lit", BytesOf(record), 0);
+  StickerLayerSeeds();
 }
 
 void ToolSettingsSeeds() {
@@ -612,6 +647,7 @@ void ToolSettingsSeeds() {
   PutToolSettings<CPenNew>("pen", 6);
   PutToolSettings<CPaletteKnifeNew>("palette_knife", 10);
   PutToolSettings<CFillTool>("fill", 14);
+  PutToolSettings<CStickerGun>("sticker_spray", 15);
 }
 
 // A paint layer with paint and depth, and a group entry, as a painting file

@@ -9,3 +9,5 @@ SLayerReadContext g_context;
 void SetLayerReadContext(const SLayerReadContext& context) { g_context = context; }
 
 const SLayerReadContext& GetLayerReadContext() { return g_context; }
+
+float ReadScaleFactor = 1.0f;

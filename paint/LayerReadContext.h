@@ -20,3 +20,8 @@ struct SLayerReadContext {
 
 void SetLayerReadContext(const SLayerReadContext& context);
 const SLayerReadContext& GetLayerReadContext();
+
+// 1.0 unless the painting reader reads a painting at another size: then the
+// factor from the file's size to the one read, which readers of size-like
+// values multiply by. UI thread only.
+extern float ReadScaleFactor;

@@ -16,6 +16,7 @@
 #include "paint/cells/PaintCellMap.h"
 #include "paint/layers/StickerParams.h"
 #include "tools/StickerGun.h"
+#include "paint/CanvasTracing.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeTarget.h"
 
@@ -121,6 +122,15 @@ int CStickerGun::SprayStep(const SStrokeTarget& target, tCRect* dirty) {
   // The colour.
   PixelARGB colour = 0;
   GetPaintColour(&colour);
+  // With auto trace on, the tracing image's colour under the pen, where
+  // it has one.
+  if (const CCanvasTracing* tracing = canvas ? canvas->GetStrokeTracing() : nullptr;
+      tracing && tracing->TracesColour()) {
+    const tCPointF window = canvas->CanvasToWindow({point.x, point.y});
+    const PixelARGB traced = tracing->GetTraceColour(static_cast<int>(std::lround(window.x)),
+                                                     static_cast<int>(std::lround(window.y)));
+    if (traced >> 24) colour = traced;
+  }
   const uint32_t alpha = colour >> 24;
   inputs[inputAlpha] = static_cast<float>(alpha) / 255.0f;
   if (alpha != 0) {

@@ -26,6 +26,13 @@ extern "C" {
 #include "platform/headless/HeadlessPlatform.h"
 #include "tools/AirBrushNew.h"
 #include "tools/ChalkNew.h"
+#include "tools/StickerGun.h"
+#include "content/stickers/StickerLayer.h"
+#include "content/stickers/StickerManager.h"
+#include "content/stickers/StickerSheet.h"
+#include "content/stickers/StickerSheetTable.h"
+#include "framework/base/CmdTarget.h"
+#include <cstring>
 #include "tools/CrayonNew.h"
 #include "tools/GlitterGun.h"
 #include "tools/GloopPen.h"
@@ -370,5 +377,102 @@ void BM_OilBrushStrokePointLatency(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OilBrushStrokePointLatency)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The sticker spray as a stroke bed's tool: its nib under way is its nib.
+class CSprayBench : public CStickerGun {
+ public:
+  float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
+};
+
+// The backbone the spray asks for its sheet: a library of one sheet.
+class CSheetBackbone : public tCCmdTarget {
+ public:
+  int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) override {
+    if (code == CStickerManager::kQuerySheetCount) *PointerOf<int>(payload) = 1;
+    if (code != CStickerManager::kQuerySheetObject) return 0;
+    auto* lookup = PointerOf<StickerSheetLookup>(payload);
+    lookup->sheet = sheet;
+    std::memcpy(lookup->sheetId, sheet->GetId(), CStickerSheet::kIdSize);
+    return 0;
+  }
+  CStickerSheet* sheet = nullptr;
+};
+
+// Four stickers of 96 x 96 pixels, each with its four planes of the first
+// group: colour, height, shine and metal.
+void MakeFourPlaneSheet(CStickerSheet* sheet) {
+  const uint8_t id[CStickerSheet::kIdSize] = {0x5A, 0x17};
+  sheet->SetId(id);
+  constexpr int kSide = 96;
+  for (int s = 0; s < 4; ++s) {
+    auto* colour = new CImage(kSide, kSide);
+    CImNav nav(colour);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const int dx = x - kSide / 2, dy = y - kSide / 2;
+        const bool inside = dx * dx + dy * dy < (kSide / 2) * (kSide / 2);
+        nav.GetRow(y)[x] = inside ? 0xFF000000u | static_cast<uint32_t>(x * 2 + s * 50) << 16 |
+                                        static_cast<uint32_t>(y * 2) << 8 | 0x40u
+                                  : 0u;
+      }
+    nav.Release();
+    sheet->SetStickerPlane(s, 0, colour);
+    for (int plane = 1; plane < 4; ++plane) {
+      auto* grey = new CImage8(kSide, kSide);
+      CImNav8 greyNav(grey);
+      for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) greyNav.GetRow(y)[x] = static_cast<uint8_t>((x + y * plane) & 255);
+      greyNav.Release();
+      sheet->SetStickerPlane(s, plane, grey);
+    }
+  }
+}
+
+// The 99th percentile of one sticker spray stroke point's time at nib
+// radius 75 (choosing, rendering and compositing each sticker onto the
+// sticker layer), with the oil brush's in the same run beside it; the job
+// group on, in milliseconds.
+void BM_StickerSprayStrokePointLatency(benchmark::State& state) {
+  const int processors = ProcessorCount;
+  ProcessorCount = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+  CStickerSheetTable table;
+  CStickerSheetTable::Install(&table);
+  CStickerSheet sheet;
+  MakeFourPlaneSheet(&sheet);
+  CSheetBackbone backbone;
+  backbone.sheet = &sheet;
+  tCCmdTarget::SetBackboneTarget(&backbone);
+  CStickerLayer layer;
+  layer.Resize(kCanvasSide, kCanvasSide);
+  SStrokeBed<CSprayBench> spray(75.0f);
+  spray.tool.SetProperty(CStickerGun::kSheetId, 0.0f);
+  spray.target.layer = &layer;
+  SStrokeBed<COilBench> oil(75.0f);
+  std::vector<double> sprayTimes, oilTimes;
+  int placed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    layer.ResetPaint();
+    oil.Clear();
+    state.ResumeTiming();
+    spray.Stroke([&](double seconds) { sprayTimes.push_back(seconds); });
+    placed = layer.GetStickerCount();
+    oil.Stroke([&](double seconds) { oilTimes.push_back(seconds); });
+  }
+  tCCmdTarget::SetBackboneTarget(nullptr);
+  CStickerSheetTable::Install(nullptr);
+  ProcessorCount = processors;
+  std::sort(sprayTimes.begin(), sprayTimes.end());
+  std::sort(oilTimes.begin(), oilTimes.end());
+  if (sprayTimes.empty() || oilTimes.empty()) return;
+  const double sprayP99 = sprayTimes[sprayTimes.size() * 99 / 100] * 1000.0;
+  const double oilP99 = oilTimes[oilTimes.size() * 99 / 100] * 1000.0;
+  state.counters["p99_ms"] = sprayP99;
+  state.counters["max_ms"] = sprayTimes.back() * 1000.0;
+  state.counters["oil_p99_ms"] = oilP99;
+  state.counters["p99_vs_oil"] = sprayP99 / oilP99;
+  state.counters["stickers"] = placed;
+}
+BENCHMARK(BM_StickerSprayStrokePointLatency)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

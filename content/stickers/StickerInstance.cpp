@@ -1,6 +1,7 @@
 #include "content/stickers/StickerInstance.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
@@ -25,6 +26,8 @@ StickerInstance& StickerInstance::operator=(const StickerInstance& source) {
   params = source.params;
   gridRow = source.gridRow;
   gridColumn = source.gridColumn;
+  std::memcpy(sheetId, source.sheetId, sizeof sheetId);
+  indexMended = source.indexMended;
   // Only memory can fail here, and the lists are rebuilt by every render.
   renderJobs.Copy(source.renderJobs);
   colourJobs.Copy(source.colourJobs);

@@ -12,6 +12,8 @@ class CImNav;
 class CImNav16;
 class CSticker;
 class CStickerSheet;
+class tCChunkWalker;
+class tCStream;
 
 // The records of the render's parallel passes, kept in the placed sticker
 // so that they outlive the loop that posts them.
@@ -78,6 +80,21 @@ struct StickerInstance {
   // 1 when the image is visible (alpha 17 or more) at the layer pixel.
   int HitTest(tCPoint point) const;
 
+  // The sticker's record in a layer's sticker list: its field chunks, the
+  // sheet named by its 16-byte id (of the sheet, given one now when it was
+  // never saved, or the one the number kept after the sheet went). Nothing
+  // at all for a sticker without any sheet id; the first error.
+  int WriteRecord(tCStream* stream) const;
+  // Reads the fields of one record, whose payload the walker is on, into
+  // this blank sticker: the sheet id into sheetId (the sheet is found
+  // later), the index, when one came, into params.stickerIndex (-1 when
+  // none), every value within its range; a value that is no number keeps
+  // its default. 16 for a field that overruns the record.
+  int ReadRecord(tCChunkWalker& record);
+  // One field; the walker is on its payload. A field too short for its
+  // value, or of an unknown tag, is passed over.
+  void ReadField(tCChunkWalker& field);
+
   // Renders through the installed sheet table: 0, also when there is
   // nothing to draw; 5 when an image cannot be had (or would be larger than
   // kMaxImageSide); 25 for a missing pyramid level.
@@ -105,6 +122,10 @@ struct StickerInstance {
   SStickerParams params;
   int gridRow = 0;
   int gridColumn = 0;
+  // The id a record read named, until the sheet is looked up; zero else.
+  uint8_t sheetId[16] = {};
+  // A record whose index could not be had as it stood (negative).
+  int indexMended = 0;
   tCArray<SStickerDrawJob> renderJobs;
   tCArray<SStickerColourJob> colourJobs;
   tCArray<SStickerComposeJob> composeJobs;

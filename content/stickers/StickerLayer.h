@@ -97,7 +97,7 @@ class CStickerLayer : public CLayer, public CStickerLayerAccess, public CSticker
   // Editing one sticker on the canvas.
   // The record's position, turn (negated), scale and mirrors given to one
   // sticker, recorded for undo and repaired: 0, 6 outside the list.
-  int TransformSticker(int index, const XFormRecord& record);
+  int TransformSticker(int index, const XFormRecord& record) override;
   // The modal drag of the move (4910), rotate (4911) or scale (4912) tool
   // from the cursor: 2 when a sticker was dragged, 0 when none was there.
   int DragSticker(int toolId);
@@ -121,6 +121,16 @@ class CStickerLayer : public CLayer, public CStickerLayerAccess, public CSticker
   // Whether the current overlay interaction has written its undo step; one
   // switch for every sticker layer.
   static int UndoRecordedSwitch();
+
+  // The sticker list inside the layer's record. Read from a painting file
+  // the stickers keep their sheet ids until ResolveStickerSheets; read
+  // from the clipboard or undo they find their sheets and are drawn at
+  // once. Under a selection mask only the stickers whose rounded position
+  // is selected are written.
+  int ReadTag(tCChunkWalker& walk, tCProgress* progress) override;
+  int WriteExtra(tCStream* stream, CImNav16* mask) override;
+  int GetStickerListState() const override { return m_listState; }
+  int ResolveStickerSheets(tCString* skipped) override;
 
   // The layer as a whole.
   int ResizePoint(const SResizeRequest& request) override;
@@ -169,8 +179,11 @@ class CStickerLayer : public CLayer, public CStickerLayerAccess, public CSticker
   int DeleteByRef(const SStickerRef& ref);
   void ReplaceSheet(const SStickerSheetSwap& swap);
 
+  int ReadStickerList(tCChunkWalker& walk);
+
   tCArray<StickerInstance> m_stickers;
   tCArray<SBandJob> m_bandJobs;
+  int m_listState = kNoStickerList;
   std::mutex m_lock;
 };
 

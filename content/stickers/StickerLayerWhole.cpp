@@ -104,6 +104,8 @@ int CStickerLayer::CopyFrom(const CLayerBase& other) {
   m_stickers.RemoveAll();
   for (int i = 0; i < source->m_stickers.GetCount(); ++i) {
     if (const int added = AppendSticker(source->m_stickers[i].params)) return added;
+    // The whole record, so that a sticker whose sheet is missing keeps its id.
+    m_stickers[i] = source->m_stickers[i];
     if (const int rendered = m_stickers[i].Render(1)) return rendered;
   }
   return kResultSuccess;

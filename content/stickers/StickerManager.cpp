@@ -152,6 +152,22 @@ int CStickerManager::UseSheet(CStickerSheet* sheet) {
   return kResultSuccess;
 }
 
+uint32_t CStickerManager::SheetNumberFor(const uint8_t* id) {
+  if (!id) return 0;
+  CStickerSheet* found = nullptr;
+  for (int i = 0; i < m_paintingSheets.GetCount(); ++i)
+    if (SameId(m_paintingSheets[i], id)) found = m_paintingSheets[i];
+  if (!found) {
+    // A library that cannot be read has no sheet to give.
+    EnsureLibrary();
+    for (int i = 0; i < m_librarySheets.GetCount(); ++i)
+      if (SameId(m_librarySheets[i], id)) found = m_librarySheets[i];
+    // A sheet that does not load is drawn as nothing, its id kept.
+    if (found) UseSheet(found);
+  }
+  return found ? m_table.Add(found) : m_table.NumberFor(id);
+}
+
 void CStickerManager::DropPaintingSheets() {
   for (int i = 0; i < m_paintingSheets.GetCount(); ++i) Release(m_paintingSheets[i], m_librarySheets);
   m_paintingSheets.RemoveAll();

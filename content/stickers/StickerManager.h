@@ -138,6 +138,11 @@ class CStickerManager : public tCCmdTarget {
   int RenameSheetFile(const tCFRef* file, const tCString& name);
   // The painting uses the sheet (loaded first): 0, 6 for null, 5.
   int UseSheet(CStickerSheet* sheet);
+  // The number a placed sticker names the sheet of an id by: a painting
+  // sheet's (the last of that id), else a library sheet's, which the
+  // painting then uses, else a number that resolves to no sheet until one
+  // of that id comes. 0 for a zero id.
+  uint32_t SheetNumberFor(const uint8_t* id);
   // One library sheet from the header of its file, its category the
   // folder's last component; a painting sheet of the same id gives way to
   // it. 6 for a null file or folder, 16 for a file that is no sheet.

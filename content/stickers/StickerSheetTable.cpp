@@ -59,6 +59,20 @@ uint32_t CStickerSheetTable::NumberOf(const uint8_t* id) const {
   return 0;
 }
 
+uint32_t CStickerSheetTable::NumberFor(const uint8_t* id) {
+  if (!id || IsZeroId(id)) return 0;
+  if (const uint32_t number = NumberOf(id)) return number;
+  SEntry entry{};
+  std::memcpy(entry.id, id, sizeof entry.id);
+  if (m_entries.Add(entry) != kResultSuccess) return 0;
+  return static_cast<uint32_t>(m_entries.GetCount());
+}
+
+const uint8_t* CStickerSheetTable::IdOf(uint32_t number) const {
+  if (number == 0 || number > static_cast<uint32_t>(m_entries.GetCount())) return nullptr;
+  return m_entries[static_cast<int>(number) - 1].id;
+}
+
 CStickerSheetTable* CStickerSheetTable::Installed() { return installedTable.load(); }
 
 void CStickerSheetTable::Install(CStickerSheetTable* table) { installedTable.store(table); }

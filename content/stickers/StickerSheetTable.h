@@ -25,6 +25,14 @@ class CStickerSheetTable {
   CStickerSheet* Resolve(uint32_t number) const;
   // The number of a sheet id; 0 when it was never numbered.
   uint32_t NumberOf(const uint8_t* id) const;
+  // The number of a sheet id, numbered now (resolving to no sheet) when it
+  // never was: a sticker whose sheet is missing keeps its id through it,
+  // and finds the sheet should one of that id come. 0 for a zero id or
+  // when memory runs out.
+  uint32_t NumberFor(const uint8_t* id);
+  // The id a number stands for, also once its sheet went; null for 0 or
+  // an unknown number.
+  const uint8_t* IdOf(uint32_t number) const;
 
   // The table that renders resolve sheets through: the sticker manager's,
   // or a test's. Null when none is installed.

@@ -2,9 +2,11 @@
 
 class CRegion;
 class tCProgress;
+class tCString;
 struct SStickerParams;
 struct tCPointF;
 struct tCRect;
+struct XFormRecord;
 
 // What the layer stack and its undo replay ask of a sticker layer (kind
 // 5), whose class lives with the stickers above the stack. The replay's
@@ -63,6 +65,24 @@ class CStickerLayerAccess {
     (void)from;
     (void)to;
     return 6;
+  }
+  // The record's position, turn (negated), scale and mirrors given to one
+  // sticker, recorded for undo and redrawn: 0, 6 outside the array.
+  virtual int TransformSticker(int index, const XFormRecord& record) {
+    (void)index;
+    (void)record;
+    return 6;
+  }
+  // What the layer's last record brought.
+  enum EStickerList { kNoStickerList = 0, kStickerListRead = 1, kStickerListUnreadable = 2 };
+  virtual int GetStickerListState() const { return kNoStickerList; }
+  // The sheets the stickers of a painting file's record name looked up,
+  // once the painting's sheets are in, and the stickers drawn: 0 or the
+  // first error. Each sticker whose index had to be mended adds a line to
+  // skipped (when given).
+  virtual int ResolveStickerSheets(tCString* skipped) {
+    (void)skipped;
+    return 0;
   }
   // The layer's paint drawn again from its stickers inside the region.
   virtual int RenderRegion(const CRegion& region, tCProgress* progress) {

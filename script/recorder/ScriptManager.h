@@ -359,6 +359,8 @@ class CScriptManager : public tCCmdTarget,
   int ReplayCanvasXForm(const tCString& text);
   int ReplayPaperChange(const tCString& text);
   int ReplayToolPreset(const tCString& text);
+  int ReplayStickerDelete(const tCString& text);
+  int ReplayStickerXForm(const tCString& text);
   // The binary block of that name for the data after the key that ends at
   // keyEnd, which must begin with "{": 0, else 6.
   int OpenEventBlock(const tCString& text, int keyEnd, const tCString& name);

@@ -130,12 +130,17 @@ class StickerApp : public CDWKApp {
       if (!layer) return Quit(result);
       redoneCount = layer->GetStickerCount();
       saved = Cells(layer);
+      for (int i = 0; i < layer->GetStickerCount(); ++i) savedParams.push_back(*layer->GetStickerParams(i));
       saveResult = FileMessage(CDWKBackbone::kMessageSavePainting);
       NewPaintingMessage();
       openResult = FileMessage(CDWKBackbone::kMessageOpenPainting);
       reopenedLayers = canvas->GetLayerManager()->GetLayerCount();
       CLayerBase* reopenedLayer = canvas->GetLayerManager()->GetLayer(1);
       reopenedKind = reopenedLayer ? reopenedLayer->GetKind() : -1;
+      if (CStickerLayer* back = Stickers()) {
+        for (int i = 0; i < back->GetStickerCount(); ++i)
+          reopenedParams.push_back(*back->GetStickerParams(i));
+      }
       if (auto* paint = dynamic_cast<CLayer*>(reopenedLayer)) reopened = Cells(paint);
       paintingSheets = GetBackbone()->GetStickerManager()->GetPaintingSheetCount();
       phase = EPhase::kDone;
@@ -167,6 +172,7 @@ class StickerApp : public CDWKApp {
   int undoneCount = -1, redoneCount = -1;
   WindowImage windows[3];
   std::vector<uint32_t> saved, reopened;
+  std::vector<SStickerParams> savedParams, reopenedParams;
   int saveResult = -1, openResult = -1, reopenedLayers = 0, reopenedKind = -1, paintingSheets = -1;
 
  private:
@@ -275,6 +281,14 @@ TEST_F(ProgramStickerCheck, StickersArePlacedDraggedErasedSavedAndOpenedAgain) {
       << "the layer's cells came back changed: " << painted(app.saved) << " painted before, "
       << painted(app.reopened) << " after, kind " << app.reopenedKind;
   EXPECT_EQ(app.paintingSheets, 1);
+  // A sticker layer again, with the same stickers, not their paint.
+  EXPECT_EQ(app.reopenedKind, CLayerBase::kKindSticker);
+  ASSERT_EQ(app.reopenedParams.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(app.reopenedParams[i].stickerIndex, app.savedParams[i].stickerIndex) << i;
+    EXPECT_EQ(app.reopenedParams[i].x, app.savedParams[i].x) << i;
+    EXPECT_EQ(app.reopenedParams[i].rotation, app.savedParams[i].rotation) << i;
+  }
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ class SprayApp : public CDWKApp {
       openResult = FileMessage(CDWKBackbone::kMessageOpenPainting);
       if (auto* paint = dynamic_cast<CLayer*>(canvas->GetLayerManager()->GetCurrentLayer()))
         reopened = Cells(paint);
+      reopenedCount = Stickers() ? Stickers()->GetStickerCount() : -1;
       phase = EPhase::kDone;
       return Quit(result);
     }
@@ -98,6 +99,7 @@ class SprayApp : public CDWKApp {
 
   EPhase phase = EPhase::kStart;
   int ticks = 0, picked = -1, layerCount = 0, undoneCount = -1, redoneCount = -1;
+  int reopenedCount = -1;
   int saveResult = -1, openResult = -1;
   tCPointF from, to;
   std::vector<tCPointF> placed;
@@ -195,6 +197,8 @@ TEST_F(ProgramStickerSprayCheck, AStrokeSpraysStickersAlongItInOneUndoStep) {
   EXPECT_EQ(app.saveResult, 0);
   EXPECT_EQ(app.openResult, 0);
   EXPECT_TRUE(app.reopened == app.sprayed) << Painted(app.reopened) << " painted after opening";
+  // The stickers themselves came back, not only their paint.
+  EXPECT_EQ(app.reopenedCount, static_cast<int>(app.placed.size()));
 }
 
 TEST_F(ProgramStickerSprayCheck, AStrokeOverAUsedLayerMakesAStickerLayerAboveIt) {

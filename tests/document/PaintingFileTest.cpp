@@ -35,7 +35,9 @@
 #include "paint/LayerRecordTags.h"
 #include "paint/CanvasInfo.h"
 #include "paint/ToolSizeScale.h"
+#include "framework/base/ChunkWalker.h"
 #include "paint/layers/LayerCreators.h"
+#include "paint/layers/StickerLayerAccess.h"
 #include "paint/textlayer/TextLayer.h"
 #include "platform/FileOperations.h"
 #include "tests/document/PaintingTesting.h"
@@ -1104,3 +1106,94 @@ TEST_F(PaintingFileTest, ARecordingsStateReadsOntoThePaintingAtItsScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sticker layer as the reader sees one: a list payload of one byte 1
+// stands for a list that does not read. Counts the sheet look-ups.
+class CListedStickerLayer : public CLayer, public CStickerLayerAccess {
+ public:
+  CListedStickerLayer() { SetKind(kKindSticker); }
+  uint32_t GetRecordTag() const override { return layer_tags::kStickerRecord; }
+  int ReadTag(tCChunkWalker& walk, tCProgress* progress) override {
+    if (static_cast<uint32_t>(walk.Tag()) != 0xFF003C81u) return CLayer::ReadTag(walk, progress);
+    m_state = walk.Size() == 1 ? kStickerListUnreadable : kStickerListRead;
+    return 0;
+  }
+  int GetStickerListState() const override { return m_state; }
+  int ResolveStickerSheets(tCString*) override {
+    ++resolved;
+    return 0;
+  }
+  int GetStickerCount() const override { return 0; }
+  const SStickerParams* GetStickerParams(int) const override { return nullptr; }
+  int BeginStickerTransform(int) override { return 6; }
+
+  static inline int resolved = 0;
+
+ private:
+  int m_state = kNoStickerList;
+};
+
+class StickerLayerFileTest : public HostileFileTest {
+ protected:
+  StickerLayerFileTest() {
+    RegisterLayerCreator(CLayerBase::kKindSticker, [] { return static_cast<CLayerBase*>(new CListedStickerLayer()); });
+    CListedStickerLayer::resolved = 0;
+  }
+  ~StickerLayerFileTest() override { RegisterLayerCreator(CLayerBase::kKindSticker, nullptr); }
+};
+
+}  // namespace
+
+// Paintings whose sticker layers were saved as their paint alone still
+// open as that paint; a record with its sticker list opens as a sticker
+// layer and its paint copy is passed over; a list that does not read
+// leaves the paint copy and is named.
+TEST_F(StickerLayerFileTest, StickerRecordsOpenAsStickerLayersOrAsTheirPaintCopy) {
+  CFakePaintingHost source;
+  ASSERT_EQ(source.StartPainting(60, 50), 0);
+  Put(source.layers.GetLayer(0), 3, 4, {0xFF445566u, 12, 0, 0});
+  tCMemFile paint;
+  ASSERT_EQ(source.layers.GetLayer(0)->Write(&paint, 1, 0, nullptr, nullptr), 0);
+  const std::vector<uint8_t> paintRecords = BytesOf(paint);
+  const auto List = [](std::vector<uint8_t> payload) {
+    SFileBytes list("");
+    list.bytes.clear();
+    list.Data(0xFF003C81u, payload);
+    return list.bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> record;
+    int kind;
+    std::vector<tCString> skipped;
+  };
+  const Case cases[] = {
+      {"today's file: no list", {}, CLayerBase::kKindPaint, {}},
+      {"with its list", List({}), CLayerBase::kKindSticker, {}},
+      {"a list that does not read", List({1}), CLayerBase::kKindPaint,
+       {Text("Sticker layer with unreadable stickers (kept as paint)\n")}},
+  };
+  for (const Case& c : cases) {
+    SFileBytes file;
+    file.Document(60, 50)
+        .Data(layer_tags::kStickerRecord, c.record)
+        .Data(layer_tags::kTextProperties, {})
+        .Chunk(layer_tags::kRasterCopy, 1);
+    file.Append(paintRecords);
+    const std::string path = File("stickers.ptg");
+    WriteFile(path, file.bytes);
+    CFakePaintingHost host;
+    CListedStickerLayer::resolved = 0;
+    ASSERT_EQ(OpenPainting(&host, Text("Stickers"), Text(path)), 0) << c.what;
+    ASSERT_EQ(host.layers.GetLayerCount(), 1) << c.what;
+    EXPECT_EQ(host.layers.GetLayer(0)->GetKind(), c.kind) << c.what;
+    EXPECT_EQ(host.skipped, c.skipped) << c.what;
+    if (c.kind == CLayerBase::kKindPaint)
+      EXPECT_TRUE(SameCells(*static_cast<CLayer*>(source.layers.GetLayer(0))->GetPaintCellMap(),
+                            *static_cast<CLayer*>(host.layers.GetLayer(0))->GetPaintCellMap()))
+          << c.what;
+    EXPECT_EQ(CListedStickerLayer::resolved, c.kind == CLayerBase::kKindSticker ? 1 : 0) << c.what;
+  }
+}

@@ -3,8 +3,12 @@
 // and which sticker a grid sheet gives.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "content/stickers/StickerManager.h"
+#include "paint/CanvasTracing.h"
 #include "paint/textlayer/TextLayer.h"
+#include "tests/tools/base/StrokeTesting.h"
 #include "tests/content/stickers/StickerLayerTesting.h"
 #include "tools/StickerGun.h"
 #include "tools/base/StrokeTarget.h"
@@ -15,6 +19,7 @@ class DrivenGun : public CStickerGun {
  public:
   uint32_t now = 1000;
   uint32_t NowMilliseconds() const override { return now; }
+  void SetStrokeCanvas(CStrokeCanvas* on) { canvas = on; }
   // One step at the point; first begins the stroke.
   int Step(CLayerBase* layer, float x, float y, bool first) {
     NewHd.point.x = x;
@@ -117,3 +122,44 @@ TEST_F(StickerGunStroke, WithoutASheetTheFirstStepSpraysNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A canvas whose tracing image answers one colour everywhere.
+class CPlainTracing : public CCanvasTracing {
+ public:
+  explicit CPlainTracing(PixelARGB colour) : colour(colour) {}
+  void SetCanvas(tCCmdTarget*) override {}
+  void SetScaleMode(int) override {}
+  int TracesColour() const override { return 1; }
+  PixelARGB GetTraceColour(int, int) const override { return colour; }
+  PixelARGB colour;
+};
+class CTracedCanvas : public CRecordingCanvas {
+ public:
+  explicit CTracedCanvas(const CCanvasTracing* tracing) : tracing(tracing) {}
+  const CCanvasTracing* GetStrokeTracing() const override { return tracing; }
+  const CCanvasTracing* tracing;
+};
+
+}  // namespace
+
+// With auto trace on the sticker's lightness follows the tracing image
+// under the pen, not the paint colour.
+TEST_F(StickerGunStroke, TracedColoursDriveTheStickersColourParameters) {
+  gun.SetProperty(CStickerGun::kSelectedParameterId, CStickerGun::stickerLightness);
+  gun.SetProperty(CStickerGun::kSelectedInputId, CStickerGun::inputLightness);
+  gun.SetProperty(CStickerGun::kVariationId, 1.0f);
+  std::vector<float> shifts;
+  for (const PixelARGB traced : {0xFF000000u, 0xFFFFFFFFu}) {
+    CPlainTracing tracing(traced);
+    CTracedCanvas on(&tracing);
+    gun.SetStrokeCanvas(&on);
+    const int before = layer.GetStickerCount();
+    ASSERT_EQ(gun.Step(&layer, 20.0f, 30.0f, true), 2);
+    ASSERT_EQ(layer.GetStickerCount(), before + 1);
+    shifts.push_back(layer.GetStickerParams(before)->lightnessShift);
+    gun.SetStrokeCanvas(nullptr);
+  }
+  EXPECT_LT(shifts[0], shifts[1]) << "black traced gives the darker sticker";
+}

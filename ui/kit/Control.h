@@ -23,6 +23,7 @@ enum ControlKind : int32_t {
   kControlKindTextEdit = 10,
   kControlKindBlockSlider = 11,
   kControlKindFontSize = 12,
+  kControlKindStickerSheetList = 13,
 };
 
 // A small command target bound to one widget subtree of its owner's layout

@@ -20,6 +20,7 @@
 #include "ui/kit/ToggleControl.h"
 #include "ui/kit/TypeControl.h"
 #include "ui/manager/UIManager.h"
+#include "ui/panes/StickerSheetListControl.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ int WidthMargin(int kind) {
     case CToolProperty::kToggle:
     case CToolProperty::kAction:
     case CToolProperty::kPopupList:
+    case CToolProperty::kStickerSheets:
       return 20;
     case CToolProperty::kChoice:
       return 10;
@@ -101,6 +103,8 @@ int ResourceOf(int kind) {
       return CTN3ToolSettingsPane::kPopupListResource;
     case CToolProperty::kFontSize:
       return CTN3ToolSettingsPane::kFontSizeResource;
+    case CToolProperty::kStickerSheets:
+      return CTN3StickerSheetListControl::kResource;
     default:
       return 0;
   }
@@ -296,6 +300,9 @@ CWidget* CTN3ToolSettingsPane::CreatePropertyControl(CToolProperty* property) {
     case CToolProperty::kPopupList:
       control.reset(new (std::nothrow) CTN3PopupListControl());
       setup = property->listId;
+      break;
+    case CToolProperty::kStickerSheets:
+      control.reset(new (std::nothrow) CTN3StickerSheetListControl());
       break;
     default:
       control.reset(new (std::nothrow) CTN3FontSize());

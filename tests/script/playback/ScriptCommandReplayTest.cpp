@@ -17,6 +17,13 @@
 #include "paint/layers/LayerCreators.h"
 #include "paint/layers/LayerMessages.h"
 #include "ui/manager/UIManager.h"
+#include "content/stickers/StickerLayer.h"
+#include "content/stickers/StickerRef.h"
+#include "content/stickers/StickerSheet.h"
+#include "content/stickers/StickerSheetTable.h"
+#include "framework/imaging/ImNav.h"
+#include "paint/XFormRecord.h"
+#include "script/recorder/ScriptStickerEventText.h"
 
 namespace {
 
@@ -465,3 +472,93 @@ TEST_F(ScriptLayerEventReplayTest, AnEventWithoutItsReaderIsPassedOverWithItsBlo
 }
 
 }  // namespace
+
+namespace {
+
+// The sticker events, written as the recorder writes them and played on a
+// sticker layer of one sheet above the paint layer.
+class ScriptStickerEventReplayTest : public ScriptLayerEventReplayTest {
+ protected:
+  ScriptStickerEventReplayTest() {
+    CStickerSheetTable::Install(&table);
+    for (int i = 0; i < 2; ++i) {
+      auto* plane = new CImage(10, 10);
+      CImNav nav(plane);
+      nav.Fill(0xFF3060C0u);
+      nav.Release();
+      EXPECT_EQ(sheet.SetStickerPlane(i, 0, plane), 0);
+    }
+    SStickerParams params;
+    params.sheet = table.Add(&sheet);
+    params.size = 10.0f;
+    for (int i = 0; i < 2; ++i) {
+      params.x = 20.0f + 20.0f * i;
+      params.y = 20.0f;
+      tCRect dirty;
+      EXPECT_EQ(stickers->AddSticker(params, &dirty, 0), 0);
+    }
+    auto earlier = backbone.answer;
+    backbone.answer = [this, earlier](uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
+      if (code == CStickerLayer::kMessageDeleteSticker) deleted.push_back(*PointerOf<SStickerRef>(payload));
+      return earlier(code, sender, payload, set);
+    };
+  }
+  ~ScriptStickerEventReplayTest() override { CStickerSheetTable::Install(nullptr); }
+
+  // The event's text without the tab before its command name.
+  static std::u16string Line(const tCString& text) { return std::u16string(text.View().substr(1)); }
+
+  CStickerSheetTable table;
+  CStickerSheet sheet;
+  CStickerLayer* stickers = [this] {
+    auto* layer = new CStickerLayer();
+    layer->Resize(canvas.GetWidth(), canvas.GetHeight());
+    Stack().GetLayers().Add(layer);
+    Stack().RefreshLayerStates();
+    Stack().SetCurrentIndex(Stack().GetLayerCount() - 1);
+    return layer;
+  }();
+  std::vector<SStickerRef> deleted;
+};
+
+}  // namespace
+
+TEST_F(ScriptStickerEventReplayTest, ATransformWrittenIsPlayedOnTheCurrentStickerLayerOnly) {
+  XFormRecord record;
+  record.scaleX = record.scaleY = 1.5f;
+  record.rotation = 0.25f;
+  record.offset = {70.5f, 40.25f};
+  record.flipX = 1;
+  const tCString text = StickerXFormEventText(1, record);
+  EXPECT_EQ(std::u16string(text.View()),
+            u"\tCommandID: StickerXForm\tIdx: 1\tScale: (1.5, 1.5)\tRot: 0.25\tOff: (70.5, 40.25)"
+            u"\tMirH: YES\tMirV: NO");
+  ASSERT_EQ(PlayEvent({Line(text)}), 0);
+  const SStickerParams& moved = *stickers->GetStickerParams(1);
+  EXPECT_EQ(moved.x, 70.5f);
+  EXPECT_EQ(moved.y, 40.25f);
+  EXPECT_EQ(moved.scale, 1.5f);
+  EXPECT_FLOAT_EQ(moved.rotation, 0.75f);
+  EXPECT_EQ(moved.flipHorizontal, 1);
+  EXPECT_EQ(moved.flipVertical, 0);
+  // Played at twice the size, the position follows the painting.
+  ASSERT_EQ(PlayEvent({Line(StickerXFormEventText(0, record))}, {2.0f, 2.0f}, "b.txt"), 0);
+  EXPECT_EQ(stickers->GetStickerParams(0)->x, 141.0f);
+  // An index the layer lacks, and a paint layer current, change nothing.
+  EXPECT_EQ(PlayEvent({Line(StickerXFormEventText(5, record))}, {1, 1}, "c.txt"), kResultBadParameter);
+  Stack().SetCurrentIndex(0);
+  record.offset = {5.0f, 5.0f};
+  EXPECT_EQ(PlayEvent({Line(StickerXFormEventText(1, record))}, {1, 1}, "d.txt"), kResultBadParameter);
+  EXPECT_EQ(stickers->GetStickerParams(1)->x, 70.5f);
+}
+
+TEST_F(ScriptStickerEventReplayTest, ADeletionWrittenIsSentWithItsLayerAndSticker) {
+  const tCString text = StickerDeleteEventText(1, 0);
+  EXPECT_EQ(std::u16string(text.View()), u"\tCommandID: StickerDelete\tLayerIdx: 1\tStickerIdx: 0");
+  ASSERT_EQ(PlayEvent({Line(text)}), 0);
+  ASSERT_EQ(deleted.size(), 1u);
+  EXPECT_EQ(deleted[0].layerIndex, 1);
+  EXPECT_EQ(deleted[0].stickerIndex, 0);
+  EXPECT_EQ(PlayEvent({u"CommandID: StickerDelete\tLayerIdx: x"}, {1, 1}, "b.txt"), kResultBadParameter)
+      << "a value that does not read is the event's error";
+}

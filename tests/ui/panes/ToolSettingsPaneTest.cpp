@@ -1,9 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <map>
 #include <vector>
 
+#include "content/stickers/StickerManager.h"
+#include "content/stickers/StickerSheet.h"
+#include "framework/base/FileRef.h"
+#include "framework/base/FolderRef.h"
+#include "framework/base/MemFile.h"
+#include "framework/imaging/Image.h"
+#include "framework/widgets/TxWidget.h"
 #include "tests/ui/kit/DialogTesting.h"
 #include "tools/TransTools.h"
 #include "tools/base/ToolProperty.h"
@@ -13,6 +23,7 @@
 #include "ui/kit/PushButton.h"
 #include "ui/kit/ToggleControl.h"
 #include "ui/kit/TypeControl.h"
+#include "ui/panes/StickerSheetListControl.h"
 #include "ui/panes/ToolSettingsPane.h"
 
 namespace {
@@ -32,6 +43,10 @@ class SettingsBackbone : public tCCmdTarget {
  public:
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override {
     if (tool) return tool->OnMessage(code, sender, payload, set);
+    if (code == CStickerManager::kQueryManager && stickers && !set) {
+      *PointerOf<CStickerManager*>(payload) = stickers;
+      return kResultHandled;
+    }
     switch (code) {
       case CToolBase::kMessageListProperties: {
         if (listFails) return kResultBadParameter;
@@ -62,6 +77,7 @@ class SettingsBackbone : public tCCmdTarget {
   std::vector<CToolBase::SPropertyValue> sets;
   bool listFails = false;
   CToolBase* tool = nullptr;
+  CStickerManager* stickers = nullptr;
 };
 
 class ToolSettingsPaneTest : public DialogTest {
@@ -236,3 +252,68 @@ TEST_F(ToolSettingsPaneTest, AListChangeKeepsTheControlItCameFromWhereTheNewLayo
 }
 
 }  // namespace
+
+namespace {
+
+// The sticker spray's sheet setting over a library of two sheets.
+class StickerSheetSettingTest : public ToolSettingsPaneTest {
+ protected:
+  void SetUp() override {
+    ToolSettingsPaneTest::SetUp();
+    folder = std::filesystem::temp_directory_path() /
+             ("sheet-setting-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Basics");
+    stickers.LoadLibrary();
+    for (const char* name : {"Shapes", "Sweets"}) {
+      CStickerSheet sheet;
+      ASSERT_EQ(sheet.SetStickerPlane(0, 0, new CImage(8, 8)), 0);
+      sheet.SetName(tCString(u"unused"));
+      tCMemFile bytes;
+      ASSERT_EQ(sheet.Write(&bytes, 1), 0);
+      const std::filesystem::path file = folder / "Basics" / (std::string(name) + ".tsk");
+      std::ofstream(file, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetLength());
+      const tCFRef ref(tCString(file.u16string().c_str()));
+      const tCFolderRef category(tCString((folder / "Basics").u16string().c_str()));
+      ASSERT_EQ(stickers.AddSheetFromFile(&ref, &category), 0);
+    }
+    backbone.stickers = &stickers;
+    backbone.records = {{kSheet, CToolProperty::kStickerSheets}};
+    backbone.values = {{kSheet, 1.0f}};
+  }
+  void TearDown() override {
+    ToolSettingsPaneTest::TearDown();
+    std::filesystem::remove_all(folder);
+  }
+  tCString Shown(CTN2Control* control) {
+    auto* display = dynamic_cast<CTxWidget*>(
+        control->GetWidget()->FindChildById(CTN3PopupListControl::kDisplayId));
+    return display ? display->GetText() : tCString(u"(none)");
+  }
+
+  static constexpr int kSheet = static_cast<int>(3000000137u);
+  std::filesystem::path folder;
+  CStickerManager stickers;
+};
+
+}  // namespace
+
+TEST_F(StickerSheetSettingTest, TheSheetSettingIsTheSheetListShowingTheChosenSheet) {
+  Open();
+  auto* control = dynamic_cast<CTN3StickerSheetListControl*>(pane->FindControl(kSheet));
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->GetKind(), kControlKindStickerSheetList);
+  EXPECT_EQ(ControlWidgets(), 1);
+  EXPECT_EQ(std::u16string(Shown(control).View()), u"Sweets");
+  // A choice from the menu: the property gets the sheet's library index,
+  // and the name follows.
+  ASSERT_EQ(control->SelectByValue(CTN3StickerSheetListControl::kEntriesList, 0), 0);
+  ASSERT_EQ(backbone.sets.size(), 1u);
+  EXPECT_EQ(backbone.sets[0].id, kSheet);
+  EXPECT_EQ(backbone.sets[0].value, 0.0f);
+  EXPECT_EQ(std::u16string(Shown(control).View()), u"Shapes");
+  // The tool's own sheet is no library sheet: no name.
+  float own = -1.0f;
+  control->OnMessage(CTN3PopupListControl::kMessageValue, pane, PayloadOf(&own), 1);
+  EXPECT_TRUE(Shown(control).IsEmpty());
+}
