@@ -8,6 +8,7 @@
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "plugins/PluginFolderList.h"
+#include "plugins/HostCallbacks.h"
 #include "plugins/ModuleTrustPrompt.h"
 #include "plugins/PluginMenuRecords.h"
 #include "settings/PersistencyManager.h"
@@ -42,7 +43,7 @@ CPSFilterPluginManager::CPSFilterPluginManager() {
   incompatibleKeys.SetCompareFunction(CompareIncompatibleKeys, nullptr);
 }
 
-CPSFilterPluginManager::~CPSFilterPluginManager() = default;
+CPSFilterPluginManager::~CPSFilterPluginManager() { DisposeFilterParameters(); }
 
 void CPSFilterPluginManager::SetContentFolders(const tCFolderRef& builtIn,
                                                const tCFolderRef& user) {
