@@ -181,13 +181,17 @@ int CLayerManager::PrepareFilterImages(int index, int matte, int is24Bit, int co
   CPaintCellMap* map = layer->GetPaintCellMap();
   if (map && map->HasNoDepth()) {
     CPaintCellNav cells(map);
+    // Row by row through the tiles; cells beyond the map read as empty.
+    const int mapWidth = std::min(w, cells.GetWidth());
     for (int y = 0; y < h; ++y) {
+      const bool inMap = y < cells.GetHeight();
+      if (inMap) cells.Seek(0, y, 0);
       for (int x = 0; x < w; ++x) {
-        const CPaintCell* cell =
-            x < cells.GetWidth() && y < cells.GetHeight() ? cells.PeekCell(x, y) : nullptr;
+        const CPaintCell* cell = inMap && x < mapWidth ? cells.NextCell(0) : nullptr;
         store(x, y, cell ? cell->colour : 0);
       }
     }
+    cells.ReleaseTiles();
   } else {
     result = canvas ? canvas->RenderFilterSource(index) : kResultNotImplemented;
     CImage* composite = canvas && result == 0 ? canvas->GetCompositeImage() : nullptr;

@@ -57,63 +57,50 @@ uint32_t OverBackground(uint32_t p, uint32_t background) {
   return out;
 }
 
-// The result as ARGB pixels, gathered from planes or interleaved bytes
-// (red first). False when the work image cannot be read.
-bool GatherPixels(CImageBase* work, int planar, int width, int height,
-                  std::vector<uint32_t>& pixels) {
-  CImNavBase nav(work);
-  if (!nav.IsValid()) return false;
-  const int bytes = work->GetBytesPerElement();
+// One row of the result as ARGB pixels, gathered from planes or from
+// interleaved bytes (red first).
+void GatherRow(const CImNavBase& nav, int bytes, int planar, int width, int height, int y,
+               uint32_t* out) {
   const bool alpha = bytes == 4;
-  const size_t count = static_cast<size_t>(width) * height;
   if (planar) {
-    const int64_t available = int64_t{nav.GetRowBytes()} * nav.GetHeight();
-    if (int64_t{bytes == 4 ? 4 : 3} * static_cast<int64_t>(count) > available) return false;
-    const uint8_t* plane = nav.GetRowBytesAt(0);
-    for (size_t i = 0; i < count; ++i) {
-      const uint32_t a = alpha ? plane[3 * count + i] : 255u;
-      pixels[i] = a << 24 | uint32_t{plane[i]} << 16 | uint32_t{plane[count + i]} << 8 |
-                  plane[2 * count + i];
-    }
-    return true;
-  }
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* row = nav.GetRowBytesAt(y);
-    uint32_t* out = &pixels[static_cast<size_t>(y) * width];
+    const size_t count = static_cast<size_t>(width) * height;
+    const uint8_t* plane = nav.GetRowBytesAt(0) + static_cast<size_t>(y) * width;
     for (int x = 0; x < width; ++x) {
-      const uint8_t* p = row + int64_t{x} * bytes;
-      const uint32_t a = alpha ? p[3] : 255u;
-      out[x] = a << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+      const uint32_t a = alpha ? plane[3 * count + x] : 255u;
+      out[x] = a << 24 | uint32_t{plane[x]} << 16 | uint32_t{plane[count + x]} << 8 |
+               plane[2 * count + x];
     }
+    return;
   }
-  return true;
+  const uint8_t* row = nav.GetRowBytesAt(y);
+  for (int x = 0; x < width; ++x) {
+    const uint8_t* p = row + int64_t{x} * bytes;
+    const uint32_t a = alpha ? p[3] : 255u;
+    out[x] = a << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+  }
 }
 
-// A matte of level m taken back out of the pixels, by the coverage of the
-// layer's cells under them.
-void RemoveMatte(std::vector<uint32_t>& pixels, CPaintCellMap& map, int width, int height,
-                 int m) {
-  CPaintCellNav cells(&map);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      uint32_t& p = pixels[static_cast<size_t>(y) * width + x];
-      const CPaintCell* cell =
-          x < cells.GetWidth() && y < cells.GetHeight() ? cells.PeekCell(x, y) : nullptr;
-      if (!cell) {
-        p = 0;
-        continue;
-      }
-      const int a = static_cast<int>(cell->colour >> 24);
-      if (a != 255) {
-        uint32_t out = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-          const int c = static_cast<int>(Channel(p, shift));
-          out |= (static_cast<uint32_t>((m * a - c * 255) / (a - 255)) & 0xFFu) << shift;
-        }
-        p = out;
-      }
-      p |= 0xFF000000u;
+// A matte of level m taken back out of one row, by the coverage of the
+// layer's cells under it.
+void RemoveMatte(uint32_t* row, CPaintCellNav& cells, int width, int y, int m) {
+  for (int x = 0; x < width; ++x) {
+    uint32_t& p = row[x];
+    const CPaintCell* cell =
+        x < cells.GetWidth() && y < cells.GetHeight() ? cells.PeekCell(x, y) : nullptr;
+    if (!cell) {
+      p = 0;
+      continue;
     }
+    const int a = static_cast<int>(cell->colour >> 24);
+    if (a != 255) {
+      uint32_t out = 0;
+      for (int shift = 0; shift < 24; shift += 8) {
+        const int c = static_cast<int>(Channel(p, shift));
+        out |= (static_cast<uint32_t>((m * a - c * 255) / (a - 255)) & 0xFFu) << shift;
+      }
+      p = out;
+    }
+    p |= 0xFF000000u;
   }
 }
 
@@ -187,46 +174,41 @@ int CLayerManager::ApplyFilterResult(const SFilterRunRecord& record) {
   const int width = layer->GetWidth();
   const int height = layer->GetHeight();
   if (filterWorkImage->GetWidth() != width || filterWorkImage->GetHeight() != height) return 0;
-  tCProgress progress(record.planar ? 8 : 7, tCString(), kProgressBar);
-  const bool colourOnly = filterWorkImage->GetBytesPerElement() == 3;
-  std::vector<uint32_t> pixels;
+  const int bytes = filterWorkImage->GetBytesPerElement();
+  std::vector<uint32_t> row;
   try {
-    pixels.resize(static_cast<size_t>(width) * height);
+    row.resize(static_cast<size_t>(width));
   } catch (const std::bad_alloc&) {
     return kResultOutOfMemory;
   }
-  if (!GatherPixels(filterWorkImage, record.planar, width, height, pixels))
-    return kResultOutOfMemory;
+  {
+    CImNavBase work(filterWorkImage);
+    if (!work.IsValid()) return kResultOutOfMemory;
+    const int64_t needed = record.planar ? int64_t{bytes == 4 ? 4 : 3} * width * height
+                                         : int64_t{work.GetRowBytes()} * (height - 1) + bytes * width;
+    if (needed > int64_t{work.GetRowBytes()} * work.GetHeight()) return kResultOutOfMemory;
+  }
+  tCProgress progress(record.planar ? 8 : 7, tCString(), kProgressBar);
+
+  // The output treatment, and whether the result keeps no transparency of
+  // its own (a 24-bit result, unless a treatment composed it).
+  const int handling = record.handling;
+  const bool removesMatte = handling >= kRemoveBlackMatte && handling <= kRemoveWhiteMatte;
+  static constexpr int kMatteLevels[] = {0, 127, 255};
+  const bool composes = handling >= kOverBlack && handling <= kOverColour && handling != kMakeOpaque;
+  const bool noAlphaOfItsOwn = bytes == 3 && !(handling >= kOverBlack && handling <= kOverColour);
+  uint32_t background = 0xFF000000u;
+  if (handling == kOverGrey) background = 0xFF808080u;
+  if (handling == kOverWhite) background = 0xFFFFFFFFu;
+  if (handling == kOverPaper) background = paperColour | 0xFF000000u;
+  if (handling == kOverColour) {
+    uint32_t colour = 0;
+    QueryBackbone(layer_message::kCurrentColour, this, PayloadOf(&colour));
+    background = colour | 0xFF000000u;
+  }
   progress.Advance(record.planar ? 2 : 1);
 
   CPaintCellMap* map = layer->GetPaintCellMap();
-  bool noAlphaOfItsOwn = colourOnly;
-  const int handling = record.handling;
-  if (handling >= kRemoveBlackMatte && handling <= kRemoveWhiteMatte) {
-    static constexpr int kLevels[] = {0, 127, 255};
-    RemoveMatte(pixels, *map, width, height, kLevels[handling - kRemoveBlackMatte]);
-  } else if (handling == kMakeOpaque) {
-    for (uint32_t& p : pixels) p |= 0xFF000000u;
-  } else if (handling >= kOverBlack && handling <= kOverColour) {
-    uint32_t background = 0xFF000000u;
-    if (handling == kOverGrey) background = 0xFF808080u;
-    if (handling == kOverWhite) background = 0xFFFFFFFFu;
-    if (handling == kOverPaper) background = paperColour | 0xFF000000u;
-    if (handling == kOverColour) {
-      uint32_t colour = 0;
-      QueryBackbone(layer_message::kCurrentColour, this, PayloadOf(&colour));
-      background = colour | 0xFF000000u;
-    }
-    for (uint32_t& p : pixels) p = OverBackground(p, background);
-    noAlphaOfItsOwn = false;
-  }
-  progress.Advance(2);
-
-  delete filterSourceImage;
-  delete filterWorkImage;
-  filterSourceImage = filterWorkImage = nullptr;
-  progress.Advance(1);
-
   // The cells as they were, so that one undo takes the whole run back.
   if (CLayerRecorder* recorder = canvas ? canvas->GetLayerRecorder() : nullptr) {
     CPaintCellNav before(map);
@@ -235,22 +217,32 @@ int CLayerManager::ApplyFilterResult(const SFilterRunRecord& record) {
     before.ReleaseTiles();
     recorder->FlushLayerRecord();
   }
-  progress.Advance(1);
+  progress.Advance(2);
 
   CImage16* maskImage =
       record.maskResult && record.selection && canvas ? canvas->GetSelectionMask() : nullptr;
   CImNav16 mask(maskImage);
-  const bool selected =
-      mask.IsValid() && mask.GetWidth() >= width && mask.GetHeight() >= height;
+  const bool selected = mask.IsValid() && mask.GetWidth() >= width && mask.GetHeight() >= height;
   const bool keepCoverage = layer->GetTransparencyLock() != 0;
   {
+    // Row by row: gathered, treated, then laid into the cells.
+    CImNavBase work(filterWorkImage);
+    CPaintCellNav under(map);
     CPaintCellNav cells(map);
     for (int y = 0; y < height; ++y) {
-      const uint32_t* row = &pixels[static_cast<size_t>(y) * width];
+      uint32_t* pixels = row.data();
+      GatherRow(work, bytes, record.planar, width, height, y, pixels);
+      if (removesMatte) {
+        RemoveMatte(pixels, under, width, y, kMatteLevels[handling - kRemoveBlackMatte]);
+      } else if (handling == kMakeOpaque) {
+        for (int x = 0; x < width; ++x) pixels[x] |= 0xFF000000u;
+      } else if (composes) {
+        for (int x = 0; x < width; ++x) pixels[x] = OverBackground(pixels[x], background);
+      }
       const uint16_t* weights = selected ? mask.GetRow(y) : nullptr;
       cells.Seek(0, y, 0);
       for (int x = 0; x < width; ++x) {
-        const uint32_t p = row[x];
+        const uint32_t p = pixels[x];
         const uint32_t s = weights ? 255u - (weights[x] >> 8) : 255u;
         const bool lands = (p >> 24) != 0 && !(weights && noAlphaOfItsOwn) && s != 0;
         CPaintCell* cell = cells.NextCell(0);
@@ -274,8 +266,13 @@ int CLayerManager::ApplyFilterResult(const SFilterRunRecord& record) {
       }
     }
     cells.ReleaseTiles();
+    under.ReleaseTiles();
   }
-  progress.Advance(1);
+  progress.Advance(2);
+
+  delete filterSourceImage;
+  delete filterWorkImage;
+  filterSourceImage = filterWorkImage = nullptr;
   map->FreeEmptyTiles();
   layer->RefreshPreview(static_cast<float>(width), static_cast<float>(height));
   layer->AddDirtyRect(tCRect(0, 0, width, height));

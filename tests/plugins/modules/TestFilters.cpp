@@ -42,6 +42,13 @@ void ChangeRequested(FilterRecord& r, Change change, int amount) {
   const auto* in = static_cast<const uint8_t*>(r.inData);
   auto* out = static_cast<uint8_t*>(r.outData);
   if (!in || !out) return;
+  // Unchanged pixels of the same layout are copied row by row.
+  if (change == Same && r.inColumnBytes == r.outColumnBytes) {
+    for (int y = 0; y < h; ++y)
+      std::memcpy(out + y * r.outRowBytes, in + y * r.inRowBytes,
+                  static_cast<size_t>(w) * r.outColumnBytes);
+    return;
+  }
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const uint8_t* from = in + y * r.inRowBytes + x * r.inColumnBytes;
