@@ -186,9 +186,13 @@ int CLayerManager::PrepareFilterImages(int index, int matte, int is24Bit, int co
     for (int y = 0; y < h; ++y) {
       const bool inMap = y < cells.GetHeight();
       if (inMap) cells.Seek(0, y, 0);
+      uint32_t* sourceRow = sourceNav.GetRow(y);
+      uint32_t* workRow = workNav.GetRow(y);
       for (int x = 0; x < w; ++x) {
         const CPaintCell* cell = inMap && x < mapWidth ? cells.NextCell(0) : nullptr;
-        store(x, y, cell ? cell->colour : 0);
+        const uint32_t p = SwapRedBlue(cell ? cell->colour : 0);
+        sourceRow[x] = p;
+        workRow[x] = copyContent ? p : 0;
       }
     }
     cells.ReleaseTiles();

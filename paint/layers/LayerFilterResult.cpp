@@ -73,10 +73,18 @@ void GatherRow(const CImNavBase& nav, int bytes, int planar, int width, int heig
     return;
   }
   const uint8_t* row = nav.GetRowBytesAt(y);
+  if (alpha) {
+    // Whole words: red and blue trade places.
+    for (int x = 0; x < width; ++x) {
+      uint32_t v;
+      std::memcpy(&v, row + 4 * x, 4);
+      out[x] = (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
+    }
+    return;
+  }
   for (int x = 0; x < width; ++x) {
     const uint8_t* p = row + int64_t{x} * bytes;
-    const uint32_t a = alpha ? p[3] : 255u;
-    out[x] = a << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+    out[x] = 0xFF000000u | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
   }
 }
 
@@ -241,6 +249,18 @@ int CLayerManager::ApplyFilterResult(const SFilterRunRecord& record) {
       }
       const uint16_t* weights = selected ? mask.GetRow(y) : nullptr;
       cells.Seek(0, y, 0);
+      if (!weights && !keepCoverage) {
+        // The whole result replaces the paint.
+        for (int x = 0; x < width; ++x) {
+          CPaintCell* cell = cells.NextCell(0);
+          if (!cell && (pixels[x] >> 24) != 0) {
+            cells.Seek(x, y, 1);
+            cell = cells.NextCell(1);
+          }
+          if (cell) *cell = CPaintCell{pixels[x], 0, 0, 0};
+        }
+        continue;
+      }
       for (int x = 0; x < width; ++x) {
         const uint32_t p = pixels[x];
         const uint32_t s = weights ? 255u - (weights[x] >> 8) : 255u;
