@@ -8,14 +8,19 @@ namespace platform {
 namespace {
 
 std::mutex gLock;
-ColourChooserFunction gChooser = nullptr;
+ColourChooserBackend* gBackend = nullptr;
 std::deque<std::optional<uint32_t>> gAnswers;
 
 }  // namespace
 
-void SetColourChooser(ColourChooserFunction chooser) {
+void SetColourChooserBackend(ColourChooserBackend* backend) {
   std::lock_guard<std::mutex> lock(gLock);
-  gChooser = chooser;
+  gBackend = backend;
+}
+
+ColourChooserBackend* GetColourChooserBackend() {
+  std::lock_guard<std::mutex> lock(gLock);
+  return gBackend;
 }
 
 void SetScriptedColourAnswers(std::vector<std::optional<uint32_t>> answers) {
@@ -27,9 +32,9 @@ bool ChooseColour(uint64_t owner, uint32_t& rgb, uint32_t custom[16]) {
   std::optional<uint32_t> answer;
   {
     std::unique_lock<std::mutex> lock(gLock);
-    if (ColourChooserFunction chooser = gChooser) {
+    if (ColourChooserBackend* backend = gBackend) {
       lock.unlock();
-      return chooser(owner, rgb, custom);
+      return backend->Choose(owner, rgb, custom);
     }
     if (gAnswers.empty()) return false;
     answer = gAnswers.front();

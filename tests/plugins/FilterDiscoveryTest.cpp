@@ -242,6 +242,7 @@ TEST(BuiltFilterModules, AreListedFromTheirOwnSection) {
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (std::vector<std::string>{"Test Blur/Soft Focus/PluginMain",
                                               "Test/Brighten/BrightenMain",
+                                              "Test/Colour Fill/ColourFillMain",
                                               "Test/Dialog Cancel/DialogCancelMain",
                                               "Test/Error/ErrorMain",
                                               "Test/Invert/InvertMain",

@@ -12,6 +12,7 @@
 
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "platform/ColourChooser.h"
 #include "paint/cells/PaintCellNav.h"
 #include "plugins/FilterHost.h"
 #include "plugins/HandleTable.h"
@@ -252,6 +253,17 @@ TEST_F(LayerFilterRunTest, TheSuitesServeBuffersHandlesStringsAndChannelPorts) {
   EXPECT_EQ(Colour(100, 20), 0xFF000000u | red * 0x010101u);
   // The filter gave back every handle it took.
   EXPECT_EQ(filter_handles::Count(), 0);
+}
+
+TEST_F(LayerFilterRunTest, TheColourPickerAnswersTheFilter) {
+  // Chosen, then cancelled: the colour it started from (the foreground,
+  // black here) comes back.
+  platform::SetScriptedColourAnswers({0x336699u, std::nullopt});
+  ASSERT_EQ(Run("Colour Fill"), 0);
+  EXPECT_EQ(Colour(100, 20), 0xFF336699u);
+  ASSERT_EQ(Run("Colour Fill"), 0);
+  EXPECT_EQ(Colour(100, 20), 0xFF000000u);
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(LayerFilterRunTest, UndoRestoresTheCellsExactly) {

@@ -240,3 +240,33 @@ TEST_FILTER_ENTRY SuitesMain(int16_t selector, FilterRecord* r, intptr_t*, int16
   }
   RequestNothing(*r);
 }
+
+// Asks the host's colour picker for a colour, starting at the foreground
+// colour, and fills the layer's colour planes with it.
+TEST_FILTER_ENTRY ColourFillMain(int16_t selector, FilterRecord* r, intptr_t* data,
+                                 int16_t* result) {
+  *result = noErr;
+  if (selector == filterSelectorParameters || selector == filterSelectorPrepare) return;
+  if (selector == filterSelectorStart) {
+    ColorServicesInfo info{};
+    info.infoSize = sizeof info;
+    info.selector = plugIncolorServicesChooseColor;
+    for (int i = 0; i < 3; ++i) info.colorComponents[i] = r->foreColor[i];
+    if (!r->colorServices || (*result = r->colorServices(&info)) != noErr) return;
+    *data = info.colorComponents[0] << 16 | info.colorComponents[1] << 8 | info.colorComponents[2];
+    Request(*r, Whole(*r));
+    return;
+  }
+  if (selector != filterSelectorContinue) return;
+  const int w = r->outRect.right - r->outRect.left;
+  const int h = r->outRect.bottom - r->outRect.top;
+  auto* out = static_cast<uint8_t*>(r->outData);
+  const auto* in = static_cast<const uint8_t*>(r->inData);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int p = 0; p < r->planes; ++p)
+        out[y * r->outRowBytes + x * r->outColumnBytes + p] =
+            p < r->inLayerPlanes ? static_cast<uint8_t>(*data >> (16 - 8 * p))
+                                 : in[y * r->inRowBytes + x * r->inColumnBytes + p];
+  RequestNothing(*r);
+}
