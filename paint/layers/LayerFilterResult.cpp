@@ -15,6 +15,7 @@
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellNav.h"
+#include "paint/layers/FilterPixels.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerKinds.h"
 #include "paint/layers/LayerManager.h"
@@ -22,6 +23,7 @@
 #include "paint/layers/LayerRecorder.h"
 #include "plugins/FilterRunRecord.h"
 
+using namespace filter_pixels;
 using namespace layer_kinds;
 
 namespace {
@@ -40,22 +42,6 @@ enum : int {
 };
 
 uint32_t Channel(uint32_t c, int shift) { return c >> shift & 0xFFu; }
-
-// The straight-alpha over of the pixel on the opaque background.
-uint32_t OverBackground(uint32_t p, uint32_t background) {
-  const uint32_t a = p >> 24;
-  if (a == 0) return background | 0xFF000000u;
-  if (a == 255) return p;
-  const uint32_t k = (a * 0x40807Fu) >> 22;
-  uint32_t out = 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const uint32_t c = Channel(p, shift);
-    const uint32_t m = Channel(background, shift);
-    const uint32_t v = m > c ? m - (((m - c) * k + 127) >> 8) : m + (((c - m) * k + 127) >> 8);
-    out |= v << shift;
-  }
-  return out;
-}
 
 // One row of the result as ARGB pixels, gathered from planes or from
 // interleaved bytes (red first).
@@ -78,7 +64,7 @@ void GatherRow(const CImNavBase& nav, int bytes, int planar, int width, int heig
     for (int x = 0; x < width; ++x) {
       uint32_t v;
       std::memcpy(&v, row + 4 * x, 4);
-      out[x] = (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
+      out[x] = SwapRedBlue(v);
     }
     return;
   }
@@ -245,7 +231,7 @@ int CLayerManager::ApplyFilterResult(const SFilterRunRecord& record) {
       } else if (handling == kMakeOpaque) {
         for (int x = 0; x < width; ++x) pixels[x] |= 0xFF000000u;
       } else if (composes) {
-        for (int x = 0; x < width; ++x) pixels[x] = OverBackground(pixels[x], background);
+        for (int x = 0; x < width; ++x) pixels[x] = OverOpaque(pixels[x], background);
       }
       const uint16_t* weights = selected ? mask.GetRow(y) : nullptr;
       cells.Seek(0, y, 0);
