@@ -187,11 +187,11 @@ void CPSFilter::FillFilterRecord(const SFilterRunRecord& run) {
   r.bigDocumentData = &big;
   host.errorString[0] = 0;
   r.errorString = &host.errorString;
-  FillDocumentInfo(run, filterCase, transparency);
+  FillDocumentInfo(run, transparency);
   r.documentInfo = &host.documentInfo;
 }
 
-void CPSFilter::FillDocumentInfo(const SFilterRunRecord& run, int filterCase, int transparency) {
+void CPSFilter::FillDocumentInfo(const SFilterRunRecord& run, int transparency) {
   SFilterHost& host = SFilterHost::Get();
   ReadImageDocumentDesc& doc = host.documentInfo;
   const FilterRecord& r = host.record;
@@ -205,7 +205,6 @@ void CPSFilter::FillDocumentInfo(const SFilterRunRecord& run, int filterCase, in
   doc.targetCompositeChannels = doc.targetTransparency = doc.mergedTransparency = nullptr;
   doc.selection = doc.mergedCompositeChannels = nullptr;
   doc.layersDescriptor = nullptr;
-  (void)filterCase;
 
   int count = 1;
   QueryBackbone(kMessageLayerCount, this, PayloadOf(&count));

@@ -99,5 +99,5 @@ class CPSFilter : public tCCmdTarget {
   // The selector sequence once the module is loaded.
   int16_t CallSelectors(void* entry, int repeat);
   void SetLayout(int bitsPerPixel, int bitsPerChannel);
-  void FillDocumentInfo(const SFilterRunRecord& run, int filterCase, int transparency);
+  void FillDocumentInfo(const SFilterRunRecord& run, int transparency);
 };

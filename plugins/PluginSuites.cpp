@@ -10,6 +10,7 @@
 #include "plugins/HostCallbacks.h"
 #include "plugins/PSChannelDesc.h"
 #include "plugins/PSChannelPortSuite.h"
+#include "plugins/PSFilter.h"
 #include "plugins/ZString.h"
 
 namespace {
@@ -278,7 +279,7 @@ SPErr FindScaledSource(PIChannelPort port, const tCRect* rect, const PSScaling*,
 SPErr NewPort(PIChannelPort* port, const tCRect* rect, int32_t depth) {
   TINTORA_PORT_BOUND();
   if (!port || !rect) return kPortBadParameter;
-  CPSChannelDesc* made = NewScratchChannel(*rect, depth);
+  CPSChannelDesc* made = gBound->NewScratchChannel(*rect, depth);
   *port = made;
   if (made) return 0;
   return depth == 8 || depth == 16 ? kSPOutOfMemoryError : kPortBadParameter;
