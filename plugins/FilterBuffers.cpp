@@ -163,7 +163,8 @@ int CPSFilter::PrepareOutput() {
     const int pixel = image->GetBytesPerElement();
     record.outColumnBytes = pixel;
     offset = r.top * int64_t{nav.GetRowBytes()} + r.left * int64_t{pixel} + record.outLoPlane;
-    record.outRowBytes = pixel * run.width;
+    // The image's own pitch: 24-bit rows are padded to whole words.
+    record.outRowBytes = nav.GetRowBytes();
     last = offset + (int64_t{r.bottom - r.top} - 1) * nav.GetRowBytes() +
            (int64_t{r.right - r.left} - 1) * pixel + n;
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/base/Progress.h"
 #include "framework/base/Result.h"
 #include "plugins/PiPLResource.h"
 
@@ -24,6 +25,8 @@ uint32_t ModesOf(uint32_t value) {
 }  // namespace
 
 CPSFilter::CPSFilter() : id(gNextFilterId++) {}
+
+CPSFilter::~CPSFilter() = default;
 
 int CPSFilter::CheckPiPL(std::span<const uint8_t> resource) {
   using namespace pipl;

@@ -7,11 +7,16 @@
 #include "framework/base/Result.h"
 
 int CPSFilterImageBuffer::Allocate(int w, int h, int p, int bytes, int format) {
-  Free();
-  if (w < 0 || h < 0 || p < 0 || bytes < 0) return kResultOutOfMemory;
+  if (w < 0 || h < 0 || p < 0 || bytes < 0) {
+    Free();
+    return kResultOutOfMemory;
+  }
   const int64_t row = ((int64_t{w} * p * bytes + 3) / 4) * 4;
   const int64_t size = row * h;
+  // A block of the same size is kept (cleared), so that a filter asking for
+  // tile after tile does not have fresh pages mapped for each.
   if (row > INT_MAX || size > INT_MAX || !Resize(static_cast<int>(size), 1)) {
+    Free();
     return kResultOutOfMemory;
   }
   width = w;

@@ -8,6 +8,8 @@
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "plugins/PluginFolderList.h"
+#include "plugins/HostCallbacks.h"
+#include "plugins/ModuleTrustPrompt.h"
 #include "plugins/PluginMenuRecords.h"
 #include "settings/PersistencyManager.h"
 
@@ -21,7 +23,10 @@ int CompareIncompatibleKeys(const tCString* key, const tCString* element, void*)
 }  // namespace
 
 void* CPSFilterPluginManager::CPSFilterPluginDLL::Load() {
-  if (!handle) handle = dlopen(file.GetPath().ToNarrow().c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle) return handle;
+  if (!trusted && allowed < 0) allowed = AskToLoadModule(file) ? 1 : 0;
+  if (!trusted && allowed == 0) return nullptr;
+  handle = dlopen(file.GetPath().ToNarrow().c_str(), RTLD_NOW | RTLD_LOCAL);
   return handle;
 }
 
@@ -38,7 +43,7 @@ CPSFilterPluginManager::CPSFilterPluginManager() {
   incompatibleKeys.SetCompareFunction(CompareIncompatibleKeys, nullptr);
 }
 
-CPSFilterPluginManager::~CPSFilterPluginManager() = default;
+CPSFilterPluginManager::~CPSFilterPluginManager() { DisposeFilterParameters(); }
 
 void CPSFilterPluginManager::SetContentFolders(const tCFolderRef& builtIn,
                                                const tCFolderRef& user) {
@@ -95,15 +100,8 @@ int CPSFilterPluginManager::OnMessage(uint32_t code, tCCmdTarget*, int64_t paylo
     case kMessageFilterInfo:
       if (const int result = EnsureScanned()) return result;
       return MenuMessage(code, payload);
-    case kMessageFilter: {
-      auto* request = PointerOf<SFilterRunRequest>(payload);
-      if (!set) {
-        if (request) request->filter = lastFilterId;
-        return 0;
-      }
-      // Running a filter comes with the filter run itself.
-      return kResultNotImplemented;
-    }
+    case kMessageFilter:
+      return FilterMessage(PointerOf<SFilterRunRequest>(payload), set);
     case kMessageSaveSettings:
       if (set) SaveFolderList(PointerOf<tCStream>(payload));
       return 0;

@@ -14,6 +14,7 @@
 
 class CTN3PersistencyManager;
 class tCStream;
+struct SFilterRunRequest;
 
 // The host of the filter plug-ins: it finds the modules in the plug-in
 // folders, keeps their filters grouped by category for the filter menu,
@@ -47,8 +48,10 @@ class CPSFilterPluginManager : public tCCmdTarget {
     tCFRef file;
     void* handle = nullptr;
     // 0: the file or a folder above it may be changed by others, so the user
-    // is asked before it runs.
+    // is asked before it is first loaded; the answer (1 yes, 0 no, -1 not
+    // asked yet) holds for the rest of the run.
     int trusted;
+    int allowed = -1;
   };
 
   class CPSFilterCategory : public tCBaseObject {
@@ -94,6 +97,11 @@ class CPSFilterPluginManager : public tCCmdTarget {
   const std::vector<tCFolderRef>& GetExtraFolders() const { return extraFolders; }
   // The filter of the id across the categories, or null.
   CPSFilter* FindFilter(int id) const;
+  // Runs the request's filter on its layer: 6 when there is no filter of
+  // that id; otherwise 0 (a failure the user has already been told of), or
+  // 1 when an exception escaped the filter.
+  int RunFilter(SFilterRunRequest* request, int repeat);
+  int GetLastFilterId() const { return lastFilterId; }
   int IsScanned() const { return scanned; }
 
  private:
@@ -103,6 +111,7 @@ class CPSFilterPluginManager : public tCCmdTarget {
   // Scans first when no scan has completed: 0 or the scan's result.
   int EnsureScanned();
   int MenuMessage(uint32_t code, int64_t payload);
+  int FilterMessage(SFilterRunRequest* request, int set);
   int FolderMessage(uint32_t code, int64_t payload, int set);
 
   std::vector<std::unique_ptr<CPSFilterPluginDLL>> modules;

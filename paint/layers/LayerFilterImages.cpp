@@ -14,10 +14,12 @@
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellNav.h"
+#include "paint/layers/FilterPixels.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerKinds.h"
 #include "paint/layers/LayerManager.h"
 
+using namespace filter_pixels;
 using namespace layer_kinds;
 
 namespace {
@@ -33,26 +35,6 @@ enum : int {
   kFillPaper = 10,
   kFillColour = 11,
 };
-
-uint32_t SwapRedBlue(uint32_t c) {
-  return (c & 0xFF00FF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16;
-}
-
-// The pixel composited over the opaque matte M.
-uint32_t OverMatte(uint32_t p, uint32_t matte) {
-  const uint32_t a = p >> 24;
-  if (a == 0 || (p & 0xFFFFFFu) == (matte & 0xFFFFFFu)) return matte;
-  if (a == 255) return p;
-  const uint32_t k = (a * 0x40807Fu) >> 22;
-  uint32_t out = 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const uint32_t c = p >> shift & 0xFFu;
-    const uint32_t m = matte >> shift & 0xFFu;
-    const uint32_t v = m > c ? m - (((m - c) * k + 127) >> 8) : m + (((c - m) * k + 127) >> 8);
-    out |= v << shift;
-  }
-  return out;
-}
 
 uint32_t WithAlpha(uint32_t p, uint32_t a) { return (p & 0xFFFFFFu) | a << 24; }
 
@@ -113,7 +95,7 @@ void ApplyMatte(CImNav& nav, int matte, uint32_t paper, uint32_t colour) {
     case kMatteWhite: {
       static constexpr uint32_t kMattes[] = {0xFF000000u, 0xFF7F7F7Fu, 0xFFFFFFFFu};
       const uint32_t m = kMattes[matte - kMatteBlack];
-      each([m](uint32_t p) { return OverMatte(p, m); });
+      each([m](uint32_t p) { return OverOpaque(p, m); });
       break;
     }
     case kFillBlack:
@@ -181,13 +163,21 @@ int CLayerManager::PrepareFilterImages(int index, int matte, int is24Bit, int co
   CPaintCellMap* map = layer->GetPaintCellMap();
   if (map && map->HasNoDepth()) {
     CPaintCellNav cells(map);
+    // Row by row through the tiles; cells beyond the map read as empty.
+    const int mapWidth = std::min(w, cells.GetWidth());
     for (int y = 0; y < h; ++y) {
+      const bool inMap = y < cells.GetHeight();
+      if (inMap) cells.Seek(0, y, 0);
+      uint32_t* sourceRow = sourceNav.GetRow(y);
+      uint32_t* workRow = workNav.GetRow(y);
       for (int x = 0; x < w; ++x) {
-        const CPaintCell* cell =
-            x < cells.GetWidth() && y < cells.GetHeight() ? cells.PeekCell(x, y) : nullptr;
-        store(x, y, cell ? cell->colour : 0);
+        const CPaintCell* cell = inMap && x < mapWidth ? cells.NextCell(0) : nullptr;
+        const uint32_t p = SwapRedBlue(cell ? cell->colour : 0);
+        sourceRow[x] = p;
+        workRow[x] = copyContent ? p : 0;
       }
     }
+    cells.ReleaseTiles();
   } else {
     result = canvas ? canvas->RenderFilterSource(index) : kResultNotImplemented;
     CImage* composite = canvas && result == 0 ? canvas->GetCompositeImage() : nullptr;

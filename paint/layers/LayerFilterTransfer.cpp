@@ -146,6 +146,35 @@ int CFilterTransfer::Direct(int write) {
     return kResultBadParameter;
   const int bytes = m_image.GetBytesPerElement();
   const int pixelStep = m_buffer.planes * m_buffer.bytesPerPlane;
+  // The common request, 8-bit colour planes from the first on of an image
+  // with red in its low byte: each pixel's first bytes as they lie, or
+  // nothing where it is transparent.
+  if (!write && !m_mask && !m_wide && m_redLow && bytes == 4 &&
+      !IsGray(m_buffer.pixelFormat) && m_request.firstChannel == 0 &&
+      m_request.lastChannel + 1 == m_buffer.planes && m_buffer.planes <= 4) {
+    const size_t planes = static_cast<size_t>(m_buffer.planes);
+    for (int y = 0; y < nav.GetHeight(); ++y) {
+      const uint8_t* row = nav.GetRowBytesAt(y);
+      uint8_t* samples = m_buffer.GetPixelAddress(0, y);
+      if (planes == 4) {
+        // Whole words, so that the loop runs several pixels at a time.
+        for (int x = 0; x < nav.GetWidth(); ++x) {
+          uint32_t p;
+          std::memcpy(&p, row + 4 * x, 4);
+          p = (p >> 24) != 0 ? p : 0;
+          std::memcpy(samples + 4 * x, &p, 4);
+        }
+        continue;
+      }
+      for (int x = 0; x < nav.GetWidth(); ++x, samples += pixelStep, row += 4) {
+        if (row[3] == 0)
+          std::memset(samples, 0, planes);
+        else
+          std::memcpy(samples, row, planes);
+      }
+    }
+    return kResultSuccess;
+  }
   for (int y = 0; y < nav.GetHeight(); ++y) {
     uint8_t* row = nav.GetRowBytesAt(y);
     uint8_t* samples = m_buffer.GetPixelAddress(0, y);

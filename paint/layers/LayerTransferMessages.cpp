@@ -90,6 +90,7 @@ int CLayerManager::TransferMessage(uint32_t code, tCCmdTarget* object, int64_t p
         return 0;
       }
       ApplyFilterResult(*record);
+      SendToBackbone(kLayersChanged, this, 0);
       return 0;
     }
     case kChannelImages: {

@@ -2,6 +2,7 @@
 
 #include "platform/Cursor.h"
 #include "platform/MessageQueue.h"
+#include "platform/gtk/GtkColourChooser.h"
 #include "platform/gtk/GtkCursors.h"
 #include "platform/gtk/GtkFileDialog.h"
 #include "platform/gtk/GtkInputParams.h"
@@ -44,6 +45,9 @@ GtkDesktopBackend::GtkDesktopBackend(GdkDisplay* display)
   SetClipboardBackend(&m_clipboard);
   SetFileDialogBackend(m_fileDialogs.get());
   SetPrintBackend(m_printer.get());
+  m_colourChooser = MakeGtkColourChooser([this](uint64_t owner) { return FindGtkWindow(owner); });
+  m_previousColourChooser = GetColourChooserBackend();
+  SetColourChooserBackend(m_colourChooser.get());
   g_signal_connect_swapped(display, "monitor-added", G_CALLBACK(OnMonitorsChanged), this);
   g_signal_connect_swapped(display, "monitor-removed", G_CALLBACK(OnMonitorsChanged), this);
   g_signal_connect_swapped(gdk_display_get_default_screen(display), "size-changed",
@@ -54,6 +58,8 @@ GtkDesktopBackend::GtkDesktopBackend(GdkDisplay* display)
 GtkDesktopBackend::~GtkDesktopBackend() {
   g_signal_handlers_disconnect_by_data(m_display, this);
   g_signal_handlers_disconnect_by_data(gdk_display_get_default_screen(m_display), this);
+  if (GetColourChooserBackend() == m_colourChooser.get())
+    SetColourChooserBackend(m_previousColourChooser);
   if (GetMenuTracker() == &m_menus) SetMenuTracker(m_previousMenus);
   if (GetFileDialogBackend() == m_fileDialogs.get()) SetFileDialogBackend(m_previousFileDialogs);
   if (GetPrintBackend() == m_printer.get()) SetPrintBackend(m_previousPrinter);

@@ -7,6 +7,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Clipboard.h"
+#include "platform/ColourChooser.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Printing.h"
@@ -102,6 +103,8 @@ class GtkDesktopBackend final : public Backend {
   PrintBackend* m_previousPrinter;
   GtkMenus m_menus;
   MenuTracker* m_previousMenus;
+  std::unique_ptr<ColourChooserBackend> m_colourChooser;
+  ColourChooserBackend* m_previousColourChooser = nullptr;
 };
 
 }  // namespace platform::gtk

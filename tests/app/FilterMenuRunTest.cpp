@@ -8,6 +8,15 @@
 #include <vector>
 
 #include "app/DWKApp.h"
+#include "app/DWKBackbone.h"
+#include "canvas/Canvas.h"
+#include "framework/imaging/ImNav.h"
+#include "paint/Layer.h"
+#include "paint/cells/PaintCellNav.h"
+#include "paint/layers/LayerManager.h"
+#include "plugins/PSFilterPluginManager.h"
+#include "plugins/PluginMenuRecords.h"
+#include "ui/command/CommandParameter.h"
 #include "content/library/ContentFolders.h"
 #include "framework/app/TickDemand.h"
 #include "framework/base/FolderRef.h"
@@ -63,6 +72,90 @@ class FilterMenuApp : public CDWKApp {
   int redoDisabled = -1;
 };
 
+constexpr uint32_t kRedoLastFilter = 0xB2DFA113u;
+
+// On its second tick paints a patch into the current layer, selects its
+// left half and runs Test > Invert from the filter menu, then Redo Last
+// Filter, then an undo, then the failing filter; the patch's cells are
+// read after each step.
+class FilterRunApp : public CDWKApp {
+ public:
+  int TickHook() override {
+    TickDemand().RequestTick();
+    if (++ticks != 2) return CDWKApp::TickHook();
+    CCanvas* canvas = GetBackbone()->GetCanvas();
+    auto* layer = dynamic_cast<CLayer*>(canvas->GetLayerManager()->GetCurrentLayer());
+    CTN3MenuManager* menus = GetUIManager()->GetMenuManager();
+    if (!layer || !menus) return Quit();
+    {
+      CPaintCellNav cells(layer->GetPaintCellMap());
+      for (int y = 10; y < 20; ++y) {
+        cells.Seek(10, y, 1);
+        for (int x = 10; x < 30; ++x) *cells.NextCell(1) = {kPatch, 0, 0, 0};
+      }
+    }
+    canvas->SetSelectionMode(1);
+    {
+      CImNav16 mask(canvas->GetSelectionMask());
+      for (int y = 0; y < mask.GetHeight(); ++y)
+        for (int x = 0; x < mask.GetWidth(); ++x) mask.GetRow(y)[x] = x < 20 ? 0 : 0xFFFF;
+    }
+    int invert = -1;
+    const int category = FindFilter("Invert", invert);
+    const int32_t menu = CTN3MenuManager::kFirstFilterCategory + category;
+    menus->CarryOutChoice(menu, invert, nullptr);
+    Read(inverted);
+    GetUIManager()->ExecuteCommand(kRedoLastFilter, CommandParameter(), nullptr);
+    Read(repeated);
+    SendToBackbone(CDWKBackbone::kMessageUndo, this, 0);
+    Read(undone);
+    int error = -1;
+    FindFilter("Error", error);
+    menus->CarryOutChoice(menu, error, nullptr);
+    Read(afterError);
+    return Quit();
+  }
+  static constexpr PixelARGB kPatch = 0xFF3050C0u;
+  int ticks = 0;
+  // The patch's cells at (15, 15), in the selection, and (25, 15), outside.
+  std::vector<PixelARGB> inverted, repeated, undone, afterError;
+
+ private:
+  int Quit() {
+    QuitWithoutSaving(*this);
+    return 0;
+  }
+  // The category of the test filters, with the id of the named one.
+  int FindFilter(const char* name, int& id) {
+    int count = 0;
+    QueryBackbone(CPSFilterPluginManager::kMessageCategoryCount, this, PayloadOf(&count));
+    for (int c = 0; c < count; ++c) {
+      SFilterCategoryEntry category;
+      category.category = c;
+      QueryBackbone(CPSFilterPluginManager::kMessageCategoryInfo, this, PayloadOf(&category));
+      if (category.name.ToNarrow() != "Test") continue;
+      for (int f = 0; f < category.filterCount; ++f) {
+        SFilterEntry entry;
+        entry.category = c;
+        entry.filter = f;
+        QueryBackbone(CPSFilterPluginManager::kMessageFilterInfo, this, PayloadOf(&entry));
+        if (entry.name.ToNarrow() == name) id = entry.id;
+      }
+      return c;
+    }
+    return -1;
+  }
+  void Read(std::vector<PixelARGB>& out) {
+    auto* layer = dynamic_cast<CLayer*>(
+        GetBackbone()->GetCanvas()->GetLayerManager()->GetCurrentLayer());
+    CPaintCellNav cells(layer->GetPaintCellMap());
+    for (const int x : {15, 25}) {
+      const CPaintCell* cell = cells.PeekCell(x, 15);
+      out.push_back(cell ? cell->colour : 0);
+    }
+  }
+};
+
 class FilterMenuRunTest : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {
  protected:
   int Start(CDWKApp& app) {
@@ -110,6 +203,25 @@ TEST_F(FilterMenuRunTest, ModulesInTheUserPlugInFolderAreListedByCategory) {
                                       "-", "Redo Last Filter"}));
   // No filter has run yet.
   EXPECT_EQ(second.redoDisabled, 1);
+}
+
+TEST_F(FilterMenuRunTest, AFilterFromTheMenuRunsOnTheSelectionRepeatsAndIsUndone) {
+  FilterMenuApp first;
+  ASSERT_EQ(Start(first), 0);
+  fs::copy_file(fs::path(TINTORA_TEST_MODULE_DIR) / "TestFilters.8bf",
+                fs::path(first.userFolder) / "TestFilters.8bf");
+  FilterRunApp app;
+  ASSERT_EQ(Start(app), 0);
+  constexpr PixelARGB kPatch = FilterRunApp::kPatch;
+  constexpr PixelARGB kInverted = 0xFFCFAF3Fu;
+  EXPECT_EQ(app.inverted, (std::vector<PixelARGB>{kInverted, kPatch}));
+  EXPECT_EQ(app.repeated, (std::vector<PixelARGB>{kPatch, kPatch}));
+  EXPECT_EQ(app.undone, (std::vector<PixelARGB>{kInverted, kPatch}));
+  // The failing filter is reported with its own text and changes nothing.
+  EXPECT_EQ(app.afterError, app.undone);
+  const auto boxes = headless.GetMessageBoxes().GetAsked();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(u"\nThe test image could not be read."), std::u16string::npos);
 }
 
 }  // namespace

@@ -241,6 +241,16 @@ TEST(BuiltFilterModules, AreListedFromTheirOwnSection) {
                        filter->entryPoint.ToNarrow());
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (std::vector<std::string>{"Test Blur/Soft Focus/PluginMain",
+                                              "Test/Brighten/BrightenMain",
+                                              "Test/Colour Fill/ColourFillMain",
+                                              "Test/Dialog Cancel/DialogCancelMain",
+                                              "Test/Error/ErrorMain",
+                                              "Test/Invert/InvertMain",
+                                              "Test/Pass Through/PassMain",
+                                              "Test/Stop/StopMain",
+                                              "Test/Suites/SuitesMain",
+                                              "Test/Throw/ThrowMain",
+                                              "Test/Tiles/TilesMain",
                                               "[Sharpen]/Edge Sharpen/PluginMain",
                                               "[Sharpen]/Unsharp/PluginMain"}));
 }

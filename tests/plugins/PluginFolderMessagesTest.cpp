@@ -68,8 +68,10 @@ TEST(PluginFolderMessages, MenuQueriesOutsideTheListLeaveRecordsAlone) {
   last.filter = 3;
   EXPECT_EQ(manager.OnMessage(Manager::kMessageFilter, nullptr, PayloadOf(&last), 0), 0);
   EXPECT_EQ(last.filter, -1);
-  // Running comes later: it must not pass for done.
-  EXPECT_NE(manager.OnMessage(Manager::kMessageFilter, nullptr, PayloadOf(&last), 1), 0);
+  // A repeat before any run does nothing; an id no category holds is refused.
+  EXPECT_EQ(manager.OnMessage(Manager::kMessageFilter, nullptr, PayloadOf(&last), 1), 0);
+  last.filter = 12345;
+  EXPECT_EQ(manager.OnMessage(Manager::kMessageFilter, nullptr, PayloadOf(&last), 1), 6);
 }
 
 TEST(PluginFolderMessages, TheFolderListTravelsThroughTheSettings) {
