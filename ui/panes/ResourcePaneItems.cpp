@@ -53,7 +53,8 @@ void AddData(tCArray<Entry>& entries, int32_t key, int64_t value) {
 int64_t CTN3ResourcePane::PathFingerprint(const tCFRef& file) {
   // FNV-1a over the path's characters.
   uint64_t hash = 1469598103934665603ull;
-  for (const char16_t c : file.GetPath().View()) {
+  const tCString path = file.GetPath();
+  for (const char16_t c : path.View()) {
     hash ^= static_cast<uint64_t>(c);
     hash *= 1099511628211ull;
   }
