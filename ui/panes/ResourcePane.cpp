@@ -43,6 +43,8 @@ std::unique_ptr<CTN2Button> BindRowButton(CWidget* widget, tCCmdTarget* owner) {
   if (!button) return nullptr;
   button->SetHoverOpacity(CTN3ResourcePane::kRowHoverOpacity);
   if (button->Create(widget, owner, 0, -1)) return nullptr;
+  // The name keeps its full strength while the button fades.
+  widget->SetPropagateOpacity(0, 0);
   CTN3ControlList::LetEventsThrough(widget);
   return button;
 }
@@ -231,6 +233,8 @@ int CTN3ResourcePane::AddSpecialCategory(int specialId, int labelStringId) {
   std::unique_ptr<CTN2Button> button = BindRowButton(widget, this);
   if (!button || container->AddChild(row.get(), 0)) return kResultCreateFailed;
   CWidget* placed = row.release();
+  // The row's events reach it through the container now that it lies in it.
+  CTN3ControlList::LetEventsThrough(widget);
   m_specialButtons.push_back(std::move(button));
   if (auto* label = dynamic_cast<CTxWidget*>(placed->FindChildById(kRowLabelId))) {
     label->SetText(PaneText(labelStringId), 1, 0);

@@ -162,6 +162,18 @@ class ResourcePaneTest : public DialogTest {
     return names;
   }
   platform::headless::HeadlessBackend& backend() { return headless.GetBackend(); }
+  // A left click at the widget's centre, through the pane's window.
+  void Click(CWidget* widget) {
+    tCPoint at(widget->GetWidth() / 2, widget->GetHeight() / 2);
+    widget->LocalToRootPoint(at);
+    auto* window = dynamic_cast<CWinWindow*>(pane->GetFloatingWindow());
+    ASSERT_NE(window, nullptr);
+    dynamic_cast<CBackdrop*>(window->GetBackdrop())->ScreenToLocalPoint(at);
+    using Step = platform::headless::HeadlessBackend::InputStep;
+    backend().ScriptInput(window->GetHandle(), {Step::Move(at.x, at.y), Step::Button(0, true, at.x, at.y),
+                                                Step::Button(0, false, at.x, at.y)});
+    platform::headless::RunUntilIdle(1000);
+  }
 
   CTN3MenuManager menus;
   std::unique_ptr<CTN3ResourceCollection> library;
@@ -214,6 +226,27 @@ TEST_F(ResourcePaneTest, CellsFillRowsOfTwoWithTheFillerCompletingAnOddLastRow) 
     EXPECT_EQ(pane->GetItemView()->FindChildById(Pane::kEmptyLabelId)->IsVisible(),
               c.rows.empty());
   }
+}
+
+TEST_F(ResourcePaneTest, AClickOnARowShowsItsCategoryChosenAndTheOthersNot) {
+  Item(User(), "First/a");
+  Item(User(), "Second/b");
+  Item(User(), "Second/c");
+  Open();
+  ASSERT_EQ(pane->GetCategoryButtons().size(), 2u);
+  const int first = pane->GetCategoryButtons()[0]->GetWidget()->GetUserValue(1);
+  const int second = pane->GetCategoryButtons()[1]->GetWidget()->GetUserValue(1);
+  EXPECT_EQ(pane->GetCurrentCategory(), first);
+  Click(pane->GetCategoryButtons()[1]->GetWidget());
+  EXPECT_EQ(pane->GetCurrentCategory(), second);
+  EXPECT_EQ(Names(), second == Serial("Second") ? (std::vector<std::string>{"b", "c"})
+                                                : (std::vector<std::string>{"a"}));
+  EXPECT_EQ(pane->GetCategoryButtons()[1]->GetHighlightState(), 1);
+  EXPECT_EQ(pane->GetCategoryButtons()[0]->GetHighlightState(), 0);
+  // The special row of the recent items, empty so far.
+  Click(pane->GetSpecialButtons()[0]->GetWidget());
+  EXPECT_EQ(pane->GetCurrentCategory(), Pane::kRecentCategory);
+  EXPECT_EQ(pane->GetItemReferenceCount(), 0);
 }
 
 TEST_F(ResourcePaneTest, ACellWiderThanTheGridWrapsOnePerRow) {
