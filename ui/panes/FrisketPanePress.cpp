@@ -18,28 +18,9 @@
 
 namespace {
 
-// What the stencil manager takes to make a stencil: from a picture file,
-// or a new ruler; x and y -1 place where it puts new ones, -2 under the
-// pointer.
-struct SStencilFromStream {
-  tCStream* stream = nullptr;
-  int32_t ruler = 0;
-  int32_t x = -1;
-  int32_t y = -1;
-  CFrisketWidget* stencil = nullptr;
-};
-
-struct SRulerAtPoint {
-  int32_t unused[2] = {0, 0};
-  int32_t x = -2;
-  int32_t y = -2;
-  CFrisketWidget* stencil = nullptr;
-};
-
 struct SItemPress {
   CTN3FrisketPane* pane;
   const tCFRef* item;
-  int rulers;
   bool usable;
   tCPoint start;
   bool dragging = false;
@@ -61,26 +42,20 @@ tCPoint Cursor() {
   return point;
 }
 
-// Makes the stencil of the item at the request's place: 0, or the file's
-// failure to open.
-int MakeStencil(CTN3FrisketPane& pane, const tCFRef& item, int rulers, int32_t place,
-                CFrisketWidget** made) {
+// Makes the stencil of the item, placed where the stencil manager puts new
+// ones (-1) or under the pointer (-2): 0, or the file's failure to open.
+// The manager answers with the stencil it made once it makes them from
+// the library; until then nothing is made.
+int MakeStencil(CTN3FrisketPane& pane, const tCFRef& item, int32_t place, CFrisketWidget** made) {
+  *made = nullptr;
   if (pane.IsNewRulerItem(&item)) {
-    SRulerAtPoint request;
-    request.x = request.y = place;
-    Run(CTN3FrisketPane::kRulerAtPointCommand, CommandParameter::Record(&request), &pane);
-    *made = request.stencil;
+    Run(CTN3FrisketPane::kRulerAtPointCommand, CommandParameter::Integer(place), &pane);
     return 0;
   }
   tCFile file;
   if (const int opened = OpenContentFile(&item, file)) return opened;
-  SStencilFromStream request;
-  request.stream = &file;
-  request.ruler = rulers;
-  request.x = request.y = place;
-  Run(CTN3FrisketPane::kLoadStencilCommand, CommandParameter::Record(&request), &pane);
+  Run(CTN3FrisketPane::kLoadStencilCommand, CommandParameter::Record<tCStream>(&file), &pane);
   file.Close();
-  *made = request.stencil;
   return 0;
 }
 
@@ -102,7 +77,7 @@ int PressStep(intptr_t data, CWidget*) {
   if (CWidget* main = pane.GetMainWidget(); main && main->IsVisible()) main->SetVisible(0, 1);
   if (CTN3FrisketManager* friskets = GetUIManager()->GetFrisketManager()) friskets->SetPlacing(1);
   Run(CTN3FrisketPane::kSoloCommand, CommandParameter::Integer(1), &pane);
-  if (MakeStencil(pane, *press.item, press.rulers, -2, &press.stencil)) {
+  if (MakeStencil(pane, *press.item, -2, &press.stencil)) {
     press.result = kResultCreateFailed;
     return kStepDone;
   }
@@ -119,8 +94,7 @@ int CTN3FrisketPane::TrackItemPress(CTN2Control* control) {
   if (!friskets || !collection || !found) return 0;
   // The grid may be rebuilt by what the press sets off.
   const tCFRef item(*found);
-  SItemPress press{this, &item, IsRulersCategory(GetCurrentCategory()),
-                   IsNewRulerItem(&item) || FileExists(item) != 0, Cursor()};
+  SItemPress press{this, &item, IsNewRulerItem(&item) || FileExists(item) != 0, Cursor()};
   const CModalPointerLoop::SEnd end = CModalPointerLoop::Run(
       cell, CModalPointerLoop::kLeftButton, PressStep, reinterpret_cast<intptr_t>(&press));
   int result = 0;
@@ -138,7 +112,7 @@ int CTN3FrisketPane::TrackItemPress(CTN2Control* control) {
       return 0;
     } else {
       CFrisketWidget* made = nullptr;
-      result = MakeStencil(*this, item, press.rulers, -1, &made);
+      result = MakeStencil(*this, item, -1, &made);
     }
   } else {
     return 0;
