@@ -270,9 +270,15 @@ int CTN3FrisketPane::SetItemThumbnail(CWidget* cell, int index) {
   auto* thumbnail = dynamic_cast<CMaskWidget*>(cell->FindChildById(kMaskThumbnailId));
   const tCFRef* item = GetItemReference(index);
   if (!thumbnail || !item) return 0;
-  CWidget* mark = cell->FindChildById(kBuiltInMark);
+  // The mark's text is drawn only for the cells that show it.
+  auto* mark = dynamic_cast<CTxWidget*>(cell->FindChildById(kBuiltInMark));
+  const auto showMark = [mark] {
+    if (!mark) return;
+    mark->SetText(PaneText(kBuiltInMark), 1, 0);
+    mark->SetVisible(1, 0);
+  };
   if (IsNewRulerItem(item)) {
-    if (mark) mark->SetVisible(1, 0);
+    showMark();
     if (CWidget* picture = CCoWidget::CreateFromResource(kNewRulerPicture, nullptr, nullptr)) {
       if (CWidget* parent = thumbnail->GetParent(); !parent || parent->AddChild(picture, 0))
         delete picture;
@@ -286,7 +292,7 @@ int CTN3FrisketPane::SetItemThumbnail(CWidget* cell, int index) {
   CImage8 picture;
   if (LoadImageFromFile(item, &picture, nullptr)) return 0;
   CTN3ResourceCollection* collection = GetCollection();
-  if (mark && collection && collection->IsBuiltInFile(item)) mark->SetVisible(1, 0);
+  if (collection && collection->IsBuiltInFile(item)) showMark();
   const tCPoint size = FitThumbnail(picture.GetWidth(), picture.GetHeight(),
                                     tCPoint(thumbnail->GetWidth(), thumbnail->GetHeight()));
   if (size.x <= 0) return 0;
