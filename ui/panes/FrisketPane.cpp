@@ -231,10 +231,12 @@ int CTN3FrisketPane::BuildStencilCell(CWidget* cell, int index) {
   SetStencilThumbnail(cell, index);
   if (CWidget* holder = cell->FindChildById(kCellButtonsId)) {
     auto* fade = new (std::nothrow) CTimeStep(0.0f, 0.0f, kFadeStep, 1.0f, 1);
-    if (fade && holder->SetUserObject(0, fade))
+    if (fade && holder->SetUserObject(0, fade)) {
       holder->SetTickHandler(FadeCellButtons, reinterpret_cast<intptr_t>(this));
-    else
+      CTN3ControlList::LetEventsThrough(holder);
+    } else {
       delete fade;
+    }
   }
   for (const int id : {kShowHideId, kStencilMenuButtonId}) {
     CWidget* widget = cell->FindChildById(id);
@@ -244,6 +246,9 @@ int CTN3FrisketPane::BuildStencilCell(CWidget* cell, int index) {
     const int64_t look = id == kShowHideId ? kShowHideLook : kMenuLook;
     if (!button || button->Create(widget, this, look, id)) return kResultCreateFailed;
     CTN3ControlList::LetEventsThrough(widget);
+    if (id == kShowHideId)
+      if (auto* label = dynamic_cast<CTxWidget*>(widget->FindChildById(CTN3PushButton::kLabelId)))
+        label->SetText(PaneText(kShowHideLabel), 1, 0);
     if (CTN3UIManager* ui = GetUIManager()) button->SetTint(ui->GetInterfaceTint(), 0);
     m_stencilButtons.push_back(std::move(button));
   }

@@ -247,6 +247,14 @@ int CTN3ResourcePane::AddSpecialCategory(int specialId, int labelStringId) {
     axis.size = static_cast<float>(container->GetHeight() + kSpecialRowsMargin);
     m_categoryView->SetAxis(kAxisY, axis);
     m_categoryView->UpdateLayout(0);
+    // The column's scroll bar stays as tall as the column.
+    if (CWidget* bar = m_categoryScrollBar ? m_categoryScrollBar->GetWidget() : nullptr) {
+      SWidgetAxis barAxis = bar->GetAxis(kAxisY);
+      barAxis.size = axis.size;
+      bar->SetAxis(kAxisY, barAxis);
+      bar->UpdateLayout(0);
+      m_categoryScrollBar->OnResize(0);
+    }
   }
   return 0;
 }
