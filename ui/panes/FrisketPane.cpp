@@ -405,10 +405,10 @@ void CTN3FrisketPane::StencilMenuStates(const CFrisketWidget& stencil, tCArray<i
   if (!stencil.IsVisible()) checked.Add(kHiddenEntry);
   switch (stencil.mode) {
     case CFrisketWidget::kModeStencil:
-      checked.Add(kShowAsRuler);
+      checked.Add(kShowAsStencil);
       break;
     case CFrisketWidget::kModeRuler:
-      checked.Add(kShowAsStencil);
+      checked.Add(kShowAsRuler);
       break;
     case CFrisketWidget::kModeGuide:
       checked.Add(kShowAsGuide);

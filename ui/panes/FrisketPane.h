@@ -50,8 +50,8 @@ class CTN3FrisketPane : public CTN3ResourcePane {
   static constexpr int kStencilMenu = 51200;
   static constexpr int kPaneMenu = 100021;
   // The stencil menu's entries.
-  static constexpr int kShowAsStencil = static_cast<int>(0xB2D05F53u);
-  static constexpr int kShowAsRuler = static_cast<int>(0xB2D05F54u);
+  static constexpr int kShowAsRuler = static_cast<int>(0xB2D05F53u);
+  static constexpr int kShowAsStencil = static_cast<int>(0xB2D05F54u);
   static constexpr int kShowAsGuide = static_cast<int>(0xB2D05F55u);
   static constexpr int kFlipEntry = static_cast<int>(0xB2D05F58u);
   static constexpr int kInvertEntry = static_cast<int>(0xB2D05F59u);

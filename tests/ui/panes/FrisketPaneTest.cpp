@@ -196,11 +196,11 @@ TEST_F(FrisketPaneTest, TheStencilMenuChecksOneDisplayAndDisablesFlipsOfARuler) 
     std::vector<int> checked;
     std::vector<int> disabled;
   } cases[] = {
-      {CFrisketWidget::kShapeBitmap, CFrisketWidget::kModeStencil, 1, {Pane::kShowAsRuler}, {}},
-      {CFrisketWidget::kShapeBitmap, CFrisketWidget::kModeRuler, 1, {Pane::kShowAsStencil}, {}},
+      {CFrisketWidget::kShapeBitmap, CFrisketWidget::kModeStencil, 1, {Pane::kShowAsStencil}, {}},
+      {CFrisketWidget::kShapeBitmap, CFrisketWidget::kModeRuler, 1, {Pane::kShowAsRuler}, {}},
       {CFrisketWidget::kShapeBitmap, CFrisketWidget::kModeGuide, 0,
        {Pane::kHiddenEntry, Pane::kShowAsGuide}, {}},
-      {CFrisketWidget::kShapeRuler, CFrisketWidget::kModeRuler, 1, {Pane::kShowAsStencil},
+      {CFrisketWidget::kShapeRuler, CFrisketWidget::kModeRuler, 1, {Pane::kShowAsRuler},
        {Pane::kFlipEntry, Pane::kInvertEntry}},
   };
   for (const auto& c : cases) {
