@@ -114,20 +114,17 @@ CTN3ResourceCollection* CTN3FrisketPane::GetCollection() {
   return friskets ? friskets->GetCollection() : nullptr;
 }
 
-int CTN3FrisketPane::GetStencilCount() const {
+int CTN3FrisketPane::GetStencilCount() {
   int32_t count = 0;
-  const_cast<CTN3FrisketPane*>(this)->QueryBackdrop(kQueryStencilCount,
-                                                    const_cast<CTN3FrisketPane*>(this),
-                                                    PayloadOf(&count));
+  QueryBackdrop(kQueryStencilCount, this, PayloadOf(&count));
   return count;
 }
 
-CFrisketWidget* CTN3FrisketPane::GetStencil(int index) const {
+CFrisketWidget* CTN3FrisketPane::GetStencil(int index) {
   if (index < 0 || index >= GetStencilCount()) return nullptr;
   SStencilQuery query;
   query.index = index;
-  auto* self = const_cast<CTN3FrisketPane*>(this);
-  if (self->QueryBackdrop(kQueryStencilAt, self, PayloadOf(&query))) return nullptr;
+  if (QueryBackdrop(kQueryStencilAt, this, PayloadOf(&query))) return nullptr;
   return dynamic_cast<CFrisketWidget*>(query.stencil);
 }
 

@@ -125,8 +125,9 @@ class CTN3FrisketPane : public CTN3ResourcePane {
   const std::vector<std::unique_ptr<CTN3PushButton>>& GetStencilButtons() const {
     return m_stencilButtons;
   }
-  int GetStencilCount() const;
-  CFrisketWidget* GetStencil(int index) const;
+  // The stencils on the canvas, as the stencil manager answers.
+  int GetStencilCount();
+  CFrisketWidget* GetStencil(int index);
 
  private:
   CTN3FrisketManager* Friskets() const;

@@ -49,7 +49,9 @@ tCPoint Cursor() {
 int MakeStencil(CTN3FrisketPane& pane, const tCFRef& item, int32_t place, CFrisketWidget** made) {
   *made = nullptr;
   if (pane.IsNewRulerItem(&item)) {
-    Run(CTN3FrisketPane::kRulerAtPointCommand, CommandParameter::Integer(place), &pane);
+    // The point travels as x in the low word and y in the high one.
+    const int64_t point = (static_cast<int64_t>(place) << 32) | static_cast<uint32_t>(place);
+    Run(CTN3FrisketPane::kRulerAtPointCommand, CommandParameter::Integer(point), &pane);
     return 0;
   }
   tCFile file;
@@ -64,7 +66,9 @@ int PressStep(intptr_t data, CWidget*) {
   if (!press.usable) return 0;
   const tCPoint now = Cursor();
   if (press.dragging) {
-    if (now == press.start) return 0;
+    // Without a stencil to follow, the press is held to its release so
+    // that the rest of it paints nothing.
+    if (!press.stencil || now == press.start) return 0;
     tCPoint local = now;
     press.stencil->RootToLocalPoint(local);
     if (CTN3FrisketManager* friskets = GetUIManager()->GetFrisketManager())
@@ -77,11 +81,8 @@ int PressStep(intptr_t data, CWidget*) {
   if (CWidget* main = pane.GetMainWidget(); main && main->IsVisible()) main->SetVisible(0, 1);
   if (CTN3FrisketManager* friskets = GetUIManager()->GetFrisketManager()) friskets->SetPlacing(1);
   Run(CTN3FrisketPane::kSoloCommand, CommandParameter::Integer(1), &pane);
-  if (MakeStencil(pane, *press.item, -2, &press.stencil)) {
-    press.result = kResultCreateFailed;
-    return kStepDone;
-  }
-  return press.stencil ? 0 : kStepDone;
+  if (MakeStencil(pane, *press.item, -2, &press.stencil)) press.result = kResultCreateFailed;
+  return 0;
 }
 
 }  // namespace
