@@ -7,6 +7,7 @@
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/Result.h"
+#include "framework/widgets/Backdrop.h"
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/TxWidget.h"
 #include "ui/kit/Button.h"
@@ -454,6 +455,8 @@ int CTN3ResourcePane::OnClosing(int, int, int64_t value, int64_t) {
 
 int CTN3ResourcePane::OnClosed(int64_t value, int64_t) {
   if (value == 1) return 0;
+  // The keys go back to the painting.
+  if (CBackdrop* main = GetMainBackdrop()) main->TakeFocus(0);
   m_items.clear();
   return 0;
 }
