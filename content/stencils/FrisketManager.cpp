@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "canvas/Canvas.h"
+#include "content/library/ResourceCollection.h"
 #include "content/stencils/FrisketWidget.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"

@@ -10,6 +10,7 @@
 #include "ui/manager/UIBaseObject.h"
 
 class CBackdrop;
+class CTN3ResourceCollection;
 class CCanvas;
 class CFrisketWidget;
 class CImage8;
@@ -206,6 +207,19 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   // So far answers 10: the menu lists are not there yet.
   int ShowStencilMenu(CFrisketWidget* stencil);
 
+  // The library of stencil pictures: the stencils' folder beside the
+  // program and the user's, made on first use; null when it cannot be.
+  CTN3ResourceCollection* GetCollection();
+  // Pictures chosen by the user into the library category; answers 10
+  // until the stencil import comes.
+  int ImportIntoCategory(int32_t categoryId);
+  // Follows a stencil just made under the pointer until the button is up;
+  // answers 10 until placing by drag comes.
+  int TrackNewStencil(CFrisketWidget* stencil, tCPoint point);
+  // Set while a pane drags a new stencil out.
+  void SetPlacing(int placing) { m_placing = placing; }
+  int IsPlacing() const { return m_placing; }
+
   // Two fingers: the values {scale factor, rotation in turns, translation}
   // relative to the gesture's start; phase 0 start, 1 change, 2 end. 0, or
   // a rebuild's failure at the end.
@@ -288,4 +302,6 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   SStencilDrag m_overlay;
   int m_strokeStarting = 0;
   int m_removingAll = 0;
+  int m_placing = 0;
+  std::unique_ptr<CTN3ResourceCollection> m_library;
 };

@@ -215,8 +215,11 @@ int CFrisketWidget::SetInteractive(int value, int present) {
 void CFrisketWidget::SetShown(int shown, int animate, int present) {
   shown = shown ? 1 : 0;
   if (shown != IsVisible() && m_host) {
+    // A hidden widget invalidates nothing: the area is marked while the
+    // stencil still shows.
+    if (!shown) InvalidateDrawnArea(0);
     SetVisibleFlag(shown);
-    InvalidateDrawnArea(0);
+    if (shown) InvalidateDrawnArea(0);
     if (ProtectsPaint()) m_host->RebuildProtection(GetCanvasBounds());
     if (GuidesStrokes()) m_host->RebuildEdges(GetFrame());
   }

@@ -2,6 +2,7 @@
 
 #include "ui/manager/PaneFactory.h"
 #include "ui/panes/CanvasMoverPane.h"
+#include "ui/panes/FrisketPane.h"
 #include "ui/panes/LayerPane.h"
 #include "ui/panes/ToolPresetsPane.h"
 #include "ui/panes/SwatchPane.h"
@@ -17,4 +18,5 @@ void RegisterContentPanes() {
   RegisterPaneClass(CTN3ToolPresetsPane::kPaneId, ConstructPane<CTN3ToolPresetsPane>);
   RegisterPaneClass(CTN3SwatchPane::kPaneId, ConstructPane<CTN3SwatchPane>);
   RegisterPaneClass(CTN3RefsPane::kPaneId, ConstructPane<CTN3RefsPane>);
+  RegisterPaneClass(CTN3FrisketPane::kPaneId, ConstructPane<CTN3FrisketPane>);
 }
