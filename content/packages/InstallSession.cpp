@@ -65,7 +65,9 @@ void CPackageInstallSession::Keep(std::unique_ptr<CTN3PackageFileGroup> group) {
   m_groups.push_back(std::move(group));
 }
 
-void CPackageInstallSession::AddRecordLine(const tCString& line) { m_events.push_back({line, -1}); }
+void CPackageInstallSession::AddRecordLine(const tCString& line, CTN3PackageFileGroup* group) {
+  m_events.push_back({line, -1, group});
+}
 
 bool CPackageInstallSession::Journal(const SStaged& file, const tCString& name,
                                      unsigned long long identity) {
@@ -146,6 +148,8 @@ int CPackageInstallSession::Finish(CTN3PackageFile& package) {
   if (!m_staged.empty() && !m_journal.Sync()) return kResultCreateFailed;
   for (const SEvent& event : m_events) {
     if (event.staged < 0) {
+      if (event.group)
+        package.TellOwner(CTN3PackageFile::kMessageGroupInstalling, event.group, 0);
       package.GetRecordLines().Add(event.recordLine);
       continue;
     }

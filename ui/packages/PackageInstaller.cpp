@@ -11,6 +11,7 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/Resampling.h"
+#include "framework/widgets/CoWidget.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
 #include "ui/command/CommandParameter.h"
@@ -168,8 +169,8 @@ int CTN3PackageInstaller::Refresh(int, int, int64_t first, int64_t) {
   m_listTop = y;
   FitListArea();
   m_rowContainer->SetY(0.0f, 0);
-  BuildContentsList(0);
   EnableButtons(1);
+  BuildContentsList(0);
   m_controls.ResetHighlights();
   SendToBackdrop(kMessageSound, this, kOpeningSound);
   return 0;
@@ -221,7 +222,7 @@ void CTN3PackageInstaller::BuildContentsList(int repaint) {
   for (int g = 0; g < m_package->GetGroupCount(); ++g) {
     CTN3PackageFileGroup* group = m_package->GetGroup(g);
     if (!group || group->GetEntryCount() == 0) continue;
-    CWidget* header = CWidget::CreateFromResource(kHeaderRowId, nullptr, nullptr);
+    CWidget* header = CCoWidget::CreateFromResource(kHeaderRowId, nullptr, nullptr);
     if (!header) continue;
     header->SetUserValue(kValueIsHeader, 1);
     header->SetUserValue(kValueGroup, g);
@@ -240,7 +241,7 @@ void CTN3PackageInstaller::BuildContentsList(int repaint) {
     for (int i = 0; i < group->GetEntryCount(); ++i) {
       CTN3PackageFileGroupData* entry = group->GetEntry(i);
       if (!entry || !entry->GetFile().IsSet()) continue;
-      CWidget* item = CWidget::CreateFromResource(kItemRowId, nullptr, nullptr);
+      CWidget* item = CCoWidget::CreateFromResource(kItemRowId, nullptr, nullptr);
       if (!item) continue;
       item->SetUserValue(kValueIsHeader, 0);
       item->SetUserValue(kValueGroup, g);
@@ -260,6 +261,7 @@ void CTN3PackageInstaller::BuildContentsList(int repaint) {
   }
   for (const auto& row : m_rows) SetTickMark(row->widget, 1);
   UpdateStatusText(0);
+  UpdateOkButton();
   LayoutRows(0, repaint);
 }
 
@@ -333,8 +335,20 @@ int CTN3PackageInstaller::ToggleTicks(int group, int item, int repaint) {
     SetTickMark(header, 1);
   }
   UpdateStatusText(0);
+  UpdateOkButton();
   if (repaint) PresentNow();
   return 0;
+}
+
+int CTN3PackageInstaller::CountTickedItems() const {
+  return static_cast<int>(std::count_if(m_rows.begin(), m_rows.end(), [](const auto& row) {
+    return !row->widget->GetUserValue(kValueIsHeader) && row->widget->GetUserValue(kValueTicked);
+  }));
+}
+
+void CTN3PackageInstaller::UpdateOkButton() {
+  // Enter still reaches Accept, which tells the user why nothing installs.
+  if (CTN2Control* ok = FindControl(kOkId)) ok->SetActive(CountTickedItems() > 0 ? 1 : 0, 1, 0);
 }
 
 int CTN3PackageInstaller::RowOf(const CTN2Control* control) const {
@@ -366,13 +380,10 @@ void CTN3PackageInstaller::UpdateStatusText(int repaint) {
   if (!m_statusText) return;
   tCString text;
   if (m_state == kStateChoosing) {
-    int ticked = 0;
-    int items = 0;
-    for (const auto& row : m_rows) {
-      if (row->widget->GetUserValue(kValueIsHeader)) continue;
-      ++items;
-      if (row->widget->GetUserValue(kValueTicked)) ++ticked;
-    }
+    const int ticked = CountTickedItems();
+    const int items = static_cast<int>(std::count_if(m_rows.begin(), m_rows.end(), [](const auto& row) {
+      return !row->widget->GetUserValue(kValueIsHeader);
+    }));
     text = PackageText(kCountString, 0) + tCString(ticked) + PackageText(kCountString, 1) +
            tCString(items) + PackageText(kCountString, items == 1 ? 2 : 3);
   } else if (m_state == kStateInstalling) {

@@ -127,6 +127,9 @@ class CTN3PackageInstaller : public CTN3ControlPane {
   void PresentNow();
   // The list area from its top to the bottom of the body.
   void FitListArea();
+  int CountTickedItems() const;
+  // OK is offered while a file is ticked.
+  void UpdateOkButton();
   void EnableButtons(int enabled);
 
   int m_state = kStateNew;

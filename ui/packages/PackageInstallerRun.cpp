@@ -2,6 +2,8 @@
 // rows, the report that grows while the package installs, and saving it.
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/packages/PackageExclusion.h"
 #include "content/packages/PackageFile.h"
@@ -162,11 +164,17 @@ int CTN3PackageInstaller::FinishInstall(int value) {
 }
 
 std::vector<tCString> CTN3PackageInstaller::GetReportLines() const {
+  // In the order shown, top to bottom, whatever the order of the children.
+  std::vector<std::pair<int, tCString>> shown;
+  for (int i = 0; m_rowContainer && i < m_rowContainer->GetChildCount(); ++i) {
+    CWidget* row = m_rowContainer->GetChildAt(i);
+    if (auto* text = dynamic_cast<CTxWidget*>(row->FindChildById(kReportTextId)))
+      shown.emplace_back(row->GetFrame().top, text->GetText());
+  }
+  std::stable_sort(shown.begin(), shown.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<tCString> lines;
-  for (int i = 0; m_rowContainer && i < m_rowContainer->GetChildCount(); ++i)
-    if (auto* text = dynamic_cast<CTxWidget*>(
-            m_rowContainer->GetChildAt(i)->FindChildById(kReportTextId)))
-      lines.push_back(text->GetText());
+  for (auto& [top, text] : shown) lines.push_back(text);
   return lines;
 }
 
