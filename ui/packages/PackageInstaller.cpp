@@ -216,7 +216,6 @@ void CTN3PackageInstaller::BuildContentsList(int repaint) {
   const auto bind = [this](CWidget* widget, int id) -> std::unique_ptr<CTN2Button> {
     auto button = std::unique_ptr<CTN2Button>(new (std::nothrow) CTN2Button());
     if (!widget || !button || button->Create(widget, this, 0, id)) return nullptr;
-    CTN3ControlList::LetEventsThrough(widget);
     return button;
   };
   for (int g = 0; g < m_package->GetGroupCount(); ++g) {
@@ -259,7 +258,14 @@ void CTN3PackageInstaller::BuildContentsList(int repaint) {
       if (SRow* itemRow = addRow(item)) itemRow->tickButton = std::move(tick);
     }
   }
-  for (const auto& row : m_rows) SetTickMark(row->widget, 1);
+  for (const auto& row : m_rows) {
+    SetTickMark(row->widget, 1);
+    if (auto* arrow = dynamic_cast<CImWidget*>(row->widget->FindChildById(kArrowId)))
+      arrow->SelectImage(1, 0, 0);
+    // Now that the rows lie in the list, their clicks can reach them.
+    for (CTN2Button* button : {row->rowButton.get(), row->tickButton.get()})
+      if (button && button->GetWidget()) CTN3ControlList::LetEventsThrough(button->GetWidget());
+  }
   UpdateStatusText(0);
   UpdateOkButton();
   LayoutRows(0, repaint);
