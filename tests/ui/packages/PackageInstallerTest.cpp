@@ -246,6 +246,21 @@ TEST_F(PackageInstallerTest, InstallingReportsEveryGroupAndFileInOrder) {
   EXPECT_EQ(Installer(), nullptr) << "OK closes";
 }
 
+// The command takes the file as a tagged reference; a number, as a script
+// replay might give, is refused and never read as an address.
+TEST_F(PackageInstallerTest, TheInstallCommandTakesOnlyAFileReference) {
+  constexpr uint32_t kInstallFromData = 0xB2DFA184u;
+  const std::string path = MakePackage("Garden.tpk");
+  tCFRef file(Wide(path));
+  const size_t before = Reports().size();
+  ui().ExecuteCommand(kInstallFromData, CommandParameter::Integer(PayloadOf(&file)), nullptr);
+  EXPECT_EQ(Installer(), nullptr);
+  ASSERT_EQ(Reports().size(), before + 1);
+  EXPECT_EQ(ui().ExecuteCommand(kInstallFromData, CommandParameter::Record(&file), nullptr), 0);
+  ASSERT_NE(Installer(), nullptr);
+  EXPECT_EQ(Installer()->GetRowCount(), 10);
+}
+
 // A package installed before asks first: no changes nothing and closes the
 // installer; yes writes over the files recorded.
 TEST_F(PackageInstallerTest, ReinstallingAsksFirst) {
