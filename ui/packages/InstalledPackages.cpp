@@ -20,6 +20,7 @@
 #include "ui/kit/PushButton.h"
 #include "ui/kit/ScrollBar.h"
 #include "ui/manager/UIManager.h"
+#include "ui/packages/PackageInformation.h"
 #include "ui/packages/PackageText.h"
 
 namespace {
@@ -31,16 +32,6 @@ constexpr int kFileIndent = 10;
 constexpr int kSmallestRowList = 40;
 
 int Bottom(const CWidget* widget) { return widget->GetFrame().bottom; }
-
-// Sets the text, makes the widget as high as the text and answers its
-// bottom.
-int FitText(CWidget* widget, const tCString& value) {
-  auto* text = dynamic_cast<CTxWidget*>(widget);
-  if (!text) return widget ? Bottom(widget) : 0;
-  text->SetText(value, 1, 0);
-  text->SetHeight(static_cast<float>(text->GetRenderer().GetTextHeight(value, text->GetWidth())), 0);
-  return Bottom(text);
-}
 
 }  // namespace
 
@@ -137,7 +128,7 @@ int CTN3InstalledPackages::RebuildList(int present) {
     item->SetName(record.GetPath());
     item->SetUserValue(0, 0);
     if (CWidget* text = item->FindChildById(kItemTextId))
-      item->SetHeight(static_cast<float>(FitText(text, name) + kTextMargin), 0);
+      item->SetHeight(static_cast<float>(FitPackageText(text, name) + kTextMargin), 0);
     auto button = std::unique_ptr<CTN2Button>(new (std::nothrow) CTN2Button());
     if (!button || button->Create(item, this, 0, kItemId)) {
       button.reset();
@@ -204,26 +195,7 @@ int CTN3InstalledPackages::ShowDetails(CWidget* item, int present) {
       picture->SetVisible(0, 0);
     }
   }
-  if (CWidget* information = Find(kInformationId)) {
-    information->SetY(static_cast<float>(y), 0);
-    y = Bottom(information);
-    SetPackageText(information->FindChildById(kNameId),
-                   name.IsEmpty() ? PackageText(kUntitledString) : name);
-    SetPackageText(information->FindChildById(kAuthorId),
-                   PackageText(kAuthorString, 0) +
-                       (author.IsEmpty() ? PackageText(kAuthorString, 1) : author));
-  }
-  if (CWidget* box = Find(kDescriptionBoxId)) {
-    if (!description.IsEmpty()) {
-      box->SetVisible(1, 0);
-      if (CWidget* text = box->FindChildById(kDescriptionId))
-        box->SetHeight(static_cast<float>(FitText(text, description) + kTextMargin), 0);
-      box->SetY(static_cast<float>(y), 0);
-      y = Bottom(box);
-    } else {
-      box->SetVisible(0, 0);
-    }
-  }
+  y = LayOutPackageInformation(m_body, name, author, description, y);
   // The row list takes what the texts above leave of the area.
   CWidget* parent = m_detailsView->GetParent();
   if (!parent) return kResultCreateFailed;
@@ -260,7 +232,7 @@ int CTN3InstalledPackages::ShowDetails(CWidget* item, int present) {
       delete row;
       continue;
     }
-    row->SetHeight(static_cast<float>(FitText(text, shown) + kTextMargin), 0);
+    row->SetHeight(static_cast<float>(FitPackageText(text, shown) + kTextMargin), 0);
     if (m_detailsContent->AddChild(row, 0)) {
       delete row;
       continue;

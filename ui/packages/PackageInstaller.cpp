@@ -14,19 +14,17 @@
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
-#include "ui/command/CommandParameter.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/ScrollBar.h"
-#include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/UIManager.h"
+#include "ui/packages/PackageInformation.h"
 #include "ui/packages/PackageText.h"
 
 namespace {
 
 constexpr int kOpeningSound = 2;
 constexpr int kRowGap = 1;
-constexpr int kTextMargin = 7;
 // The list keeps this much height however tall the texts above it are.
 constexpr int kSmallestList = 60;
 
@@ -131,29 +129,8 @@ int CTN3PackageInstaller::Refresh(int, int, int64_t first, int64_t) {
       preview->SetVisible(0, 0);
     }
   }
-  if (CWidget* information = Find(kInformationId)) {
-    information->SetY(static_cast<float>(y), 0);
-    y = Bottom(information);
-    const tCString name = m_package->GetName();
-    SetPackageText(information->FindChildById(kNameId),
-                   name.IsEmpty() ? PackageText(kUntitledString) : name);
-    const tCString author = m_package->GetAuthor();
-    SetPackageText(information->FindChildById(kAuthorId),
-                   PackageText(kAuthorString, 0) +
-                       (author.IsEmpty() ? PackageText(kAuthorString, 1) : author));
-  }
-  if (CWidget* box = Find(kDescriptionBoxId)) {
-    CWidget* text = box->FindChildById(kDescriptionId);
-    const tCString description = m_package->GetDescription();
-    if (!description.IsEmpty() && text) {
-      box->SetVisible(1, 0);
-      box->SetHeight(static_cast<float>(FitText(text, description) + kTextMargin), 0);
-      box->SetY(static_cast<float>(y), 0);
-      y = Bottom(box);
-    } else {
-      box->SetVisible(0, 0);
-    }
-  }
+  y = LayOutPackageInformation(m_body, m_package->GetName(), m_package->GetAuthor(),
+                               m_package->GetDescription(), y);
   m_statusText = nullptr;
   if (CWidget* box = Find(kStatusBoxId)) {
     m_statusText = box->FindChildById(kStatusId);
@@ -174,15 +151,6 @@ int CTN3PackageInstaller::Refresh(int, int, int64_t first, int64_t) {
   m_controls.ResetHighlights();
   SendToBackdrop(kMessageSound, this, kOpeningSound);
   return 0;
-}
-
-int CTN3PackageInstaller::FitText(CWidget* text, const tCString& value) {
-  auto* label = dynamic_cast<CTxWidget*>(text);
-  if (!label) return text ? Bottom(text) : 0;
-  label->SetText(value, 1, 0);
-  const int height = label->GetRenderer().GetTextHeight(value, label->GetWidth());
-  label->SetHeight(static_cast<float>(height), 0);
-  return Bottom(label);
 }
 
 void CTN3PackageInstaller::DeleteRows() {

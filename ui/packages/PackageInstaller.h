@@ -122,8 +122,6 @@ class CTN3PackageInstaller : public CTN3ControlPane {
   void DeleteRows();
   int RowOf(const CTN2Control* control) const;
   void SetTickMark(CWidget* row, int ticked);
-  // Sets the text, fits the widget's height to it and answers its bottom.
-  int FitText(CWidget* text, const tCString& value);
   void PresentNow();
   // The list area from its top to the bottom of the body.
   void FitListArea();

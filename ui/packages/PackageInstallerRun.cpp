@@ -127,9 +127,7 @@ int CTN3PackageInstaller::AddReportRow(int code, tCCmdTarget* object, int repain
     text->SetX(static_cast<float>(text->GetFrame().left + indent), 0);
     text->SetOpacity(kFileLineOpacity, 0);
   }
-  text->SetText(line, 1, 0);
-  text->SetHeight(static_cast<float>(text->GetRenderer().GetTextHeight(line, text->GetWidth())), 0);
-  row->SetHeight(static_cast<float>(text->GetFrame().bottom + kTextMargin), 0);
+  row->SetHeight(static_cast<float>(FitPackageText(text, line) + kTextMargin), 0);
   if (const int added = m_rowContainer->AddChild(row, 0)) {
     delete row;
     return added;

@@ -17,3 +17,13 @@ inline tCString PackageText(int id, int part = 0) {
 inline void SetPackageText(CWidget* widget, const tCString& text) {
   if (auto* label = dynamic_cast<CTxWidget*>(widget)) label->SetText(text, 1, 0);
 }
+
+// Sets the text of a text widget, makes the widget as high as the text at
+// its width and answers its bottom; another widget keeps its text.
+inline int FitPackageText(CWidget* widget, const tCString& text) {
+  auto* label = dynamic_cast<CTxWidget*>(widget);
+  if (!label) return widget ? widget->GetFrame().bottom : 0;
+  label->SetText(text, 1, 0);
+  label->SetHeight(static_cast<float>(label->GetRenderer().GetTextHeight(text, label->GetWidth())), 0);
+  return label->GetFrame().bottom;
+}
