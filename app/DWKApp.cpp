@@ -42,6 +42,7 @@
 #include "settings/shortcuts/AssignShortcutDialog.h"
 #include "settings/shortcuts/ShortcutManager.h"
 #include "ui/dialogs/DialogPanes.h"
+#include "ui/packages/PackagePanes.h"
 #include "ui/preferences/PreferencesPanes.h"
 #include "ui/news/News.h"
 #include "ui/script/ScriptPanes.h"
@@ -279,6 +280,7 @@ int CDWKApp::InitInstance(const tCString&) {
   RegisterScriptPanes();
   RegisterPreferencesPanes();
   RegisterNewsPanes();
+  RegisterPackagePanes();
   RegisterInterfaceManagers();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {

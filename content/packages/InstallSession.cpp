@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "content/packages/ContentRoots.h"
 #include "content/packages/InstallRecord.h"
 #include "content/packages/PackageFile.h"
 #include "content/packages/PackageGroup.h"
@@ -23,29 +24,6 @@ using platform::FileOutcome;
 constexpr tChar kField = u'\t';
 constexpr tChar kHiddenPrefix[] = u".tintora-package-";
 constexpr int kLastNumberedName = 49;
-
-tCString WithSeparator(const tCString& folder) {
-  tCString path = folder;
-  if (path.IsEmpty() || path.View().back() != u'/') path.Append(u"/");
-  return path;
-}
-
-// Whether the root is one of the content roots installations write below:
-// a kind's root, or one tool's folder below the tool-presets root.
-bool IsContentRoot(const tCString& root) {
-  for (int kind = kFirstGroupKind; kind <= kLastGroupKind; ++kind) {
-    tCFolderRef known;
-    const int32_t value = kind == kToolPresetGroupKind ? kAnyTool : -1;
-    if (GetGroupKindRoot(kind, value, &known, 0)) continue;
-    const tCString base = WithSeparator(known.GetPath());
-    if (root == base) return kind != kToolPresetGroupKind;
-    if (kind != kToolPresetGroupKind || root.GetLength() <= base.GetLength() + 1) continue;
-    if (root.Left(base.GetLength()) != base) continue;
-    const tCString tool = root.Mid(base.GetLength(), root.GetLength() - base.GetLength() - 1);
-    if (IsSafeName(tool)) return true;
-  }
-  return false;
-}
 
 void RemoveListed(const std::u16string& line) {
   tCArray<tCString> fields;
@@ -87,7 +65,9 @@ void CPackageInstallSession::Keep(std::unique_ptr<CTN3PackageFileGroup> group) {
   m_groups.push_back(std::move(group));
 }
 
-void CPackageInstallSession::AddRecordLine(const tCString& line) { m_events.push_back({line, -1}); }
+void CPackageInstallSession::AddRecordLine(const tCString& line, CTN3PackageFileGroup* group) {
+  m_events.push_back({line, -1, group});
+}
 
 bool CPackageInstallSession::Journal(const SStaged& file, const tCString& name,
                                      unsigned long long identity) {
@@ -168,6 +148,8 @@ int CPackageInstallSession::Finish(CTN3PackageFile& package) {
   if (!m_staged.empty() && !m_journal.Sync()) return kResultCreateFailed;
   for (const SEvent& event : m_events) {
     if (event.staged < 0) {
+      if (event.group)
+        package.TellOwner(CTN3PackageFile::kMessageGroupInstalling, event.group, 0);
       package.GetRecordLines().Add(event.recordLine);
       continue;
     }

@@ -37,8 +37,10 @@ class CPackageInstallSession {
   // The groups outlive their chunks until the files are in place: their
   // entries are the senders of the messages about them.
   void Keep(std::unique_ptr<CTN3PackageFileGroup> group);
-  // A record line that comes before the files staged after it.
-  void AddRecordLine(const tCString& line);
+  // A record line that comes before the files staged after it; with a
+  // group, the group is announced to the package's owner as its files are
+  // put in place, so that each group's files follow it.
+  void AddRecordLine(const tCString& line, CTN3PackageFileGroup* group = nullptr);
   // Writes the entry's bytes under a hidden name in the open group folder,
   // to be put in place as fileName, or over the regular file previous of
   // the previous installation: 0, or 24.
@@ -71,6 +73,7 @@ class CPackageInstallSession {
   struct SEvent {
     tCString recordLine;
     int staged = -1;  // or the index of a staged file
+    CTN3PackageFileGroup* group = nullptr;
   };
   int Choose(SStaged& file, std::set<std::u16string>& taken);
   bool Journal(const SStaged& file, const tCString& name, unsigned long long identity);

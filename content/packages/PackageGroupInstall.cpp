@@ -58,11 +58,10 @@ int CTN3PackageFileGroup::InstallChunks(tCChunkWalker& read, tCChunkWalker& entr
       !session->OpenGroupFolder(root.GetPath(), m_name))
     m_folder.AssignPath(WithSeparator(root.GetPath()) + m_name);
   if (m_package->GetOwner() && HasIncludedEntries(m_package->GetExclusions())) {
-    m_package->TellOwner(CTN3PackageFile::kMessageGroupInstalling, this, 0);
     tCString line(u">");
     tCString title;
     line.Append(BuildDisplayName(title, m_kind, m_value, m_name));
-    session->AddRecordLine(line);
+    session->AddRecordLine(line, this);
   }
   while (entries.Next()) {
     if (entries.Tag() != kTagEntry) continue;

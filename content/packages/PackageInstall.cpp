@@ -21,6 +21,7 @@
 #include "ui/command/CommandParameter.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/AppString.h"
+#include "ui/manager/UIBaseObject.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -136,7 +137,10 @@ int CTN3PackageFile::AskInstallQuestion() {
   CTN3UIManager* manager = GetUIManager();
   if (!manager) return 0;
   CTN3YesNoDialogSetup question;
-  question.requester = this;
+  // The dialog answers only interface objects it knows to be alive: an
+  // owner pane hears the answer and passes it on here.
+  auto* pane = dynamic_cast<CTN3UIBaseObject*>(m_owner);
+  question.requester = pane ? static_cast<tCCmdTarget*>(pane) : this;
   question.captionId = kInstallQuestion;
   question.message = AppString(kQuestionMessage);
   question.message.Replace(u"@", u"\n");

@@ -1,6 +1,11 @@
 #include "platform/gtk/GtkDesktopBackend.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "platform/Cursor.h"
+#include "platform/common/Registry.h"
 #include "platform/MessageQueue.h"
 #include "platform/gtk/GtkColourChooser.h"
 #include "platform/gtk/GtkCursors.h"
@@ -165,12 +170,20 @@ void GtkDesktopBackend::RaiseNativeWindow(WindowHandle window) {
 }
 
 void GtkDesktopBackend::RaiseOwnedWindows(GtkNativeWindow* owner) {
+  // In the order they were last brought to the top, so that a dialog
+  // opened over another stays over it, whichever window was made first.
+  std::vector<std::pair<uint64_t, GtkNativeWindow*>> raised;
   for (const auto& [handle, owned] : m_windows) {
     GtkWindow* gtkWindow = owned->GetGtkWindow();
-    if (gtk_window_get_transient_for(gtkWindow) == owner->GetGtkWindow() &&
-        gtk_widget_get_visible(GTK_WIDGET(gtkWindow)))
-      owned->Raise();
+    if (gtk_window_get_transient_for(gtkWindow) != owner->GetGtkWindow() ||
+        !gtk_widget_get_visible(GTK_WIDGET(gtkWindow)))
+      continue;
+    detail::WindowRecord record;
+    raised.emplace_back(detail::FindWindow(handle, record) ? record.zOrder : 0, owned.get());
   }
+  std::stable_sort(raised.begin(), raised.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [order, owned] : raised) owned->Raise();
 }
 
 void GtkDesktopBackend::FlashNativeWindow(WindowHandle window) {

@@ -44,6 +44,17 @@ bool InStar(float x, float y) {
   return r <= limit;
 }
 
+bool InTickBox(float x, float y) {
+  return InBox(x, y, -7.0f, -7.0f, 7.0f, 7.0f) && !InBox(x, y, -5.5f, -5.5f, 5.5f, 5.5f);
+}
+
+// The two strokes of a tick, short down-right then long up-right.
+bool InTick(float x, float y) {
+  const bool shortStroke = x >= -5.0f && x <= -1.0f && std::abs(y - (x + 1.0f) - 2.0f) < 1.4f;
+  const bool longStroke = x >= -1.5f && x <= 5.0f && std::abs(y + 1.2f * x - 2.0f) < 1.5f;
+  return shortStroke || longStroke;
+}
+
 InkShape ShapeOf(int id) {
   switch (id) {
     case 113060:
@@ -77,6 +88,10 @@ InkShape ShapeOf(int id) {
       return [](float x, float y) { return InRing(x, y, 0.0f, 5.0f); };
     case 130079:
       return [](float x, float y) { return InRing(x, y, 0.0f, 10.0f); };
+    case 129061:
+      return InTickBox;
+    case 129062:
+      return [](float x, float y) { return InTickBox(x, y) || InTick(x, y); };
     default:
       return nullptr;
   }

@@ -381,6 +381,9 @@ class CTN3UIManager : public tCCmdTarget {
   // null; a cancelled choice is silent, a file missing, unopened or of
   // another kind is reported and opens nothing. 0.
   virtual int InstallPackageFile(const tCFRef* file);
+  // The one road to the package installer: a file that is missing, cannot
+  // be opened or carries no package signature is reported instead. 0.
+  int OpenPackageForInstall(const tCFRef& file);
   // The form a running script opens to ask for values, the description
   // naming the fields and the values filled; a form that cannot be had is
   // reported (24) and ends the run, which would wait for it. 0.

@@ -25,17 +25,18 @@ void Report(int code, int stringId) {
 }  // namespace
 
 int CTN3UIManager::InstallPackageFile(const tCFRef* given) {
+  if (given) return OpenPackageForInstall(*given);
   tCFRef file;
-  if (given) {
-    file = *given;
-  } else {
-    const int chosen = ChooseFile(kPackageKind, 1, tCString(), &file);
-    if (chosen == kResultHandled) return 0;
-    if (chosen) {
-      Report(chosen, kNotChosenString);
-      return 0;
-    }
+  const int chosen = ChooseFile(kPackageKind, 1, tCString(), &file);
+  if (chosen == kResultHandled) return 0;
+  if (chosen) {
+    Report(chosen, kNotChosenString);
+    return 0;
   }
+  return OpenPackageForInstall(file);
+}
+
+int CTN3UIManager::OpenPackageForInstall(const tCFRef& file) {
   if (!FileExists(file)) {
     Report(kResultFileNotFound, kNotOpenedString);
     return 0;
@@ -50,6 +51,8 @@ int CTN3UIManager::InstallPackageFile(const tCFRef* given) {
     return 0;
   }
   stream.Close();
+  // The installer reads the file while it opens: the reference outlives
+  // the call.
   ShowPane(kPackageInstallerPane, PayloadOf(&file), this, 0, 1, nullptr);
   return 0;
 }

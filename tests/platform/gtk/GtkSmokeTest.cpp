@@ -2367,3 +2367,149 @@ TEST_F(GtkToolSettingsSmokeTest, ThePaneTheSizeAndAPresetChangeTheOilBrushAsTheP
   m_window.Wait(kToolLimit);
 #endif
 }
+
+namespace {
+
+// The program on a screen tall enough for the package panes: the window is
+// 922 x 691 at the top left of the screen's middle, and both package panes
+// open in windows of their own over its middle.
+class GtkPackageSmokeTest : public GtkSmokeTest {
+ protected:
+  std::string ScreenSize() const override { return "1024x768x24"; }
+
+  // A click at the point of the main window.
+  int ClickAt(int x, int y) {
+    if (Tool({"xdotool", "mousemove", "--sync", "--window", m_main, std::to_string(x),
+              std::to_string(y)}) != 0)
+      return 1;
+    return Tool({"xdotool", "click", "1"});
+  }
+  int MoveTo(int x, int y) {
+    return Tool({"xdotool", "mousemove", "--sync", "--window", m_main, std::to_string(x),
+                 std::to_string(y)});
+  }
+  // The files below the folder, relative to it, in order.
+  static std::vector<std::string> Files(const std::filesystem::path& folder) {
+    std::vector<std::string> files;
+    if (!std::filesystem::exists(folder)) return files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+      if (entry.is_regular_file())
+        files.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  // Whether the screen came to rest: two shots in a row agree.
+  bool Settle() {
+    XwdImage previous;
+    return Eventually(
+        [&] {
+          XwdImage shot;
+          if (!Screenshot("root", shot)) return false;
+          const bool settled = SamePixels(shot, previous);
+          previous = shot;
+          return settled;
+        },
+        20s);
+  }
+  // Keeps the screen for a person to look at, when a folder is named.
+  void Keep(const char* name) {
+    const char* folder = std::getenv("TINTORA_SHOT_FOLDER");
+    if (folder) Tool({"xwd", "-silent", "-root", "-out", (std::filesystem::path(folder) / name).string()});
+  }
+
+  std::string m_main;
+};
+
+// Where the parts stand in the main window.
+constexpr int kOakTickX = 315, kOakTickY = 430;
+constexpr int kInstallerOkX = 514, kInstallerOkY = 617;
+constexpr int kFileMenuX = 45, kFileMenuY = 25;
+constexpr int kPackagesItemX = 89, kPackagesItemY = 232;
+constexpr int kShowInstalledX = 309, kShowInstalledY = 257;
+constexpr int kRemoveX = 339, kRemoveY = 171;
+constexpr int kQuestionYesX = 334, kQuestionYesY = 383;
+
+}  // namespace
+
+// The painter starts the program with a package our writer made: the
+// installer shows it; with one file unticked OK installs the others into
+// the sticker folder; "Show Installed Packages" from the File menu lists
+// it, and Remove answered with yes takes its files and record away.
+TEST_F(GtkPackageSmokeTest, APackageInstallsListsAndRemovesAsThePainterSeesIt) {
+#ifndef TINTORA_PROGRAM
+  GTEST_SKIP() << "the program is built without the gtk backend";
+#else
+  const std::filesystem::path package = m_folder / "Garden.tnpkg";
+  ASSERT_EQ(RunProgram({TINTORA_TEST_PACKAGE_MAKER, package.string(), (m_folder / "made").string()},
+                       {}, kToolLimit),
+            0);
+  const std::filesystem::path data = m_folder / ".local/share/Brackwel Works/Tintora 3";
+  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM, package.string()}, Environment()));
+  const std::string pid = std::to_string(m_window.GetPid());
+  Eventually(
+      [&] {
+        const std::string found = ToolOutput(MainWindowSearch(pid));
+        m_main = found.substr(0, found.find('\n'));
+        return !m_main.empty() || !m_window.IsRunning();
+      },
+      30s);
+  ASSERT_FALSE(m_main.empty()) << "the program showed no window";
+  // The installer over the painting: its preview's sun, yellow.
+  ASSERT_TRUE(Eventually(
+      [&] {
+        XwdImage screen;
+        if (!Screenshot("root", screen)) return false;
+        const uint32_t sun = screen.Rgb(615, 172);
+        return (sun >> 16 & 0xFF) > 0xD0 && (sun >> 8 & 0xFF) > 0xA0 && (sun & 0xFF) < 0x60;
+      },
+      30s))
+      << "the installer shows no preview";
+  Keep("package-installer.xwd");
+
+  ASSERT_EQ(ClickAt(kOakTickX, kOakTickY), 0);
+  ASSERT_EQ(ClickAt(kInstallerOkX, kInstallerOkY), 0);
+  const std::vector<std::string> installed = {"Creatures/bee.png", "Creatures/snail.png",
+                                              "Leaves/fern.png",   "Leaves/maple.png",
+                                              "Petals/daisy.png",  "Petals/rose.png"};
+  ASSERT_TRUE(Eventually([&] { return Files(data / "Stickers") == installed; }, 20s))
+      << "oak stays out, the rest are installed";
+  EXPECT_TRUE(Settle()) << "the report shows";
+  Keep("package-report.xwd");
+  const size_t withInstaller = ShownWindows().size();
+  ASSERT_EQ(ClickAt(kInstallerOkX, kInstallerOkY), 0);
+  ASSERT_TRUE(Eventually([&] { return ShownWindows().size() < withInstaller; }, 20s))
+      << "OK closes the installer";
+
+  ASSERT_EQ(ClickAt(kFileMenuX, kFileMenuY), 0);
+  ASSERT_EQ(MoveTo(kPackagesItemX, kPackagesItemY), 0);
+  std::this_thread::sleep_for(500ms);
+  ASSERT_EQ(MoveTo(kPackagesItemX + 190, kPackagesItemY), 0);
+  ASSERT_EQ(ClickAt(kShowInstalledX, kShowInstalledY), 0);
+  // The installed package's preview, lower down in its pane.
+  ASSERT_TRUE(Eventually(
+      [&] {
+        XwdImage screen;
+        if (!Screenshot("root", screen)) return false;
+        const uint32_t sun = screen.Rgb(615, 284);
+        return (sun >> 16 & 0xFF) > 0xD0 && (sun >> 8 & 0xFF) > 0xA0 && (sun & 0xFF) < 0x60;
+      },
+      30s))
+      << "the installed packages pane shows no preview";
+  Keep("installed-packages.xwd");
+  const size_t windows = ShownWindows().size();
+  ASSERT_EQ(ClickAt(kRemoveX, kRemoveY), 0);
+  ASSERT_TRUE(Eventually([&] { return ShownWindows().size() > windows; }, 20s))
+      << "Remove asks first";
+  EXPECT_TRUE(Settle()) << "the question fades in";
+  Keep("remove-question.xwd");
+  ASSERT_EQ(ClickAt(kQuestionYesX, kQuestionYesY), 0);
+  EXPECT_TRUE(Eventually([&] { return Files(data / "Stickers").empty(); }, 20s))
+      << "the package's files are gone";
+  EXPECT_TRUE(Files(data / "Installed Packages").empty()) << "and its record";
+  EXPECT_TRUE(std::filesystem::is_directory(data / "Stickers"));
+  EXPECT_TRUE(Settle()) << "the question fades out";
+  Keep("package-removed.xwd");
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(m_main)));
+  m_window.Wait(kToolLimit);
+#endif
+}
