@@ -102,6 +102,7 @@ int CScriptManager::StartPlayback(int realTime) {
   m_realTime = realTime;
   m_refusedPathReported = 0;
   m_skippedNoteReported = 0;
+  m_missingLayerReported = 0;
   SetCurrentBlockId(kBlockNeutral);
   ResetContextStack();
   return kResultSuccess;

@@ -39,6 +39,15 @@ tCString FormatScriptReal(float value) {
   return real;
 }
 
+tCString FormatScriptRealPair(float x, float y) {
+  tCString text(u"(");
+  text += FormatScriptReal(x);
+  text += u", ";
+  text += FormatScriptReal(y);
+  text += u")";
+  return text;
+}
+
 tCString CScriptManager::FormatWaitTime(uint64_t milliseconds) {
   const uint64_t totalSeconds = milliseconds / 1000;
   const uint64_t minutes = totalSeconds / 60;

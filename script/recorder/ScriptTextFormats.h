@@ -16,6 +16,8 @@ tCString QuotedLine(const tChar* key, tCString value);
 // A real as script text: plain decimal digits, never an exponent, and as
 // many as it takes to read back as the same float.
 tCString FormatScriptReal(float value);
+// Two of them as a point: "(x, y)".
+tCString FormatScriptRealPair(float x, float y);
 
 // 1 when the reference names an existing file with the script extension,
 // which the interface text 292 gives after its first character.
