@@ -30,6 +30,7 @@
 #include "document/PsdBytes.h"
 #include "document/PsdEngineData.h"
 #include "document/PsdLayeredWrite.h"
+#include "document/project/PaintingResizeRequest.h"
 #include "document/PsdTypeTool.h"
 #include "framework/app/ClipboardBitmap.h"
 #include "framework/base/AppResources.h"
@@ -55,7 +56,9 @@
 #include "paint/textlayer/TextLayer.h"
 #include "fuzz/FuzzSettingsBackbone.h"
 #include "fuzz/FuzzSilentMessageBox.h"
+#include "paint/CanvasInfo.h"
 #include "paint/Layer.h"
+#include "paint/LayerXFormState.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTile.h"
 #include "paint/layers/LayerManager.h"
@@ -873,6 +876,61 @@ std::vector<std::u16string> RecordedStroke() {
   return lines;
 }
 
+// The painting, layer, paper, view and preset events as the recorder
+// writes them, with their blocks; the first event's head left to the
+// command target, which writes it itself.
+std::vector<std::u16string> RecordedLayerEvents() {
+  const std::filesystem::path path = gFolder / "layer-events.tmp";
+  tCString wide;
+  wide.AssignNarrow(path.c_str());
+  {
+    CScriptManager manager;
+    auto* reference = new tCFRef(wide);
+    auto* file = new tCFile();
+    const int opened = file->Open(reference, kFileWrite);
+    manager.SetRecordingFile(file, reference);
+    if (opened == 0) {
+      SPaintingResizeRequest resize;
+      resize.width = 40000;
+      resize.height = 10;
+      manager.RecordPaintingResize(resize);
+      SLayerXFormState state;
+      state.scaleX = 1e-05f;
+      state.scaleY = 1234567.5f;
+      state.angle = 0.25f;
+      state.offsetX = 60;
+      state.flipY = 1;
+      manager.RecordLayerXForm(-1, state);
+      manager.RecordLayerXForm(99, state);
+      manager.RecordLayerName(1, u"tab\t\"quote\"");
+      manager.RecordExportLayer(0, u"../../C:\\art\\out.png", 1);
+      manager.RecordTextLayerAutoAdded(2);
+      manager.RecordStickerDelete(1, 0);
+      tCMemFile image;
+      image.Write("\x89PNG\r\n", 6);
+      manager.RecordImportLayer(0, &image, u"Imported");
+      CImage8 grain(3, 3);
+      CCanvasInfo paper;
+      paper.grainImage = &grain;
+      manager.RecordPaperChange(-1, &paper, 1);
+      paper.grainImage = nullptr;
+      manager.RecordPaperChange(0, &paper, 1);
+      tCMemFile settings;
+      CSelectionTool().WriteSettingsRecord(&settings);
+      manager.RecordToolPreset(4916, u"Watercolor", &settings);
+    }
+  }
+  std::ifstream stored(path, std::ios::binary);
+  std::vector<std::u16string> lines = ScriptLines(Bytes(std::istreambuf_iterator<char>(stored), {}));
+  std::filesystem::remove(path);
+  if (!lines.empty()) {
+    const size_t command = lines[0].find(u"CommandID:");
+    if (command != std::u16string::npos) lines[0] = lines[0].substr(command);
+  }
+  lines.push_back(u"</Events>");
+  return lines;
+}
+
 // A binary block's data lines as a script holds them: one character from
 // U+2500 on for each byte, 200 to a line.
 std::vector<std::u16string> BinaryBlockLines(const Bytes& bytes) {
@@ -952,6 +1010,7 @@ void ScriptSeeds() {
                   head + u"CommandID: TextLayerAutoAdded\tIdx: 1",
                   head + u"CommandID: LayerName\tIdx: 0\tName: \"Sky\"", u"</Events>"},
                  false));
+  Put("ScriptCommandEventFuzz", "layer-events", ScriptText(RecordedLayerEvents(), false));
 
   // Each line of the stroke, read from its start and from the fifth
   // character (where "Loc: " ends); the first byte gives the start + 2.
