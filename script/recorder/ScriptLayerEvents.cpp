@@ -126,14 +126,8 @@ void CScriptManager::RecordLayerXForm(int index, SLayerXFormState state) {
   BeginCommandEvent(line);
   line += u"\tCommandID: LayerXForm\tIdx: ";
   line = line + index;
-  line += u"\tScale: ";
-  line += FormatScriptRealPair(state.scaleX, state.scaleY);
-  line += u"\tRot: ";
-  line += FormatScriptReal(state.angle);
-  line += u"\tOff: ";
-  line += FormatScriptRealPair(state.offsetX, state.offsetY);
-  AppendFlag(line, u"\tMirH: ", state.flipX);
-  AppendFlag(line, u"\tMirV: ", state.flipY);
+  line += FormatTransformFields({state.scaleX, state.scaleY}, state.angle,
+                                {state.offsetX, state.offsetY}, state.flipX, state.flipY);
   AppendFlag(line, u"\tRas: ", state.mode);
   WriteLine(line);
 }

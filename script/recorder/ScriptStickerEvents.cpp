@@ -10,16 +10,8 @@ void CScriptManager::RecordStickerXForm(int stickerIndex, const XFormRecord& rec
   BeginCommandEvent(line);
   line += u"\tCommandID: StickerXForm\tIdx: ";
   line = line + stickerIndex;
-  line += u"\tScale: ";
-  line += FormatScriptRealPair(record.scaleX, record.scaleY);
-  line += u"\tRot: ";
-  line += FormatScriptReal(record.rotation);
-  line += u"\tOff: ";
-  line += FormatScriptRealPair(record.offset.x, record.offset.y);
-  line += u"\tMirH: ";
-  line += record.flipX ? u"YES" : u"NO";
-  line += u"\tMirV: ";
-  line += record.flipY ? u"YES" : u"NO";
+  line += FormatTransformFields({record.scaleX, record.scaleY}, record.rotation, record.offset,
+                                record.flipX, record.flipY);
   WriteLine(line);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/base/Geometry.h"
 #include "framework/base/WideString.h"
 
 class tCFRef;
@@ -18,6 +19,10 @@ tCString QuotedLine(const tChar* key, tCString value);
 tCString FormatScriptReal(float value);
 // Two of them as a point: "(x, y)".
 tCString FormatScriptRealPair(float x, float y);
+// A transform's fields as the layer and sticker events carry them:
+// "\tScale: (x, y)\tRot: r\tOff: (x, y)\tMirH: YES\tMirV: NO".
+tCString FormatTransformFields(tCPointF scale, float rotation, tCPointF offset, int mirrorH,
+                               int mirrorV);
 
 // 1 when the reference names an existing file with the script extension,
 // which the interface text 292 gives after its first character.
