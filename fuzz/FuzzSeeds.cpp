@@ -889,6 +889,7 @@ std::vector<std::u16string> RecordedStroke() {
 // command target, which writes it itself.
 std::vector<std::u16string> RecordedLayerEvents() {
   std::vector<std::u16string> lines = RecordedLines("layer-events.tmp", [](CScriptManager& manager) {
+    manager.SetMode(kScriptRecording);
     SPaintingResizeRequest resize;
     resize.width = 40000;
     resize.height = 10;

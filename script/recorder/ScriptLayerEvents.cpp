@@ -79,13 +79,14 @@ int CScriptManager::RecordExportLayer(int index, const tCString& path, int chann
   return kResultSuccess;
 }
 
-int CScriptManager::RecordTextLayerAutoAdded(int index) {
+// The canvas asks whatever the mode: only a recording takes it.
+void CScriptManager::RecordTextLayerAutoAdded(int index) {
+  if (m_mode != kScriptRecording) return;
   tCString line;
   BeginCommandEvent(line);
   line += u"\tCommandID: TextLayerAutoAdded\tIdx: ";
   line = line + index;
   WriteLine(line);
-  return kResultSuccess;
 }
 
 int CScriptManager::RecordTextLayer(int index, tCPointF position, float rotation,

@@ -187,7 +187,6 @@ class CScriptManager : public tCCmdTarget,
   // copied, the closing line then left out.
   int RecordImportLayer(int index, tCStream* image, const tCString& name);
   int RecordExportLayer(int index, const tCString& path, int channels);
-  int RecordTextLayerAutoAdded(int index);
   // The rich text as wide RTF ending in a 16-bit zero, which is not
   // written. The copy's code when it fails, the closing line then left out.
   int RecordTextLayer(int index, tCPointF position, float rotation, tCMemFile* richText);
@@ -203,6 +202,7 @@ class CScriptManager : public tCCmdTarget,
   // canvas while recording only; the other two are tested by their callers.
   bool IsPlayingScript() const override { return m_mode == kScriptPlaying; }
   void RecordCanvasXForm(const CCanvas& canvas) override;
+  void RecordTextLayerAutoAdded(int index) override;
   // With the grain flag the event says whether a grain image follows as a
   // block or the paper lost its grain.
   void RecordPaperChange(int index, const CCanvasInfo* info, int grainChanged) override;

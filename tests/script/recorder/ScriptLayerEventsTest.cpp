@@ -44,7 +44,7 @@ TEST_F(ScriptLayerEventsTest, EachOneLineEventIsWrittenWithItsFields) {
   resize.mode = 1;
   ASSERT_EQ(manager->RecordPaintingResize(resize), 0);
   ASSERT_EQ(manager->RecordExportLayer(-1, u"C:\\art\\say \"hi\".png", 1), 0);
-  ASSERT_EQ(manager->RecordTextLayerAutoAdded(3), 0);
+  manager->RecordTextLayerAutoAdded(3);
   manager->RecordLayerName(2, u"tab\there \"q\"");
   manager->RecordLayerName(0, u"");
   SLayerXFormState state;
@@ -78,6 +78,10 @@ TEST_F(ScriptLayerEventsTest, EachOneLineEventIsWrittenWithItsFields) {
                       u"\tMirH: NO\tMirV: YES"),
                 Event(u"StickerDelete\tLayerIdx: 1\tStickerIdx: 0"),
             }));
+  // The canvas tells of an added text layer in every mode.
+  manager->SetMode(kScriptRecordingPaused);
+  manager->RecordTextLayerAutoAdded(4);
+  EXPECT_EQ(Lines().size(), 8u);
 }
 
 // The import's picture and the preset's settings follow as blocks; the
