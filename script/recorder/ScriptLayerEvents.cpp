@@ -89,9 +89,9 @@ void CScriptManager::RecordTextLayerAutoAdded(int index) {
   WriteLine(line);
 }
 
-int CScriptManager::RecordTextLayer(int index, tCPointF position, float rotation,
-                                    tCMemFile* richText) {
-  if (!richText) return kResultBadParameter;
+void CScriptManager::RecordTextLayer(int index, tCPointF position, float rotation,
+                                     tCMemFile* richText) {
+  if (!richText) return;
   tCString line;
   BeginCommandEvent(line);
   line += u"\tCommandID: TextLayer\tIdx: ";
@@ -102,14 +102,11 @@ int CScriptManager::RecordTextLayer(int index, tCPointF position, float rotation
   line += FormatScriptReal(rotation);
   line += u"\tText: {";
   WriteLine(line);
-  if (!m_recordingFile) return kResultInvalidFile;
+  if (!m_recordingFile) return;
   // The RTF text ends its own last line.
   const int64_t length = richText->GetLength() - kWideTerminatorBytes;
-  if (length > 0) {
-    if (const int copied = m_recordingFile->CopyFrom(richText, 0, length)) return copied;
-  }
+  if (length > 0 && m_recordingFile->CopyFrom(richText, 0, length)) return;
   WriteLine(u"    }    // End of text layer text.");
-  return kResultSuccess;
 }
 
 void CScriptManager::RecordLayerName(int index, tCString name) {

@@ -188,8 +188,8 @@ class CScriptManager : public tCCmdTarget,
   int RecordImportLayer(int index, tCStream* image, const tCString& name);
   int RecordExportLayer(int index, const tCString& path, int channels);
   // The rich text as wide RTF ending in a 16-bit zero, which is not
-  // written. The copy's code when it fails, the closing line then left out.
-  int RecordTextLayer(int index, tCPointF position, float rotation, tCMemFile* richText);
+  // written; a failed copy leaves the closing line out.
+  void RecordTextLayer(int index, tCPointF position, float rotation, tCMemFile* richText) override;
   void RecordLayerName(int index, tCString name) override;
   void RecordLayerXForm(int index, SLayerXFormState state) override;
   void RecordStickerDelete(int layerIndex, int stickerIndex) override;

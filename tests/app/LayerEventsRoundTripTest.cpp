@@ -15,6 +15,7 @@
 #include "paint/LayerXFormState.h"
 #include "paint/layers/LayerManager.h"
 #include "paint/layers/LayerMessages.h"
+#include "paint/layers/TextLayerAccess.h"
 #include "tests/app/BackbonePainterTesting.h"
 #include "tests/framework/base/RecordingMessageBox.h"
 #include "tests/platform/ScratchFolder.h"
@@ -131,6 +132,16 @@ class LayerEventsRoundTripTest : public BackbonePainterTest {
     ASSERT_FLOAT_EQ(tool->GetSize(), 0.35f);
   }
 
+  // A text layer added above the top one, its editing begun and ended.
+  void EditNewTextLayer() {
+    ASSERT_EQ(Send(layer_message::kAddLayerForUser, CLayerBase::kKindText), 0);
+    auto* text = dynamic_cast<CTextLayerAccess*>(Stack().GetCurrentLayer());
+    ASSERT_NE(text, nullptr);
+    text->PlaceTextAt({60.0f, 40.0f});
+    text->BeginEditing();
+    text->EndEditing();
+  }
+
   CToolBase* CurrentTool() {
     CToolBase* tool = nullptr;
     backbone.QueryBackbone(CScriptManager::kQueryCurrentTool, nullptr, PayloadOf(&tool));
@@ -205,6 +216,7 @@ TEST_F(LayerEventsRoundTripTest, EachActionWritesOneEventOnlyWhileRecording) {
       {"LayerXForm", [&] { TransformTopLayer(); }},
       {"CanvasXForm", [&] { ZoomIn(); }},
       {"ToolPreset", [&] { ApplyPreset(); }},
+      {"TextLayer", [&] { EditNewTextLayer(); }},
   };
   for (const auto& action : actions) {
     for (const int mode : {kScriptRecording, kScriptRecordingPaused, kScriptPlaying}) {

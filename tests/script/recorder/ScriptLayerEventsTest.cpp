@@ -96,7 +96,7 @@ TEST_F(ScriptLayerEventsTest, EventsWithDataCarryItBetweenTheirHeadAndClosingLin
   rtf += u'\0';
   tCMemFile wide;
   wide.Write(rtf.data(), static_cast<int>(2 * rtf.size()));
-  ASSERT_EQ(manager->RecordTextLayer(1, {10.5f, -2.0f}, 0.125f, &wide), 0);
+  manager->RecordTextLayer(1, {10.5f, -2.0f}, 0.125f, &wide);
   tCMemFile settings;
   Fill(settings, "\x01\x02");
   ASSERT_EQ(manager->RecordToolPreset(4916, u"Watercolor", &settings), 0);
