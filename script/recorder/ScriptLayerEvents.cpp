@@ -56,6 +56,7 @@ int CScriptManager::RecordPaintingResize(const SPaintingResizeRequest& request) 
 
 int CScriptManager::RecordImportLayer(int index, tCStream* image, const tCString& name) {
   m_importStart = m_recordingFile ? m_recordingFile->GetPosition() : 0;
+  m_importPending = 1;
   tCString line;
   BeginCommandEvent(line);
   line += u"\tCommandID: ImportLayer\tIdx: ";
@@ -120,6 +121,7 @@ void CScriptManager::RecordLayerName(int index, tCString name) {
 }
 
 void CScriptManager::RecordLayerXForm(int index, SLayerXFormState state) {
+  m_transformStart = m_recordingFile ? m_recordingFile->GetPosition() : 0;
   tCString line;
   BeginCommandEvent(line);
   line += u"\tCommandID: LayerXForm\tIdx: ";
@@ -130,6 +132,10 @@ void CScriptManager::RecordLayerXForm(int index, SLayerXFormState state) {
   WriteLine(line);
 }
 
+// A start left from an earlier import, whose layer was placed for good,
+// must not take the events since then with it.
 void CScriptManager::MarkDroppableEventEnd() {
+  if (!m_importPending) m_importStart = m_transformStart;
+  m_importPending = 0;
   m_importEnd = m_recordingFile ? m_recordingFile->GetPosition() : 0;
 }

@@ -194,7 +194,9 @@ class CScriptManager : public tCCmdTarget,
   void RecordLayerXForm(int index, SLayerXFormState state) override;
   void RecordStickerDelete(int layerIndex, int stickerIndex) override;
   void RecordStickerXForm(int stickerIndex, const XFormRecord& record) override;
-  // The end of a placed import's transform: the import's end mark.
+  // After the transform that placed a new layer: the span from its import
+  // (or, for a layer no import recorded, from the transform) to here may be
+  // dropped again.
   void MarkDroppableEventEnd() override;
   int DropLastEvent() override { return CutBackImport(); }
 
@@ -681,6 +683,10 @@ class CScriptManager : public tCCmdTarget,
   int64_t m_headerInsertPosition = 0;
   int64_t m_importStart = 0;
   int64_t m_importEnd = 0;
+  // An import whose placing transform has not been marked yet, and where
+  // the last layer transform's event began.
+  int m_importPending = 0;
+  int64_t m_transformStart = 0;
   int m_strokeBlockClosed = 1;
   // The last point line of the stroke being recorded; none at its start.
   SStylusPoint m_previousStrokePoint{

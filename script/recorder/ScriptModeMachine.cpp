@@ -129,6 +129,7 @@ int CScriptManager::Reset() {
   m_eventClockStarted = 0;
   m_importStart = 0;
   m_importEnd = 0;
+  m_importPending = 0;
   m_realTime = 0;
   m_header.Reset();
   m_blockRecords = ScriptBlockRecords();

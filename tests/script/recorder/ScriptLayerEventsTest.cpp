@@ -165,6 +165,19 @@ TEST_F(ScriptLayerEventsTest, ADroppedImportIsCutBackOnlyWhenNothingFollowedIt) 
   // The marks are gone: a second drop cuts nothing.
   EXPECT_EQ(manager->DropLastEvent(), 0);
   EXPECT_EQ(Lines().size(), 6u);
+
+  // A pasted layer's transform, with no import of its own, goes alone: the
+  // placed import before it and the name after that stay.
+  ASSERT_EQ(manager->RecordImportLayer(0, &picture, u"z"), 0);
+  manager->RecordLayerXForm(1, SLayerXFormState());
+  manager->MarkDroppableEventEnd();
+  manager->RecordLayerName(1, u"kept");
+  const size_t placed = Lines().size();
+  manager->RecordLayerXForm(2, SLayerXFormState());
+  manager->MarkDroppableEventEnd();
+  EXPECT_EQ(manager->DropLastEvent(), 0);
+  ASSERT_EQ(Lines().size(), placed);
+  EXPECT_EQ(Lines().back(), Event(u"LayerName\tIdx: 1\tName: \"kept\""));
 }
 
 }  // namespace
