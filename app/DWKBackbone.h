@@ -317,6 +317,7 @@ class CDWKBackbone : public tCCmdTarget {
       return m_owner.m_grainPool.Keep(image, identity);
     }
     void ReleaseGrainImages() override { m_owner.m_grainPool.Clear(); }
+    CLayerScriptRecorder* GetLayerScriptRecorder() override { return &m_owner.m_script; }
 
    private:
     CDWKBackbone& m_owner;

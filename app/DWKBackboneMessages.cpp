@@ -314,6 +314,7 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::ResizePainting(SPaintingResizeRequest* re
   request->resolution = LimitResolution(request->resolution);
   TakeResolution(request->resolution);
   TakeSizeUnit(request->sizeUnit);
+  if (m_script.GetMode() == kScriptRecording) m_script.RecordPaintingResize(*request);
   SendToBackdrop(kMessageNewPainting, this, PayloadOf(&m_project));
   SendToBackdrop(kMessagePaintingResized, nullptr, 0);
   SendToBackbone(kMessageDocumentModified, this, 0);

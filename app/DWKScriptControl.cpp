@@ -9,6 +9,19 @@ void CDWKScriptControl::RecordCommandFields(const tCString& fields) {
   m_script.RecordCommandFields(fields);
 }
 
+void CDWKScriptControl::RecordImportLayer(int index, tCStream* image, const tCString& name) {
+  m_script.RecordImportLayer(index, image, name);
+}
+
+void CDWKScriptControl::RecordExportLayer(int index, const tCString& path, int channels) {
+  m_script.RecordExportLayer(index, path, channels);
+}
+
+void CDWKScriptControl::RecordToolPreset(uint32_t toolId, const tCString& toolName,
+                                         tCMemFile* settings) {
+  m_script.RecordToolPreset(toolId, toolName, settings);
+}
+
 void CDWKScriptControl::RecordGenericCommand(const tCString& name, const tCString& type,
                                              const tCString& value) {
   m_script.RecordGenericCommand(name, type, value);

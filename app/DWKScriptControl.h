@@ -13,6 +13,9 @@ class CDWKScriptControl : public CTN3ScriptControl {
                             const tCString& value) override;
   void RecordCommandId(const tCString& name) override;
   void RecordCommandFields(const tCString& fields) override;
+  void RecordImportLayer(int index, tCStream* image, const tCString& name) override;
+  void RecordExportLayer(int index, const tCString& path, int channels) override;
+  void RecordToolPreset(uint32_t toolId, const tCString& toolName, tCMemFile* settings) override;
   int OpenScriptForPlayback(const tCFRef* file) override;
   int HasStartupState() const override;
   tCString GetScriptVersion() const override;

@@ -11,6 +11,8 @@ class CCanvasScriptRecorder {
   virtual bool IsPlayingScript() const = 0;
   // Nothing is written while the recorder does not record.
   virtual void RecordCanvasXForm(const CCanvas& canvas) = 0;
+  // A text layer the text tool added at that index for a press on no text.
+  virtual void RecordTextLayerAutoAdded(int) {}
 
  protected:
   ~CCanvasScriptRecorder() = default;

@@ -3,6 +3,7 @@
 // text lies under the pointer; the text tool elsewhere starts a new text
 // layer with its text at the press.
 #include "canvas/Canvas.h"
+#include "canvas/CanvasScriptRecorder.h"
 #include "framework/base/Result.h"
 #include "paint/LayerBase.h"
 #include "paint/ToolIds.h"
@@ -48,5 +49,7 @@ int CCanvas::PrepareTextLayer(CLayerBase* layer, tCPoint point) {
   added->PlaceTextAt(WindowToCanvas({static_cast<float>(point.x), static_cast<float>(point.y)}));
   added->BeginEditing();
   RedrawRect({}, 1);
+  if (CCanvasScriptRecorder* recorder = GetCanvasScriptRecorder())
+    recorder->RecordTextLayerAutoAdded(layers.GetCurrentIndex());
   return kResultHandled;
 }

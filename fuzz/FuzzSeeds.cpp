@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -32,6 +33,7 @@
 #include "document/PsdBytes.h"
 #include "document/PsdEngineData.h"
 #include "document/PsdLayeredWrite.h"
+#include "document/project/PaintingResizeRequest.h"
 #include "document/PsdTypeTool.h"
 #include "framework/app/ClipboardBitmap.h"
 #include "framework/base/AppResources.h"
@@ -57,7 +59,9 @@
 #include "paint/textlayer/TextLayer.h"
 #include "fuzz/FuzzSettingsBackbone.h"
 #include "fuzz/FuzzSilentMessageBox.h"
+#include "paint/CanvasInfo.h"
 #include "paint/Layer.h"
+#include "paint/LayerXFormState.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTile.h"
 #include "paint/layers/LayerManager.h"
@@ -868,14 +872,11 @@ SStrokePoint PenPoint(float x, float y, float pressure) {
   return point;
 }
 
-// A stroke as the recorder writes it while recording: the event's header
-// from the tool's state at pen-down, a line for each accepted point (one
-// marked as a turn back) and the pen-up.
-std::vector<std::u16string> RecordedStroke() {
-  const tCFuzzSilentMessageBox box;
-  platform::headless::FakeClock clock;
-  platform::SetClock(&clock);
-  const std::filesystem::path path = gFolder / "recording.tmp";
+// What the recorder writes into a recording file of that name in the seed
+// folder, as lines; the file goes again.
+std::vector<std::u16string> RecordedLines(const char* name,
+                                          const std::function<void(CScriptManager&)>& record) {
+  const std::filesystem::path path = gFolder / name;
   tCString wide;
   wide.AssignNarrow(path.c_str());
   {
@@ -884,37 +885,90 @@ std::vector<std::u16string> RecordedStroke() {
     auto* file = new tCFile();
     const int opened = file->Open(reference, kFileWrite);
     manager.SetRecordingFile(file, reference);
-    if (opened == 0) {
-      manager.SetMode(kScriptRecording);
-      SStrokeBeginRecord begin;
-      begin.first = PenPoint(200, 150, 0.25f);
-      begin.random = tCRandom(0x89ABCDEFu, 0x80000012u);
-      for (int i = 0; i < 3; ++i) begin.smoothWindow[i] = PenPoint(190.0f + 3 * i, 148, 0.2f);
-      begin.lastSample = PenPoint(196, 149, 0.22f);
-      begin.prevSample = PenPoint(193, 148.5f, 0.21f);
-      begin.oldHead.point = begin.prevSample;
-      begin.oldHead.dir = {1, 0};
-      begin.oldHead.perp = {0, 1};
-      begin.newHead.point = begin.lastSample;
-      begin.newHead.dir = {0.96f, 0.28f};
-      begin.newHead.perp = {-0.28f, 0.96f};
-      manager.RecordStrokeBegin(begin);
-      for (int i = 1; i <= 6; ++i) {
-        clock.AdvanceMilliseconds(20);
-        SStrokePoint point = PenPoint(200.0f + 10.5f * i, 150.0f + 0.25f * i * i, 0.25f + 0.1f * i);
-        point.jumpMark = i == 4;
-        manager.RecordStrokePoint(point);
-      }
-      clock.AdvanceMilliseconds(5);
-      manager.RecordStrokeEnd(PenPoint(264, 159.5f, 0.5f));
-      manager.SetMode(kScriptIdle);
-    }
+    if (opened == 0) record(manager);
   }
-  platform::SetClock(nullptr);
   std::ifstream stored(path, std::ios::binary);
-  const std::vector<std::u16string> lines =
-      ScriptLines(Bytes(std::istreambuf_iterator<char>(stored), {}));
+  std::vector<std::u16string> lines = ScriptLines(Bytes(std::istreambuf_iterator<char>(stored), {}));
   std::filesystem::remove(path);
+  return lines;
+}
+
+// A stroke as the recorder writes it while recording: the event's header
+// from the tool's state at pen-down, a line for each accepted point (one
+// marked as a turn back) and the pen-up.
+std::vector<std::u16string> RecordedStroke() {
+  const tCFuzzSilentMessageBox box;
+  platform::headless::FakeClock clock;
+  platform::SetClock(&clock);
+  std::vector<std::u16string> lines = RecordedLines("recording.tmp", [&](CScriptManager& manager) {
+    manager.SetMode(kScriptRecording);
+    SStrokeBeginRecord begin;
+    begin.first = PenPoint(200, 150, 0.25f);
+    begin.random = tCRandom(0x89ABCDEFu, 0x80000012u);
+    for (int i = 0; i < 3; ++i) begin.smoothWindow[i] = PenPoint(190.0f + 3 * i, 148, 0.2f);
+    begin.lastSample = PenPoint(196, 149, 0.22f);
+    begin.prevSample = PenPoint(193, 148.5f, 0.21f);
+    begin.oldHead.point = begin.prevSample;
+    begin.oldHead.dir = {1, 0};
+    begin.oldHead.perp = {0, 1};
+    begin.newHead.point = begin.lastSample;
+    begin.newHead.dir = {0.96f, 0.28f};
+    begin.newHead.perp = {-0.28f, 0.96f};
+    manager.RecordStrokeBegin(begin);
+    for (int i = 1; i <= 6; ++i) {
+      clock.AdvanceMilliseconds(20);
+      SStrokePoint point = PenPoint(200.0f + 10.5f * i, 150.0f + 0.25f * i * i, 0.25f + 0.1f * i);
+      point.jumpMark = i == 4;
+      manager.RecordStrokePoint(point);
+    }
+    clock.AdvanceMilliseconds(5);
+    manager.RecordStrokeEnd(PenPoint(264, 159.5f, 0.5f));
+    manager.SetMode(kScriptIdle);
+  });
+  platform::SetClock(nullptr);
+  return lines;
+}
+
+// The painting, layer, paper, view and preset events as the recorder
+// writes them, with their blocks; the first event's head left to the
+// command target, which writes it itself.
+std::vector<std::u16string> RecordedLayerEvents() {
+  std::vector<std::u16string> lines = RecordedLines("layer-events.tmp", [](CScriptManager& manager) {
+    manager.SetMode(kScriptRecording);
+    SPaintingResizeRequest resize;
+    resize.width = 40000;
+    resize.height = 10;
+    manager.RecordPaintingResize(resize);
+    SLayerXFormState state;
+    state.scaleX = 1e-05f;
+    state.scaleY = 1234567.5f;
+    state.angle = 0.25f;
+    state.offsetX = 60;
+    state.flipY = 1;
+    manager.RecordLayerXForm(-1, state);
+    manager.RecordLayerXForm(99, state);
+    manager.RecordLayerName(1, u"tab\t\"quote\"");
+    manager.RecordExportLayer(0, u"../../C:\\art\\out.png", 1);
+    manager.RecordTextLayerAutoAdded(2);
+    manager.RecordStickerDelete(1, 0);
+    tCMemFile image;
+    image.Write("\x89PNG\r\n", 6);
+    manager.RecordImportLayer(0, &image, u"Imported");
+    CImage8 grain(3, 3);
+    CCanvasInfo paper;
+    paper.grainImage = &grain;
+    manager.RecordPaperChange(-1, &paper, 1);
+    paper.grainImage = nullptr;
+    manager.RecordPaperChange(0, &paper, 1);
+    tCMemFile settings;
+    CSelectionTool().WriteSettingsRecord(&settings);
+    manager.RecordToolPreset(4916, u"Watercolor", &settings);
+  });
+  if (!lines.empty()) {
+    const size_t command = lines[0].find(u"CommandID:");
+    if (command != std::u16string::npos) lines[0] = lines[0].substr(command);
+  }
+  lines.push_back(u"</Events>");
   return lines;
 }
 
@@ -997,6 +1051,7 @@ void ScriptSeeds() {
                   head + u"CommandID: TextLayerAutoAdded\tIdx: 1",
                   head + u"CommandID: LayerName\tIdx: 0\tName: \"Sky\"", u"</Events>"},
                  false));
+  Put("ScriptCommandEventFuzz", "layer-events", ScriptText(RecordedLayerEvents(), false));
 
   // Each line of the stroke, read from its start and from the fifth
   // character (where "Loc: " ends); the first byte gives the start + 2.

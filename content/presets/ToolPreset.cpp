@@ -19,6 +19,7 @@
 #include "framework/imaging/ImageImport.h"
 #include "framework/imaging/Resampling.h"
 #include "tools/base/ToolBase.h"
+#include "ui/manager/ScriptControl.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -255,9 +256,20 @@ int CTN3ToolPreset::Apply() {
     tool->ReadSettingsRecord(&kept);
     Tell(read, kUnreadableString);
   }
+  if (!read) RecordApplied(tool);
   SendToBackdrop(kNoticeSettingsReplaced, nullptr, 0);
   SendToBackdrop(kNoticeSettingChanging, nullptr, 0);
   return read;
+}
+
+// Only while a script records: one that plays applies its presets itself.
+void CTN3ToolPreset::RecordApplied(CToolBase* tool) {
+  CTN3UIManager* ui = GetUIManager();
+  CTN3ScriptControl* script = ui ? ui->GetScriptControl() : nullptr;
+  if (!script || script->GetMode() != CTN3ScriptControl::kRecording) return;
+  const int32_t toolId = tool->GetToolId();
+  script->RecordToolPreset(static_cast<uint32_t>(toolId),
+                           CommandName(CTN3UIManager::CommandFromToolId(toolId)), m_settings.get());
 }
 
 CToolBase* CTN3ToolPreset::CurrentTool() {

@@ -73,7 +73,8 @@ class CTN3ToolPreset : public tCCmdTarget {
   // The tool's own settings are kept first and put back when it refuses
   // the preset's. 24 when the file cannot be read or there is no tool; 6
   // without settings; 0 when the preset belongs to another tool (the user
-  // is told); the tool's own refusal otherwise.
+  // is told); the tool's own refusal otherwise. An applied preset is
+  // recorded while a script records.
   int Apply();
 
   int IsSettingsLoaded() const { return m_settingsLoaded; }
@@ -86,6 +87,8 @@ class CTN3ToolPreset : public tCCmdTarget {
   // The current tool, or null.
   CToolBase* CurrentTool();
   int32_t CurrentToolCommand();
+  // The applied preset as a command event of a recording.
+  void RecordApplied(CToolBase* tool);
 
   int m_settingsLoaded = 0;
   std::unique_ptr<tCMemFile> m_settings;

@@ -1,9 +1,11 @@
 #pragma once
+#include "framework/base/Geometry.h"
 #include "framework/base/WideString.h"
 
 struct CCanvasInfo;
 struct SLayerXFormState;
 struct XFormRecord;
+class tCMemFile;
 
 // The script recorder's events about the layer stack. The stack asks the
 // backbone for it and calls it only while a script is being recorded.
@@ -19,6 +21,9 @@ class CLayerScriptRecorder {
   // sticker's transform committed on the canvas overlay.
   virtual void RecordStickerDelete(int layerIndex, int stickerIndex) = 0;
   virtual void RecordStickerXForm(int stickerIndex, const XFormRecord& record) = 0;
+  // A text layer's text, as wide RTF ending in a 16-bit zero, and its
+  // placement once an edit of it ended.
+  virtual void RecordTextLayer(int, tCPointF, float, tCMemFile*) {}
   // The event just written may be taken back: the after-event position
   // becomes the file's current position.
   virtual void MarkDroppableEventEnd() = 0;

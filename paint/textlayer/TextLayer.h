@@ -212,6 +212,10 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
   // What the widget notes as an edit begins and ends.
   void NoteEditStart();
   void RecordEditForUndo();
+  // While a script records and the layer stands in the stack: its text
+  // and placement as a recorded event. 0; 6 when it is not in the stack;
+  // else the RTF writer's code.
+  int RecordTextLayerEvent();
 
  private:
   struct SEditStart {

@@ -75,6 +75,7 @@ int CTextLayer::CTextLayerRichTextWidget::SetEditing(int flag) {
   }
   RestartCaretBlink(0, 1);
   owner->RecordEditForUndo();
+  owner->RecordTextLayerEvent();
   return kResultSuccess;
 }
 

@@ -125,7 +125,7 @@ struct EventCommand {
 };
 
 constexpr EventCommand kEventCommands[] = {
-    {u"LayerXForm", nullptr},
+    {u"LayerXForm", &CScriptManager::ReplayLayerXForm},
     {u"LayerName", &CScriptManager::ReplayLayerName},
     {u"PaperChange", &CScriptManager::ReplayPaperChange},
     {u"CanvasXForm", &CScriptManager::ReplayCanvasXForm},

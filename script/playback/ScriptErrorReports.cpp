@@ -62,6 +62,16 @@ int CScriptManager::ReportSkippedNote() {
                      u"The script goes on without them.");
 }
 
+int CScriptManager::ReportMissingLayer(const tChar* event) {
+  if (m_missingLayerReported) return kResultSuccess;
+  m_missingLayerReported = 1;
+  tCString message(u"A ");
+  message += event;
+  message += u" event names a layer this painting does not have. The script goes on without "
+             u"such events.";
+  return ReportError(message);
+}
+
 int CScriptManager::ReportErrorAt(const tCString& message, int line, const tCString& lineText) {
   ShowMessage(ErrorText(m_context, message, line, lineText), u"Script Error");
   FinishReplayedStroke();

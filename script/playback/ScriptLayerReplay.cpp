@@ -105,10 +105,7 @@ int CScriptManager::ReplayLayerName(const tCString& text) {
   QueryBackbone(kQueryCanvas, this, PayloadOf(&canvas));
   CLayerManager* const layers = canvas ? canvas->GetLayerManager() : nullptr;
   if (!layers) return kResultCancelled;
-  if (index < 0 || index >= layers->GetLayerCount()) {
-    ReportError(u"A LayerName event names no layer of this painting.");
-    return kResultCancelled;
-  }
+  if (index < 0 || index >= layers->GetLayerCount()) return ReportMissingLayer(u"LayerName");
   SLayerValueArg request;
   request.index = index;
   request.pointer = &name;

@@ -18,6 +18,7 @@ void SetApplicationScriptManager(CScriptManager* manager) {
   SetSelectionRecorder(manager);
   SetHighlightRecorder(manager);
   SetCanvasPickWaiter(manager);
+  SetCanvasScriptRecorder(manager);
 }
 
 CScriptManager::CScriptManager() : m_nameCounter(platform::MonotonicMilliseconds() * 50u) {

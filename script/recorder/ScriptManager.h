@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "canvas/CanvasPickWaiter.h"
+#include "canvas/CanvasScriptRecorder.h"
 #include "framework/app/Timer.h"
 #include "framework/base/Array.h"
 #include "framework/base/CmdTarget.h"
@@ -10,6 +11,7 @@
 #include "framework/base/MemBlock.h"
 #include "framework/base/PenSample.h"
 #include "framework/base/WideString.h"
+#include "paint/layers/LayerScriptRecorder.h"
 #include "script/interpreter/ScriptEvalContext.h"
 #include "script/playback/BinaryBlockBuffer.h"
 #include "script/playback/ScriptBlockRecords.h"
@@ -31,6 +33,7 @@
 
 class CCanvas;
 class CToolBase;
+struct SPaintingResizeRequest;
 struct SStrokeTarget;
 class CScriptStatementLoop;
 class CScriptHost;
@@ -49,7 +52,9 @@ class CScriptManager : public tCCmdTarget,
                        public CStrokeRecorder,
                        public CSelectionRecorder,
                        public CHighlightRecorder,
-                       public CCanvasPickWaiter {
+                       public CCanvasPickWaiter,
+                       public CLayerScriptRecorder,
+                       public CCanvasScriptRecorder {
  public:
   // Every mode change, payload the mode (or 9 when a run has ended), to the
   // backdrop.
@@ -170,6 +175,42 @@ class CScriptManager : public tCCmdTarget,
   int RecordSelectionMagicWand(int mode, tCPointF point) override;
   // The move in canvas cells.
   int RecordSelectionPan(tCPointF offset) override;
+
+  // The painting's and its layers' command events, each one line but the
+  // import's and the text layer's, which carry their data after it. The
+  // callers test the mode (the layer stack through IsRecording). Each
+  // answers 0 unless told otherwise.
+  int IsRecording() const override { return m_mode == kScriptRecording ? 1 : 0; }
+  int RecordPaintingResize(const SPaintingResizeRequest& request);
+  // The image file's bytes as they were read, as a block; the event's start
+  // is the import's start mark. The stream's code when its bytes cannot be
+  // copied, the closing line then left out.
+  int RecordImportLayer(int index, tCStream* image, const tCString& name);
+  int RecordExportLayer(int index, const tCString& path, int channels);
+  // The rich text as wide RTF ending in a 16-bit zero, which is not
+  // written; a failed copy leaves the closing line out.
+  void RecordTextLayer(int index, tCPointF position, float rotation, tCMemFile* richText) override;
+  void RecordLayerName(int index, tCString name) override;
+  void RecordLayerXForm(int index, SLayerXFormState state) override;
+  void RecordStickerDelete(int layerIndex, int stickerIndex) override;
+  void RecordStickerXForm(int stickerIndex, const XFormRecord& record) override;
+  // After the transform that placed a new layer: the span from its import
+  // (or, for a layer no import recorded, from the transform) to here may be
+  // dropped again.
+  void MarkDroppableEventEnd() override;
+  int DropLastEvent() override { return CutBackImport(); }
+
+  // The view, paper and tool preset events. The view is written from the
+  // canvas while recording only; the other two are tested by their callers.
+  bool IsPlayingScript() const override { return m_mode == kScriptPlaying; }
+  void RecordCanvasXForm(const CCanvas& canvas) override;
+  void RecordTextLayerAutoAdded(int index) override;
+  // With the grain flag the event says whether a grain image follows as a
+  // block or the paper lost its grain.
+  void RecordPaperChange(int index, const CCanvasInfo* info, int grainChanged) override;
+  // The settings follow as a block. The binary writer's code when it fails,
+  // the closing line then left out.
+  int RecordToolPreset(uint32_t toolId, const tCString& toolName, tCMemFile* settings);
 
   // The note boxes and canvas highlights, each a statement of the script
   // language; the callers test the mode. Each answers 0.
@@ -309,6 +350,9 @@ class CScriptManager : public tCCmdTarget,
   // A speech-bubble note the program cannot show yet: the first of a run is
   // told, the run goes on without it. 0.
   int ReportSkippedNote();
+  // An event naming a layer this painting lacks: the first of a run is
+  // told, the event is skipped and the run goes on. 0.
+  int ReportMissingLayer(const tChar* event);
 
   // Readers of recorded data that the statement loop hands lines to.
   // A binary block: one data character per byte, U+2500 + byte. Begin
@@ -356,6 +400,10 @@ class CScriptManager : public tCCmdTarget,
   int ReplayLayerName(const tCString& text);
   int ReplayExportLayer(const tCString& text);
   int ReplayLayerAdjustment(const tCString& text);
+  // 0, also for a layer index beyond the stack (told once, skipped); 4
+  // without a canvas or, for all layers, without layers; 6 for one layer
+  // without layers; else a field's code.
+  int ReplayLayerXForm(const tCString& text);
   int ReplayCanvasXForm(const tCString& text);
   int ReplayPaperChange(const tCString& text);
   int ReplayToolPreset(const tCString& text);
@@ -637,6 +685,10 @@ class CScriptManager : public tCCmdTarget,
   int64_t m_headerInsertPosition = 0;
   int64_t m_importStart = 0;
   int64_t m_importEnd = 0;
+  // An import whose placing transform has not been marked yet, and where
+  // the last layer transform's event began.
+  int m_importPending = 0;
+  int64_t m_transformStart = 0;
   int m_strokeBlockClosed = 1;
   // The last point line of the stroke being recorded; none at its start.
   SStylusPoint m_previousStrokePoint{
@@ -677,6 +729,7 @@ class CScriptManager : public tCCmdTarget,
   int m_savedMode = kScriptIdle;
   int m_refusedPathReported = 0;
   int m_skippedNoteReported = 0;
+  int m_missingLayerReported = 0;
   CScriptAnnotationManager m_annotations;
   CScriptStatementLoop* m_statements = nullptr;
   CScriptHost* m_host = nullptr;

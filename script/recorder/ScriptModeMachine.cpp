@@ -102,6 +102,7 @@ int CScriptManager::StartPlayback(int realTime) {
   m_realTime = realTime;
   m_refusedPathReported = 0;
   m_skippedNoteReported = 0;
+  m_missingLayerReported = 0;
   SetCurrentBlockId(kBlockNeutral);
   ResetContextStack();
   return kResultSuccess;
@@ -128,6 +129,7 @@ int CScriptManager::Reset() {
   m_eventClockStarted = 0;
   m_importStart = 0;
   m_importEnd = 0;
+  m_importPending = 0;
   m_realTime = 0;
   m_header.Reset();
   m_blockRecords = ScriptBlockRecords();

@@ -9,5 +9,6 @@ int CScriptManager::CutBackImport() {
     m_recordingFile->SetLength(m_importStart);
   m_importStart = 0;
   m_importEnd = 0;
+  m_importPending = 0;
   return kResultSuccess;
 }

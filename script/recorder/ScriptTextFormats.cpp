@@ -39,6 +39,28 @@ tCString FormatScriptReal(float value) {
   return real;
 }
 
+tCString FormatScriptRealPair(float x, float y) {
+  tCString text(u"(");
+  text += FormatScriptReal(x);
+  text += u", ";
+  text += FormatScriptReal(y);
+  text += u")";
+  return text;
+}
+
+tCString FormatTransformFields(tCPointF scale, float rotation, tCPointF offset, int mirrorH,
+                               int mirrorV) {
+  tCString text(u"\tScale: ");
+  text += FormatScriptRealPair(scale.x, scale.y);
+  text += u"\tRot: ";
+  text += FormatScriptReal(rotation);
+  text += u"\tOff: ";
+  text += FormatScriptRealPair(offset.x, offset.y);
+  text += mirrorH ? u"\tMirH: YES" : u"\tMirH: NO";
+  text += mirrorV ? u"\tMirV: YES" : u"\tMirV: NO";
+  return text;
+}
+
 tCString CScriptManager::FormatWaitTime(uint64_t milliseconds) {
   const uint64_t totalSeconds = milliseconds / 1000;
   const uint64_t minutes = totalSeconds / 60;

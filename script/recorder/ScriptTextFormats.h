@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/base/Geometry.h"
 #include "framework/base/WideString.h"
 
 class tCFRef;
@@ -16,6 +17,12 @@ tCString QuotedLine(const tChar* key, tCString value);
 // A real as script text: plain decimal digits, never an exponent, and as
 // many as it takes to read back as the same float.
 tCString FormatScriptReal(float value);
+// Two of them as a point: "(x, y)".
+tCString FormatScriptRealPair(float x, float y);
+// A transform's fields as the layer and sticker events carry them:
+// "\tScale: (x, y)\tRot: r\tOff: (x, y)\tMirH: YES\tMirV: NO".
+tCString FormatTransformFields(tCPointF scale, float rotation, tCPointF offset, int mirrorH,
+                               int mirrorV);
 
 // 1 when the reference names an existing file with the script extension,
 // which the interface text 292 gives after its first character.

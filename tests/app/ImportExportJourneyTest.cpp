@@ -72,7 +72,10 @@ class RecordingScript : public CTN3ScriptControl {
   int GetMode() const override { return mode; }
   void RecordGenericCommand(const tCString&, const tCString&, const tCString&) override {}
   void RecordCommandId(const tCString&) override {}
-  void RecordCommandFields(const tCString& fields) override { lines.push_back(fields.ToNarrow()); }
+  void RecordExportLayer(int index, const tCString& path, int channels) override {
+    lines.push_back("ExportLayer " + std::to_string(index) + (channels ? " YES " : " NO ") +
+                    path.ToNarrow());
+  }
   int OpenScriptForPlayback(const tCFRef*) override { return 0; }
   int HasStartupState() const override { return 0; }
   tCString GetScriptVersion() const override { return tCString(); }
@@ -428,7 +431,7 @@ TEST_F(LayerExportTest, OnePictureAndItsRecording) {
   EXPECT_EQ(nav.GetRow(0)[0] >> 24, 0u);
   ASSERT_EQ(script.lines.size(), 1u);
   EXPECT_EQ(script.lines[0],
-            "\tCommandID: ExportLayer\tIdx: 1\tChannels: NO\tPath: " + scratch.Path("one.png"));
+            "ExportLayer 1 NO " + scratch.Path("one.png"));
   ASSERT_EQ(Export("one.bmp", 0), 0);
   std::unique_ptr<CImageBase> flat = Read(scratch.Path("one.bmp"), 32);
   CImNav flatNav(static_cast<CImage*>(flat.get()));

@@ -2,7 +2,8 @@
 // blue paint opens the colour adjustment dialog by its command, the hue
 // slider moves half a turn, and the window shows the new colours while the
 // layer keeps its cells; OK changes the layer with one undo step, which
-// undo takes back and redo brings again. The script player's form of the
+// undo takes back and redo brings again, and while a script records, one
+// event of the adjustment's values. The script player's form of the
 // same adjustment gives the same cells, and the blur dialog at radius 10
 // softens the paint's edge on screen.
 #include <gtest/gtest.h>
@@ -17,9 +18,11 @@
 #include "framework/widgets/Widget.h"
 #include "paint/Layer.h"
 #include "paint/layers/LayerManager.h"
+#include "script/recorder/ScriptManager.h"
 #include "tests/app/CurrentLayerCells.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/paint/PaintMapTesting.h"
+#include "tests/script/recorder/ScriptManagerTesting.h"
 #include "ui/dialogs/BlurDlg.h"
 #include "ui/dialogs/ContrastDlg.h"
 #include "ui/manager/Pane.h"
@@ -58,6 +61,8 @@ class AdjustingApp : public CDWKApp {
   int undone = -1, redone = -1, previewResult = -1;
   std::vector<unsigned char> original, previewed, applied, afterUndo, afterRedo;
   std::vector<unsigned char> replayed;
+  // The recording's adjustment events while OK was pressed.
+  std::vector<std::u16string> recorded;
   uint32_t redBefore = 0, redPreviewed = 0, redApplied = 0;
   // Window pixels across the red paint's left edge.
   std::vector<uint32_t> edgeBefore, edgeBlurred;
@@ -118,6 +123,7 @@ class AdjustingApp : public CDWKApp {
       case 1:
         original = CurrentLayerCellBytes(Canvas());
         redBefore = RedOnScreen();
+        GetBackbone()->GetScriptManager().WriteScriptHeader(0);
         GetUIManager()->ExecuteCommand(kShowColourAdjustment, {}, this);
         break;
       case 2: {
@@ -137,7 +143,14 @@ class AdjustingApp : public CDWKApp {
                        Dialog()->GetPreviewLayer();
         Dialog()->Close(1, 1, CAdjustmentDlgBase::kOkButton, 0);
         break;
-      case 4:
+      case 4: {
+        CScriptManager& script = GetBackbone()->GetScriptManager();
+        for (const std::u16string& line :
+             ReadScriptLines(script.GetRecordingFile()->GetPath().ToNarrow()))
+          if (line.find(u"CommandID: LayerAdjustment") != std::u16string::npos)
+            recorded.push_back(line);
+        script.SetMode(kScriptIdle);
+      }
         applied = CurrentLayerCellBytes(Canvas());
         redApplied = RedOnScreen();
         undone = SendToBackbone(CDWKBackbone::kMessageUndo, this, 0);
@@ -250,6 +263,11 @@ TEST_F(ProgramColourAdjustmentCheck, TheHueSliderPreviewsOnScreenAndOkAppliesWit
   EXPECT_EQ(app.redone, 0);
   EXPECT_EQ(app.afterRedo, app.applied);
   EXPECT_EQ(app.replayed, app.applied) << "the replayed event differs from OK";
+  ASSERT_EQ(app.recorded.size(), 1u) << "OK while recording writes one event";
+  EXPECT_NE(app.recorded[0].find(u"\tCommandID: LayerAdjustment\tID: 0x000000000\tIdx: 0"
+                                 u"\tContrast: 0\tBrightness: 0\tSaturation: 0\tHue Shift: 0.5"
+                                 u"\tFlatten: NO\tColourize: NO"),
+            std::u16string::npos);
   ASSERT_EQ(app.edgeBefore.size(), app.edgeBlurred.size());
   EXPECT_EQ(app.blurShown, 1) << "the blur command showed no dialog";
   EXPECT_NE(app.edgeBlurred, app.edgeBefore) << "the blur left the edge as it was";

@@ -81,6 +81,9 @@ class CAdjustmentDlgBase : public CTN3Pane {
   int ApplyToLayer();
   int UpdatePreview();
   int RecordUndo(int index, uint32_t message, const void* record, int size);
+  // While a script records: the adjustment of that kind applied to the
+  // layer, with its values as fields, each led by a tab.
+  void RecordApplied(uint32_t kind, int index, const tCString& values);
 
   CCanvas* GetCanvas();
   // The layer at the layer index when it is a paint layer.

@@ -46,7 +46,9 @@ int CBlurDlg::Commit() {
   const SBlurAdjustment record{m_layerIndex, kBlurKind, m_radius};
   if (const int result = RecordUndo(record.layerIndex, kMessageApply, &record, sizeof record))
     return result;
-  return SendToBackbone(kMessageApply, this, PayloadOf(&record));
+  if (const int result = SendToBackbone(kMessageApply, this, PayloadOf(&record))) return result;
+  RecordApplied(kBlurKind, record.layerIndex, tCString(u"\tBlur Radius: ").PlusReal(record.radius));
+  return kResultSuccess;
 }
 
 int CBlurDlg::AdjustRegion(CLayer* destination, CLayer* source, const tCRect& rect, int preview) {

@@ -1,5 +1,7 @@
 #include "ui/dialogs/ContrastDlg.h"
 
+#include <utility>
+
 #include "framework/base/Result.h"
 #include "framework/imaging/ColourSpace.h"
 #include "framework/widgets/Widget.h"
@@ -108,7 +110,18 @@ int CContrastDlg::Commit() {
   const SColourAdjustment record = GetAdjustment();
   if (const int result = RecordUndo(record.layerIndex, kMessageApply, &record, sizeof record))
     return result;
-  return SendToBackbone(kMessageApply, this, PayloadOf(&record));
+  if (const int result = SendToBackbone(kMessageApply, this, PayloadOf(&record))) return result;
+  tCString values;
+  for (const auto& [key, value] :
+       {std::pair{u"\tContrast: ", record.contrast}, std::pair{u"\tBrightness: ", record.brightness},
+        std::pair{u"\tSaturation: ", record.saturation}, std::pair{u"\tHue Shift: ", record.hueShift}}) {
+    values += key;
+    values = values.PlusReal(value);
+  }
+  values += record.flatten ? u"\tFlatten: YES" : u"\tFlatten: NO";
+  values += record.colourize ? u"\tColourize: YES" : u"\tColourize: NO";
+  RecordApplied(kColourKind, record.layerIndex, values);
+  return kResultSuccess;
 }
 
 int CContrastDlg::AdjustRegion(CLayer* destination, CLayer* source, const tCRect& rect, int) {

@@ -4,6 +4,8 @@
 #include "framework/base/WideString.h"
 
 class tCFRef;
+class tCMemFile;
+class tCStream;
 
 // What the commands need of the script system, which lies above the
 // interface: the mode it is in, the command events of a recording, and
@@ -24,6 +26,13 @@ class CTN3ScriptControl {
   virtual void RecordCommandFields(const tCString&) {}
   // A command event without a parameter.
   virtual void RecordCommandId(const tCString& name) = 0;
+  // The events of the file commands and presets: a picture brought in as a
+  // layer above the index (-1 a new painting) with its file's bytes, a
+  // layer (-1 the painting) written to the path, and a tool preset's
+  // settings applied to the current tool.
+  virtual void RecordImportLayer(int, tCStream*, const tCString&) {}
+  virtual void RecordExportLayer(int, const tCString&, int) {}
+  virtual void RecordToolPreset(uint32_t, const tCString&, tCMemFile*) {}
   // Opens the file, or one the user chooses when null, for playback: 0; 2
   // when the user cancelled; else the opening's code.
   virtual int OpenScriptForPlayback(const tCFRef* file) = 0;

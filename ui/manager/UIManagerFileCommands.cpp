@@ -256,5 +256,8 @@ int CTN3UIManager::ExportPainting() {
     return 0;
   }
   const int exported = SendToBackbone(kMessageExportPainting, this, PayloadOf(&target));
-  return Succeeded(exported) ? kResultSuccess : exported;
+  if (!Succeeded(exported)) return exported;
+  if (CTN3ScriptControl* script = RecordingScript())
+    script->RecordExportLayer(-1, target.GetPathCopy(), 0);
+  return kResultSuccess;
 }

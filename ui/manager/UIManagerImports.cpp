@@ -38,6 +38,9 @@ constexpr int kImportProgressTitle = static_cast<int>(3000001190u);
 constexpr int kNoImageString = static_cast<int>(3000000238u);
 constexpr int kImportChoiceFailedString = static_cast<int>(3000001191u);
 constexpr int kLoadFailedString = static_cast<int>(3000001192u);
+constexpr uint32_t kQueryCurrentLayer = 0xFF001004u;
+// The name an imported layer's event carries.
+constexpr int kImportedLayerName = static_cast<int>(3000000530u);
 constexpr int kNoFileLocationsString = static_cast<int>(3000000247u);
 constexpr int kImportWhileRecordingText = static_cast<int>(3000000435u);
 
@@ -165,6 +168,13 @@ int CTN3UIManager::ImportImageToLayer(tCStream* stream) {
     delete image;
     ShowFailure(loaded, kNoImageString);
     return 0;
+  }
+  // Recorded before the layer is made, so a script holds the import even
+  // when making it fails; the new layer goes above the current one.
+  if (CTN3ScriptControl* script = RecordingScript()) {
+    int32_t current = 0;
+    QueryBackbone(kQueryCurrentLayer, this, PayloadOf(&current));
+    script->RecordImportLayer(current, stream, AppString(kImportedLayerName));
   }
   // The layer stack takes the image over, also when it fails.
   if (const int added = SendToBackbone(kMessageImportImageLayer, this, PayloadOf(image)))

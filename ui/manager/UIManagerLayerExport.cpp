@@ -56,13 +56,7 @@ ImageSaveOptions OptionsFor(CTN3UIManager& ui) {
 
 void RecordExport(CTN3ScriptControl* script, int layer, const tCFRef& file, int channels) {
   if (!script || script->GetMode() != CTN3ScriptControl::kRecording) return;
-  tCString text(u"\tCommandID: ExportLayer\tIdx: ");
-  text = text + layer;
-  text += u"\tChannels: ";
-  text += channels ? u"YES" : u"NO";
-  text += u"\tPath: ";
-  text += file.GetPathCopy();
-  script->RecordCommandFields(text);
+  script->RecordExportLayer(layer, file.GetPathCopy(), channels);
 }
 
 int ExportChannels(CTN3UIManager& ui, int layer, const tCFRef& file, FileTypeId type,

@@ -409,8 +409,8 @@ TEST_F(ScriptLayerEventReplayTest, LayersAreNamedAndTextLayersAddedAtTheirPlace)
   EXPECT_EQ(PlayEvent({u"CommandID: LayerName\tIdx: 0\tName: \"Sky\tblue\""}, {1, 1}, "b.txt"),
             0);
   EXPECT_EQ(renamed, (std::pair<int32_t, std::u16string>{0, u"Sky\tblue"}));
-  EXPECT_EQ(PlayEvent({u"CommandID: LayerName\tIdx: 5\tName: \"None\""}, {1, 1}, "c.txt"),
-            kResultCancelled);
+  EXPECT_EQ(PlayEvent({u"CommandID: LayerName\tIdx: 5\tName: \"None\""}, {1, 1}, "c.txt"), 0)
+      << "skipped, the run going on";
   EXPECT_EQ(renamed.second, u"Sky\tblue") << "no other layer is renamed";
   EXPECT_FALSE(boxes.boxes.empty());
 }
