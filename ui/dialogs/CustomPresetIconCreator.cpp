@@ -100,12 +100,15 @@ void CTN3CustomPresetIconCreator::ApplyTint(uint32_t colour, int redraw) {
   if (redraw && m_content) m_content->Present();
 }
 
+// The content's place in the frame, added to the frame's place in the main
+// window; the viewfinder is not scaled or turned.
 tCRect CTN3CustomPresetIconCreator::GetCaptureRect() const {
-  if (!m_content) return {};
-  tCRect window{0, 0, m_content->GetWidth(), m_content->GetHeight()};
-  m_content->LocalToWindowRect(window);
-  return {window.left + kInsetLeft, window.top + kInsetTop, window.right - kInsetRight,
-          window.bottom - kInsetBottom};
+  if (!m_content || !m_frame) return {};
+  tCPoint at = m_frame->GetTopLeft();
+  for (const CWidget* widget = m_content; widget && widget != m_frame; widget = widget->GetParent())
+    at = at + widget->GetTopLeft();
+  return {at.x + kInsetLeft, at.y + kInsetTop, at.x + m_content->GetWidth() - kInsetRight,
+          at.y + m_content->GetHeight() - kInsetBottom};
 }
 
 // The pixels come from the window image the program presented, never from
