@@ -11,26 +11,12 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageExport.h"
 #include "tests/ui/dialogs/DialogPaneTesting.h"
-#include "ui/manager/ScriptControl.h"
 
 namespace {
 
 using Dialog = CTN3DropDialog;
 constexpr uint32_t kShowDropDialog = 0xB2DFA16Bu;
 constexpr uint32_t kShowYesNo = 0xB2DFA164u;
-
-class ModeScript : public CTN3ScriptControl {
- public:
-  int GetMode() const override { return mode; }
-  void RecordGenericCommand(const tCString&, const tCString&, const tCString&) override {}
-  void RecordCommandId(const tCString&) override {}
-  int OpenScriptForPlayback(const tCFRef*) override { return 0; }
-  int HasStartupState() const override { return 0; }
-  tCString GetScriptVersion() const override { return tCString(); }
-  tCString GetProgramVersion() const override { return tCString(); }
-  int StartPlayback(int) override { return 0; }
-  int mode = 0;
-};
 
 // Notes the commands the dialog runs: each with the name of the file it
 // hands over, and whether that came as an open stream or a file reference.
