@@ -101,8 +101,8 @@ void AppendLine(tCString& lines, const tCString& line) {
 
 // The files that open and hold an image go to the drop dialog, which asks
 // what to make of them; a file that cannot be opened is left out as one of
-// no image kind is. When none is left, the files are named in one box and
-// no dialog opens.
+// no image kind is, and those left out are named in one box. A painting
+// that is all that is left opens as it would alone.
 void CTN3UIManager::OpenDroppedImages(const tCArray<tCFRef>& files) {
   tCArray<tCFRef> images;
   tCString failed;
@@ -113,9 +113,7 @@ void CTN3UIManager::OpenDroppedImages(const tCArray<tCFRef>& files) {
     if (stream.OpenExisting(&file, kFileRead) || !IsLoadableImage(&stream) || images.Add(file))
       AppendLine(failed, file.GetPathCopy());
   }
-  if (!images.GetCount()) {
-    if (!failed.IsEmpty()) ShowFailure(kResultReadWriteFailed, failed);
-    return;
-  }
-  ExecuteCommand(kShowDropDialog, CommandParameter::Record(&images), this);
+  if (!failed.IsEmpty()) ShowFailure(kResultReadWriteFailed, failed);
+  if (images.GetCount() == 1 && files.GetCount() > 1 && OpenSingleFile(images[0])) return;
+  if (images.GetCount()) ExecuteCommand(kShowDropDialog, CommandParameter::Record(&images), this);
 }

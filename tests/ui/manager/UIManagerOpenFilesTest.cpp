@@ -140,10 +140,11 @@ TEST_F(UIManagerOpenFilesTest, DroppedFilesOpenAsWhatTheyAre) {
       {{"one.png", "two.png"}, {"drop one two"}, {}, {}},
       {{"two.png", "a.ptg"}, {"drop two a"}, {}, {}},
       {{"b.ptg", "a.ptg"}, {"drop b a"}, {}, {}},
-      {{"notes.txt", "one.png"}, {"drop one"}, {}, {}},
+      {{"notes.txt", "one.png"}, {"drop one"}, {}, {"16 " + folder + "notes.txt"}},
+      // A painting that is all that is left opens as it would alone.
+      {{"notes.txt", "a.ptg"}, {"open a"}, {}, {"16 " + folder + "notes.txt"}},
       {{"play.script"}, {}, {"play"}, {}},
-      // Files of no kind opened are named, in one box, when no image is
-      // left to offer.
+      // Files of no kind opened are named, in one box.
       {{"play.script", "notes.txt"},
        {},
        {},
