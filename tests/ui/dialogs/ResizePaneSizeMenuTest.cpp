@@ -123,6 +123,7 @@ TEST_F(ResizePaneSizeMenuTest, EachStandardSizeFillsThePixelFields) {
 TEST_F(ResizePaneSizeMenuTest, PresetsOfBothFoldersFollowTheFixedEntries) {
   Pane* pane = OpenResize();
   ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->FindControl(Pane::kSizeMenuButton)->IsActive(), 1);
   ASSERT_EQ(pane->BuildSizeMenu(), 0);
   const std::vector<std::u16string> fixed = MenuTexts();
   ASSERT_GE(fixed.size(), 7u);
