@@ -164,6 +164,21 @@ class GtkSmokeTest : public testing::Test {
     ASSERT_FALSE(window.empty()) << "the program showed no window";
   }
 
+  // The main window of the program started as m_window; empty when it
+  // ended or showed none.
+  std::string ProgramWindow() {
+    std::string window;
+    const std::string pid = std::to_string(m_window.GetPid());
+    Eventually(
+        [&] {
+          const std::string found = ToolOutput(MainWindowSearch(pid));
+          window = found.substr(0, found.find('\n'));
+          return !window.empty() || !m_window.IsRunning();
+        },
+        30s);
+    return window;
+  }
+
   // The window "root" is the whole screen.
   bool Screenshot(const std::string& window, XwdImage& out) {
     const std::string path = (m_folder / "screen.xwd").string();
@@ -772,15 +787,7 @@ TEST_F(GtkSmokeTest, ProgramShowsItsWindowAndTakesInput) {
   GTEST_SKIP() << "the program is built without the gtk backend";
 #else
   ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
-  std::string window;
-  const std::string pid = std::to_string(m_window.GetPid());
-  Eventually(
-      [&] {
-        const std::string found = ToolOutput(MainWindowSearch(pid));
-        window = found.substr(0, found.find('\n'));
-        return !window.empty() || !m_window.IsRunning();
-      },
-      30s);
+  const std::string window = ProgramWindow();
   ASSERT_FALSE(window.empty()) << "the program showed no window";
 
   // The window shows what the program drew, not the black of the empty
@@ -843,15 +850,7 @@ TEST_F(GtkSmokeTest, TheProgramsOutlineCursorFollowsThePointerAndLeavesNothingBe
   GTEST_SKIP() << "the program is built without the gtk backend";
 #else
   ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
-  std::string window;
-  const std::string pid = std::to_string(m_window.GetPid());
-  Eventually(
-      [&] {
-        const std::string found = ToolOutput(MainWindowSearch(pid));
-        window = found.substr(0, found.find('\n'));
-        return !window.empty() || !m_window.IsRunning();
-      },
-      30s);
+  const std::string window = ProgramWindow();
   ASSERT_FALSE(window.empty()) << "the program showed no window";
   XwdImage painting;
   XwdImage previous;
@@ -1316,15 +1315,7 @@ TEST_F(GtkSmokeTest, TheProgramAsksYesNoWithThreeAnswersAndThenWhetherToSave) {
     return Eventually([&] { return FileContent(log).find(text) != std::string::npos; }, 30s);
   };
   ASSERT_TRUE(logged("ready\n")) << FileContent(log);
-  std::string window;
-  const std::string pid = std::to_string(m_window.GetPid());
-  Eventually(
-      [&] {
-        const std::string found = ToolOutput(MainWindowSearch(pid));
-        window = found.substr(0, found.find('\n'));
-        return !window.empty() || !m_window.IsRunning();
-      },
-      30s);
+  const std::string window = ProgramWindow();
   ASSERT_FALSE(window.empty()) << "the program showed no window";
   const std::string screen = (m_folder / "screen.xwd").string();
   auto shoot = [&](XwdImage& out) {
@@ -1410,15 +1401,7 @@ TEST_F(GtkSmokeTest, TheProgramRunsTheShortcutsOfKeysAndTheAssignDialogCapturesO
     return Eventually([&] { return FileContent(log).find(text) != std::string::npos; }, 30s);
   };
   ASSERT_TRUE(logged("ready\n")) << FileContent(log);
-  std::string window;
-  const std::string pid = std::to_string(m_window.GetPid());
-  Eventually(
-      [&] {
-        const std::string found = ToolOutput(MainWindowSearch(pid));
-        window = found.substr(0, found.find('\n'));
-        return !window.empty() || !m_window.IsRunning();
-      },
-      30s);
+  const std::string window = ProgramWindow();
   ASSERT_FALSE(window.empty()) << "the program showed no window";
   const std::string screen = (m_folder / "screen.xwd").string();
   auto shoot = [&](XwdImage& out) {
@@ -1722,15 +1705,7 @@ TEST_F(GtkSmokeTest, AToolTipShowsBesideTheRestingPointerAndAFivePixelMoveCloses
   GTEST_SKIP() << "the program is built without the gtk backend";
 #else
   ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
-  std::string window;
-  const std::string pid = std::to_string(m_window.GetPid());
-  Eventually(
-      [&] {
-        const std::string found = ToolOutput(MainWindowSearch(pid));
-        window = found.substr(0, found.find('\n'));
-        return !window.empty() || !m_window.IsRunning();
-      },
-      30s);
+  const std::string window = ProgramWindow();
   ASSERT_FALSE(window.empty()) << "the program showed no window";
   // The tool picker stands at the lower left at the first start; its first
   // tool, the oil brush, at its top left.
@@ -2172,15 +2147,7 @@ TEST_F(GtkSmokeTest, TheProgramStartedWithALayeredPsdShowsItsComposite) {
                   "-compress", "RLE", psd}),
             0);
   ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM, psd}, Environment()));
-  std::string window;
-  const std::string pid = std::to_string(m_window.GetPid());
-  Eventually(
-      [&] {
-        const std::string found = ToolOutput(MainWindowSearch(pid));
-        window = found.substr(0, found.find('\n'));
-        return !window.empty() || !m_window.IsRunning();
-      },
-      30s);
+  const std::string window = ProgramWindow();
   ASSERT_FALSE(window.empty()) << "the program showed no window";
   // The title names the painting once the file has opened.
   EXPECT_TRUE(Eventually(
@@ -2381,15 +2348,7 @@ TEST_F(GtkSmokeTest, TwoDroppedPicturesBecomeLayersOfThePainting) {
   ASSERT_EQ(Tool({"convert", "-size", "120x80", "xc:#D02020", red.string()}), 0);
   ASSERT_EQ(Tool({"convert", "-size", "100x100", "xc:#2040D0", blue.string()}), 0);
   ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
-  std::string window;
-  const std::string pid = std::to_string(m_window.GetPid());
-  Eventually(
-      [&] {
-        const std::string found = ToolOutput(MainWindowSearch(pid));
-        window = found.substr(0, found.find('\n'));
-        return !window.empty() || !m_window.IsRunning();
-      },
-      30s);
+  const std::string window = ProgramWindow();
   ASSERT_FALSE(window.empty()) << "the program showed no window";
   WindowPlace place;
   ASSERT_TRUE(ReadWindowPlace(ToolOutput({"xwininfo", "-id", window}), place));
