@@ -15,10 +15,10 @@
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerManager.h"
 #include "ui/command/CommandParameter.h"
-#include "ui/dialogs/ShadowEditSetup.h"
 #include "ui/kit/MenuInfo.h"
 #include "ui/kit/MenuManager.h"
 #include "ui/kit/PromptPane.h"
+#include "ui/kit/ShadowSettings.h"
 #include "ui/kit/StringPromptSetup.h"
 #include "ui/manager/UIManager.h"
 
@@ -170,12 +170,15 @@ int CStickerManager::OnMenuCommand(int menuId, int itemId, int stickerIndex, int
       break;
     }
     case kEntryShadow: {
+      ShadowSettings shadow;
+      shadow.SetDefaults();
+      shadow.colour = ref.shadowColour | 0xFF000000u;
+      shadow.offsetX = ref.shadowOffsetX;
+      shadow.offsetY = ref.shadowOffsetY;
+      shadow.opacity = static_cast<float>(ref.shadowColour >> 24) / 255.0f;
+      shadow.blur = ref.shadowBlur;
       CTN3ShadowEditSetup setup;
-      setup.settings.SetDefaults();
-      setup.settings.offsetX = ref.shadowOffsetX;
-      setup.settings.offsetY = ref.shadowOffsetY;
-      setup.settings.opacity = static_cast<float>(ref.shadowColour >> 24) / 255.0f;
-      setup.settings.blur = ref.shadowBlur;
+      setup.settings = &shadow;
       m_menuLayerIndex = layerIndex;
       m_menuStickerIndex = stickerIndex;
       RunCommand(u"CID_ShowShadowEditDialog", CommandParameter::Record(&setup), this);

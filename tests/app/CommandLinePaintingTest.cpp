@@ -176,6 +176,13 @@ TEST_F(CommandLinePaintingTest, AFileThatCannotBeOpenedIsNamedInOneBoxAndTheNext
     EXPECT_EQ(Run(opened, {refused, path}), 0) << name;
     std::vector<std::u16string> texts;
     for (const auto& box : fresh.GetMessageBoxes().GetAsked()) texts.push_back(box.text);
+    // A layered picture whose body is damaged still looks like a picture:
+    // with the painting it is offered in the drop dialog, which asks what
+    // to make of both, and nothing is named or opened yet.
+    if (std::string(name) == "layers.ptg") {
+      EXPECT_TRUE(texts.empty()) << name;
+      continue;
+    }
     EXPECT_EQ(texts, std::vector<std::u16string>{std::filesystem::path(refused).u16string()})
         << name;
     EXPECT_EQ(opened.cells, painter.cells) << name;

@@ -323,7 +323,7 @@ constexpr CommandRecord kCommands[] = {
     {Id(0xB2DFA17Fu), u"CID_SetPreciseCursorOpacity", 0, 0, 0, Kind::kInteger},
     {Id(0xB2DFA180u), u"CID_SetPreciseMode", 0, 0, 0, Kind::kRecord},
     {Id(0xB2DFA181u), u"CID_SetInkServices", 0, 0, 0, Kind::kRecord},
-    {Id(0xB2DFA182u), u"CID_GetCustomPresetIcon", 0, 0, 0, Kind::kRecord},
+    {Id(0xB2DFA182u), u"CID_GetCustomPresetIcon", 0, 0, 0, Kind::kNone},
     {Id(0xB2DFA183u), u"CID_CreateStickerSheetForGroup", 0, 0, 0, Kind::kInteger},
     {Id(0xB2DFA184u), u"CID_InstallPackageFileFromData", 0, 0, 0, Kind::kRecord},
     {Id(0xB2DFA185u), u"CID_ShowScriptNoteEditor", 0, 0, 0, Kind::kRecord},

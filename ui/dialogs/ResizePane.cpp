@@ -90,6 +90,8 @@ CTxEdWidget* CTN2ResizePane::FieldText(int fieldId) const {
 
 void CTN2ResizePane::SetFieldText(int fieldId, const tCString& text) {
   if (CTxEdWidget* edit = FieldText(fieldId)) edit->SetText(text, 1, 0);
+  const int index = fieldId - kWidthField;
+  if (index >= 0 && index < kFieldCount) m_writtenTexts[index] = text;
 }
 
 void CTN2ResizePane::PlaySound(int sound) { SendToBackdrop(kMessageSound, this, sound); }
@@ -162,8 +164,6 @@ void CTN2ResizePane::BindButtons() {
     if (CWidget* widget = FindWidget(row.id))
       m_controls.Bind<CTN3PushButton>(widget, this, row.label, -1);
   }
-  // The size menu comes with the size presets.
-  if (CTN2Control* sizes = m_controls.Find(kSizeMenuButton)) sizes->SetActive(0, 1, 0);
 }
 
 int CTN2ResizePane::BindFields() {
@@ -272,7 +272,7 @@ int CTN2ResizePane::OnMenuChoice(int menu, int item) {
       ChooseAnchor(item - kFirstAnchorItem);
       return 2;
     case kSizeMenu:
-      return 2;
+      return OnSizeMenuChoice(item);
     default:
       return 0;
   }

@@ -2,12 +2,16 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "framework/base/Geometry.h"
+#include "framework/base/WideString.h"
 #include "ui/kit/ControlList.h"
 #include "ui/manager/Pane.h"
 
 class CImage;
+class CTextList;
+class CTN3SizePreset;
 class CTxEdWidget;
 class CWidget;
 
@@ -71,6 +75,14 @@ class CTN2ResizePane : public CTN3Pane {
   static constexpr int kAnchorMenu = 102055;
   static constexpr int kSizeMenu = 102070;
   static constexpr int kFirstAnchorItem = static_cast<int>(0xB2D05E42u);
+  // The size menu's values.
+  static constexpr int kSizeItemWindow = static_cast<int>(0xB2D05F4Bu);
+  static constexpr int kSizeItem640 = static_cast<int>(0xB2D05F4Cu);
+  static constexpr int kSizeItem800 = static_cast<int>(0xB2D05F4Du);
+  static constexpr int kSizeItem1024 = static_cast<int>(0xB2D05F4Eu);
+  static constexpr int kSizeItemSavePreset = static_cast<int>(0xB2D05F4Fu);
+  static constexpr int kManageSizePresets = static_cast<int>(0xB2DFA122u);
+  static constexpr int kPresetsHeading = static_cast<int>(0xB2D05E19u);
   static constexpr int kAnchorCount = 9;
   // Label strings.
   static constexpr int kOkLabel = static_cast<int>(0xB2D05E10u);
@@ -149,8 +161,21 @@ class CTN2ResizePane : public CTN3Pane {
   // container.
   int ShowAnchorMenu();
 
-  // The size menu comes with the size presets: until then 6.
-  int BuildSizeMenu() { return 6; }
+  // The size menu (ResizePaneSizeMenu.cpp): its fixed entries, then the
+  // size presets read again at every opening. 0; 24 when a text list
+  // cannot be had or the presets cannot be listed.
+  int BuildSizeMenu();
+  // A choice of the size menu: always 2.
+  int OnSizeMenuChoice(int item);
+  // The window size and the standard sizes switch to pixel mode; other
+  // values do nothing. 0.
+  int ApplyStandardSize(int value);
+  // The preset of the last menu built; nothing outside it or for one not
+  // complete. 0.
+  int ApplySizePreset(int index);
+  // Asks for a file in the user's folder; 0.
+  int SaveSizePreset();
+  int GetSizePresetCount() const { return static_cast<int>(m_sizeMenu.presets.size()); }
 
   int GetInputUnit() const { return m_pixelMode ? 0 : m_printUnit; }
   CTN2Control* FindControl(int id) const { return m_controls.Find(id); }
@@ -227,4 +252,15 @@ class CTN2ResizePane : public CTN3Pane {
   // Where the knob was grasped, in its own coordinates.
   tCPoint m_grasp{0, 0};
   int m_listening = 0;
+  // The size menu's own copy of the fixed entries, and the presets it
+  // lists.
+  struct SSizeMenuState {
+    SSizeMenuState();
+    ~SSizeMenuState();
+    std::unique_ptr<CTextList> fixed;
+    std::vector<std::unique_ptr<CTN3SizePreset>> presets;
+  };
+  SSizeMenuState m_sizeMenu;
+  // What the pane last wrote into each field.
+  tCString m_writtenTexts[kFieldCount];
 };

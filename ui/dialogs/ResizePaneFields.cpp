@@ -182,6 +182,10 @@ int CTN2ResizePane::CommitField(const CWidget* textWidget) {
   const int id = fieldWidget->GetId();
   CTN2Control* field = Field(id);
   if (!field || field->GetTextWidget() != textWidget) return 0;
+  // A field left as the pane wrote it changes nothing: committing it again
+  // would fit the other side to the present proportions.
+  const int index = id - kWidthField;
+  if (index >= 0 && index < kFieldCount && field->GetText() == m_writtenTexts[index]) return 0;
   const float typed = ReadTypedNumber(field->GetText());
   switch (id) {
     case kWidthField:

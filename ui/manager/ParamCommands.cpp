@@ -17,6 +17,7 @@
 #include "tools/base/ToolBase.h"
 #include "tools/base/ToolProperty.h"
 #include "ui/command/CommandTable.h"
+#include "ui/kit/ShadowSettings.h"
 #include "ui/kit/StringPromptSetup.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/AppString.h"
@@ -283,6 +284,17 @@ int ShowPromptWith(const SParamCall& call, const SParamRow& row) {
   return ShowPrompt(call, row, PayloadOf(call.parameter.GetRecord<Setup>()));
 }
 
+// A pane that opens with a record of its own copies what it needs of it
+// while it opens; one already shown is left as it is.
+template <class Record>
+int ShowPaneWithRecord(const SParamCall& call, const SParamRow& row) {
+  if (CTN3Pane* shown = call.ui.FindPane(row.pane, nullptr, 0, nullptr); shown && shown->IsShown())
+    return 0;
+  call.ui.ShowPane(row.pane, PayloadOf(call.parameter.GetRecord<Record>()), call.requester, 0, 1,
+                   nullptr);
+  return 0;
+}
+
 // The low half with its sign: the prompt hands the action back as it came.
 int ShowSavePrompt(const SParamCall& call, const SParamRow& row) {
   return ShowPrompt(call, row, Value(call));
@@ -476,6 +488,11 @@ constexpr SParamRow kParamCommands[] = {
     {0xB2DFA186u, ShowSpotlightEditor, NoRecord, Holds<CTN3SpotlightData>, 0, 0,
      kNotFromScript},
     {0xB2DFA178u, SetStencilsVisibility, RecordFlag, Holds<int32_t>},
+    {0xB2DFA16Bu, ShowPaneWithRecord<tCArray<tCFRef>>, NoRecord, Holds<tCArray<tCFRef>>, 0, 128500,
+     kNotFromScript},
+    {0xB2DFA182u, ShowPaneWithValue, NoRecord, nullptr, 0, 128300, kInMainBackdrop | kNotFromScript},
+    {0xB2DFA166u, ShowPaneWithRecord<CTN3ShadowEditSetup>, NoRecord, Holds<CTN3ShadowEditSetup>, 0,
+     124850, kNotFromScript},
 };
 
 const SParamRow* FindParamRow(uint32_t id) {

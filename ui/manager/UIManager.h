@@ -431,6 +431,10 @@ class CTN3UIManager : public tCCmdTarget {
   static int32_t RadioGroupOfMessage(uint32_t code);
   int32_t ActiveCommandOfRadioGroup(int32_t group, int64_t payload);
 
+  // Opens the page at the address string, when it is a web address; a
+  // failure is shown with the detail string.
+  void OpenWebPage(int addressString, int failureString);
+
   // The text of the interface string; empty when unset ("%%...") or when
   // there is no string table.
   tCString GetUIString(int id) const;
@@ -647,8 +651,6 @@ class CTN3UIManager : public tCCmdTarget {
   void OpenAdjustmentPane(tCCmdTarget* sender, int64_t payload, int set);
   bool OpenSingleFile(const tCFRef& file);
   void OpenDroppedImages(const tCArray<tCFRef>& files);
-  bool OpenImageFile(const tCFRef& file, bool painting);
-  void OpenWebPage(int addressString, int failureString);
   // A yes/no answer (1, 0, 2 by the buttons) as the layer stack numbers
   // it; -1 for any other.
   static int64_t AnswerToLayerStack(int answer);

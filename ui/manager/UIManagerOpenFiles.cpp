@@ -4,7 +4,6 @@
 #include "framework/app/AppBase.h"
 #include "framework/base/File.h"
 #include "framework/base/Result.h"
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImageImport.h"
 #include "framework/imaging/PaintingPreview.h"
 #include "framework/imaging/PsdCodecHook.h"
@@ -21,8 +20,7 @@ constexpr uint32_t kShowYesNoDialog = 0xB2DFA164u;
 constexpr int kFileOpenCaption = static_cast<int>(0xB2DFA043u);
 constexpr int kNoOpenWhileRecordingText = static_cast<int>(0xB2D0605Eu);
 constexpr int kNoticeButtonLabel = static_cast<int>(0xB2D05E10u);
-// The images the drop dialog would offer beside the one that opened.
-constexpr int kImagesNotOpenedText = static_cast<int>(0xB2D05EF2u);
+constexpr uint32_t kShowDropDialog = 0xB2DFA16Bu;
 // The script system's modes of recording.
 constexpr int kRecordingMode = 1;
 constexpr int kRecordingPausedMode = 2;
@@ -101,49 +99,21 @@ void AppendLine(tCString& lines, const tCString& line) {
 
 }  // namespace
 
-// Until the drop dialog offers the images, the first image that opens
-// becomes the painting and the images after it are named in one report;
-// the files that are no image, or whose image does not open, in another.
+// The files that open and hold an image go to the drop dialog, which asks
+// what to make of them; a file that cannot be opened is left out as one of
+// no image kind is, and those left out are named in one box. A painting
+// that is all that is left opens as it would alone.
 void CTN3UIManager::OpenDroppedImages(const tCArray<tCFRef>& files) {
+  tCArray<tCFRef> images;
   tCString failed;
-  tCString notOpened;
-  bool opened = false;
   for (int i = 0; i < files.GetCount(); ++i) {
     const tCFRef& file = files[i];
     if (!FileExists(file)) continue;
     tCFile stream;
-    if (stream.OpenExisting(&file, kFileRead)) continue;
-    if (!IsLoadableImage(&stream)) {
+    if (stream.OpenExisting(&file, kFileRead) || !IsLoadableImage(&stream) || images.Add(file))
       AppendLine(failed, file.GetPathCopy());
-      continue;
-    }
-    if (opened) {
-      AppendLine(notOpened, file.GetName());
-      continue;
-    }
-    const bool painting = IsPaintingFile(&stream);
-    stream.Close();
-    opened = OpenImageFile(file, painting);
-    if (!opened) AppendLine(failed, file.GetPathCopy());
   }
   if (!failed.IsEmpty()) ShowFailure(kResultReadWriteFailed, failed);
-  if (!notOpened.IsEmpty()) {
-    tCString text = GetUIString(kImagesNotOpenedText);
-    AppendLine(text, notOpened);
-    ShowFailure(kResultBadParameter, text);
-  }
-}
-
-// A painting opens as itself, its failure shown by the command; any other
-// image becomes a new painting of its size.
-bool CTN3UIManager::OpenImageFile(const tCFRef& file, bool painting) {
-  if (painting) {
-    ExecuteCommand(kLoadSpecificFile, CommandParameter::Record(const_cast<tCFRef*>(&file)), this);
-    return true;
-  }
-  CImage image;
-  ImageResolution resolution;
-  if (LoadImageFromFile(&file, &image, &resolution)) return false;
-  return NewPaintingFromImage(&image, file.GetName(), static_cast<float>(resolution.xResolution),
-                              nullptr) == 0;
+  if (images.GetCount() == 1 && files.GetCount() > 1 && OpenSingleFile(images[0])) return;
+  if (images.GetCount()) ExecuteCommand(kShowDropDialog, CommandParameter::Record(&images), this);
 }

@@ -44,13 +44,15 @@ class CTN3GlassPod : public CTN3Pod {
  public:
   static constexpr int kWaterId = 109047;
   // The weight of the paint a cleaning leaves in the water, of 256.
-  static constexpr int kTintWeight = 80;
+  static constexpr uint32_t kTintWeight = 80;
   int Setup(int iconId, int second) override;
   // A colour without alpha byte (0, say) is the backbone's current colour.
-  // Set: the water becomes it (opaque); else the paint tints the water.
-  int SetWaterColour(int64_t colour, int updateNow, int set);
-  // One channel of the water after a cleaning with that paint.
-  static int TintChannel(int water, int paint);
+  // Exact: the glass becomes it; else a light wash of it (kTintWeight of
+  // 256) goes over the glass. The glass stays opaque. Always 0.
+  int TintGlass(uint32_t colour, int repaint, int exact);
+  // The source over the glass colour by the source's alpha byte; the
+  // glass keeps its alpha.
+  static uint32_t WashOver(uint32_t source, uint32_t glass);
 
  private:
   CWidget* m_water = nullptr;

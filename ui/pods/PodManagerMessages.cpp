@@ -65,7 +65,7 @@ void CTN3PodManager::ShowGlass(int shown, int updateNow) {
   CTN3Pod* glass = FindPod(kGlassPod);
   if (!glass || glass->GetWidget()->IsVisible() == shown) return;
   glass->GetWidget()->SetVisible(shown, 0);
-  if (auto* water = KindOf<CTN3GlassPod>(glass)) water->SetWaterColour(-1, 0, 1);
+  if (auto* water = KindOf<CTN3GlassPod>(glass)) water->TintGlass(0xFFFFFFFFu, 0, 1);
   LayoutGroups(kBottomRight);
   if (updateNow) UpdateScreen();
 }
@@ -89,7 +89,7 @@ int CTN3PodManager::HandleDisplayMessage(uint32_t code, int64_t payload, int set
       if (const int32_t* on = PointerOf<const int32_t>(payload)) ShowGlass(*on ? 0 : 1, 0);
       return 0;
     case kBrushCleaned:
-      if (auto* pod = KindOf<CTN3GlassPod>(FindPod(kGlassPod))) pod->SetWaterColour(0, 1, 0);
+      if (auto* pod = KindOf<CTN3GlassPod>(FindPod(kGlassPod))) pod->TintGlass(0x00FFFFFFu, 1, 0);
       return 0;
     case pod_message::kToolSize:
       if (auto* pod = KindOf<CTN3ToolPod>(FindPod(kToolPod)); pod && set) {

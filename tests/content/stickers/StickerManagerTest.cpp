@@ -19,7 +19,7 @@
 #include "paint/layers/LayerManager.h"
 #include "resources/stickers/StickerArt.h"
 #include "tests/content/stickers/StickerLayerTesting.h"
-#include "ui/dialogs/ShadowEditSetup.h"
+#include "ui/kit/ShadowSettings.h"
 #include "ui/kit/MenuManager.h"
 #include "ui/kit/PromptPane.h"
 #include "ui/kit/StringPromptSetup.h"

@@ -23,6 +23,7 @@
 #include "ui/dialogs/ResizePane.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/PaneFactory.h"
+#include "ui/manager/ScriptControl.h"
 #include "ui/manager/UIManager.h"
 
 // The backbone as the dialogs see it: it describes one painting, keeps
@@ -79,6 +80,20 @@ class PaintingBackbone : public tCCmdTarget {
   std::vector<int32_t> units;
   std::vector<CProjectInfo> newPaintings;
   int newPaintingResult = 0;
+};
+
+// A script system in the mode the test sets, for the dialogs that ask it.
+class ModeScript : public CTN3ScriptControl {
+ public:
+  int GetMode() const override { return mode; }
+  void RecordGenericCommand(const tCString&, const tCString&, const tCString&) override {}
+  void RecordCommandId(const tCString&) override {}
+  int OpenScriptForPlayback(const tCFRef*) override { return 0; }
+  int HasStartupState() const override { return 0; }
+  tCString GetScriptVersion() const override { return tCString(); }
+  tCString GetProgramVersion() const override { return tCString(); }
+  int StartPlayback(int) override { return 0; }
+  int mode = 0;
 };
 
 // The interface manager, keeping the questions it is asked to show.

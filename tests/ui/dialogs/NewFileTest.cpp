@@ -12,7 +12,6 @@
 #include "tests/ui/dialogs/DialogPaneTesting.h"
 #include "ui/kit/MenuInfo.h"
 #include "ui/manager/FileChooser.h"
-#include "ui/manager/ScriptControl.h"
 
 namespace {
 
@@ -30,19 +29,6 @@ class OneFileChooser : public CTN3FileChooser {
   }
   std::u16string path;
   std::vector<uint32_t> kinds;
-};
-
-class ModeScript : public CTN3ScriptControl {
- public:
-  int GetMode() const override { return mode; }
-  void RecordGenericCommand(const tCString&, const tCString&, const tCString&) override {}
-  void RecordCommandId(const tCString&) override {}
-  int OpenScriptForPlayback(const tCFRef*) override { return 0; }
-  int HasStartupState() const override { return 0; }
-  tCString GetScriptVersion() const override { return tCString(); }
-  tCString GetProgramVersion() const override { return tCString(); }
-  int StartPlayback(int) override { return 0; }
-  int mode = 0;
 };
 
 class NewFileTest : public DialogPaneTest {

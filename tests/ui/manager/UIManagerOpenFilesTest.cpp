@@ -7,7 +7,6 @@
 #include "framework/base/FileRef.h"
 #include "framework/base/FileTypeList.h"
 #include "framework/base/Result.h"
-#include "framework/imaging/Image.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/platform/ScratchFolder.h"
 #include "ui/manager/ScriptControl.h"
@@ -17,6 +16,7 @@ namespace {
 
 constexpr uint32_t kLoadSpecificFile = 0xB2DFA15Eu;
 constexpr uint32_t kShowYesNoDialog = 0xB2DFA164u;
+constexpr uint32_t kShowDropDialog = 0xB2DFA16Bu;
 
 // The least of a painting file: its signature, its format line and the
 // format word.
@@ -63,7 +63,13 @@ class NotingApp : public CApp {
   std::vector<std::string> boxes;
 };
 
-// Notes the commands run and the images made into paintings.
+std::string Names(const tCArray<tCFRef>& files) {
+  std::string names;
+  for (int i = 0; i < files.GetCount(); ++i) names += " " + files[i].GetName().ToNarrow();
+  return names;
+}
+
+// Notes the commands run.
 class OpeningManager : public CTN3UIManager {
  public:
   int ExecuteCommand(uint32_t id, const CommandParameter& parameter,
@@ -72,12 +78,10 @@ class OpeningManager : public CTN3UIManager {
       ran.push_back("open " + parameter.GetRecord<tCFRef>()->GetName().ToNarrow());
     else if (id == kShowYesNoDialog)
       ran.push_back("notice");
+    else if (id == kShowDropDialog)
+      ran.push_back("drop" + Names(*parameter.GetRecord<tCArray<tCFRef>>()));
     else
       return CTN3UIManager::ExecuteCommand(id, parameter, requester);
-    return 0;
-  }
-  int NewPaintingFromImage(CImage* image, const tCString& name, float, tCProgress*) override {
-    ran.push_back("image " + name.ToNarrow() + " " + std::to_string(image->GetWidth()));
     return 0;
   }
   std::vector<std::string> ran;
@@ -130,11 +134,15 @@ TEST_F(UIManagerOpenFilesTest, DroppedFilesOpenAsWhatTheyAre) {
   const std::string folder = scratch.Path("");
   const Case cases[] = {
       {{"a.ptg"}, {"open a"}, {}, {}},
-      // Without the drop dialog the first image that opens becomes the
-      // painting and the other images are named.
-      {{"one.png", "two.png"}, {"image one 1"}, {}, {"6 two"}},
-      {{"two.png", "a.ptg"}, {"image two 1"}, {}, {"6 a"}},
-      {{"b.ptg", "a.ptg"}, {"open b"}, {}, {"6 a"}},
+      // Images, and paintings among other files, are offered in the drop
+      // dialog, which asks what to make of them.
+      {{"one.png"}, {"drop one"}, {}, {}},
+      {{"one.png", "two.png"}, {"drop one two"}, {}, {}},
+      {{"two.png", "a.ptg"}, {"drop two a"}, {}, {}},
+      {{"b.ptg", "a.ptg"}, {"drop b a"}, {}, {}},
+      {{"notes.txt", "one.png"}, {"drop one"}, {}, {"16 " + folder + "notes.txt"}},
+      // A painting that is all that is left opens as it would alone.
+      {{"notes.txt", "a.ptg"}, {"open a"}, {}, {"16 " + folder + "notes.txt"}},
       {{"play.script"}, {}, {"play"}, {}},
       // Files of no kind opened are named, in one box.
       {{"play.script", "notes.txt"},

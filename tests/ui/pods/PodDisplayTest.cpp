@@ -70,6 +70,36 @@ TEST_F(PodDisplayTest, CleaningTintsTheGlassWaterWithThePaint) {
   EXPECT_EQ(water->GetColour(), 0xFFFFFFFFu);
 }
 
+// The wash weighs red and blue as one pair of the word, and green beside
+// the glass's alpha; the glass keeps its alpha.
+TEST(GlassTintTest, AWashMovesEachChannelByItsShareOfTheWay) {
+  struct Case {
+    uint32_t source;
+    uint32_t glass;
+    uint32_t washed;
+  };
+  const Case cases[] = {
+      {0x00123456u, 0xFF808080u, 0xFF808080u},  // no weight: the glass
+      {0xFF123456u, 0x80808080u, 0x80123456u},  // full weight: the source
+      {0x50FF0000u, 0xFFFFFFFFu, 0xFFFFAFAFu},
+      {0x50FF0000u, 0xFFFFAFAFu, 0xFFFF7878u},
+      {0x500000FFu, 0xFF000000u, 0xFF000050u},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CTN3GlassPod::WashOver(c.source, c.glass), c.washed) << std::hex << c.source;
+  // The same colour again and again comes within a step of it.
+  uint32_t glass = 0xFF000000u;
+  for (int i = 0; i < 40; ++i) glass = CTN3GlassPod::WashOver(0x5080C040u, glass) | 0xFF000000u;
+  for (int shift : {0, 8, 16})
+    EXPECT_NEAR(static_cast<int>((glass >> shift) & 0xFF),
+                static_cast<int>((0x80C040u >> shift) & 0xFF), 2);
+}
+
+TEST(GlassTintTest, APodWithoutGlassAsksForNothing) {
+  CTN3GlassPod pod;
+  EXPECT_EQ(pod.TintGlass(0x00FFFFFFu, 1, 0), 0);
+}
+
 TEST_F(PodDisplayTest, APaintingOfTwoToOneGivesItsThumbnailSizes) {
   StartPods();
   backbone.sent.clear();
