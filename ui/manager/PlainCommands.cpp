@@ -126,8 +126,9 @@ int SendMessage(const SPlainCall& call, const SPlainRow& row) {
   return row.flags & kKeepResult || row.ending == Ending::kReturns ? result : 0;
 }
 
-// The manager the command works through is not built yet: nothing is done.
-int ManagerAbsent(const SPlainCall&, const SPlainRow&) { return 0; }
+// The manager the command works through is not built yet: nothing is done,
+// and the caller is told so.
+int ManagerAbsent(const SPlainCall&, const SPlainRow&) { return kResultNotImplemented; }
 
 int ReferenceVisibility(const SPlainCall& call, const SPlainRow& row) {
   return call.ui.SetReferenceVisibility(static_cast<int>(row.value));
