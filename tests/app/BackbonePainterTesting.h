@@ -9,6 +9,7 @@
 #include "canvas/input/CanvasPointerInput.h"
 #include "framework/app/App.h"
 #include "framework/app/WinWindow.h"
+#include "framework/base/FileTypeList.h"
 #include "framework/widgets/Backdrop.h"
 #include "paint/Layer.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -21,6 +22,8 @@
 class BackbonePainterTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Other tests of the same process may have emptied the tables.
+    ASSERT_EQ(BuildCodecTables(), 0);
     headless.GetBackend().AttachPen(true);
     backdrop = new CBackdrop();
     ASSERT_EQ(app.CreateMainWindowSized(backdrop, -1, 1000, 800, "Tintora", 1), 0);
