@@ -12,6 +12,7 @@
 #include "framework/base/Chunks.h"
 #include "framework/base/Result.h"
 #include "framework/base/Stream.h"
+#include "tools/base/SprayShadowSettings.h"
 #include "tools/base/ToolProperty.h"
 
 namespace {
@@ -122,9 +123,28 @@ int CStickerGun::OnToolMessage(uint32_t code, tCCmdTarget* sender, int64_t paylo
     case kMessageApplyPreset:
       if (set && sender != this) return ApplyPreset(static_cast<int>(payload));
       return 0;
+    case SSprayShadowSettings::kMessage:
+      return ExchangeShadow(PointerOf<SSprayShadowSettings>(payload), set);
     default:
       return 0;
   }
+}
+
+int CStickerGun::ExchangeShadow(SSprayShadowSettings* shadow, int set) {
+  if (!shadow) return kResultBadParameter;
+  if (!set) {
+    *shadow = {shadowEnabled, shadowColour, shadowOpacity, shadowBlur, shadowOffset.x,
+               shadowOffset.y};
+    return 0;
+  }
+  shadowEnabled = shadow->enabled ? 1 : 0;
+  shadowColour = shadow->colour;
+  // Values the editor never gives keep what the tool had.
+  if (std::isfinite(shadow->opacity)) shadowOpacity = std::clamp(shadow->opacity, 0.0f, 1.0f);
+  if (std::isfinite(shadow->blur)) shadowBlur = std::clamp(shadow->blur, 0.0f, 50.0f);
+  shadowOffset = {std::clamp(shadow->offsetX, -50, 50), std::clamp(shadow->offsetY, -50, 50)};
+  SendToBackbone(kMessageSettingsChanged, this, 0);
+  return 0;
 }
 
 // Properties.

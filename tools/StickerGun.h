@@ -7,6 +7,7 @@
 
 class CStickerSheet;
 struct SStickerParams;
+struct SSprayShadowSettings;
 
 // The sticker spray. Along a stroke it places stickers of one sheet on the
 // current sticker layer; each placement's ten parameters (which sticker,
@@ -80,6 +81,7 @@ class CStickerGun : public CToolBase {
   // Messages the tool answers.
   static constexpr uint32_t kMessageLibraryChanged = 0xFF0010DCu;
   static constexpr uint32_t kMessageApplyPreset = 0xFF0010E4u;
+  static constexpr uint32_t kMessageSettingsChanged = 0xFF001045u;
 
   CStickerGun();
   ~CStickerGun() override;
@@ -90,6 +92,9 @@ class CStickerGun : public CToolBase {
   float GetNibSize(float pressure) override;
   void BuildNibProfile() override {}
   int OnToolMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
+  // The drop shadow asked for (set 0) or set (1), as the shadow editor
+  // edits it: 0; 6 without a record.
+  int ExchangeShadow(SSprayShadowSettings* shadow, int set);
   int WriteSettings(tCStream* stream) override;
   int ReadSettings(tCStream* stream, int length) override;
   int RebuildTables() override { return RefreshSheetList(); }

@@ -11,12 +11,14 @@
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
 #include "framework/widgets/Widget.h"
+#include "tools/base/SprayShadowSettings.h"
 #include "tools/base/ToolProperty.h"
 #include "ui/command/CommandParameter.h"
 #include "ui/kit/DialControl.h"
 #include "ui/kit/FontSize.h"
 #include "ui/kit/PopupListControl.h"
 #include "ui/kit/PushButton.h"
+#include "ui/kit/ShadowSettings.h"
 #include "ui/kit/ToggleControl.h"
 #include "ui/kit/TypeControl.h"
 #include "ui/manager/UIManager.h"
@@ -411,6 +413,8 @@ int CTN3ToolSettingsPane::SetToolValue(int propertyId, float value) {
 int CTN3ToolSettingsPane::OnControlEvent(uint32_t code, tCCmdTarget* sender, int64_t payload,
                                          int set) {
   switch (code) {
+    case kMessageShadowChosen:
+      return set ? TakeShadow(PointerOf<const ShadowSettings>(payload)) : 0;
     case kMessageControlValue: {
       auto* control = dynamic_cast<CTN2Control*>(sender);
       auto* value = PointerOf<float>(payload);
@@ -451,12 +455,46 @@ int CTN3ToolSettingsPane::OnControlEvent(uint32_t code, tCCmdTarget* sender, int
   }
 }
 
+int CTN3ToolSettingsPane::EditShadow() {
+  CToolBase* tool = nullptr;
+  QueryBackbone(kQueryCurrentTool, this, PayloadOf(&tool));
+  CTN3UIManager* manager = GetUIManager();
+  SSprayShadowSettings spray;
+  if (!tool || !manager || tool->OnMessage(SSprayShadowSettings::kMessage, this, PayloadOf(&spray), 0))
+    return 0;
+  ShadowSettings shadow;
+  shadow.enabled = spray.enabled;
+  shadow.colour = spray.colour;
+  shadow.opacity = spray.opacity;
+  shadow.blur = spray.blur;
+  shadow.offsetX = spray.offsetX;
+  shadow.offsetY = spray.offsetY;
+  // The editor copies the record as it opens.
+  CTN3ShadowEditSetup setup;
+  setup.settings = &shadow;
+  return manager->ExecuteCommand(kShowShadowEditDialog, CommandParameter::Record(&setup), this);
+}
+
+int CTN3ToolSettingsPane::TakeShadow(const ShadowSettings* chosen) {
+  CToolBase* tool = nullptr;
+  QueryBackbone(kQueryCurrentTool, this, PayloadOf(&tool));
+  if (!tool || !chosen) return kResultHandled;
+  SSprayShadowSettings spray{chosen->enabled, chosen->colour, chosen->opacity,
+                             chosen->blur,    chosen->offsetX, chosen->offsetY};
+  tool->OnMessage(SSprayShadowSettings::kMessage, this, PayloadOf(&spray), 1);
+  return 0;
+}
+
 int CTN3ToolSettingsPane::OnControlClicked(CTN2Control* control, int64_t) {
   if (!control || !FindOtherControl(control->GetControlId())) return 0;
   if (control->GetWidget() && control->GetWidget()->GetUserValue(0) != CToolProperty::kAction)
     return 0;
   const int id = control->GetControlId();
   CTN3UIManager* manager = GetUIManager();
+  if (id == kShadowEditButtonId) {
+    EditShadow();
+    return kResultHandled;
+  }
   if (id == kResetButtonId || id == kSprayVariantButtonId) {
     if (manager)
       manager->ExecuteCommand(id == kResetButtonId ? kResetCurrentTool : kToggleSprayVariantPane,

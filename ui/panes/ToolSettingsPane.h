@@ -8,6 +8,7 @@
 
 class CToolProperty;
 class CWidget;
+struct ShadowSettings;
 
 // The tool settings pane: one control for each setting of the current tool,
 // dials in two columns and the rest in one column below them. The tool is
@@ -40,6 +41,12 @@ class CTN3ToolSettingsPane : public CTN3ControlPane {
   static constexpr int kSprayVariantButtonId = static_cast<int>(0xB2D05E62u);
   static constexpr uint32_t kResetCurrentTool = 0xB2DFA068u;
   static constexpr uint32_t kToggleSprayVariantPane = 0xB2DFA0A3u;
+  // The sticker spray's shadow: edited in the shadow editor, whose answer
+  // goes to the tool.
+  static constexpr int kShadowEditButtonId = static_cast<int>(0xB2D05E63u);
+  static constexpr uint32_t kShowShadowEditDialog = 0xB2DFA166u;
+  static constexpr uint32_t kMessageShadowChosen = 0xFF001133u;
+  static constexpr uint32_t kQueryCurrentTool = 0xFF0010E9u;
 
   // What the pane hears and sends.
   static constexpr uint32_t kMessageControlValue = 0xFF001039u;
@@ -94,6 +101,10 @@ class CTN3ToolSettingsPane : public CTN3ControlPane {
   int LayOut(const std::vector<CToolProperty*>& ordered);
   int SetToolValue(int propertyId, float value);
   std::unique_ptr<CTN2Control> TakeControl(int propertyId);
+  // The shadow editor over the current tool's shadow; its answer set on
+  // the tool. 0, also for a tool without one.
+  int EditShadow();
+  int TakeShadow(const ShadowSettings* chosen);
 
   std::vector<std::unique_ptr<CTN2Control>> m_properties;
 };

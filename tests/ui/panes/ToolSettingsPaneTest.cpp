@@ -15,8 +15,12 @@
 #include "framework/imaging/Image.h"
 #include "framework/widgets/TxWidget.h"
 #include "tests/ui/kit/DialogTesting.h"
+#include "tools/StickerGun.h"
+#include "tools/base/SprayShadowSettings.h"
 #include "tools/TransTools.h"
 #include "tools/base/ToolProperty.h"
+#include "ui/dialogs/DialogPanes.h"
+#include "ui/dialogs/ShadowEditPane.h"
 #include "ui/kit/DialControl.h"
 #include "ui/kit/DialWidget.h"
 #include "ui/kit/PopupListControl.h"
@@ -42,6 +46,10 @@ struct SRecord {
 class SettingsBackbone : public tCCmdTarget {
  public:
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override {
+    if (tool && code == CTN3ToolSettingsPane::kQueryCurrentTool && !set) {
+      *PointerOf<CToolBase*>(payload) = tool;
+      return 0;
+    }
     if (tool) return tool->OnMessage(code, sender, payload, set);
     if (code == CStickerManager::kQueryManager && stickers && !set) {
       *PointerOf<CStickerManager*>(payload) = stickers;
@@ -316,4 +324,37 @@ TEST_F(StickerSheetSettingTest, TheSheetSettingIsTheSheetListShowingTheChosenShe
   float own = -1.0f;
   control->OnMessage(CTN3PopupListControl::kMessageValue, pane, PayloadOf(&own), 1);
   EXPECT_TRUE(Shown(control).IsEmpty());
+}
+
+TEST_F(ToolSettingsPaneTest, TheSpraysShadowButtonOpensTheShadowEditorWhoseAnswerTheToolTakes) {
+  CStickerGun gun;
+  backbone.tool = &gun;
+  RegisterDialogPanes();
+  Open();
+  CTN2Control* button = pane->FindControl(CTN3ToolSettingsPane::kShadowEditButtonId);
+  ASSERT_NE(button, nullptr);
+  pane->OnControlClicked(button, 0);
+  auto* editor = dynamic_cast<CTN3ShadowEditPane*>(
+      manager.FindPane(CTN3ShadowEditPane::kPaneId, nullptr, 0, nullptr));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->IsOpen());
+  ASSERT_NE(editor->GetSettings(), nullptr);
+  EXPECT_EQ(editor->GetSettings()->offsetX, gun.GetShadowOffset().x);
+  EXPECT_EQ(editor->GetSettings()->colour, gun.GetShadowColour());
+  // The edited record reaches the tool, kept to the editor's ranges; a
+  // blur that is no number keeps the tool's.
+  ShadowSettings chosen;
+  chosen.colour = 0xFF336699u;
+  chosen.offsetX = 80;
+  chosen.offsetY = -3;
+  chosen.blur = NAN;
+  EXPECT_EQ(pane->OnMessage(CTN3ToolSettingsPane::kMessageShadowChosen, editor,
+                            PayloadOf(&chosen), 1),
+            0);
+  EXPECT_EQ(gun.GetShadowOffset(), tCPoint(50, -3));
+  EXPECT_EQ(gun.GetShadowColour(), 0xFF336699u);
+  SSprayShadowSettings kept;
+  ASSERT_EQ(gun.ExchangeShadow(&kept, 0), 0);
+  EXPECT_FLOAT_EQ(kept.blur, 4.0f);
+  editor->Close(0, 0, 0, 0);
 }
