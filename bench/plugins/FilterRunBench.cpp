@@ -4,6 +4,7 @@
 
 #include "bench/BesideFloor.h"
 #include "framework/base/CmdTarget.h"
+#include "framework/base/JobGroup.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellNav.h"
 #include "paint/layers/LayerCanvas.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr int kSide = 4096;
+// The processors the program would report on a machine of today.
+constexpr int kWorkers = 8;
 
 class BenchCanvas : public CLayerCanvas {
  public:
@@ -81,6 +84,8 @@ void BM_PassThroughFilter4096(benchmark::State& state) {
     return;
   }
   const CopyFloor copy(static_cast<size_t>(kSide) * kSide * 4);
+  const int heldWorkers = ProcessorCount;
+  ProcessorCount = kWorkers;
   RunBesideFloor(
       state, "memcpy_over_filter",
       [&] {
@@ -88,7 +93,8 @@ void BM_PassThroughFilter4096(benchmark::State& state) {
         plugins.OnMessage(CPSFilterPluginManager::kMessageFilter, nullptr, PayloadOf(&request), 1);
       },
       copy);
+  ProcessorCount = heldWorkers;
 }
-BENCHMARK(BM_PassThroughFilter4096)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PassThroughFilter4096)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
