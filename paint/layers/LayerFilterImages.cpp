@@ -114,11 +114,8 @@ bool CopyCellRows(CPaintCellMap& map, CImNav& source, CImNav& work, bool copyCon
         uint32_t* workRow = work.GetRow(y) + left;
         const CPaintCell* row = cells && y < mapHeight ? cells + (y - top) * kTile : nullptr;
         const int filled = row ? inMap : 0;
-        secondWords |= filter_pixel_rows::CellColoursSwapped(row, sourceRow, filled);
-        if (copyContent)
-          std::memcpy(workRow, sourceRow, sizeof(uint32_t) * static_cast<size_t>(filled));
-        else
-          std::fill(workRow, workRow + filled, 0u);
+        secondWords |= filter_pixel_rows::CellColoursSwapped(row, sourceRow, workRow, filled);
+        if (!copyContent) std::fill(workRow, workRow + filled, 0u);
         std::fill(sourceRow + filled, sourceRow + span, 0u);
         std::fill(workRow + filled, workRow + span, 0u);
       }
@@ -138,6 +135,7 @@ bool CopyCellsWithoutDepth(CPaintCellMap& map, CImNav& source, CImNav& work, boo
     if (flat.load(std::memory_order_relaxed) &&
         !CopyCellRows(map, source, work, copyContent, first, end))
       flat.store(false, std::memory_order_relaxed);
+    filter_pixel_rows::StreamsDone();
   });
   if (!flat.load()) return false;
   // Tiles of the map below the images were not walked.

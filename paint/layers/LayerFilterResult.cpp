@@ -297,6 +297,7 @@ int CLayerManager::ApplyFilterResult(const SFilterRunRecord& record) {
           LayRow(cells, pixels, weights, width, y, noAlphaOfItsOwn, keepCoverage, paperColour);
         }
       }
+      filter_pixel_rows::StreamsDone();
       cells.ReleaseTiles();
       under.ReleaseTiles();
     });
