@@ -47,12 +47,13 @@ inline uint32_t CellColoursSwapped(const CPaintCell* cells, uint32_t* out, uint3
   const bool stream = Aligned16(out) && Aligned16(copy);
   int x = 0;
   for (; x + 4 <= count; x += 4) {
-    const __m128 low = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + x)));
+    const __m128 low =
+        _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + x)));
     const __m128 high =
         _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + x + 2)));
     const __m128i colours = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
-    second = _mm_or_si128(second,
-                          _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))));
+    second =
+        _mm_or_si128(second, _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))));
     const __m128i pixels = SwapRedBlue4(colours);
     Store4(out + x, pixels, stream);
     Store4(copy + x, pixels, stream);

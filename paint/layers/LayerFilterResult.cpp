@@ -182,8 +182,8 @@ void ReplaceRow(CPaintCellMap& map, const uint32_t* pixels, int width, int y) {
 
 // Row y of the result laid into the cells by the selection's weights (null:
 // everywhere), keeping the cells' coverage where asked.
-void LayRow(CPaintCellNav& cells, const uint32_t* pixels, const uint16_t* weights, int width,
-            int y, bool noAlphaOfItsOwn, bool keepCoverage, uint32_t paper) {
+void LayRow(CPaintCellNav& cells, const uint32_t* pixels, const uint16_t* weights, int width, int y,
+            bool noAlphaOfItsOwn, bool keepCoverage, uint32_t paper) {
   cells.Seek(0, y, 0);
   for (int x = 0; x < width; ++x) {
     const uint32_t p = pixels[x];
@@ -202,8 +202,8 @@ void LayRow(CPaintCellNav& cells, const uint32_t* pixels, const uint16_t* weight
       cell->wetShine = 0;
       cell->metallic = 0;
     } else {
-      cell->colour = noAlphaOfItsOwn ? BlendColourOnly(cell->colour, p, s)
-                                     : BlendSelected(cell->colour, p, s);
+      cell->colour =
+          noAlphaOfItsOwn ? BlendColourOnly(cell->colour, p, s) : BlendSelected(cell->colour, p, s);
       FadeSurface(cell, s);
     }
     if (keepCoverage) cell->colour = KeepCoverage(cell->colour, a0, paper);
@@ -232,8 +232,9 @@ int CLayerManager::ApplyFilterResult(const SFilterRunRecord& record) {
   {
     CImNavBase work(filterWorkImage);
     if (!work.IsValid()) return kResultOutOfMemory;
-    const int64_t needed = record.planar ? int64_t{bytes == 4 ? 4 : 3} * width * height
-                                         : int64_t{work.GetRowBytes()} * (height - 1) + bytes * width;
+    const int64_t needed = record.planar
+                               ? int64_t{bytes == 4 ? 4 : 3} * width * height
+                               : int64_t{work.GetRowBytes()} * (height - 1) + bytes * width;
     if (needed > int64_t{work.GetRowBytes()} * work.GetHeight()) return kResultOutOfMemory;
   }
   tCProgress progress(record.planar ? 8 : 7, tCString(), kProgressBar);
@@ -243,7 +244,8 @@ int CLayerManager::ApplyFilterResult(const SFilterRunRecord& record) {
   const int handling = record.handling;
   const bool removesMatte = handling >= kRemoveBlackMatte && handling <= kRemoveWhiteMatte;
   static constexpr int kMatteLevels[] = {0, 127, 255};
-  const bool composes = handling >= kOverBlack && handling <= kOverColour && handling != kMakeOpaque;
+  const bool composes =
+      handling >= kOverBlack && handling <= kOverColour && handling != kMakeOpaque;
   const bool noAlphaOfItsOwn = bytes == 3 && !(handling >= kOverBlack && handling <= kOverColour);
   uint32_t background = 0xFF000000u;
   if (handling == kOverGrey) background = 0xFF808080u;

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/base/JobGroup.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/ImNavBase.h"
-#include "framework/base/JobGroup.h"
 #include "framework/imaging/Image.h"
 #include "paint/cells/PaintCellNav.h"
 #include "plugins/FilterRunRecord.h"
