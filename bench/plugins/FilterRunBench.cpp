@@ -19,8 +19,6 @@
 namespace {
 
 constexpr int kSide = 4096;
-// The processors the program would report on a machine of today.
-constexpr int kWorkers = 8;
 
 class BenchCanvas : public CLayerCanvas {
  public:
@@ -84,8 +82,12 @@ void BM_PassThroughFilter4096(benchmark::State& state) {
     return;
   }
   const CopyFloor copy(static_cast<size_t>(kSide) * kSide * 4);
+  // state.range(0) processors: 1 runs every pass on the calling thread,
+  // more spread the layer's rows over the job group.
   const int heldWorkers = ProcessorCount;
-  ProcessorCount = kWorkers;
+  const int heldOn = MultithreadingEnabled;
+  ProcessorCount = static_cast<int>(state.range(0));
+  MultithreadingEnabled = state.range(0) > 1;
   RunBesideFloor(
       state, "memcpy_over_filter",
       [&] {
@@ -94,7 +96,13 @@ void BM_PassThroughFilter4096(benchmark::State& state) {
       },
       copy);
   ProcessorCount = heldWorkers;
+  MultithreadingEnabled = heldOn;
 }
-BENCHMARK(BM_PassThroughFilter4096)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_PassThroughFilter4096)
+    ->Arg(1)
+    ->Arg(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
