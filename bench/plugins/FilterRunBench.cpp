@@ -4,6 +4,7 @@
 
 #include "bench/BesideFloor.h"
 #include "framework/base/CmdTarget.h"
+#include "framework/base/JobGroup.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellNav.h"
 #include "paint/layers/LayerCanvas.h"
@@ -81,6 +82,12 @@ void BM_PassThroughFilter4096(benchmark::State& state) {
     return;
   }
   const CopyFloor copy(static_cast<size_t>(kSide) * kSide * 4);
+  // state.range(0) processors: 1 runs every pass on the calling thread,
+  // more spread the layer's rows over the job group.
+  const int heldWorkers = ProcessorCount;
+  const int heldOn = MultithreadingEnabled;
+  ProcessorCount = static_cast<int>(state.range(0));
+  MultithreadingEnabled = state.range(0) > 1;
   RunBesideFloor(
       state, "memcpy_over_filter",
       [&] {
@@ -88,7 +95,14 @@ void BM_PassThroughFilter4096(benchmark::State& state) {
         plugins.OnMessage(CPSFilterPluginManager::kMessageFilter, nullptr, PayloadOf(&request), 1);
       },
       copy);
+  ProcessorCount = heldWorkers;
+  MultithreadingEnabled = heldOn;
 }
-BENCHMARK(BM_PassThroughFilter4096)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PassThroughFilter4096)
+    ->Arg(1)
+    ->Arg(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace

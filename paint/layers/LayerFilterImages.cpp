@@ -2,8 +2,10 @@
 // red in the low byte, the work image's transparent pixels treated by a
 // matte, and the 24-bit form made in place.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "framework/base/Guards.h"
@@ -12,9 +14,12 @@
 #include "framework/imaging/ImWrapper.h"
 #include "framework/imaging/Image.h"
 #include "paint/Layer.h"
+#include "paint/cells/PaintCell.h"
 #include "paint/cells/PaintCellMap.h"
-#include "paint/cells/PaintCellNav.h"
+#include "paint/cells/PaintCellTile.h"
+#include "paint/layers/FilterPixelRows.h"
 #include "paint/layers/FilterPixels.h"
+#include "paint/layers/FilterTileBands.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerKinds.h"
 #include "paint/layers/LayerManager.h"
@@ -73,6 +78,76 @@ void DistanceMatte(CImNav& nav) {
     DistanceLine(w, [&](int i) -> uint32_t& { return row[w - 1 - i]; });
   }
   for (int x = 0; x < w; ++x) DistanceLine(h, [&](int i) -> uint32_t& { return nav.GetRow(i)[x]; });
+}
+
+// The cells of image rows [first, end), whole tile rows, as pixels with
+// red in the low byte in both images (the work image's 0 unless
+// copyContent); cells beyond the map read as empty. Every tile is looked
+// at whole for depth, shine, wet or metallic, a tile inside the images
+// while its cells are copied: false, with the copy unfinished, at the
+// first that has any.
+bool CopyCellRows(CPaintCellMap& map, CImNav& source, CImNav& work, bool copyContent, int first,
+                  int end) {
+  constexpr int kTile = CPaintCellMap::kTileSize;
+  const int w = source.GetWidth();
+  const tCRect bounds = map.GetBounds();
+  const int mapWidth = std::min(w, bounds.right - bounds.left);
+  const int mapHeight = bounds.bottom - bounds.top;
+  const int columns = map.GetColumns();
+  const int imageColumns = (w + kTile - 1) / kTile;
+  for (int top = first; top < end; top += kTile) {
+    const int tileRow = top / kTile;
+    const int bottom = std::min(top + kTile, end);
+    const bool rowInMap = tileRow < map.GetRows();
+    for (int column = 0; column < std::max(columns, imageColumns); ++column) {
+      CPaintCellMap::CPaintCellTile* tile =
+          rowInMap && column < columns ? map.GetTile(tileRow * columns + column, 1) : nullptr;
+      const CPaintCell* cells = tile ? tile->GetCells() : nullptr;
+      const int left = column * kTile;
+      const int span = column < imageColumns ? std::min(kTile, w - left) : 0;
+      const int inMap = std::clamp(mapWidth - left, 0, span);
+      const bool copiedWhole = inMap == kTile && bottom - top == kTile && bottom <= mapHeight;
+      if (cells && !copiedWhole && tile->HasDepth()) return false;
+      uint32_t secondWords = 0;
+      for (int y = top; span > 0 && y < bottom; ++y) {
+        uint32_t* sourceRow = source.GetRow(y) + left;
+        uint32_t* workRow = work.GetRow(y) + left;
+        const CPaintCell* row = cells && y < mapHeight ? cells + (y - top) * kTile : nullptr;
+        const int filled = row ? inMap : 0;
+        secondWords |= filter_pixel_rows::CellColoursSwapped(row, sourceRow, workRow, filled);
+        if (!copyContent) std::fill(workRow, workRow + filled, 0u);
+        std::fill(sourceRow + filled, sourceRow + span, 0u);
+        std::fill(workRow + filled, workRow + span, 0u);
+      }
+      if (secondWords) return false;
+    }
+  }
+  return true;
+}
+
+// Both images from the cells, in bands of tile rows on the job group: false
+// when any tile of the map has depth, shine, wet or metallic, and the
+// images are then to be rendered.
+bool CopyCellsWithoutDepth(CPaintCellMap& map, CImNav& source, CImNav& work, bool copyContent) {
+  const int h = source.GetHeight();
+  std::atomic<bool> flat{true};
+  filter_tile_bands::RunInTileBands(h, [&](int first, int end) {
+    if (flat.load(std::memory_order_relaxed) &&
+        !CopyCellRows(map, source, work, copyContent, first, end))
+      flat.store(false, std::memory_order_relaxed);
+    filter_pixel_rows::StreamsDone();
+  });
+  if (!flat.load()) return false;
+  // Tiles of the map below the images were not walked.
+  const int columns = map.GetColumns();
+  for (int tileRow = (h + CPaintCellMap::kTileSize - 1) / CPaintCellMap::kTileSize;
+       tileRow < map.GetRows(); ++tileRow) {
+    for (int column = 0; column < columns; ++column) {
+      CPaintCellMap::CPaintCellTile* tile = map.GetTile(tileRow * columns + column, 1);
+      if (tile && tile->HasDepth()) return false;
+    }
+  }
+  return true;
 }
 
 void ApplyMatte(CImNav& nav, int matte, uint32_t paper, uint32_t colour) {
@@ -161,23 +236,8 @@ int CLayerManager::PrepareFilterImages(int index, int matte, int is24Bit, int co
   };
   int result = 0;
   CPaintCellMap* map = layer->GetPaintCellMap();
-  if (map && map->HasNoDepth()) {
-    CPaintCellNav cells(map);
-    // Row by row through the tiles; cells beyond the map read as empty.
-    const int mapWidth = std::min(w, cells.GetWidth());
-    for (int y = 0; y < h; ++y) {
-      const bool inMap = y < cells.GetHeight();
-      if (inMap) cells.Seek(0, y, 0);
-      uint32_t* sourceRow = sourceNav.GetRow(y);
-      uint32_t* workRow = workNav.GetRow(y);
-      for (int x = 0; x < w; ++x) {
-        const CPaintCell* cell = inMap && x < mapWidth ? cells.NextCell(0) : nullptr;
-        const uint32_t p = SwapRedBlue(cell ? cell->colour : 0);
-        sourceRow[x] = p;
-        workRow[x] = copyContent ? p : 0;
-      }
-    }
-    cells.ReleaseTiles();
+  // Paint with depth, shine, wet or metallic shows lit: it is rendered.
+  if (map && CopyCellsWithoutDepth(*map, sourceNav, workNav, copyContent != 0)) {
   } else {
     result = canvas ? canvas->RenderFilterSource(index) : kResultNotImplemented;
     CImage* composite = canvas && result == 0 ? canvas->GetCompositeImage() : nullptr;

@@ -3,6 +3,7 @@
 // undo, then the pixels laid into the cells within the selection, keeping
 // the layer's coverage where its transparency is locked.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -15,7 +16,10 @@
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellNav.h"
+#include "paint/cells/PaintCellTile.h"
+#include "paint/layers/FilterPixelRows.h"
 #include "paint/layers/FilterPixels.h"
+#include "paint/layers/FilterTileBands.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerKinds.h"
 #include "paint/layers/LayerManager.h"
@@ -61,11 +65,7 @@ void GatherRow(const CImNavBase& nav, int bytes, int planar, int width, int heig
   const uint8_t* row = nav.GetRowBytesAt(y);
   if (alpha) {
     // Whole words: red and blue trade places.
-    for (int x = 0; x < width; ++x) {
-      uint32_t v;
-      std::memcpy(&v, row + 4 * x, 4);
-      out[x] = SwapRedBlue(v);
-    }
+    filter_pixel_rows::SwapRedBlueRow(reinterpret_cast<const uint32_t*>(row), out, width);
     return;
   }
   for (int x = 0; x < width; ++x) {
@@ -157,6 +157,59 @@ void FadeSurface(CPaintCell* cell, uint32_t s) {
   cell->wetShine = static_cast<uint8_t>(shine | (s == 0 ? cell->wetShine & 1u : 0u));
 }
 
+// The whole result replaces the paint of row y, tile by tile; a missing
+// tile is created at the first pixel that is not transparent, and the
+// cells before it stay empty.
+void ReplaceRow(CPaintCellMap& map, const uint32_t* pixels, int width, int y) {
+  constexpr int kTile = CPaintCellMap::kTileSize;
+  const int columns = map.GetColumns();
+  const int rowOffset = (y % kTile) * kTile;
+  for (int left = 0; left < width; left += kTile) {
+    const int span = std::min(kTile, width - left);
+    const int index = (y / kTile) * columns + left / kTile;
+    CPaintCellMap::CPaintCellTile* tile = map.GetTile(index, 1);
+    int from = 0;
+    if (!tile) {
+      while (from < span && (pixels[left + from] >> 24) == 0) ++from;
+      if (from == span) continue;
+      tile = map.GetTile(index, 0);
+    }
+    CPaintCell* cells = tile ? tile->GetCells() : nullptr;
+    if (!cells) continue;
+    filter_pixel_rows::PixelsToCells(pixels + left + from, cells + rowOffset + from, span - from);
+  }
+}
+
+// Row y of the result laid into the cells by the selection's weights (null:
+// everywhere), keeping the cells' coverage where asked.
+void LayRow(CPaintCellNav& cells, const uint32_t* pixels, const uint16_t* weights, int width, int y,
+            bool noAlphaOfItsOwn, bool keepCoverage, uint32_t paper) {
+  cells.Seek(0, y, 0);
+  for (int x = 0; x < width; ++x) {
+    const uint32_t p = pixels[x];
+    const uint32_t s = weights ? 255u - (weights[x] >> 8) : 255u;
+    const bool lands = (p >> 24) != 0 && !(weights && noAlphaOfItsOwn) && s != 0;
+    CPaintCell* cell = cells.NextCell(0);
+    if (!cell && lands) {
+      cells.Seek(x, y, 1);
+      cell = cells.NextCell(1);
+    }
+    if (!cell) continue;
+    const uint32_t a0 = cell->colour >> 24;
+    if (!weights) {
+      cell->colour = p;
+      cell->depth = 0;
+      cell->wetShine = 0;
+      cell->metallic = 0;
+    } else {
+      cell->colour =
+          noAlphaOfItsOwn ? BlendColourOnly(cell->colour, p, s) : BlendSelected(cell->colour, p, s);
+      FadeSurface(cell, s);
+    }
+    if (keepCoverage) cell->colour = KeepCoverage(cell->colour, a0, paper);
+  }
+}
+
 }  // namespace
 
 int CLayerManager::ApplyFilterResult(const SFilterRunRecord& record) {
@@ -169,17 +222,19 @@ int CLayerManager::ApplyFilterResult(const SFilterRunRecord& record) {
   const int height = layer->GetHeight();
   if (filterWorkImage->GetWidth() != width || filterWorkImage->GetHeight() != height) return 0;
   const int bytes = filterWorkImage->GetBytesPerElement();
-  std::vector<uint32_t> row;
+  // A row of pixels for each band the rows may be cut into.
+  std::vector<uint32_t> rows;
   try {
-    row.resize(static_cast<size_t>(width));
+    rows.resize(static_cast<size_t>(width) * filter_tile_bands::kMostBands);
   } catch (const std::bad_alloc&) {
     return kResultOutOfMemory;
   }
   {
     CImNavBase work(filterWorkImage);
     if (!work.IsValid()) return kResultOutOfMemory;
-    const int64_t needed = record.planar ? int64_t{bytes == 4 ? 4 : 3} * width * height
-                                         : int64_t{work.GetRowBytes()} * (height - 1) + bytes * width;
+    const int64_t needed = record.planar
+                               ? int64_t{bytes == 4 ? 4 : 3} * width * height
+                               : int64_t{work.GetRowBytes()} * (height - 1) + bytes * width;
     if (needed > int64_t{work.GetRowBytes()} * work.GetHeight()) return kResultOutOfMemory;
   }
   tCProgress progress(record.planar ? 8 : 7, tCString(), kProgressBar);
@@ -189,7 +244,8 @@ int CLayerManager::ApplyFilterResult(const SFilterRunRecord& record) {
   const int handling = record.handling;
   const bool removesMatte = handling >= kRemoveBlackMatte && handling <= kRemoveWhiteMatte;
   static constexpr int kMatteLevels[] = {0, 127, 255};
-  const bool composes = handling >= kOverBlack && handling <= kOverColour && handling != kMakeOpaque;
+  const bool composes =
+      handling >= kOverBlack && handling <= kOverColour && handling != kMakeOpaque;
   const bool noAlphaOfItsOwn = bytes == 3 && !(handling >= kOverBlack && handling <= kOverColour);
   uint32_t background = 0xFF000000u;
   if (handling == kOverGrey) background = 0xFF808080u;
@@ -219,60 +275,34 @@ int CLayerManager::ApplyFilterResult(const SFilterRunRecord& record) {
   const bool selected = mask.IsValid() && mask.GetWidth() >= width && mask.GetHeight() >= height;
   const bool keepCoverage = layer->GetTransparencyLock() != 0;
   {
-    // Row by row: gathered, treated, then laid into the cells.
+    // Row by row: gathered, treated, then laid into the cells; bands of
+    // tile rows at once, each on tiles of its own.
     CImNavBase work(filterWorkImage);
-    CPaintCellNav under(map);
-    CPaintCellNav cells(map);
-    for (int y = 0; y < height; ++y) {
-      uint32_t* pixels = row.data();
-      GatherRow(work, bytes, record.planar, width, height, y, pixels);
-      if (removesMatte) {
-        RemoveMatte(pixels, under, width, y, kMatteLevels[handling - kRemoveBlackMatte]);
-      } else if (handling == kMakeOpaque) {
-        for (int x = 0; x < width; ++x) pixels[x] |= 0xFF000000u;
-      } else if (composes) {
-        for (int x = 0; x < width; ++x) pixels[x] = OverOpaque(pixels[x], background);
-      }
-      const uint16_t* weights = selected ? mask.GetRow(y) : nullptr;
-      cells.Seek(0, y, 0);
-      if (!weights && !keepCoverage) {
-        // The whole result replaces the paint.
-        for (int x = 0; x < width; ++x) {
-          CPaintCell* cell = cells.NextCell(0);
-          if (!cell && (pixels[x] >> 24) != 0) {
-            cells.Seek(x, y, 1);
-            cell = cells.NextCell(1);
-          }
-          if (cell) *cell = CPaintCell{pixels[x], 0, 0, 0};
+    std::atomic<int> nextRow{0};
+    filter_tile_bands::RunInTileBands(height, [&](int first, int end) {
+      uint32_t* pixels = rows.data() + static_cast<size_t>(width) * nextRow.fetch_add(1);
+      CPaintCellNav under(map);
+      CPaintCellNav cells(map);
+      for (int y = first; y < end; ++y) {
+        GatherRow(work, bytes, record.planar, width, height, y, pixels);
+        if (removesMatte) {
+          RemoveMatte(pixels, under, width, y, kMatteLevels[handling - kRemoveBlackMatte]);
+        } else if (handling == kMakeOpaque) {
+          for (int x = 0; x < width; ++x) pixels[x] |= 0xFF000000u;
+        } else if (composes) {
+          for (int x = 0; x < width; ++x) pixels[x] = OverOpaque(pixels[x], background);
         }
-        continue;
-      }
-      for (int x = 0; x < width; ++x) {
-        const uint32_t p = pixels[x];
-        const uint32_t s = weights ? 255u - (weights[x] >> 8) : 255u;
-        const bool lands = (p >> 24) != 0 && !(weights && noAlphaOfItsOwn) && s != 0;
-        CPaintCell* cell = cells.NextCell(0);
-        if (!cell && lands) {
-          cells.Seek(x, y, 1);
-          cell = cells.NextCell(1);
-        }
-        if (!cell) continue;
-        const uint32_t a0 = cell->colour >> 24;
-        if (!weights) {
-          cell->colour = p;
-          cell->depth = 0;
-          cell->wetShine = 0;
-          cell->metallic = 0;
+        const uint16_t* weights = selected ? mask.GetRow(y) : nullptr;
+        if (!weights && !keepCoverage) {
+          ReplaceRow(*map, pixels, width, y);
         } else {
-          cell->colour = noAlphaOfItsOwn ? BlendColourOnly(cell->colour, p, s)
-                                         : BlendSelected(cell->colour, p, s);
-          FadeSurface(cell, s);
+          LayRow(cells, pixels, weights, width, y, noAlphaOfItsOwn, keepCoverage, paperColour);
         }
-        if (keepCoverage) cell->colour = KeepCoverage(cell->colour, a0, paperColour);
       }
-    }
-    cells.ReleaseTiles();
-    under.ReleaseTiles();
+      filter_pixel_rows::StreamsDone();
+      cells.ReleaseTiles();
+      under.ReleaseTiles();
+    });
   }
   progress.Advance(2);
 

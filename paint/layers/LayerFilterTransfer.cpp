@@ -10,6 +10,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/layers/FilterBufferSamples.h"
+#include "paint/layers/FilterPixelRows.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerManager.h"
 #include "plugins/ChannelRequest.h"
@@ -20,6 +21,10 @@ using namespace filter_buffer;
 using filter_samples::Eased;
 
 namespace {
+
+void PrefetchRow(const uint8_t* row, int bytes) {
+  for (int offset = 0; offset < bytes; offset += 64) __builtin_prefetch(row + offset);
+}
 
 enum : int { kFromMask = 0, kFromComposite = 1, kFromFilterImages = 2 };
 
@@ -157,13 +162,10 @@ int CFilterTransfer::Direct(int write) {
       const uint8_t* row = nav.GetRowBytesAt(y);
       uint8_t* samples = m_buffer.GetPixelAddress(0, y);
       if (planes == 4) {
-        // Whole words, so that the loop runs several pixels at a time.
-        for (int x = 0; x < nav.GetWidth(); ++x) {
-          uint32_t p;
-          std::memcpy(&p, row + 4 * x, 4);
-          p = (p >> 24) != 0 ? p : 0;
-          std::memcpy(samples + 4 * x, &p, 4);
-        }
+        // The next row is fetched while this one is copied: the rows of a
+        // tile lie a whole image row apart.
+        if (y + 1 < nav.GetHeight()) PrefetchRow(nav.GetRowBytesAt(y + 1), 4 * nav.GetWidth());
+        filter_pixel_rows::KeepVisibleRow(row, samples, nav.GetWidth());
         continue;
       }
       for (int x = 0; x < nav.GetWidth(); ++x, samples += pixelStep, row += 4) {

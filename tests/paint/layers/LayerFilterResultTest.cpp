@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
+#include "framework/base/JobGroup.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/ImNavBase.h"
 #include "framework/imaging/Image.h"
@@ -176,6 +178,55 @@ TEST_F(LayerFilterResultTest, AResultOfAnotherSizeChangesNothing) {
   SFilterRunRecord outside;
   outside.layerIndex = 3;
   EXPECT_EQ(manager.ApplyFilterResult(outside), 0);
+}
+
+// A large layer is prepared and written back in bands of tile rows at once:
+// the cells come out as from one band, tile for tile, also where a missing
+// tile is created at the first visible pixel of its row.
+TEST_F(LayerFilterResultTest, BandsOfTileRowsGiveTheCellsOfOnePass) {
+  constexpr int kWide = 300;
+  constexpr int kTall = 290;
+  // The tile from (128, 128) on is missing; cells of alpha 0 keep a colour.
+  const auto original = [](int x, int y) -> uint32_t {
+    if (x >= 128 && x < 256 && y >= 128 && y < 256) return 0;
+    if ((x + y) % 7 == 0) return 0x00ABCDEFu;
+    return 0xFF000000u | uint32_t(x * 131 + y * 977) % 0xFFFFFFu;
+  };
+  const int heldWorkers = ProcessorCount;
+  std::vector<CPaintCell> cells[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    ProcessorCount = pass == 0 ? 1 : 4;
+    Paint(0)->GetPaintCellMap()->ClearTiles();
+    Paint(0)->Resize(kWide, kTall);
+    for (int y = 0; y < kTall; ++y)
+      for (int x = 0; x < kWide; ++x)
+        if (original(x, y)) Cell(x, y, original(x, y));
+    ASSERT_EQ(manager.PrepareFilterImages(0, 0, 0, 1), 0);
+    {
+      // Red and blue inverted; the missing tile's right half shows.
+      CImNav nav(dynamic_cast<CImage*>(manager.GetFilterWorkImage()));
+      ASSERT_TRUE(nav.IsValid());
+      for (int y = 0; y < kTall; ++y) {
+        for (int x = 0; x < kWide; ++x) {
+          uint32_t& p = nav.GetRow(y)[x];
+          p = original(x, y) == 0 && x >= 200 ? 0x80102030u : p ^ 0x00FF00FFu;
+        }
+      }
+    }
+    ASSERT_EQ(Apply(), 0);
+    for (int y = 0; y < kTall; ++y)
+      for (int x = 0; x < kWide; ++x) cells[pass].push_back(At(x, y));
+  }
+  ProcessorCount = heldWorkers;
+  ASSERT_EQ(cells[0].size(), cells[1].size());
+  EXPECT_EQ(std::memcmp(cells[0].data(), cells[1].data(), cells[0].size() * sizeof(CPaintCell)), 0);
+  const auto cellAt = [&](int x, int y) { return cells[1][size_t(y) * kWide + x]; };
+  EXPECT_EQ(cellAt(1, 0).colour, original(1, 0) ^ 0x00FF00FFu);
+  EXPECT_EQ(cellAt(299, 289).colour, original(299, 289) ^ 0x00FF00FFu);
+  // The tile is made in its first row at x = 200; later rows find it.
+  EXPECT_EQ(cellAt(150, 128).colour, 0u);
+  EXPECT_EQ(cellAt(150, 129).colour, 0x00FF00FFu);
+  EXPECT_EQ(cellAt(210, 128).colour, 0x80302010u);
 }
 
 }  // namespace
