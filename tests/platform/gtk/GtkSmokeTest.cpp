@@ -2335,6 +2335,85 @@ TEST_F(GtkToolSettingsSmokeTest, ThePaneTheSizeAndAPresetChangeTheOilBrushAsTheP
 #endif
 }
 
+// Two pictures dragged from another program onto the painting, as a file
+// manager drags them: the program asks what to make of them, and "each as
+// a new layer" shows both in the painting.
+TEST_F(GtkSmokeTest, TwoDroppedPicturesBecomeLayersOfThePainting) {
+#ifndef TINTORA_PROGRAM
+  GTEST_SKIP() << "the program is built without the gtk backend";
+#else
+  if (!IsOnPath("convert")) GTEST_SKIP() << "convert is not installed";
+  const std::filesystem::path red = m_folder / "red.png";
+  const std::filesystem::path blue = m_folder / "blue.png";
+  ASSERT_EQ(Tool({"convert", "-size", "120x80", "xc:#D02020", red.string()}), 0);
+  ASSERT_EQ(Tool({"convert", "-size", "100x100", "xc:#2040D0", blue.string()}), 0);
+  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
+  const std::string window = ProgramWindow();
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  WindowPlace place;
+  ASSERT_TRUE(ReadWindowPlace(ToolOutput({"xwininfo", "-id", window}), place));
+  const auto count = [&](uint32_t rgb) {
+    XwdImage image;
+    if (!Screenshot(window, image)) return 0;
+    int found = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+      for (int x = 0; x < image.GetWidth(); ++x) found += image.Rgb(x, y) == rgb;
+    return found;
+  };
+  ASSERT_TRUE(Eventually(
+      [&] {
+        XwdImage image;
+        return Screenshot(window, image) && HasDrawn(image);
+      },
+      20s))
+      << "the window stayed empty";
+  ASSERT_EQ(count(0xD02020) + count(0x2040D0), 0);
+
+  ChildProcess source;
+  const std::filesystem::path sourceLog = m_folder / "source.log";
+  const int sourceX = place.x + place.width / 2;
+  const int sourceY = place.y + place.height / 2;
+  ASSERT_TRUE(source.Start({TINTORA_GTK_DRAG_SOURCE, red.string(), std::to_string(sourceX),
+                            std::to_string(sourceY), blue.string()},
+                           Environment(), sourceLog.string()));
+  ASSERT_TRUE(Eventually(
+      [&] { return FileContent(sourceLog).find("ready") != std::string::npos; }, 30s));
+  std::this_thread::sleep_for(500ms);
+  const auto at = [](int x, int y) {
+    return std::vector<std::string>{std::to_string(x), std::to_string(y)};
+  };
+  const std::vector<std::string> grab = at(sourceX + 80, sourceY + 60);
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", grab[0], grab[1]}), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  for (int step = 1; step <= 5; ++step) {
+    const std::vector<std::string> point = at(sourceX + 80 - step * 30, sourceY + 60 - step * 20);
+    ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", point[0], point[1]}), 0);
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+  ASSERT_TRUE(Eventually(
+      [&] { return FileContent(sourceLog).find("dropped") != std::string::npos; }, 20s))
+      << "the program's window took no drop";
+  source.Kill();
+  // The question stands in a window of its own centred over the program's,
+  // "each as a new layer" its second button, a little above the middle.
+  const int middleX = place.x + place.width / 2;
+  const int middleY = place.y + place.height / 2;
+  ASSERT_TRUE(ShowsColour("root", middleX - 130, middleY, 0xF2F1EC))
+      << "the program did not ask what to make of the pictures";
+  const std::vector<std::string> layers = at(middleX, middleY - 15);
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", layers[0], layers[1]}), 0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  // Both pictures show, in part behind the pods of the small screen.
+  EXPECT_TRUE(Eventually([&] { return count(0xD02020) >= 1500; }, 20s))
+      << "the first picture is not in the painting";
+  EXPECT_TRUE(Eventually([&] { return count(0x2040D0) >= 1500; }, 20s))
+      << "the second picture is not in the painting";
+  // The painting changed: the close asks to save it, and the test's end
+  // closes the program.
+#endif
+}
+
 namespace {
 
 // The program on a screen tall enough for the package panes: the window is
@@ -2478,81 +2557,5 @@ TEST_F(GtkPackageSmokeTest, APackageInstallsListsAndRemovesAsThePainterSeesIt) {
   Keep("package-removed.xwd");
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(m_main)));
   m_window.Wait(kToolLimit);
-// Two pictures dragged from another program onto the painting, as a file
-// manager drags them: the program asks what to make of them, and "each as
-// a new layer" shows both in the painting.
-TEST_F(GtkSmokeTest, TwoDroppedPicturesBecomeLayersOfThePainting) {
-#ifndef TINTORA_PROGRAM
-  GTEST_SKIP() << "the program is built without the gtk backend";
-#else
-  if (!IsOnPath("convert")) GTEST_SKIP() << "convert is not installed";
-  const std::filesystem::path red = m_folder / "red.png";
-  const std::filesystem::path blue = m_folder / "blue.png";
-  ASSERT_EQ(Tool({"convert", "-size", "120x80", "xc:#D02020", red.string()}), 0);
-  ASSERT_EQ(Tool({"convert", "-size", "100x100", "xc:#2040D0", blue.string()}), 0);
-  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
-  const std::string window = ProgramWindow();
-  ASSERT_FALSE(window.empty()) << "the program showed no window";
-  WindowPlace place;
-  ASSERT_TRUE(ReadWindowPlace(ToolOutput({"xwininfo", "-id", window}), place));
-  const auto count = [&](uint32_t rgb) {
-    XwdImage image;
-    if (!Screenshot(window, image)) return 0;
-    int found = 0;
-    for (int y = 0; y < image.GetHeight(); ++y)
-      for (int x = 0; x < image.GetWidth(); ++x) found += image.Rgb(x, y) == rgb;
-    return found;
-  };
-  ASSERT_TRUE(Eventually(
-      [&] {
-        XwdImage image;
-        return Screenshot(window, image) && HasDrawn(image);
-      },
-      20s))
-      << "the window stayed empty";
-  ASSERT_EQ(count(0xD02020) + count(0x2040D0), 0);
-
-  ChildProcess source;
-  const std::filesystem::path sourceLog = m_folder / "source.log";
-  const int sourceX = place.x + place.width / 2;
-  const int sourceY = place.y + place.height / 2;
-  ASSERT_TRUE(source.Start({TINTORA_GTK_DRAG_SOURCE, red.string(), std::to_string(sourceX),
-                            std::to_string(sourceY), blue.string()},
-                           Environment(), sourceLog.string()));
-  ASSERT_TRUE(Eventually(
-      [&] { return FileContent(sourceLog).find("ready") != std::string::npos; }, 30s));
-  std::this_thread::sleep_for(500ms);
-  const auto at = [](int x, int y) {
-    return std::vector<std::string>{std::to_string(x), std::to_string(y)};
-  };
-  const std::vector<std::string> grab = at(sourceX + 80, sourceY + 60);
-  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", grab[0], grab[1]}), 0);
-  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
-  for (int step = 1; step <= 5; ++step) {
-    const std::vector<std::string> point = at(sourceX + 80 - step * 30, sourceY + 60 - step * 20);
-    ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", point[0], point[1]}), 0);
-    std::this_thread::sleep_for(100ms);
-  }
-  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
-  ASSERT_TRUE(Eventually(
-      [&] { return FileContent(sourceLog).find("dropped") != std::string::npos; }, 20s))
-      << "the program's window took no drop";
-  source.Kill();
-  // The question stands in a window of its own centred over the program's,
-  // "each as a new layer" its second button, a little above the middle.
-  const int middleX = place.x + place.width / 2;
-  const int middleY = place.y + place.height / 2;
-  ASSERT_TRUE(ShowsColour("root", middleX - 130, middleY, 0xF2F1EC))
-      << "the program did not ask what to make of the pictures";
-  const std::vector<std::string> layers = at(middleX, middleY - 15);
-  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", layers[0], layers[1]}), 0);
-  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
-  // Both pictures show, in part behind the pods of the small screen.
-  EXPECT_TRUE(Eventually([&] { return count(0xD02020) >= 1500; }, 20s))
-      << "the first picture is not in the painting";
-  EXPECT_TRUE(Eventually([&] { return count(0x2040D0) >= 1500; }, 20s))
-      << "the second picture is not in the painting";
-  // The painting changed: the close asks to save it, and the test's end
-  // closes the program.
 #endif
 }
