@@ -54,8 +54,11 @@ int CTN3PackageCreator::BuildPackage() {
       close();
       current.reset(new (std::nothrow) CTN3PackageFileGroup(
           row->GetUserValue(kValueKind), GetRowName(i), row->GetUserValue(kValueToolCommand)));
-    } else if (current) {
-      current->AddFile(GetRowName(i));
+    } else if (current && current->AddFile(GetRowName(i))) {
+      // A file gone since it was added fails the build: a package without
+      // it would pass for whole.
+      RefuseBuild(kResultFileNotFound, kNotWrittenString);
+      return 0;
     }
   }
   close();
