@@ -12,6 +12,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
+#include "framework/widgets/WidgetEvents.h"
 #include "ui/command/CommandParameter.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/ScrollBar.h"
@@ -153,6 +154,8 @@ int CTN3PackageCreator::BuildControls(int64_t, int64_t) {
     ResetPreview();
   }
   if (CWidget* block = Find(kTextBlockId)) {
+    // The lines take clicks, and the block lets them through.
+    block->SetHitTestable(1);
     for (const auto& [id, text] : {std::pair{kNameLineId, kNoNameString},
                                    std::pair{kAuthorLineId, kNoAuthorString}}) {
       CWidget* line = block->FindChildById(id);
@@ -160,6 +163,8 @@ int CTN3PackageCreator::BuildControls(int64_t, int64_t) {
       SetPackageText(line, PackageText(text));
       line->SetOpacity(kLabelOpacity, 0);
       line->SetActive(1);
+      line->SetHitTestable(1);
+      line->EnableEvents(kEventLeftButton, 1);
       m_controls.Bind<CTN2Button>(line, this, 0, id);
     }
   }
@@ -221,6 +226,7 @@ int CTN3PackageCreator::LayoutContent(int refit) {
   if (CWidget* preview = Find(kPreviewId); preview && preview->IsVisible()) y = Bottom(preview);
   if (CWidget* block = Find(kTextBlockId); block && block->IsVisible()) {
     block->SetY(static_cast<float>(y), 0);
+    block->UpdateLayout(0);
     y = Bottom(block);
   }
   if (CWidget* block = Find(kDescriptionBlockId); block && block->IsVisible()) {
@@ -237,6 +243,7 @@ int CTN3PackageCreator::LayoutContent(int refit) {
   }
   if (CWidget* strip = Find(kButtonStripId); strip && strip->IsVisible()) {
     strip->SetY(static_cast<float>(y), 0);
+    strip->UpdateLayout(0);
     y = Bottom(strip);
   }
   // The list takes what the column leaves of the body.
