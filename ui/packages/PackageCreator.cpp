@@ -10,6 +10,7 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/text/TextList.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
 #include "framework/widgets/WidgetEvents.h"

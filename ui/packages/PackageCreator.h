@@ -12,6 +12,7 @@ class CImage;
 class CImageBase;
 class CTN3DropManagerEvent;
 class CTN3ScrollBar;
+class CTextList;
 class CWidget;
 struct SPackageProject;
 
@@ -187,4 +188,6 @@ class CTN3PackageCreator : public CTN3ControlPane {
   std::unique_ptr<tCFRef> m_projectFile;
   int m_modified = 0;
   std::vector<tCString> m_missingFiles;
+  // The popup menu last shown.
+  std::unique_ptr<CTextList> m_menu;
 };

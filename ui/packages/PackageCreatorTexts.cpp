@@ -223,7 +223,10 @@ int CTN3PackageCreator::ShowMenu(int menuId, CWidget* anchor, tCArray<int>* disa
   CTN3UIManager* ui = GetUIManager();
   CTN3MenuManager* menus = ui ? ui->GetMenuManager() : nullptr;
   if (!menus) return 0;
-  CTextList items;
+  // The menu shows after this returns and names its list by the id.
+  m_menu = std::make_unique<CTextList>();
+  CTextList& items = *m_menu;
+  items.SetId(menuId);
   if (menuId == kAddGroupMenuId) {
     // The items are the kinds' title ids, which the choice turns back
     // into kinds.
@@ -238,7 +241,7 @@ int CTN3PackageCreator::ShowMenu(int menuId, CWidget* anchor, tCArray<int>* disa
     items.Add(PackageText(kAddFileString), kAddFileItem);
   }
   CTN3MenuInfo request;
-  request.prebuiltMenu = &items;
+  request.prebuiltMenu = m_menu.get();
   request.descriptionId = menuId;
   request.disabledIds = disabled;
   request.anchorWidget = anchor;
