@@ -93,6 +93,8 @@ tCString& BuildDisplayName(tCString& out, int kind, int32_t value, const tCStrin
   return out;
 }
 
+int GroupKindTitleId(int kind) { return InTable(kind) ? kGroupKinds[kind].labelId : -1; }
+
 int GroupKindFromMenuItem(int id) {
   for (int kind = kFirstGroupKind; kind <= kLastGroupKind; ++kind)
     if (kind != kToolPresetGroupKind && kGroupKinds[kind].labelId == id) return kind;

@@ -32,6 +32,9 @@ int GetGroupKindRoot(int kind, int32_t value, tCBasePath* root, int create);
 // tool's command name and a space come first unless the value says not to.
 tCString& BuildDisplayName(tCString& out, int kind, int32_t value, const tCString& name);
 
+// The title string id of the kind; -1 outside the table.
+int GroupKindTitleId(int kind);
+
 // The kind a title string id stands for; every other id (a tool id, say)
 // means tool presets.
 int GroupKindFromMenuItem(int id);

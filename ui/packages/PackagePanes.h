@@ -1,5 +1,5 @@
 #pragma once
 
-// Gives the pane factory the package installer and the installed-packages
-// pane; the program calls it once when its interface starts.
+// Gives the pane factory the package installer, the installed-packages pane
+// and the package creator; the program calls it once when its interface starts.
 void RegisterPackagePanes();
