@@ -21,7 +21,9 @@ inline void U32(Bytes& b, uint32_t v) {
   U16(b, v >> 16);
   U16(b, v);
 }
-inline void Key(Bytes& b, const char* k) { b.insert(b.end(), k, k + 4); }
+inline void Key(Bytes& b, const char* k) {
+  for (int i = 0; i < 4; ++i) U8(b, static_cast<uint8_t>(k[i]));
+}
 inline void Append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
 
 struct Rect {
