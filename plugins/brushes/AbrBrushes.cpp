@@ -81,7 +81,9 @@ int ReadSampleImage(tCStream* stream, const SampleRect& rect, SAbrBrushTip* tip)
 int ReadComputedTip(tCStream* stream, SAbrBrushTip* tip) {
   uint16_t diameter = 0;
   if (const int result = PsdReadValue(stream, &diameter)) return result;
-  if (diameter < 1) return kResultSuccess;
+  // A computed tip needs no data, so a few bytes could claim one of 4 GB:
+  // the sampled tips' limit holds for it too.
+  if (diameter < 1 || diameter > kAbrLargestSide) return kResultSuccess;
   delete tip->image;
   tip->image = new (std::nothrow) CImage8(diameter + 2, diameter + 2);
   if (!tip->image || !tip->image->HasPixels()) return kResultOutOfMemory;

@@ -21,7 +21,8 @@ struct SAbrBrushTip {
   uint16_t spacing = 1;
 };
 
-// The largest side of a sampled tip that is taken.
+// The largest side of a sampled tip, and the largest diameter of a
+// computed one, that is taken.
 inline constexpr int64_t kAbrLargestSide = 10000;
 
 // Reads the tips of a brush file of version 1, 2 or 6 from the stream's
