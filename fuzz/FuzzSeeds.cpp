@@ -29,6 +29,7 @@
 #include "content/stickers/StickerSheet.h"
 #include "content/stickers/StickerSheetTable.h"
 #include "document/PaintingWriter.h"
+#include "tests/plugins/brushes/AbrFileBytes.h"
 #include "document/PsdIO.h"
 #include "document/PsdBytes.h"
 #include "document/PsdEngineData.h"
@@ -1441,6 +1442,24 @@ void PackageSeeds(const Bytes& png) {
   std::filesystem::remove_all(made);
 }
 
+// The brush files of the reader's tests: each version, packed and raw
+// tips, a computed tip, skipped samples; and PackBits rows of a small tip.
+void AbrSeeds() {
+  using namespace abr_bytes;
+  const Bytes small{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const Bytes pattern = PatternTip(17, 9);
+  const Bytes packed = PackTip(pattern, 17, 9);
+  const Rect rect{0, 0, 9, 17};
+  Put("AbrReadFuzz", "v1", FileV12(1, {Record(1, 1, 25, u"", ComputedTip(12, 40, 30, 60)),
+                                       Record(1, 2, 10, u"", SampledTip({0, 0, 3, 4}, 8, 0, small))}), 0);
+  Put("AbrReadFuzz", "v2", FileV12(2, {Record(2, 2, 30, u"Fern", SampledTip(rect, 8, 1, packed)),
+                                       Record(2, 3, 1, u"x", Bytes(8, 1))}), 0);
+  Put("AbrReadFuzz", "v6-1", FileV6(1, {Sample(1, rect, 8, 1, packed), Sample(1, {0, 0, 3, 4}, 16, 0, Bytes(24, 1))},
+                                    true), 0);
+  Put("AbrReadFuzz", "v6-2", FileV6(2, {Sample(2, {0, 0, 3, 4}, 8, 0, small), Sample(2, rect, 8, 1, packed)}), 0);
+  Put("AbrReadFuzz", "rows", packed, 1);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
@@ -1477,5 +1496,6 @@ int main(int argc, char** argv) {
   EngineDataSeeds();
   PackageSeeds(png);
   SwatchAndSizePresetSeeds();
+  AbrSeeds();
   return 0;
 }

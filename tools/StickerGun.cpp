@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <string>
 
 #include "content/stickers/StickerManager.h"
 #include "content/stickers/StickerSheet.h"
 #include "framework/base/Chunks.h"
 #include "framework/base/Result.h"
 #include "framework/base/Stream.h"
+#include "framework/imaging/Image.h"
 #include "tools/base/SprayShadowSettings.h"
 #include "tools/base/ToolProperty.h"
 
@@ -239,13 +242,73 @@ int CStickerGun::WriteSettings(tCStream* stream) {
   if (!result) result = WriteChunkUInt32(stream, static_cast<int>(kChunkShadowColour), shadowColour);
   if (!result) result = WriteChunkFloat(stream, static_cast<int>(kChunkShadowOpacity), shadowOpacity);
   if (!result) result = WriteChunkFloat(stream, static_cast<int>(kChunkShadowBlur), shadowBlur);
+  if (!result && singleSticker) result = WriteSingleSticker(stream);
   return result;
+}
+
+int CStickerGun::WriteSingleSticker(tCStream* stream) {
+  int result = WriteChunkData(stream, static_cast<int>(kChunkSingleStickerName),
+                              singleStickerName.GetText(), singleStickerName.GetLength() * 2);
+  const int width = singleSticker->GetWidth(), height = singleSticker->GetHeight();
+  if (!result) result = stream->WriteUInt32(kChunkSingleSticker);
+  if (!result) result = stream->WriteInt64(8 + int64_t{width} * height);
+  if (!result) result = stream->WriteInt32(width);
+  if (!result) result = stream->WriteInt32(height);
+  uint8_t* pixels = nullptr;
+  if (!result && singleSticker->LockAllPixels(&pixels)) result = kResultOutOfMemory;
+  if (result) return result;
+  const int pitch = singleSticker->GetRowBytes();
+  for (int y = 0; y < height && !result; ++y) result = stream->Write(pixels + int64_t{y} * pitch, width);
+  singleSticker->UnlockAllPixels();
+  return result;
+}
+
+int CStickerGun::ReadSingleSticker(tCStream* stream, int64_t length) {
+  int32_t width = 0, height = 0;
+  if (const int result = stream->ReadExactValue(&width)) return result;
+  if (const int result = stream->ReadExactValue(&height)) return result;
+  if (width < 1 || height < 1 || width > kLargestSingleSticker || height > kLargestSingleSticker ||
+      length != 8 + int64_t{width} * height)
+    return kResultReadWriteFailed;
+  auto image = std::unique_ptr<CImage8>(new (std::nothrow) CImage8(width, height));
+  uint8_t* pixels = nullptr;
+  if (!image || !image->HasPixels() || image->LockAllPixels(&pixels)) return kResultOutOfMemory;
+  const int pitch = image->GetRowBytes();
+  int result = kResultSuccess;
+  for (int y = 0; y < height && !result; ++y) result = stream->ReadExact(pixels + int64_t{y} * pitch, width);
+  image->UnlockAllPixels();
+  if (!result) singleSticker = std::move(image);
+  return result;
+}
+
+int CStickerGun::LoadStickerFromImage(CImage8* image, const tCString& name) {
+  if (!image || !image->HasPixels()) return kResultBadParameter;
+  const int width = image->GetWidth(), height = image->GetHeight();
+  auto copy = std::unique_ptr<CImage8>(new (std::nothrow) CImage8(width, height));
+  uint8_t* from = nullptr;
+  uint8_t* to = nullptr;
+  if (!copy || !copy->HasPixels() || copy->LockAllPixels(&to)) return kResultOutOfMemory;
+  if (image->LockAllPixels(&from)) {
+    copy->UnlockAllPixels();
+    return kResultOutOfMemory;
+  }
+  for (int y = 0; y < height; ++y)
+    std::memcpy(to + int64_t{y} * copy->GetRowBytes(), from + int64_t{y} * image->GetRowBytes(),
+                static_cast<size_t>(width));
+  image->UnlockAllPixels();
+  copy->UnlockAllPixels();
+  singleSticker = std::move(copy);
+  singleStickerName = name;
+  return kResultSuccess;
 }
 
 int CStickerGun::ReadSettings(tCStream* stream, int length) {
   if (!stream || length < 0) return kResultBadParameter;
   readParameterCount = 0;
   readCoefficientCount = 0;
+  // A record without a single sticker leaves the spray without one.
+  singleSticker.reset();
+  singleStickerName.Empty();
   const int64_t start = stream->GetPosition();
   const int64_t end = start + length;
   if (stream->GetLength() < end) return kResultReadWriteFailed;
@@ -330,6 +393,14 @@ int CStickerGun::ReadSettingsChunk(tCStream* stream, uint32_t tag, int64_t lengt
     }
     case kChunkShadowOpacity: return readFloat(&shadowOpacity, 0.0f, 1.0f);
     case kChunkShadowBlur: return readFloat(&shadowBlur, 0.0f, 30.0f);
+    case kChunkSingleStickerName: {
+      std::u16string units(static_cast<size_t>(std::clamp<int64_t>(length / 2, 0, 1024)), u'\0');
+      if (const int result = stream->ReadExact(units.data(), static_cast<int64_t>(units.size()) * 2))
+        return result;
+      singleStickerName.Assign(units.data(), static_cast<int>(units.size()));
+      return 0;
+    }
+    case kChunkSingleSticker: return ReadSingleSticker(stream, length);
     default: return 0;
   }
 }

@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "framework/app/Timer.h"
+#include "framework/base/WideString.h"
 #include "paint/ToolIds.h"
 #include "tools/base/ToolBase.h"
 
+class CImage8;
 class CStickerSheet;
 struct SStickerParams;
 struct SSprayShadowSettings;
@@ -77,7 +80,11 @@ class CStickerGun : public CToolBase {
     kChunkShadowColour = 0xFF003DC6u,
     kChunkShadowOpacity = 0xFF003DC7u,
     kChunkShadowBlur = 0xFF003DC8u,
+    kChunkSingleStickerName = 0xFF003DC9u,
+    kChunkSingleSticker = 0xFF003DCAu,
   };
+  // The largest side of a single sticker a settings record carries.
+  static constexpr int kLargestSingleSticker = 10000;
   // Messages the tool answers.
   static constexpr uint32_t kMessageLibraryChanged = 0xFF0010DCu;
   static constexpr uint32_t kMessageApplyPreset = 0xFF0010E4u;
@@ -132,6 +139,13 @@ class CStickerGun : public CToolBase {
   // Milliseconds a resting pen waits between stickers at a density.
   static uint32_t RestingWait(float density);
 
+  // Makes a copy of the 8-bit coverage the spray's single sticker, named
+  // by the name; it travels in the tool's settings (and so in its presets).
+  // 0, 6 for an image without pixels, 5 out of memory.
+  int LoadStickerFromImage(CImage8* image, const tCString& name);
+  const CImage8* GetSingleSticker() const { return singleSticker.get(); }
+  const tCString& GetSingleStickerName() const { return singleStickerName; }
+
   CStickerSheet* GetCurrentSheet() const { return currentSheet; }
   const uint8_t* GetSheetId() const { return sheetId; }
   float GetDensity() const { return density; }
@@ -147,6 +161,9 @@ class CStickerGun : public CToolBase {
   // The sheet of the id, else the first of the library when fallBack.
   CStickerSheet* LookUpSheet(const uint8_t* id, int index) const;
   void UseSheet(CStickerSheet* sheet);
+  int WriteSingleSticker(tCStream* stream);
+  // 16 for sides out of range or a length that does not match them.
+  int ReadSingleSticker(tCStream* stream, int64_t length);
   int ChooseSticker(const float inputs[kInputCount], int n, float rRow, float rColumn,
                     float rOffset) const;
   int Place(const SStrokeTarget& target, const SStickerParams& params, tCRect* dirty);
@@ -172,4 +189,6 @@ class CStickerGun : public CToolBase {
   tCPointF previousPoint;
   int readParameterCount = 0;
   int readCoefficientCount = 0;
+  std::unique_ptr<CImage8> singleSticker;
+  tCString singleStickerName;
 };

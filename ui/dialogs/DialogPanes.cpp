@@ -6,6 +6,7 @@
 #include "ui/dialogs/CustomPresetIconCreator.h"
 #include "ui/dialogs/DropDialog.h"
 #include "ui/dialogs/NewFile.h"
+#include "ui/dialogs/PSBrushImportPane.h"
 #include "ui/dialogs/ResizePane.h"
 #include "ui/dialogs/ShadowEditPane.h"
 #include "ui/manager/PaneFactory.h"
@@ -20,4 +21,5 @@ void RegisterDialogPanes() {
   RegisterPaneClass(CTN3ShadowEditPane::kPaneId, ConstructPane<CTN3ShadowEditPane>);
   RegisterPaneClass(CTN3CustomPresetIconCreator::kPaneId,
                     ConstructPane<CTN3CustomPresetIconCreator>);
+  RegisterPaneClass(CTN3PSBrushImportPane::kPaneId, ConstructPane<CTN3PSBrushImportPane>);
 }
