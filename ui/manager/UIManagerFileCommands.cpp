@@ -49,8 +49,8 @@ constexpr int kOpenAction = 1;
 constexpr int kNewAction = 2;
 // The questions shown while a script records; the commands' own ids name
 // their display texts.
-constexpr int kNewWhileRecordingText = static_cast<int>(3000000433u);
-constexpr int kOpenWhileRecordingText = static_cast<int>(3000000434u);
+constexpr int kNewWhileRecordingText = static_cast<int>(3000001400u);
+constexpr int kOpenWhileRecordingText = static_cast<int>(3000001401u);
 constexpr int kChoiceFailedString = static_cast<int>(3000000244u);
 constexpr int kExportChoiceFailedString = static_cast<int>(3000000238u);
 constexpr int kNoFileLocationsString = static_cast<int>(3000000247u);

@@ -42,7 +42,7 @@ constexpr uint32_t kQueryCurrentLayer = 0xFF001004u;
 // The name an imported layer's event carries.
 constexpr int kImportedLayerName = static_cast<int>(3000000530u);
 constexpr int kNoFileLocationsString = static_cast<int>(3000000247u);
-constexpr int kImportWhileRecordingText = static_cast<int>(3000000435u);
+constexpr int kImportWhileRecordingText = static_cast<int>(3000001402u);
 
 // A new painting has the sides a painting file may have; a layer or a
 // stencil no more than a painting's largest side.

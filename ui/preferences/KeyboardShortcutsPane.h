@@ -86,7 +86,7 @@ class CTN3KeyboardShortcutsPane : public CTN3ControlPane {
   static constexpr int kFileFailedString = static_cast<int>(3000000239u);
   static constexpr int kNotListedString = static_cast<int>(3000000258u);
   static constexpr int kNotChangedString = static_cast<int>(3000000259u);
-  static constexpr int kEmptySetString = static_cast<int>(3000000436u);
+  static constexpr int kEmptySetString = static_cast<int>(3000001403u);
 
   // The entries of the two questions' custom data. The reply names the
   // records by command and key, never by address: a record the painter
