@@ -7,6 +7,7 @@
 #include <new>
 
 #include "canvas/Canvas.h"
+#include "content/stencils/FrisketRecording.h"
 #include "content/stencils/FrisketManager.h"
 #include "content/stencils/FrisketWidget.h"
 #include "framework/app/AppBase.h"
@@ -126,6 +127,9 @@ CFrisketWidget* CTN3FrisketManager::CreateStencil(StencilCreateRequest* request)
   StencilAddedNotice notice{GetCount() - 1, stencil};
   SendToBackbone(kMessageAdded, this, PayloadOf(&notice));
   SendToBackbone(kMessagePaintingChanged, this, 0);
+  // A mask made from a picture in memory has no file to carry; a generated
+  // shape needs none.
+  if (shape != CFrisketWidget::kShapeBitmap) RecordStencilLoaded(*stencil, nullptr);
   return stencil;
 }
 
@@ -162,7 +166,7 @@ int CTN3FrisketManager::CreateStencilFromData(int32_t id, int shape, int mode, t
   StencilAddedNotice notice{GetCount() - 1, stencil};
   SendToBackbone(kMessageAdded, this, PayloadOf(&notice));
   SendToBackbone(kMessageCreatedFromData, stencil, PayloadOf(stencil));
-  return 0;
+  return RecordStencilLoaded(*stencil, stream);
 }
 
 int CTN3FrisketManager::AddStencilFromStream(uint32_t id, int kind, int displayType,
