@@ -7,8 +7,9 @@
 #include <new>
 
 #include "canvas/Canvas.h"
-#include "content/stencils/FrisketRecording.h"
+#include "content/aids/AidPictureBounds.h"
 #include "content/stencils/FrisketManager.h"
+#include "content/stencils/FrisketRecording.h"
 #include "content/stencils/FrisketWidget.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/Result.h"
@@ -142,7 +143,8 @@ int CTN3FrisketManager::CreateStencilFromData(int32_t id, int shape, int mode, t
   if (stream) {
     image.reset(new (std::nothrow) CImage8());
     if (!image) return kResultOutOfMemory;
-    if (const int result = LoadImage(stream, image.get(), nullptr)) return result;
+    if (const int result = LoadImageWithin(stream, image.get(), nullptr, kAidPictureSides))
+      return result;
   }
   SStencilGuard guard{std::unique_ptr<CFrisketWidget>(new (std::nothrow) CFrisketWidget)};
   CFrisketWidget* stencil = guard.stencil.get();

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "canvas/Canvas.h"
-#include "content/stencils/FrisketRecording.h"
 #include "content/stencils/FrisketManager.h"
+#include "content/stencils/FrisketRecording.h"
 #include "content/stencils/FrisketWidget.h"
 #include "content/stencils/StencilPointer.h"
 #include "content/stencils/StencilTurns.h"

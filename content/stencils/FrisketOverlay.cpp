@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "canvas/Canvas.h"
-#include "content/stencils/FrisketRecording.h"
 #include "content/stencils/FrisketManager.h"
+#include "content/stencils/FrisketRecording.h"
 #include "content/stencils/FrisketWidget.h"
 #include "framework/base/Result.h"
 #include "paint/LayerBackbone.h"

@@ -11,6 +11,25 @@
 
 namespace {
 
+// A real PNG of the picture whose header then declares another width,
+// its checksum made right again: only the sides tell it apart.
+inline std::string PngDeclaring(int width, CImageBase* picture) {
+  tCMemFile png;
+  EXPECT_EQ(SaveImageToStream(&png, picture, tCString(u"PNG"), ImageSaveOptions()), 0);
+  std::string bytes(reinterpret_cast<const char*>(png.GetData()),
+                    static_cast<size_t>(png.GetDataSize()));
+  // The IHDR chunk: its type at 12, the width at 16, the checksum at 29.
+  for (int i = 0; i < 4; ++i) bytes[16 + i] = static_cast<char>((width >> (24 - 8 * i)) & 0xFF);
+  uint32_t crc = 0xFFFFFFFFu;
+  for (int i = 12; i < 29; ++i) {
+    crc ^= static_cast<uint8_t>(bytes[static_cast<size_t>(i)]);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  crc = ~crc;
+  for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
+  return bytes;
+}
+
 // The interface's reference manager over the fixture's container; the
 // other managers are plain stand-ins. The backbone hands the reference
 // messages to it, as the program's does.
@@ -51,6 +70,15 @@ class ScriptReferenceReplayTest : public ReferenceTest {
   }
 
   static tCString Line(const std::u16string& text) { return tCString(text.c_str()); }
+  // The block of a LoadReferenceImage event holding the bytes, finished.
+  int LoadBlock(const std::string& data) {
+    EXPECT_EQ(script.ReplayLoadReferenceImage(Line(u"LoadReferenceImage\tIdx: 0\tReference Image: {")),
+              0);
+    CMemBlock& bytes = script.GetBinaryBlock().bytes;
+    EXPECT_EQ(bytes.Resize(static_cast<int>(data.size()), 0), 1);
+    bytes.CopyIn(data.data(), static_cast<int>(data.size()));
+    return script.FinishBinaryBlock();
+  }
   std::vector<int> Visible() const {
     std::vector<int> shown;
     for (int i = 0; i < listed->GetCount(); ++i) shown.push_back(listed->GetReference(i)->IsVisible());
@@ -108,18 +136,19 @@ TEST_F(ScriptReferenceReplayTest, ATransformKeepsTheShareOfTheMainWindow) {
 // The event opens the block; its end adds one window at the end of the
 // list from the picture, and the record forgets the stream.
 TEST_F(ScriptReferenceReplayTest, ALoadFollowedByItsBlockAddsOneWindowAtTheEnd) {
-  ASSERT_EQ(script.ReplayLoadReferenceImage(Line(u"LoadReferenceImage\tIdx: 0\tReference Image: {")),
-            0);
-  ASSERT_EQ(script.GetBinaryBlock().name, tCString(u"Reference Image"));
   auto picture = GradientPicture(33, 21);
-  tCMemFile png;
-  EncodePng(picture.get(), &png);
-  CMemBlock& bytes = script.GetBinaryBlock().bytes;
-  ASSERT_EQ(bytes.Resize(static_cast<int>(png.GetDataSize()), 0), 1);
-  bytes.CopyIn(png.GetData(), static_cast<int>(png.GetDataSize()));
-  ASSERT_EQ(script.FinishBinaryBlock(), 0);
+  ASSERT_EQ(LoadBlock(PngDeclaring(33, picture.get())), 0);
   ASSERT_EQ(listed->GetCount(), 4);
   EXPECT_EQ(listed->GetReference(3)->GetSourceImage()->GetWidth(), 33);
+  EXPECT_EQ(script.GetBlockRecords().reference.stream, nullptr);
+}
+
+// A side beyond what the aids take is refused from the header, as damaged
+// data, and the list stays as it was.
+TEST_F(ScriptReferenceReplayTest, APictureDeclaringAHugeSideIsRefused) {
+  auto picture = GradientPicture(33, 21);
+  EXPECT_EQ(LoadBlock(PngDeclaring(40000, picture.get())), kResultReadWriteFailed);
+  EXPECT_EQ(listed->GetCount(), 3);
   EXPECT_EQ(script.GetBlockRecords().reference.stream, nullptr);
 }
 
