@@ -8,7 +8,7 @@ struct ReferenceImageQuery;
 class IReferenceRecorder {
  public:
   virtual ~IReferenceRecorder() = default;
-  virtual int IsRecording() = 0;
+  virtual int IsRecording() const = 0;
   // Each answers 0 or the writer's failure.
   virtual int RecordLoad(const ReferenceImageQuery& query) = 0;
   virtual int RecordShow(int index, int visible) = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "content/aids/AidPictureBounds.h"
 #include "content/references/ReferenceManager.h"
 #include "content/references/ReferenceRecorder.h"
 #include "content/references/ReferenceShadow.h"
@@ -118,7 +119,8 @@ int CTN2Reference::LoadSource(tCStream* stream) {
   if (!stream || !IsLoadableImage(stream)) return kResultBadParameter;
   auto image = std::unique_ptr<CImage>(new (std::nothrow) CImage());
   if (!image) return kResultOutOfMemory;
-  if (const int result = LoadImage(stream, image.get(), nullptr)) return result;
+  if (const int result = LoadImageWithin(stream, image.get(), nullptr, kAidPictureSides))
+    return result;
   if (image->GetWidth() < 1 || image->GetHeight() < 1) return kResultBadParameter;
   SetSourceImage(image.release());
   return 0;

@@ -7,7 +7,9 @@
 #include <new>
 
 #include "canvas/Canvas.h"
+#include "content/aids/AidPictureBounds.h"
 #include "content/stencils/FrisketManager.h"
+#include "content/stencils/FrisketRecording.h"
 #include "content/stencils/FrisketWidget.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/Result.h"
@@ -126,6 +128,9 @@ CFrisketWidget* CTN3FrisketManager::CreateStencil(StencilCreateRequest* request)
   StencilAddedNotice notice{GetCount() - 1, stencil};
   SendToBackbone(kMessageAdded, this, PayloadOf(&notice));
   SendToBackbone(kMessagePaintingChanged, this, 0);
+  // A mask made from a picture in memory has no file to carry; a generated
+  // shape needs none.
+  if (shape != CFrisketWidget::kShapeBitmap) RecordStencilLoaded(*stencil, nullptr);
   return stencil;
 }
 
@@ -138,7 +143,8 @@ int CTN3FrisketManager::CreateStencilFromData(int32_t id, int shape, int mode, t
   if (stream) {
     image.reset(new (std::nothrow) CImage8());
     if (!image) return kResultOutOfMemory;
-    if (const int result = LoadImage(stream, image.get(), nullptr)) return result;
+    if (const int result = LoadImageWithin(stream, image.get(), nullptr, kAidPictureSides))
+      return result;
   }
   SStencilGuard guard{std::unique_ptr<CFrisketWidget>(new (std::nothrow) CFrisketWidget)};
   CFrisketWidget* stencil = guard.stencil.get();
@@ -162,7 +168,7 @@ int CTN3FrisketManager::CreateStencilFromData(int32_t id, int shape, int mode, t
   StencilAddedNotice notice{GetCount() - 1, stencil};
   SendToBackbone(kMessageAdded, this, PayloadOf(&notice));
   SendToBackbone(kMessageCreatedFromData, stencil, PayloadOf(stencil));
-  return 0;
+  return RecordStencilLoaded(*stencil, stream);
 }
 
 int CTN3FrisketManager::AddStencilFromStream(uint32_t id, int kind, int displayType,

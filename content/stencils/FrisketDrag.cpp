@@ -8,6 +8,7 @@
 
 #include "canvas/Canvas.h"
 #include "content/stencils/FrisketManager.h"
+#include "content/stencils/FrisketRecording.h"
 #include "content/stencils/FrisketWidget.h"
 #include "content/stencils/StencilPointer.h"
 #include "content/stencils/StencilTurns.h"
@@ -218,5 +219,6 @@ int CTN3FrisketManager::EndStencilDrag(SStencilDrag& drag) {
   SetHandledLook(stencil, 0);
   const int result = RefreshChanged(stencil, drag.start.canvasBounds, drag.start.window);
   drag.stencil = nullptr;
+  if (drag.changed) RecordStencilTransform(*stencil);
   return result;
 }

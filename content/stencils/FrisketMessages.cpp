@@ -5,6 +5,7 @@
 
 #include "canvas/Canvas.h"
 #include "content/stencils/FrisketManager.h"
+#include "content/stencils/FrisketRecording.h"
 #include "content/stencils/FrisketWidget.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
@@ -97,6 +98,7 @@ int CTN3FrisketManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t pa
       if (!(stencil->GetPinOffset() == tCPointF{})) {
         SendToBackbone(kMessageWillChange, this, PayloadOf(stencil));
         stencil->SetPinOffset({}, 1);
+        RecordStencilTransform(*stencil);
       }
       stencil->RestartPinFade();
       return 0;
@@ -151,6 +153,7 @@ int CTN3FrisketManager::OnPropertyMessage(uint32_t code, int64_t payload, int se
     if (wasGuiding || stencil->GuidesStrokes()) {
       if (const int result = RebuildEdgeImage(oldWindow, stencil->GetFrame())) return result;
     }
+    RecordStencilTransform(*stencil);
   }
   if (m_container) m_container->Present();
   return 0;
@@ -188,6 +191,7 @@ int CTN3FrisketManager::OnRealMessage(uint32_t code, StencilValueRequest* reques
     }
     if (const int result = RefreshChanged(stencil, oldCanvas, oldWindow)) return result;
     if (m_container) m_container->Present();
+    RecordStencilTransform(*stencil);
   }
   return 0;
 }

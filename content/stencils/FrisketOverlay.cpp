@@ -6,6 +6,7 @@
 
 #include "canvas/Canvas.h"
 #include "content/stencils/FrisketManager.h"
+#include "content/stencils/FrisketRecording.h"
 #include "content/stencils/FrisketWidget.h"
 #include "framework/base/Result.h"
 #include "paint/LayerBackbone.h"
@@ -136,7 +137,9 @@ int CTN3FrisketManager::OnOverlayTransform(int index, const XFormRecord& record,
   if (code == CXFormOverlayManager::kEnd) {
     if (overlay.changed) ApplyProtection();
     overlay.stencil = nullptr;
-    return RefreshChanged(stencil, overlay.start.canvasBounds, overlay.start.window);
+    const int result = RefreshChanged(stencil, overlay.start.canvasBounds, overlay.start.window);
+    if (overlay.changed) RecordStencilTransform(*stencil);
+    return result;
   }
   return 0;
 }

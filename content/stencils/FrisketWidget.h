@@ -16,6 +16,7 @@ class CImageBase;
 class CLayerCanvas;
 class tCFRef;
 class tCStream;
+struct StencilTransform;
 
 // A stencil, ruler or guide laid over the canvas: an image widget in the
 // stencil manager's container with its shape (a mask, a generated ruler or
@@ -84,6 +85,9 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   int SetRulerLength(float value, int update);
   // A ruler's second unit, 0 to 3; anything else changes nothing.
   int SetRulerUnit(int unit, int present);
+  // All placement values at once, the former state first sent as an undo
+  // step; 6 for values that are not finite or a kind that is none.
+  int SetTransform(const StencilTransform& values);
   // The colour and opacities of the current mode.
   void ApplyMode(int newMode);
   int SetMode(int newMode, int present);

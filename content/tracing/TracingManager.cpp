@@ -4,6 +4,7 @@
 #include <new>
 
 #include "canvas/Canvas.h"
+#include "content/aids/AidPictureBounds.h"
 #include "framework/base/Progress.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
@@ -56,7 +57,8 @@ int CTracingManager::LoadFromStream(tCStream* stream) {
   std::unique_ptr<CImage> image(new (std::nothrow) CImage(0));
   if (!image) return kResultOutOfMemory;
   progress.SetFraction(0.3f);
-  if (LoadImage(stream, image.get(), nullptr) != kResultSuccess || !image->HasPixels())
+  if (LoadImageWithin(stream, image.get(), nullptr, kAidPictureSides) != kResultSuccess ||
+      !image->HasPixels())
     return kResultReadWriteFailed;
   progress.SetFraction(0.9f);
   CImage* const loaded = image.get();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "canvas/Canvas.h"
+#include "content/aids/AidScriptRecorder.h"
 #include "content/tracing/TracingManager.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
@@ -10,6 +11,9 @@
 #include "paint/XFormRecord.h"
 
 namespace {
+
+// The overlay's commit code: the user applied the transform.
+constexpr int kTransformApplied = 11;
 
 int RoundHalfEven(float value) { return static_cast<int>(std::nearbyint(value)); }
 
@@ -53,9 +57,9 @@ int CTracingManager::OnTransformChanged(tCCmdTarget* target, uint32_t, uint32_t,
     self->Redraw();
   }
   // Every code takes the record over, so a cancel (10), which reports the
-  // starting record, puts the starting offset and scale back. The applied
-  // change (11) is not written to a recording script: the recorder has no
-  // tracing transform event yet.
-  (void)code;
-  return kResultSuccess;
+  // starting record, puts the starting offset and scale back; only the
+  // applied change (11) is recorded.
+  if (code != kTransformApplied) return kResultSuccess;
+  CAidScriptRecorder* const recorder = ActiveAidScriptRecorder();
+  return recorder ? recorder->RecordTracingXForm(self->m_offset, self->m_scale) : kResultSuccess;
 }

@@ -85,7 +85,8 @@ int LoadTracing(CScriptManager&, CMemBlock& bytes) {
   return ui->LoadTraceImageFromStream(&stream);
 }
 
-// The stream lives only while the message is handled.
+// The stream lives only while the message is handled. A picture the
+// window cannot take, beyond the aids' sides among them, is damaged data.
 int AddReference(CScriptManager& manager, CMemBlock& bytes) {
   tCMemFile stream(&bytes);
   ScriptReferenceRecord& reference = manager.GetBlockRecords().reference;
@@ -93,9 +94,10 @@ int AddReference(CScriptManager& manager, CMemBlock& bytes) {
   ReferenceImageQuery query;
   query.index = reference.index;
   query.stream = &stream;
-  manager.SendToBackbone(kMessageReferenceFromStream, &manager, PayloadOf(&query));
+  const int added =
+      manager.SendToBackbone(kMessageReferenceFromStream, &manager, PayloadOf(&query));
   reference.stream = nullptr;
-  return kResultSuccess;
+  return added == kResultSuccess ? kResultSuccess : kResultReadWriteFailed;
 }
 
 int AddStencil(CScriptManager& manager, CMemBlock& bytes) {
@@ -104,9 +106,12 @@ int AddStencil(CScriptManager& manager, CMemBlock& bytes) {
   if (!stencils) return kResultBadParameter;
   const PendingStencil& stencil = manager.GetBlockRecords().stencil;
   tCMemFile stream(&bytes);
-  return stencils->AddStencilFromStream(stencil.id, stencil.kind, stencil.displayType,
-                                        stencil.position, stencil.scale, stencil.rotation,
-                                        stencil.pin, &stream);
+  const int added = stencils->AddStencilFromStream(stencil.id, stencil.kind, stencil.displayType,
+                                                   stencil.position, stencil.scale,
+                                                   stencil.rotation, stencil.pin, &stream);
+  // A mask that does not decode, or lies beyond the aids' sides, is
+  // damaged data.
+  return added == kResultBadParameter ? kResultReadWriteFailed : added;
 }
 
 int ImportLayer(CScriptManager& manager, CMemBlock& bytes) {

@@ -29,6 +29,14 @@ int64_t ScaledSide(float scale, int32_t recorded) {
 
 }  // namespace
 
+int CScriptManager::EnsureStencilEdgeImage() {
+  const int64_t width = ScaledSide(m_playbackScale.x, m_header.maskEdgeMapWidth);
+  const int64_t height = ScaledSide(m_playbackScale.y, m_header.maskEdgeMapHeight);
+  if (width < 0 || height < 0) return kResultBadParameter;
+  if (!m_host) return kResultNotImplemented;
+  return m_host->EnsureOffscreenImage(static_cast<int>(width), static_cast<int>(height));
+}
+
 int CScriptManager::ReplayFrisketLoaded(const tCString& text) {
   PendingStencil& stencil = m_blockRecords.stencil;
   stencil = PendingStencil();
@@ -59,13 +67,7 @@ int CScriptManager::ReplayFrisketLoaded(const tCString& text) {
     stencil.pin = stencil.pin * lengths;
   }
   if (stencil.displayType == 1 || stencil.displayType == 2) {
-    const int64_t width = ScaledSide(m_playbackScale.x, m_header.maskEdgeMapWidth);
-    const int64_t height = ScaledSide(m_playbackScale.y, m_header.maskEdgeMapHeight);
-    if (width < 0 || height < 0) return kResultBadParameter;
-    if (!m_host) return kResultNotImplemented;
-    if (const int made = m_host->EnsureOffscreenImage(static_cast<int>(width),
-                                                      static_cast<int>(height)))
-      return made;
+    if (const int made = EnsureStencilEdgeImage()) return made;
   }
   if (const int at = FindKeyValue(text, u"Frisket Image:"); at >= 0)
     return OpenEventBlock(text, at, u"Frisket Image");

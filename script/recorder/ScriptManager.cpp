@@ -19,6 +19,8 @@ void SetApplicationScriptManager(CScriptManager* manager) {
   SetHighlightRecorder(manager);
   SetCanvasPickWaiter(manager);
   SetCanvasScriptRecorder(manager);
+  SetAidScriptRecorder(manager);
+  SetReferenceRecorder(manager);
 }
 
 CScriptManager::CScriptManager() : m_nameCounter(platform::MonotonicMilliseconds() * 50u) {

@@ -4,6 +4,7 @@
 
 #include "canvas/CanvasPickWaiter.h"
 #include "canvas/CanvasScriptRecorder.h"
+#include "content/aids/AidScriptRecorder.h"
 #include "framework/app/Timer.h"
 #include "framework/base/Array.h"
 #include "framework/base/CmdTarget.h"
@@ -32,6 +33,8 @@
 #include "tools/base/StrokeRecorder.h"
 
 class CCanvas;
+class CFrisketWidget;
+struct ReferenceImageQuery;
 class CToolBase;
 struct SPaintingResizeRequest;
 struct SStrokeTarget;
@@ -54,7 +57,8 @@ class CScriptManager : public tCCmdTarget,
                        public CHighlightRecorder,
                        public CCanvasPickWaiter,
                        public CLayerScriptRecorder,
-                       public CCanvasScriptRecorder {
+                       public CCanvasScriptRecorder,
+                       public CAidScriptRecorder {
  public:
   // Every mode change, payload the mode (or 9 when a run has ended), to the
   // backdrop.
@@ -211,6 +215,35 @@ class CScriptManager : public tCCmdTarget,
   // The settings follow as a block. The binary writer's code when it fails,
   // the closing line then left out.
   int RecordToolPreset(uint32_t toolId, const tCString& toolName, tCMemFile* settings);
+
+  // The drawing aids' events; the callers test the mode. The stencils are
+  // named by id, the reference pictures by their place in the list.
+  int RecordFrisketLoaded(const CFrisketWidget& stencil, tCStream* image) override;
+  int RecordFrisketXForm(const CFrisketWidget& stencil) override;
+  int RecordShowFrisket(uint32_t id, int visible) override;
+  // The window's centre as a share of the main window, the picture view's
+  // size, and the view's zoom, rotation in radians and pan. A window not
+  // listed (index -1) writes nothing.
+  int RecordReferenceImageXForm(int index, tCPointF location, tCPoint size, float scale,
+                                float rotation, tCPointF offset);
+  // Index -1 for all.
+  int RecordShowReferenceImage(int index, int visible);
+  int RecordDeleteReferenceImage(int index);
+  // 6 without stream or picture; the encoding's or the block writer's code.
+  int RecordLoadReferenceImage(const ReferenceImageQuery& query);
+  int RecordTracingXForm(tCPoint offset, float scale) override;
+  int RecordLoadTraceImage(tCStream* image) override;
+  int RecordLoad(const ReferenceImageQuery& query) override {
+    return RecordLoadReferenceImage(query);
+  }
+  int RecordShow(int index, int visible) override {
+    return RecordShowReferenceImage(index, visible);
+  }
+  int RecordDelete(int index) override { return RecordDeleteReferenceImage(index); }
+  int RecordTransform(int index, float rotation, tCPoint size, tCPointF centreFraction,
+                      float zoom, tCPointF pan) override {
+    return RecordReferenceImageXForm(index, centreFraction, size, zoom, rotation, pan);
+  }
 
   // The note boxes and canvas highlights, each a statement of the script
   // language; the callers test the mode. Each answers 0.
@@ -395,6 +428,24 @@ class CScriptManager : public tCCmdTarget,
   int ReplayTextLayer(const tCString& text);
   int ReplayImportLayer(const tCString& text);
   int ReplayFrisketLoaded(const tCString& text);
+  // The stencil events name their stencil by its recorded id; one that
+  // names no stencil changes nothing (0). A transform without "Idx:" is 6,
+  // as are values that are not finite.
+  int ReplayShowFrisket(const tCString& text);
+  int ReplayFrisketXForm(const tCString& text);
+  int ReplayDeleteFrisket(const tCString& text);
+  // The reference events name a window by its place in the list, -1 for
+  // all where the event allows it; a place past the end changes nothing.
+  int ReplayReferenceImageXForm(const tCString& text);
+  int ReplayShowReferenceImage(const tCString& text);
+  int ReplayDeleteReferenceImage(const tCString& text);
+  int ReplayLoadReferenceImage(const tCString& text);
+  // 4 without a canvas.
+  int ReplayTracingXForm(const tCString& text);
+  int ReplayLoadTraceImage(const tCString& text);
+  // The offscreen image a ruler's or guide's edges need on this painting,
+  // at the recorded edge map's size scaled: 0 or its failure.
+  int EnsureStencilEdgeImage();
   int ReplayPaintingResize(const tCString& text);
   int ReplayTextLayerAutoAdded(const tCString& text);
   int ReplayLayerName(const tCString& text);

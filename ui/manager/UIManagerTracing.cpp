@@ -1,5 +1,6 @@
 // Loading the tracing image: from a file the user chooses, or from a
 // stream (a script's binary block or the load command's open file).
+#include "content/aids/AidScriptRecorder.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
@@ -50,5 +51,6 @@ int CTN3UIManager::LoadTraceImageFromStream(tCStream* stream) {
   SendToBackbone(kMessageTracingScale, this, PayloadOf(&scale));
   SendToBackbone(kMessageTracingOffset, this, PayloadOf(offset));
   SendToBackbone(kMessageTracingShown, this, 1);
-  return kResultSuccess;
+  CAidScriptRecorder* const recorder = ActiveAidScriptRecorder();
+  return recorder ? recorder->RecordLoadTraceImage(stream) : kResultSuccess;
 }

@@ -8,6 +8,7 @@
 #include "content/library/ImmutableTexts.h"
 #include "content/library/ResourceCollection.h"
 #include "content/stencils/FrisketManager.h"
+#include "content/stencils/FrisketRecording.h"
 #include "content/stencils/FrisketWidget.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/TimeStep.h"
@@ -390,7 +391,7 @@ int CTN3FrisketPane::ToggleStencilShown(int index) {
   if (!stencil) return 0;
   SendToBackbone(kMessageStencilWillChange, this, PayloadOf(stencil));
   stencil->SetShown(stencil->IsVisible() ? 0 : 1, 1, 1);
-  return 0;
+  return RecordStencilShown(*stencil);
 }
 
 void CTN3FrisketPane::StencilMenuStates(const CFrisketWidget& stencil, tCArray<int>& checked,

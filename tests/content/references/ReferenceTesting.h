@@ -46,7 +46,7 @@ inline void EncodePng(CImage* image, tCMemFile* stream) {
 // What the recorder was handed, in order.
 class LoggingRecorder : public IReferenceRecorder {
  public:
-  int IsRecording() override { return recording; }
+  int IsRecording() const override { return recording; }
   int RecordLoad(const ReferenceImageQuery& query) override {
     events.push_back("load " + std::to_string(query.index));
     return 0;

@@ -458,10 +458,10 @@ TEST_F(ScriptLayerEventReplayTest, AnAdjustmentGoesToTheDialogsWithItsText) {
 TEST_F(ScriptLayerEventReplayTest, AnEventWithoutItsReaderIsPassedOverWithItsBlock) {
   manager->SetStatementLoop(nullptr);
   ASSERT_EQ(Play(Script("skip.txt", {u"<Events>",
-                                     u"Wait: 0.000s\tEvType: Command\tCommandID: LoadTraceImage\t"
-                                     u"Tracing Image: {",
+                                     u"Wait: 0.000s\tEvType: Command\tCommandID: StickerAdded\t"
+                                     u"Sticker Image: {",
                                      u"\t\t\u2500\u2501\u2502",
-                                     u"    }    // End of tracing image binary data.",
+                                     u"    }    // End of sticker image binary data.",
                                      u"Wait: 0.000s\tEvType: Command\tCommandID: LayerName\tIdx: 0\t"
                                      u"Name: \"After\"",
                                      u"</Events>"})),
