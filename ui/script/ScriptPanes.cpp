@@ -1,6 +1,7 @@
 #include "ui/script/ScriptPanes.h"
 
 #include "ui/manager/PaneFactory.h"
+#include "ui/script/BubbleAnnotation.h"
 #include "ui/script/PlaybackControls.h"
 #include "ui/script/RecordControls.h"
 #include "ui/script/ScriptPlayer.h"
@@ -15,4 +16,5 @@ void RegisterScriptPanes() {
   RegisterPaneClass(CTN3ScriptRecorder::kPaneId, ConstructPane<CTN3ScriptRecorder>);
   RegisterPaneClass(CTN3ScriptSaver::kPaneId, ConstructPane<CTN3ScriptSaver>);
   RegisterSpotlightEditorClass();
+  RegisterPaneClass(CTN3BubbleAnnotationPane::kPaneId, ConstructPane<CTN3BubbleAnnotationPane>);
 }
