@@ -2,6 +2,7 @@
 
 #include "ui/manager/PaneFactory.h"
 #include "ui/script/BubbleAnnotation.h"
+#include "ui/script/ScriptInputPane.h"
 #include "ui/script/PlaybackControls.h"
 #include "ui/script/RecordControls.h"
 #include "ui/script/ScriptPlayer.h"
@@ -17,4 +18,5 @@ void RegisterScriptPanes() {
   RegisterPaneClass(CTN3ScriptSaver::kPaneId, ConstructPane<CTN3ScriptSaver>);
   RegisterSpotlightEditorClass();
   RegisterPaneClass(CTN3BubbleAnnotationPane::kPaneId, ConstructPane<CTN3BubbleAnnotationPane>);
+  RegisterPaneClass(CTN3ScriptInputPane::kPaneId, ConstructPane<CTN3ScriptInputPane>);
 }
