@@ -43,8 +43,9 @@ int ParseScriptInputFields(const tCString& description,
       name = name.substr(0, std::min(name.find_first_of(ScriptNameDelimiters), name.size()));
     }
     label = label.substr(0, std::min<size_t>(label.size(), kMaxScriptInputLabel));
-    if (name.empty() && label.empty()) continue;
-    if (!name.empty() && !isListed(Text(name))) continue;
+    // A line with a mark asks for a variable: one not listed drops it.
+    if (mark != std::u16string_view::npos && (name.empty() || !isListed(Text(name)))) continue;
+    if (label.empty() && name.empty()) continue;
     if (static_cast<int>(rows.size()) == kMaxScriptInputRows) {
       ++rowsCut;
       continue;

@@ -12,8 +12,8 @@ struct SScriptInputLine {
 };
 
 // The rows of a field description, which comes from script text: a line
-// per row, the label, "$$" and a variable name. A line naming a variable
-// that is not listed, and a line with neither label nor name, is dropped.
+// per row, the label, "$$" and a variable name. A line whose mark names
+// no listed variable, and an empty line, is dropped.
 // At most kMaxScriptInputRows rows are kept (the rest are counted in
 // rowsCut) and each label is cut at kMaxScriptInputLabel characters.
 // 0; 6 when the description holds nothing but white space.

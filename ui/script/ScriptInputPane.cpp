@@ -10,6 +10,7 @@
 #include "framework/base/Result.h"
 #include "framework/base/WideChar.h"
 #include "framework/text/widgets/TxEdWidget.h"
+#include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
 #include "framework/widgets/XFormWidget.h"
 #include "platform/NumberText.h"
@@ -153,13 +154,13 @@ int CTN3ScriptInputPane::AddFieldRow(int line, Variable& variable, int y) {
 
 int CTN3ScriptInputPane::AddToggleRow(int line, const Variable& variable, int y) {
   CWidget* body = GetBody();
-  CWidget* widget = CWidget::CreateFromResource(kToggleId, nullptr, nullptr);
+  CWidget* widget = CImWidget::CreateFromResource(kToggleId, nullptr, nullptr);
   if (!widget || body->AddChild(widget, 0)) {
     delete widget;
     return y;
   }
   widget->SetUserValue(0, line);
-  auto* toggle = m_fields.Bind<CTN3ToggleControl>(widget, this, 0, kToggleId);
+  auto* toggle = m_fields.Bind<CTN3ToggleControl>(widget, this, kToggleId, -1);
   if (!toggle) {
     body->DeleteChild(widget, 0);
     return y;
