@@ -141,7 +141,7 @@ int CTN3ScriptInputPane::AddFieldRow(int line, Variable& variable, int y) {
   m_focusOrder.push_back(text);
   if (variable.GetType() != kScriptVarString)
     field->SetNumericEntry(1, variable.GetType() == kScriptVarInt);
-  text->SetText(PrintedValue(variable), 0, 0);
+  text->SetText(PrintedValue(variable), 1, 0);
   text->SetKeyDownHandler(OnFieldKey, reinterpret_cast<intptr_t>(this));
   if (auto* label = dynamic_cast<CTxWidget*>(row->FindChildById(kFieldLabelId))) {
     label->SetX(static_cast<float>(edit->GetWidth() + kLabelGap), 0);
@@ -209,6 +209,11 @@ int CTN3ScriptInputPane::Refresh(int, int, int64_t request, int64_t) {
   return kResultSuccess;
 }
 
+void CTN3ScriptInputPane::ApplyTint(uint32_t colour, int redraw) {
+  m_fields.SetTint(colour);
+  CTN3ControlPane::ApplyTint(colour, redraw);
+}
+
 int CTN3ScriptInputPane::OnOpened() {
   if (m_focusOrder.empty()) return 0;
   m_focusOrder.front()->TakeFocus(1);
@@ -246,8 +251,10 @@ int CTN3ScriptInputPane::OnFieldKey(intptr_t pane, CWidget* widget, CWidget** ha
     }
     case platform::kKeyReturn:
     case platform::kKeyEscape:
+      // The field's editing ends, and the key does what it does on the frame.
       if (handled) *handled = widget;
       if (form->m_frame) form->m_frame->TakeFocus(1);
+      form->Accept(key == platform::kKeyReturn ? kOkId : 0);
       return 0;
     default: return widget->OnKeyDown(handled, key);
   }

@@ -52,6 +52,8 @@ class CTN3ScriptInputPane : public CTN3ControlPane {
 
   int Refresh(int, int, int64_t request, int64_t) override;
   int OnOpened() override;
+  // The fields take the tint as the frame's own controls do.
+  void ApplyTint(uint32_t colour, int redraw) override;
   int BuildControls(int64_t, int64_t) override { return 0; }
   int OnControlEvent(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
   int Accept(int buttonId) override;
