@@ -2,6 +2,7 @@
 
 #include "ui/manager/PaneFactory.h"
 #include "ui/script/BubbleAnnotation.h"
+#include "ui/script/BubbleAnnotationEditor.h"
 #include "ui/script/ScriptInputPane.h"
 #include "ui/script/PlaybackControls.h"
 #include "ui/script/RecordControls.h"
@@ -19,4 +20,5 @@ void RegisterScriptPanes() {
   RegisterSpotlightEditorClass();
   RegisterPaneClass(CTN3BubbleAnnotationPane::kPaneId, ConstructPane<CTN3BubbleAnnotationPane>);
   RegisterPaneClass(CTN3ScriptInputPane::kPaneId, ConstructPane<CTN3ScriptInputPane>);
+  RegisterPaneClass(CTN3BubbleAnnotationEditor::kPaneId, ConstructPane<CTN3BubbleAnnotationEditor>);
 }
