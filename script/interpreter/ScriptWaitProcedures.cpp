@@ -28,7 +28,8 @@ int CollectMarkedVariables(const tCString& description, const ScriptEvalContext&
   const std::u16string_view text = description.View();
   for (size_t mark = text.find(u"$$"); mark != std::u16string_view::npos;
        mark = text.find(u"$$", mark + 2)) {
-    const size_t start = mark + 2;
+    // The name may stand apart from its mark, as in "Size: $$ s".
+    const size_t start = std::min(text.find_first_not_of(u" \t", mark + 2), text.size());
     if (start >= text.size()) return kResultBadParameter;
     const size_t end = std::min(text.find_first_of(ScriptNameDelimiters, start), text.size());
     tCString name(text.data() + start, static_cast<int>(end - start));
@@ -44,11 +45,12 @@ int CollectMarkedVariables(const tCString& description, const ScriptEvalContext&
 
 int RunInputBox(const tCString& description, const ScriptEvalContext& context,
                 CScriptManager& manager) {
-  manager.SetSavedMode(manager.GetMode());
-  manager.SetMode(kScriptWaitingForPane);
   tCArray<CScriptVarDef::CVariable*> variables{-1};
+  // A description refused leaves the run as it was, not waiting for a form.
   if (const int collected = CollectMarkedVariables(description, context, &variables))
     return collected;
+  manager.SetSavedMode(manager.GetMode());
+  manager.SetMode(kScriptWaitingForPane);
   CTN3UIManager* ui = GetUIManager();
   const int shown = ui ? ui->ShowScriptInputPane(description, &variables) : kResultCreateFailed;
   if (shown) manager.EndRun(0);

@@ -250,6 +250,8 @@ class CScriptManager : public tCCmdTarget,
   int RecordNoteBox(tCString text, tCPoint bubbleSize, tCPointF position, int pointerKind,
                     float pointerPosition, int noteNumber);
   int RecordDismissNoteBox(int noteNumber);
+  // The id of the next live note of the recording, counted from 0.
+  int TakeNoteNumber() { return m_nextNoteNumber++; }
   int RecordCanvasHighlight(tCPointF centre, float radius, uint32_t colour);
   int RecordDismissCanvasHighlight();
   // The canvas highlight's own statements, taken only in recording mode.
@@ -780,6 +782,7 @@ class CScriptManager : public tCCmdTarget,
   int m_savedMode = kScriptIdle;
   int m_refusedPathReported = 0;
   int m_skippedNoteReported = 0;
+  int m_nextNoteNumber = 0;
   int m_missingLayerReported = 0;
   CScriptAnnotationManager m_annotations;
   CScriptStatementLoop* m_statements = nullptr;

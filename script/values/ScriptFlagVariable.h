@@ -14,6 +14,7 @@ class CFlagVariable : public CVariable {
   CFlagVariable(const CFlagVariable&) = default;
 
   int32_t GetValue() const { return m_value; }
+  void SetValue(int32_t value) { m_value = value ? 1 : 0; }
 
   CVariable* Clone() const override;
   CVariable* ApplyOperator(int code, const CVariable& right) override;

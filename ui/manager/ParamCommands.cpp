@@ -360,8 +360,6 @@ int SetTraceScaleMode(const SParamCall& call, const SParamRow&) {
 
 // The speech-bubble note editor is not built yet: the command fails and
 // the record controls take back the pause they made for it.
-int ShowNoteEditor(const SParamCall&, const SParamRow&) { return kResultCreateFailed; }
-
 int ShowSpotlightEditor(const SParamCall& call, const SParamRow&) {
   return call.ui.ShowSpotlightEditor(call.parameter.GetRecord<CTN3SpotlightData>());
 }
@@ -484,7 +482,8 @@ constexpr SParamRow kParamCommands[] = {
     {0xB2DFA179u, SendValue, NoRecord, nullptr, 0xFF00108Au},
     {0xB2DFA17Au, CreateRuler, NoRecord},
     {0xB2DFA184u, InstallPackageFile, NoRecord, Holds<tCFRef>, 0, 0, kReturns | kNotFromScript},
-    {0xB2DFA185u, ShowNoteEditor, NoRecord, nullptr, 0, 0, kReturns | kNotFromScript},
+    {0xB2DFA185u, ShowPaneWithRecord<int32_t>, NoRecord, Holds<int32_t>, 0, 140100,
+     kNotFromScript},
     {0xB2DFA186u, ShowSpotlightEditor, NoRecord, Holds<CTN3SpotlightData>, 0, 0,
      kNotFromScript},
     {0xB2DFA178u, SetStencilsVisibility, RecordFlag, Holds<int32_t>},

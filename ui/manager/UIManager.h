@@ -18,6 +18,7 @@
 #include "ui/manager/SpotlightEditing.h"
 
 class CBackdrop;
+class CTN3BubbleAnnotationData;
 class CImage;
 class CMemBlock;
 class CTN3DropManager;
@@ -625,6 +626,11 @@ class CTN3UIManager : public tCCmdTarget {
   // one. Nothing hears it while there are none. 0.
   static constexpr uint32_t kMessageCloseBubbles = 0xFF00114Au;
   int CloseBubbleAnnotations(int64_t noteId);
+  // Shows the note as a bubble of its own, which keeps a copy of the
+  // record. A bubble that cannot be made is reported (3000000215) and
+  // deleted, and its code answered.
+  static constexpr int kBubbleAnnotationPane = 140000;
+  int ShowBubbleAnnotation(const CTN3BubbleAnnotationData* note);
 
   int GetOpenPaneCount() const { return static_cast<int>(m_openPanes.size()); }
   // Null outside 0 to GetOpenPaneCount() - 1.

@@ -1,3 +1,4 @@
+#include <memory>
 #include <new>
 
 #include "framework/app/WindowProcedureDepth.h"
@@ -5,6 +6,8 @@
 #include "framework/base/Result.h"
 #include "framework/widgets/ModalLoopDepth.h"
 #include "ui/manager/AppString.h"
+#include "ui/manager/Pane.h"
+#include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
 
 int CTN3UIManager::ShowSpotlightEditor(const CTN3SpotlightData* request) {
@@ -32,4 +35,23 @@ void CTN3UIManager::CloseSpotlightEditor() {
 
 int CTN3UIManager::CloseBubbleAnnotations(int64_t noteId) {
   return Broadcast(kMessageCloseBubbles, this, noteId, 1);
+}
+
+int CTN3UIManager::ShowBubbleAnnotation(const CTN3BubbleAnnotationData* note) {
+  const PaneConstructor construct = FindPaneConstructor(kBubbleAnnotationPane);
+  std::unique_ptr<CTN3Pane> bubble(construct ? construct() : nullptr);
+  // Several bubbles may be up at once, so each is made afresh rather than
+  // found among the open panes.
+  int result = bubble && note ? kResultSuccess : kResultCreateFailed;
+  if (result == kResultSuccess)
+    result = bubble->BuildFrame(this, nullptr, PayloadOf(note), 0) ? kResultCreateFailed : 0;
+  if (result == kResultSuccess) result = AddOpenPane(bubble.get());
+  if (result == kResultSuccess) {
+    CTN3Pane* shown = bubble.release();
+    if (shown->Open(0, 1, 0, 0, this) == kResultSuccess) return kResultSuccess;
+    ReleasePane(shown);
+    result = kResultCreateFailed;
+  }
+  ReportError(kResultCreateFailed, AppString(CTN3Pane::kFrameFailedString));
+  return result;
 }

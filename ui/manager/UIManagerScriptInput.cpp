@@ -4,18 +4,12 @@
 #include "ui/manager/AppString.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/ScriptControl.h"
+#include "ui/manager/ScriptInputRequest.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
 
 constexpr int kFormNotShownString = static_cast<int>(0xB2D0607Cu);
-
-// What the form is opened with: the fields' description and where their
-// values go.
-struct SScriptInputRequest {
-  tCString description;
-  void* values = nullptr;
-};
 
 }  // namespace
 

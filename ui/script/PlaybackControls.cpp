@@ -109,6 +109,8 @@ int CTN3PlaybackControls::Refresh(int, int, int64_t, int64_t) {
 int CTN3PlaybackControls::OnClosed(int64_t, int64_t) {
   if (CCanvasHighlightOverlayManager* spotlight = GetApplicationCanvasHighlight())
     if (spotlight->IsShown()) spotlight->FadeOut();
+  // The notes of the script played go with it.
+  if (CTN3UIManager* ui = GetUIManager()) ui->CloseBubbleAnnotations(-1);
   return 0;
 }
 

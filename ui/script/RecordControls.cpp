@@ -126,9 +126,6 @@ int CTN3ScriptRecordControls::UpdateForMode(int mode, int repaint) {
     for (int id = kRecordId; id <= kSpotlightId; ++id) Enable(id, 0);
     StopPulse(indicator);
   }
-  // The note editor is not there yet: its buttons stay off.
-  Enable(kPausingNoteId, 0);
-  Enable(kLiveNoteId, 0);
   m_glyph = glyph;
   ShowButtonGlyph(FindControl(kRecordId), glyph,
                   glyph == kRecordGlyph ? kRecordGlyphColour : kGlyphColour);

@@ -1,6 +1,9 @@
 #include "ui/script/ScriptPanes.h"
 
 #include "ui/manager/PaneFactory.h"
+#include "ui/script/BubbleAnnotation.h"
+#include "ui/script/BubbleAnnotationEditor.h"
+#include "ui/script/ScriptInputPane.h"
 #include "ui/script/PlaybackControls.h"
 #include "ui/script/RecordControls.h"
 #include "ui/script/ScriptPlayer.h"
@@ -15,4 +18,7 @@ void RegisterScriptPanes() {
   RegisterPaneClass(CTN3ScriptRecorder::kPaneId, ConstructPane<CTN3ScriptRecorder>);
   RegisterPaneClass(CTN3ScriptSaver::kPaneId, ConstructPane<CTN3ScriptSaver>);
   RegisterSpotlightEditorClass();
+  RegisterPaneClass(CTN3BubbleAnnotationPane::kPaneId, ConstructPane<CTN3BubbleAnnotationPane>);
+  RegisterPaneClass(CTN3ScriptInputPane::kPaneId, ConstructPane<CTN3ScriptInputPane>);
+  RegisterPaneClass(CTN3BubbleAnnotationEditor::kPaneId, ConstructPane<CTN3BubbleAnnotationEditor>);
 }

@@ -235,7 +235,9 @@ TEST_F(ScriptProceduresTest, InputBoxRefusesBadMarksBeforeOpeningAnything) {
       {"a mark at the end", {u"InputBox(\"Size $$\");"}, false, {u"<script error>"}},
       {"a mark of no variable", {u"InputBox(\"Size $$nothing\");"}, false, {u"<script error>"}},
       {"an empty name", {u"InputBox(\"Size $$ ,\");"}, false, {u"<script error>"}},
+      {"blanks and no name", {u"InputBox(\"Size $$  \");"}, false, {u"<script error>"}},
   });
+  EXPECT_NE(manager->GetMode(), kScriptWaitingForPane) << "a refused form is not waited for";
 }
 
 }  // namespace

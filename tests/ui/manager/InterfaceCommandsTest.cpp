@@ -131,7 +131,7 @@ class EndingScript : public CTN3ScriptControl {
   std::vector<int> ends;
 };
 
-// The form is not there yet: the run ends rather than wait for it.
+// A form that cannot be had ends the run rather than wait for it.
 TEST_F(InterfaceCommandsTest, AScriptFormThatCannotBeShownEndsTheRun) {
   EndingScript script;
   ui.SetScriptControl(&script);

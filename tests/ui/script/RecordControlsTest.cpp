@@ -1,7 +1,10 @@
+#include "framework/text/widgets/TxEdWidget.h"
 #include "framework/widgets/TxWidget.h"
 #include "tests/ui/script/SpotlightTesting.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/ToggleControl.h"
+#include "ui/script/BubbleAnnotation.h"
+#include "ui/script/BubbleAnnotationEditor.h"
 #include "ui/script/RecordControls.h"
 #include "ui/script/ScriptControlsLook.h"
 #include "ui/script/ScriptRecorder.h"
@@ -39,6 +42,10 @@ class RecordControlsTest : public SpotlightTest {
   CTN3PaneClassRegistration recordPane{Record::kPaneId, ConstructPane<Record>};
   CTN3PaneClassRegistration recorderPane{Recorder::kPaneId, ConstructPane<Recorder>};
   CTN3PaneClassRegistration saverPane{Record::kSaverPane, ConstructPane<SaverDouble>};
+  CTN3PaneClassRegistration notePane{CTN3BubbleAnnotationEditor::kPaneId,
+                                     ConstructPane<CTN3BubbleAnnotationEditor>};
+  CTN3PaneClassRegistration bubblePane{CTN3BubbleAnnotationPane::kPaneId,
+                                       ConstructPane<CTN3BubbleAnnotationPane>};
 };
 
 TEST_F(RecordControlsTest, EachModeEnablesItsButtonsAndShowsItsGlyphLabelAndPulse) {
@@ -76,9 +83,8 @@ TEST_F(RecordControlsTest, EachModeEnablesItsButtonsAndShowsItsGlyphLabelAndPuls
     EXPECT_EQ(Enabled(pane, Record::kRecordId), c.record);
     EXPECT_EQ(Enabled(pane, Record::kStopAndSaveId), c.stopAndSave);
     EXPECT_EQ(Enabled(pane, Record::kSpotlightId), c.spotlight);
-    // The note editor is not there yet.
-    EXPECT_FALSE(Enabled(pane, Record::kPausingNoteId));
-    EXPECT_FALSE(Enabled(pane, Record::kLiveNoteId));
+    EXPECT_EQ(Enabled(pane, Record::kPausingNoteId), c.spotlight);
+    EXPECT_EQ(Enabled(pane, Record::kLiveNoteId), c.spotlight);
     EXPECT_FALSE(Enabled(pane, Record::kDismissId)) << "no spotlight is shown";
     EXPECT_EQ(indicator->GetHandler(kCallbackTick) != nullptr,
               c.mode == kScriptRecordingPaused)
@@ -155,16 +161,47 @@ TEST_F(RecordControlsTest, ADismissWhilePausedStillWritesItsLineAndStaysPaused) 
   EXPECT_NE(lines[0].find(u"\tDismissCanvasHighlight()"), std::u16string::npos);
 }
 
-TEST_F(RecordControlsTest, TheNoteCommandFailsAndNothingStaysPaused) {
+// The notes' lines of the recording.
+std::vector<std::u16string> NoteLines(const std::string& path) {
+  std::vector<std::u16string> lines;
+  for (const std::u16string& line : ReadScriptLines(path))
+    if (line.find(u"NoteBox") != std::u16string::npos) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(RecordControlsTest, TheNoteEditorWritesItsNoteWithTheRecordingPausedWhileItIsOpen) {
   Record* pane = OpenControls();
   ASSERT_NE(pane, nullptr);
-  int32_t request[2] = {1, kScriptRecording};
-  EXPECT_EQ(manager.ExecuteParamCommand(Record::kNoteEditorCommand,
-                                        CommandParameter::Record(request), nullptr),
-            kResultCreateFailed);
-  pane->FindControl(Record::kPausingNoteId)->SetActive(1, 1, 0);
+  using NoteEditor = CTN3BubbleAnnotationEditor;
+  auto editor = [&] { return Find<NoteEditor>(NoteEditor::kPaneId); };
+  auto type = [&](const char16_t* text) {
+    editor()->FindControl(NoteEditor::kTextId)->GetTextWidget()->SetText(tCString(text), 0, 0);
+  };
   Press(pane, Record::kPausingNoteId);
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_EQ(script.GetMode(), kScriptRecordingPaused);
+  type(u"Say \"cheese\"\\");
+  editor()->Accept(NoteEditor::kOkId);
   EXPECT_EQ(script.GetMode(), kScriptRecording);
+  manager.DeleteClosedPanes();
+
+  Press(pane, Record::kLiveNoteId);
+  type(u"live");
+  editor()->Accept(NoteEditor::kOkId);
+  manager.DeleteClosedPanes();
+  Press(pane, Record::kLiveNoteId);
+  type(u"never");
+  editor()->Accept(NoteEditor::kCancelId);
+  EXPECT_EQ(script.GetMode(), kScriptRecording);
+  manager.DeleteClosedPanes();
+
+  // The view's middle (400, 300) of the zoomed view is the cell (200, 150).
+  EXPECT_EQ(NoteLines(recordingPath),
+            (std::vector<std::u16string>{
+                u"Wait: 0.000s\tNoteBox(\"Say \\\"cheese\\\"\\\\\", 200, 100, 200, 150, 2, 0.75, -1)",
+                u"Wait: 0.000s\tNoteBox(\"live\", 200, 100, 200, 150, 2, 0.75, 0)",
+            }));
+  manager.CloseBubbleAnnotations(-1);
 }
 
 TEST_F(RecordControlsTest, CloseWhileRecordingOpensTheSaverAndWhileIdleClosesThePane) {

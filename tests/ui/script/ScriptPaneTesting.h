@@ -72,6 +72,7 @@ class ManagerScriptControl : public CTN3ScriptControl {
   tCString GetScriptVersion() const override { return m_script.GetHeader().scriptVersion; }
   tCString GetProgramVersion() const override { return m_script.GetHeader().programVersion; }
   int StartPlayback(int realTime) override { return m_script.StartPlayback(realTime); }
+  int EndRun(int resume) override { return m_script.EndRun(resume); }
 
  private:
   CScriptManager& m_script;
