@@ -2478,6 +2478,9 @@ TEST_F(GtkPackageSmokeTest, APackageInstallsListsAndRemovesAsThePainterSeesIt) {
   Keep("package-removed.xwd");
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(m_main)));
   m_window.Wait(kToolLimit);
+#endif
+}
+
 // Two pictures dragged from another program onto the painting, as a file
 // manager drags them: the program asks what to make of them, and "each as
 // a new layer" shows both in the painting.
