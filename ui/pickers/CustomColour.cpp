@@ -39,6 +39,8 @@ CTN2CustomColour::CTN2CustomColour() : CTN3Pane(kPaneId) {
   m_hasFrameMenu = 0;
   m_hasCloseButton = 0;
   m_hasShadow = 0;
+  // Dragged by its top bar; the pane's grip would cover the window.
+  m_gripAreaId = kGripArea;
 }
 
 CTN2CustomColour::~CTN2CustomColour() { m_controls.Clear(); }

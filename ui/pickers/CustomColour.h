@@ -22,6 +22,7 @@ class CTN2CustomColour : public CTN3Pane {
   static constexpr int kCancelButton = 104006;
   static constexpr int kCaptureLabel = 130071;
   static constexpr int kCancelLabel = 130070;
+  static constexpr int kGripArea = 104015;
   static constexpr uint32_t kContentKind = 0xFF004107u;
   static constexpr uint32_t kSetPanelSoloMode = 0xB2DFA16Cu;
   static constexpr uint32_t kActivateCommand = 0xB2DFA16Fu;
