@@ -129,7 +129,10 @@ void CDWKApp::RegisterInterfaceManagers() {
                                             &ConstructPane<CTN3AddPresetDialog>);
                           return 0;
                         }});
-  ui.SetManagerFactory(InterfaceManager::kCustomPickers, StandIn<CTN3CustomPickerManager>());
+  ui.SetManagerFactory(InterfaceManager::kCustomPickers,
+                       {&Construct<CTN3CustomPickerManager>, [](CTN3UIBaseObject& made) {
+                          return static_cast<CTN3CustomPickerManager&>(made).Init();
+                        }});
   ui.SetManagerFactory(InterfaceManager::kCanvasPresets, StandIn<CTN3CanvasPresetManager>());
   ui.SetManagerFactory(InterfaceManager::kFileLocations,
                        {&Construct<CTN3FileLocationManager>, [&ui](CTN3UIBaseObject& made) {

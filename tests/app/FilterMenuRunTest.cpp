@@ -172,7 +172,8 @@ class FilterMenuRunTest : public ProgramRunTest<platform::headless::HeadlessPlat
                                                     {240, u"Off"},
                                                     {247, u"DELETE"},
                                                     {286, u"Filter Plug-ins"},
-                                                    {227, u"Swatches"}});
+                                                    {227, u"Swatches"},
+                                                    {220, u"Custom Colour Pickers"}});
     WriteStrings("Languages/EN/Strings.tsf", {});
     WriteStrings("version.tsf", {{5, u"3.0"}});
     LinkResourceFile();

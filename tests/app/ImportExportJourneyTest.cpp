@@ -257,12 +257,12 @@ TEST_F(ImportExportJourneyTest, PicturesReachEveryTargetInEachFormat) {
     ASSERT_NE(tracing->GetImage(), nullptr);
     EXPECT_EQ(tracing->GetImage()->GetWidth(), 80);
 
-    // Stencils and custom pickers are not made yet: one box each.
+    // Stencils are not made yet: one box. The custom picker is taken.
     const int layers = Stack().GetLayerCount();
     for (const uint32_t command : {kLoadStencil, kLoadCustomPicker}) {
       const size_t before = ShownFailures();
       EXPECT_EQ(Run(command, path), 0);
-      EXPECT_EQ(ShownFailures(), before + 1) << std::hex << command;
+      EXPECT_EQ(ShownFailures(), before + (command == kLoadStencil ? 1 : 0)) << std::hex << command;
     }
     EXPECT_EQ(Stack().GetLayerCount(), layers);
     Unmodify();

@@ -87,7 +87,8 @@ class SwatchRunTest : public ProgramRunTest<platform::headless::HeadlessPlatform
                                                     {247, u"DELETE"},
                                                     {227, u"Swatches"},
                                                     {266, u"SwatchSetVersion"},
-                                                    {281, u"Swatch File"}});
+                                                    {281, u"Swatch File"},
+                                                    {220, u"Custom Colour Pickers"}});
   }
   int Start(SwatchApp& app, const std::vector<std::string>& paintings = {}) {
     WriteSwatchStrings();

@@ -15,6 +15,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageImport.h"
 #include "ui/manager/AppString.h"
+#include "ui/manager/CustomPickerSides.h"
 #include "ui/manager/PaneFactory.h"
 #include "ui/manager/ScriptControl.h"
 #include "ui/manager/UIManager.h"
@@ -50,6 +51,7 @@ constexpr int kSmallestPaintingSide = 50;
 constexpr int kLargestPaintingSide = 32000;
 constexpr ImageSideBounds kPaintingSides{kSmallestPaintingSide, kLargestPaintingSide};
 constexpr ImageSideBounds kLayerSides{1, kLargestPaintingSide};
+constexpr uint32_t kActivateCustomPicker = 0xB2DFA16Fu;
 
 void ShowFailure(int code, int stringId) {
   if (CAppBase* app = GetApp()) app->ShowErrorMessage(code, AppString(stringId));
@@ -197,9 +199,13 @@ int CTN3UIManager::LoadStencilFromFile(int, tCStream* stream) {
 
 int CTN3UIManager::LoadCustomPicker(tCStream* stream) {
   if (!stream) return ChooseImageForCommand(kKindCustomPickers, kLoadCustomPickerFromStream);
-  // The colour picker pod takes the picture as its custom picker once it
-  // offers one; until then the picture is refused as not made.
-  return kResultCreateFailed;
+  // The colour pickers copy the picture while the command runs.
+  CImage image;
+  if (const int loaded = LoadImageWithin(stream, &image, nullptr, kCustomPickerSides)) {
+    ReportError(loaded, AppString(kNoImageString));
+    return 0;
+  }
+  return ExecuteCommand(kActivateCustomPicker, CommandParameter::Record(&image), nullptr);
 }
 
 int CTN3UIManager::ImportPSBrush() {

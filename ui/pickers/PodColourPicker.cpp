@@ -17,6 +17,7 @@
 #include "ui/kit/TintRule.h"
 #include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
+#include "ui/pickers/CustomColour.h"
 #include "ui/pickers/DiamondPicker.h"
 #include "ui/pickers/FloatingColourPicker.h"
 #include "ui/pickers/FloatingPreciseColourPane.h"
@@ -380,4 +381,5 @@ void RegisterPickerPanes() {
   RegisterPaneClass(CTN3FloatingPreciseColourPane::kPaneId,
                     ConstructPane<CTN3FloatingPreciseColourPane>);
   RegisterPaneClass(CTN3FloatingColourPicker::kPaneId, ConstructPane<CTN3FloatingColourPicker>);
+  RegisterPaneClass(CTN2CustomColour::kPaneId, ConstructPane<CTN2CustomColour>);
 }
