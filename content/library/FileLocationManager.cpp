@@ -128,7 +128,12 @@ int CTN3FileLocationManager::GetStartPath(uint32_t kind, const tCString& name, t
   }
   tCFolderRef folder;
   if (GetDefaultFolderForKind(kind, &folder)) return kResultCreateFailed;
-  if (!FolderExists(folder)) return kResultReadWriteFailed;
+  // A default folder the system lacks (a home without Documents) leaves the
+  // dialog where it starts by itself, rather than offering no dialog.
+  if (!FolderExists(folder)) {
+    *file = tCFRef(name);
+    return 0;
+  }
   folder.GetChild(name, *file);
   return 0;
 }

@@ -31,8 +31,8 @@ class CTN3FileLocationManager : public CTN3UIBaseObject, public CTN3FileChooser 
 
   // 0 with the chosen file in the request; 2 when the user cancelled; 6
   // without a file reference; 24 when the kind's default folder cannot be
-  // told, 16 when it does not exist (no dialog is shown then); else the
-  // dialog's failure.
+  // told; else the dialog's failure. A default folder that does not exist
+  // starts the dialog where it starts by itself.
   int ChooseFile(SChooseFileRequest& request) override;
 
   // The types a dialog for the kind offers and preselects: 0, 6 for a null
@@ -46,8 +46,9 @@ class CTN3FileLocationManager : public CTN3UIBaseObject, public CTN3FileChooser 
   tCString GetDefaultFileName(uint32_t kind) const;
   // The file the dialog starts at: the name in the remembered folder when
   // that still exists (and remembering is wanted), else in the kind's
-  // default folder. Never makes the remembered folder again. 0; 6 without
-  // a file; 24 or 16 as ChooseFile answers them.
+  // default folder, or only the name when that folder does not exist.
+  // Never makes the remembered folder again. 0; 6 without a file; 24 as
+  // ChooseFile answers it.
   int GetStartPath(uint32_t kind, const tCString& name, tCFRef* file, int noRemember);
   // The file's folder becomes the kind's: 0, 6 for an unset file.
   int RememberFolder(uint32_t kind, const tCFRef* file);

@@ -322,12 +322,16 @@ TEST_F(FileLocationManagerTest, ACancelOrAFailureLeavesTheFileAndTheRememberedSt
   EXPECT_EQ(chooser->ChooseFile(request), kResultBadParameter);
 }
 
-TEST_F(FileLocationManagerTest, AKindWhoseDefaultFolderIsMissingShowsNoDialog) {
-  // The reference images start beside the program, which is never made.
+TEST_F(FileLocationManagerTest, AKindWhoseDefaultFolderIsMissingStartsTheDialogWhereItStarts) {
+  // The reference images start beside the program, which is never made: the
+  // dialog still opens, with no folder of ours to start in.
   std::filesystem::remove_all(scratch.ProgramFolder());
   tCFRef file;
-  EXPECT_EQ(Choose(kReferenceImages, 1, file), kResultReadWriteFailed);
-  EXPECT_TRUE(dialogs.GetAsked().empty());
+  Choose(kReferenceImages, 1, file);
+  ASSERT_EQ(dialogs.GetAsked().size(), 1u);
+  EXPECT_TRUE(LastRequest().proposedPath.empty());
+  EXPECT_TRUE(LastRequest().initialFolder.empty());
+  EXPECT_FALSE(std::filesystem::exists(scratch.ProgramFolder())) << "nothing is made";
 }
 
 TEST_F(FileLocationManagerTest, ADamagedStateInTheSettingsFileKeepsWhatCanBeReadAndStarts) {

@@ -2470,8 +2470,8 @@ class GtkPackageSmokeTest : public GtkSmokeTest {
 constexpr int kOakTickX = 315, kOakTickY = 430;
 constexpr int kInstallerOkX = 514, kInstallerOkY = 617;
 constexpr int kFileMenuX = 45, kFileMenuY = 25;
-constexpr int kPackagesItemX = 89, kPackagesItemY = 232;
-constexpr int kShowInstalledX = 309, kShowInstalledY = 257;
+constexpr int kPackagesItemX = 89, kPackagesItemY = 257;
+constexpr int kShowInstalledX = 309, kShowInstalledY = 282;
 constexpr int kRemoveX = 339, kRemoveY = 171;
 constexpr int kQuestionYesX = 334, kQuestionYesY = 383;
 
