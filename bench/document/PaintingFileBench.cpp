@@ -1,5 +1,6 @@
-// Saving a painting into memory and opening it again, each beside plain
-// libpng encoding or decoding the same pixels at its default settings. The
+// Saving a painting of one layer and of four into memory and opening it
+// again, each beside plain libpng encoding or decoding one image of the
+// painting's size at its default settings. The
 // counters give libpng's time over ours: at least 5 for the save (at most
 // 0.2 times libpng's encode, with 8 workers), at least 1 for the open.
 #include <benchmark/benchmark.h>
@@ -45,18 +46,30 @@ void PaintComparisonImage(CImage& image) {
   }
 }
 
-// A one-layer document whose composite is the comparison image.
+// A document of `layerCount` paint layers whose composite is the
+// comparison image; each layer holds it shifted across by its own amount,
+// so that no two layers compress alike.
 class CBenchPainting : public CBenchPaintingHost {
  public:
-  CBenchPainting() : picture(kSide, kSide) {
+  explicit CBenchPainting(int layerCount = 1) : picture(kSide, kSide) {
     PaintComparisonImage(picture);
     StartPainting(kSide, kSide);
+    // A layer made outside a canvas starts empty: it takes the painting's
+    // size as a loaded one does.
+    for (int index = 1; index < layerCount; ++index) {
+      layers.CreateLayerOfKind(index, CLayerBase::kKindPaint);
+      layers.GetLayer(index)->Resize(kSide, kSide);
+    }
     CImNav nav(&picture);
-    CPaintCellMap& cells = *static_cast<CLayer*>(layers.GetLayer(0))->GetPaintCellMap();
-    for (int y = 0; y < kSide; ++y) {
-      for (int x = 0; x < kSide; ++x) {
-        CPaintCellMap::CPaintCellTile* tile = cells.GetTile(cells.GetTileIndex(x, y), 0);
-        tile->GetCells()[(y & 127) * 128 + (x & 127)] = {nav.GetRow(y)[x], 0, 0, 0};
+    for (int index = 0; index < layers.GetLayerCount(); ++index) {
+      CPaintCellMap& cells = *static_cast<CLayer*>(layers.GetLayer(index))->GetPaintCellMap();
+      const int shift = index * 97;
+      for (int y = 0; y < kSide; ++y) {
+        const PixelARGB* row = nav.GetRow(y);
+        for (int x = 0; x < kSide; ++x) {
+          CPaintCellMap::CPaintCellTile* tile = cells.GetTile(cells.GetTileIndex(x, y), 0);
+          tile->GetCells()[(y & 127) * 128 + (x & 127)] = {row[(x + shift) % kSide], 0, 0, 0};
+        }
       }
     }
   }
@@ -134,7 +147,7 @@ bool DecodeWithLibpng(MemoryIo& io, std::vector<png_bytep>& rows) {
 void BM_SavePaintingBesideLibpngEncode(benchmark::State& state) {
   BuildCodecTables();
   ProcessorCount = kWorkers;
-  CBenchPainting painting;
+  CBenchPainting painting(static_cast<int>(state.range(0)));
   tCMemFile saved;
   TimeBesideFloor(
       state, Timing::kWall, "libpng_encode_over_save", [&] { saved.Reset(); },
@@ -142,23 +155,24 @@ void BM_SavePaintingBesideLibpngEncode(benchmark::State& state) {
       [&] { benchmark::DoNotOptimize(EncodeWithLibpng(painting.picture)); });
   state.counters["file_bytes"] = static_cast<double>(saved.GetLength());
 }
-BENCHMARK(BM_SavePaintingBesideLibpngEncode)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePaintingBesideLibpngEncode)->ArgName("layers")->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_OpenPaintingBesideLibpngDecode(benchmark::State& state) {
   BuildCodecTables();
   ProcessorCount = kWorkers;
-  CBenchPainting painting;
+  const int layerCount = static_cast<int>(state.range(0));
+  CBenchPainting painting(layerCount);
   tCMemFile saved;
   WritePaintingStream(&painting, &saved, 0x00FFFFFF);
   MemoryIo png = EncodeWithLibpng(painting.picture);
   CImage decoded(kSide, kSide);
   std::vector<png_bytep> rows = RowsOf(decoded);
-  CBenchPainting target;
+  CBenchPainting target(layerCount);
   TimeBesideFloor(
       state, Timing::kWall, "libpng_decode_over_open", [&] { saved.SeekToStart(); },
       [&] { benchmark::DoNotOptimize(ReadPaintingData(&target, &saved, tCString(), tCString())); },
       [&] { benchmark::DoNotOptimize(DecodeWithLibpng(png, rows)); });
 }
-BENCHMARK(BM_OpenPaintingBesideLibpngDecode)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPaintingBesideLibpngDecode)->ArgName("layers")->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <vector>
 
+#include "bench/AllowedProcessors.h"
 #include "bench/BesideFloor.h"
 #include "framework/base/JobGroup.h"
 #include "paint/blend/NormalCombiners.h"
@@ -77,7 +77,7 @@ void BM_CommitTransit(benchmark::State& state) {
 BENCHMARK(BM_CommitTransit)
     ->ArgName("workers")
     ->Arg(1)
-    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Arg(AllowedProcessorCount())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -12,16 +12,18 @@ extern "C" {
 #include <cmath>
 #include <cstddef>
 #include <memory>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
+#include "bench/AllowedProcessors.h"
 #include "bench/BesideFloor.h"
 #include "bench/tools/StrokeBenchCanvas.h"
+#include "bench/tools/StrokeBenchView.h"
 #include "framework/base/JobGroup.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellNav.h"
 #include "paint/cells/PaintCellTile.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tools/AirBrushNew.h"
@@ -34,6 +36,7 @@ extern "C" {
 #include "framework/base/CmdTarget.h"
 #include <cstring>
 #include "tools/CrayonNew.h"
+#include "tools/EraserNew.h"
 #include "tools/GlitterGun.h"
 #include "tools/GloopPen.h"
 #include "tools/InkPen.h"
@@ -160,10 +163,18 @@ struct SStrokeBed {
     for (int i = 0; i < cells.GetTileCount(); ++i) cells.GetTile(i, 0);
     Clear();
   }
+  // The stroke on a painting's canvas in a window instead, into its layer.
+  void ShowOn(CStrokeBenchView& view) {
+    on = &view.Canvas();
+    target.paintCells = view.PaintCells();
+    for (int i = 0; i < target.paintCells->GetTileCount(); ++i) target.paintCells->GetTile(i, 0);
+    Clear();
+  }
   // Back to empty cells, keeping the tiles' storage.
   void Clear() {
-    for (int i = 0; i < cells.GetTileCount(); ++i) {
-      if (CPaintCellMap::CPaintCellTile* tile = cells.GetTile(i, 1)) {
+    CPaintCellMap& painted = *target.paintCells;
+    for (int i = 0; i < painted.GetTileCount(); ++i) {
+      if (CPaintCellMap::CPaintCellTile* tile = painted.GetTile(i, 1)) {
         if (CPaintCell* c = tile->GetCells()) std::fill_n(c, CPaintCellMap::CPaintCellTile::kCellCount, CPaintCell{});
       }
     }
@@ -173,19 +184,20 @@ struct SStrokeBed {
   // clock reads a point).
   template <class EachPoint = std::nullptr_t>
   void Stroke(EachPoint&& each = nullptr, const SLine& line = kPath) {
-    tool.StrokeStart(&canvas, target, Sample(PointAt(0, line)));
+    tool.StrokeStart(on, target, Sample(PointAt(0, line)));
     for (int i = 1; i < kPoints; ++i) {
       platform.GetClock().AdvanceMilliseconds(8);
       SStrokePoint p = Sample(PointAt(i, line));
       if constexpr (std::is_null_pointer_v<std::decay_t<EachPoint>>) {
-        tool.StrokePoint(&canvas, target, &p, 1);
+        tool.StrokePoint(on, target, &p, 1);
       } else {
         const double start = SecondsNow(Timing::kWall);
-        tool.StrokePoint(&canvas, target, &p, 1);
+        const int result = tool.StrokePoint(on, target, &p, 1);
         each(SecondsNow(Timing::kWall) - start);
+        if (result != 0) failure = result;
       }
     }
-    tool.StrokeEnd(&canvas, target, Sample(PointAt(kPoints - 1, line)));
+    tool.StrokeEnd(on, target, Sample(PointAt(kPoints - 1, line)));
   }
   void LayCrossings() {
     if constexpr (requires { tool.BeforeCrossings(); }) tool.BeforeCrossings();
@@ -198,6 +210,9 @@ struct SStrokeBed {
   CImage8 grain;
   CImNav8 grainNav;
   CStrokeBenchCanvas canvas;
+  CStrokeCanvas* on = &canvas;
+  // The last timed point's failure, such as a render that could not run.
+  int failure = 0;
   SStrokeTarget target;
   Tool tool;
 };
@@ -223,10 +238,15 @@ struct SMyPaintBed {
     surface = mypaint_fixed_tiled_surface_new(kCanvasSide, kCanvasSide);
     mypaint_brush_reset(brush);
     Smudge(0.0f);
+    Erase(0.0f);
   }
   // The brush smudges the paint under it instead of laying its colour.
   void Smudge(float amount) {
     mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_SMUDGE, amount);
+  }
+  // The brush takes paint away instead of laying its colour.
+  void Erase(float amount) {
+    mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_ERASER, amount);
   }
   void Stroke(const SLine& line = kPath) {
     auto* on = reinterpret_cast<MyPaintSurface*>(surface);
@@ -288,28 +308,28 @@ void BM_PencilStroke(benchmark::State& state) { BrushStroke<CPencilBench>(state)
 void BM_AirbrushStroke(benchmark::State& state) {
   BrushStroke<CPlainNibBench<CAirBrushNew>>(state);
 }
-BENCHMARK(BM_OilBrushStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OilBrushStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The oil stroke across earlier strokes, whose wet paint it picks up and
 // smears, as a painter works over a painting.
 void BM_OilBrushStrokeOverPaint(benchmark::State& state) { BrushStroke<COilBench>(state, true); }
-BENCHMARK(BM_OilBrushStrokeOverPaint)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PencilStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OilBrushStrokeOverPaint)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PencilStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_WaterColourStroke(benchmark::State& state) {
   BrushStroke<CPlainNibBench<CWaterColour>>(state);
 }
-BENCHMARK(BM_AirbrushStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WaterColourStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AirbrushStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WaterColourStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_PaintRollerStroke(benchmark::State& state) {
   BrushStroke<CPlainNibBench<CPaintRoller>>(state);
 }
-BENCHMARK(BM_PaintRollerStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PaintRollerStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The roller across earlier strokes, whose paint it presses and picks up.
 void BM_PaintRollerStrokeOverPaint(benchmark::State& state) {
   BrushStroke<CPlainNibBench<CPaintRoller>>(state, true);
 }
-BENCHMARK(BM_PaintRollerStrokeOverPaint)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PaintRollerStrokeOverPaint)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_TubeStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CTubeNew>>(state); }
-BENCHMARK(BM_TubeStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TubeStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The wet mask grows into the crossings' wet paint, the watercolour's
 // costly case.
 void BM_WaterColourStrokeOverPaint(benchmark::State& state) {
@@ -318,50 +338,91 @@ void BM_WaterColourStrokeOverPaint(benchmark::State& state) {
 BENCHMARK(BM_WaterColourStrokeOverPaint)
     ->Arg(20)
     ->Arg(75)
+    ->Arg(150)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 void BM_PenStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CPenNew>>(state); }
-BENCHMARK(BM_PenStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PenStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_CrayonStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CCrayonNew>>(state); }
 void BM_ChalkStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CChalkNew>>(state); }
-BENCHMARK(BM_CrayonStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ChalkStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CrayonStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ChalkStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_PaletteKnifeStroke(benchmark::State& state) { BrushStroke<CKnifeBench<0>>(state, true); }
-BENCHMARK(BM_PaletteKnifeStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PaletteKnifeStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The drag mode beside libmypaint's brush smudging fully.
 void BM_PaletteKnifeDragStroke(benchmark::State& state) {
   BrushStroke<CKnifeBench<2>>(state, true, 1.0f);
 }
-BENCHMARK(BM_PaletteKnifeDragStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PaletteKnifeDragStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The blur and scatter modes, likewise beside libmypaint's brush smudging
 // fully over its own crossings.
 void BM_PaletteKnifeBlurStroke(benchmark::State& state) {
   BrushStroke<CKnifeBench<3>>(state, true, 1.0f);
 }
-BENCHMARK(BM_PaletteKnifeBlurStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PaletteKnifeBlurStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_PaletteKnifeScatterStroke(benchmark::State& state) {
   BrushStroke<CKnifeBench<4>>(state, true, 1.0f);
 }
 BENCHMARK(BM_PaletteKnifeScatterStroke)
     ->Arg(20)
     ->Arg(75)
+    ->Arg(150)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 void BM_GlitterStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CGlitterGun>>(state); }
-BENCHMARK(BM_GlitterStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GlitterStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The ink pen at its default smoothing: the pen-up refine, re-stamp and
 // merge are part of the timed stroke.
 void BM_InkPenStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CInkPen>>(state); }
 void BM_GloopPenStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CGloopPen>>(state); }
-BENCHMARK(BM_InkPenStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GloopPenStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InkPenStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GloopPenStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The 99th percentile of one stroke point's time (stepping, fill, render
-// and invalidation) with the job group on, in milliseconds.
+// The eraser along the path over paint beside libmypaint's brush in its
+// eraser mode along its own stroke there: every one of our cells holds
+// paint with height, and libmypaint first lays the path's stroke, not
+// timed. The eraser's nib is at most 100 pixels wide.
+void BM_EraserStroke(benchmark::State& state) {
+  const float radius = static_cast<float>(state.range(0));
+  const int multithreading = MultithreadingEnabled;
+  MultithreadingEnabled = 0;
+  SStrokeBed<CPlainNibBench<CEraserNew>> ours(radius);
+  SMyPaintBed theirs(radius);
+  const CPaintCell painted{0xFF805030u, 200, 3, 0};
+  const double area = PathLength() * 2.0 * radius;
+  double oursSeconds = 0, theirsSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CPaintCellNav(&ours.cells).FillCells(&painted);
+    theirs.Reset();
+    theirs.Stroke();
+    theirs.Erase(1.0f);
+    state.ResumeTiming();
+    double start = SecondsNow(Timing::kThread);
+    ours.Stroke();
+    oursSeconds += SecondsNow(Timing::kThread) - start;
+    start = SecondsNow(Timing::kThread);
+    theirs.Stroke();
+    theirsSeconds += SecondsNow(Timing::kThread) - start;
+  }
+  MultithreadingEnabled = multithreading;
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["pixels_per_s"] = area * iterations / oursSeconds;
+  state.counters["libmypaint_pixels_per_s"] = area * iterations / theirsSeconds;
+  state.counters["vs_libmypaint"] = theirsSeconds / oursSeconds;
+}
+BENCHMARK(BM_EraserStroke)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The 99th percentile of one stroke point's time on a painting's canvas
+// shown in a 1920 x 1080 window (stepping, fill, composing of the changed
+// area and the window's invalidation) with the job group on, in
+// milliseconds; "p99_of_3ms" is that over the 3 ms it should stay within.
 void BM_OilBrushStrokePointLatency(benchmark::State& state) {
   const int processors = ProcessorCount;
-  ProcessorCount = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+  ProcessorCount = std::max(2, AllowedProcessorCount());
+  CStrokeBenchView view(kCanvasSide, 1920, 1080);
   SStrokeBed<COilBench> bed(75.0f);
+  bed.ShowOn(view);
   std::vector<double> times;
   for (auto _ : state) {
     state.PauseTiming();
@@ -370,10 +431,15 @@ void BM_OilBrushStrokePointLatency(benchmark::State& state) {
     bed.Stroke([&](double seconds) { times.push_back(seconds); });
   }
   ProcessorCount = processors;
+  if (bed.failure != 0) {
+    state.SkipWithError("a stroke point failed");
+    return;
+  }
   std::sort(times.begin(), times.end());
   if (!times.empty()) {
     state.counters["p99_ms"] = times[times.size() * 99 / 100] * 1000.0;
     state.counters["median_ms"] = times[times.size() / 2] * 1000.0;
+    state.counters["p99_of_3ms"] = state.counters["p99_ms"] / 3.0;
   }
 }
 BENCHMARK(BM_OilBrushStrokePointLatency)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -434,7 +500,7 @@ void MakeFourPlaneSheet(CStickerSheet* sheet) {
 // group on, in milliseconds.
 void BM_StickerSprayStrokePointLatency(benchmark::State& state) {
   const int processors = ProcessorCount;
-  ProcessorCount = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+  ProcessorCount = std::max(2, AllowedProcessorCount());
   CStickerSheetTable table;
   CStickerSheetTable::Install(&table);
   CStickerSheet sheet;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 
+#include "bench/AllowedProcessors.h"
 #include "bench/BesideFloor.h"
 #include "bench/framework/imaging/RandomPixels.h"
 #include "framework/base/JobGroup.h"
@@ -49,7 +49,7 @@ void RunResample(benchmark::State& state, int side, Resample resample) {
 // run in bands on the job group. The box averages take one worker alone.
 void OneAndAllWorkers(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgName("workers")->Arg(1)->Arg(
-      static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+      AllowedProcessorCount());
 }
 
 void BM_BilinearDown(benchmark::State& state) {

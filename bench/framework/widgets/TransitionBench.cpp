@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <thread>
 
+#include "bench/AllowedProcessors.h"
 #include "bench/BesideFloor.h"
 #include "bench/framework/imaging/RandomPixels.h"
 #include "framework/base/JobGroup.h"
@@ -70,7 +70,7 @@ void BM_DissolveFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DissolveFrame)
     ->Arg(1)
-    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Arg(AllowedProcessorCount())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
