@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/imaging/PixelFill.h"
+
 void CImNav::Fill(PixelARGB value) {
-  for (int y = 0; y < m_height; ++y) std::fill_n(GetRow(y), m_width, value);
+  for (int y = 0; y < m_height; ++y) FillPixels(GetRow(y), static_cast<size_t>(m_width), value);
 }
 
 void CImNav::SetAlpha(int alpha) {

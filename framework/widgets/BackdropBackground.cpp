@@ -8,6 +8,7 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/Gradient.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/PixelFill.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/PlotPixel.h"
@@ -22,6 +23,18 @@ constexpr int64_t kAngledBase = 134180865;
 int Wrap(int value, int size) {
   const int wrapped = value % size;
   return wrapped < 0 ? wrapped + size : wrapped;
+}
+
+// Writes count pixels of the row `period`, `length` long, repeated without
+// end, from its pixel `start` (0 <= start < length) on.
+void CopyRepeated(const PixelARGB* period, int length, int start, PixelARGB* out, int count) {
+  while (count > 0) {
+    const int run = std::min(length - start, count);
+    std::copy_n(period + start, run, out);
+    out += run;
+    count -= run;
+    start = 0;
+  }
 }
 
 // How the gradient reads its table over a backdrop of width W and height H:
@@ -96,11 +109,19 @@ int CBackdrop::OnDraw(const tCRect& rect, CImage* target, int) {
     const int y = top + row;
     PixelARGB* pixels = to.GetRow(row);
     const PixelARGB* tileRow = m_backgroundImage ? tile.GetRow(Wrap(y, tile.GetHeight())) : nullptr;
+    // Without a gradient a row is its colour or the tile's row repeated:
+    // filled and copied in runs, which a whole window's repaint waits on.
+    if (!table) {
+      if (tileRow)
+        CopyRepeated(tileRow, tile.GetWidth(), Wrap(left, tile.GetWidth()), pixels, to.GetWidth());
+      else
+        FillPixels(pixels, static_cast<size_t>(to.GetWidth()), base);
+      continue;
+    }
     for (int column = 0; column < to.GetWidth(); ++column) {
       const int x = left + column;
       PixelARGB& pixel = pixels[column];
       pixel = tileRow ? tileRow[Wrap(x, tile.GetWidth())] : base;
-      if (!table) continue;
       uint32_t colour = 0;
       switch (geometry.form) {
         case SGradientGeometry::kRadial: {

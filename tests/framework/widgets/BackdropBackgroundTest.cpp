@@ -181,3 +181,56 @@ TEST(BackdropBackground, VerticalGradientOverATiledImage) {
   EXPECT_EQ(rows[0][0], 0xFF000000u);
   EXPECT_EQ(rows[2][1], backdrop.GetGradient()->GetTable()[2048]);
 }
+
+// Without a gradient the background is filled and copied in runs: every
+// pixel of a drawn area is still the tile's pixel at its place, whatever
+// the tile's width, the area's start and how many periods it spans, and
+// nothing outside the area changes.
+TEST(BackdropBackground, TiledImageRepeatsAcrossAnyDrawnArea) {
+  constexpr uint32_t kUntouched = 0x12345678u;
+  struct Case {
+    int tileWidth, tileHeight;
+    tCRect area;
+  };
+  for (const Case& c : {Case{1, 1, {0, 0, 9, 3}}, Case{3, 2, {1, 1, 17, 6}},
+                        Case{7, 3, {5, 2, 6, 9}}, Case{16, 5, {13, 0, 40, 4}},
+                        Case{40, 1, {2, 3, 39, 5}}}) {
+    auto* tile = new CImage(c.tileWidth, c.tileHeight);
+    CImNav tileNav(tile);
+    for (int y = 0; y < c.tileHeight; ++y)
+      for (int x = 0; x < c.tileWidth; ++x) tileNav.GetRow(y)[x] = 0xFF000000u | (y << 8) | x;
+    tileNav.Release();
+    CBackdrop backdrop;
+    backdrop.SetSize(40, 10, 0);
+    backdrop.SetBackgroundImage(tile);
+    CImage target(40, 10);
+    CImNav(&target).Fill(kUntouched);
+    ASSERT_EQ(backdrop.OnDraw(c.area, &target, 255), 0);
+    const Rows rows = ReadRows<uint32_t>(target);
+    for (int y = 0; y < 10; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        const bool inside = x >= c.area.left && x < c.area.right && y >= c.area.top &&
+                            y < c.area.bottom;
+        const uint32_t expected = inside ? 0xFF000000u | ((y % c.tileHeight) << 8) |
+                                               static_cast<uint32_t>(x % c.tileWidth)
+                                         : kUntouched;
+        ASSERT_EQ(rows[y][x], expected) << c.tileWidth << " wide, at " << x << "," << y;
+      }
+    }
+  }
+}
+
+// The plain colour fills the drawn area alone, opaque unless the window is
+// layered.
+TEST(BackdropBackground, PlainColourFillsTheDrawnArea) {
+  CBackdrop backdrop;
+  backdrop.SetSize(12, 6, 0);
+  backdrop.SetBackground(0x40302010u);
+  CImage target(12, 6);
+  CImNav(&target).Fill(0u);
+  ASSERT_EQ(backdrop.OnDraw({3, 1, 10, 5}, &target, 255), 0);
+  const Rows rows = ReadRows<uint32_t>(target);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 12; ++x)
+      ASSERT_EQ(rows[y][x], x >= 3 && x < 10 && y >= 1 && y < 5 ? 0xFF302010u : 0u) << x << "," << y;
+}
