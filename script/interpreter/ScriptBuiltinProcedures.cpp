@@ -1,5 +1,8 @@
 #include "script/interpreter/ScriptBuiltinProcedures.h"
 
+#include <array>
+#include <string_view>
+
 #include "framework/app/AppBase.h"
 #include "framework/base/ModalGuards.h"
 #include "framework/base/Result.h"
@@ -20,10 +23,21 @@ constexpr int kMessageBoxCaptionString = static_cast<int>(3000000635u);
 constexpr int kAssignOperator = 18;
 
 template <size_t N>
-int FindName(const tChar* const (&names)[N], const tCString& word) {
-  if (word.GetLength() == 0) return -1;
-  for (size_t id = 0; id < N; ++id)
-    if (word == names[id]) return static_cast<int>(id);
+constexpr std::array<std::u16string_view, N> ViewsOf(const tChar* const (&names)[N]) {
+  std::array<std::u16string_view, N> views;
+  for (size_t id = 0; id < N; ++id) views[id] = names[id];
+  return views;
+}
+
+// Every statement's first word is looked up here: the names' lengths are
+// known ahead, so most names are passed over on their length alone.
+template <const auto& kNames>
+int FindName(const tCString& word) {
+  static constexpr auto kViews = ViewsOf(kNames);
+  const std::u16string_view view = word.View();
+  if (view.empty()) return -1;
+  for (size_t id = 0; id < kViews.size(); ++id)
+    if (view == kViews[id]) return static_cast<int>(id);
   return -1;
 }
 
@@ -81,13 +95,13 @@ int CallBuiltinProcedure(const tCString& word, int wordLength, tCString& text,
                          const ScriptEvalContext& context) {
   if (wordLength < 0) return kResultSuccess;
   int result = kResultSuccess;
-  if (const int setter = FindName(ScriptDrawStateSetterNames, word); setter >= 0) {
+  if (const int setter = FindName<ScriptDrawStateSetterNames>(word); setter >= 0) {
     ConsumeScriptText(text, wordLength);
     result = CallDrawStateSetter(setter, text, context);
-  } else if (const int procedure = FindName(ScriptProcedureNames, word); procedure >= 0) {
+  } else if (const int procedure = FindName<ScriptProcedureNames>(word); procedure >= 0) {
     ConsumeScriptText(text, wordLength);
     result = CallGlobalBuiltin(procedure, text, context);
-  } else if (const int file = FindName(ScriptFileFunctionNames, word); file >= 0) {
+  } else if (const int file = FindName<ScriptFileFunctionNames>(word); file >= 0) {
     ConsumeScriptText(text, wordLength);
     ScriptValueHolder dropped;
     result = CallFileBuiltin(file, dropped.Slot(), text, context);

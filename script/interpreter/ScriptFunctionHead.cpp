@@ -8,7 +8,7 @@
 
 int CScriptFuncList::DeclareFunction(int32_t returnType, const tCString& head, uint32_t positionLow,
                                      uint32_t positionHigh, int32_t line) {
-  const int nameEnd = FindFirstOfSet(head, 0, ScriptNameDelimiters);
+  const int nameEnd = FindFirstOfSet(head, 0, kScriptNameDelimiterSet);
   if (nameEnd == -1) return kResultHandled;
   const std::u16string_view view = head.View();
   const size_t bracket = view.find_first_not_of(u" \t", static_cast<size_t>(nameEnd));

@@ -245,7 +245,7 @@ int ReadUserFunctionValue(CVariable** result, const tCString& name, tCString& te
 // function.
 int ReadName(CVariable** result, tCString& text, const Prefixes& prefixes,
              const ScriptEvalContext& context) {
-  const int end = FindFirstOfSet(text, 0, ScriptNameDelimiters);
+  const int end = FindFirstOfSet(text, 0, kScriptNameDelimiterSet);
   tCString name;
   if (end == -1) {
     name = std::move(text);

@@ -138,7 +138,7 @@ int CScriptManager::RunStatementKinds(ScriptFlowState previous) {
   }
   // The statement's first word; a line without a name delimiter after its
   // first character is that word whole.
-  int length = FindFirstOfSet(line, 0, ScriptNameDelimiters);
+  int length = FindFirstOfSet(line, 0, kScriptNameDelimiterSet);
   tCString word;
   if (length <= 0) {
     length = 0;

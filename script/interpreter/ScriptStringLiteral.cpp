@@ -53,7 +53,7 @@ int ReplaceReferences(tCString& text, const ScriptEvalContext& context) {
     const int at = static_cast<int>(found);
     const int start = at + 2;
     if (start >= text.GetLength()) return kResultBadParameter;
-    int end = FindFirstOfSet(text, start, ScriptNameDelimiters);
+    int end = FindFirstOfSet(text, start, kScriptNameDelimiterSet);
     if (end == -1) end = text.GetLength();
     const tCString name = text.Mid(start, end - start).Trimmed(ScriptWhiteSpace);
     CVariable* variable =

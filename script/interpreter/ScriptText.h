@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "framework/base/WideString.h"
+#include "script/interpreter/ScriptCharacterSets.h"
 
 // Reading script text from its front, in place.
 
@@ -13,6 +14,14 @@ inline int FindFirstOfSet(const tCString& text, int start, const tChar* set) {
   const tChar* const from = text.GetText() + start;
   const int at = WideComplementSpan(from, set);
   return from[at] ? start + at : -1;
+}
+
+// The same for a set of ASCII characters held as bits.
+inline int FindFirstOfSet(const tCString& text, int start, const CScriptCharSet& set) {
+  if (start < 0 || start >= text.GetLength()) return -1;
+  for (const tChar* at = text.GetText() + start; *at; ++at)
+    if (set.Has(*at)) return static_cast<int>(at - text.GetText());
+  return -1;
 }
 
 inline bool BeginsWith(const tCString& text, tChar c) { return text.GetText()[0] == c; }

@@ -7,7 +7,7 @@
 namespace CScriptVarDef {
 
 int TakeMethodOpening(tCString& text, tCString* name) {
-  const int end = FindFirstOfSet(text, 0, ScriptNameDelimiters);
+  const int end = FindFirstOfSet(text, 0, kScriptNameDelimiterSet);
   if (end < 0) {
     name->Empty();
     text.Empty();
