@@ -111,7 +111,7 @@ class COilBench : public COilPaintNew {
 };
 
 // The pencil with full side shading, whose nib is widest: three times the
-// plain one, so that both radii are within its reach.
+// plain one, so that every radius is within its reach.
 class CPencilBench : public CPencilNew {
  public:
   CPencilBench() { SetProperty(kSideShadingId, 1.0f); }
@@ -279,6 +279,9 @@ void BrushStroke(benchmark::State& state, bool overPaint = false, float theirSmu
   SStrokeBed<Tool> ours(radius);
   SMyPaintBed theirs(radius);
   const double area = PathLength() * 2.0 * radius;
+  // Below 1 where the tool's widest nib falls short of the radius asked:
+  // the figures then compare a narrower stroke with libmypaint's.
+  const float reach = ours.tool.NibWidthUnderWay(kPressure) / (2.0f * radius);
   double oursSeconds = 0, theirsSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -302,6 +305,7 @@ void BrushStroke(benchmark::State& state, bool overPaint = false, float theirSmu
   state.counters["pixels_per_s"] = area * iterations / oursSeconds;
   state.counters["libmypaint_pixels_per_s"] = area * iterations / theirsSeconds;
   state.counters["vs_libmypaint"] = theirsSeconds / oursSeconds;
+  state.counters["nib_reach"] = reach;
 }
 void BM_OilBrushStroke(benchmark::State& state) { BrushStroke<COilBench>(state); }
 void BM_PencilStroke(benchmark::State& state) { BrushStroke<CPencilBench>(state); }
@@ -390,6 +394,9 @@ void BM_EraserStroke(benchmark::State& state) {
   SMyPaintBed theirs(radius);
   const CPaintCell painted{0xFF805030u, 200, 3, 0};
   const double area = PathLength() * 2.0 * radius;
+  // Below 1 where the tool's widest nib falls short of the radius asked:
+  // the figures then compare a narrower stroke with libmypaint's.
+  const float reach = ours.tool.NibWidthUnderWay(kPressure) / (2.0f * radius);
   double oursSeconds = 0, theirsSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -410,6 +417,7 @@ void BM_EraserStroke(benchmark::State& state) {
   state.counters["pixels_per_s"] = area * iterations / oursSeconds;
   state.counters["libmypaint_pixels_per_s"] = area * iterations / theirsSeconds;
   state.counters["vs_libmypaint"] = theirsSeconds / oursSeconds;
+  state.counters["nib_reach"] = reach;
 }
 BENCHMARK(BM_EraserStroke)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
 
