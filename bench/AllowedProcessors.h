@@ -1,4 +1,5 @@
 #pragma once
+#include <benchmark/benchmark.h>
 #include <sched.h>
 
 #include <thread>
@@ -13,4 +14,11 @@ inline int AllowedProcessorCount() {
     return CPU_COUNT(&allowed);
   const unsigned count = std::thread::hardware_concurrency();
   return count ? static_cast<int>(count) : 1;
+}
+
+// One worker, and as many as the process may run on where that is more:
+// pinned to one processor, the second run would repeat the first.
+inline void OneAndAllowedWorkers(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgName("workers")->Arg(1);
+  if (AllowedProcessorCount() > 1) benchmark->Arg(AllowedProcessorCount());
 }

@@ -75,9 +75,7 @@ void BM_CommitTransit(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCells);
 }
 BENCHMARK(BM_CommitTransit)
-    ->ArgName("workers")
-    ->Arg(1)
-    ->Arg(AllowedProcessorCount())
+    ->Apply(OneAndAllowedWorkers)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -45,19 +45,15 @@ void RunResample(benchmark::State& state, int side, Resample resample) {
   state.SetItemsProcessed(state.iterations() * int64_t{side} * side);
 }
 
-// One worker, and as many as the program would use: large bilinear passes
-// run in bands on the job group. The box averages take one worker alone.
-void OneAndAllWorkers(benchmark::internal::Benchmark* benchmark) {
-  benchmark->ArgName("workers")->Arg(1)->Arg(
-      AllowedProcessorCount());
-}
-
+// Each with one worker, and as many as the program would use: large
+// bilinear passes run in bands on the job group. The box averages take one
+// worker alone.
 void BM_BilinearDown(benchmark::State& state) {
   RunResample(state, kDownSide,
               [](CImNav& to, const CImNav& from) { return ResampleNavBilinear(&to, &from, 0); });
 }
 BENCHMARK(BM_BilinearDown)
-    ->Apply(OneAndAllWorkers)
+    ->Apply(OneAndAllowedWorkers)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -66,7 +62,7 @@ void BM_BilinearUp(benchmark::State& state) {
               [](CImNav& to, const CImNav& from) { return ResampleNavBilinear(&to, &from, 0); });
 }
 BENCHMARK(BM_BilinearUp)
-    ->Apply(OneAndAllWorkers)
+    ->Apply(OneAndAllowedWorkers)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -89,7 +85,7 @@ void BM_AreaAverageUp(benchmark::State& state) {
               [](CImNav& to, const CImNav& from) { return ResampleNavAreaAverage(&to, &from); });
 }
 BENCHMARK(BM_AreaAverageUp)
-    ->Apply(OneAndAllWorkers)
+    ->Apply(OneAndAllowedWorkers)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -69,8 +69,7 @@ void BM_DissolveFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t{kWidth} * kHeight);
 }
 BENCHMARK(BM_DissolveFrame)
-    ->Arg(1)
-    ->Arg(AllowedProcessorCount())
+    ->Apply(OneAndAllowedWorkers)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
