@@ -1,9 +1,13 @@
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "canvas/SelectionMask.h"
+#include "framework/imaging/ImNav.h"
+#include "tests/paint/undo/UndoTesting.h"
 #include "tests/script/playback/ScriptStrokeReplayTesting.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/ToolRequest.h"
@@ -77,7 +81,8 @@ tCRectF Placed(tCRectF r, Placement placement) {
 // The selection tool behind the backbone, on a canvas of 800 x 800.
 class ScriptSelectionReplayTest : public ScriptStrokeReplayTest {
  protected:
-  ScriptSelectionReplayTest() : ScriptStrokeReplayTest(800) {
+  explicit ScriptSelectionReplayTest(int width = 800, int height = 800)
+      : ScriptStrokeReplayTest(width, height) {
     auto earlier = backbone.answer;
     backbone.answer = [this, earlier](uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
       if (code == ToolRequest::kMessage) {
@@ -233,4 +238,98 @@ TEST_F(ScriptSelectionReplayTest, PointLinesTakeAnyNumberOfPoints) {
               u"(150, 100), (250, 100), (200, 180) and more", u"}"});
   EXPECT_FALSE(boxes.boxes.empty());
   EXPECT_EQ(Bounds(), tCRect(-1, -1, -1, -1));
+}
+
+namespace {
+
+// A recording of a painting of 400 x 300 played on one of 800 x 600, its
+// undo steps kept.
+class ScriptSelectionDoubledTest : public ScriptSelectionReplayTest {
+ protected:
+  ScriptSelectionDoubledTest() : ScriptSelectionReplayTest(800, 600) {
+    canvas.SetUndoManager(&undo);
+    undo.Reset(canvas.GetWidth(), canvas.GetHeight(), &canvas);
+    EXPECT_EQ(made.Init(), kResultSuccess);
+    host.width = 800;
+    host.height = 600;
+  }
+  ~ScriptSelectionDoubledTest() override { canvas.SetUndoManager(nullptr); }
+
+  void PlayRecording(const std::vector<std::u16string>& events) {
+    std::vector<std::u16string> lines{u"<Header>", u"\tPainting Width: 400",
+                                      u"\tPainting Height: 300", u"</Header>", u"<Events>"};
+    lines.insert(lines.end(), events.begin(), events.end());
+    lines.push_back(u"</Events>");
+    manager->SetRecordedPainting(400, 300, 0);
+    manager->SetFitToPainting(1);
+    ASSERT_EQ(Play(Script("doubled.txt", lines)), kResultSuccess);
+    TickUntilStopped(200);
+  }
+
+  static std::vector<int> Highs(CCanvas& on) {
+    CImNav16 mask(on.GetSelectionMask());
+    std::vector<int> highs;
+    for (int y = 0; y < mask.GetHeight(); ++y)
+      for (int x = 0; x < mask.GetWidth(); ++x) highs.push_back(mask.GetRow(y)[x] >> 8);
+    return highs;
+  }
+
+  int SelectionRecords() {
+    int count = 0;
+    for (const SStoredRecord& record : StoredRecords(undo, 0))
+      count += record.header.kind == CSelectionTool::kUndoSelection ? 1 : 0;
+    return count;
+  }
+
+  CDWKUndoManager undo;
+  // The same shape made at double size by the tool itself.
+  CCanvas made{800, 600};
+  CSelectionTool maker;
+};
+
+}  // namespace
+
+TEST_F(ScriptSelectionDoubledTest, EachShapeGivesTheMaskOfItsDoubleWithOneUndoStep) {
+  struct SCase {
+    const char* name;
+    std::vector<std::u16string> events;
+    std::function<int(CSelectionTool&, CCanvas&)> doubled;
+  };
+  const SCase cases[] = {
+      {"rectangle", {Quad(0, 50.5f, 40, 210, 130.25f)},
+       [](CSelectionTool& tool, CCanvas& on) {
+         const tCPointF corners[4] = {{101, 80}, {420, 80}, {101, 260.5f}, {420, 260.5f}};
+         return tool.PlayQuad(&on, corners, 0);
+       }},
+      {"ellipse",
+       {Event("SelectionEllipse\tMode: 0 (Replace)\tLoc: (200, 150)\tLongRad: 90\tShortRad: 40"
+              "\tRot: 0.5")},
+       [](CSelectionTool& tool, CCanvas& on) {
+         return tool.PlayEllipse(&on, {400, 300}, 180, 80, 0.5f, 0);
+       }},
+      {"polygon", Polygon({{20, 20}, {380, 40}, {300, 280}, {60, 200}}),
+       [](CSelectionTool& tool, CCanvas& on) {
+         return tool.PlayPolygon(&on, {{40, 40}, {760, 80}, {600, 560}, {120, 400}}, 0);
+       }},
+  };
+  int records = 0;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(ClearSelectionMask(&made), 0);
+    PlayRecording(c.events);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(SelectionRecords(), ++records) << "one undo step per shape";
+    ASSERT_EQ(c.doubled(maker, made), 0);
+    const std::vector<int> played = Highs(canvas);
+    const std::vector<int> wanted = Highs(made);
+    ASSERT_EQ(played.size(), wanted.size());
+    int selected = 0;
+    int worst = 0;
+    for (size_t i = 0; i < played.size(); ++i) {
+      worst = std::max(worst, std::abs(played[i] - wanted[i]));
+      selected += played[i] < 255 ? 1 : 0;
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_GT(selected, 1000);
+  }
 }
