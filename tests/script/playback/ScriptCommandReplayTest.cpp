@@ -565,6 +565,13 @@ TEST_F(ScriptStickerEventReplayTest, ADeletionWrittenIsSentWithItsLayerAndSticke
   EXPECT_EQ(deleted[0].stickerIndex, 0);
   EXPECT_EQ(PlayEvent({u"CommandID: StickerDelete\tLayerIdx: x"}, {1, 1}, "b.txt"), kResultBadParameter)
       << "a value that does not read is the event's error";
+  // A sticker the layer lacks, and a layer that holds no stickers, are
+  // told of and skipped.
+  boxes.boxes.clear();
+  EXPECT_EQ(PlayEvent({Line(StickerDeleteEventText(1, 5))}, {1, 1}, "c.txt"), 0);
+  EXPECT_EQ(PlayEvent({Line(StickerDeleteEventText(0, 0))}, {1, 1}, "d.txt"), 0);
+  EXPECT_EQ(deleted.size(), 1u);
+  EXPECT_EQ(boxes.boxes.size(), 2u);
 }
 
 // A placement as the recorder writes it is requested of the sticker

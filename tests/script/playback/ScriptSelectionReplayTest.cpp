@@ -7,6 +7,7 @@
 
 #include "canvas/SelectionMask.h"
 #include "framework/imaging/ImNav.h"
+#include "tests/paint/PaintMapTesting.h"
 #include "tests/paint/undo/UndoTesting.h"
 #include "tests/script/playback/ScriptStrokeReplayTesting.h"
 #include "tools/base/SelectionTool.h"
@@ -181,6 +182,9 @@ TEST_F(ScriptSelectionReplayTest, EachShapeLandsWhereThePlacementTakesIt) {
       {"a pan moves the selection by cells of the recording",
        {Quad(0, 150, 100, 250, 140), Event("SelectionPan\tOff: (10, 5)")},
        {160, 105, 260, 145}, 0},
+      {"an ellipse of radius 1 selects nothing",
+       {Event("SelectionEllipse\tMode: 0 (Replace)\tLoc: (200, 150)\tLongRad: 0.5\tShortRad: 0.5")},
+       {1, 1, 0, 0}, 0},
       {"a mode of 7 is refused", {Quad(7, 150, 100, 250, 140)}, {1, 1, 0, 0}, 2},
       {"an ellipse of no radius is refused when not finite",
        {Event("SelectionEllipse\tMode: 0 (Replace)\tLoc: (200, 150)\tLongRad: 1/0\tShortRad: 20")},
@@ -331,5 +335,29 @@ TEST_F(ScriptSelectionDoubledTest, EachShapeGivesTheMaskOfItsDoubleWithOneUndoSt
     }
     EXPECT_LE(worst, 1);
     EXPECT_GT(selected, 1000);
+  }
+}
+
+// The wand's point is mapped like any other: on each placement it lands in
+// the painted block placed the same way, a fractional point included.
+TEST_F(ScriptSelectionReplayTest, TheMagicWandSelectsTheBlockItsPointLandsIn) {
+  const tCRectF block{150, 100, 250, 140};
+  auto* layer = dynamic_cast<CLayer*>(Stack().GetCurrentLayer());
+  ASSERT_NE(layer, nullptr);
+  for (const Placement placement : {kAsRecorded, kDoubled, kTurned}) {
+    SCOPED_TRACE(placement);
+    Deselect();
+    layer->GetPaintCellMap()->ClearTiles();
+    const tCRectF placed = Placed(block, placement);
+    CPaintCell paint{};
+    paint.colour = 0xFF2060A0u;
+    paint.depth = 40;
+    for (int y = static_cast<int>(placed.top); y < static_cast<int>(placed.bottom); ++y)
+      for (int x = static_cast<int>(placed.left); x < static_cast<int>(placed.right); ++x)
+        PutCell(*layer->GetPaintCellMap(), x, y, paint);
+    Place(placement);
+    PlayEvents({Event("SelectionMagicWand\tMode: 0 (Replace)\tLoc: (200.5, 120.25)")});
+    EXPECT_TRUE(boxes.boxes.empty());
+    ExpectNear(Bounds(), placed);
   }
 }
