@@ -361,3 +361,17 @@ TEST_F(ScriptSelectionReplayTest, TheMagicWandSelectsTheBlockItsPointLandsIn) {
     ExpectNear(Bounds(), placed);
   }
 }
+
+// More points than the bound, whatever the count says: the list is let go
+// and the block passed over to its close.
+TEST_F(ScriptSelectionReplayTest, AnOutlineBeyondTheBoundIsRefused) {
+  std::vector<std::u16string> lines{
+      Event("SelectionPolygon\tMode: 0\tPointCount: 3\tPoints: {")};
+  std::u16string line;
+  for (int i = 0; i < 100; ++i) line += u"(150, 100), (250, 100), (200, 180), ";
+  for (int i = 0; i <= CScriptManager::kMaxPolygonPoints / 300; ++i) lines.push_back(line);
+  lines.push_back(u"}");
+  PlayEvents(lines);
+  EXPECT_FALSE(boxes.boxes.empty());
+  EXPECT_EQ(Bounds(), tCRect(-1, -1, -1, -1));
+}
