@@ -554,6 +554,12 @@ TEST_F(ScriptStickerEventReplayTest, ATransformWrittenIsPlayedOnTheCurrentSticke
   record.offset = {5.0f, 5.0f};
   EXPECT_EQ(PlayEvent({Line(StickerXFormEventText(1, record))}, {1, 1}, "d.txt"), kResultBadParameter);
   EXPECT_EQ(stickers->GetStickerParams(1)->x, 70.5f);
+  // A transform that is no number is refused, and nothing moves.
+  Stack().SetCurrentIndex(1);
+  EXPECT_EQ(PlayEvent({u"CommandID: StickerXForm\tIdx: 1\tScale: (1, 1)\tRot: 1e30*1e30"}, {1, 1},
+                      "e.txt"),
+            kResultBadParameter);
+  EXPECT_FLOAT_EQ(stickers->GetStickerParams(1)->rotation, 0.75f);
 }
 
 TEST_F(ScriptStickerEventReplayTest, ADeletionWrittenIsSentWithItsLayerAndSticker) {
