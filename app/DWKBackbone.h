@@ -22,6 +22,7 @@
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
 #include "tools/base/ToolPaintSource.h"
+#include "tools/base/ToolRequest.h"
 #include "tools/base/XFormOverlayManager.h"
 #include "update/UpdateClient.h"
 
@@ -110,7 +111,7 @@ class CDWKBackbone : public tCCmdTarget {
   static constexpr uint32_t kMessageRecentClear = 0xFF0010B0u;
   static constexpr uint32_t kMessageCurrentTool = 0xFF0010E9u;
   static constexpr uint32_t kMessageToolHasSize = 0xFF0010ECu;
-  static constexpr uint32_t kMessageToolRequest = 0xFF0010EDu;
+  static constexpr uint32_t kMessageToolRequest = ::ToolRequest::kMessage;
   static constexpr uint32_t kMessageRestartFileExists = 0xFF00113Au;
   static constexpr uint32_t kMessageRestoreRestartPainting = 0xFF00113Bu;
   // To the interface.
@@ -132,13 +133,8 @@ class CDWKBackbone : public tCCmdTarget {
     int32_t position = 0;
     tCString path;
   };
-  // Payload of kMessageToolRequest: the id (-1 none) and whether to make
-  // a missing tool; the answer.
-  struct ToolRequest {
-    int32_t id = -1;
-    int32_t create = 0;
-    CToolBase* tool = nullptr;
-  };
+  // Payload of kMessageToolRequest.
+  using ToolRequest = ::ToolRequest;
 
   CDWKBackbone();
   ~CDWKBackbone() override;

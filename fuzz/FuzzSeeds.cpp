@@ -1053,6 +1053,40 @@ void ScriptSeeds() {
                   head + u"CommandID: LayerName\tIdx: 0\tName: \"Sky\"", u"</Events>"},
                  false));
   Put("ScriptCommandEventFuzz", "layer-events", ScriptText(RecordedLayerEvents(), false));
+  Put("ScriptCommandEventFuzz", "selection-sticker-events",
+      ScriptText({u"CommandID: SelectionQuad\tMode: 1 (Add)\tPtA: (4, 5)\tPtB: (40, 5)\t"
+                  u"PtC: (4, 30)\tPtD: (40, 30)",
+                  head + u"CommandID: SelectionEllipse\tMode: 2 (Subtract)\tLoc: (20, 20)\t"
+                         u"LongRad: 12\tShortRad: 6\tRot: 0.5",
+                  head + u"CommandID: SelectionMagicWand\tMode: 0 (Replace)\tLoc: (10.5, 12.25)",
+                  head + u"CommandID: SelectionPan\tOff: (3, -2)",
+                  head + u"CommandID: SelectionPolygon\tMode: 4 (Intersect)\tPointCount: 12\t"
+                         u"Points: {",
+                  u"\t\t(1, 1),\t(30, 2),\t(40, 9),\t(44, 20),\t(40, 30),\t(30, 40),\t(20, 44),"
+                  u"\t(10, 40),\t(4, 30),\t(2, 20),",
+                  u"\t\t(1, 10),\t(1, 5)",
+                  u"    }    // End of Polygon selection point list.",
+                  head + u"CommandID: StickerAdded\tSheet ID: { 0AFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF }\t"
+                         u"Idx: 0\tLoc: (20, 20)\tScale: (0.5, 0.5)\tRot: 0.25\tShadow: NO",
+                  head + u"CommandID: StickerXForm\tIdx: 0\tScale: (1.5, 1.5)\tRot: 0.25\t"
+                         u"Off: (30, 20)\tMirH: YES\tMirV: NO",
+                  head + u"CommandID: StickerDelete\tLayerIdx: 1\tStickerIdx: 0", u"</Events>"},
+                 false));
+  // A long outline, ten points a line as the recorder writes them.
+  std::vector<std::u16string> outline = {
+      u"<Events>",
+      u"Wait: 0\tEvType: Command\tCommandID: SelectionPolygon\tMode: 0 (Replace)\t"
+      u"PointCount: 5000\tPoints: {"};
+  for (int line = 0; line < 500; ++line) {
+    std::u16string points = u"\t";
+    for (int i = 0; i < 10; ++i) {
+      const std::string point = "\t(" + std::to_string(line % 64) + ", " + std::to_string(i * 6) + "),";
+      points += std::u16string(point.begin(), point.end());
+    }
+    outline.push_back(points);
+  }
+  outline.insert(outline.end(), {u"    }    // End of Polygon selection point list.", u"</Events>"});
+  Put("ScriptStatementLoopFuzz", "long-points-block", ScriptText(outline, true));
 
   // Each line of the stroke, read from its start and from the fifth
   // character (where "Loc: " ends); the first byte gives the start + 2.

@@ -2,14 +2,18 @@
 // fixed "Wait: 0\tEvType: Command\t" head being a command event, through the
 // statement loop: the reader meets lines cut anywhere, the dispatch every
 // setting, event and table name with any type and value, and the text,
-// import and stencil events their blocks. Executors are doubles that check
-// they are never handed a parameter of a kind their command does not take.
+// import and stencil events their blocks; the selection events reach the
+// selection tool on the canvas (the polygon with its points block), and a
+// placed sticker's sheet is found. Executors are doubles that check they
+// are never handed a parameter of a kind their command does not take.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "canvas/Canvas.h"
 #include "content/stencils/FrisketManager.h"
+#include "content/stickers/StickerManager.h"
+#include "content/stickers/StickerSheet.h"
 #include "framework/base/FileRef.h"
 #include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzInput.h"
@@ -19,6 +23,8 @@
 #include "platform/headless/FakeClock.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
+#include "tools/base/SelectionTool.h"
+#include "tools/base/ToolRequest.h"
 #include "ui/command/CommandTable.h"
 #include "ui/manager/UIManager.h"
 
@@ -78,10 +84,15 @@ class Backbone : public tCCmdTarget {
   ~Backbone() override { SetBackboneTarget(nullptr); }
   int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) override {
     if (code == CScriptManager::kQueryCanvas) *PointerOf<CCanvas*>(payload) = &canvas;
+    if (code == ToolRequest::kMessage) PointerOf<ToolRequest>(payload)->tool = &selection;
+    if (code == CStickerManager::kQuerySheetObject)
+      PointerOf<StickerSheetLookup>(payload)->sheet = &sheet;
     return 0;
   }
 
   CCanvas canvas;
+  CSelectionTool selection;
+  CStickerSheet sheet;
 };
 
 }  // namespace

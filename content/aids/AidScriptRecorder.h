@@ -6,6 +6,7 @@
 
 class CFrisketWidget;
 class tCStream;
+struct StickerPlacement;
 
 // What the drawing aids hand to the script recorder while it records: the
 // stencils, rulers and guides, the reference pictures (through the base)
@@ -27,6 +28,14 @@ class CAidScriptRecorder : public IReferenceRecorder {
   // The stream the tracing image was just loaded from: 0 or the block
   // writer's failure.
   virtual int RecordLoadTraceImage(tCStream* image) = 0;
+  // A placement request the sticker manager carried out, as it came (a
+  // chosen position keeps its request's x), with the id of the sheet it
+  // found (16 bytes). 0.
+  virtual int RecordStickerAdded(const StickerPlacement& request, const uint8_t* sheetId) {
+    (void)request;
+    (void)sheetId;
+    return 0;
+  }
 
  protected:
   ~CAidScriptRecorder() = default;

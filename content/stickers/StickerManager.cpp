@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "content/aids/AidScriptRecorder.h"
 #include "content/library/ContentFolders.h"
 #include "content/stickers/StickerLayer.h"
 #include "content/stickers/StickerRef.h"
@@ -283,7 +284,11 @@ int CStickerManager::PlaceSticker(const StickerPlacement* request) {
     params.scale = request->scale;
     params.rotation = request->rotation;
   }
-  return AddAndShow(layer, layerIndex, params);
+  if (const int added = AddAndShow(layer, layerIndex, params)) return added;
+  // The request as it came, so a chosen position is chosen again on replay.
+  if (CAidScriptRecorder* recorder = ActiveAidScriptRecorder())
+    recorder->RecordStickerAdded(*request, sheet->GetId());
+  return kResultSuccess;
 }
 
 SStickerParams CStickerManager::ParamsFor(CStickerSheet* sheet, int stickerIndex, tCPointF at,

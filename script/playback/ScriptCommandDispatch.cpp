@@ -117,8 +117,7 @@ constexpr SettingEvent kSettingEvents[] = {
 
 // The events with fields of their own, by the beginning of the name text
 // (exact characters; "TextLayerAutoAdded" before "TextLayer", whose text
-// is its beginning). Those without a reader yet are passed over with 0,
-// so a recording holding them plays on.
+// is its beginning).
 struct EventCommand {
   std::u16string_view name;
   int (CScriptManager::*replay)(const tCString&);
@@ -130,7 +129,7 @@ constexpr EventCommand kEventCommands[] = {
     {u"PaperChange", &CScriptManager::ReplayPaperChange},
     {u"CanvasXForm", &CScriptManager::ReplayCanvasXForm},
     {u"ToolPreset", &CScriptManager::ReplayToolPreset},
-    {u"StickerAdded", nullptr},
+    {u"StickerAdded", &CScriptManager::ReplayStickerAdded},
     {u"StickerXForm", &CScriptManager::ReplayStickerXForm},
     {u"StickerDelete", &CScriptManager::ReplayStickerDelete},
     {u"LoadTraceImage", &CScriptManager::ReplayLoadTraceImage},
@@ -144,11 +143,11 @@ constexpr EventCommand kEventCommands[] = {
     {u"ShowFrisket", &CScriptManager::ReplayShowFrisket},
     {u"DeleteFrisket", &CScriptManager::ReplayDeleteFrisket},
     {u"FrisketXForm", &CScriptManager::ReplayFrisketXForm},
-    {u"SelectionQuad", nullptr},
-    {u"SelectionEllipse", nullptr},
-    {u"SelectionPolygon", nullptr},
-    {u"SelectionMagicWand", nullptr},
-    {u"SelectionPan", nullptr},
+    {u"SelectionQuad", &CScriptManager::ReplaySelectionQuad},
+    {u"SelectionEllipse", &CScriptManager::ReplaySelectionEllipse},
+    {u"SelectionPolygon", &CScriptManager::ReplaySelectionPolygon},
+    {u"SelectionMagicWand", &CScriptManager::ReplaySelectionMagicWand},
+    {u"SelectionPan", &CScriptManager::ReplaySelectionPan},
     {u"TextLayerAutoAdded", &CScriptManager::ReplayTextLayerAutoAdded},
     {u"TextLayer", &CScriptManager::ReplayTextLayer},
     {u"ExportLayer", &CScriptManager::ReplayExportLayer},
@@ -272,13 +271,7 @@ int CScriptManager::DispatchCommand(const tCString& name, const tCString& type,
   }
   for (const EventCommand& event : kEventCommands) {
     if (!BeginsWithText(name, event.name)) continue;
-    if (event.replay) return (this->*event.replay)(name);
-    // An event without its reader yet is passed over with the data block
-    // that its line opens, so that the lines of the block are not taken
-    // for statements.
-    int open = 0;
-    for (const char16_t c : name.View()) open += c == u'{' ? 1 : c == u'}' ? -1 : 0;
-    return open > 0 ? SkipBracedBlock(open) : kResultSuccess;
+    return (this->*event.replay)(name);
   }
   return RunTableCommand(*this, name, type, value);
 }

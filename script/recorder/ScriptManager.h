@@ -198,6 +198,7 @@ class CScriptManager : public tCCmdTarget,
   void RecordLayerXForm(int index, SLayerXFormState state) override;
   void RecordStickerDelete(int layerIndex, int stickerIndex) override;
   void RecordStickerXForm(int stickerIndex, const XFormRecord& record) override;
+  int RecordStickerAdded(const StickerPlacement& request, const uint8_t* sheetId) override;
   // After the transform that placed a new layer: the span from its import
   // (or, for a layer no import recorded, from the transform) to here may be
   // dropped again.
@@ -388,6 +389,11 @@ class CScriptManager : public tCCmdTarget,
   // An event naming a layer this painting lacks: the first of a run is
   // told, the event is skipped and the run goes on. 0.
   int ReportMissingLayer(const tChar* event);
+  // The same for a sticker or sticker sheet the painting lacks, and for a
+  // polygon whose points disagree with its declared count (its points are
+  // used). 0.
+  int ReportUnknownSticker(const tChar* event);
+  int ReportPointCountMismatch();
 
   // Readers of recorded data that the statement loop hands lines to.
   // A binary block: one data character per byte, U+2500 + byte. Begin
@@ -462,6 +468,24 @@ class CScriptManager : public tCCmdTarget,
   int ReplayToolPreset(const tCString& text);
   int ReplayStickerDelete(const tCString& text);
   int ReplayStickerXForm(const tCString& text);
+  // A placement on a sticker layer made when the current layer is none; a
+  // sheet no library holds is told once and skipped (0). 6 for a sheet id
+  // that does not read; else a field's or the placement's code.
+  int ReplayStickerAdded(const tCString& text);
+  // The selection events, played through the selection tool with their
+  // positions and lengths mapped onto this painting; nothing happens
+  // without the tool. 6 for a combine mode outside 0..4 and values that
+  // are not finite; else a field's or the tool's code.
+  int ReplaySelectionQuad(const tCString& text);
+  int ReplaySelectionEllipse(const tCString& text);
+  int ReplaySelectionMagicWand(const tCString& text);
+  // The move in canvas cells, scaled to this painting; 4 without a canvas.
+  int ReplaySelectionPan(const tCString& text);
+  // Opens the polygon's points block, which ReadPointsLine fills and
+  // EndPointsArray plays. 6 when "Points:" is not followed by "{"; 16 for
+  // a declared count beyond kMaxPolygonPoints, the block then skipped.
+  static constexpr int kMaxPolygonPoints = 1000000;
+  int ReplaySelectionPolygon(const tCString& text);
   // The binary block of that name for the data after the key that ends at
   // keyEnd, which must begin with "{": 0, else 6.
   int OpenEventBlock(const tCString& text, int keyEnd, const tCString& name);
@@ -784,6 +808,12 @@ class CScriptManager : public tCCmdTarget,
   int m_skippedNoteReported = 0;
   int m_nextNoteNumber = 0;
   int m_missingLayerReported = 0;
+  // The polygon whose points block is being read: its combine mode and the
+  // count its head declared; a count that disagrees is told once a run.
+  int m_pointsMode = 0;
+  int m_pointsDeclared = 0;
+  int m_pointCountReported = 0;
+  int m_unknownStickerReported = 0;
   CScriptAnnotationManager m_annotations;
   CScriptStatementLoop* m_statements = nullptr;
   CScriptHost* m_host = nullptr;

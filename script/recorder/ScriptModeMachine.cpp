@@ -103,6 +103,8 @@ int CScriptManager::StartPlayback(int realTime) {
   m_refusedPathReported = 0;
   m_skippedNoteReported = 0;
   m_missingLayerReported = 0;
+  m_pointCountReported = 0;
+  m_unknownStickerReported = 0;
   SetCurrentBlockId(kBlockNeutral);
   ResetContextStack();
   return kResultSuccess;

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
+
 #include "framework/base/WideString.h"
 
+struct StickerPlacement;
 struct XFormRecord;
 
 // The texts of the sticker events that follow the command-event header:
@@ -8,3 +11,5 @@ struct XFormRecord;
 // (its scale pair, turn, position and mirror flags).
 tCString StickerDeleteEventText(int layerIndex, int stickerIndex);
 tCString StickerXFormEventText(int stickerIndex, const XFormRecord& record);
+// A placement request with the found sheet's id as 32 upper-case digits.
+tCString StickerAddedEventText(const StickerPlacement& request, const uint8_t* sheetId);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/aids/AidScriptRecorder.h"
 #include "content/stickers/StickerManager.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FolderRef.h"
@@ -461,3 +462,59 @@ TEST_F(StickerManagerTest, LibrarySheetsAreFoundRenamedAndRemovedByTheirFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Takes the placements the manager hands the script recorder.
+class PlacementRecorder : public CAidScriptRecorder {
+ public:
+  PlacementRecorder() { SetAidScriptRecorder(this); }
+  ~PlacementRecorder() { SetAidScriptRecorder(nullptr); }
+  int IsRecording() const override { return recording; }
+  int RecordStickerAdded(const StickerPlacement& request, const uint8_t* sheetId) override {
+    placements.push_back({request, std::vector<uint8_t>(sheetId, sheetId + 16)});
+    return 0;
+  }
+  int RecordTracingXForm(tCPoint, float) override { return 0; }
+  int RecordFrisketLoaded(const CFrisketWidget&, tCStream*) override { return 0; }
+  int RecordFrisketXForm(const CFrisketWidget&) override { return 0; }
+  int RecordShowFrisket(uint32_t, int) override { return 0; }
+  int RecordLoadTraceImage(tCStream*) override { return 0; }
+  int RecordLoad(const ReferenceImageQuery&) override { return 0; }
+  int RecordShow(int, int) override { return 0; }
+  int RecordDelete(int) override { return 0; }
+  int RecordTransform(int, float, tCPoint, tCPointF, float, tCPointF) override { return 0; }
+
+  int recording = 1;
+  std::vector<std::pair<StickerPlacement, std::vector<uint8_t>>> placements;
+};
+
+}  // namespace
+
+// The request is recorded as it came, so that a chosen position is chosen
+// again on replay, with the id of the sheet found by its index; a request
+// that fails, or one while nothing records, writes nothing.
+TEST_F(StickerManagerTest, APlacementCarriedOutIsRecordedAsRequestedWithItsSheetsId) {
+  ASSERT_EQ(AddLibraryFile(0, "Shapes"), 0);
+  PlacementRecorder recorder;
+  StickerPlacement request = Placement();
+  request.stickerIndex = 2;
+  request.shadow = 0;
+  ASSERT_EQ(stickers.PlaceSticker(&request), 0);
+  ASSERT_EQ(recorder.placements.size(), 1u);
+  const auto& [recorded, id] = recorder.placements[0];
+  EXPECT_EQ(recorded.x, StickerPlacement::kChoosePosition);
+  EXPECT_EQ(recorded.y, 50.0f);
+  EXPECT_EQ(recorded.stickerIndex, 2);
+  EXPECT_EQ(recorded.shadow, 0);
+  const uint8_t* own = stickers.GetLibrarySheet(0)->GetId();
+  EXPECT_EQ(id, std::vector<uint8_t>(own, own + 16));
+  EXPECT_NE(id, std::vector<uint8_t>(16, 0)) << "the sheet's own id, not the request's zeros";
+
+  StickerPlacement missing = Placement(10.0f);
+  missing.sheetIndex = 5;
+  EXPECT_NE(stickers.PlaceSticker(&missing), 0);
+  recorder.recording = 0;
+  ASSERT_EQ(stickers.PlaceSticker(&request), 0);
+  EXPECT_EQ(recorder.placements.size(), 1u);
+}

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <tuple>
@@ -18,6 +19,7 @@
 #include "paint/layers/LayerMessages.h"
 #include "ui/manager/UIManager.h"
 #include "content/stickers/StickerLayer.h"
+#include "content/stickers/StickerManager.h"
 #include "content/stickers/StickerRef.h"
 #include "content/stickers/StickerSheet.h"
 #include "content/stickers/StickerSheetTable.h"
@@ -453,22 +455,22 @@ TEST_F(ScriptLayerEventReplayTest, AnAdjustmentGoesToTheDialogsWithItsText) {
   EXPECT_EQ(std::get<1>(adjusted), -1) << "no kind reaches no dialog";
 }
 
-// An event whose reader comes later is passed over with its data block;
-// the event after it plays.
-TEST_F(ScriptLayerEventReplayTest, AnEventWithoutItsReaderIsPassedOverWithItsBlock) {
+// A sticker of a sheet this program lacks is told of once and passed over;
+// the events after it play.
+TEST_F(ScriptLayerEventReplayTest, AStickerOfAnUnknownSheetIsToldOnceAndPassedOver) {
   manager->SetStatementLoop(nullptr);
-  ASSERT_EQ(Play(Script("skip.txt", {u"<Events>",
-                                     u"Wait: 0.000s\tEvType: Command\tCommandID: StickerAdded\t"
-                                     u"Sticker Image: {",
-                                     u"\t\t\u2500\u2501\u2502",
-                                     u"    }    // End of sticker image binary data.",
+  const std::u16string added =
+      u"Wait: 0.000s\tEvType: Command\tCommandID: StickerAdded\tSheet ID: { "
+      u"0AFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF }\tIdx: 0\tLoc: (5, 5)\tScale: (1, 1)\tRot: 0\tShadow: NO";
+  ASSERT_EQ(Play(Script("skip.txt", {u"<Events>", added, added,
                                      u"Wait: 0.000s\tEvType: Command\tCommandID: LayerName\tIdx: 0\t"
                                      u"Name: \"After\"",
                                      u"</Events>"})),
             kResultSuccess);
   TickUntilStopped(50);
   EXPECT_EQ(renamed, (std::pair<int32_t, std::u16string>{0, u"After"}));
-  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(Stack().GetLayerCount(), 1) << "no empty sticker layer is left behind";
 }
 
 }  // namespace
@@ -544,12 +546,20 @@ TEST_F(ScriptStickerEventReplayTest, ATransformWrittenIsPlayedOnTheCurrentSticke
   // Played at twice the size, the position follows the painting.
   ASSERT_EQ(PlayEvent({Line(StickerXFormEventText(0, record))}, {2.0f, 2.0f}, "b.txt"), 0);
   EXPECT_EQ(stickers->GetStickerParams(0)->x, 141.0f);
-  // An index the layer lacks, and a paint layer current, change nothing.
-  EXPECT_EQ(PlayEvent({Line(StickerXFormEventText(5, record))}, {1, 1}, "c.txt"), kResultBadParameter);
+  // An index the layer lacks is told of and skipped, and a paint layer
+  // current is refused: neither changes a sticker.
+  EXPECT_EQ(PlayEvent({Line(StickerXFormEventText(5, record))}, {1, 1}, "c.txt"), 0);
+  EXPECT_EQ(boxes.boxes.size(), 1u);
   Stack().SetCurrentIndex(0);
   record.offset = {5.0f, 5.0f};
   EXPECT_EQ(PlayEvent({Line(StickerXFormEventText(1, record))}, {1, 1}, "d.txt"), kResultBadParameter);
   EXPECT_EQ(stickers->GetStickerParams(1)->x, 70.5f);
+  // A transform that is no number is refused, and nothing moves.
+  Stack().SetCurrentIndex(1);
+  EXPECT_EQ(PlayEvent({u"CommandID: StickerXForm\tIdx: 1\tScale: (1, 1)\tRot: 1e30*1e30"}, {1, 1},
+                      "e.txt"),
+            kResultBadParameter);
+  EXPECT_FLOAT_EQ(stickers->GetStickerParams(1)->rotation, 0.75f);
 }
 
 TEST_F(ScriptStickerEventReplayTest, ADeletionWrittenIsSentWithItsLayerAndSticker) {
@@ -561,4 +571,93 @@ TEST_F(ScriptStickerEventReplayTest, ADeletionWrittenIsSentWithItsLayerAndSticke
   EXPECT_EQ(deleted[0].stickerIndex, 0);
   EXPECT_EQ(PlayEvent({u"CommandID: StickerDelete\tLayerIdx: x"}, {1, 1}, "b.txt"), kResultBadParameter)
       << "a value that does not read is the event's error";
+  // A sticker the layer lacks, and a layer that holds no stickers, are
+  // told of and skipped.
+  boxes.boxes.clear();
+  EXPECT_EQ(PlayEvent({Line(StickerDeleteEventText(1, 5))}, {1, 1}, "c.txt"), 0);
+  EXPECT_EQ(PlayEvent({Line(StickerDeleteEventText(0, 0))}, {1, 1}, "d.txt"), 0);
+  EXPECT_EQ(deleted.size(), 1u);
+  EXPECT_EQ(boxes.boxes.size(), 2u);
+}
+
+// A placement as the recorder writes it is requested of the sticker
+// manager with its sheet read back and its position mapped; a sticker layer
+// is asked for only when the current layer is another kind.
+TEST_F(ScriptStickerEventReplayTest, APlacementWrittenIsRequestedOnAStickerLayer) {
+  uint8_t id[16];
+  std::fill(std::begin(id), std::end(id), uint8_t{0xFF});
+  id[0] = 0x0A;
+  std::vector<StickerPlacement> placed;
+  auto earlier = backbone.answer;
+  backbone.answer = [&, earlier](uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
+    if (code == CStickerManager::kQuerySheetObject) {
+      auto* lookup = PointerOf<StickerSheetLookup>(payload);
+      if (std::equal(std::begin(id), std::end(id), lookup->sheetId)) lookup->sheet = &sheet;
+      return 0;
+    }
+    if (code == CStickerManager::kMessagePlaceSticker)
+      placed.push_back(*PointerOf<StickerPlacement>(payload));
+    return earlier(code, sender, payload, set);
+  };
+  StickerPlacement request;
+  request.stickerIndex = 1;
+  request.x = 30.0f;
+  request.y = 40.0f;
+  request.scale = 0.5f;
+  request.rotation = 0.25f;
+  request.shadow = 0;
+  const tCString text = StickerAddedEventText(request, id);
+  const std::u16string written(text.View());
+  EXPECT_EQ(written, u"\tCommandID: StickerAdded\tSheet ID: { 0AFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF }"
+                     u"\tIdx: 1\tLoc: (30, 40)\tScale: (0.5, 0.5)\tRot: 0.25\tShadow: NO");
+  const auto with = [&](std::u16string_view from, std::u16string_view to) {
+    std::u16string line = written.substr(1);
+    line.replace(line.find(from), from.size(), to);
+    return line;
+  };
+  struct SCase {
+    const char* name;
+    std::u16string line;
+    int paintLayerCurrent;
+    tCPointF scale;
+    int result;
+    tCPointF at;  // x < 0: nothing placed
+    int boxes;
+  };
+  const SCase cases[] = {
+      {"on the current sticker layer", written.substr(1), 0, {1, 1}, 0, {30, 40}, 0},
+      {"onto a paint layer at twice the size", written.substr(1), 1, {2, 2}, 0, {60, 80}, 0},
+      {"with lower-case digits", with(u"0AFF", u"0aff"), 0, {1, 1}, 0, {30, 40}, 0},
+      {"with a digit that is none", with(u"0AFF", u"0AFG"), 0, {1, 1}, kResultBadParameter, {-1, -1}, 1},
+      {"with 31 digits", with(u"0AFF", u"0AF"), 0, {1, 1}, kResultBadParameter, {-1, -1}, 1},
+      {"with a scale that is no number", with(u"(0.5, 0.5)", u"(0.5 * 1e39, 1)"), 0, {1, 1},
+       kResultBadParameter, {-1, -1}, 1},
+      {"of a sheet nobody has", with(u"0AFF", u"0BFF"), 1, {1, 1}, 0, {-1, -1}, 1},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    placed.clear();
+    boxes.boxes.clear();
+    backbone.messages.clear();
+    Stack().SetCurrentIndex(c.paintLayerCurrent ? 0 : 1);
+    EXPECT_EQ(PlayEvent({c.line}, c.scale, std::string(c.name) + ".txt"), c.result);
+    EXPECT_EQ(static_cast<int>(boxes.boxes.size()), c.boxes);
+    const bool layerAsked = std::count(backbone.messages.begin(), backbone.messages.end(),
+                                       MessageLog::Message{CScriptManager::kMessageAddPaintLayer,
+                                                           CLayerBase::kKindSticker}) == 1;
+    if (c.at.x < 0) {
+      EXPECT_TRUE(placed.empty());
+      EXPECT_FALSE(layerAsked);
+      continue;
+    }
+    EXPECT_EQ(layerAsked, c.paintLayerCurrent != 0);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_TRUE(std::equal(std::begin(id), std::end(id), placed[0].sheetId));
+    EXPECT_EQ(placed[0].stickerIndex, 1);
+    EXPECT_EQ(placed[0].x, c.at.x);
+    EXPECT_EQ(placed[0].y, c.at.y);
+    EXPECT_EQ(placed[0].scale, 0.5f) << "the playback scale leaves a sticker's size";
+    EXPECT_EQ(placed[0].rotation, 0.25f);
+    EXPECT_EQ(placed[0].shadow, 0);
+  }
 }

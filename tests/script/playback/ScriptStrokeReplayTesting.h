@@ -77,7 +77,8 @@ class ReplayLogTool : public CRecordingTool {
 // the current one.
 class ScriptStrokeReplayTest : public ScriptManagerTest {
  protected:
-  explicit ScriptStrokeReplayTest(int side = 200) : canvas(side, side) {
+  explicit ScriptStrokeReplayTest(int side = 200, int height = 0)
+      : canvas(side, height ? height : side) {
     manager->SetStatementLoop(nullptr);
     EXPECT_EQ(renderer.SetUp(), kResultSuccess);
     layerBackbone.renderer = &renderer;
