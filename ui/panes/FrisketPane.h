@@ -100,6 +100,9 @@ class CTN3FrisketPane : public CTN3ResourcePane {
   int SetStencilThumbnail(CWidget* cell, int index);
   int SetItemThumbnail(CWidget* cell, int index);
   int TrackItemPress(CTN2Control* control);
+  // The rest of a press dragged out of the pane, held by the main window
+  // with the pane hidden: whether it ended in a release.
+  bool DragOut();
   int ToggleStencilShown(int index);
   int ShowStencilMenu(int index);
 
