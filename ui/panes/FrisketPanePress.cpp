@@ -2,7 +2,7 @@
 // stencil where the stencil manager puts new ones; a press that leaves
 // the click square is a drag out of the pane, hidden meanwhile, and the
 // release places the stencil where it is dropped. The drag goes on over
-// the main window, which takes the pointer from the hidden pane's.
+// the canvas, whose window takes the pointer from the hidden pane's.
 #include "content/library/ContentNames.h"
 #include "content/library/ResourceCollection.h"
 #include "content/stencils/FrisketManager.h"
@@ -10,7 +10,6 @@
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/Result.h"
-#include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
 #include "ui/command/CommandParameter.h"
 #include "ui/kit/ModalPointerLoop.h"
@@ -105,15 +104,16 @@ int CTN3FrisketPane::TrackItemPress(CTN2Control* control) {
 }
 
 bool CTN3FrisketPane::DragOut() {
-  CTN3UIManager* ui = GetUIManager();
-  CBackdrop* canvasWindow = ui ? ui->GetBackdrop() : nullptr;
+  // The stencils' container over the canvas holds the pointer: a widget
+  // of the main window below its backdrop, which hands a holder's moves on.
   CTN3FrisketManager* friskets = Friskets();
-  if (!canvasWindow || !friskets) return false;
+  CWidget* overCanvas = friskets ? friskets->GetContainer() : nullptr;
+  if (!overCanvas || !overCanvas->GetBackdrop()) return false;
   if (CWidget* main = GetMainWidget(); main && main->IsVisible()) main->SetVisible(0, 1);
   friskets->SetPlacing(1);
   Run(kSoloCommand, CommandParameter::Integer(1), this);
   const CModalPointerLoop::SEnd end =
-      CModalPointerLoop::Run(canvasWindow, CModalPointerLoop::kLeftButton);
+      CModalPointerLoop::Run(overCanvas, CModalPointerLoop::kLeftButton);
   // Every way out of a drag brings the pane back; only a release drops.
   Run(kSoloCommand, CommandParameter::Integer(0), this);
   friskets->SetPlacing(0);
