@@ -78,7 +78,7 @@ class TipSprayApp : public CDWKApp {
       platform::SetFileDialogBackend(&m_dialogs);
       m_dialogs.ScriptPath(m_brushFile);
       imported = GetUIManager()->ExecuteCommand(kImportPSBrush, {}, nullptr);
-      CTN3PSBrushImportPane* pane = ImportPane();
+      auto* pane = FindOpenPane<CTN3PSBrushImportPane>(*GetUIManager());
       if (!pane) return Quit(result);
       rows = pane->GetRowCount();
       pane->ClickRow(0, false, false);
@@ -133,12 +133,6 @@ class TipSprayApp : public CDWKApp {
   std::vector<uint8_t> cover;
 
  private:
-  CTN3PSBrushImportPane* ImportPane() const {
-    CTN3UIManager* ui = GetUIManager();
-    for (int i = 0; i < ui->GetOpenPaneCount(); ++i)
-      if (auto* pane = dynamic_cast<CTN3PSBrushImportPane*>(ui->GetOpenPaneAt(i))) return pane;
-    return nullptr;
-  }
   fs::path WrittenPreset() const {
     CTN3ResourceCollection* collection = GetUIManager()->GetPresetManager()->GetToolPresetCollection(
         CTN3PSBrushImportPane::kStickerSprayCommand, 1);

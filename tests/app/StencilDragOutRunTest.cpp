@@ -89,12 +89,7 @@ class DragOutApp : public CDWKApp {
   tCPointF expected, centre;
 
  private:
-  CTN3FrisketPane* Pane() const {
-    CTN3UIManager* ui = GetUIManager();
-    for (int i = 0; i < ui->GetOpenPaneCount(); ++i)
-      if (auto* pane = dynamic_cast<CTN3FrisketPane*>(ui->GetOpenPaneAt(i))) return pane;
-    return nullptr;
-  }
+  CTN3FrisketPane* Pane() const { return FindOpenPane<CTN3FrisketPane>(*GetUIManager()); }
   int Quit(int result) {
     QuitWithoutSaving(*this);
     return result;
