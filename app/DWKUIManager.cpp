@@ -41,10 +41,19 @@ int CDWKUIManager::SetReferenceVisibility(int visible) {
 }
 
 int CDWKUIManager::LoadStencilFromFile(int mode, tCStream* stream) {
-  CTN3FrisketManager* stencils = GetFrisketManager();
-  if (!stencils) return kResultNotImplemented;
+  if (!GetFrisketManager()) return kResultNotImplemented;
   // The file is chosen and comes back here as the stream command's.
   if (!stream) return CTN3UIManager::LoadStencilFromFile(mode, nullptr);
+  return MakeStencil(mode, stream, {-1, -1});
+}
+
+int CDWKUIManager::PlaceStencilFromStream(tCStream* stream, tCPoint place) {
+  if (!GetFrisketManager()) return kResultNotImplemented;
+  return stream ? MakeStencil(0, stream, place) : kResultBadParameter;
+}
+
+int CDWKUIManager::MakeStencil(int mode, tCStream* stream, tCPoint place) {
+  CTN3FrisketManager* stencils = GetFrisketManager();
   auto* image = new (std::nothrow) CImage8();
   if (!image) return kResultOutOfMemory;
   // A stencil is no larger than a painting may be.
@@ -55,6 +64,8 @@ int CDWKUIManager::LoadStencilFromFile(int mode, tCStream* stream) {
   StencilCreateRequest request;
   request.image = image;
   request.mode = mode;
+  request.x = place.x;
+  request.y = place.y;
   // The stencil owns the picture from here, made or not.
   return stencils->CreateStencil(&request) ? 0 : kResultCreateFailed;
 }

@@ -19,9 +19,13 @@ class CDWKUIManager : public CTN3UIManager {
   // file to choose comes with the stencil library: 10 until then), a ruler
   // at the window point, and every stencil shown or hidden.
   int LoadStencilFromFile(int mode, tCStream* stream) override;
+  int PlaceStencilFromStream(tCStream* stream, tCPoint place) override;
   int CreateRulerAtPoint(int64_t point) override;
   int SetStencilsVisibility(int shown) override;
   // "Add Preset Category": the preset manager's, for the current tool.
   int CreateContentCategory(uint32_t command, const tCString& name) override;
   int OpenUserPresetFolder() override;
+
+ private:
+  int MakeStencil(int mode, tCStream* stream, tCPoint place);
 };

@@ -29,7 +29,7 @@ CStickerGun::CStickerGun() : CToolBase(kToolId) {
   lastPlacement = NowMilliseconds();
 }
 
-CStickerGun::~CStickerGun() = default;
+CStickerGun::~CStickerGun() { ForgetMadeSheets(); }
 
 uint32_t CStickerGun::NowMilliseconds() const {
   return static_cast<uint32_t>(GetMicroseconds() / 1000);
@@ -277,7 +277,10 @@ int CStickerGun::ReadSingleSticker(tCStream* stream, int64_t length) {
   int result = kResultSuccess;
   for (int y = 0; y < height && !result; ++y) result = stream->ReadExact(pixels + int64_t{y} * pitch, width);
   image->UnlockAllPixels();
-  if (!result) singleSticker = std::move(image);
+  if (!result) {
+    singleSticker = std::move(image);
+    singleSheet = nullptr;
+  }
   return result;
 }
 
@@ -299,6 +302,7 @@ int CStickerGun::LoadStickerFromImage(CImage8* image, const tCString& name) {
   copy->UnlockAllPixels();
   singleSticker = std::move(copy);
   singleStickerName = name;
+  singleSheet = nullptr;
   return kResultSuccess;
 }
 
@@ -309,6 +313,7 @@ int CStickerGun::ReadSettings(tCStream* stream, int length) {
   // A record without a single sticker leaves the spray without one.
   singleSticker.reset();
   singleStickerName.Empty();
+  singleSheet = nullptr;
   const int64_t start = stream->GetPosition();
   const int64_t end = start + length;
   if (stream->GetLength() < end) return kResultReadWriteFailed;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "framework/app/Timer.h"
 #include "framework/base/WideString.h"
@@ -8,6 +9,7 @@
 #include "tools/base/ToolBase.h"
 
 class CImage8;
+class CLayer;
 class CStickerSheet;
 struct SStickerParams;
 struct SSprayShadowSettings;
@@ -144,6 +146,10 @@ class CStickerGun : public CToolBase {
   // 0, 6 for an image without pixels, 5 out of memory.
   int LoadStickerFromImage(CImage8* image, const tCString& name);
   const CImage8* GetSingleSticker() const { return singleSticker.get(); }
+  // The sheet of one sticker the stroke sprays while the tool has a single
+  // sticker: made once per single sticker; null without one or out of
+  // memory.
+  CStickerSheet* SingleStickerSheet();
   const tCString& GetSingleStickerName() const { return singleStickerName; }
 
   CStickerSheet* GetCurrentSheet() const { return currentSheet; }
@@ -167,6 +173,8 @@ class CStickerGun : public CToolBase {
   int ChooseSticker(const float inputs[kInputCount], int n, float rRow, float rColumn,
                     float rOffset) const;
   int Place(const SStrokeTarget& target, const SStickerParams& params, tCRect* dirty);
+  // The sticker rendered alone into the paint layer's cells.
+  int PaintIntoLayer(CLayer& layer, const SStickerParams& params, tCRect* dirty);
 
   uint8_t sheetId[16] = {};
   CStickerSheet* currentSheet = nullptr;
@@ -189,6 +197,11 @@ class CStickerGun : public CToolBase {
   tCPointF previousPoint;
   int readParameterCount = 0;
   int readCoefficientCount = 0;
+  void ForgetMadeSheets();
+
   std::unique_ptr<CImage8> singleSticker;
   tCString singleStickerName;
+  // The sheet of the current single sticker, one of those made.
+  CStickerSheet* singleSheet = nullptr;
+  std::vector<std::unique_ptr<CStickerSheet>> madeSheets;
 };

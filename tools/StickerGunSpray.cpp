@@ -12,6 +12,7 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/ColourSpace.h"
 #include "framework/imaging/SineTable.h"
+#include "paint/Layer.h"
 #include "paint/LayerBase.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/layers/StickerParams.h"
@@ -68,11 +69,16 @@ int CStickerGun::SprayStep(const SStrokeTarget& target, tCRect* dirty) {
   if (dirty) *dirty = tCRect();
   const int n = placements;
   if (n == 0 && firstPass) {
-    // The sheet is found again at every stroke: the library may have
-    // changed under the tool.
-    currentSheet = AllZero(sheetId) ? nullptr : LookUpSheet(sheetId, 0);
-    if (!currentSheet) return kResultBadParameter;
-    if (!paintIntoLayer && !(canvas && canvas->IsProxy())) UseSheet(currentSheet);
+    // A single sticker is sprayed alone; a sheet is found again at every
+    // stroke, as the library may have changed under the tool.
+    if (singleSticker) {
+      currentSheet = SingleStickerSheet();
+      if (!currentSheet) return kResultOutOfMemory;
+    } else {
+      currentSheet = AllZero(sheetId) ? nullptr : LookUpSheet(sheetId, 0);
+      if (!currentSheet) return kResultBadParameter;
+      if (!paintIntoLayer && !(canvas && canvas->IsProxy())) UseSheet(currentSheet);
+    }
     requiredDistance = 0.0f;
   }
   if (!currentSheet || currentSheet->GetStickerCount() < 1) {
@@ -188,8 +194,15 @@ int CStickerGun::SprayStep(const SStrokeTarget& target, tCRect* dirty) {
 }
 
 int CStickerGun::Place(const SStrokeTarget& target, const SStickerParams& params, tCRect* dirty) {
-  if (!target.layer || target.layer->GetKind() != CLayerBase::kKindSticker) return 0;
-  auto* layer = dynamic_cast<CStickerLayer*>(target.layer);
-  if (!layer) return 0;
-  return layer->AddSticker(params, dirty, 1);
+  if (!target.layer) return 0;
+  if (target.layer->GetKind() == CLayerBase::kKindSticker) {
+    auto* layer = dynamic_cast<CStickerLayer*>(target.layer);
+    return layer ? layer->AddSticker(params, dirty, 1) : 0;
+  }
+  // A sticker layer keeps its stickers; painted into a paint layer they
+  // become its paint.
+  auto* paint = paintIntoLayer && target.layer->GetKind() == CLayerBase::kKindPaint
+                    ? dynamic_cast<CLayer*>(target.layer)
+                    : nullptr;
+  return paint ? PaintIntoLayer(*paint, params, dirty) : 0;
 }

@@ -155,7 +155,10 @@ bool GtkDesktopBackend::PlaceNativeWindow(WindowHandle window, const WindowRect&
 }
 
 void GtkDesktopBackend::ShowNativeWindow(WindowHandle window, int showCommand) {
-  if (GtkNativeWindow* native = Find(window)) native->Show(showCommand);
+  GtkNativeWindow* native = Find(window);
+  if (!native) return;
+  native->Show(showCommand);
+  m_menus.RaiseOpenMenus();
 }
 
 void GtkDesktopBackend::SetNativeWindowTitle(WindowHandle window, std::u16string_view title) {
@@ -167,6 +170,7 @@ void GtkDesktopBackend::RaiseNativeWindow(WindowHandle window) {
   if (!native) return;
   native->Raise();
   RaiseOwnedWindows(native);
+  m_menus.RaiseOpenMenus();
 }
 
 void GtkDesktopBackend::RaiseOwnedWindows(GtkNativeWindow* owner) {
@@ -199,6 +203,7 @@ void GtkDesktopBackend::ActivateNativeWindow(WindowHandle window) {
   if (!native) return;
   native->Activate();
   RaiseOwnedWindows(native);
+  m_menus.RaiseOpenMenus();
 }
 
 void GtkDesktopBackend::SetNativeWindowAcceptsDrops(WindowHandle window, bool accept) {

@@ -1,5 +1,6 @@
 #include "platform/gtk/GtkMenus.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/TextCodec.h"
@@ -88,7 +89,28 @@ GdkGravity MenuCorner(uint32_t flags) {
   return right ? GDK_GRAVITY_NORTH_EAST : GDK_GRAVITY_NORTH_WEST;
 }
 
+// The menu's popup window raised, then those of its open submenus over it.
+void RaiseShownMenu(GtkWidget* menu) {
+  if (!gtk_widget_get_mapped(menu)) return;
+  if (GdkWindow* popup = gtk_widget_get_window(gtk_widget_get_toplevel(menu)))
+    gdk_window_raise(popup);
+  GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+  for (GList* item = items; item; item = item->next)
+    if (GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item->data)))
+      RaiseShownMenu(submenu);
+  g_list_free(items);
+}
+
 }  // namespace
+
+void GtkMenus::RaiseOpenMenus() const {
+  for (GtkWidget* menu : m_open) RaiseShownMenu(menu);
+}
+
+void GtkMenus::ForgetMenu(GtkMenuShell* menu, gpointer self) {
+  auto& open = static_cast<GtkMenus*>(self)->m_open;
+  open.erase(std::remove(open.begin(), open.end(), GTK_WIDGET(menu)), open.end());
+}
 
 bool GtkMenus::Track(MenuHandle menu, uint32_t flags, int x, int y, WindowHandle owner) {
   GtkWindow* window = m_findOwner(owner);
@@ -98,12 +120,14 @@ bool GtkMenus::Track(MenuHandle menu, uint32_t flags, int x, int y, WindowHandle
   gtk_menu_attach_to_widget(GTK_MENU(gtkMenu), GTK_WIDGET(window), nullptr);
   g_signal_connect_data(gtkMenu, "deactivate", G_CALLBACK(OnDeactivate),
                         new SMenuPost{owner, menu, 0}, FreePost, GConnectFlags(0));
+  g_signal_connect(gtkMenu, "deactivate", G_CALLBACK(ForgetMenu), this);
   int originX = 0;
   int originY = 0;
   gdk_window_get_origin(gdkWindow, &originX, &originY);
   const GdkRectangle point{x - originX, y - originY, 1, 1};
   gtk_menu_popup_at_rect(GTK_MENU(gtkMenu), gdkWindow, &point, GDK_GRAVITY_NORTH_WEST,
                          MenuCorner(flags), m_lastInput);
+  if (gtk_widget_get_mapped(gtkMenu)) m_open.push_back(gtkMenu);
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include <gtk/gtk.h>
 
 #include <utility>
+#include <vector>
 
 #include "platform/Menu.h"
 #include "platform/gtk/GtkOwnerLookup.h"
@@ -22,10 +23,17 @@ class GtkMenus final : public MenuTracker {
       : m_findOwner(std::move(findOwner)), m_lastInput(lastInput) {}
 
   bool Track(MenuHandle menu, uint32_t flags, int x, int y, WindowHandle owner) override;
+  // Brings the open menus, with their open submenus, back over the
+  // program's windows. Without a window manager to keep them on top, a
+  // pane or dialog raised after its menu opened would hide it.
+  void RaiseOpenMenus() const;
 
  private:
+  static void ForgetMenu(GtkMenuShell* menu, gpointer self);
+
   GtkOwnerLookup m_findOwner;
   GdkEvent* const& m_lastInput;
+  std::vector<GtkWidget*> m_open;
 };
 
 }  // namespace platform::gtk

@@ -18,6 +18,15 @@
 #include "framework/base/StringFileWriter.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/platform/ScratchFolder.h"
+#include "ui/manager/UIManager.h"
+
+// The first open pane of the class; null when none is open.
+template <class Pane>
+Pane* FindOpenPane(const CTN3UIManager& ui) {
+  for (int i = 0; i < ui.GetOpenPaneCount(); ++i)
+    if (auto* pane = dynamic_cast<Pane*>(ui.GetOpenPaneAt(i))) return pane;
+  return nullptr;
+}
 
 // The application started as the program's main starts it, with these
 // arguments after the program's path; -1 when they cannot be collected.

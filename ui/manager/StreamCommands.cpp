@@ -5,6 +5,7 @@
 
 #include "framework/base/FileRef.h"
 #include "ui/manager/ReferenceImageQuery.h"
+#include "ui/manager/StencilPlacement.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -58,6 +59,10 @@ constexpr SStreamRow kStreamCommands[] = {
 
 // A record of another type than the command reads is no stream of it.
 int RunStreamCommand(CTN3UIManager& ui, uint32_t id, const CommandParameter& parameter) {
+  // A stencil may come with the place it goes.
+  if (const auto* placed = parameter.GetRecord<StencilPlacement>();
+      placed && id == CTN3UIManager::kLoadStencilFromStream)
+    return ui.PlaceStencilFromStream(placed->stream, placed->place);
   for (const SStreamRow& row : kStreamCommands) {
     if (row.command != id) continue;
     const bool isFile = id == CTN3UIManager::kFileImportFromStream;

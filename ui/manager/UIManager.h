@@ -373,6 +373,10 @@ class CTN3UIManager : public tCCmdTarget {
   // point (x in the low, y in the high word), and every stencil shown or
   // hidden. Without stencils: a stream's picture 24, the others 10.
   virtual int LoadStencilFromFile(int kind, tCStream* stream);
+  // The picture in the stream as a stencil at the point of the canvas view
+  // (-1 where new ones go, -2 under the pointer). Without stencils as a
+  // stream's picture above.
+  virtual int PlaceStencilFromStream(tCStream* stream, tCPoint place);
   virtual int LoadCanvasGrain(tCStream*) { return 0; }
   virtual int CreateRulerAtPoint(int64_t) { return kResultNotImplemented; }
   virtual int SetStencilsVisibility(int) { return kResultNotImplemented; }

@@ -197,6 +197,10 @@ int CTN3UIManager::LoadStencilFromFile(int, tCStream* stream) {
   return kResultCreateFailed;
 }
 
+int CTN3UIManager::PlaceStencilFromStream(tCStream* stream, tCPoint) {
+  return stream ? LoadStencilFromFile(0, stream) : kResultBadParameter;
+}
+
 int CTN3UIManager::LoadCustomPicker(tCStream* stream) {
   if (!stream) return ChooseImageForCommand(kKindCustomPickers, kLoadCustomPickerFromStream);
   // The colour pickers copy the picture while the command runs.

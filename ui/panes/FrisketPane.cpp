@@ -244,13 +244,19 @@ int CTN3FrisketPane::BuildStencilCell(CWidget* cell, int index) {
     const int64_t look = id == kShowHideId ? kShowHideLook : kMenuLook;
     if (!button || button->Create(widget, this, look, id)) return kResultCreateFailed;
     CTN3ControlList::LetEventsThrough(widget);
-    if (id == kShowHideId)
-      if (auto* label = dynamic_cast<CTxWidget*>(widget->FindChildById(CTN3PushButton::kLabelId)))
-        label->SetText(PaneText(kShowHideLabel), 1, 0);
+    if (id == kShowHideId) ShowEyeAlone(*widget);
     if (CTN3UIManager* ui = GetUIManager()) button->SetTint(ui->GetInterfaceTint(), 0);
     m_stencilButtons.push_back(std::move(button));
   }
   return 0;
+}
+
+// The show/hide button is too narrow for its eye and a word: the eye
+// stands alone in its middle.
+void CTN3FrisketPane::ShowEyeAlone(CWidget& button) {
+  if (CWidget* label = button.FindChildById(CTN3PushButton::kLabelId)) label->SetVisible(0, 0);
+  if (CWidget* eye = button.FindChildById(CTN3PushButton::kStateImageId))
+    eye->SetX(static_cast<float>((button.GetWidth() - eye->GetWidth()) / 2), 0);
 }
 
 int CTN3FrisketPane::OnItemControlCreated(int id, int index, CTN2Button*) {

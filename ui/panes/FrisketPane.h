@@ -44,9 +44,8 @@ class CTN3FrisketPane : public CTN3ResourcePane {
   static constexpr int kImportButtonId = 124026;
   static constexpr int kNewRulerPicture = 124030;
   static constexpr int kBuiltInMark = 124114;
-  static constexpr int kShowHideLook = 130053;
+  static constexpr int kShowHideLook = 124034;
   static constexpr int kMenuLook = 130050;
-  static constexpr int kShowHideLabel = static_cast<int>(0xB2D05F62u);
   static constexpr int kStencilMenu = 51200;
   static constexpr int kPaneMenu = 100021;
   // The stencil menu's entries.
@@ -100,6 +99,10 @@ class CTN3FrisketPane : public CTN3ResourcePane {
   int SetStencilThumbnail(CWidget* cell, int index);
   int SetItemThumbnail(CWidget* cell, int index);
   int TrackItemPress(CTN2Control* control);
+  static void ShowEyeAlone(CWidget& button);
+  // The rest of a press dragged out of the pane, held by the main window
+  // with the pane hidden: whether it ended in a release.
+  bool DragOut();
   int ToggleStencilShown(int index);
   int ShowStencilMenu(int index);
 

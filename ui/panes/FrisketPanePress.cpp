@@ -1,11 +1,11 @@
 // A press on a library cell of the stencil pane: a click places the
 // stencil where the stencil manager puts new ones; a press that leaves
-// the click square makes the stencil under the pointer and hands the rest
-// of the drag to the manager, the pane hidden meanwhile.
+// the click square is a drag out of the pane, hidden meanwhile, and the
+// release places the stencil where it is dropped. The drag goes on over
+// the canvas, whose window takes the pointer from the hidden pane's.
 #include "content/library/ContentNames.h"
 #include "content/library/ResourceCollection.h"
 #include "content/stencils/FrisketManager.h"
-#include "content/stencils/FrisketWidget.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
@@ -13,23 +13,24 @@
 #include "framework/widgets/Widget.h"
 #include "ui/command/CommandParameter.h"
 #include "ui/kit/ModalPointerLoop.h"
+#include "ui/manager/StencilPlacement.h"
 #include "ui/manager/UIManager.h"
 #include "ui/panes/FrisketPane.h"
 
 namespace {
 
+// Where the stencil manager puts new stencils, and under the pointer.
+constexpr int32_t kPlaceOfNewOnes = -1;
+constexpr int32_t kPlaceUnderPointer = -2;
+
 struct SItemPress {
-  CTN3FrisketPane* pane;
-  const tCFRef* item;
   bool usable;
   tCPoint start;
   bool dragging = false;
-  CFrisketWidget* stencil = nullptr;
-  int result = 0;
 };
 
-// The step's answer that ends the loop without a failure.
-constexpr int kStepDone = kResultCompleted;
+// The step's answer that ends the press loop once the press is a drag.
+constexpr int kDragStarts = kResultCompleted;
 
 int Run(uint32_t command, const CommandParameter& parameter, tCCmdTarget* requester) {
   CTN3UIManager* ui = GetUIManager();
@@ -42,12 +43,9 @@ tCPoint Cursor() {
   return point;
 }
 
-// Makes the stencil of the item, placed where the stencil manager puts new
-// ones (-1) or under the pointer (-2): 0, or the file's failure to open.
-// The manager answers with the stencil it made once it makes them from
-// the library; until then nothing is made.
-int MakeStencil(CTN3FrisketPane& pane, const tCFRef& item, int32_t place, CFrisketWidget** made) {
-  *made = nullptr;
+// Makes the stencil of the item at the place: 0, or the file's failure
+// to open.
+int MakeStencil(CTN3FrisketPane& pane, const tCFRef& item, int32_t place) {
   if (pane.IsNewRulerItem(&item)) {
     // The point travels as x in the low word and y in the high one.
     const int64_t point = (static_cast<int64_t>(place) << 32) | static_cast<uint32_t>(place);
@@ -56,33 +54,20 @@ int MakeStencil(CTN3FrisketPane& pane, const tCFRef& item, int32_t place, CFrisk
   }
   tCFile file;
   if (const int opened = OpenContentFile(&item, file)) return opened;
-  Run(CTN3FrisketPane::kLoadStencilCommand, CommandParameter::Record<tCStream>(&file), &pane);
+  StencilPlacement placement{&file, {place, place}};
+  Run(CTN3FrisketPane::kLoadStencilCommand, CommandParameter::Record<StencilPlacement>(&placement),
+      &pane);
   file.Close();
   return 0;
 }
 
+// A usable press that leaves the click square ends the cell's loop as a
+// drag.
 int PressStep(intptr_t data, CWidget*) {
   auto& press = *reinterpret_cast<SItemPress*>(data);
-  if (!press.usable) return 0;
-  const tCPoint now = Cursor();
-  if (press.dragging) {
-    // Without a stencil to follow, the press is held to its release so
-    // that the rest of it paints nothing.
-    if (!press.stencil || now == press.start) return 0;
-    tCPoint local = now;
-    press.stencil->RootToLocalPoint(local);
-    if (CTN3FrisketManager* friskets = GetUIManager()->GetFrisketManager())
-      friskets->TrackNewStencil(press.stencil, local);
-    return kStepDone;
-  }
-  if (!CTN3FrisketPane::LeavesClickSquare(press.start, now)) return 0;
+  if (!press.usable || !CTN3FrisketPane::LeavesClickSquare(press.start, Cursor())) return 0;
   press.dragging = true;
-  CTN3FrisketPane& pane = *press.pane;
-  if (CWidget* main = pane.GetMainWidget(); main && main->IsVisible()) main->SetVisible(0, 1);
-  if (CTN3FrisketManager* friskets = GetUIManager()->GetFrisketManager()) friskets->SetPlacing(1);
-  Run(CTN3FrisketPane::kSoloCommand, CommandParameter::Integer(1), &pane);
-  if (MakeStencil(pane, *press.item, -2, &press.stencil)) press.result = kResultCreateFailed;
-  return 0;
+  return kDragStarts;
 }
 
 }  // namespace
@@ -95,16 +80,13 @@ int CTN3FrisketPane::TrackItemPress(CTN2Control* control) {
   if (!friskets || !collection || !found) return 0;
   // The grid may be rebuilt by what the press sets off.
   const tCFRef item(*found);
-  SItemPress press{this, &item, IsNewRulerItem(&item) || FileExists(item) != 0, Cursor()};
+  SItemPress press{IsNewRulerItem(&item) || FileExists(item) != 0, Cursor()};
   const CModalPointerLoop::SEnd end = CModalPointerLoop::Run(
       cell, CModalPointerLoop::kLeftButton, PressStep, reinterpret_cast<intptr_t>(&press));
   int result = 0;
   if (press.dragging) {
-    // Every way out of a drag brings the pane back.
-    Run(kSoloCommand, CommandParameter::Integer(0), this);
-    friskets->SetPlacing(0);
-    if (CWidget* main = GetMainWidget(); main && !main->IsVisible()) main->SetVisible(1, 1);
-    result = press.result;
+    if (!DragOut()) return 0;
+    if (MakeStencil(*this, item, kPlaceUnderPointer)) result = kResultCreateFailed;
   } else if (end.released) {
     if (IsNewRulerItem(&item)) {
       Run(kCreateRulerCommand, CommandParameter(), this);
@@ -112,12 +94,29 @@ int CTN3FrisketPane::TrackItemPress(CTN2Control* control) {
       SelectCategory(GetCurrentCategory(), 1);
       return 0;
     } else {
-      CFrisketWidget* made = nullptr;
-      result = MakeStencil(*this, item, -1, &made);
+      result = MakeStencil(*this, item, kPlaceOfNewOnes);
     }
   } else {
     return 0;
   }
   collection->AddRecentItem(&item, 1);
   return result;
+}
+
+bool CTN3FrisketPane::DragOut() {
+  // The stencils' container over the canvas holds the pointer: a widget
+  // of the main window below its backdrop, which hands a holder's moves on.
+  CTN3FrisketManager* friskets = Friskets();
+  CWidget* overCanvas = friskets ? friskets->GetContainer() : nullptr;
+  if (!overCanvas || !overCanvas->GetBackdrop()) return false;
+  if (CWidget* main = GetMainWidget(); main && main->IsVisible()) main->SetVisible(0, 1);
+  friskets->SetPlacing(1);
+  Run(kSoloCommand, CommandParameter::Integer(1), this);
+  const CModalPointerLoop::SEnd end =
+      CModalPointerLoop::Run(overCanvas, CModalPointerLoop::kLeftButton);
+  // Every way out of a drag brings the pane back; only a release drops.
+  Run(kSoloCommand, CommandParameter::Integer(0), this);
+  friskets->SetPlacing(0);
+  if (CWidget* main = GetMainWidget(); main && !main->IsVisible()) main->SetVisible(1, 1);
+  return end.released;
 }

@@ -25,6 +25,7 @@
 #include "resources/grain/ReflectionMap.h"
 #include "resources/grain/ScrollTrack.h"
 #include "resources/grain/SplashPicture.h"
+#include "resources/grain/StencilEye.h"
 #include "resources/grain/TextEditSkin.h"
 #include "resources/grain/WidgetOverlay.h"
 #include "resources/grain/XFormHandles.h"
@@ -40,6 +41,7 @@
 // footprint walk's print and colour pictures (Footprint.png,
 // FootprintColours<id>.png), the colour picker pod's shapes
 // (Picker<part>.png), the layer pane's pictures (LayerPaneIcon<id>.png), the
+// stencil pane's eyes (StencilEye<id>.png), the
 // menu bar's pictures (MenuBarIcon<id>.png), the
 // transform overlay's handles (XFormCorner.png, XFormSide.png) and the dials'
 // background and sign pictures (DialBackground.png, DialSignPlus.png,
@@ -215,6 +217,10 @@ int main(int argc, char** argv) {
   for (int id : kMenuBarIconIds) {
     std::unique_ptr<CImage> icon(MakeMenuBarIcon(id));
     if (!Save(icon.get(), folder + "/MenuBarIcon" + std::to_string(id) + ".png")) return 1;
+  }
+  for (const int id : kStencilEyeIds) {
+    std::unique_ptr<CImage8> eye(MakeStencilEye(id != kStencilEyeIds[0]));
+    if (!Save(eye.get(), folder + "/StencilEye" + std::to_string(id) + ".png")) return 1;
   }
   for (const SSkin& skin : kTextEditSkins) {
     std::unique_ptr<CImage8> image(MakeTextEditSkin(skin.width, skin.height));

@@ -2474,6 +2474,10 @@ constexpr int kPackagesItemX = 89, kPackagesItemY = 257;
 constexpr int kShowInstalledX = 309, kShowInstalledY = 282;
 constexpr int kRemoveX = 339, kRemoveY = 171;
 constexpr int kQuestionYesX = 334, kQuestionYesY = 383;
+constexpr int kCreatePackageX = 309, kCreatePackageY = 307;
+constexpr int kAddGroupX = 339, kAddGroupY = 365;
+constexpr int kOptionsX = 459, kOptionsY = 365;
+constexpr int kPromptOkX = 414, kPromptOkY = 436;
 
 }  // namespace
 
@@ -2555,6 +2559,67 @@ TEST_F(GtkPackageSmokeTest, APackageInstallsListsAndRemovesAsThePainterSeesIt) {
   EXPECT_TRUE(std::filesystem::is_directory(data / "Stickers"));
   EXPECT_TRUE(Settle()) << "the question fades out";
   Keep("package-removed.xwd");
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(m_main)));
+  m_window.Wait(kToolLimit);
+#endif
+}
+
+// The package creator is a pane of its own window over the main one, and
+// is brought to the front after its menus open: "Add Group" shows the
+// kinds below the button, its first one asks for the group's name and
+// makes a sticker group row, and "Options" shows its menu as well.
+TEST_F(GtkPackageSmokeTest, TheCreatorsMenusShowOverItsWindowAndTakeTheirChoice) {
+#ifndef TINTORA_PROGRAM
+  GTEST_SKIP() << "the program is built without the gtk backend";
+#else
+  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
+  m_main = ProgramWindow();
+  ASSERT_FALSE(m_main.empty()) << "the program showed no window";
+  std::istringstream geometry(ToolOutput({"xdotool", "getwindowgeometry", "--shell", m_main}));
+  int left = 0;
+  int top = 0;
+  for (std::string line; std::getline(geometry, line);) {
+    if (line.rfind("X=", 0) == 0) left = std::stoi(line.substr(2));
+    if (line.rfind("Y=", 0) == 0) top = std::stoi(line.substr(2));
+  }
+  EXPECT_TRUE(Settle());
+  const size_t alone = ShownWindows().size();
+  ASSERT_EQ(ClickAt(kFileMenuX, kFileMenuY), 0);
+  ASSERT_EQ(MoveTo(kPackagesItemX, kPackagesItemY), 0);
+  std::this_thread::sleep_for(500ms);
+  ASSERT_EQ(MoveTo(kPackagesItemX + 190, kPackagesItemY), 0);
+  ASSERT_EQ(ClickAt(kCreatePackageX, kCreatePackageY), 0);
+  ASSERT_TRUE(Eventually([&] { return ShownWindows().size() > alone; }, 20s))
+      << "the creator shows";
+  EXPECT_TRUE(Settle());
+  // The menus open below their buttons, over the creator's white group
+  // list: their texts change it.
+  const auto opensMenuBelow = [&](int x, int y, const char* name) {
+    XwdImage before;
+    if (!Screenshot("root", before) || ClickAt(x, y) != 0) return false;
+    const bool shown = Eventually(
+        [&] {
+          XwdImage shot;
+          return Screenshot("root", shot) &&
+                 ChangedScreenPixels(shot, before, left + x, top + y + 15, left + x + 180,
+                                     top + y + 160) > 1500;
+        },
+        20s);
+    Keep(name);
+    return shown;
+  };
+  const size_t withCreator = ShownWindows().size();
+  ASSERT_TRUE(opensMenuBelow(kAddGroupX, kAddGroupY, "add-group-menu.xwd"))
+      << "no add-group menu";
+  ASSERT_EQ(ClickAt(kAddGroupX + 10, kAddGroupY + 30), 0);
+  ASSERT_TRUE(Eventually([&] { return ShownWindows().size() > withCreator; }, 20s))
+      << "Stickers asks for the group's name";
+  EXPECT_TRUE(Settle());
+  ASSERT_EQ(ClickAt(kPromptOkX, kPromptOkY), 0);
+  ASSERT_TRUE(Eventually([&] { return ShownWindows().size() == withCreator; }, 20s));
+  EXPECT_TRUE(Settle());
+  EXPECT_TRUE(opensMenuBelow(kOptionsX, kOptionsY, "options-menu.xwd")) << "no options menu";
+  Tool({"xdotool", "key", "Escape"});
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(m_main)));
   m_window.Wait(kToolLimit);
 #endif
