@@ -143,8 +143,11 @@ class CPaintCellNav : public tCBaseObject {
   const CPaintCell* PeekCell(int col, int row);
 
  private:
-  int TranslateFrom(CPaintCellNav& source, const SLayerXFormState& transform, CImNav16* mask);
-  int TransformGeneral(CPaintCellNav& source, const SLayerXFormState& transform, CImNav16* mask);
+  // The destination rows [first, last) of TransformFrom.
+  void TranslateFrom(CPaintCellNav& source, const SLayerXFormState& transform, CImNav16* mask,
+                     int first, int last);
+  void TransformGeneral(CPaintCellNav& source, const SLayerXFormState& transform, CImNav16* mask,
+                        int first, int last);
 
   void SeekTo(int col, int row) {
     const int x = rect.left + col;

@@ -20,6 +20,18 @@ void CPaintCellNav::SampleCell(int u, int v, CPaintCell* out) {
   const int y0 = v >> 16;
   *out = {};
   if (x0 < -1 || y0 < -1 || x0 >= width || y0 >= height) return;
+  constexpr int kLastInTile = CPaintCellMap::kTileSize - 1;
+  if (x0 >= 0 && y0 >= 0 && x0 < width - 1 && y0 < height - 1 &&
+      ((rect.left + x0) & kLastInTile) != kLastInTile &&
+      ((rect.top + y0) & kLastInTile) != kLastInTile) {
+    // All four in one tile: one look-up, the others beside and below it.
+    const CPaintCell* c = PeekCell(x0, y0);
+    if (!c) return;
+    const CPaintCell* below = c + CPaintCellMap::kTileSize;
+    if (c[0].HoldsPaint() || c[1].HoldsPaint() || below[0].HoldsPaint() || below[1].HoldsPaint())
+      out->Bilerp(c[0], c[1], below[0], below[1], (u >> 8) & 0xFF, (v >> 8) & 0xFF);
+    return;
+  }
   CPaintCell q[4] = {};
   bool any = false;
   for (int i = 0; i < 4; ++i) {

@@ -1,0 +1,310 @@
+// The resampler, the transforms and the cell sampler read whole rows and
+// run in bands over the job group; each is held here, cell for cell, to
+// the plain per-cell form that looks every cell up on its own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/base/JobGroup.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+#include "paint/LayerXFormState.h"
+#include "paint/cells/PaintCellBoxSum.h"
+#include "paint/cells/PaintCellNav.h"
+#include "paint/cells/ResampleGeometry.h"
+#include "tests/paint/PaintMapTesting.h"
+
+namespace {
+
+using namespace resample_geometry;
+
+// Pseudo-random paint (any alpha, transparent cells with colour among
+// them, wet and shine), leaving every third tile column missing.
+void Paint(CPaintCellMap& map, int width, int height, uint32_t seed) {
+  std::mt19937 engine(seed);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if ((x >> 7) % 3 == 1) continue;
+      const uint32_t roll = engine();
+      const uint32_t alpha = roll % 4 == 0 ? 0u : roll % 4 == 1 ? 255u : (roll >> 8) & 0xFFu;
+      PutCell(map, x, y,
+              {alpha << 24 | static_cast<uint32_t>(engine() & 0x00FFFFFFu),
+               static_cast<uint16_t>(engine()),
+               static_cast<uint8_t>(engine()), static_cast<uint8_t>(engine())});
+    }
+  }
+}
+
+std::vector<CPaintCell> Cells(CPaintCellMap& map) {
+  const tCRect bounds = map.GetBounds();
+  std::vector<CPaintCell> cells;
+  for (int y = 0; y < bounds.bottom; ++y) {
+    for (int x = 0; x < bounds.right; ++x) {
+      const CPaintCell* cell = CellAt(map, x, y);
+      cells.push_back(cell ? *cell : CPaintCell{});
+    }
+  }
+  return cells;
+}
+
+void ExpectSameCells(CPaintCellMap& expected, CPaintCellMap& actual, const char* what) {
+  const std::vector<CPaintCell> want = Cells(expected);
+  const std::vector<CPaintCell> got = Cells(actual);
+  ASSERT_EQ(want.size(), got.size()) << what;
+  const int width = expected.GetBounds().right;
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (std::memcmp(&want[i], &got[i], sizeof(CPaintCell)) == 0) continue;
+    ADD_FAILURE() << what << ": first difference at " << i % width << ", " << i / width;
+    return;
+  }
+}
+
+// The job group's worker count for a test's scope: 1 runs on the calling
+// thread, more splits into bands.
+class CWorkers {
+ public:
+  explicit CWorkers(int count) : m_saved(ProcessorCount) { ProcessorCount = count; }
+  ~CWorkers() { ProcessorCount = m_saved; }
+
+ private:
+  int m_saved;
+};
+
+const CPaintCell& Peeked(CPaintCellNav& nav, int64_t x, int64_t y) {
+  static const CPaintCell empty{};
+  const CPaintCell* cell = nav.PeekCell(static_cast<int>(x), static_cast<int>(y));
+  return cell ? *cell : empty;
+}
+
+// The per-cell resampler.
+void ResampleCellByCell(CPaintCellNav& to, CPaintCellNav& source, int linear) {
+  const int sw = source.GetWidth(), sh = source.GetHeight();
+  const int width = to.GetWidth(), height = to.GetHeight();
+  const int64_t sx = Step(sw, width), sy = Step(sh, height);
+  for (int i = 0; i < height; ++i) {
+    to.Seek(0, i, 0);
+    for (int j = 0; j < width; ++j) {
+      if (UsesBoxes(sx, sy)) {
+        const SSpan rows = BoxSpan(sy, i, sh), columns = BoxSpan(sx, j, sw);
+        SPaintCellBoxSum sum;
+        for (int64_t y = rows.begin; y < rows.end; ++y)
+          for (int64_t x = columns.begin; x < columns.end; ++x) sum.Add(Peeked(source, x, y));
+        to.WriteCell(sum.Average(
+            static_cast<uint64_t>((rows.end - rows.begin) * (columns.end - columns.begin))));
+        continue;
+      }
+      const auto weight = [linear](uint32_t f) {
+        return linear ? LinearWeight(f) : SmoothWeight(f);
+      };
+      const SAxis row = Position(sy, i, InterpolationOffset(sy));
+      const SAxis col = Position(sx, j, InterpolationOffset(sx));
+      const bool last = row.before || row.cell >= sh - 1;
+      const int64_t x1 = !col.before && col.cell < sw - 1 ? col.cell + 1 : col.cell;
+      const CPaintCell tl = Peeked(source, col.cell, row.cell);
+      const CPaintCell tr = Peeked(source, x1, row.cell);
+      const CPaintCell bl = last ? tl : Peeked(source, col.cell, row.cell + 1);
+      const CPaintCell br = last ? tr : Peeked(source, x1, row.cell + 1);
+      CPaintCell out{};
+      if (tl.HoldsPaint() || tr.HoldsPaint() || bl.HoldsPaint() || br.HoldsPaint())
+        out.Bilerp(tl, tr, bl, br, weight(col.fraction), weight(row.fraction));
+      to.WriteCell(out);
+    }
+  }
+}
+
+TEST(PaintCellRowFormsTest, ResamplingMatchesTheCellByCellForm) {
+  constexpr int kWidth = 300, kHeight = 270;
+  CPaintCellMap source(kWidth, kHeight);
+  Paint(source, kWidth, kHeight, 11);
+  // A source rectangle off the tile grid, so that its rows cross tiles
+  // part-way.
+  const tCRect inner{37, 5, 291, 262};
+  struct Case {
+    const char* what;
+    int width, height, linear;
+  };
+  const Case cases[] = {
+      {"same size", 254, 257, 1},       {"enlarged, smooth", 601, 530, 0},
+      {"enlarged, linear", 401, 300, 1}, {"shrunk a little", 200, 190, 1},
+      {"boxes", 60, 101, 1},             {"boxes one way only", 90, 400, 0},
+      {"one cell", 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    CPaintCellMap expected(c.width, c.height);
+    {
+      CPaintCellNav to(&expected), from(&source, &inner);
+      ResampleCellByCell(to, from, c.linear);
+    }
+    for (const int workers : {1, 8}) {
+      const CWorkers scope(workers);
+      CPaintCellMap actual(c.width, c.height);
+      CPaintCellNav to(&actual), from(&source, &inner);
+      ASSERT_EQ(to.ResampleFrom(from, c.linear), 0) << c.what;
+      ExpectSameCells(expected, actual, (std::string(c.what) + ", workers " + std::to_string(workers)).c_str());
+      EXPECT_EQ(CountTiles(actual), CountTiles(expected)) << c.what << ": tiles";
+    }
+  }
+}
+
+// The sampler's four look-ups, one per cell.
+CPaintCell SampleFourLookUps(CPaintCellNav& nav, int u, int v) {
+  const int x0 = u >> 16, y0 = v >> 16;
+  if (x0 < -1 || y0 < -1 || x0 >= nav.GetWidth() || y0 >= nav.GetHeight()) return {};
+  CPaintCell q[4] = {};
+  bool any = false;
+  for (int i = 0; i < 4; ++i) {
+    const int x = x0 + (i & 1), y = y0 + (i >> 1);
+    if (x < 0 || y < 0 || x >= nav.GetWidth() || y >= nav.GetHeight()) continue;
+    if (const CPaintCell* c = nav.PeekCell(x, y)) {
+      q[i] = *c;
+      any = any || c->HoldsPaint();
+    }
+  }
+  CPaintCell out{};
+  if (any) out.Bilerp(q[0], q[1], q[2], q[3], (u >> 8) & 0xFF, (v >> 8) & 0xFF);
+  return out;
+}
+
+TEST(PaintCellRowFormsTest, SamplingMatchesFourLookUpsAcrossTileEdges) {
+  CPaintCellMap source(300, 270);
+  Paint(source, 300, 270, 5);
+  const tCRect inner{1, 3, 300, 270};
+  CPaintCellNav nav(&source, &inner);
+  std::mt19937 engine(7);
+  // Columns and rows about the tile edges and the rectangle's border.
+  const int columns[] = {-2, -1, 0, 1, 125, 126, 127, 128, 253, 254, 255, 297, 298, 299};
+  const int rows[] = {-2, -1, 0, 123, 124, 125, 126, 251, 252, 253, 265, 266, 267};
+  for (const int x : columns) {
+    for (const int y : rows) {
+      const int u = x * 65536 + static_cast<int>(engine() & 0xFFFF);
+      const int v = y * 65536 + static_cast<int>(engine() & 0xFFFF);
+      CPaintCell sampled;
+      nav.SampleCell(u, v, &sampled);
+      const CPaintCell expected = SampleFourLookUps(nav, u, v);
+      EXPECT_EQ(std::memcmp(&sampled, &expected, sizeof sampled), 0) << x << ", " << y;
+    }
+  }
+}
+
+int64_t Rounded(float value) {
+  if (!(value > -2147483648.0f)) return std::numeric_limits<int>::min();
+  if (value >= 2147483648.0f) return std::numeric_limits<int>::max();
+  return static_cast<int64_t>(std::nearbyint(value));
+}
+
+// The per-cell translation: the 2 x 2 window at the same start, every cell
+// looked up on its own; a cell outside the map or over a missing tile is
+// not read.
+void TranslateCellByCell(CPaintCellMap& target, CPaintCellMap& source, float dx, float dy) {
+  const tCRect to = target.GetBounds(), from = source.GetBounds();
+  const int64_t startX = Rounded(static_cast<float>(-Rounded(dx * 256.0f)) -
+                                 static_cast<float>(to.right) * 0.5f * 256.0f +
+                                 static_cast<float>(from.right) * 128.0f);
+  const int64_t startY = Rounded(static_cast<float>(-Rounded(dy * 256.0f)) -
+                                 static_cast<float>(to.bottom) * 0.5f * 256.0f +
+                                 static_cast<float>(from.bottom) * 128.0f);
+  CPaintCellNav nav(&target), reader(&source);
+  const auto read = [&](int64_t x, int64_t y, CPaintCell* out) {
+    if (x < 0 || y < 0 || x >= from.right || y >= from.bottom) return false;
+    const CPaintCell* cell = reader.PeekCell(static_cast<int>(x), static_cast<int>(y));
+    if (cell) *out = *cell;
+    return cell != nullptr;
+  };
+  for (int j = 0; j < to.bottom; ++j) {
+    nav.Seek(0, j, 0);
+    for (int i = 0; i < to.right; ++i) {
+      const int64_t x = (startX >> 8) + i, y = (startY >> 8) + j;
+      CPaintCell q[4] = {};
+      bool any = false;
+      for (int k = 0; k < 4; ++k) any = read(x + (k & 1), y + (k >> 1), &q[k]) || any;
+      CPaintCell moved{};
+      if (any)
+        moved.Bilerp(q[0], q[1], q[2], q[3], static_cast<int>(startX & 0xFF),
+                     static_cast<int>(startY & 0xFF));
+      nav.WriteCell(moved);
+    }
+  }
+}
+
+TEST(PaintCellRowFormsTest, TranslationMatchesTheCellByCellForm) {
+  CPaintCellMap source(300, 270);
+  Paint(source, 300, 270, 3);
+  struct Case {
+    const char* what;
+    float dx, dy;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"a fraction", 3.5f, -1.25f, 300, 270},
+      {"onto a larger map", -20.75f, 7.0f, 340, 300},
+      {"mostly off the map", 280.3f, -250.6f, 300, 270},
+  };
+  for (const Case& c : cases) {
+    CPaintCellMap expected(c.width, c.height);
+    TranslateCellByCell(expected, source, c.dx, c.dy);
+    SLayerXFormState moved;
+    moved.offsetX = c.dx;
+    moved.offsetY = c.dy;
+    for (const int workers : {1, 8}) {
+      const CWorkers scope(workers);
+      CPaintCellMap actual(c.width, c.height);
+      CPaintCellNav to(&actual), from(&source);
+      ASSERT_EQ(to.TransformFrom(from, moved, nullptr), 0) << c.what;
+      ExpectSameCells(expected, actual, c.what);
+    }
+  }
+}
+
+// Every kind of transform, with a selection and without, cell for cell the
+// same in bands as on one thread.
+TEST(PaintCellRowFormsTest, TransformsInBandsMatchOneThread) {
+  constexpr int kWidth = 300, kHeight = 270;
+  CPaintCellMap source(kWidth, kHeight);
+  Paint(source, kWidth, kHeight, 9);
+  CImage16 mask(kWidth, kHeight);
+  CImNav16 selected(&mask);
+  for (int y = 0; y < kHeight; ++y) {
+    uint16_t* row = selected.GetRow(y);
+    for (int x = 0; x < kWidth; ++x) row[x] = static_cast<uint16_t>((x * 7 + y * 13) * 97);
+  }
+  const auto transformOf = [](float angle, float scaleX, float scaleY, int flipX) {
+    SLayerXFormState t;
+    t.offsetX = 3.5f;
+    t.offsetY = -1.25f;
+    t.angle = angle;
+    t.scaleX = scaleX;
+    t.scaleY = scaleY;
+    t.flipX = flipX;
+    return t;
+  };
+  struct Case {
+    const char* what;
+    SLayerXFormState transform;
+  };
+  const Case cases[] = {
+      {"translation", transformOf(0, 1, 1, 0)},
+      {"rotation", transformOf(0.1f, 1, 1, 0)},
+      {"rotation, flipped, enlarged", transformOf(0.3f, 1.7f, 1.2f, 1)},
+      {"boxes along one axis", transformOf(0.05f, 0.4f, 1, 0)},
+      {"boxes of cells", transformOf(0.1f, 0.4f, 0.3f, 0)},
+  };
+  for (const Case& c : cases) {
+    for (CImage16* selection : {static_cast<CImage16*>(nullptr), &mask}) {
+      CPaintCellMap one(kWidth, kHeight), banded(kWidth, kHeight);
+      for (CPaintCellMap* target : {&one, &banded}) {
+        const CWorkers scope(target == &one ? 1 : 8);
+        CPaintCellNav to(target), from(&source);
+        ASSERT_EQ(to.TransformFrom(from, c.transform, selection), 0) << c.what;
+      }
+      ExpectSameCells(one, banded, c.what);
+    }
+  }
+}
+
+}  // namespace
