@@ -95,6 +95,9 @@ class CPaintCellNav : public tCBaseObject {
   // The whole cell likewise: a tile is created only for a cell that is not
   // empty.
   void WriteCell(const CPaintCell& value);
+  // count cells as WriteCell writes them one after another, a tile's run
+  // at a time.
+  void WriteCells(const CPaintCell* values, int count);
 
   // Samplers at 16.16 positions in the rectangle's frame, interpolating the
   // four cells around; outside the rectangle counts as empty, so content

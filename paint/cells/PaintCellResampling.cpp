@@ -59,6 +59,7 @@ void AverageBoxes(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t 
   for (int j = 0; j < width; ++j) columns[static_cast<size_t>(j)] = BoxSpan(sx, j, source.GetWidth());
   std::vector<CPaintCell> cells;
   std::vector<SPaintCellBoxSum> sums(static_cast<size_t>(width));
+  std::vector<CPaintCell> averaged(static_cast<size_t>(width));
   for (int i = first; i < last; ++i) {
     const SSpan rows = BoxSpan(sy, i, source.GetHeight());
     std::fill(sums.begin(), sums.end(), SPaintCellBoxSum{});
@@ -69,12 +70,13 @@ void AverageBoxes(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t 
           sums[j].Add(cells[static_cast<size_t>(x)]);
       }
     }
-    to.Seek(0, i, 0);
     for (size_t j = 0; j < columns.size(); ++j) {
       const SSpan& span = columns[j];
       const uint64_t n = static_cast<uint64_t>((rows.end - rows.begin) * (span.end - span.begin));
-      to.WriteCell(sums[j].Average(n));
+      averaged[j] = sums[j].Average(n);
     }
+    to.Seek(0, i, 0);
+    to.WriteCells(averaged.data(), width);
   }
 }
 
@@ -98,23 +100,35 @@ void Interpolate(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t s
                                        Weight(col.fraction)};
   }
   CRowPair rows(source);
+  std::vector<CPaintCell> blended(static_cast<size_t>(width));
+  std::vector<uint8_t> painted(static_cast<size_t>(width));
   for (int i = first; i < last; ++i) {
     const SAxis row = Position(sy, i, offY);
     const bool lastRow = row.before || row.cell >= sh - 1;
     const int wy = Weight(row.fraction);
     const CPaintCell* upper = rows.Row(row.cell);
     const CPaintCell* lower = lastRow ? upper : rows.Row(row.cell + 1);
-    to.Seek(0, i, 0);
-    for (const SColumn& column : columns) {
+    // The colours first, then the second words of the cells with paint
+    // around them; the others stay empty.
+    for (size_t j = 0; j < columns.size(); ++j) {
+      const SColumn& column = columns[j];
       const CPaintCell& tl = upper[column.left];
       const CPaintCell& tr = upper[column.right];
       const CPaintCell& bl = lower[column.left];
       const CPaintCell& br = lower[column.right];
-      CPaintCell out{};
-      if (tl.HoldsPaint() || tr.HoldsPaint() || bl.HoldsPaint() || br.HoldsPaint())
-        out.Bilerp(tl, tr, bl, br, column.weight, wy);
-      to.WriteCell(out);
+      CPaintCell& out = blended[j];
+      out = {};
+      painted[j] = tl.HoldsPaint() || tr.HoldsPaint() || bl.HoldsPaint() || br.HoldsPaint();
+      if (painted[j]) out.BilerpColour(tl, tr, bl, br, column.weight, wy);
     }
+    for (size_t j = 0; j < columns.size(); ++j) {
+      if (!painted[j]) continue;
+      const SColumn& column = columns[j];
+      blended[j].BilerpSecondWord(upper[column.left], upper[column.right], lower[column.left],
+                                  lower[column.right], column.weight, wy);
+    }
+    to.Seek(0, i, 0);
+    to.WriteCells(blended.data(), width);
   }
 }
 

@@ -145,6 +145,7 @@ void CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState&
   // The window's columns x0 .. x0 + width of rows r and r + 1; the lower
   // row of one destination row is the upper row of the next.
   CWindowRow upper, lower;
+  std::vector<CPaintCell> row(static_cast<size_t>(width));
   lower.Read(source, y0 + first, x0, width + 1);
   for (int j = first; j < last; ++j) {
     const int64_t r = y0 + j;
@@ -152,7 +153,6 @@ void CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState&
     lower.Read(source, r + 1, x0, width + 1);
     const uint16_t* maskRow = mask ? mask->GetRow(j) : nullptr;
     if (baseNav) baseNav->Seek(0, j, 0);
-    Seek(0, j, 0);
     for (int i = 0; i < width; ++i) {
       const bool any =
           upper.WasRead(i) || upper.WasRead(i + 1) || lower.WasRead(i) || lower.WasRead(i + 1);
@@ -160,14 +160,16 @@ void CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState&
       if (any)
         moved.Bilerp(upper.Cell(i), upper.Cell(i + 1), lower.Cell(i), lower.Cell(i + 1), fx, fy);
       if (!mask) {
-        WriteCell(moved);
+        row[static_cast<size_t>(i)] = moved;
       } else {
         CPaintCell out = StayingPart(baseNav->NextCell(0), maskRow[i] >> 8);
         const uint32_t k = SelectedAt(*mask, (x0 + i) * 65536 + (fx << 8), r * 65536 + (fy << 8));
         if (k && any) out.Over(Faded(moved, 255 - k));
-        WriteCell(out);
+        row[static_cast<size_t>(i)] = out;
       }
     }
+    Seek(0, j, 0);
+    WriteCells(row.data(), width);
   }
 }
 
@@ -267,17 +269,18 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
 
   std::optional<CPaintCellNav> baseNav;
   if (mask) baseNav.emplace(source.map, &source.rect);
+  std::vector<CPaintCell> row(static_cast<size_t>(width));
   for (int j = first; j < last; ++j) {
     int64_t u = u0 + dudy * j;
     int64_t v = v0 + dvdy * j;
     const uint16_t* maskRow = mask ? mask->GetRow(j) : nullptr;
     if (baseNav) baseNav->Seek(0, j, 0);
-    Seek(0, j, 0);
     for (int i = 0; i < width; ++i, u += dudx, v += dvdx) {
+      CPaintCell& written = row[static_cast<size_t>(i)];
       if (!mask) {
-        WriteCell(longX && longY ? SampleBoxOfCells(u, v)
+        written = longX && longY ? SampleBoxOfCells(u, v)
                   : longX || longY ? SampleBoxOnAxis(u, v)
-                                   : Bilinear(u, v));
+                                   : Bilinear(u, v);
         continue;
       }
       const CPaintCell* base = baseNav->NextCell(0);
@@ -294,7 +297,9 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
           out = moved;
         }
       }
-      WriteCell(out);
+      written = out;
     }
+    Seek(0, j, 0);
+    WriteCells(row.data(), width);
   }
 }

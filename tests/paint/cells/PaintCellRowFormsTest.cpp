@@ -1,6 +1,6 @@
-// The resampler, the transforms and the cell sampler read whole rows and
-// run in bands over the job group; each is held here, cell for cell, to
-// the plain per-cell form that looks every cell up on its own.
+// The resampler, the transforms and the cell sampler read and write whole
+// rows and run in bands over the job group; each is held here, cell for
+// cell, to the plain per-cell form that looks every cell up on its own.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -149,6 +149,47 @@ TEST(PaintCellRowFormsTest, ResamplingMatchesTheCellByCellForm) {
       ExpectSameCells(expected, actual, (std::string(c.what) + ", workers " + std::to_string(workers)).c_str());
       EXPECT_EQ(CountTiles(actual), CountTiles(expected)) << c.what << ": tiles";
     }
+  }
+}
+
+TEST(PaintCellRowFormsTest, WritingARunMatchesWritingCellByCell) {
+  // Runs of empty cells (some with colour left over) and paint, written
+  // over a row that starts part-way into a tile, into a map where one tile
+  // exists already and the others do not.
+  const CPaintCell paint{0x80102030u, 5, 1, 0};
+  const CPaintCell clearWithColour{0x00ABCDEFu, 0, 0, 0};
+  struct Case {
+    const char* what;
+    int paintFrom, paintTo;  // the painted columns of the row, from col 0
+  };
+  const Case cases[] = {
+      {"all empty", 0, 0},
+      {"paint late in the first tile", 60, 70},
+      {"paint only in the third tile", 300, 301},
+      {"paint across a tile edge", 80, 200},
+  };
+  const tCRect row{40, 130, 400, 131};
+  for (const Case& c : cases) {
+    std::vector<CPaintCell> values(360);
+    for (int i = 0; i < 360; ++i)
+      values[static_cast<size_t>(i)] = i >= c.paintFrom && i < c.paintTo ? paint
+                                        : i % 3 == 0                    ? clearWithColour
+                                                                        : CPaintCell{};
+    CPaintCellMap oneByOne(400, 300), inRuns(400, 300);
+    for (CPaintCellMap* map : {&oneByOne, &inRuns}) PutCell(*map, 200, 129, paint);
+    {
+      CPaintCellNav nav(&oneByOne, &row);
+      nav.Seek(0, 0, 0);
+      for (const CPaintCell& value : values) nav.WriteCell(value);
+    }
+    {
+      CPaintCellNav nav(&inRuns, &row);
+      nav.Seek(0, 0, 0);
+      nav.WriteCells(values.data(), 100);
+      nav.WriteCells(values.data() + 100, 260);
+    }
+    ExpectSameCells(oneByOne, inRuns, c.what);
+    EXPECT_EQ(CountTiles(inRuns), CountTiles(oneByOne)) << c.what;
   }
 }
 
