@@ -2,12 +2,8 @@
 
 #include <sched.h>
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <chrono>
 #include <deque>
 #include <iterator>
 #include <memory>
@@ -40,13 +36,6 @@ struct Worker {
   // The processor the worker is held to, -1 when it runs anywhere.
   int processor = -1;
 };
-
-// How long a worker whose queue ran empty watches it before it sleeps: the
-// passes of a stroke follow each other closely, and a worker still awake
-// takes the next batch's item at once, where a sleeping one starts late by
-// as long as its processor takes to wake (hundreds of microseconds on a
-// virtual machine).
-constexpr auto kWatchBeforeSleep = std::chrono::microseconds(200);
 
 // The most sleepers one thread wakes at a time: a poster wakes a whole
 // batch's workers in one go. Beyond that, each woken worker wakes further
@@ -98,7 +87,6 @@ class Pool {
     {
       std::lock_guard lock(m_mutex);
       m_stopping = true;
-      m_stopWatching = true;
       // No worker goes to sleep from now on: it finds the pool stopping.
       for (Worker* sleeper : m_sleepers) sleeper->wake.release();
       m_waking += m_sleepers.size();
@@ -137,7 +125,6 @@ class Pool {
         m_items.pop_back();
         return false;
       }
-      NoteQueueSize();
       if (wake) PickSleepers(1, woken);
     }
     woken.WakeAll();
@@ -159,7 +146,6 @@ class Pool {
         });
         if (found != m_items.rend()) {
           m_items.erase(std::next(found).base());
-          NoteQueueSize();
           taken = true;
         }
       }
@@ -194,14 +180,13 @@ class Pool {
   // held to the waker's own processor comes last: woken, it would take the
   // processor from the waker before the waker has woken the others.
   void PickSleepers(size_t most, WakeList& woken) {
-    if (m_sleepers.empty() || m_items.size() <= m_waking + m_watching) return;
+    if (m_sleepers.empty() || m_items.size() <= m_waking) return;
     const int here = sched_getcpu();
     const auto sharing = std::find_if(m_sleepers.rbegin(), m_sleepers.rend(),
                                       [here](const Worker* w) { return w->processor == here; });
     if (sharing != m_sleepers.rend())
       std::rotate(m_sleepers.begin(), std::prev(sharing.base()), sharing.base());
-    while (woken.Size() < most && !m_sleepers.empty() &&
-           m_items.size() > m_waking + m_watching) {
+    while (woken.Size() < most && !m_sleepers.empty() && m_items.size() > m_waking) {
       woken.Add(m_sleepers.back());
       m_sleepers.pop_back();
       ++m_waking;
@@ -214,8 +199,7 @@ class Pool {
   // false only when a worker was wanted and could not be started.
   bool StartWorkerIfShort() {
     const size_t limit = static_cast<size_t>(m_size + m_blocked);
-    if (m_items.size() <= m_sleepers.size() + m_waking + m_watching || m_workers.size() >= limit)
-      return true;
+    if (m_items.size() <= m_sleepers.size() + m_waking || m_workers.size() >= limit) return true;
     try {
       auto worker = std::make_unique<Worker>();
       Worker& started = *worker;
@@ -273,8 +257,6 @@ class Pool {
     for (;;) {
       if (m_items.empty()) {
         if (m_stopping) return;  // nothing left to run
-        // The pool may have begun to stop while the worker watched.
-        if (WatchQueue(lock) || m_stopping) continue;
         m_sleepers.push_back(&self);
         lock.unlock();
         self.wake.acquire();
@@ -284,7 +266,6 @@ class Pool {
       }
       const WorkItem item = m_items.front();
       m_items.pop_front();
-      NoteQueueSize();
       WakeList woken;
       PickSleepers(kMostWokenAtOnce, woken);
       lock.unlock();
@@ -293,32 +274,6 @@ class Pool {
       lock.lock();
     }
   }
-
-  // Called under the mutex, which it lets go while it watches: whether an
-  // item came within the watch, the mutex then held again. A watching
-  // worker counts as one on its way to the queue, so that no sleeper is
-  // woken nor a worker started for an item it will take; when the watch
-  // ends it looks at the queue under the mutex once more before it sleeps.
-  bool WatchQueue(std::unique_lock<std::mutex>& lock) {
-    ++m_watching;
-    lock.unlock();
-    constexpr int kChecksPerClockRead = 32;
-    const auto until = std::chrono::steady_clock::now() + kWatchBeforeSleep;
-    bool arrived = false;
-    while (!arrived && !m_stopWatching.load(std::memory_order_relaxed)) {
-      for (int check = 0; check < kChecksPerClockRead && !arrived; ++check) {
-        arrived = m_queued.load(std::memory_order_relaxed) != 0;
-        _mm_pause();
-      }
-      if (std::chrono::steady_clock::now() >= until) break;
-    }
-    lock.lock();
-    --m_watching;
-    return !m_items.empty();
-  }
-
-  // Called under the mutex after every change of the queue.
-  void NoteQueueSize() { m_queued.store(m_items.size(), std::memory_order_relaxed); }
 
   const int m_size;
   const std::vector<int> m_processors;
@@ -330,11 +285,6 @@ class Pool {
   // Workers woken or started and not yet at the queue: each will take an
   // item.
   size_t m_waking = 0;
-  // Workers watching the empty queue before they sleep.
-  size_t m_watching = 0;
-  // The queue's length for the watchers, who read it without the mutex.
-  std::atomic<size_t> m_queued{0};
-  std::atomic<bool> m_stopWatching{false};
   int m_blocked = 0;
   bool m_stopping = false;
   bool m_refusing = false;
