@@ -146,6 +146,7 @@ void CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState&
   // row of one destination row is the upper row of the next.
   CWindowRow upper, lower;
   std::vector<CPaintCell> row(static_cast<size_t>(width));
+  std::vector<uint8_t> read(static_cast<size_t>(width));
   lower.Read(source, y0 + first, x0, width + 1);
   for (int j = first; j < last; ++j) {
     const int64_t r = y0 + j;
@@ -153,20 +154,28 @@ void CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState&
     lower.Read(source, r + 1, x0, width + 1);
     const uint16_t* maskRow = mask ? mask->GetRow(j) : nullptr;
     if (baseNav) baseNav->Seek(0, j, 0);
+    // The colours first, then the second words of the cells with paint
+    // read around them, each pass over the whole row.
     for (int i = 0; i < width; ++i) {
-      const bool any =
+      const size_t at = static_cast<size_t>(i);
+      read[at] =
           upper.WasRead(i) || upper.WasRead(i + 1) || lower.WasRead(i) || lower.WasRead(i + 1);
-      CPaintCell moved{};
-      if (any)
-        moved.Bilerp(upper.Cell(i), upper.Cell(i + 1), lower.Cell(i), lower.Cell(i + 1), fx, fy);
-      if (!mask) {
-        row[static_cast<size_t>(i)] = moved;
-      } else {
-        CPaintCell out = StayingPart(baseNav->NextCell(0), maskRow[i] >> 8);
-        const uint32_t k = SelectedAt(*mask, (x0 + i) * 65536 + (fx << 8), r * 65536 + (fy << 8));
-        if (k && any) out.Over(Faded(moved, 255 - k));
-        row[static_cast<size_t>(i)] = out;
-      }
+      row[at] = {};
+      if (read[at])
+        row[at].BilerpColour(upper.Cell(i), upper.Cell(i + 1), lower.Cell(i), lower.Cell(i + 1),
+                             fx, fy);
+    }
+    for (int i = 0; i < width; ++i) {
+      if (read[static_cast<size_t>(i)])
+        row[static_cast<size_t>(i)].BilerpSecondWord(upper.Cell(i), upper.Cell(i + 1),
+                                                     lower.Cell(i), lower.Cell(i + 1), fx, fy);
+    }
+    for (int i = 0; mask && i < width; ++i) {
+      const size_t at = static_cast<size_t>(i);
+      CPaintCell out = StayingPart(baseNav->NextCell(0), maskRow[i] >> 8);
+      const uint32_t k = SelectedAt(*mask, (x0 + i) * 65536 + (fx << 8), r * 65536 + (fy << 8));
+      if (k && read[at]) out.Over(Faded(row[at], 255 - k));
+      row[at] = out;
     }
     Seek(0, j, 0);
     WriteCells(row.data(), width);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -239,10 +240,17 @@ int64_t Rounded(float value) {
   return static_cast<int64_t>(std::nearbyint(value));
 }
 
+CPaintCell Faded(CPaintCell cell, uint32_t amount) {
+  cell.LerpToward(CPaintCell{}, amount);
+  return cell;
+}
+
 // The per-cell translation: the 2 x 2 window at the same start, every cell
 // looked up on its own; a cell outside the map or over a missing tile is
-// not read.
-void TranslateCellByCell(CPaintCellMap& target, CPaintCellMap& source, float dx, float dy) {
+// not read. Under a mask the unselected paint in place stays and the
+// selected share of the moved paint goes over it.
+void TranslateCellByCell(CPaintCellMap& target, CPaintCellMap& source, float dx, float dy,
+                         CImage16* mask) {
   const tCRect to = target.GetBounds(), from = source.GetBounds();
   const int64_t startX = Rounded(static_cast<float>(-Rounded(dx * 256.0f)) -
                                  static_cast<float>(to.right) * 0.5f * 256.0f +
@@ -251,6 +259,8 @@ void TranslateCellByCell(CPaintCellMap& target, CPaintCellMap& source, float dx,
                                  static_cast<float>(to.bottom) * 0.5f * 256.0f +
                                  static_cast<float>(from.bottom) * 128.0f);
   CPaintCellNav nav(&target), reader(&source);
+  std::optional<CImNav16> selection;
+  if (mask) selection.emplace(mask);
   const auto read = [&](int64_t x, int64_t y, CPaintCell* out) {
     if (x < 0 || y < 0 || x >= from.right || y >= from.bottom) return false;
     const CPaintCell* cell = reader.PeekCell(static_cast<int>(x), static_cast<int>(y));
@@ -265,10 +275,20 @@ void TranslateCellByCell(CPaintCellMap& target, CPaintCellMap& source, float dx,
       bool any = false;
       for (int k = 0; k < 4; ++k) any = read(x + (k & 1), y + (k >> 1), &q[k]) || any;
       CPaintCell moved{};
-      if (any)
-        moved.Bilerp(q[0], q[1], q[2], q[3], static_cast<int>(startX & 0xFF),
-                     static_cast<int>(startY & 0xFF));
-      nav.WriteCell(moved);
+      const int fx = static_cast<int>(startX & 0xFF), fy = static_cast<int>(startY & 0xFF);
+      if (any) moved.Bilerp(q[0], q[1], q[2], q[3], fx, fy);
+      if (!mask) {
+        nav.WriteCell(moved);
+        continue;
+      }
+      const uint32_t m = selection->GetRow(j)[i] >> 8;
+      const CPaintCell* base = reader.PeekCell(i, j);
+      CPaintCell out = m && base ? Faded(*base, 255 - m) : CPaintCell{};
+      const uint32_t k =
+          255u - selection->SampleByteBilinear(static_cast<int>(x * 65536 + (fx << 8)),
+                                              static_cast<int>(y * 65536 + (fy << 8)), 1);
+      if (k && any) out.Over(Faded(moved, 255 - k));
+      nav.WriteCell(out);
     }
   }
 }
@@ -286,18 +306,27 @@ TEST(PaintCellRowFormsTest, TranslationMatchesTheCellByCellForm) {
       {"onto a larger map", -20.75f, 7.0f, 340, 300},
       {"mostly off the map", 280.3f, -250.6f, 300, 270},
   };
+  CImage16 mask(300, 270);
+  CImNav16 selected(&mask);
+  for (int y = 0; y < 270; ++y)
+    for (int x = 0; x < 300; ++x) selected.GetRow(y)[x] = static_cast<uint16_t>((x * 5 + y * 11) * 131);
   for (const Case& c : cases) {
-    CPaintCellMap expected(c.width, c.height);
-    TranslateCellByCell(expected, source, c.dx, c.dy);
-    SLayerXFormState moved;
-    moved.offsetX = c.dx;
-    moved.offsetY = c.dy;
-    for (const int workers : {1, 8}) {
-      const CWorkers scope(workers);
-      CPaintCellMap actual(c.width, c.height);
-      CPaintCellNav to(&actual), from(&source);
-      ASSERT_EQ(to.TransformFrom(from, moved, nullptr), 0) << c.what;
-      ExpectSameCells(expected, actual, c.what);
+    // A mask is of the size of both maps.
+    std::vector<CImage16*> selections{nullptr};
+    if (c.width == 300 && c.height == 270) selections.push_back(&mask);
+    for (CImage16* selection : selections) {
+      CPaintCellMap expected(c.width, c.height);
+      TranslateCellByCell(expected, source, c.dx, c.dy, selection);
+      SLayerXFormState moved;
+      moved.offsetX = c.dx;
+      moved.offsetY = c.dy;
+      for (const int workers : {1, 8}) {
+        const CWorkers scope(workers);
+        CPaintCellMap actual(c.width, c.height);
+        CPaintCellNav to(&actual), from(&source);
+        ASSERT_EQ(to.TransformFrom(from, moved, selection), 0) << c.what;
+        ExpectSameCells(expected, actual, c.what);
+      }
     }
   }
 }
