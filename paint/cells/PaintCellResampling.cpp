@@ -5,6 +5,7 @@
 #include "framework/base/Result.h"
 #include "paint/cells/PaintCellBoxSum.h"
 #include "paint/cells/PaintCellNav.h"
+#include "paint/cells/PaintCellRowBilerp.h"
 #include "paint/cells/TileRowBands.h"
 #include "paint/cells/ResampleGeometry.h"
 
@@ -121,7 +122,21 @@ void Interpolate(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t s
       painted[j] = tl.HoldsPaint() || tr.HoldsPaint() || bl.HoldsPaint() || br.HoldsPaint();
       if (painted[j]) out.BilerpColour(tl, tr, bl, br, column.weight, wy);
     }
-    for (size_t j = 0; j < columns.size(); ++j) {
+    size_t j = 0;
+    const __m128i weightY = _mm_set1_epi32(wy);
+    for (; j + 4 <= columns.size(); j += 4) {
+      const SColumn* c = &columns[j];
+      const auto cornerWords = [&](const CPaintCell* row, int64_t SColumn::*side) {
+        return SecondWordsOf(row[c[0].*side], row[c[1].*side], row[c[2].*side], row[c[3].*side]);
+      };
+      const SCornerWords corners{cornerWords(upper, &SColumn::left),
+                                 cornerWords(upper, &SColumn::right),
+                                 cornerWords(lower, &SColumn::left),
+                                 cornerWords(lower, &SColumn::right)};
+      const __m128i weightX = _mm_setr_epi32(c[0].weight, c[1].weight, c[2].weight, c[3].weight);
+      StoreSecondWords(BilerpSecondWords(corners, weightX, weightY), &painted[j], &blended[j]);
+    }
+    for (; j < columns.size(); ++j) {
       if (!painted[j]) continue;
       const SColumn& column = columns[j];
       blended[j].BilerpSecondWord(upper[column.left], upper[column.right], lower[column.left],

@@ -12,6 +12,7 @@
 #include "paint/LayerXFormState.h"
 #include "paint/cells/PaintCellBoxSum.h"
 #include "paint/cells/PaintCellNav.h"
+#include "paint/cells/PaintCellRowBilerp.h"
 #include "paint/cells/TileRowBands.h"
 
 // Positions are 16.16 fixed point from the rectangles' origins. They are
@@ -81,6 +82,7 @@ class CWindowRow {
     }
   }
   const CPaintCell& Cell(int k) const { return m_cells[static_cast<size_t>(k)]; }
+  const CPaintCell* Cells() const { return m_cells.data(); }
   bool WasRead(int k) const { return m_read[static_cast<size_t>(k)] != 0; }
 
  private:
@@ -165,11 +167,7 @@ void CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState&
         row[at].BilerpColour(upper.Cell(i), upper.Cell(i + 1), lower.Cell(i), lower.Cell(i + 1),
                              fx, fy);
     }
-    for (int i = 0; i < width; ++i) {
-      if (read[static_cast<size_t>(i)])
-        row[static_cast<size_t>(i)].BilerpSecondWord(upper.Cell(i), upper.Cell(i + 1),
-                                                     lower.Cell(i), lower.Cell(i + 1), fx, fy);
-    }
+    BilerpRowSecondWords(upper.Cells(), lower.Cells(), read.data(), width, fx, fy, row.data());
     for (int i = 0; mask && i < width; ++i) {
       const size_t at = static_cast<size_t>(i);
       CPaintCell out = StayingPart(baseNav->NextCell(0), maskRow[i] >> 8);
