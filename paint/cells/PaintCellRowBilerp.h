@@ -2,7 +2,6 @@
 #include <immintrin.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "paint/cells/PaintCell.h"
 
@@ -37,12 +36,13 @@ inline __m128i LerpSteps(__m128i p, __m128i q, __m128i t) {
 
 }  // namespace paint_cell_row_bilerp_detail
 
-// The second words of the four cells around each of four positions, and
-// the positions' weights toward the right and the bottom (0..255).
+// The second words of the four cells around each of four positions.
 struct SCornerWords {
   __m128i topLeft, topRight, bottomLeft, bottomRight;
 };
 
+// The blended second words at the positions' weights toward the right and
+// the bottom (0..255 in each lane).
 inline __m128i BilerpSecondWords(const SCornerWords& c, __m128i wx, __m128i wy) {
   using namespace paint_cell_row_bilerp_detail;
   const __m128i low16 = _mm_set1_epi32(0xFFFF);
