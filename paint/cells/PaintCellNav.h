@@ -103,6 +103,8 @@ class CPaintCellNav : public tCBaseObject {
   // four cells around; outside the rectangle counts as empty, so content
   // fades over one cell at its border. They never create tiles.
   void SampleCell(int u, int v, CPaintCell* out);
+  // SampleCell at count positions, into out[0 .. count - 1].
+  void SampleCells(const int* u, const int* v, int count, CPaintCell* out);
   void SampleColour(int u, int v, PixelARGB* out);
 
   // Block transfers, walking this navigator's rectangle. Where a source has
@@ -152,6 +154,9 @@ class CPaintCellNav : public tCBaseObject {
   void TransformGeneral(CPaintCellNav& source, const SLayerXFormState& transform, CImNav16* mask,
                         int first, int last);
 
+  // Whether the four cells SampleCell blends at (u, v) lie inside the
+  // rectangle and in one tile.
+  bool FourInOneTile(int u, int v) const;
   void SeekTo(int col, int row) {
     const int x = rect.left + col;
     const int y = rect.top + row;

@@ -277,17 +277,27 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
   std::optional<CPaintCellNav> baseNav;
   if (mask) baseNav.emplace(source.map, &source.rect);
   std::vector<CPaintCell> row(static_cast<size_t>(width));
+  std::vector<int> positionsU(static_cast<size_t>(width)), positionsV(static_cast<size_t>(width));
   for (int j = first; j < last; ++j) {
     int64_t u = u0 + dudy * j;
     int64_t v = v0 + dvdy * j;
     const uint16_t* maskRow = mask ? mask->GetRow(j) : nullptr;
     if (baseNav) baseNav->Seek(0, j, 0);
+    if (!mask && !longX && !longY) {
+      // The row's positions first, then its samples in one go.
+      for (int i = 0; i < width; ++i, u += dudx, v += dvdx) {
+        positionsU[static_cast<size_t>(i)] = Saturate(u);
+        positionsV[static_cast<size_t>(i)] = Saturate(v);
+      }
+      source.SampleCells(positionsU.data(), positionsV.data(), width, row.data());
+      Seek(0, j, 0);
+      WriteCells(row.data(), width);
+      continue;
+    }
     for (int i = 0; i < width; ++i, u += dudx, v += dvdx) {
       CPaintCell& written = row[static_cast<size_t>(i)];
       if (!mask) {
-        written = longX && longY ? SampleBoxOfCells(u, v)
-                  : longX || longY ? SampleBoxOnAxis(u, v)
-                                   : Bilinear(u, v);
+        written = longX && longY ? SampleBoxOfCells(u, v) : SampleBoxOnAxis(u, v);
         continue;
       }
       const CPaintCell* base = baseNav->NextCell(0);

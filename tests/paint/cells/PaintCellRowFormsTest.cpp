@@ -223,15 +223,27 @@ TEST(PaintCellRowFormsTest, SamplingMatchesFourLookUpsAcrossTileEdges) {
   // Columns and rows about the tile edges and the rectangle's border.
   const int columns[] = {-2, -1, 0, 1, 125, 126, 127, 128, 253, 254, 255, 297, 298, 299};
   const int rows[] = {-2, -1, 0, 123, 124, 125, 126, 251, 252, 253, 265, 266, 267};
+  std::vector<int> us, vs;
   for (const int x : columns) {
     for (const int y : rows) {
-      const int u = x * 65536 + static_cast<int>(engine() & 0xFFFF);
-      const int v = y * 65536 + static_cast<int>(engine() & 0xFFFF);
-      CPaintCell sampled;
-      nav.SampleCell(u, v, &sampled);
-      const CPaintCell expected = SampleFourLookUps(nav, u, v);
-      EXPECT_EQ(std::memcmp(&sampled, &expected, sizeof sampled), 0) << x << ", " << y;
+      us.push_back(x * 65536 + static_cast<int>(engine() & 0xFFFF));
+      vs.push_back(y * 65536 + static_cast<int>(engine() & 0xFFFF));
     }
+  }
+  // Then runs of positions anywhere inside, which the row sampler takes
+  // four at a time where all sixteen cells lie in one tile apiece.
+  for (int i = 0; i < 203; ++i) {
+    us.push_back(static_cast<int>(engine() % (298u << 16)));
+    vs.push_back(static_cast<int>(engine() % (266u << 16)));
+  }
+  std::vector<CPaintCell> row(us.size());
+  nav.SampleCells(us.data(), vs.data(), static_cast<int>(us.size()), row.data());
+  for (size_t i = 0; i < us.size(); ++i) {
+    CPaintCell sampled;
+    nav.SampleCell(us[i], vs[i], &sampled);
+    const CPaintCell expected = SampleFourLookUps(nav, us[i], vs[i]);
+    EXPECT_EQ(std::memcmp(&sampled, &expected, sizeof sampled), 0) << us[i] << ", " << vs[i];
+    EXPECT_EQ(std::memcmp(&row[i], &expected, sizeof sampled), 0) << "in a row: " << i;
   }
 }
 
