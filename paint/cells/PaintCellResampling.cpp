@@ -111,7 +111,7 @@ void Interpolate(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t s
     const CPaintCell* lower = lastRow ? upper : rows.Row(row.cell + 1);
     // The colours first, then the second words of the cells with paint
     // around them; the others stay empty.
-    for (size_t j = 0; j < columns.size(); ++j) {
+    const auto blendColour = [&](size_t j) {
       const SColumn& column = columns[j];
       const CPaintCell& tl = upper[column.left];
       const CPaintCell& tr = upper[column.right];
@@ -121,8 +121,34 @@ void Interpolate(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t s
       out = {};
       painted[j] = tl.HoldsPaint() || tr.HoldsPaint() || bl.HoldsPaint() || br.HoldsPaint();
       if (painted[j]) out.BilerpColour(tl, tr, bl, br, column.weight, wy);
-    }
+    };
+    const int weightsY[4] = {wy, wy, wy, wy};
     size_t j = 0;
+    for (; j + 4 <= columns.size(); j += 4) {
+      PixelARGB corners[4][4];
+      int weightsX[4];
+      for (int k = 0; k < 4; ++k) {
+        const SColumn& column = columns[j + k];
+        corners[0][k] = upper[column.left].colour;
+        corners[1][k] = upper[column.right].colour;
+        corners[2][k] = lower[column.left].colour;
+        corners[3][k] = lower[column.right].colour;
+        weightsX[k] = column.weight;
+      }
+      PixelARGB colours[4];
+      if (!BilinearColoursOfEqualAlphas(corners[0], corners[1], corners[2], corners[3], weightsX,
+                                        weightsY, colours)) {
+        for (size_t k = j; k < j + 4; ++k) blendColour(k);
+        continue;
+      }
+      // Opaque or translucent around each: all four hold paint.
+      for (int k = 0; k < 4; ++k) {
+        blended[j + k] = {colours[k], 0, 0, 0};
+        painted[j + k] = 1;
+      }
+    }
+    for (; j < columns.size(); ++j) blendColour(j);
+    j = 0;
     const __m128i weightY = _mm_set1_epi32(wy);
     for (; j + 4 <= columns.size(); j += 4) {
       const SColumn* c = &columns[j];

@@ -3,12 +3,13 @@
 
 #include <cstdint>
 
+#include "framework/imaging/PackedLerp.h"
 #include "paint/cells/PaintCell.h"
 
-// CPaintCell::BilerpSecondWord four cells at a time, the same bits as the
-// one-cell form gives: depth, wet, shine and metallic of a row's cells are
-// most of the cost of its bilinear steps. Colours are left to the one-cell
-// form.
+// CPaintCell::Bilerp's halves four cells at a time, the same bits as the
+// one-cell forms give: the second words (depth, wet, shine and metallic)
+// always, the colours where all four pixels around each position share
+// one alpha, as most of a picture's do.
 namespace paint_cell_row_bilerp_detail {
 
 // The second words of four cells in a row.
@@ -120,3 +121,42 @@ inline void BilerpRowSecondWords(const CPaintCell* upper, const CPaintCell* lowe
   }
 }
 
+
+// BilinearPixel at four positions, each with its own pixels (tl[k], tr[k],
+// bl[k], br[k]) and weights (fx[k], fy[k]): true, with the colours in
+// out[0..3], when every position's four pixels share one non-zero alpha;
+// false, with nothing written, otherwise. Such pixels neither borrow nor
+// replace colours: the plain step on every byte gives BilinearPixel's bits.
+inline bool BilinearColoursOfEqualAlphas(const PixelARGB* tl, const PixelARGB* tr,
+                                         const PixelARGB* bl, const PixelARGB* br, const int* fx,
+                                         const int* fy, PixelARGB* out) {
+  using packed_lerp_detail::LerpWords;
+  for (int k = 0; k < 4; ++k) {
+    const PixelARGB alpha = tl[k] & 0xFF000000u;
+    if (!alpha || (tr[k] & 0xFF000000u) != alpha || (bl[k] & 0xFF000000u) != alpha ||
+        (br[k] & 0xFF000000u) != alpha)
+      return false;
+  }
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i rounding = _mm_set1_epi16(127);
+  const auto load = [](const PixelARGB* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  };
+  const auto weights = [](const int* w, int first) {
+    const auto a = static_cast<int16_t>(w[first]), b = static_cast<int16_t>(w[first + 1]);
+    return _mm_setr_epi16(a, a, a, a, b, b, b, b);
+  };
+  const __m128i top = load(tl), topRight = load(tr), bottom = load(bl), bottomRight = load(br);
+  __m128i halves[2];
+  for (int half = 0; half < 2; ++half) {
+    const auto widen = [half, zero](__m128i p) {
+      return half ? _mm_unpackhi_epi8(p, zero) : _mm_unpacklo_epi8(p, zero);
+    };
+    const __m128i wx = weights(fx, 2 * half);
+    const __m128i upper = LerpWords(widen(top), widen(topRight), wx, rounding);
+    const __m128i lower = LerpWords(widen(bottom), widen(bottomRight), wx, rounding);
+    halves[half] = LerpWords(upper, lower, weights(fy, 2 * half), rounding);
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(halves[0], halves[1]));
+  return true;
+}

@@ -27,16 +27,19 @@ namespace {
 using namespace resample_geometry;
 
 // Pseudo-random paint (any alpha, transparent cells with colour among
-// them, wet and shine), leaving every third tile column missing.
-void Paint(CPaintCellMap& map, int width, int height, uint32_t seed) {
+// them, wet and shine), leaving every third tile column missing. With
+// `alpha` every cell takes that alpha instead, as most of a picture's
+// neighbours share theirs.
+void Paint(CPaintCellMap& map, int width, int height, uint32_t seed, uint32_t alpha = 0) {
   std::mt19937 engine(seed);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       if ((x >> 7) % 3 == 1) continue;
       const uint32_t roll = engine();
-      const uint32_t alpha = roll % 4 == 0 ? 0u : roll % 4 == 1 ? 255u : (roll >> 8) & 0xFFu;
+      const uint32_t random = roll % 4 == 0 ? 0u : roll % 4 == 1 ? 255u : (roll >> 8) & 0xFFu;
+      const uint32_t cellAlpha = alpha ? alpha : random;
       PutCell(map, x, y,
-              {alpha << 24 | static_cast<uint32_t>(engine() & 0x00FFFFFFu),
+              {cellAlpha << 24 | static_cast<uint32_t>(engine() & 0x00FFFFFFu),
                static_cast<uint16_t>(engine()),
                static_cast<uint8_t>(engine()), static_cast<uint8_t>(engine())});
     }
@@ -122,8 +125,9 @@ void ResampleCellByCell(CPaintCellNav& to, CPaintCellNav& source, int linear) {
 
 TEST(PaintCellRowFormsTest, ResamplingMatchesTheCellByCellForm) {
   constexpr int kWidth = 300, kHeight = 270;
-  CPaintCellMap source(kWidth, kHeight);
-  Paint(source, kWidth, kHeight, 11);
+  CPaintCellMap anyAlpha(kWidth, kHeight), oneAlpha(kWidth, kHeight);
+  Paint(anyAlpha, kWidth, kHeight, 11);
+  Paint(oneAlpha, kWidth, kHeight, 12, 0xC0);
   // A source rectangle off the tile grid, so that its rows cross tiles
   // part-way.
   const tCRect inner{37, 5, 291, 262};
@@ -137,19 +141,23 @@ TEST(PaintCellRowFormsTest, ResamplingMatchesTheCellByCellForm) {
       {"boxes", 60, 101, 1},             {"boxes one way only", 90, 400, 0},
       {"one cell", 1, 1, 1},
   };
-  for (const Case& c : cases) {
-    CPaintCellMap expected(c.width, c.height);
-    {
-      CPaintCellNav to(&expected), from(&source, &inner);
-      ResampleCellByCell(to, from, c.linear);
-    }
-    for (const int workers : {1, 8}) {
-      const CWorkers scope(workers);
-      CPaintCellMap actual(c.width, c.height);
-      CPaintCellNav to(&actual), from(&source, &inner);
-      ASSERT_EQ(to.ResampleFrom(from, c.linear), 0) << c.what;
-      ExpectSameCells(expected, actual, (std::string(c.what) + ", workers " + std::to_string(workers)).c_str());
-      EXPECT_EQ(CountTiles(actual), CountTiles(expected)) << c.what << ": tiles";
+  for (CPaintCellMap* source : {&anyAlpha, &oneAlpha}) {
+    for (const Case& c : cases) {
+      CPaintCellMap expected(c.width, c.height);
+      {
+        CPaintCellNav to(&expected), from(source, &inner);
+        ResampleCellByCell(to, from, c.linear);
+      }
+      for (const int workers : {1, 8}) {
+        const CWorkers scope(workers);
+        CPaintCellMap actual(c.width, c.height);
+        CPaintCellNav to(&actual), from(source, &inner);
+        ASSERT_EQ(to.ResampleFrom(from, c.linear), 0) << c.what;
+        const std::string what = std::string(c.what) + (source == &oneAlpha ? ", one alpha" : "") +
+                                 ", workers " + std::to_string(workers);
+        ExpectSameCells(expected, actual, what.c_str());
+        EXPECT_EQ(CountTiles(actual), CountTiles(expected)) << what << ": tiles";
+      }
     }
   }
 }
