@@ -6,8 +6,8 @@
 #include "paint/cells/PaintCellBoxSum.h"
 #include "paint/cells/PaintCellNav.h"
 #include "paint/cells/PaintCellRowBilerp.h"
-#include "paint/cells/TileRowBands.h"
 #include "paint/cells/ResampleGeometry.h"
+#include "paint/cells/TileRowBands.h"
 
 using namespace resample_geometry;
 
@@ -57,7 +57,8 @@ void AverageBoxes(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t 
                   int last) {
   const int width = to.GetWidth();
   std::vector<SSpan> columns(static_cast<size_t>(width));
-  for (int j = 0; j < width; ++j) columns[static_cast<size_t>(j)] = BoxSpan(sx, j, source.GetWidth());
+  for (int j = 0; j < width; ++j)
+    columns[static_cast<size_t>(j)] = BoxSpan(sx, j, source.GetWidth());
   std::vector<CPaintCell> cells;
   std::vector<SPaintCellBoxSum> sums(static_cast<size_t>(width));
   std::vector<CPaintCell> averaged(static_cast<size_t>(width));
@@ -155,10 +156,9 @@ void Interpolate(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t s
       const auto cornerWords = [&](const CPaintCell* row, int64_t SColumn::*side) {
         return SecondWordsOf(row[c[0].*side], row[c[1].*side], row[c[2].*side], row[c[3].*side]);
       };
-      const SCornerWords corners{cornerWords(upper, &SColumn::left),
-                                 cornerWords(upper, &SColumn::right),
-                                 cornerWords(lower, &SColumn::left),
-                                 cornerWords(lower, &SColumn::right)};
+      const SCornerWords corners{
+          cornerWords(upper, &SColumn::left), cornerWords(upper, &SColumn::right),
+          cornerWords(lower, &SColumn::left), cornerWords(lower, &SColumn::right)};
       const __m128i weightX = _mm_setr_epi32(c[0].weight, c[1].weight, c[2].weight, c[3].weight);
       StoreSecondWords(BilerpSecondWords(corners, weightX, weightY), &painted[j], &blended[j]);
     }

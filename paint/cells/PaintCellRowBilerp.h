@@ -66,10 +66,9 @@ inline __m128i BilerpSecondWords(const SCornerWords& c, __m128i wx, __m128i wy) 
   const auto weighed = [](__m128i wet, __m128i a, __m128i b) {
     return _mm_mullo_epi32(wet, _mm_mullo_epi32(a, b));
   };
-  const __m128i wet =
-      _mm_add_epi32(_mm_add_epi32(weighed(wetOf(c.topLeft), gx, gy), weighed(wetOf(c.topRight), wx, gy)),
-                    _mm_add_epi32(weighed(wetOf(c.bottomLeft), gx, wy),
-                                  weighed(wetOf(c.bottomRight), wx, wy)));
+  const __m128i wet = _mm_add_epi32(
+      _mm_add_epi32(weighed(wetOf(c.topLeft), gx, gy), weighed(wetOf(c.topRight), wx, gy)),
+      _mm_add_epi32(weighed(wetOf(c.bottomLeft), gx, wy), weighed(wetOf(c.bottomRight), wx, wy)));
   // The sums stay below 2^17: a signed comparison is as good as unsigned.
   const __m128i wetFlag = _mm_and_si128(_mm_cmpgt_epi32(wet, _mm_set1_epi32(0x8000)), one);
   const __m128i wetShine = _mm_or_si128(_mm_and_si128(shine, shineBits), wetFlag);
@@ -105,8 +104,7 @@ inline void StoreSecondWords(__m128i words, const uint8_t* blend, CPaintCell* ou
 // upper[i], upper[i + 1], lower[i] and lower[i + 1] where blend[i] is set;
 // upper and lower hold count + 1 cells.
 inline void BilerpRowSecondWords(const CPaintCell* upper, const CPaintCell* lower,
-                                 const uint8_t* blend, int count, int fx, int fy,
-                                 CPaintCell* out) {
+                                 const uint8_t* blend, int count, int fx, int fy, CPaintCell* out) {
   const __m128i wx = _mm_set1_epi32(fx);
   const __m128i wy = _mm_set1_epi32(fy);
   int i = 0;
@@ -116,11 +114,9 @@ inline void BilerpRowSecondWords(const CPaintCell* upper, const CPaintCell* lowe
     StoreSecondWords(BilerpSecondWords(corners, wx, wy), blend + i, out + i);
   }
   for (; i < count; ++i) {
-    if (blend[i])
-      out[i].BilerpSecondWord(upper[i], upper[i + 1], lower[i], lower[i + 1], fx, fy);
+    if (blend[i]) out[i].BilerpSecondWord(upper[i], upper[i + 1], lower[i], lower[i + 1], fx, fy);
   }
 }
-
 
 // BilinearPixel at four positions, each with its own pixels (tl[k], tr[k],
 // bl[k], br[k]) and weights (fx[k], fy[k]): true, with the colours in

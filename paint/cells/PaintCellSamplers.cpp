@@ -35,29 +35,47 @@ void CPaintCellNav::SampleCells(const int* u, const int* v, int count, CPaintCel
     }
     // A missing tile reads as four empty cells.
     static const CPaintCell kEmpty[CPaintCellMap::kTileSize + 2] = {};
+    constexpr int kBelow = CPaintCellMap::kTileSize;
     const CPaintCell* top[4];
-    uint8_t painted[4];
+    PixelARGB corners[4][4];
+    int fx[4], fy[4];
     for (int l = 0; l < 4; ++l) {
       const CPaintCell* c = PeekCell(u[k + l] >> 16, v[k + l] >> 16);
       top[l] = c ? c : kEmpty;
-      const CPaintCell* below = top[l] + CPaintCellMap::kTileSize;
-      painted[l] = top[l][0].HoldsPaint() || top[l][1].HoldsPaint() || below[0].HoldsPaint() ||
-                   below[1].HoldsPaint();
-      out[k + l] = {};
-      if (painted[l])
-        out[k + l].BilerpColour(top[l][0], top[l][1], below[0], below[1], (u[k + l] >> 8) & 0xFF,
-                                (v[k + l] >> 8) & 0xFF);
+      corners[0][l] = top[l][0].colour;
+      corners[1][l] = top[l][1].colour;
+      corners[2][l] = top[l][kBelow].colour;
+      corners[3][l] = top[l][kBelow + 1].colour;
+      fx[l] = (u[k + l] >> 8) & 0xFF;
+      fy[l] = (v[k + l] >> 8) & 0xFF;
+    }
+    PixelARGB colours[4];
+    uint8_t painted[4];
+    if (BilinearColoursOfEqualAlphas(corners[0], corners[1], corners[2], corners[3], fx, fy,
+                                     colours)) {
+      // Non-zero alphas all around: each position holds paint.
+      for (int l = 0; l < 4; ++l) {
+        out[k + l] = {colours[l], 0, 0, 0};
+        painted[l] = 1;
+      }
+    } else {
+      for (int l = 0; l < 4; ++l) {
+        const CPaintCell* below = top[l] + kBelow;
+        painted[l] = top[l][0].HoldsPaint() || top[l][1].HoldsPaint() || below[0].HoldsPaint() ||
+                     below[1].HoldsPaint();
+        out[k + l] = {};
+        if (painted[l])
+          out[k + l].BilerpColour(top[l][0], top[l][1], below[0], below[1], fx[l], fy[l]);
+      }
     }
     const auto words = [&top](int offset) {
       return SecondWordsOf(top[0][offset], top[1][offset], top[2][offset], top[3][offset]);
     };
-    constexpr int kBelow = CPaintCellMap::kTileSize;
-    const SCornerWords corners{words(0), words(1), words(kBelow), words(kBelow + 1)};
-    const auto weights = [](const int* p) {
-      return _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 8),
-                           _mm_set1_epi32(0xFF));
+    const SCornerWords cornerWords{words(0), words(1), words(kBelow), words(kBelow + 1)};
+    const auto lanes = [](const int* weights) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights));
     };
-    StoreSecondWords(BilerpSecondWords(corners, weights(u + k), weights(v + k)), painted, out + k);
+    StoreSecondWords(BilerpSecondWords(cornerWords, lanes(fx), lanes(fy)), painted, out + k);
   }
   for (; k < count; ++k) SampleCell(u[k], v[k], &out[k]);
 }

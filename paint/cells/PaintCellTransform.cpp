@@ -26,8 +26,8 @@ constexpr int64_t kTwoCells = 0x20000;
 constexpr int64_t kTileSize = CPaintCellMap::kTileSize;
 
 int Saturate(int64_t value) {
-  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
-                                              std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Round to nearest, ties to even, saturated to the int range.
@@ -149,6 +149,8 @@ void CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState&
   CWindowRow upper, lower;
   std::vector<CPaintCell> row(static_cast<size_t>(width));
   std::vector<uint8_t> read(static_cast<size_t>(width));
+  const int weightsX[4] = {fx, fx, fx, fx};
+  const int weightsY[4] = {fy, fy, fy, fy};
   lower.Read(source, y0 + first, x0, width + 1);
   for (int j = first; j < last; ++j) {
     const int64_t r = y0 + j;
@@ -158,15 +160,37 @@ void CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState&
     if (baseNav) baseNav->Seek(0, j, 0);
     // The colours first, then the second words of the cells with paint
     // read around them, each pass over the whole row.
-    for (int i = 0; i < width; ++i) {
+    const auto blendColour = [&](int i) {
       const size_t at = static_cast<size_t>(i);
       read[at] =
           upper.WasRead(i) || upper.WasRead(i + 1) || lower.WasRead(i) || lower.WasRead(i + 1);
       row[at] = {};
       if (read[at])
-        row[at].BilerpColour(upper.Cell(i), upper.Cell(i + 1), lower.Cell(i), lower.Cell(i + 1),
-                             fx, fy);
+        row[at].BilerpColour(upper.Cell(i), upper.Cell(i + 1), lower.Cell(i), lower.Cell(i + 1), fx,
+                             fy);
+    };
+    int i = 0;
+    for (; i + 4 <= width; i += 4) {
+      PixelARGB corners[4][4];
+      for (int k = 0; k < 4; ++k) {
+        corners[0][k] = upper.Cell(i + k).colour;
+        corners[1][k] = upper.Cell(i + k + 1).colour;
+        corners[2][k] = lower.Cell(i + k).colour;
+        corners[3][k] = lower.Cell(i + k + 1).colour;
+      }
+      PixelARGB colours[4];
+      if (!BilinearColoursOfEqualAlphas(corners[0], corners[1], corners[2], corners[3], weightsX,
+                                        weightsY, colours)) {
+        for (int k = i; k < i + 4; ++k) blendColour(k);
+        continue;
+      }
+      // Cells of non-zero alpha all around: each was read.
+      for (int k = 0; k < 4; ++k) {
+        row[static_cast<size_t>(i + k)] = {colours[k], 0, 0, 0};
+        read[static_cast<size_t>(i + k)] = 1;
+      }
     }
+    for (; i < width; ++i) blendColour(i);
     BilerpRowSecondWords(upper.Cells(), lower.Cells(), read.data(), width, fx, fy, row.data());
     for (int i = 0; mask && i < width; ++i) {
       const size_t at = static_cast<size_t>(i);

@@ -40,8 +40,8 @@ void Paint(CPaintCellMap& map, int width, int height, uint32_t seed, uint32_t al
       const uint32_t cellAlpha = alpha ? alpha : random;
       PutCell(map, x, y,
               {cellAlpha << 24 | static_cast<uint32_t>(engine() & 0x00FFFFFFu),
-               static_cast<uint16_t>(engine()),
-               static_cast<uint8_t>(engine()), static_cast<uint8_t>(engine())});
+               static_cast<uint16_t>(engine()), static_cast<uint8_t>(engine()),
+               static_cast<uint8_t>(engine())});
     }
   }
 }
@@ -136,9 +136,12 @@ TEST(PaintCellRowFormsTest, ResamplingMatchesTheCellByCellForm) {
     int width, height, linear;
   };
   const Case cases[] = {
-      {"same size", 254, 257, 1},       {"enlarged, smooth", 601, 530, 0},
-      {"enlarged, linear", 401, 300, 1}, {"shrunk a little", 200, 190, 1},
-      {"boxes", 60, 101, 1},             {"boxes one way only", 90, 400, 0},
+      {"same size", 254, 257, 1},
+      {"enlarged, smooth", 601, 530, 0},
+      {"enlarged, linear", 401, 300, 1},
+      {"shrunk a little", 200, 190, 1},
+      {"boxes", 60, 101, 1},
+      {"boxes one way only", 90, 400, 0},
       {"one cell", 1, 1, 1},
   };
   for (CPaintCellMap* source : {&anyAlpha, &oneAlpha}) {
@@ -183,8 +186,8 @@ TEST(PaintCellRowFormsTest, WritingARunMatchesWritingCellByCell) {
     std::vector<CPaintCell> values(360);
     for (int i = 0; i < 360; ++i)
       values[static_cast<size_t>(i)] = i >= c.paintFrom && i < c.paintTo ? paint
-                                        : i % 3 == 0                    ? clearWithColour
-                                                                        : CPaintCell{};
+                                       : i % 3 == 0                      ? clearWithColour
+                                                                         : CPaintCell{};
     CPaintCellMap oneByOne(400, 300), inRuns(400, 300);
     for (CPaintCellMap* map : {&oneByOne, &inRuns}) PutCell(*map, 200, 129, paint);
     {
@@ -223,35 +226,38 @@ CPaintCell SampleFourLookUps(CPaintCellNav& nav, int u, int v) {
 }
 
 TEST(PaintCellRowFormsTest, SamplingMatchesFourLookUpsAcrossTileEdges) {
-  CPaintCellMap source(300, 270);
-  Paint(source, 300, 270, 5);
+  CPaintCellMap anyAlpha(300, 270), oneAlpha(300, 270);
+  Paint(anyAlpha, 300, 270, 5);
+  Paint(oneAlpha, 300, 270, 6, 0x80);
   const tCRect inner{1, 3, 300, 270};
-  CPaintCellNav nav(&source, &inner);
-  std::mt19937 engine(7);
-  // Columns and rows about the tile edges and the rectangle's border.
-  const int columns[] = {-2, -1, 0, 1, 125, 126, 127, 128, 253, 254, 255, 297, 298, 299};
-  const int rows[] = {-2, -1, 0, 123, 124, 125, 126, 251, 252, 253, 265, 266, 267};
-  std::vector<int> us, vs;
-  for (const int x : columns) {
-    for (const int y : rows) {
-      us.push_back(x * 65536 + static_cast<int>(engine() & 0xFFFF));
-      vs.push_back(y * 65536 + static_cast<int>(engine() & 0xFFFF));
+  for (CPaintCellMap* source : {&anyAlpha, &oneAlpha}) {
+    CPaintCellNav nav(source, &inner);
+    std::mt19937 engine(7);
+    // Columns and rows about the tile edges and the rectangle's border.
+    const int columns[] = {-2, -1, 0, 1, 125, 126, 127, 128, 253, 254, 255, 297, 298, 299};
+    const int rows[] = {-2, -1, 0, 123, 124, 125, 126, 251, 252, 253, 265, 266, 267};
+    std::vector<int> us, vs;
+    for (const int x : columns) {
+      for (const int y : rows) {
+        us.push_back(x * 65536 + static_cast<int>(engine() & 0xFFFF));
+        vs.push_back(y * 65536 + static_cast<int>(engine() & 0xFFFF));
+      }
     }
-  }
-  // Then runs of positions anywhere inside, which the row sampler takes
-  // four at a time where all sixteen cells lie in one tile apiece.
-  for (int i = 0; i < 203; ++i) {
-    us.push_back(static_cast<int>(engine() % (298u << 16)));
-    vs.push_back(static_cast<int>(engine() % (266u << 16)));
-  }
-  std::vector<CPaintCell> row(us.size());
-  nav.SampleCells(us.data(), vs.data(), static_cast<int>(us.size()), row.data());
-  for (size_t i = 0; i < us.size(); ++i) {
-    CPaintCell sampled;
-    nav.SampleCell(us[i], vs[i], &sampled);
-    const CPaintCell expected = SampleFourLookUps(nav, us[i], vs[i]);
-    EXPECT_EQ(std::memcmp(&sampled, &expected, sizeof sampled), 0) << us[i] << ", " << vs[i];
-    EXPECT_EQ(std::memcmp(&row[i], &expected, sizeof sampled), 0) << "in a row: " << i;
+    // Then runs of positions anywhere inside, which the row sampler takes
+    // four at a time where all sixteen cells lie in one tile apiece.
+    for (int i = 0; i < 203; ++i) {
+      us.push_back(static_cast<int>(engine() % (298u << 16)));
+      vs.push_back(static_cast<int>(engine() % (266u << 16)));
+    }
+    std::vector<CPaintCell> row(us.size());
+    nav.SampleCells(us.data(), vs.data(), static_cast<int>(us.size()), row.data());
+    for (size_t i = 0; i < us.size(); ++i) {
+      CPaintCell sampled;
+      nav.SampleCell(us[i], vs[i], &sampled);
+      const CPaintCell expected = SampleFourLookUps(nav, us[i], vs[i]);
+      EXPECT_EQ(std::memcmp(&sampled, &expected, sizeof sampled), 0) << us[i] << ", " << vs[i];
+      EXPECT_EQ(std::memcmp(&row[i], &expected, sizeof sampled), 0) << "in a row: " << i;
+    }
   }
 }
 
@@ -307,7 +313,7 @@ void TranslateCellByCell(CPaintCellMap& target, CPaintCellMap& source, float dx,
       CPaintCell out = m && base ? Faded(*base, 255 - m) : CPaintCell{};
       const uint32_t k =
           255u - selection->SampleByteBilinear(static_cast<int>(x * 65536 + (fx << 8)),
-                                              static_cast<int>(y * 65536 + (fy << 8)), 1);
+                                               static_cast<int>(y * 65536 + (fy << 8)), 1);
       if (k && any) out.Over(Faded(moved, 255 - k));
       nav.WriteCell(out);
     }
@@ -315,8 +321,9 @@ void TranslateCellByCell(CPaintCellMap& target, CPaintCellMap& source, float dx,
 }
 
 TEST(PaintCellRowFormsTest, TranslationMatchesTheCellByCellForm) {
-  CPaintCellMap source(300, 270);
-  Paint(source, 300, 270, 3);
+  CPaintCellMap anyAlpha(300, 270), oneAlpha(300, 270);
+  Paint(anyAlpha, 300, 270, 3);
+  Paint(oneAlpha, 300, 270, 4, 0xFF);
   struct Case {
     const char* what;
     float dx, dy;
@@ -330,23 +337,26 @@ TEST(PaintCellRowFormsTest, TranslationMatchesTheCellByCellForm) {
   CImage16 mask(300, 270);
   CImNav16 selected(&mask);
   for (int y = 0; y < 270; ++y)
-    for (int x = 0; x < 300; ++x) selected.GetRow(y)[x] = static_cast<uint16_t>((x * 5 + y * 11) * 131);
+    for (int x = 0; x < 300; ++x)
+      selected.GetRow(y)[x] = static_cast<uint16_t>((x * 5 + y * 11) * 131);
   for (const Case& c : cases) {
     // A mask is of the size of both maps.
     std::vector<CImage16*> selections{nullptr};
     if (c.width == 300 && c.height == 270) selections.push_back(&mask);
-    for (CImage16* selection : selections) {
-      CPaintCellMap expected(c.width, c.height);
-      TranslateCellByCell(expected, source, c.dx, c.dy, selection);
-      SLayerXFormState moved;
-      moved.offsetX = c.dx;
-      moved.offsetY = c.dy;
-      for (const int workers : {1, 8}) {
-        const CWorkers scope(workers);
-        CPaintCellMap actual(c.width, c.height);
-        CPaintCellNav to(&actual), from(&source);
-        ASSERT_EQ(to.TransformFrom(from, moved, selection), 0) << c.what;
-        ExpectSameCells(expected, actual, c.what);
+    for (CPaintCellMap* source : {&anyAlpha, &oneAlpha}) {
+      for (CImage16* selection : selections) {
+        CPaintCellMap expected(c.width, c.height);
+        TranslateCellByCell(expected, *source, c.dx, c.dy, selection);
+        SLayerXFormState moved;
+        moved.offsetX = c.dx;
+        moved.offsetY = c.dy;
+        for (const int workers : {1, 8}) {
+          const CWorkers scope(workers);
+          CPaintCellMap actual(c.width, c.height);
+          CPaintCellNav to(&actual), from(source);
+          ASSERT_EQ(to.TransformFrom(from, moved, selection), 0) << c.what;
+          ExpectSameCells(expected, actual, c.what);
+        }
       }
     }
   }
@@ -429,8 +439,7 @@ TEST(PaintCellRowFormsTest, FourCellSecondWordsMatchTheOneCellStep) {
           expected[static_cast<size_t>(i)].BilerpSecondWord(upper[i], upper[i + 1], lower[i],
                                                             lower[i + 1], fx, fy);
       }
-      BilerpRowSecondWords(upper.data(), lower.data(), blend.data(), kCount, fx, fy,
-                           actual.data());
+      BilerpRowSecondWords(upper.data(), lower.data(), blend.data(), kCount, fx, fy, actual.data());
       EXPECT_EQ(std::memcmp(expected.data(), actual.data(), kCount * sizeof(CPaintCell)), 0)
           << fx << ", " << fy;
     }
