@@ -220,14 +220,17 @@ void PixmanPass(SScene& scene, pixman_op_t op) {
                            0, 0, 0, kWidth, kHeight);
 }
 
+// Colour and luminosity are held to pixman's multiply, the floor they are
+// to reach: pixman's own HSL colour and luminosity are several times slower
+// than its separable modes and would set them no target at all.
 pixman_op_t PixmanOperator(int mode) {
   switch (mode) {
     case 7: return PIXMAN_OP_MULTIPLY;
     case 8: return PIXMAN_OP_SCREEN;
     case 3: return PIXMAN_OP_HSL_HUE;
     case 4: return PIXMAN_OP_HSL_SATURATION;
-    case 5: return PIXMAN_OP_HSL_COLOR;
-    case 6: return PIXMAN_OP_HSL_LUMINOSITY;
+    case 5:
+    case 6: return PIXMAN_OP_MULTIPLY;
     default: return PIXMAN_OP_OVER;
   }
 }
@@ -288,7 +291,8 @@ BENCHMARK(BM_LayerBytesInBands)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The separable and the HSL/Lab modes against pixman's counterparts.
+// The separable and the HSL modes against pixman's counterparts, colour
+// and luminosity against its multiply.
 void BM_BlendPaintRowMode(benchmark::State& state) {
   BlendBesidePixman(state, static_cast<int>(state.range(0)));
 }

@@ -1,11 +1,13 @@
 // Resampling a 4096 x 4096 map, in cells per second (items) beside a
-// memcpy of as many cells in the same run.
+// memcpy of as many cells in the same run, on the calling thread alone
+// (workers 1) or in bands over the job group's workers.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 
 #include "bench/BesideFloor.h"
+#include "framework/base/JobGroup.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellNav.h"
 
@@ -15,6 +17,7 @@ constexpr int kSide = 4096;
 
 void BM_ResampleFromVsMemcpy(benchmark::State& state) {
   const int target = static_cast<int>(state.range(0));
+  const int workers = static_cast<int>(state.range(1));
   const int64_t cells = int64_t{target} * target;
   CPaintCellMap source(kSide, kSide);
   {
@@ -27,23 +30,25 @@ void BM_ResampleFromVsMemcpy(benchmark::State& state) {
   }
   std::unique_ptr<CPaintCellMap> out;
   const CopyFloor floor(static_cast<size_t>(cells) * sizeof(CPaintCell));
-  // Thread time: the pass runs on this thread alone, and on a busy machine
-  // the wall clock would count its waits for a core.
+  const int savedWorkers = ProcessorCount;
+  ProcessorCount = workers;
+  // One worker by thread time: the pass runs on this thread alone, and on a
+  // busy machine the wall clock would count its waits for a core.
   TimeBesideFloor(
-      state, Timing::kThread, "of_memcpy",
+      state, workers == 1 ? Timing::kThread : Timing::kWall, "of_memcpy",
       [&] { out = std::make_unique<CPaintCellMap>(target, target); },
       [&] {
         CPaintCellNav to(out.get()), from(&source);
         to.ResampleFrom(from, 0);
       },
       floor);
+  ProcessorCount = savedWorkers;
   state.SetItemsProcessed(state.iterations() * cells);
 }
 // Smaller (boxes), the same size and larger (interpolation).
 BENCHMARK(BM_ResampleFromVsMemcpy)
-    ->Arg(2048)
-    ->Arg(4096)
-    ->Arg(6144)
+    ->ArgNames({"side", "workers"})
+    ->ArgsProduct({{2048, 4096, 6144}, {1, 8}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

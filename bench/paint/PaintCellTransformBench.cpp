@@ -1,11 +1,13 @@
 // Baking a layer transform into a 4096 x 4096 map, in cells per second
-// (items) beside a memcpy of the same cells in the same run.
+// (items) beside a memcpy of the same cells in the same run, on the calling
+// thread alone (workers 1) or in bands over the job group's workers.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 
 #include "bench/BesideFloor.h"
+#include "framework/base/JobGroup.h"
 #include "paint/LayerXFormState.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellNav.h"
@@ -35,25 +37,27 @@ void BM_TransformFromVsMemcpy(benchmark::State& state) {
     }
   }
   const SLayerXFormState transform = TransformOf(static_cast<int>(state.range(0)));
+  const int workers = static_cast<int>(state.range(1));
   std::unique_ptr<CPaintCellMap> target;
   const CopyFloor floor(kCells * sizeof(CPaintCell));
+  const int savedWorkers = ProcessorCount;
+  ProcessorCount = workers;
   TimeBesideFloor(
-      state, Timing::kThread, "of_memcpy",
+      state, workers == 1 ? Timing::kThread : Timing::kWall, "of_memcpy",
       [&] { target = std::make_unique<CPaintCellMap>(kSide, kSide); },
       [&] {
         CPaintCellNav to(target.get()), from(&source);
         to.TransformFrom(from, transform, nullptr);
       },
       floor);
+  ProcessorCount = savedWorkers;
   state.SetItemsProcessed(state.iterations() * kCells);
 }
 // A translation (sliding window), a rotation (bilinear samples) and a
 // rotation that shrinks to 0.4 (boxes of cells).
 BENCHMARK(BM_TransformFromVsMemcpy)
-    ->ArgName("kind")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgNames({"kind", "workers"})
+    ->ArgsProduct({{0, 1, 2}, {1, 8}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

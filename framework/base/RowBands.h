@@ -65,3 +65,34 @@ inline void PostBand(tCJobGroup& group, tCJobFunction2 function, intptr_t target
                      intptr_t argument) {
   if (group.Post(function, target, argument) != 0) function(target, argument);
 }
+
+// Runs work(first, last) over the rows [0, rows) cut into `bands` bands as
+// BandStart gives them, on the job group's workers, or at once on the
+// calling thread for a single band. Each band's work must touch only what
+// no other band does, or read only.
+template <class Work>
+void RunInBands(int rows, int bands, Work&& work) {
+  if (bands <= 1) {
+    work(0, rows);
+    return;
+  }
+  struct SBands {
+    Work& work;
+    int rows;
+    int bands;
+  } all{work, rows, bands};
+  tCJobGroup group;
+  for (int band = 0; band < bands; ++band) {
+    PostBand(
+        group,
+        [](intptr_t target, intptr_t index) {
+          auto& of = *reinterpret_cast<SBands*>(target);
+          const int i = static_cast<int>(index);
+          of.work(SRowBands::BandStart(of.rows, of.bands, i),
+                  SRowBands::BandStart(of.rows, of.bands, i + 1));
+          return 0;
+        },
+        reinterpret_cast<intptr_t>(&all), band);
+  }
+  group.WaitAll();
+}

@@ -39,6 +39,13 @@ struct CPaintCell {
   void Assign(const CPaintCell& src) { *this = src; }
   void Bilerp(const CPaintCell& c00, const CPaintCell& c10, const CPaintCell& c01,
               const CPaintCell& c11, int fx, int fy);
+  // Bilerp's two halves, the colour, and depth, wet, shine and metallic:
+  // a row loop that runs each half over the whole row keeps fewer values
+  // at hand at once.
+  void BilerpColour(const CPaintCell& c00, const CPaintCell& c10, const CPaintCell& c01,
+                    const CPaintCell& c11, int fx, int fy);
+  void BilerpSecondWord(const CPaintCell& c00, const CPaintCell& c10, const CPaintCell& c01,
+                        const CPaintCell& c11, int fx, int fy);
   void BlendColourGamma(PixelARGB colour, uint32_t shine, uint32_t metallic,
                         const SPaintGammaTable* g);
   void LerpToward(const CPaintCell& src, uint32_t amount);
@@ -68,6 +75,19 @@ inline uint32_t FloorStep16(uint32_t old, uint32_t target, uint32_t w) {
 
 inline void CPaintCell::Bilerp(const CPaintCell& c00, const CPaintCell& c10, const CPaintCell& c01,
                                const CPaintCell& c11, int fx, int fy) {
+  BilerpSecondWord(c00, c10, c01, c11, fx, fy);
+  BilerpColour(c00, c10, c01, c11, fx, fy);
+}
+
+inline void CPaintCell::BilerpColour(const CPaintCell& c00, const CPaintCell& c10,
+                                     const CPaintCell& c01, const CPaintCell& c11, int fx,
+                                     int fy) {
+  colour = BilinearPixel(c00.colour, c10.colour, c01.colour, c11.colour, fx, fy);
+}
+
+inline void CPaintCell::BilerpSecondWord(const CPaintCell& c00, const CPaintCell& c10,
+                                         const CPaintCell& c01, const CPaintCell& c11, int fx,
+                                         int fy) {
   using paint_cell_detail::DepthStep;
   const uint32_t ufx = static_cast<uint32_t>(fx);
   const uint32_t ufy = static_cast<uint32_t>(fy);
@@ -81,7 +101,6 @@ inline void CPaintCell::Bilerp(const CPaintCell& c00, const CPaintCell& c10, con
   const uint32_t gy = 255u - ufy;
   const uint32_t wet = c00.GetWet() * gx * gy + c10.GetWet() * ufx * gy + c01.GetWet() * gx * ufy +
                        c11.GetWet() * ufx * ufy;
-  colour = BilinearPixel(c00.colour, c10.colour, c01.colour, c11.colour, fx, fy);
   depth = static_cast<uint16_t>(DepthStep(top, bottom, fy));
   wetShine = static_cast<uint8_t>((shine & 0xFEu) | (wet > 0x8000u ? 1u : 0u));
   metallic = static_cast<uint8_t>(metal);

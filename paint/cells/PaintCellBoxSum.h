@@ -3,6 +3,13 @@
 
 #include "paint/cells/PaintCell.h"
 
+// a / b by a 32-bit division when both fit, which takes the processor a
+// fraction of a 64-bit one; the quotient is the same.
+inline uint64_t BoxQuotient(uint64_t a, uint64_t b) {
+  if ((a | b) >> 32) return a / b;
+  return static_cast<uint32_t>(a) / static_cast<uint32_t>(b);
+}
+
 // The running sums of a box average of cells. 64-bit: a box of 257 x 257
 // opaque cells already passes 32 bits.
 struct SPaintCellBoxSum {
@@ -36,14 +43,15 @@ struct SPaintCellBoxSum {
   // darken it; 0 when nothing is covered.
   PixelARGB AverageColour(uint64_t n) const {
     if (!alpha) return 0;
-    return static_cast<PixelARGB>(((alpha / n) << 24) | ((red / alpha) << 16) |
-                                  ((green / alpha) << 8) | (blue / alpha));
+    return static_cast<PixelARGB>(
+        (BoxQuotient(alpha, n) << 24) | (BoxQuotient(red, alpha) << 16) |
+        (BoxQuotient(green, alpha) << 8) | BoxQuotient(blue, alpha));
   }
   // The whole cell; wet when a majority of the box is.
   CPaintCell Average(uint64_t n) const {
-    CPaintCell out{AverageColour(n), static_cast<uint16_t>(depth / n), 0,
-                   static_cast<uint8_t>(metallic / n)};
-    out.SetShine(static_cast<uint32_t>(shine / n));
+    CPaintCell out{AverageColour(n), static_cast<uint16_t>(BoxQuotient(depth, n)), 0,
+                   static_cast<uint8_t>(BoxQuotient(metallic, n))};
+    out.SetShine(static_cast<uint32_t>(BoxQuotient(shine, n)));
     out.SetWet(wet > (n >> 1) ? 1u : 0u);
     return out;
   }

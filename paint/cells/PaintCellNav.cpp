@@ -53,6 +53,30 @@ void CPaintCellNav::WriteCell(const CPaintCell& value) {
   if (CPaintCell* target = CellForWrite(value.IsEmpty())) *target = value;
 }
 
+void CPaintCellNav::WriteCells(const CPaintCell* values, int count) {
+  while (count > 0) {
+    if (remaining < 0) {
+      NextTile();
+      FetchPaintTile(0, rowOffset);
+    }
+    const int run = std::min(count, remaining + 1);
+    int skipped = 0;
+    if (!cell) {
+      // Over a missing tile the values that carry no paint are dropped, up
+      // to the first that does, which creates the tile.
+      while (skipped < run && values[skipped].IsEmpty()) ++skipped;
+      if (skipped < run) FetchPaintTile(1, rowOffset + 127 - remaining + skipped);
+    }
+    if (cell) {
+      std::copy(values + skipped, values + run, cell);
+      cell += run - skipped;
+    }
+    remaining -= run;
+    values += run;
+    count -= run;
+  }
+}
+
 void CPaintCellNav::WriteChannelValue(uint32_t value, int channel) {
   if (CPaintCell* target = CellForWrite(IsEmptyChannelValue(value, channel))) {
     WriteChannel(target, value, channel);

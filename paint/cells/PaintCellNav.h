@@ -95,11 +95,16 @@ class CPaintCellNav : public tCBaseObject {
   // The whole cell likewise: a tile is created only for a cell that is not
   // empty.
   void WriteCell(const CPaintCell& value);
+  // count cells as WriteCell writes them one after another, a tile's run
+  // at a time.
+  void WriteCells(const CPaintCell* values, int count);
 
   // Samplers at 16.16 positions in the rectangle's frame, interpolating the
   // four cells around; outside the rectangle counts as empty, so content
   // fades over one cell at its border. They never create tiles.
   void SampleCell(int u, int v, CPaintCell* out);
+  // SampleCell at count positions, into out[0 .. count - 1].
+  void SampleCells(const int* u, const int* v, int count, CPaintCell* out);
   void SampleColour(int u, int v, PixelARGB* out);
 
   // Block transfers, walking this navigator's rectangle. Where a source has
@@ -143,9 +148,15 @@ class CPaintCellNav : public tCBaseObject {
   const CPaintCell* PeekCell(int col, int row);
 
  private:
-  int TranslateFrom(CPaintCellNav& source, const SLayerXFormState& transform, CImNav16* mask);
-  int TransformGeneral(CPaintCellNav& source, const SLayerXFormState& transform, CImNav16* mask);
+  // The destination rows [first, last) of TransformFrom.
+  void TranslateFrom(CPaintCellNav& source, const SLayerXFormState& transform, CImNav16* mask,
+                     int first, int last);
+  void TransformGeneral(CPaintCellNav& source, const SLayerXFormState& transform, CImNav16* mask,
+                        int first, int last);
 
+  // Whether the four cells SampleCell blends at (u, v) lie inside the
+  // rectangle and in one tile.
+  bool FourInOneTile(int u, int v) const;
   void SeekTo(int col, int row) {
     const int x = rect.left + col;
     const int y = rect.top + row;

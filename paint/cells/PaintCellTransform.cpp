@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
@@ -10,6 +12,8 @@
 #include "paint/LayerXFormState.h"
 #include "paint/cells/PaintCellBoxSum.h"
 #include "paint/cells/PaintCellNav.h"
+#include "paint/cells/PaintCellRowBilerp.h"
+#include "paint/cells/TileRowBands.h"
 
 // Positions are 16.16 fixed point from the rectangles' origins. They are
 // carried in 64 bits and saturated where a sampler takes them, so that
@@ -19,10 +23,11 @@ namespace {
 
 constexpr float kFullTurn = 6.2831855f;
 constexpr int64_t kTwoCells = 0x20000;
+constexpr int64_t kTileSize = CPaintCellMap::kTileSize;
 
 int Saturate(int64_t value) {
-  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
-                                              std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Round to nearest, ties to even, saturated to the int range.
@@ -55,28 +60,34 @@ bool IsFinite(const SLayerXFormState& t) {
          std::isfinite(t.offsetX) && std::isfinite(t.offsetY);
 }
 
-// One row of the source read left to right, one cell after another; a
-// column or row outside the rectangle, or a missing tile, reads nothing.
-class CRowReader {
+// The cells of one source row under a translation's window, from column
+// `left` on, each with whether it was read: a column or row outside the
+// rectangle, or a missing tile, reads nothing. Read once per row, so that a
+// cell costs an index instead of a tile look-up.
+class CWindowRow {
  public:
-  CRowReader(CPaintCellNav& nav, int64_t row)
-      : m_nav(nav), m_row(static_cast<int>(row)), m_inside(row >= 0 && row < nav.GetHeight()) {}
-
-  bool Read(int64_t column, CPaintCell* out) {
-    if (!m_inside || column < 0 || column >= m_nav.GetWidth()) return false;
-    if (column != m_next) m_nav.Seek(static_cast<int>(column), m_row, 0);
-    m_next = column + 1;
-    const CPaintCell* cell = m_nav.NextCell(0);
-    if (!cell) return false;
-    *out = *cell;
-    return true;
+  void Read(CPaintCellNav& nav, int64_t row, int64_t left, int count) {
+    m_cells.assign(static_cast<size_t>(count), CPaintCell{});
+    m_read.assign(static_cast<size_t>(count), 0);
+    if (row < 0 || row >= nav.GetHeight()) return;
+    const int64_t first = std::max<int64_t>(left, 0);
+    const int64_t end = std::min<int64_t>(left + count, nav.GetWidth());
+    if (first >= end) return;
+    nav.Seek(static_cast<int>(first), static_cast<int>(row), 0);
+    for (int64_t column = first; column < end; ++column) {
+      if (const CPaintCell* cell = nav.NextCell(0)) {
+        m_cells[static_cast<size_t>(column - left)] = *cell;
+        m_read[static_cast<size_t>(column - left)] = 1;
+      }
+    }
   }
+  const CPaintCell& Cell(int k) const { return m_cells[static_cast<size_t>(k)]; }
+  const CPaintCell* Cells() const { return m_cells.data(); }
+  bool WasRead(int k) const { return m_read[static_cast<size_t>(k)] != 0; }
 
  private:
-  CPaintCellNav& m_nav;
-  int m_row;
-  bool m_inside;
-  int64_t m_next = -1;
+  std::vector<CPaintCell> m_cells;
+  std::vector<uint8_t> m_read;
 };
 
 }  // namespace
@@ -102,14 +113,22 @@ int CPaintCellNav::TransformFrom(CPaintCellNav& source, const SLayerXFormState& 
   CImNav16* selection = maskNav ? &*maskNav : nullptr;
   const bool translation = transform.angle == 0.0f && transform.scaleX == 1.0f &&
                            transform.scaleY == 1.0f && !transform.flipX && !transform.flipY;
-  const int result = translation ? TranslateFrom(source, transform, selection)
-                                 : TransformGeneral(source, transform, selection);
   source.ReleaseTiles();
-  return result;
+  // Rows are independent: each band walks both maps with navigators of
+  // its own and reads the mask, which no band writes.
+  RunInTileRowBands(rect.top, height, [&](int first, int last) {
+    CPaintCellNav to(map, &rect);
+    CPaintCellNav from(source.map, &source.rect);
+    if (translation)
+      to.TranslateFrom(from, transform, selection, first, last);
+    else
+      to.TransformGeneral(from, transform, selection, first, last);
+  });
+  return kResultSuccess;
 }
 
-int CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState& transform,
-                                 CImNav16* mask) {
+void CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState& transform,
+                                  CImNav16* mask, int first, int last) {
   const float cxD = static_cast<float>(map->GetBounds().right) * 0.5f;
   const float cyD = static_cast<float>(map->GetBounds().bottom) * 0.5f;
   const float wS = static_cast<float>(source.map->GetBounds().right);
@@ -123,46 +142,70 @@ int CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState& 
   const int fy = static_cast<int>(startY & 0xFF);
   const int64_t x0 = startX >> 8;
   const int64_t y0 = startY >> 8;
-  CPaintCellNav lowerNav(source.map, &source.rect);
   std::optional<CPaintCellNav> baseNav;
   if (mask) baseNav.emplace(source.map, &source.rect);
-  for (int j = 0; j < height; ++j) {
+  // The window's columns x0 .. x0 + width of rows r and r + 1; the lower
+  // row of one destination row is the upper row of the next.
+  CWindowRow upper, lower;
+  std::vector<CPaintCell> row(static_cast<size_t>(width));
+  std::vector<uint8_t> read(static_cast<size_t>(width));
+  const int weightsX[4] = {fx, fx, fx, fx};
+  const int weightsY[4] = {fy, fy, fy, fy};
+  lower.Read(source, y0 + first, x0, width + 1);
+  for (int j = first; j < last; ++j) {
     const int64_t r = y0 + j;
-    CRowReader upper(source, r);
-    CRowReader lower(lowerNav, r + 1);
-    // The 2 x 2 window: left column, then the right column read per cell.
-    CPaintCell tl{}, bl{};
-    bool hasTl = upper.Read(x0, &tl);
-    bool hasBl = lower.Read(x0, &bl);
+    std::swap(upper, lower);
+    lower.Read(source, r + 1, x0, width + 1);
     const uint16_t* maskRow = mask ? mask->GetRow(j) : nullptr;
     if (baseNav) baseNav->Seek(0, j, 0);
-    Seek(0, j, 0);
-    for (int i = 0; i < width; ++i) {
-      CPaintCell tr{}, br{};
-      const bool hasTr = upper.Read(x0 + i + 1, &tr);
-      const bool hasBr = lower.Read(x0 + i + 1, &br);
-      const bool any = hasTl || hasTr || hasBl || hasBr;
-      CPaintCell moved{};
-      if (any) moved.Bilerp(tl, tr, bl, br, fx, fy);
-      if (!mask) {
-        WriteCell(moved);
-      } else {
-        CPaintCell out = StayingPart(baseNav->NextCell(0), maskRow[i] >> 8);
-        const uint32_t k = SelectedAt(*mask, (x0 + i) * 65536 + (fx << 8), r * 65536 + (fy << 8));
-        if (k && any) out.Over(Faded(moved, 255 - k));
-        WriteCell(out);
+    // The colours first, then the second words of the cells with paint
+    // read around them, each pass over the whole row.
+    const auto blendColour = [&](int i) {
+      const size_t at = static_cast<size_t>(i);
+      read[at] =
+          upper.WasRead(i) || upper.WasRead(i + 1) || lower.WasRead(i) || lower.WasRead(i + 1);
+      row[at] = {};
+      if (read[at])
+        row[at].BilerpColour(upper.Cell(i), upper.Cell(i + 1), lower.Cell(i), lower.Cell(i + 1), fx,
+                             fy);
+    };
+    int i = 0;
+    for (; i + 4 <= width; i += 4) {
+      PixelARGB corners[4][4];
+      for (int k = 0; k < 4; ++k) {
+        corners[0][k] = upper.Cell(i + k).colour;
+        corners[1][k] = upper.Cell(i + k + 1).colour;
+        corners[2][k] = lower.Cell(i + k).colour;
+        corners[3][k] = lower.Cell(i + k + 1).colour;
       }
-      tl = tr;
-      bl = br;
-      hasTl = hasTr;
-      hasBl = hasBr;
+      PixelARGB colours[4];
+      if (!BilinearColoursOfEqualAlphas(corners[0], corners[1], corners[2], corners[3], weightsX,
+                                        weightsY, colours)) {
+        for (int k = i; k < i + 4; ++k) blendColour(k);
+        continue;
+      }
+      // Cells of non-zero alpha all around: each was read.
+      for (int k = 0; k < 4; ++k) {
+        row[static_cast<size_t>(i + k)] = {colours[k], 0, 0, 0};
+        read[static_cast<size_t>(i + k)] = 1;
+      }
     }
+    for (; i < width; ++i) blendColour(i);
+    BilerpRowSecondWords(upper.Cells(), lower.Cells(), read.data(), width, fx, fy, row.data());
+    for (int i = 0; mask && i < width; ++i) {
+      const size_t at = static_cast<size_t>(i);
+      CPaintCell out = StayingPart(baseNav->NextCell(0), maskRow[i] >> 8);
+      const uint32_t k = SelectedAt(*mask, (x0 + i) * 65536 + (fx << 8), r * 65536 + (fy << 8));
+      if (k && read[at]) out.Over(Faded(row[at], 255 - k));
+      row[at] = out;
+    }
+    Seek(0, j, 0);
+    WriteCells(row.data(), width);
   }
-  return kResultSuccess;
 }
 
-int CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormState& transform,
-                                    CImNav16* mask) {
+void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormState& transform,
+                                     CImNav16* mask, int first, int last) {
   const float isx = 1.0f / transform.scaleX;
   const float isy = 1.0f / transform.scaleY;
   const float theta = transform.angle * kFullTurn;
@@ -230,10 +273,19 @@ int CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormStat
     uint64_t selected = 0;
     for (int64_t y = std::max<int64_t>(y0, 0); y < std::min<int64_t>(y1, source.height); ++y) {
       const uint16_t* maskRow = mask ? mask->GetRow(static_cast<int>(y)) : nullptr;
-      for (int64_t x = std::max<int64_t>(x0, 0); x < std::min<int64_t>(x1, source.width); ++x) {
-        if (const CPaintCell* cell = source.PeekCell(static_cast<int>(x), static_cast<int>(y)))
-          sum.Add(*cell);
-        if (maskRow) selected += (maskRow[x] >> 8) ^ 0xFFu;
+      const int64_t begin = std::max<int64_t>(x0, 0);
+      const int64_t end = std::min<int64_t>(x1, source.width);
+      // One look-up per run of the row inside a tile.
+      for (int64_t x = begin; x < end;) {
+        const int64_t inTile = kTileSize - ((source.rect.left + x) & (kTileSize - 1));
+        const int64_t runEnd = std::min(end, x + inTile);
+        if (const CPaintCell* cell = source.PeekCell(static_cast<int>(x), static_cast<int>(y))) {
+          for (int64_t k = 0; k < runEnd - x; ++k) sum.Add(cell[k]);
+        }
+        x = runEnd;
+      }
+      if (maskRow) {
+        for (int64_t x = begin; x < end; ++x) selected += (maskRow[x] >> 8) ^ 0xFFu;
       }
     }
     const uint64_t n = static_cast<uint64_t>((x1 - x0) * (y1 - y0));
@@ -248,17 +300,28 @@ int CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormStat
 
   std::optional<CPaintCellNav> baseNav;
   if (mask) baseNav.emplace(source.map, &source.rect);
-  for (int j = 0; j < height; ++j) {
+  std::vector<CPaintCell> row(static_cast<size_t>(width));
+  std::vector<int> positionsU(static_cast<size_t>(width)), positionsV(static_cast<size_t>(width));
+  for (int j = first; j < last; ++j) {
     int64_t u = u0 + dudy * j;
     int64_t v = v0 + dvdy * j;
     const uint16_t* maskRow = mask ? mask->GetRow(j) : nullptr;
     if (baseNav) baseNav->Seek(0, j, 0);
-    Seek(0, j, 0);
+    if (!mask && !longX && !longY) {
+      // The row's positions first, then its samples in one go.
+      for (int i = 0; i < width; ++i, u += dudx, v += dvdx) {
+        positionsU[static_cast<size_t>(i)] = Saturate(u);
+        positionsV[static_cast<size_t>(i)] = Saturate(v);
+      }
+      source.SampleCells(positionsU.data(), positionsV.data(), width, row.data());
+      Seek(0, j, 0);
+      WriteCells(row.data(), width);
+      continue;
+    }
     for (int i = 0; i < width; ++i, u += dudx, v += dvdx) {
+      CPaintCell& written = row[static_cast<size_t>(i)];
       if (!mask) {
-        WriteCell(longX && longY ? SampleBoxOfCells(u, v)
-                  : longX || longY ? SampleBoxOnAxis(u, v)
-                                   : Bilinear(u, v));
+        written = longX && longY ? SampleBoxOfCells(u, v) : SampleBoxOnAxis(u, v);
         continue;
       }
       const CPaintCell* base = baseNav->NextCell(0);
@@ -275,8 +338,9 @@ int CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormStat
           out = moved;
         }
       }
-      WriteCell(out);
+      written = out;
     }
+    Seek(0, j, 0);
+    WriteCells(row.data(), width);
   }
-  return kResultSuccess;
 }

@@ -1,0 +1,158 @@
+#pragma once
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "framework/imaging/PackedLerp.h"
+#include "paint/cells/PaintCell.h"
+
+// CPaintCell::Bilerp's halves four cells at a time, the same bits as the
+// one-cell forms give: the second words (depth, wet, shine and metallic)
+// always, the colours where all four pixels around each position share
+// one alpha, as most of a picture's do.
+namespace paint_cell_row_bilerp_detail {
+
+// The second words of four cells in a row.
+inline __m128i SecondWords(const CPaintCell* cells) {
+  const __m128 first = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells)));
+  const __m128 second =
+      _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 2)));
+  return _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// DepthStep on each lane: a toward b by f, the shift rounding toward minus
+// infinity, kept to 16 bits.
+inline __m128i DepthSteps(__m128i a, __m128i b, __m128i f) {
+  const __m128i step = _mm_srai_epi32(_mm_mullo_epi32(_mm_sub_epi32(b, a), f), 8);
+  return _mm_and_si128(_mm_add_epi32(a, step), _mm_set1_epi32(0xFFFF));
+}
+
+// LerpByWeight on each lane of values 0..255.
+inline __m128i LerpSteps(__m128i p, __m128i q, __m128i t) {
+  const __m128i difference = _mm_sub_epi32(q, p);
+  const __m128i step = _mm_srli_epi32(
+      _mm_add_epi32(_mm_mullo_epi32(_mm_abs_epi32(difference), t), _mm_set1_epi32(127)), 8);
+  return _mm_add_epi32(p, _mm_sign_epi32(step, difference));
+}
+
+}  // namespace paint_cell_row_bilerp_detail
+
+// The second words of the four cells around each of four positions.
+struct SCornerWords {
+  __m128i topLeft, topRight, bottomLeft, bottomRight;
+};
+
+// The blended second words at the positions' weights toward the right and
+// the bottom (0..255 in each lane).
+inline __m128i BilerpSecondWords(const SCornerWords& c, __m128i wx, __m128i wy) {
+  using namespace paint_cell_row_bilerp_detail;
+  const __m128i low16 = _mm_set1_epi32(0xFFFF);
+  const __m128i shineBits = _mm_set1_epi32(0xFE);
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  const __m128i one = _mm_set1_epi32(1);
+  const auto depthOf = [&](__m128i w) { return _mm_and_si128(w, low16); };
+  const auto shineOf = [&](__m128i w) { return _mm_and_si128(_mm_srli_epi32(w, 16), shineBits); };
+  const auto metalOf = [](__m128i w) { return _mm_srli_epi32(w, 24); };
+  const auto wetOf = [&](__m128i w) { return _mm_and_si128(_mm_srli_epi32(w, 16), one); };
+  const __m128i depth =
+      DepthSteps(DepthSteps(depthOf(c.topLeft), depthOf(c.topRight), wx),
+                 DepthSteps(depthOf(c.bottomLeft), depthOf(c.bottomRight), wx), wy);
+  const __m128i shine = LerpSteps(LerpSteps(shineOf(c.topLeft), shineOf(c.topRight), wx),
+                                  LerpSteps(shineOf(c.bottomLeft), shineOf(c.bottomRight), wx), wy);
+  const __m128i metal = LerpSteps(LerpSteps(metalOf(c.topLeft), metalOf(c.topRight), wx),
+                                  LerpSteps(metalOf(c.bottomLeft), metalOf(c.bottomRight), wx), wy);
+  const __m128i gx = _mm_sub_epi32(byte, wx);
+  const __m128i gy = _mm_sub_epi32(byte, wy);
+  const auto weighed = [](__m128i wet, __m128i a, __m128i b) {
+    return _mm_mullo_epi32(wet, _mm_mullo_epi32(a, b));
+  };
+  const __m128i wet = _mm_add_epi32(
+      _mm_add_epi32(weighed(wetOf(c.topLeft), gx, gy), weighed(wetOf(c.topRight), wx, gy)),
+      _mm_add_epi32(weighed(wetOf(c.bottomLeft), gx, wy), weighed(wetOf(c.bottomRight), wx, wy)));
+  // The sums stay below 2^17: a signed comparison is as good as unsigned.
+  const __m128i wetFlag = _mm_and_si128(_mm_cmpgt_epi32(wet, _mm_set1_epi32(0x8000)), one);
+  const __m128i wetShine = _mm_or_si128(_mm_and_si128(shine, shineBits), wetFlag);
+  return _mm_or_si128(_mm_or_si128(depth, _mm_slli_epi32(wetShine, 16)),
+                      _mm_slli_epi32(_mm_and_si128(metal, byte), 24));
+}
+
+// The second words of the four cells from cells on.
+inline __m128i SecondWordsOf(const CPaintCell* cells) {
+  return paint_cell_row_bilerp_detail::SecondWords(cells);
+}
+
+// The second words of four cells, one apiece.
+inline __m128i SecondWordsOf(const CPaintCell& a, const CPaintCell& b, const CPaintCell& c,
+                             const CPaintCell& d) {
+  return _mm_setr_epi32(static_cast<int>(a.GetSecondWord()), static_cast<int>(b.GetSecondWord()),
+                        static_cast<int>(c.GetSecondWord()), static_cast<int>(d.GetSecondWord()));
+}
+
+// The four words into the second words of out[0..3] whose `blend` is set.
+inline void StoreSecondWords(__m128i words, const uint8_t* blend, CPaintCell* out) {
+  alignas(16) uint32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), words);
+  for (int k = 0; k < 4; ++k) {
+    if (!blend[k]) continue;
+    out[k].depth = static_cast<uint16_t>(lanes[k]);
+    out[k].wetShine = static_cast<uint8_t>(lanes[k] >> 16);
+    out[k].metallic = static_cast<uint8_t>(lanes[k] >> 24);
+  }
+}
+
+// A row at one pair of weights: out[i] takes the second word blended from
+// upper[i], upper[i + 1], lower[i] and lower[i + 1] where blend[i] is set;
+// upper and lower hold count + 1 cells.
+inline void BilerpRowSecondWords(const CPaintCell* upper, const CPaintCell* lower,
+                                 const uint8_t* blend, int count, int fx, int fy, CPaintCell* out) {
+  const __m128i wx = _mm_set1_epi32(fx);
+  const __m128i wy = _mm_set1_epi32(fy);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const SCornerWords corners{SecondWordsOf(upper + i), SecondWordsOf(upper + i + 1),
+                               SecondWordsOf(lower + i), SecondWordsOf(lower + i + 1)};
+    StoreSecondWords(BilerpSecondWords(corners, wx, wy), blend + i, out + i);
+  }
+  for (; i < count; ++i) {
+    if (blend[i]) out[i].BilerpSecondWord(upper[i], upper[i + 1], lower[i], lower[i + 1], fx, fy);
+  }
+}
+
+// BilinearPixel at four positions, each with its own pixels (tl[k], tr[k],
+// bl[k], br[k]) and weights (fx[k], fy[k]): true, with the colours in
+// out[0..3], when every position's four pixels share one non-zero alpha;
+// false, with nothing written, otherwise. Such pixels neither borrow nor
+// replace colours: the plain step on every byte gives BilinearPixel's bits.
+inline bool BilinearColoursOfEqualAlphas(const PixelARGB* tl, const PixelARGB* tr,
+                                         const PixelARGB* bl, const PixelARGB* br, const int* fx,
+                                         const int* fy, PixelARGB* out) {
+  using packed_lerp_detail::LerpWords;
+  for (int k = 0; k < 4; ++k) {
+    const PixelARGB alpha = tl[k] & 0xFF000000u;
+    if (!alpha || (tr[k] & 0xFF000000u) != alpha || (bl[k] & 0xFF000000u) != alpha ||
+        (br[k] & 0xFF000000u) != alpha)
+      return false;
+  }
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i rounding = _mm_set1_epi16(127);
+  const auto load = [](const PixelARGB* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  };
+  const auto weights = [](const int* w, int first) {
+    const auto a = static_cast<int16_t>(w[first]), b = static_cast<int16_t>(w[first + 1]);
+    return _mm_setr_epi16(a, a, a, a, b, b, b, b);
+  };
+  const __m128i top = load(tl), topRight = load(tr), bottom = load(bl), bottomRight = load(br);
+  __m128i halves[2];
+  for (int half = 0; half < 2; ++half) {
+    const auto widen = [half, zero](__m128i p) {
+      return half ? _mm_unpackhi_epi8(p, zero) : _mm_unpacklo_epi8(p, zero);
+    };
+    const __m128i wx = weights(fx, 2 * half);
+    const __m128i upper = LerpWords(widen(top), widen(topRight), wx, rounding);
+    const __m128i lower = LerpWords(widen(bottom), widen(bottomRight), wx, rounding);
+    halves[half] = LerpWords(upper, lower, weights(fy, 2 * half), rounding);
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(halves[0], halves[1]));
+  return true;
+}

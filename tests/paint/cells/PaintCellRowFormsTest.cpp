@@ -1,0 +1,449 @@
+// The resampler, the transforms and the cell sampler read and write whole
+// rows and run in bands over the job group; each is held here, cell for
+// cell, to the plain per-cell form that looks every cell up on its own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/base/JobGroup.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+#include "paint/LayerXFormState.h"
+#include "paint/cells/PaintCellBoxSum.h"
+#include "paint/cells/PaintCellNav.h"
+#include "paint/cells/PaintCellRowBilerp.h"
+#include "paint/cells/ResampleGeometry.h"
+#include "tests/paint/PaintMapTesting.h"
+
+namespace {
+
+using namespace resample_geometry;
+
+// Pseudo-random paint (any alpha, transparent cells with colour among
+// them, wet and shine), leaving every third tile column missing. With
+// `alpha` every cell takes that alpha instead, as most of a picture's
+// neighbours share theirs.
+void Paint(CPaintCellMap& map, int width, int height, uint32_t seed, uint32_t alpha = 0) {
+  std::mt19937 engine(seed);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if ((x >> 7) % 3 == 1) continue;
+      const uint32_t roll = engine();
+      const uint32_t random = roll % 4 == 0 ? 0u : roll % 4 == 1 ? 255u : (roll >> 8) & 0xFFu;
+      const uint32_t cellAlpha = alpha ? alpha : random;
+      PutCell(map, x, y,
+              {cellAlpha << 24 | static_cast<uint32_t>(engine() & 0x00FFFFFFu),
+               static_cast<uint16_t>(engine()), static_cast<uint8_t>(engine()),
+               static_cast<uint8_t>(engine())});
+    }
+  }
+}
+
+std::vector<CPaintCell> Cells(CPaintCellMap& map) {
+  const tCRect bounds = map.GetBounds();
+  std::vector<CPaintCell> cells;
+  for (int y = 0; y < bounds.bottom; ++y) {
+    for (int x = 0; x < bounds.right; ++x) {
+      const CPaintCell* cell = CellAt(map, x, y);
+      cells.push_back(cell ? *cell : CPaintCell{});
+    }
+  }
+  return cells;
+}
+
+void ExpectSameCells(CPaintCellMap& expected, CPaintCellMap& actual, const char* what) {
+  const std::vector<CPaintCell> want = Cells(expected);
+  const std::vector<CPaintCell> got = Cells(actual);
+  ASSERT_EQ(want.size(), got.size()) << what;
+  const int width = expected.GetBounds().right;
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (std::memcmp(&want[i], &got[i], sizeof(CPaintCell)) == 0) continue;
+    ADD_FAILURE() << what << ": first difference at " << i % width << ", " << i / width;
+    return;
+  }
+}
+
+// The job group's worker count for a test's scope: 1 runs on the calling
+// thread, more splits into bands.
+class CWorkers {
+ public:
+  explicit CWorkers(int count) : m_saved(ProcessorCount) { ProcessorCount = count; }
+  ~CWorkers() { ProcessorCount = m_saved; }
+
+ private:
+  int m_saved;
+};
+
+const CPaintCell& Peeked(CPaintCellNav& nav, int64_t x, int64_t y) {
+  static const CPaintCell empty{};
+  const CPaintCell* cell = nav.PeekCell(static_cast<int>(x), static_cast<int>(y));
+  return cell ? *cell : empty;
+}
+
+// The per-cell resampler.
+void ResampleCellByCell(CPaintCellNav& to, CPaintCellNav& source, int linear) {
+  const int sw = source.GetWidth(), sh = source.GetHeight();
+  const int width = to.GetWidth(), height = to.GetHeight();
+  const int64_t sx = Step(sw, width), sy = Step(sh, height);
+  for (int i = 0; i < height; ++i) {
+    to.Seek(0, i, 0);
+    for (int j = 0; j < width; ++j) {
+      if (UsesBoxes(sx, sy)) {
+        const SSpan rows = BoxSpan(sy, i, sh), columns = BoxSpan(sx, j, sw);
+        SPaintCellBoxSum sum;
+        for (int64_t y = rows.begin; y < rows.end; ++y)
+          for (int64_t x = columns.begin; x < columns.end; ++x) sum.Add(Peeked(source, x, y));
+        to.WriteCell(sum.Average(
+            static_cast<uint64_t>((rows.end - rows.begin) * (columns.end - columns.begin))));
+        continue;
+      }
+      const auto weight = [linear](uint32_t f) {
+        return linear ? LinearWeight(f) : SmoothWeight(f);
+      };
+      const SAxis row = Position(sy, i, InterpolationOffset(sy));
+      const SAxis col = Position(sx, j, InterpolationOffset(sx));
+      const bool last = row.before || row.cell >= sh - 1;
+      const int64_t x1 = !col.before && col.cell < sw - 1 ? col.cell + 1 : col.cell;
+      const CPaintCell tl = Peeked(source, col.cell, row.cell);
+      const CPaintCell tr = Peeked(source, x1, row.cell);
+      const CPaintCell bl = last ? tl : Peeked(source, col.cell, row.cell + 1);
+      const CPaintCell br = last ? tr : Peeked(source, x1, row.cell + 1);
+      CPaintCell out{};
+      if (tl.HoldsPaint() || tr.HoldsPaint() || bl.HoldsPaint() || br.HoldsPaint())
+        out.Bilerp(tl, tr, bl, br, weight(col.fraction), weight(row.fraction));
+      to.WriteCell(out);
+    }
+  }
+}
+
+TEST(PaintCellRowFormsTest, ResamplingMatchesTheCellByCellForm) {
+  constexpr int kWidth = 300, kHeight = 270;
+  CPaintCellMap anyAlpha(kWidth, kHeight), oneAlpha(kWidth, kHeight);
+  Paint(anyAlpha, kWidth, kHeight, 11);
+  Paint(oneAlpha, kWidth, kHeight, 12, 0xC0);
+  // A source rectangle off the tile grid, so that its rows cross tiles
+  // part-way.
+  const tCRect inner{37, 5, 291, 262};
+  struct Case {
+    const char* what;
+    int width, height, linear;
+  };
+  const Case cases[] = {
+      {"same size", 254, 257, 1},
+      {"enlarged, smooth", 601, 530, 0},
+      {"enlarged, linear", 401, 300, 1},
+      {"shrunk a little", 200, 190, 1},
+      {"boxes", 60, 101, 1},
+      {"boxes one way only", 90, 400, 0},
+      {"one cell", 1, 1, 1},
+  };
+  for (CPaintCellMap* source : {&anyAlpha, &oneAlpha}) {
+    for (const Case& c : cases) {
+      CPaintCellMap expected(c.width, c.height);
+      {
+        CPaintCellNav to(&expected), from(source, &inner);
+        ResampleCellByCell(to, from, c.linear);
+      }
+      for (const int workers : {1, 8}) {
+        const CWorkers scope(workers);
+        CPaintCellMap actual(c.width, c.height);
+        CPaintCellNav to(&actual), from(source, &inner);
+        ASSERT_EQ(to.ResampleFrom(from, c.linear), 0) << c.what;
+        const std::string what = std::string(c.what) + (source == &oneAlpha ? ", one alpha" : "") +
+                                 ", workers " + std::to_string(workers);
+        ExpectSameCells(expected, actual, what.c_str());
+        EXPECT_EQ(CountTiles(actual), CountTiles(expected)) << what << ": tiles";
+      }
+    }
+  }
+}
+
+TEST(PaintCellRowFormsTest, WritingARunMatchesWritingCellByCell) {
+  // Runs of empty cells (some with colour left over) and paint, written
+  // over a row that starts part-way into a tile, into a map where one tile
+  // exists already and the others do not.
+  const CPaintCell paint{0x80102030u, 5, 1, 0};
+  const CPaintCell clearWithColour{0x00ABCDEFu, 0, 0, 0};
+  struct Case {
+    const char* what;
+    int paintFrom, paintTo;  // the painted columns of the row, from col 0
+  };
+  const Case cases[] = {
+      {"all empty", 0, 0},
+      {"paint late in the first tile", 60, 70},
+      {"paint only in the third tile", 300, 301},
+      {"paint across a tile edge", 80, 200},
+  };
+  const tCRect row{40, 130, 400, 131};
+  for (const Case& c : cases) {
+    std::vector<CPaintCell> values(360);
+    for (int i = 0; i < 360; ++i)
+      values[static_cast<size_t>(i)] = i >= c.paintFrom && i < c.paintTo ? paint
+                                       : i % 3 == 0                      ? clearWithColour
+                                                                         : CPaintCell{};
+    CPaintCellMap oneByOne(400, 300), inRuns(400, 300);
+    for (CPaintCellMap* map : {&oneByOne, &inRuns}) PutCell(*map, 200, 129, paint);
+    {
+      CPaintCellNav nav(&oneByOne, &row);
+      nav.Seek(0, 0, 0);
+      for (const CPaintCell& value : values) nav.WriteCell(value);
+    }
+    {
+      CPaintCellNav nav(&inRuns, &row);
+      nav.Seek(0, 0, 0);
+      nav.WriteCells(values.data(), 100);
+      nav.WriteCells(values.data() + 100, 260);
+    }
+    ExpectSameCells(oneByOne, inRuns, c.what);
+    EXPECT_EQ(CountTiles(inRuns), CountTiles(oneByOne)) << c.what;
+  }
+}
+
+// The sampler's four look-ups, one per cell.
+CPaintCell SampleFourLookUps(CPaintCellNav& nav, int u, int v) {
+  const int x0 = u >> 16, y0 = v >> 16;
+  if (x0 < -1 || y0 < -1 || x0 >= nav.GetWidth() || y0 >= nav.GetHeight()) return {};
+  CPaintCell q[4] = {};
+  bool any = false;
+  for (int i = 0; i < 4; ++i) {
+    const int x = x0 + (i & 1), y = y0 + (i >> 1);
+    if (x < 0 || y < 0 || x >= nav.GetWidth() || y >= nav.GetHeight()) continue;
+    if (const CPaintCell* c = nav.PeekCell(x, y)) {
+      q[i] = *c;
+      any = any || c->HoldsPaint();
+    }
+  }
+  CPaintCell out{};
+  if (any) out.Bilerp(q[0], q[1], q[2], q[3], (u >> 8) & 0xFF, (v >> 8) & 0xFF);
+  return out;
+}
+
+TEST(PaintCellRowFormsTest, SamplingMatchesFourLookUpsAcrossTileEdges) {
+  CPaintCellMap anyAlpha(300, 270), oneAlpha(300, 270);
+  Paint(anyAlpha, 300, 270, 5);
+  Paint(oneAlpha, 300, 270, 6, 0x80);
+  const tCRect inner{1, 3, 300, 270};
+  for (CPaintCellMap* source : {&anyAlpha, &oneAlpha}) {
+    CPaintCellNav nav(source, &inner);
+    std::mt19937 engine(7);
+    // Columns and rows about the tile edges and the rectangle's border.
+    const int columns[] = {-2, -1, 0, 1, 125, 126, 127, 128, 253, 254, 255, 297, 298, 299};
+    const int rows[] = {-2, -1, 0, 123, 124, 125, 126, 251, 252, 253, 265, 266, 267};
+    std::vector<int> us, vs;
+    for (const int x : columns) {
+      for (const int y : rows) {
+        us.push_back(x * 65536 + static_cast<int>(engine() & 0xFFFF));
+        vs.push_back(y * 65536 + static_cast<int>(engine() & 0xFFFF));
+      }
+    }
+    // Then runs of positions anywhere inside, which the row sampler takes
+    // four at a time where all sixteen cells lie in one tile apiece.
+    for (int i = 0; i < 203; ++i) {
+      us.push_back(static_cast<int>(engine() % (298u << 16)));
+      vs.push_back(static_cast<int>(engine() % (266u << 16)));
+    }
+    std::vector<CPaintCell> row(us.size());
+    nav.SampleCells(us.data(), vs.data(), static_cast<int>(us.size()), row.data());
+    for (size_t i = 0; i < us.size(); ++i) {
+      CPaintCell sampled;
+      nav.SampleCell(us[i], vs[i], &sampled);
+      const CPaintCell expected = SampleFourLookUps(nav, us[i], vs[i]);
+      EXPECT_EQ(std::memcmp(&sampled, &expected, sizeof sampled), 0) << us[i] << ", " << vs[i];
+      EXPECT_EQ(std::memcmp(&row[i], &expected, sizeof sampled), 0) << "in a row: " << i;
+    }
+  }
+}
+
+int64_t Rounded(float value) {
+  if (!(value > -2147483648.0f)) return std::numeric_limits<int>::min();
+  if (value >= 2147483648.0f) return std::numeric_limits<int>::max();
+  return static_cast<int64_t>(std::nearbyint(value));
+}
+
+CPaintCell Faded(CPaintCell cell, uint32_t amount) {
+  cell.LerpToward(CPaintCell{}, amount);
+  return cell;
+}
+
+// The per-cell translation: the 2 x 2 window at the same start, every cell
+// looked up on its own; a cell outside the map or over a missing tile is
+// not read. Under a mask the unselected paint in place stays and the
+// selected share of the moved paint goes over it.
+void TranslateCellByCell(CPaintCellMap& target, CPaintCellMap& source, float dx, float dy,
+                         CImage16* mask) {
+  const tCRect to = target.GetBounds(), from = source.GetBounds();
+  const int64_t startX = Rounded(static_cast<float>(-Rounded(dx * 256.0f)) -
+                                 static_cast<float>(to.right) * 0.5f * 256.0f +
+                                 static_cast<float>(from.right) * 128.0f);
+  const int64_t startY = Rounded(static_cast<float>(-Rounded(dy * 256.0f)) -
+                                 static_cast<float>(to.bottom) * 0.5f * 256.0f +
+                                 static_cast<float>(from.bottom) * 128.0f);
+  CPaintCellNav nav(&target), reader(&source);
+  std::optional<CImNav16> selection;
+  if (mask) selection.emplace(mask);
+  const auto read = [&](int64_t x, int64_t y, CPaintCell* out) {
+    if (x < 0 || y < 0 || x >= from.right || y >= from.bottom) return false;
+    const CPaintCell* cell = reader.PeekCell(static_cast<int>(x), static_cast<int>(y));
+    if (cell) *out = *cell;
+    return cell != nullptr;
+  };
+  for (int j = 0; j < to.bottom; ++j) {
+    nav.Seek(0, j, 0);
+    for (int i = 0; i < to.right; ++i) {
+      const int64_t x = (startX >> 8) + i, y = (startY >> 8) + j;
+      CPaintCell q[4] = {};
+      bool any = false;
+      for (int k = 0; k < 4; ++k) any = read(x + (k & 1), y + (k >> 1), &q[k]) || any;
+      CPaintCell moved{};
+      const int fx = static_cast<int>(startX & 0xFF), fy = static_cast<int>(startY & 0xFF);
+      if (any) moved.Bilerp(q[0], q[1], q[2], q[3], fx, fy);
+      if (!mask) {
+        nav.WriteCell(moved);
+        continue;
+      }
+      const uint32_t m = selection->GetRow(j)[i] >> 8;
+      const CPaintCell* base = reader.PeekCell(i, j);
+      CPaintCell out = m && base ? Faded(*base, 255 - m) : CPaintCell{};
+      const uint32_t k =
+          255u - selection->SampleByteBilinear(static_cast<int>(x * 65536 + (fx << 8)),
+                                               static_cast<int>(y * 65536 + (fy << 8)), 1);
+      if (k && any) out.Over(Faded(moved, 255 - k));
+      nav.WriteCell(out);
+    }
+  }
+}
+
+TEST(PaintCellRowFormsTest, TranslationMatchesTheCellByCellForm) {
+  CPaintCellMap anyAlpha(300, 270), oneAlpha(300, 270);
+  Paint(anyAlpha, 300, 270, 3);
+  Paint(oneAlpha, 300, 270, 4, 0xFF);
+  struct Case {
+    const char* what;
+    float dx, dy;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"a fraction", 3.5f, -1.25f, 300, 270},
+      {"onto a larger map", -20.75f, 7.0f, 340, 300},
+      {"mostly off the map", 280.3f, -250.6f, 300, 270},
+  };
+  CImage16 mask(300, 270);
+  CImNav16 selected(&mask);
+  for (int y = 0; y < 270; ++y)
+    for (int x = 0; x < 300; ++x)
+      selected.GetRow(y)[x] = static_cast<uint16_t>((x * 5 + y * 11) * 131);
+  for (const Case& c : cases) {
+    // A mask is of the size of both maps.
+    std::vector<CImage16*> selections{nullptr};
+    if (c.width == 300 && c.height == 270) selections.push_back(&mask);
+    for (CPaintCellMap* source : {&anyAlpha, &oneAlpha}) {
+      for (CImage16* selection : selections) {
+        CPaintCellMap expected(c.width, c.height);
+        TranslateCellByCell(expected, *source, c.dx, c.dy, selection);
+        SLayerXFormState moved;
+        moved.offsetX = c.dx;
+        moved.offsetY = c.dy;
+        for (const int workers : {1, 8}) {
+          const CWorkers scope(workers);
+          CPaintCellMap actual(c.width, c.height);
+          CPaintCellNav to(&actual), from(source);
+          ASSERT_EQ(to.TransformFrom(from, moved, selection), 0) << c.what;
+          ExpectSameCells(expected, actual, c.what);
+        }
+      }
+    }
+  }
+}
+
+// Every kind of transform, with a selection and without, cell for cell the
+// same in bands as on one thread.
+TEST(PaintCellRowFormsTest, TransformsInBandsMatchOneThread) {
+  constexpr int kWidth = 300, kHeight = 270;
+  CPaintCellMap source(kWidth, kHeight);
+  Paint(source, kWidth, kHeight, 9);
+  CImage16 mask(kWidth, kHeight);
+  CImNav16 selected(&mask);
+  for (int y = 0; y < kHeight; ++y) {
+    uint16_t* row = selected.GetRow(y);
+    for (int x = 0; x < kWidth; ++x) row[x] = static_cast<uint16_t>((x * 7 + y * 13) * 97);
+  }
+  const auto transformOf = [](float angle, float scaleX, float scaleY, int flipX) {
+    SLayerXFormState t;
+    t.offsetX = 3.5f;
+    t.offsetY = -1.25f;
+    t.angle = angle;
+    t.scaleX = scaleX;
+    t.scaleY = scaleY;
+    t.flipX = flipX;
+    return t;
+  };
+  struct Case {
+    const char* what;
+    SLayerXFormState transform;
+  };
+  const Case cases[] = {
+      {"translation", transformOf(0, 1, 1, 0)},
+      {"rotation", transformOf(0.1f, 1, 1, 0)},
+      {"rotation, flipped, enlarged", transformOf(0.3f, 1.7f, 1.2f, 1)},
+      {"boxes along one axis", transformOf(0.05f, 0.4f, 1, 0)},
+      {"boxes of cells", transformOf(0.1f, 0.4f, 0.3f, 0)},
+  };
+  for (const Case& c : cases) {
+    for (CImage16* selection : {static_cast<CImage16*>(nullptr), &mask}) {
+      CPaintCellMap one(kWidth, kHeight), banded(kWidth, kHeight);
+      for (CPaintCellMap* target : {&one, &banded}) {
+        const CWorkers scope(target == &one ? 1 : 8);
+        CPaintCellNav to(target), from(&source);
+        ASSERT_EQ(to.TransformFrom(from, c.transform, selection), 0) << c.what;
+      }
+      ExpectSameCells(one, banded, c.what);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The four-cell steps of depth, wet, shine and metallic at the weights'
+// ends and middle, over cells of extreme and random second words.
+TEST(PaintCellRowFormsTest, FourCellSecondWordsMatchTheOneCellStep) {
+  std::mt19937 engine(17);
+  constexpr int kCount = 67;
+  std::vector<CPaintCell> upper(kCount + 1), lower(kCount + 1);
+  const uint16_t depths[] = {0, 1, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF};
+  for (int i = 0; i <= kCount; ++i) {
+    for (std::vector<CPaintCell>* row : {&upper, &lower}) {
+      CPaintCell& cell = (*row)[static_cast<size_t>(i)];
+      cell.colour = static_cast<PixelARGB>(engine());
+      cell.depth = i % 2 ? depths[engine() % 6] : static_cast<uint16_t>(engine());
+      cell.wetShine = static_cast<uint8_t>(i % 3 ? engine() : (engine() & 1) * 0xFF);
+      cell.metallic = static_cast<uint8_t>(i % 5 ? engine() : 0xFF * (engine() & 1));
+    }
+  }
+  std::vector<uint8_t> blend(kCount);
+  for (int i = 0; i < kCount; ++i) blend[static_cast<size_t>(i)] = i % 7 != 3;
+  const int weights[] = {0, 1, 127, 128, 254, 255};
+  for (const int fx : weights) {
+    for (const int fy : weights) {
+      std::vector<CPaintCell> expected(kCount), actual(kCount);
+      for (int i = 0; i < kCount; ++i) {
+        if (blend[static_cast<size_t>(i)])
+          expected[static_cast<size_t>(i)].BilerpSecondWord(upper[i], upper[i + 1], lower[i],
+                                                            lower[i + 1], fx, fy);
+      }
+      BilerpRowSecondWords(upper.data(), lower.data(), blend.data(), kCount, fx, fy, actual.data());
+      EXPECT_EQ(std::memcmp(expected.data(), actual.data(), kCount * sizeof(CPaintCell)), 0)
+          << fx << ", " << fy;
+    }
+  }
+}
+
+}  // namespace
