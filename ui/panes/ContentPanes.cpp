@@ -3,6 +3,7 @@
 #include "ui/manager/PaneFactory.h"
 #include "ui/panes/CanvasMoverPane.h"
 #include "ui/panes/FrisketPane.h"
+#include "ui/panes/LayerCanvasPane.h"
 #include "ui/panes/LayerPane.h"
 #include "ui/panes/ToolPresetsPane.h"
 #include "ui/panes/SwatchPane.h"
@@ -19,4 +20,5 @@ void RegisterContentPanes() {
   RegisterPaneClass(CTN3SwatchPane::kPaneId, ConstructPane<CTN3SwatchPane>);
   RegisterPaneClass(CTN3RefsPane::kPaneId, ConstructPane<CTN3RefsPane>);
   RegisterPaneClass(CTN3FrisketPane::kPaneId, ConstructPane<CTN3FrisketPane>);
+  RegisterPaneClass(CTN3LayerCanvasPane::kPaneId, ConstructPane<CTN3LayerCanvasPane>);
 }
