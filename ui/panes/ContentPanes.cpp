@@ -6,6 +6,7 @@
 #include "ui/panes/LayerCanvasPane.h"
 #include "ui/panes/LayerPane.h"
 #include "ui/panes/ToolPresetsPane.h"
+#include "ui/panes/SprayVariantPanel.h"
 #include "ui/panes/SwatchPane.h"
 #include "ui/panes/RefsPane.h"
 #include "ui/panes/ToolSettingsPane.h"
@@ -21,4 +22,5 @@ void RegisterContentPanes() {
   RegisterPaneClass(CTN3RefsPane::kPaneId, ConstructPane<CTN3RefsPane>);
   RegisterPaneClass(CTN3FrisketPane::kPaneId, ConstructPane<CTN3FrisketPane>);
   RegisterPaneClass(CTN3LayerCanvasPane::kPaneId, ConstructPane<CTN3LayerCanvasPane>);
+  RegisterPaneClass(CTN3SprayVariantPanel::kPaneId, ConstructPane<CTN3SprayVariantPanel>);
 }
