@@ -10,12 +10,33 @@
 #include "framework/widgets/ImWidget.h"
 #include "ui/kit/ModalPointerLoop.h"
 #include "ui/kit/OwnImage.h"
-#include "ui/kit/WidgetDecorations.h"
 #include "ui/panes/SprayVariantPanel.h"
 
 namespace {
 
 using Panel = CTN3SprayVariantPanel;
+
+// A face's user value that says its picture has the disc shape.
+constexpr unsigned kShapedFace = 0;
+
+// Opaque inside the largest circle the image holds, with a one-pixel soft
+// edge, transparent outside.
+int MakeDisc(CImage* image) {
+  uint8_t* pixels = nullptr;
+  if (image->LockAllPixels(&pixels) || !pixels) return kResultOutOfMemory;
+  const float radius = static_cast<float>(std::min(image->GetWidth(), image->GetHeight())) / 2.0f;
+  for (int y = 0; y < image->GetHeight(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(pixels + y * image->GetRowBytes());
+    for (int x = 0; x < image->GetWidth(); ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - static_cast<float>(image->GetWidth()) / 2.0f;
+      const float dy = static_cast<float>(y) + 0.5f - static_cast<float>(image->GetHeight()) / 2.0f;
+      const float inside = std::clamp(radius - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+      row[x] = static_cast<uint32_t>(std::lround(inside * 255.0f)) << 24 | 0x00FFFFFFu;
+    }
+  }
+  image->UnlockAllPixels();
+  return 0;
+}
 
 int Channel(uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
 
@@ -107,11 +128,11 @@ int Panel::CPipControl::PaintGauge(float value) {
     return 0;
   }
   face->SetVisible(1, 0);
-  CImage* image = face->GetImage();
+  CImage* image = face->GetUserValue(kShapedFace) ? face->GetImage() : nullptr;
   if (!image) {
     // The face's own picture: a disc, its alpha the shape.
     image = EnsureOwnImage(face);
-    if (image) MakeRingMask(image, 1.0f, 0.0f);
+    if (image && !MakeDisc(image)) face->SetUserValue(kShapedFace, 1);
   }
   auto* owner = dynamic_cast<Panel*>(GetOwner());
   CImage8* shading = owner ? owner->m_shading : nullptr;

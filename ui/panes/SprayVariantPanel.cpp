@@ -15,6 +15,7 @@
 #include "framework/widgets/XFormWidget.h"
 #include "tools/StickerGun.h"
 #include "ui/command/CommandParameter.h"
+#include "ui/kit/ControlList.h"
 #include "ui/kit/MenuInfo.h"
 #include "ui/kit/MenuManager.h"
 #include "ui/kit/PushButton.h"
@@ -127,6 +128,8 @@ int CTN3SprayVariantPanel::Build(int64_t, int64_t) {
   CWidget* gridHost = root ? root->FindChildById(kGridHostId) : nullptr;
   CWidget* readoutHost = root ? root->FindChildById(kReadoutHostId) : nullptr;
   if (!gridHost || !readoutHost) return kResultCreateFailed;
+  // The readout lies over the grid and lets the pointer through to it.
+  readoutHost->SetActive(0);
   m_gridFrame = root->FindChildById(kGridFrameId);
   if (!m_gridFrame) return kResultResourceNotFound;
   if (CWidget* part = m_frame ? m_frame->FindChildById(kFramePartId) : nullptr) {
@@ -164,6 +167,7 @@ int CTN3SprayVariantPanel::Build(int64_t, int64_t) {
     m_readout = nullptr;
   }
   BuildHeaders();
+  PlaceGridBesideStrips();
   const int stripWidth = m_rowStrip ? m_rowStrip->GetWidth() : 0;
   const int stripHeight = m_columnStrip ? m_columnStrip->GetHeight() : 0;
   SetContentSize(m_gridFrame->GetWidth() + kExtraWidth + stripWidth,
@@ -174,8 +178,10 @@ int CTN3SprayVariantPanel::Build(int64_t, int64_t) {
     corner->SetPosition(static_cast<float>(columns.x - (corner->GetWidth() + kCornerGap)),
                         static_cast<float>(rows.y - (corner->GetHeight() + kCornerGap)), 0);
     std::unique_ptr<CTN2Control> button(new (std::nothrow) CTN3PushButton());
-    if (button && !button->Create(corner, this, kCornerButtonLook, kCornerButtonId))
+    if (button && !button->Create(corner, this, kCornerButtonLook, kCornerButtonId)) {
+      CTN3ControlList::LetEventsThrough(corner);
       m_controls.push_back(std::move(button));
+    }
     else
       corner->SetVisible(0, 0);
   }
@@ -207,12 +213,18 @@ int CTN3SprayVariantPanel::BuildGauges() {
       gauge->SetUserObject(1, control);
       gauge->SetUserValue(0, m_rows->GetValue(r));
       gauge->SetUserValue(1, m_columns->GetValue(c));
-      if (CWidget* face = gauge->FindChildById(kFaceId)) AddImageTextureEffect(face, kFaceTexture, 0);
+      // The face shows; presses and the pointer are the gauge's.
+      if (CWidget* face = gauge->FindChildById(kFaceId)) {
+        AddImageTextureEffect(face, kFaceTexture, 0);
+        face->SetActive(0);
+      }
       if (m_grid->AddChild(gauge, 0)) {
         delete gauge;
         return kResultCreateFailed;
       }
       gauge->SetPosition(static_cast<float>(x), static_cast<float>(y), 0);
+      // The hosts above pass the gauge's pointer events down to it.
+      CTN3ControlList::LetEventsThrough(gauge);
       x = gauge->GetFrame().right + 1;
       bottom = gauge->GetFrame().bottom + 1;
       if (m_gaugeWidth == 0) {
@@ -271,7 +283,10 @@ int CTN3SprayVariantPanel::BuildHeaderStrip(CTextList* list, int listId, CWidget
     // Column names read upwards.
     if (!vertical) label->SetOrientation(CTxWidget::kOrientationUp, 1, 0);
     std::unique_ptr<CTN2Button> button(new (std::nothrow) CTN2Button());
-    if (button && button->Create(label, this, 0, label->GetId())) button.reset();
+    if (button && button->Create(label, this, 0, label->GetId()))
+      button.reset();
+    else if (button)
+      CTN3ControlList::LetEventsThrough(label);
     controls.push_back(std::move(button));
   }
   if (vertical)
@@ -279,6 +294,17 @@ int CTN3SprayVariantPanel::BuildHeaderStrip(CTextList* list, int listId, CWidget
   else
     strip->SetHeight(static_cast<float>(widest + kStripRoom), 0);
   return 0;
+}
+
+// The strips take the size of their names: the grid sits right of the row
+// names and under the column names, each strip running along its side.
+void CTN3SprayVariantPanel::PlaceGridBesideStrips() {
+  if (!m_gridFrame || !m_rowStrip || !m_columnStrip) return;
+  const float x = static_cast<float>(m_rowStrip->GetFrame().right + 1);
+  const float y = static_cast<float>(m_columnStrip->GetFrame().bottom + 1);
+  m_gridFrame->SetPosition(x, y, 0);
+  m_columnStrip->SetX(x, 0);
+  m_rowStrip->SetY(y, 0);
 }
 
 void CTN3SprayVariantPanel::SetGridShown(int shown) {

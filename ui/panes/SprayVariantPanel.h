@@ -157,6 +157,7 @@ class CTN3SprayVariantPanel : public CTN3Pane {
   int AskForValue(int columnValue, int rowValue, const tCString& initial);
   int RefreshFromCurrentTool();
   CToolBase* CurrentTool();
+  void PlaceGridBesideStrips();
   void SetGridShown(int shown);
   static int OnGridTick(intptr_t data, CWidget* widget);
 

@@ -46,6 +46,8 @@ int Panel::BuildReadout() {
                                             static_cast<float>(m_grid->GetHeight() / 2), 0))
     return result;
   m_readout->SetVisible(0, 0);
+  m_readout->SetActive(0);
+  for (int i = 0; i < m_readout->GetChildCount(); ++i) m_readout->GetChildAt(i)->SetActive(0);
   CMaskWidget* ring = Ring(m_readout);
   if (!ring) return 0;
   ring->SetUserValue(0, h);

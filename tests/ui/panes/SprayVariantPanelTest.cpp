@@ -200,6 +200,11 @@ TEST_F(SprayVariantPanelTest, TheReadoutFollowsTheChangedGauge) {
   EXPECT_EQ(pane->AreLabelsLeft(), 0);
   auto* value = dynamic_cast<CTxWidget*>(readout->FindChildById(0x7256616C)->GetChildAt(0));
   EXPECT_EQ(value->GetText().ToNarrow(), "50%");
+  const auto text = [&](int id) {
+    return dynamic_cast<CTxWidget*>(readout->FindChildById(id)->GetChildAt(0))->GetText().ToNarrow();
+  };
+  EXPECT_EQ(text(0x72426173), "Hue");
+  EXPECT_EQ(text(0x72547374), "Constant");
   const int leftTop = readout->GetTopLeft().y;
 
   cell = {7, 13, -0.2f, 1};
