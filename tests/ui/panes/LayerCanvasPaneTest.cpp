@@ -8,8 +8,15 @@
 #include <memory>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "content/library/ResourceCollection.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
+#include "framework/base/FolderRef.h"
+#include "framework/widgets/CoWidget.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageExport.h"
 #include "paint/CanvasInfo.h"
@@ -17,6 +24,8 @@
 #include "ui/command/CommandParameter.h"
 #include "ui/kit/Control.h"
 #include "ui/manager/PaneFactory.h"
+#include "ui/kit/Button.h"
+#include "ui/panes/CanvasPresetSource.h"
 #include "ui/panes/LayerCanvasPane.h"
 
 namespace {
@@ -243,6 +252,68 @@ TEST_F(LayerCanvasPaneTest, OnlyTheGrainPanesReplyBringsAGrain) {
   pane.Accept(Pane::kOkId);
   ASSERT_EQ(backbone.writes.size(), 1u);
   EXPECT_TRUE(backbone.writes[0].withGrain);
+}
+
+int AnyFile(tCFile*, CTN3ResourceCategory*) { return 1; }
+
+// Presets as files of two numbers, Scale and Depth, in folders of the
+// test's own.
+class PresetFiles : public CTN3CanvasPresetSource {
+ public:
+  CTN3ResourceCollection* GetPresetCollection() override { return library; }
+  int ReadPreset(const tCFRef& file, CCanvasInfo* info, CImage8*) override {
+    std::ifstream in(file.GetPath().ToNarrow());
+    return in >> info->grainScale >> info->grainDepth ? 0 : 17;
+  }
+  CTN3ResourceCollection* library = nullptr;
+};
+
+// A preset takes the layer to its own paper with the preset's values,
+// shows only its own cell chosen and joins the recent items; Cancel then
+// leaves the layer as it was.
+TEST_F(LayerCanvasPaneTest, APresetBecomesTheLayersOwnPaperUntilCancelled) {
+  namespace fs = std::filesystem;
+  const fs::path builtIn = scratch.Path("presets/builtin");
+  const fs::path user = scratch.Path("presets/user");
+  fs::create_directories(builtIn);
+  fs::create_directories(user / "Papers");
+  std::ofstream(user / "Papers/coarse.txt") << "0.9 0.8";
+  std::ofstream(user / "Papers/fine.txt") << "0.1 0.2";
+  CTN3ResourceCollection library;
+  library.SetRootIsCategory(0);
+  library.SetFileFilter(AnyFile);
+  tCFolderRef builtInRoot(Text(builtIn.string() + "/"));
+  tCFolderRef userRoot(Text(user.string() + "/"));
+  ASSERT_EQ(library.Init(5, &manager, &builtInRoot, &userRoot, 0, -1), 0);
+  PresetFiles presets;
+  presets.library = &library;
+  SetCanvasPresetSource(&presets);
+
+  Pane& pane = OpenFor(0);
+  ASSERT_EQ(pane.HasOwnPaper(), 0);
+  CTN3ResourceCategory* papers = library.FindCategoryByName(Text("Papers"));
+  ASSERT_NE(papers, nullptr);
+  ASSERT_EQ(pane.SelectCategory(papers->GetSerial(), 0), 0);
+  ASSERT_EQ(pane.GetItemButtons().size(), 2u);
+  const int chosen = pane.GetItemReference(0)->GetName().ToNarrow() == "fine" ? 0 : 1;
+  pane.OnMessage(0xFF001034u, pane.GetItemButtons()[chosen].get(), 0, 1);
+  EXPECT_EQ(pane.HasOwnPaper(), 1);
+  EXPECT_EQ(Toggle(pane), 0.0f);
+  EXPECT_FLOAT_EQ(pane.GetScale(), 0.1f);
+  EXPECT_FLOAT_EQ(pane.GetDepth(), 0.2f);
+  for (int i = 0; i < 2; ++i) {
+    auto* cell = dynamic_cast<CCoWidget*>(pane.GetItemButtons()[i]->GetWidget());
+    EXPECT_EQ(cell->GetColour() != 0xFFFFFFFFu, i == chosen) << i;
+  }
+  ASSERT_EQ(pane.SelectCategory(Pane::kRecentCategory, 0), 0);
+  ASSERT_EQ(pane.GetItemReferenceCount(), 1);
+  EXPECT_EQ(pane.GetItemReference(0)->GetName().ToNarrow(), "fine");
+
+  const CCanvasInfo before = backbone.layers[0];
+  pane.Accept(Pane::kCancelId);
+  EXPECT_TRUE(backbone.writes.empty());
+  EXPECT_EQ(backbone.layers[0].grainScale, before.grainScale);
+  SetCanvasPresetSource(nullptr);
 }
 
 }  // namespace
