@@ -352,21 +352,25 @@ int CTN3SprayVariantPanel::ShowValue(float value, int row, int column) {
   return 0;
 }
 
-int CTN3SprayVariantPanel::SetValues(float value, int columnValue, int rowValue) {
-  value = std::clamp(value, -1.0f, 1.0f);
-  if (!m_rows || !m_columns) return 0;
+// Column by column, and within a column row by row; a value no entry has
+// stands for every column or row.
+std::vector<CTN3SprayVariantPanel::SCell> CTN3SprayVariantPanel::SelectedCells(int columnValue,
+                                                                             int rowValue) const {
   const int column = columnValue == -1 ? -1 : FindEntryIndex(kColumnList, columnValue);
   const int row = rowValue == -1 ? -1 : FindEntryIndex(kRowList, rowValue);
-  // Column by column, and within a column row by row; only the message
-  // for the selection's final cell closes the batch.
-  struct SCell {
-    int row;
-    int column;
-  };
   std::vector<SCell> cells;
   for (int c = 0; c < GetColumnCount(); ++c)
     for (int r = 0; r < GetRowCount(); ++r)
       if ((column < 0 || c == column) && (row < 0 || r == row)) cells.push_back({r, c});
+  return cells;
+}
+
+// Only the message for the selection's final cell closes the batch, so a
+// final cell left as it was leaves the batch without its last flag.
+int CTN3SprayVariantPanel::SetValues(float value, int columnValue, int rowValue) {
+  value = std::clamp(value, -1.0f, 1.0f);
+  if (!m_rows || !m_columns) return 0;
+  const std::vector<SCell> cells = SelectedCells(columnValue, rowValue);
   for (size_t i = 0; i < cells.size(); ++i)
     if (QueryValue(cells[i].row, cells[i].column) != value)
       SendValue(cells[i].row, cells[i].column, value, i + 1 == cells.size() ? 1 : 0);
@@ -375,16 +379,7 @@ int CTN3SprayVariantPanel::SetValues(float value, int columnValue, int rowValue)
 
 int CTN3SprayVariantPanel::InvertValues(int columnValue, int rowValue) {
   if (!m_rows || !m_columns) return 0;
-  const int column = columnValue == -1 ? -1 : FindEntryIndex(kColumnList, columnValue);
-  const int row = rowValue == -1 ? -1 : FindEntryIndex(kRowList, rowValue);
-  struct SCell {
-    int row;
-    int column;
-  };
-  std::vector<SCell> cells;
-  for (int c = 0; c < GetColumnCount(); ++c)
-    for (int r = 0; r < GetRowCount(); ++r)
-      if ((column < 0 || c == column) && (row < 0 || r == row)) cells.push_back({r, c});
+  const std::vector<SCell> cells = SelectedCells(columnValue, rowValue);
   for (size_t i = 0; i < cells.size(); ++i) {
     const float current = QueryValue(cells[i].row, cells[i].column);
     if (current != 0.0f)

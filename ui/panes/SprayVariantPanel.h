@@ -149,6 +149,11 @@ class CTN3SprayVariantPanel : public CTN3Pane {
   int GetColumnCount() const;
 
  private:
+  struct SCell {
+    int row;
+    int column;
+  };
+  std::vector<SCell> SelectedCells(int columnValue, int rowValue) const;
   int BuildGauges();
   int BuildReadout();
   int BuildHeaderStrip(CTextList* list, int listId, CWidget* strip, int vertical,
