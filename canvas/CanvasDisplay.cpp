@@ -6,6 +6,7 @@
 #include "canvas/Canvas.h"
 #include "canvas/CanvasPointerRouter.h"
 #include "canvas/Renderer.h"
+#include "canvas/ViewChangeGuard.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Backdrop.h"
@@ -52,6 +53,7 @@ int CCanvas::InstallDisplayCallbacks(CWidget* shown) {
   }
   if (!shown) return kResultBadParameter;
   viewDragActive = 0;
+  CViewChangeGuard::ResetNesting();
   widget = shown;
   const intptr_t self = reinterpret_cast<intptr_t>(this);
   widget->SetLeftDownHandler(HandlePointerEvent, self);

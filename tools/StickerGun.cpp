@@ -128,9 +128,23 @@ int CStickerGun::OnToolMessage(uint32_t code, tCCmdTarget* sender, int64_t paylo
       return 0;
     case SSprayShadowSettings::kMessage:
       return ExchangeShadow(PointerOf<SSprayShadowSettings>(payload), set);
+    case kMessageVariation:
+      return ExchangeVariation(PointerOf<SVariationCell>(payload), set);
     default:
       return 0;
   }
+}
+
+// A cell outside the matrix is refused rather than taken for its edge.
+int CStickerGun::ExchangeVariation(SVariationCell* cell, int set) {
+  if (!cell || cell->row < 0 || cell->row >= kParameterCount || cell->column < 0 ||
+      cell->column >= kInputCount)
+    return kResultBadParameter;
+  if (set)
+    SetVariation(cell->value, cell->row, cell->column);
+  else
+    cell->value = GetVariation(cell->row, cell->column);
+  return 0;
 }
 
 int CStickerGun::ExchangeShadow(SSprayShadowSettings* shadow, int set) {

@@ -90,6 +90,15 @@ class CStickerGun : public CToolBase {
   // Messages the tool answers.
   static constexpr uint32_t kMessageLibraryChanged = 0xFF0010DCu;
   static constexpr uint32_t kMessageApplyPreset = 0xFF0010E4u;
+  // One cell of the variation matrix, read (the value filled in) or set.
+  static constexpr uint32_t kMessageVariation = 0xFF0010EBu;
+  struct SVariationCell {
+    int32_t row;
+    int32_t column;
+    float value;
+    // 1 on a single change and on the last message of a batch.
+    int32_t last;
+  };
   static constexpr uint32_t kMessageSettingsChanged = 0xFF001045u;
 
   CStickerGun();
@@ -104,6 +113,9 @@ class CStickerGun : public CToolBase {
   // The drop shadow asked for (set 0) or set (1), as the shadow editor
   // edits it: 0; 6 without a record.
   int ExchangeShadow(SSprayShadowSettings* shadow, int set);
+  // A cell of the matrix asked for (set 0) or set (1): 0; 6 without a
+  // record or for a cell outside the matrix.
+  int ExchangeVariation(SVariationCell* cell, int set);
   int WriteSettings(tCStream* stream) override;
   int ReadSettings(tCStream* stream, int length) override;
   int RebuildTables() override { return RefreshSheetList(); }

@@ -230,3 +230,22 @@ TEST(StickerGunTest, ARecordLongerThanTheStreamIsRefused) {
 }
 
 }  // namespace
+
+// One cell of the matrix by message: read, written within [-1, 1], and a
+// cell outside the matrix refused rather than taken for its edge.
+TEST(StickerGunTest, ACellOfTheMatrixIsExchangedByItsIndices) {
+  CStickerGun gun;
+  using Cell = CStickerGun::SVariationCell;
+  Cell set{9, 13, 1.5f, 1};
+  ASSERT_EQ(gun.OnMessage(CStickerGun::kMessageVariation, nullptr, PayloadOf(&set), 1), 0);
+  Cell read{9, 13, 0.0f, 1};
+  ASSERT_EQ(gun.OnMessage(CStickerGun::kMessageVariation, nullptr, PayloadOf(&read), 0), 0);
+  EXPECT_EQ(read.value, 1.0f);
+  const float edge = gun.GetVariation(9, 12);
+  for (Cell outside : {Cell{10, 0, 0.5f, 1}, Cell{0, 14, 0.5f, 1}, Cell{-1, 3, 0.5f, 1}}) {
+    EXPECT_EQ(gun.OnMessage(CStickerGun::kMessageVariation, nullptr, PayloadOf(&outside), 1), 6);
+    EXPECT_EQ(gun.OnMessage(CStickerGun::kMessageVariation, nullptr, PayloadOf(&outside), 0), 6);
+  }
+  EXPECT_EQ(gun.GetVariation(9, 12), edge);
+  EXPECT_EQ(gun.OnMessage(CStickerGun::kMessageVariation, nullptr, 0, 0), 6);
+}

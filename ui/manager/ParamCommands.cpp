@@ -21,6 +21,7 @@
 #include "ui/kit/StringPromptSetup.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/AppString.h"
+#include "ui/manager/IndexedPane.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/PanelState.h"
 #include "ui/manager/UIManager.h"
@@ -269,6 +270,20 @@ int ShowPaneWithValue(const SParamCall& call, const SParamRow& row) {
   return 0;
 }
 
+// The pane edits the item of the index: it is told the index, then opens
+// with 0 so that it reloads for it. One already shown keeps what it shows.
+int ShowPaneForIndex(const SParamCall& call, const SParamRow& row) {
+  CTN3Pane* pane = call.ui.FindPane(row.pane, call.requester, 1, nullptr);
+  if (!pane) {
+    call.ui.ShowPane(row.pane, 0, call.requester, 0, 1, nullptr);
+    return 0;
+  }
+  if (pane->IsShown()) return 0;
+  if (auto* indexed = dynamic_cast<CTN3IndexedPane*>(pane)) indexed->SetEditedIndex(Value(call));
+  call.ui.ShowPane(row.pane, 0, call.requester, 0, 1, nullptr);
+  return 0;
+}
+
 // A prompt asks one requester at a time: one already asking answers busy,
 // as a second request would never be answered. The setup's address, of the
 // kind the prompt reads, is what the prompt opens with.
@@ -418,7 +433,7 @@ constexpr SParamRow kParamCommands[] = {
     {0xB2DFA149u, DuplicateLayer, RecordLayer, nullptr, kDuplicateLayer},
     {0xB2DFA14Au, SendRecord<LayerTwoOpRecord>, RecordLayerTwoOp, Holds<LayerTwoOpRecord>,
      kDuplicateLayer},
-    {0xB2DFA14Bu, ShowPaneWithValue, NoRecord, nullptr, 0, 124600},
+    {0xB2DFA14Bu, ShowPaneForIndex, NoRecord, nullptr, 0, 124600},
     {0xB2DFA14Cu, SendIndexAddress, RecordLayer, nullptr, kCurrentLayer},
     {0xB2DFA14Du, OpenOpacityPrompt, NoRecord, nullptr, 0, 0, kNotFromScript},
     {0xB2DFA14Eu, OpenNamePrompt, NoRecord, nullptr, 0, 0, kNotFromScript},

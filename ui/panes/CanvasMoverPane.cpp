@@ -17,6 +17,7 @@
 #include "framework/widgets/WidgetEvents.h"
 #include "canvas/Canvas.h"
 #include "canvas/CanvasScriptRecorder.h"
+#include "canvas/ViewChangeGuard.h"
 #include "ui/kit/BevelEffects.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/PushButton.h"
@@ -350,7 +351,10 @@ int CTN3CanvasMoverPane::OnPromptReply(tCCmdTarget* prompt, const tCString& text
 
 void CTN3CanvasMoverPane::SetZoom(float zoom) {
   SendToBackbone(kMessageViewChangingInteractively, this, 0);
-  SendToBackbone(kMessageZoom, this, PayloadOf(&zoom));
+  {
+    const CViewChangeGuard changing(QueryCanvas());
+    SendToBackbone(kMessageZoom, this, PayloadOf(&zoom));
+  }
   SendToBackbone(kMessageViewChangingInteractively, this, 1);
   RecordView();
 }
@@ -368,7 +372,10 @@ void CTN3CanvasMoverPane::SendRotation(float angle) {
   CCanvas* canvas = QueryCanvas();
   const int held = canvas ? canvas->GetViewDragActive() : 0;
   if (canvas) canvas->SetViewDragActive(1);
-  SendToBackbone(kMessageRotation, this, PayloadOf(&angle));
+  {
+    const CViewChangeGuard changing(canvas);
+    SendToBackbone(kMessageRotation, this, PayloadOf(&angle));
+  }
   if (canvas) canvas->SetViewDragActive(held);
 }
 

@@ -3,8 +3,10 @@
 #include "ui/manager/PaneFactory.h"
 #include "ui/panes/CanvasMoverPane.h"
 #include "ui/panes/FrisketPane.h"
+#include "ui/panes/LayerCanvasPane.h"
 #include "ui/panes/LayerPane.h"
 #include "ui/panes/ToolPresetsPane.h"
+#include "ui/panes/SprayVariantPanel.h"
 #include "ui/panes/SwatchPane.h"
 #include "ui/panes/RefsPane.h"
 #include "ui/panes/ToolSettingsPane.h"
@@ -19,4 +21,6 @@ void RegisterContentPanes() {
   RegisterPaneClass(CTN3SwatchPane::kPaneId, ConstructPane<CTN3SwatchPane>);
   RegisterPaneClass(CTN3RefsPane::kPaneId, ConstructPane<CTN3RefsPane>);
   RegisterPaneClass(CTN3FrisketPane::kPaneId, ConstructPane<CTN3FrisketPane>);
+  RegisterPaneClass(CTN3LayerCanvasPane::kPaneId, ConstructPane<CTN3LayerCanvasPane>);
+  RegisterPaneClass(CTN3SprayVariantPanel::kPaneId, ConstructPane<CTN3SprayVariantPanel>);
 }
