@@ -86,7 +86,8 @@ class Backbone : public tCCmdTarget {
   ~Backbone() override { SetBackboneTarget(nullptr); }
   int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) override {
     if (code == CScriptManager::kQueryCurrentTool) *PointerOf<CToolBase*>(payload) = &tool;
-    if (code == 0xFF0010A6u) return DecodeAidPicture(PointerOf<ReferenceImageQuery>(payload)->stream);
+    if (code == 0xFF0010A6u)
+      return DecodeAidPicture(PointerOf<ReferenceImageQuery>(payload)->stream);
     return 0;
   }
   Tool tool;

@@ -35,7 +35,8 @@ double SideDistance(SPoint a, SPoint b, SPoint p, SPoint c) {
 bool WedgeColour(SPoint p, bool& rim) {
   const SPoint tip{0.0, 0.0};
   const SPoint nearBase{3.0, static_cast<double>(kBubbleTailDepth)};
-  const SPoint farBase{static_cast<double>(kBubbleTailAlong), static_cast<double>(kBubbleTailDepth)};
+  const SPoint farBase{static_cast<double>(kBubbleTailAlong),
+                       static_cast<double>(kBubbleTailDepth)};
   const double toNear = SideDistance(tip, nearBase, p, farBase);
   const double toFar = SideDistance(tip, farBase, p, nearBase);
   if (toNear < 0 || toFar < 0 || p.y > kBubbleTailDepth) return false;

@@ -212,10 +212,18 @@ int CTN3BubbleAnnotationEditor::SnapToBand(tCPoint& point, tCPoint content, int&
   if ((band == kLeft || band == kRight) && h < kSideTailHeight) band = -1;
   if (band < 0) return kResultHandled;
   switch (band) {
-    case kTop: point = {AlongBand(point.x, w), kHandleNear}; break;
-    case kLeft: point = {kHandleNear, AlongBand(point.y, h)}; break;
-    case kBottom: point = {AlongBand(point.x, w), h - kHandleFar}; break;
-    default: point = {w - kHandleFar, AlongBand(point.y, h)}; break;
+    case kTop:
+      point = {AlongBand(point.x, w), kHandleNear};
+      break;
+    case kLeft:
+      point = {kHandleNear, AlongBand(point.y, h)};
+      break;
+    case kBottom:
+      point = {AlongBand(point.x, w), h - kHandleFar};
+      break;
+    default:
+      point = {w - kHandleFar, AlongBand(point.y, h)};
+      break;
   }
   side = band;
   return kResultSuccess;
@@ -223,24 +231,36 @@ int CTN3BubbleAnnotationEditor::SnapToBand(tCPoint& point, tCPoint content, int&
 
 int CTN3BubbleAnnotationEditor::TailFrameFor(int side, tCPoint centre, int a, int h) {
   switch (side) {
-    case kTop: return centre.x < a / 2 ? 2 : 3;
-    case kLeft: return centre.y < h / 2 ? 1 : 0;
-    case kBottom: return centre.x < a / 2 ? 6 : 7;
-    default: return centre.y < h / 2 ? 5 : 4;
+    case kTop:
+      return centre.x < a / 2 ? 2 : 3;
+    case kLeft:
+      return centre.y < h / 2 ? 1 : 0;
+    case kBottom:
+      return centre.x < a / 2 ? 6 : 7;
+    default:
+      return centre.y < h / 2 ? 5 : 4;
   }
 }
 
 tCPoint CTN3BubbleAnnotationEditor::TailCorner(int frame, tCPoint handleTopLeft, tCPoint centre,
                                                int a) {
   switch (frame) {
-    case 0: return {25, handleTopLeft.y};
-    case 1: return {25, centre.y};
-    case 2: return {centre.x, 25};
-    case 3: return {handleTopLeft.x, 25};
-    case 4: return {a - kBand, handleTopLeft.y};
-    case 5: return {a - kBand, centre.y};
-    case 6: return {centre.x, centre.y - 25};
-    default: return {handleTopLeft.x, centre.y - 25};
+    case 0:
+      return {25, handleTopLeft.y};
+    case 1:
+      return {25, centre.y};
+    case 2:
+      return {centre.x, 25};
+    case 3:
+      return {handleTopLeft.x, 25};
+    case 4:
+      return {a - kBand, handleTopLeft.y};
+    case 5:
+      return {a - kBand, centre.y};
+    case 6:
+      return {centre.x, centre.y - 25};
+    default:
+      return {handleTopLeft.x, centre.y - 25};
   }
 }
 
@@ -335,8 +355,8 @@ void CTN3BubbleAnnotationEditor::KeepHandleValid(int width, int height) {
 
 void CTN3BubbleAnnotationEditor::ResizeTo(int width, int height, int update) {
   Resize(width, height, 0);
-  if (m_contentWidget) m_contentWidget->SetSize(static_cast<float>(width),
-                                                static_cast<float>(height), 0);
+  if (m_contentWidget)
+    m_contentWidget->SetSize(static_cast<float>(width), static_cast<float>(height), 0);
   LayOut();
   KeepHandleValid(width, height);
   if (m_frame) m_frame->Refresh(update);
@@ -360,7 +380,8 @@ void CTN3BubbleAnnotationEditor::LayOut() {
     CWidget* widget = FindWidget(grip);
     if (!widget) continue;
     const int x = (grip == kLeftGripId ? kBand : w - kBand) - widget->GetWidth() / 2;
-    widget->SetPosition(static_cast<float>(x), static_cast<float>((h - widget->GetHeight()) / 2), 0);
+    widget->SetPosition(static_cast<float>(x), static_cast<float>((h - widget->GetHeight()) / 2),
+                        0);
   }
   if (m_bar) {
     const int corner = m_bar->GetUserValue(0);
@@ -433,8 +454,8 @@ int CTN3BubbleAnnotationEditor::PlaceButtonBar(int animate, int update) {
   if (animate && app) {
     const auto glide = [](int a, int b) {
       const float distance = std::fabs(static_cast<float>(b - a));
-      auto* step = new (std::nothrow)
-          CTimeStep(static_cast<float>(a), static_cast<float>(b), 0.0f, 0.0f, 0);
+      auto* step =
+          new (std::nothrow) CTimeStep(static_cast<float>(a), static_cast<float>(b), 0.0f, 0.0f, 0);
       if (step) {
         step->SetEasing(CTimeStep::kEasingSmoothstep, 0.75f);
         step->Start(static_cast<float>(a), static_cast<float>(b), distance * kBarStepMilliseconds,
@@ -480,9 +501,12 @@ int CTN3BubbleAnnotationEditor::OnButtonClicked(CTN2Control* control) {
   if (!control) return 0;
   switch (control->GetControlId()) {
     case kOkId:
-    case kPauseLabelId: return Close(1, 1, kOkId, 0);
-    case kCancelId: return Close(1, 1, 0, 0);
-    default: return 0;
+    case kPauseLabelId:
+      return Close(1, 1, kOkId, 0);
+    case kCancelId:
+      return Close(1, 1, 0, 0);
+    default:
+      return 0;
   }
 }
 
@@ -495,7 +519,8 @@ int CTN3BubbleAnnotationEditor::OnUIMessage(uint32_t code, tCCmdTarget* sender, 
     }
     case CTN2Control::kMessageLeftClicked:
       return OnButtonClicked(dynamic_cast<CTN2Control*>(sender));
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -533,8 +558,8 @@ int CTN3BubbleAnnotationEditor::OnFrameKey(intptr_t data, CWidget* widget, CWidg
   return OnTextKey(data, text, handled, key);
 }
 
-int CTN3BubbleAnnotationEditor::OnBackgroundDrag(intptr_t data, CWidget* widget,
-                                                 CWidget** handled, tCPoint point) {
+int CTN3BubbleAnnotationEditor::OnBackgroundDrag(intptr_t data, CWidget* widget, CWidget** handled,
+                                                 tCPoint point) {
   CTN3BubbleAnnotationEditor* editor = EditorOf(data);
   const int dragged = TrackDrag(data, widget, handled, point);
   editor->SaveState();
@@ -585,8 +610,8 @@ int CTN3BubbleAnnotationEditor::RecordNote() {
         root->ScreenToLocalPoint(spot);
         spot = spot + floating->GetScreenOrigin() - main->GetScreenOrigin();
       }
-      anchor = canvas->WindowToCanvas(tCPointF{static_cast<float>(spot.x),
-                                                static_cast<float>(spot.y)});
+      anchor =
+          canvas->WindowToCanvas(tCPointF{static_cast<float>(spot.x), static_cast<float>(spot.y)});
     }
   }
   if (m_pausing) return script->RecordNoteBox(text, size, anchor, side, position, -1);

@@ -43,14 +43,16 @@ class BubbleAnnotationEditorTest : public SpotlightTest {
     ASSERT_NE(window, nullptr);
     std::vector<Step> steps{Step::Move(points[0].x, points[0].y),
                             Step::Button(0, true, points[0].x, points[0].y)};
-    for (size_t i = 1; i < points.size(); ++i) steps.push_back(Step::Move(points[i].x, points[i].y));
+    for (size_t i = 1; i < points.size(); ++i)
+      steps.push_back(Step::Move(points[i].x, points[i].y));
     steps.push_back(Step::Button(0, false, points.back().x, points.back().y));
     headless.GetBackend().ScriptInput(window->GetHandle(), steps);
     platform::headless::RunUntilIdle(1000);
   }
   // The point of the editor's window in the main window.
   static tCPoint InMainWindow(NoteEditor* editor, tCPoint point) {
-    return point + editor->GetFloatingWindow()->GetScreenOrigin() - GetMainWindow()->GetScreenOrigin();
+    return point + editor->GetFloatingWindow()->GetScreenOrigin() -
+           GetMainWindow()->GetScreenOrigin();
   }
   void Key(NoteEditor* editor, int key) {
     CWidget* handled = nullptr;
@@ -78,17 +80,17 @@ TEST(BubbleAnnotationEditorGeometryTest, TheHandleSnapsToItsBandAndCornersAndThe
     tCPoint snapped;
     int side;
   } cases[] = {
-      {{20, 80}, {300, 150}, 0, {10, 70}, NoteEditor::kLeft},     // kept 80 from the far end
+      {{20, 80}, {300, 150}, 0, {10, 70}, NoteEditor::kLeft},  // kept 80 from the far end
       {{20, 55}, {300, 150}, 0, {10, 55}, NoteEditor::kLeft},
       {{150, 20}, {300, 150}, 0, {150, 10}, NoteEditor::kTop},
-      {{20, 20}, {300, 150}, 2, {}, -1},                          // a corner square
+      {{20, 20}, {300, 150}, 2, {}, -1},  // a corner square
       {{280, 140}, {300, 150}, 2, {}, -1},
-      {{150, 75}, {300, 150}, 2, {}, -1},                         // the interior
+      {{150, 75}, {300, 150}, 2, {}, -1},  // the interior
       {{270, 90}, {300, 150}, 0, {260, 70}, NoteEditor::kRight},
       {{240, 140}, {300, 150}, 0, {220, 110}, NoteEditor::kBottom},
       {{51, 140}, {300, 150}, 0, {51, 110}, NoteEditor::kBottom},
       {{50, 140}, {300, 150}, 2, {}, -1},
-      {{20, 60}, {300, 128}, 2, {}, -1},                          // too low for a side tail
+      {{20, 60}, {300, 128}, 2, {}, -1},  // too low for a side tail
       {{290, 60}, {300, 128}, 2, {}, -1},
   };
   for (const auto& c : cases) {
@@ -155,8 +157,8 @@ TEST_F(BubbleAnnotationEditorTest, DraggedTailAndWidenedBodyAreWhatTheNoteRecord
   EXPECT_EQ(tail->GetImageIndex(), 2);
   EXPECT_EQ(tail->GetTopLeft(), (tCPoint{115, 25}));
   // Into a corner square: refused, the handle stays.
-  DragIn(editor, {InWindow(editor, NoteEditor::kHandleId), InWindow(editor, NoteEditor::kHandleId) -
-                                                     tCPoint{90, 0}});
+  DragIn(editor, {InWindow(editor, NoteEditor::kHandleId),
+                  InWindow(editor, NoteEditor::kHandleId) - tCPoint{90, 0}});
   EXPECT_EQ(handle->GetTopLeft(), (tCPoint{100, 10}));
 
   // The right grip 30 pixels to the right widens the editor by 60.
