@@ -1014,6 +1014,28 @@ void ScriptFileSeeds(const std::vector<std::u16string>& stroke, const Bytes& pre
   Put("ScriptFileReadFuzz", "nested", ScriptText(lines, true));
 }
 
+// PNG headers claiming huge square pictures over one short row of data:
+// the sides (big-endian) and the header's CRC, chosen so that no byte
+// reaches 0xF0. 12001 lies within a drawing aid's sides but its pixels
+// pass a binary block's bytes; 40000 lies beyond the sides.
+constexpr uint8_t kHugeWithinSides[12] = {0x00, 0x00, 0x2E, 0xE1, 0x00, 0x00,
+                                          0x2E, 0xE1, 0x75, 0xDB, 0x34, 0x6A};
+constexpr uint8_t kHugeBeyondSides[12] = {0x00, 0x00, 0x9C, 0x40, 0x00, 0x00,
+                                          0x9C, 0x40, 0x51, 0x0C, 0x0E, 0x05};
+
+Bytes HugePng(const uint8_t (&sidesAndCrc)[12]) {
+  Bytes png{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D,
+            0x49, 0x48, 0x44, 0x52};
+  png.insert(png.end(), sidesAndCrc, sidesAndCrc + 8);
+  png.insert(png.end(), {0x08, 0x06, 0x00, 0x00, 0x00});
+  png.insert(png.end(), sidesAndCrc + 8, sidesAndCrc + 12);
+  png.insert(png.end(), {0x00, 0x00, 0x00, 0x0B, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63,
+                         0x60, 0x00, 0x02, 0x00, 0x00, 0x05, 0x00, 0x01, 0x7A, 0x5E, 0xAB,
+                         0x3F, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42,
+                         0x60, 0x82});
+  return png;
+}
+
 void ScriptSeeds() {
   const std::vector<std::u16string> stroke = RecordedStroke();
   // Grey TIFF holds no byte from 0xF0 on, which the block target takes for
@@ -1117,7 +1139,10 @@ void ScriptSeeds() {
                 {"grain", 2, 1, image},        {"tool", 3, 1, BytesOf(toolData)},
                 {"tracing", 4, 1, image},      {"reference", 5, 1, image},
                 {"frisket", 6, 1, image},      {"import-new", 7, 1, image},
-                {"import-layer", 7, 0, image}, {"startup", 8, 1, BytesOf(toolData)}};
+                {"import-layer", 7, 0, image}, {"startup", 8, 1, BytesOf(toolData)},
+                {"frisket-huge", 6, 1, HugePng(kHugeWithinSides)},
+                {"reference-huge", 5, 1, HugePng(kHugeWithinSides)},
+                {"tracing-huge", 4, 1, HugePng(kHugeBeyondSides)}};
   for (const auto& block : blocks) {
     if (std::any_of(block.bytes.begin(), block.bytes.end(), [](uint8_t b) { return b >= 0xF0; })) {
       std::fprintf(stderr, "FuzzSeeds: the %s block holds a byte from 0xF0 on\n", block.name);

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "content/aids/AidPictureBounds.h"
 #include "content/stencils/FrisketManager.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/MemBlock.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ImageImport.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSilentMessageBox.h"
 #include "script/interpreter/ScriptText.h"
@@ -16,9 +19,18 @@
 #include "script/recorder/ScriptManager.h"
 #include "script/values/ScriptScopeStack.h"
 #include "tools/base/ToolBase.h"
+#include "ui/manager/ReferenceImageQuery.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
+
+// The drawing aids decode their pictures within their bounds, refusing
+// huge declared sides before allocating.
+int DecodeAidPicture(tCStream* stream) {
+  FUZZ_CHECK(stream != nullptr);
+  CImage image;
+  return LoadImageWithin(stream, &image, nullptr, kAidPictureSides);
+}
 
 // Every owner reads the whole stream it is handed.
 int Drain(tCStream* stream) {
@@ -42,7 +54,7 @@ class UIManager : public CTN3UIManager {
   int ExecuteCommand(uint32_t, const CommandParameter& parameter, tCCmdTarget*) override {
     return Drain(parameter.GetRecord<tCStream>());
   }
-  int LoadTraceImageFromStream(tCStream* stream) override { return Drain(stream); }
+  int LoadTraceImageFromStream(tCStream* stream) override { return DecodeAidPicture(stream); }
   int NewPaintingFromImage(CImage* image, const tCString&, float, tCProgress*) override {
     FUZZ_CHECK(image != nullptr);
     return 0;
@@ -53,7 +65,7 @@ class Stencils : public CTN3FrisketManager {
  public:
   int AddStencilFromStream(uint32_t, int, int, tCPointF, float, float, tCPointF,
                            tCStream* stream) override {
-    return Drain(stream);
+    return DecodeAidPicture(stream);
   }
 };
 
@@ -67,14 +79,15 @@ class Tool : public CToolBase {
   int ComputeDab(CPaintCell*, int, const float*, float, int) override { return 0; }
 };
 
-// Answers the current tool and reads the reference picture's stream.
+// Answers the current tool and decodes the reference picture's stream.
 class Backbone : public tCCmdTarget {
  public:
   Backbone() { SetBackboneTarget(this); }
   ~Backbone() override { SetBackboneTarget(nullptr); }
   int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) override {
     if (code == CScriptManager::kQueryCurrentTool) *PointerOf<CToolBase*>(payload) = &tool;
-    if (code == 0xFF0010A6u) Drain(PointerOf<ScriptReferenceRecord>(payload)->stream);
+    if (code == 0xFF0010A6u)
+      return DecodeAidPicture(PointerOf<ReferenceImageQuery>(payload)->stream);
     return 0;
   }
   Tool tool;

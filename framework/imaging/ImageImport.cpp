@@ -86,6 +86,7 @@ int DecodeThroughCodec(tCStream* stream, CImageBase* image, ImageResolution* res
   decoded.destination = &rows;
   decoded.smallestSide = bounds.smallest;
   decoded.largestSide = bounds.largest;
+  decoded.largestBytes = bounds.largestBytes;
   {
     CStreamer streamer(stream);
     if (const int result = ResultOfDecoder(platform::DecodeImage(&streamer, &decoded))) {

@@ -33,6 +33,9 @@ int LoadImageFromFile(const tCFRef* file, CImageBase* image, ImageResolution* re
 struct ImageSideBounds {
   int smallest = 1;
   int largest = 65535;
+  // The most bytes the picture may take as 32-bit pixels; 0 for no bound
+  // beyond the sides.
+  int64_t largestBytes = 0;
 };
 int LoadImageWithin(tCStream* stream, CImageBase* image, ImageResolution* resolution,
                     const ImageSideBounds& bounds);

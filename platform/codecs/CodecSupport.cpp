@@ -26,6 +26,9 @@ int CheckCallerSides(const DecodedImage& image, int64_t width, int64_t height) {
   const int64_t largest = image.largestSide;
   if (smallest > 0 && (width < smallest || height < smallest)) return kCodecTooLarge;
   if (largest > 0 && (width > largest || height > largest)) return kCodecTooLarge;
+  // Sides within the codec's 16 bits cannot overflow the product.
+  if (width > kMaxDecodedSide || height > kMaxDecodedSide) return kCodecTooLarge;
+  if (image.largestBytes > 0 && width * height * 4 > image.largestBytes) return kCodecTooLarge;
   return kCodecOk;
 }
 

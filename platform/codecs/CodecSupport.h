@@ -24,8 +24,8 @@ inline constexpr int64_t kMaxCompressionRatio = 4096;
 int CheckDecodedSize(int64_t width, int64_t height, int bytesPerPixel, uint64_t dataBytes,
                      int64_t maxRatio);
 
-// kCodecOk when the sides lie within the caller's bounds of the image;
-// kCodecTooLarge otherwise.
+// kCodecOk when the sides, and the bytes of the picture as 32-bit pixels,
+// lie within the caller's bounds of the image; kCodecTooLarge otherwise.
 int CheckCallerSides(const DecodedImage& image, int64_t width, int64_t height);
 
 // Checks as above and allocates the pixels (cleared); kCodecOutOfMemory

@@ -62,11 +62,13 @@ int DecodeImage(IStream* stream, DecodedImage* image) {
   asked.destination = image->destination;
   asked.smallestSide = image->smallestSide;
   asked.largestSide = image->largestSide;
+  asked.largestBytes = image->largestBytes;
   const auto restart = [&] {
     *image = DecodedImage{};
     image->destination = asked.destination;
     image->smallestSide = asked.smallestSide;
     image->largestSide = asked.largestSide;
+    image->largestBytes = asked.largestBytes;
   };
   restart();
   const int result = kFunctions[codec].decode(stream, BytesLeft(stream), image);

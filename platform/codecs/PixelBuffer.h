@@ -60,6 +60,9 @@ struct DecodedImage {
   // leaves the codec's own bounds.
   int smallestSide = 0;
   int largestSide = 0;
+  // Likewise the most bytes the picture may take as 32-bit pixels, counted
+  // in 64 bits; 0 leaves the codec's own bound.
+  int64_t largestBytes = 0;
 
   ptrdiff_t Stride() const { return static_cast<ptrdiff_t>(width) * BytesPerPixel(format); }
   uint8_t* Row(int y) const { return pixels.get() + y * Stride(); }

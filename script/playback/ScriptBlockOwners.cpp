@@ -5,6 +5,7 @@
 #include <new>
 #include <string_view>
 
+#include "content/aids/AidPictureBounds.h"
 #include "content/stencils/FrisketManager.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
@@ -30,6 +31,9 @@ constexpr uint32_t kNoticeToolSettingsReplaced = 0xFF0010EAu;
 constexpr float kSizeUnset = -1000.0f;
 
 using Owner = int (*)(CScriptManager&, CMemBlock&);
+
+// A drawing aid that was recorded replays: its picture's bound is the block's.
+static_assert(kAidPictureBytes == CScriptManager::kMaxBinaryBlockBytes);
 
 // The note starts at once; reading goes on while it plays.
 int PlayAudio(CScriptManager& manager, CMemBlock& bytes) {

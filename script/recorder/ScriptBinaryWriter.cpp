@@ -43,6 +43,10 @@ int CScriptManager::WriteBinaryFromStream(tCStream* source) {
   return result != kResultSuccess ? result : restored;
 }
 
+bool CScriptManager::FitsBinaryBlock(tCStream* source) {
+  return source && source->GetLength() <= kMaxBinaryBlockBytes;
+}
+
 int CScriptManager::WriteBinaryFromMemory(tCMemFile* source) {
   if (!source) return kResultBadParameter;
   const unsigned char* const data = source->GetData();

@@ -522,6 +522,9 @@ class CScriptManager : public tCCmdTarget,
   // failing read's or line's code.
   int WriteBinaryFromStream(tCStream* source);
   int WriteBinaryFromMemory(tCMemFile* source);
+  // Whether a block of the stream's bytes stays within
+  // kMaxBinaryBlockBytes, so that playback reads it back.
+  static bool FitsBinaryBlock(tCStream* source);
   // Writes "\t\t" and the text as one line; an empty text writes nothing.
   int WriteIndentedLine(const tCString& text);
 

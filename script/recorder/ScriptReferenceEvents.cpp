@@ -66,7 +66,8 @@ int CScriptManager::RecordDeleteReferenceImage(int index) {
 }
 
 // A picture handed over in memory is written as PNG. A failed copy still
-// closes the block, so that the events after it read.
+// closes the block, so that the events after it read; a picture too large
+// for one block is not recorded at all.
 int CScriptManager::RecordLoadReferenceImage(const ReferenceImageQuery& query) {
   tCMemFile encoded;
   tCStream* stream = query.stream;
@@ -77,6 +78,7 @@ int CScriptManager::RecordLoadReferenceImage(const ReferenceImageQuery& query) {
     stream = &encoded;
   }
   if (!stream) return kResultBadParameter;
+  if (!FitsBinaryBlock(stream)) return kResultReadWriteFailed;
   tCString line;
   BeginCommandEvent(line);
   AppendIndex(line, u"LoadReferenceImage", query.index);
@@ -100,6 +102,7 @@ int CScriptManager::RecordTracingXForm(tCPoint offset, float scale) {
 
 int CScriptManager::RecordLoadTraceImage(tCStream* image) {
   if (!image) return kResultBadParameter;
+  if (!FitsBinaryBlock(image)) return kResultReadWriteFailed;
   tCString line;
   BeginCommandEvent(line);
   line += u"\tCommandID: LoadTraceImage\tTracing Image: {";

@@ -85,6 +85,7 @@ int CScriptManager::RecordFrisketLoaded(const CFrisketWidget& stencil, tCStream*
   const int shape = stencil.shape;
   if (shape < 0 || shape >= static_cast<int>(std::size(kShapeNames))) return kResultBadParameter;
   const bool withPicture = image && shape == CFrisketWidget::kShapeBitmap;
+  if (withPicture && !FitsBinaryBlock(image)) return kResultReadWriteFailed;
   tCString line;
   BeginCommandEvent(line);
   line += u"\tCommandID: FrisketLoaded\tIdx: ";

@@ -7,6 +7,7 @@
 #include "framework/app/DesktopServices.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/Result.h"
+#include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
 #include "framework/widgets/XFormWidget.h"
 #include "script/recorder/ScriptManager.h"
@@ -137,9 +138,9 @@ int CTN3BubbleAnnotationPane::Refresh(int, int, int64_t, int64_t) {
   if (!body) return kResultCreateFailed;
   const tCRect& bodyRect = body->GetFrame();
   const tCPoint mainSize(main->GetWidth(), main->GetHeight());
-  if (CWidget* tail = main->FindChildById(kTailId)) {
+  if (auto* tail = dynamic_cast<CImWidget*>(main->FindChildById(kTailId))) {
+    tail->SelectImage(TailFrame(m_note.tailSide, m_note.tailPosition), 1, 0);
     const tCPoint tailSize(tail->GetWidth(), tail->GetHeight());
-    tail->SetUserValue(0, TailFrame(m_note.tailSide, m_note.tailPosition));
     tail->SetPositionPoint(
         TailPlacement(m_note.tailSide, m_note.tailPosition, bodyRect, mainSize, tailSize), 0);
   }

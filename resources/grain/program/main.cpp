@@ -11,6 +11,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageExport.h"
 #include "platform/DiskPath.h"
+#include "resources/grain/BubbleTail.h"
 #include "resources/grain/CursorImages.h"
 #include "resources/grain/DialPictures.h"
 #include "resources/grain/Footprint.h"
@@ -45,7 +46,8 @@
 // menu bar's pictures (MenuBarIcon<id>.png), the
 // transform overlay's handles (XFormCorner.png, XFormSide.png) and the dials'
 // background and sign pictures (DialBackground.png, DialSignPlus.png,
-// DialSignMinus.png), as PNGs for the resource compiler to embed.
+// DialSignMinus.png), and the speech bubbles' tails (BubbleTail<frame>.png),
+// as PNGs for the resource compiler to embed.
 
 namespace {
 
@@ -268,6 +270,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<CImage> sign(MakeDialSign(kDialSignSize, negative));
     if (!Save(sign.get(), folder + (negative ? "/DialSignMinus.png" : "/DialSignPlus.png")))
       return 1;
+  }
+  for (int frame = 0; frame < 8; ++frame) {
+    std::unique_ptr<CImage> tail(MakeBubbleTail(frame));
+    if (!Save(tail.get(), folder + "/BubbleTail" + std::to_string(frame) + ".png")) return 1;
   }
   for (int index = 0; index < kInterfaceSoundCount; ++index) {
     const std::vector<uint8_t> wave = MakeInterfaceSound(index);

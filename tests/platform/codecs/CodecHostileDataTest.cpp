@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/CodecTable.h"
+#include "platform/codecs/CodecSupport.h"
 #include "platform/codecs/ImageCodecs.h"
 #include "platform/codecs/MemoryStream.h"
 
@@ -232,3 +233,30 @@ TEST(CodecIconTest, DecodesTheBitmapEntryWithItsAlpha) {
 
 }  // namespace
 }  // namespace platform
+
+// The caller's bounds of a picture, sides and bytes as 32-bit pixels, are
+// checked in 64 bits from the header's sides alone.
+TEST(CodecHostileDataTest, CallerBoundsOnSidesAndBytesRefuseFromTheHeader) {
+  constexpr int64_t kBlockBytes = int64_t{512} * 1024 * 1024;
+  const struct {
+    int64_t width, height;
+    int largestSide;
+    int64_t largestBytes;
+    int result;
+  } cases[] = {
+      {11585, 11585, 32000, kBlockBytes, platform::kCodecOk},        // just under 512 MiB
+      {11586, 11586, 32000, kBlockBytes, platform::kCodecTooLarge},  // just over it
+      {32000, 32000, 32000, kBlockBytes, platform::kCodecTooLarge},  // sides fit, 4 GB do not
+      {32000, 1, 32000, kBlockBytes, platform::kCodecOk},
+      {32001, 1, 32000, kBlockBytes, platform::kCodecTooLarge},
+      {65535, 65535, 0, 0, platform::kCodecOk},                      // no bounds asked
+      {4294967295, 4294967295, 0, kBlockBytes, platform::kCodecTooLarge},  // no product overflow
+  };
+  for (const auto& c : cases) {
+    platform::DecodedImage image;
+    image.largestSide = c.largestSide;
+    image.largestBytes = c.largestBytes;
+    EXPECT_EQ(platform::CheckCallerSides(image, c.width, c.height), c.result)
+        << c.width << " x " << c.height;
+  }
+}

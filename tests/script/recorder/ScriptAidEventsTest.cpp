@@ -169,4 +169,25 @@ TEST_F(ScriptAidEventsTest, AReferenceFromMemoryIsWrittenAsPng) {
   EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
+// A picture stream longer than a binary block could be read back: each
+// load is refused as damaged data and writes no line at all.
+TEST_F(ScriptAidEventsTest, APictureBeyondTheBlockBoundIsNotRecorded) {
+  class HugePicture : public tCMemFile {
+   public:
+    int64_t GetLength() override { return int64_t{CScriptManager::kMaxBinaryBlockBytes} + 1; }
+  };
+  HugePicture picture;
+  Fill(picture, AllBytes());
+  ReferenceImageQuery query;
+  query.index = 0;
+  query.stream = &picture;
+  EXPECT_EQ(manager->RecordLoad(query), kResultReadWriteFailed);
+  EXPECT_EQ(manager->RecordLoadTraceImage(&picture), kResultReadWriteFailed);
+  CFrisketWidget stencil;
+  stencil.SetStencilId(3);
+  stencil.shape = CFrisketWidget::kShapeBitmap;
+  EXPECT_EQ(manager->RecordFrisketLoaded(stencil, &picture), kResultReadWriteFailed);
+  EXPECT_TRUE(Lines().empty());
+}
+
 }  // namespace

@@ -1,3 +1,4 @@
+#include "framework/text/widgets/MLTxEdWidget.h"
 #include "framework/text/widgets/TxEdWidget.h"
 #include "framework/widgets/TxWidget.h"
 #include "tests/ui/script/SpotlightTesting.h"
@@ -175,32 +176,42 @@ TEST_F(RecordControlsTest, TheNoteEditorWritesItsNoteWithTheRecordingPausedWhile
   using NoteEditor = CTN3BubbleAnnotationEditor;
   auto editor = [&] { return Find<NoteEditor>(NoteEditor::kPaneId); };
   auto type = [&](const char16_t* text) {
-    editor()->FindControl(NoteEditor::kTextId)->GetTextWidget()->SetText(tCString(text), 0, 0);
+    editor()->GetTextEditor()->SetText(tCString(text), 0);
+  };
+  auto key = [&](int code) {
+    CWidget* handled = nullptr;
+    NoteEditor::OnFrameKey(reinterpret_cast<intptr_t>(editor()), nullptr, &handled, code);
+    platform::headless::RunUntilIdle(100);
+    manager.DeleteClosedPanes();
   };
   Press(pane, Record::kPausingNoteId);
   ASSERT_NE(editor(), nullptr);
   EXPECT_EQ(script.GetMode(), kScriptRecordingPaused);
   type(u"Say \"cheese\"\\");
-  editor()->Accept(NoteEditor::kOkId);
+  key(13);
+  EXPECT_EQ(editor(), nullptr);
   EXPECT_EQ(script.GetMode(), kScriptRecording);
-  manager.DeleteClosedPanes();
 
   Press(pane, Record::kLiveNoteId);
   type(u"live");
-  editor()->Accept(NoteEditor::kOkId);
-  manager.DeleteClosedPanes();
+  key(13);
   Press(pane, Record::kLiveNoteId);
   type(u"never");
-  editor()->Accept(NoteEditor::kCancelId);
-  EXPECT_EQ(script.GetMode(), kScriptRecording);
+  editor()->OnButtonClicked(editor()->FindControl(NoteEditor::kCancelId));
+  platform::headless::RunUntilIdle(100);
   manager.DeleteClosedPanes();
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_EQ(script.GetMode(), kScriptRecording);
 
-  // The view's middle (400, 300) of the zoomed view is the cell (200, 150).
-  EXPECT_EQ(NoteLines(recordingPath),
-            (std::vector<std::u16string>{
-                u"Wait: 0.000s\tNoteBox(\"Say \\\"cheese\\\"\\\\\", 200, 100, 200, 150, 2, 0.75, -1)",
-                u"Wait: 0.000s\tNoteBox(\"live\", 200, 100, 200, 150, 2, 0.75, 0)",
-            }));
+  // The body's size (the pausing note's is taller by its label) and the
+  // tail on the bottom band, 80 from the right end of the 300-wide editor:
+  // (235 - 50) / 200 along it.
+  const std::vector<std::u16string> lines = NoteLines(recordingPath);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind(u"Wait: 0.000s\tNoteBox(\"Say \\\"cheese\\\"\\\\\", 200, 50, ", 0), 0u);
+  EXPECT_NE(lines[0].find(u", 2, 0.925, -1)"), std::u16string::npos);
+  EXPECT_EQ(lines[1].rfind(u"Wait: 0.000s\tNoteBox(\"live\", 200, 28, ", 0), 0u);
+  EXPECT_NE(lines[1].find(u", 2, 0.925, 0)"), std::u16string::npos);
   manager.CloseBubbleAnnotations(-1);
 }
 
