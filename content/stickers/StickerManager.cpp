@@ -233,9 +233,9 @@ int CStickerManager::LoadLibrary() {
   for (int i = 0; i < m_librarySheets.GetCount(); ++i) Release(m_librarySheets[i], m_paintingSheets);
   m_librarySheets.RemoveAll();
   // One category per folder of the roots; a category's built-in sheets
-  // come before the user's own.
+  // come before the user's own. The categories stay as they are, so that
+  // their serials, which the panes hold, keep naming them.
   if (CTN3ResourceCollection* collection = GetCollection()) {
-    collection->Rescan();
     for (int i = 0; i < collection->GetCategoryCount(); ++i) {
       CTN3ResourceCategory* category = collection->GetCategory(i);
       if (!category) continue;

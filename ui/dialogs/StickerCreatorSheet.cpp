@@ -16,6 +16,7 @@
 #include "framework/base/Uuid.h"
 #include "framework/text/TextList.h"
 #include "framework/text/widgets/TxEdWidget.h"
+#include "content/library/ImmutableTexts.h"
 #include "platform/FileOperations.h"
 #include "ui/dialogs/StickerCreatorDialog.h"
 #include "ui/kit/PopupListControl.h"
@@ -55,6 +56,13 @@ bool IsUsableName(const tCString& name) {
   const std::u16string_view text = name.View();
   return text.find(u'/') == text.npos && text.find(u'\\') == text.npos &&
          text.find(u"..") == text.npos;
+}
+
+// The extension of new sheets; the library knows sheets by their header,
+// so a missing string still gives a sheet it reads.
+tCString SheetExtension() {
+  const tCString extension = ImmutableText(CTN3StickerCreatorDialog::kSheetExtensionString);
+  return extension.IsEmpty() ? tCString(u".tsk") : extension;
 }
 
 bool SamePath(const tCFRef& a, const tCFRef& b) { return a.GetPath() == b.GetPath(); }
@@ -120,15 +128,20 @@ int CTN3StickerCreatorDialog::Create() {
     ReportError(kResultBadParameter, Part(text, 0) + Part(text, 1));
     return 0;
   }
+  // The folders as they are now: another program may have written there.
+  category->ScanFiles(0);
   tCFRef* found = category->FindItemByName(name);
   tCFRef target;
-  const bool builtIn = found && collection->IsBuiltInFile(found);
+  // A sheet outside the user's own folders is built-in content, which is
+  // never written over.
+  const tCFolderRef* userRoot = collection->GetUserRoot();
+  const bool builtIn = found && !(userRoot && userRoot->IsSet() && found->IsWithin(*userRoot));
   if (found && !builtIn) {
     target.SetPath(found->GetPath());
   } else {
     tCFolderRef* folder = category->GetUserFolder(1);
     if (!folder) return kResultBadParameter;
-    folder->GetChild(name + AppString(kSheetExtensionString), target);
+    folder->GetChild(name + SheetExtension(), target);
     m_replacedFile.Clear();
   }
   if (!target.IsSet()) {
