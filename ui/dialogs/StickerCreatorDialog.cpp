@@ -102,17 +102,18 @@ int CTN3StickerCreatorDialog::Build(int64_t, int64_t) {
       m_controls.Bind<CTN3PushButton>(clear, this, kClearLabel, kWellClear);
     const tCString label = AppString(kWellLabels[i % CSticker::kKindsPerGroup]);
     if (auto* text = dynamic_cast<CTxWidget*>(well->FindChildById(kWellLabel)); text && IsSetText(label))
-      text->SetText(label, 0, 0);
+      text->SetText(label, 1, 0);
   }
   CTN3BlockSlider* sliders[2] = {};
   for (int j = 0; j < 2; ++j) {
     CTN3BlockSliderCreator creator(-1, 0, 1, 1.0f, static_cast<float>(CStickerPlaneSet::kMaxGrid), 1);
+    creator.suffixText = tCString(u" ");
     sliders[j] = m_controls.Bind<CTN3BlockSlider>(m_content->FindChildById(kColumnsSlider + j), this,
                                                   PayloadOf(&creator), kColumnsSlider + j);
     if (!sliders[j]) continue;
     if (auto* label = dynamic_cast<CTxWidget*>(
             sliders[j]->GetWidget()->FindChildById(CTN3BlockSlider::kLabelId)))
-      label->SetText(AppString(kColumnsLabel + j), 0, 0);
+      label->SetText(AppString(kColumnsLabel + j), 1, 0);
   }
   if (sliders[0] && sliders[1]) {
     for (int j = 0; j < 2; ++j) {
@@ -135,7 +136,7 @@ int CTN3StickerCreatorDialog::Refresh(int, int, int64_t first, int64_t) {
       control->OnMessage(CTN3BlockSlider::kMessageValue, this, PayloadOf(&none), 1);
   }
   if (CTN2Control* name = FindControl(kNameField))
-    if (CTxEdWidget* text = name->GetTextWidget()) text->SetText(AppString(kDefaultNameString), 0, 0);
+    if (CTxEdWidget* text = name->GetTextWidget()) text->SetText(AppString(kDefaultNameString), 1, 0);
   UpdateClearButtons(-1);
   UpdateWellThumbnails(-1);
   SelectWell(GetSelectedWell(), 0);

@@ -240,7 +240,7 @@ int CTN3StickerCreatorDialog::OpenSheetIntoWells() {
   tCFRef path;
   path.SetPath(file.GetPath());
   if (CTN2Control* name = FindControl(kNameField))
-    if (CTxEdWidget* text = name->GetTextWidget()) text->SetText(path.GetName(), 0, 0);
+    if (CTxEdWidget* text = name->GetTextWidget()) text->SetText(path.GetName(), 1, 0);
   if (CStickerManager* manager = StickerManager())
     if (CTN3ResourceCollection* collection = manager->GetCollection()) {
       tCFolderRef folder;
