@@ -6,9 +6,9 @@
 
 #include "content/stickers/StickerSheet.h"
 #include "framework/base/Result.h"
+#include "framework/imaging/ImNavBase.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageCopy.h"
-#include "framework/imaging/ImNavBase.h"
 
 namespace {
 

@@ -87,7 +87,8 @@ class FloatingSheetApp : public CDWKApp {
     // The canvas widget's coordinates, moved to the window's.
     const tCPointF inWidget = canvas->CanvasToWindow({dropped.x, dropped.y});
     const tCPoint widget = canvas->GetWidget()->GetFrame().TopLeft();
-    droppedOnWindow = {inWidget.x + static_cast<float>(widget.x), inWidget.y + static_cast<float>(widget.y)};
+    droppedOnWindow = {inWidget.x + static_cast<float>(widget.x),
+                       inWidget.y + static_cast<float>(widget.y)};
     SendToBackbone(CDWKBackbone::kMessageUndo, this, 0);
     afterUndo = Stickers() ? Stickers()->GetStickerCount() : -1;
   }
@@ -112,8 +113,9 @@ class FloatingStickerSheetRun
   void LinkStickerFolder() {
     std::filesystem::create_directories(scratch.Path("program"));
     std::error_code linkedBefore;
-    std::filesystem::create_directory_symlink(std::filesystem::path(TINTORA_BUILD_FOLDER) / "Stickers",
-                                              scratch.Path("program/Stickers"), linkedBefore);
+    std::filesystem::create_directory_symlink(
+        std::filesystem::path(TINTORA_BUILD_FOLDER) / "Stickers", scratch.Path("program/Stickers"),
+        linkedBefore);
   }
 };
 

@@ -111,8 +111,11 @@ int CTN3FloatingStickerSheet::Build(int64_t first, int64_t) {
   const int fh = fitted.bottom - fitted.top;
   const int width = std::max(fw, kLeastSide);
   SetWidth(width, 0);
-  SetHeight(std::max(fh + kToggleRoom, kLeastSide) + (m_frame ? m_frame->GetHeight() - m_content->GetHeight() : 0), 0);
-  m_content->SetSize(static_cast<float>(width), static_cast<float>(std::max(fh + kToggleRoom, kLeastSide)), 0);
+  SetHeight(std::max(fh + kToggleRoom, kLeastSide) +
+                (m_frame ? m_frame->GetHeight() - m_content->GetHeight() : 0),
+            0);
+  m_content->SetSize(static_cast<float>(width),
+                     static_cast<float>(std::max(fh + kToggleRoom, kLeastSide)), 0);
   area->SetSize(static_cast<float>(fw), static_cast<float>(fh), 0);
   area->SetPositionPoint({(width - fw) / 2, 0}, 0);
   CImage* backing = NewImage(fw, fh);
@@ -155,7 +158,8 @@ int CTN3FloatingStickerSheet::Build(int64_t first, int64_t) {
   if (CWidget* widget = m_content->FindChildById(kShadowToggle)) {
     widget->SetPositionPoint({10, fh + 10}, 0);
     if (widget->GetWidth() > width - 20) widget->SetWidth(static_cast<float>(width - 20), 0);
-    if (CTN2Control* toggle = m_controls.Bind<CTN3ToggleControl>(widget, this, kShadowToggleId, kShadowToggleId)) {
+    if (CTN2Control* toggle =
+            m_controls.Bind<CTN3ToggleControl>(widget, this, kShadowToggleId, kShadowToggleId)) {
       float on = sheet->GetShadow() ? 1.0f : 0.0f;
       toggle->OnMessage(CTN3ToggleControl::kMessageValue, this, PayloadOf(&on), 1);
     }
@@ -180,7 +184,8 @@ int CTN3FloatingStickerSheet::OnClosing(int, int, int64_t, int64_t) {
   return 0;
 }
 
-int CTN3FloatingStickerSheet::OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int) {
+int CTN3FloatingStickerSheet::OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
+                                          int) {
   auto* control = dynamic_cast<CTN2Control*>(sender);
   const bool onCell = control && control->GetControlId() == kStickerCell && control->GetWidget();
   switch (code) {
@@ -220,7 +225,8 @@ tCPointF CTN3FloatingStickerSheet::WindowToCanvas(tCPoint point) {
   CCanvas* canvas = nullptr;
   QueryBackbone(CCanvas::kQueryCanvas, this, PayloadOf(&canvas));
   CTN3UIManager* manager = GetUIManager();
-  if (CBackdrop* backdrop = manager ? manager->GetBackdrop() : nullptr) backdrop->ScreenToLocalPoint(point);
+  if (CBackdrop* backdrop = manager ? manager->GetBackdrop() : nullptr)
+    backdrop->ScreenToLocalPoint(point);
   const tCPointF window{static_cast<float>(point.x), static_cast<float>(point.y)};
   return canvas ? canvas->WindowToCanvas(window) : window;
 }
@@ -357,9 +363,8 @@ int CTN3FloatingStickerSheet::DragSticker(CTN2Control* cell) {
   peel.index = peel.cell->GetUserValue(0);
   peel.start = Cursor();
   peel.last = peel.start;
-  const CModalPointerLoop::SEnd end =
-      CModalPointerLoop::Run(peel.cell, CModalPointerLoop::kLeftButton, PeelStep,
-                             reinterpret_cast<intptr_t>(&peel));
+  const CModalPointerLoop::SEnd end = CModalPointerLoop::Run(
+      peel.cell, CModalPointerLoop::kLeftButton, PeelStep, reinterpret_cast<intptr_t>(&peel));
   if (!peel.dragging) return 0;
   const bool carried = m_peelWindow != nullptr;
   ClosePeelWindow();

@@ -78,7 +78,8 @@ int CTN3StickerCreatorDialog::Build(int64_t, int64_t) {
   const struct {
     int id;
     int label;
-  } buttons[] = {{kCreateButton, kCreateLabel}, {kCancelButton, kCancelLabel}, {kMenuButton, kMenuLabel}};
+  } buttons[] = {
+      {kCreateButton, kCreateLabel}, {kCancelButton, kCancelLabel}, {kMenuButton, kMenuLabel}};
   for (const auto& button : buttons)
     if (CWidget* widget = m_content->FindChildById(button.id))
       m_controls.Bind<CTN3PushButton>(widget, this, button.label, button.id);
@@ -101,15 +102,17 @@ int CTN3StickerCreatorDialog::Build(int64_t, int64_t) {
     if (CWidget* clear = well->FindChildById(kWellClear))
       m_controls.Bind<CTN3PushButton>(clear, this, kClearLabel, kWellClear);
     const tCString label = AppString(kWellLabels[i % CSticker::kKindsPerGroup]);
-    if (auto* text = dynamic_cast<CTxWidget*>(well->FindChildById(kWellLabel)); text && IsSetText(label))
+    if (auto* text = dynamic_cast<CTxWidget*>(well->FindChildById(kWellLabel));
+        text && IsSetText(label))
       text->SetText(label, 1, 0);
   }
   CTN3BlockSlider* sliders[2] = {};
   for (int j = 0; j < 2; ++j) {
-    CTN3BlockSliderCreator creator(-1, 0, 1, 1.0f, static_cast<float>(CStickerPlaneSet::kMaxGrid), 1);
+    CTN3BlockSliderCreator creator(-1, 0, 1, 1.0f, static_cast<float>(CStickerPlaneSet::kMaxGrid),
+                                   1);
     creator.suffixText = tCString(u" ");
-    sliders[j] = m_controls.Bind<CTN3BlockSlider>(m_content->FindChildById(kColumnsSlider + j), this,
-                                                  PayloadOf(&creator), kColumnsSlider + j);
+    sliders[j] = m_controls.Bind<CTN3BlockSlider>(m_content->FindChildById(kColumnsSlider + j),
+                                                  this, PayloadOf(&creator), kColumnsSlider + j);
     if (!sliders[j]) continue;
     if (auto* label = dynamic_cast<CTxWidget*>(
             sliders[j]->GetWidget()->FindChildById(CTN3BlockSlider::kLabelId)))
@@ -122,7 +125,8 @@ int CTN3StickerCreatorDialog::Build(int64_t, int64_t) {
     }
   }
   CWidget* name = m_content->FindChildById(kNameField);
-  if (!name || !m_controls.Bind<CTN3TextEdit>(name, this, 0, kNameField)) return kResultCreateFailed;
+  if (!name || !m_controls.Bind<CTN3TextEdit>(name, this, 0, kNameField))
+    return kResultCreateFailed;
   if (CTN3UIManager* manager = GetUIManager()) ApplyTint(manager->GetInterfaceTint(), 0);
   return 0;
 }
@@ -136,7 +140,8 @@ int CTN3StickerCreatorDialog::Refresh(int, int, int64_t first, int64_t) {
       control->OnMessage(CTN3BlockSlider::kMessageValue, this, PayloadOf(&none), 1);
   }
   if (CTN2Control* name = FindControl(kNameField))
-    if (CTxEdWidget* text = name->GetTextWidget()) text->SetText(AppString(kDefaultNameString), 1, 0);
+    if (CTxEdWidget* text = name->GetTextWidget())
+      text->SetText(AppString(kDefaultNameString), 1, 0);
   UpdateClearButtons(-1);
   UpdateWellThumbnails(-1);
   SelectWell(GetSelectedWell(), 0);

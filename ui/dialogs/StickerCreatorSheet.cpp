@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "content/library/ImmutableTexts.h"
 #include "content/library/ResourceCategory.h"
 #include "content/library/ResourceCollection.h"
 #include "content/stickers/StickerManager.h"
@@ -16,11 +17,10 @@
 #include "framework/base/Uuid.h"
 #include "framework/text/TextList.h"
 #include "framework/text/widgets/TxEdWidget.h"
-#include "content/library/ImmutableTexts.h"
 #include "platform/FileOperations.h"
 #include "ui/dialogs/StickerCreatorDialog.h"
-#include "ui/kit/PopupListControl.h"
 #include "ui/kit/BlockSlider.h"
+#include "ui/kit/PopupListControl.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/AppString.h"
 #include "ui/manager/UIManager.h"
@@ -208,7 +208,8 @@ int CTN3StickerCreatorDialog::WriteSheet() {
     if (CTN3ResourceCollection* collection = manager->GetCollection()) {
       tCFolderRef folder;
       m_targetFile.GetFolderRef(folder);
-      if (CTN3ResourceCategory* category = collection->FindCategoryByName(folder.GetLastComponent())) {
+      if (CTN3ResourceCategory* category =
+              collection->FindCategoryByName(folder.GetLastComponent())) {
         shownCategory = category->GetSerial();
         category->ScanFiles(1);
       }

@@ -43,7 +43,8 @@ CImage* Scaled(CImageBase* image, tCPoint size, int areaAverage) {
   std::unique_ptr<CImage> grey;
   if (image->GetBitsPerElement() != 32) {
     grey.reset(new (std::nothrow) CImage());
-    if (!grey || grey->Allocate(image->GetWidth(), image->GetHeight()) || CopyImage(grey.get(), image))
+    if (!grey || grey->Allocate(image->GetWidth(), image->GetHeight()) ||
+        CopyImage(grey.get(), image))
       return nullptr;
     image = grey.get();
   }
@@ -150,7 +151,8 @@ void CTN3StickerCreatorDialog::UpdateWellThumbnails(int well) {
   for (int i = 0; i < kWellCount; ++i) {
     if (well != -1 && well != kFirstWell + i) continue;
     CWidget* holder = FindWell(kFirstWell + i);
-    auto* thumbnail = holder ? dynamic_cast<CImWidget*>(holder->FindChildById(kWellThumbnail)) : nullptr;
+    auto* thumbnail =
+        holder ? dynamic_cast<CImWidget*>(holder->FindChildById(kWellThumbnail)) : nullptr;
     if (!thumbnail) continue;
     CImageBase* image = m_planes.GetImage(i);
     CWidget* parent = thumbnail->GetParent();
@@ -202,7 +204,8 @@ int CTN3StickerCreatorDialog::SelectWell(int well, int repaint) {
 }
 
 int CTN3StickerCreatorDialog::ShowWellInPreview(int well, int repaint) {
-  auto* preview = m_content ? dynamic_cast<CImWidget*>(m_content->FindChildById(kPreview)) : nullptr;
+  auto* preview =
+      m_content ? dynamic_cast<CImWidget*>(m_content->FindChildById(kPreview)) : nullptr;
   if (!preview) return 0;
   CImageBase* image = GetWellImage(well);
   if (!image || !image->HasPixels()) {
@@ -229,7 +232,8 @@ int CTN3StickerCreatorDialog::ShowWellInPreview(int well, int repaint) {
       return kResultOutOfMemory;
     }
     shown->Clear();
-    CImage* scaled = Scaled(image, m_previewRect.Size(), CStickerPlaneSet::IsColourPlane(PlaneOfWell(well)));
+    CImage* scaled =
+        Scaled(image, m_previewRect.Size(), CStickerPlaneSet::IsColourPlane(PlaneOfWell(well)));
     if (scaled) {
       CopyImageNav(std::make_unique<CImNav>(shown, &m_previewRect).get(),
                    std::make_unique<CImNav>(scaled).get());
@@ -244,7 +248,8 @@ int CTN3StickerCreatorDialog::ShowWellInPreview(int well, int repaint) {
 }
 
 void CTN3StickerCreatorDialog::ClearPreview() {
-  auto* preview = m_content ? dynamic_cast<CImWidget*>(m_content->FindChildById(kPreview)) : nullptr;
+  auto* preview =
+      m_content ? dynamic_cast<CImWidget*>(m_content->FindChildById(kPreview)) : nullptr;
   if (!preview) return;
   auto* blank = new (std::nothrow) CImage();
   if (!blank || blank->Allocate(preview->GetWidth(), preview->GetHeight())) {
@@ -318,10 +323,13 @@ int CTN3StickerCreatorDialog::WellDragStep(intptr_t data, CWidget*) {
 
 int CTN3StickerCreatorDialog::DragFromWell(int well) {
   CWidget* holder = FindWell(well);
-  auto* dragImage = m_content ? dynamic_cast<CImWidget*>(m_content->FindChildById(kDragImage)) : nullptr;
+  auto* dragImage =
+      m_content ? dynamic_cast<CImWidget*>(m_content->FindChildById(kDragImage)) : nullptr;
   CWidget* button = holder ? holder->FindChildById(kWellImage) : nullptr;
-  auto* thumbnail = holder ? dynamic_cast<CImWidget*>(holder->FindChildById(kWellThumbnail)) : nullptr;
-  if (!dragImage || !button || !thumbnail || !thumbnail->GetImage() || !GetWellImage(well)) return 0;
+  auto* thumbnail =
+      holder ? dynamic_cast<CImWidget*>(holder->FindChildById(kWellThumbnail)) : nullptr;
+  if (!dragImage || !button || !thumbnail || !thumbnail->GetImage() || !GetWellImage(well))
+    return 0;
   CImage* picture = Scaled(thumbnail->GetImage(), thumbnail->GetFrame().Size(), 0);
   if (!picture || dragImage->SetImage(picture, 1, 0)) {
     delete picture;

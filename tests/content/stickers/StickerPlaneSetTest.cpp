@@ -1,8 +1,7 @@
-#include "content/stickers/StickerPlaneSet.h"
-
 #include <gtest/gtest.h>
 
 #include "content/stickers/Sticker.h"
+#include "content/stickers/StickerPlaneSet.h"
 #include "content/stickers/StickerSheet.h"
 #include "framework/base/MemFile.h"
 #include "tests/content/stickers/StickerTesting.h"
@@ -145,7 +144,8 @@ TEST(StickerPlaneSetTest, ASheetCutAndOpenedBackGivesThePlanePixels) {
     CImageBase* back = opened.GetImage(plane);
     ASSERT_NE(back, nullptr) << plane;
     ASSERT_EQ(back->GetBounds(), set.GetImage(plane)->GetBounds()) << plane;
-    for (const tCPoint p : {tCPoint{0, 0}, tCPoint{150, 99}, tCPoint{299, 199}, tCPoint{101, 100}}) {
+    for (const tCPoint p :
+         {tCPoint{0, 0}, tCPoint{150, 99}, tCPoint{299, 199}, tCPoint{101, 100}}) {
       if (CStickerPlaneSet::IsColourPlane(plane))
         EXPECT_EQ(PixelAt(back, p.x, p.y), PixelAt(set.GetImage(plane), p.x, p.y)) << plane;
       else

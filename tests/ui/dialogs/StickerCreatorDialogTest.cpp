@@ -1,5 +1,3 @@
-#include "ui/dialogs/StickerCreatorDialog.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,14 +11,15 @@
 #include "content/stickers/StickerManager.h"
 #include "content/stickers/StickerSheet.h"
 #include "framework/base/File.h"
-#include "framework/base/MemFile.h"
 #include "framework/base/FolderRef.h"
+#include "framework/base/MemFile.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageExport.h"
 #include "framework/imaging/ImageSaveOptions.h"
 #include "framework/text/widgets/TxEdWidget.h"
 #include "tests/ui/dialogs/DialogPaneTesting.h"
+#include "ui/dialogs/StickerCreatorDialog.h"
 #include "ui/kit/BlockSlider.h"
 
 namespace {
@@ -184,7 +183,8 @@ TEST_F(StickerCreatorDialogTest, AnExistingSheetIsReplacedOnlyAfterYes) {
   EXPECT_EQ(after.GetImageSize(), (tCPoint{60, 30}));
 }
 
-TEST_F(StickerCreatorDialogTest, ASheetReadIntoTheWellsFillsTheColourPlanesIn32BitsAndTheOthersIn8) {
+TEST_F(StickerCreatorDialogTest,
+       ASheetReadIntoTheWellsFillsTheColourPlanesIn32BitsAndTheOthersIn8) {
   Dialog* dialog = Open();
   ASSERT_NE(dialog, nullptr);
   CStickerPlaneSet planes;
