@@ -3,7 +3,8 @@
 // random place on a new sticker layer, its sheet number naming the shown
 // sheet; a drop at a window point under zoom 2 and a turned view places it
 // on the canvas point under that pixel, upright and at its natural size on
-// screen; with the shadow toggle off it has no shadow; undo takes it away.
+// screen; with the shadow toggle off it has no shadow; undo takes it away;
+// the sheet of a sheet that left the library places nothing and closes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,6 +92,23 @@ class FloatingSheetApp : public CDWKApp {
                        inWidget.y + static_cast<float>(widget.y)};
     SendToBackbone(CDWKBackbone::kMessageUndo, this, 0);
     afterUndo = Stickers() ? Stickers()->GetStickerCount() : -1;
+
+    // Another sheet leaves the library: its floating sheet places nothing
+    // and closes at the next library notice.
+    if (stickers->GetLibrarySheetCount() < 2) return;
+    CStickerSheet* other = stickers->GetLibrarySheet(1);
+    uint8_t otherId[16];
+    std::memcpy(otherId, other->GetId(), sizeof otherId);
+    ui->ShowFloatingStickerSheet(otherId);
+    auto* gone = dynamic_cast<CTN3FloatingStickerSheet*>(ui->FindFloatingStickerSheet(otherId));
+    if (!gone) return;
+    const tCFRef file = other->GetFileRef();
+    stickers->RemoveSheetByFile(&file);
+    const int before = layer->GetStickerCount();
+    gone->PlaceSticker(0, StickerPlacement::kChoosePosition, StickerPlacement::kChoosePosition);
+    placedFromRemoved = layer->GetStickerCount() - before;
+    ui->OnMessage(CTN3FloatingStickerSheet::kMessageLibraryChanged, nullptr, -1, 1);
+    removedStillShown = ui->FindFloatingStickerSheet(otherId) != nullptr;
   }
 
   CStickerLayer* Stickers() {
@@ -98,7 +116,8 @@ class FloatingSheetApp : public CDWKApp {
     return dynamic_cast<CStickerLayer*>(layers->GetCurrentLayer());
   }
 
-  int ticks = 0, shown = -1, sheetPanes = 0, cells = 0, afterUndo = -1;
+  int ticks = 0, shown = -1, sheetPanes = 0, cells = 0, afterUndo = -1, placedFromRemoved = -1;
+  bool removedStillShown = true;
   uint8_t id[16] = {};
   SStickerParams clicked, dropped;
   const CStickerSheet* clickedSheet = nullptr;
@@ -137,6 +156,8 @@ TEST_F(FloatingStickerSheetRun, AClickAndADropPlaceStickersOfTheShownSheet) {
   EXPECT_NEAR(app.droppedOnWindow.y, app.dropPixel.y, 2.0f);
   EXPECT_EQ(app.dropped.shadowColour >> 24, 0u);
   EXPECT_EQ(app.afterUndo, 1);
+  EXPECT_EQ(app.placedFromRemoved, 0);
+  EXPECT_FALSE(app.removedStillShown);
 }
 
 }  // namespace

@@ -220,6 +220,7 @@ int CTN3StickerCreatorDialog::OnButtonClicked(CTN2Control* control) {
       CTN3MenuInfo request;
       request.prebuiltMenu = CTextList::FindOrLoad(kPaneMenu, nullptr, nullptr, nullptr);
       request.descriptionId = kPaneMenu;
+      request.anchorWidget = control->GetWidget();
       if (CTN3MenuManager* menus = ui ? ui->GetMenuManager() : nullptr)
         menus->ShowPopupMenu(&request, this);
       return kResultHandled;
