@@ -261,8 +261,6 @@ int CTN3FloatingStickerSheet::PlaceSticker(int index, float x, float y) {
 CImage* CTN3FloatingStickerSheet::DragPicture(CStickerSheet* sheet, int index) {
   const CSticker* sticker = sheet->GetSticker(index);
   if (!sticker) return nullptr;
-  CCanvas* canvas = nullptr;
-  QueryBackbone(CCanvas::kQueryCanvas, this, PayloadOf(&canvas));
   // Placed at 1 / zoom, a sticker shows at its own pixel size.
   const tCPoint pixels = sticker->GetPixelSize();
   const int larger = std::max(pixels.x, pixels.y);

@@ -33,7 +33,6 @@ constexpr int kNameMissing = static_cast<int>(0xB2D05EFBu);
 constexpr int kOverwriteText = static_cast<int>(0xB2D05FF2u);
 constexpr int kOverwriteLabel = static_cast<int>(0xB2D05FD3u);
 constexpr int kBuiltInText = static_cast<int>(0xB2D0610Au);
-constexpr int kNoLabel = static_cast<int>(0xB2D05E11u);
 constexpr int kCancelLabel = static_cast<int>(0xB2D05E0Fu);
 constexpr int kNotWritten = static_cast<int>(0xB2D06101u);
 constexpr int kNotOpened = static_cast<int>(0xB2D06102u);
