@@ -17,10 +17,13 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageExport.h"
 #include "framework/imaging/ImageSaveOptions.h"
+#include "framework/text/TextList.h"
 #include "framework/text/widgets/TxEdWidget.h"
 #include "tests/ui/dialogs/DialogPaneTesting.h"
 #include "ui/dialogs/StickerCreatorDialog.h"
 #include "ui/kit/BlockSlider.h"
+#include "ui/kit/MenuManager.h"
+#include "ui/kit/PopupListControl.h"
 
 namespace {
 
@@ -207,6 +210,37 @@ TEST_F(StickerCreatorDialogTest,
     EXPECT_EQ(well->GetBounds(), (tCRect{0, 0, 30, 20})) << plane;
   }
   EXPECT_EQ(dialog->GetSelectedWell(), Dialog::kFirstWell);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StickerCreatorDialogTest, TheMenuOffersANewCategoryAndASheetFileToOpen) {
+  CTN3MenuManager menus;
+  manager.SetMenuManager(&menus);
+  Dialog* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  headless.GetMenus().ScriptDismissal();
+  dialog->OnMessage(0xFF001034u, dialog->FindControl(Dialog::kMenuButton), 0, 1);
+  const auto asked = headless.GetMenus().GetAsked();
+  manager.SetMenuManager(nullptr);
+  ASSERT_EQ(asked.size(), 1u);
+  ASSERT_EQ(asked[0].items.size(), 2u);
+  EXPECT_EQ(asked[0].items[1].label, u"Open Sticker Sheet...");
+  // The prompt's answer makes the category, which the popup then shows.
+  tCString name(u"Fresh");
+  CTN3Pane prompt(1000);
+  dialog->OnMessage(Dialog::kMessagePromptReply, &prompt, PayloadOf(&name), 1);
+  CTN3ResourceCollection* collection = stickers.stickers.GetCollection();
+  ASSERT_NE(collection->FindCategoryByName(name), nullptr);
+  auto* popup = dynamic_cast<CTN3PopupListControl*>(dialog->FindControl(Dialog::kCategoryPopup));
+  ASSERT_NE(popup, nullptr);
+  float shown = -1.0f;
+  popup->OnMessage(CTN3PopupListControl::kMessageValue, dialog, PayloadOf(&shown), 0);
+  CTextList* list = popup->GetTextList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetString(static_cast<int>(shown)).ToNarrow(), "Fresh");
 }
 
 }  // namespace
