@@ -186,7 +186,10 @@ int CTN3FloatingStickerSheet::OnClosing(int, int, int64_t, int64_t) {
 
 int CTN3FloatingStickerSheet::OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
                                           int) {
-  auto* control = dynamic_cast<CTN2Control*>(sender);
+  // Only the controls' messages come from a control: a menu's choice, for
+  // one, names its menu by a number in the sender's place.
+  const bool fromControl = code == kMessagePressed || code == kMessageClicked;
+  auto* control = fromControl ? dynamic_cast<CTN2Control*>(sender) : nullptr;
   const bool onCell = control && control->GetControlId() == kStickerCell && control->GetWidget();
   switch (code) {
     case CTN3UIManager::kQueryShowsStickerSheet: {

@@ -177,7 +177,11 @@ void CTN3StickerCreatorDialog::SetGridFromSlider(int slider, float value) {
 
 int CTN3StickerCreatorDialog::OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
                                           int) {
-  auto* control = dynamic_cast<CTN2Control*>(sender);
+  // Only the controls' messages come from a control: a menu's choice, for
+  // one, names its menu by a number in the sender's place.
+  const bool fromControl = code == kMessagePressed || code == kMessageClicked ||
+                           code == CTN3BlockSlider::kMessageValueChosen;
+  auto* control = fromControl ? dynamic_cast<CTN2Control*>(sender) : nullptr;
   switch (code) {
     case kMessagePressed:
       return control ? OnControlPressed(control) : 0;

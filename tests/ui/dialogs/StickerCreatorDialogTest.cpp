@@ -19,6 +19,7 @@
 #include "framework/imaging/ImageSaveOptions.h"
 #include "framework/text/TextList.h"
 #include "framework/text/widgets/TxEdWidget.h"
+#include "platform/MessageQueue.h"
 #include "tests/ui/dialogs/DialogPaneTesting.h"
 #include "ui/dialogs/StickerCreatorDialog.h"
 #include "ui/kit/BlockSlider.h"
@@ -129,6 +130,14 @@ TEST_F(StickerCreatorDialogTest, CreateWritesTheCutSheetIntoTheCategoryAndTheLib
   ASSERT_NE(sheet.GetSticker(3), nullptr);
   EXPECT_NE(sheet.GetSticker(3)->GetPlane(1), nullptr);
   EXPECT_EQ(LibrarySheets(), std::vector<std::string>{"Dots"});
+
+  // Read back into the wells of a new opening, as the menu's entry does.
+  dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  dialog->LoadSheetIntoWells(sheet);
+  EXPECT_EQ(dialog->GetColumns(), 2);
+  ASSERT_NE(dialog->GetWellImage(Dialog::kFirstWell + 1), nullptr);
+  EXPECT_EQ(dialog->GetWellImage(Dialog::kFirstWell + 1)->GetBounds(), (tCRect{0, 0, 200, 100}));
 }
 
 TEST_F(StickerCreatorDialogTest, NamesThatNameNoFileInTheCategoryAreRefused) {
@@ -221,13 +230,21 @@ TEST_F(StickerCreatorDialogTest, TheMenuOffersANewCategoryAndASheetFileToOpen) {
   manager.SetMenuManager(&menus);
   Dialog* dialog = Open();
   ASSERT_NE(dialog, nullptr);
-  headless.GetMenus().ScriptDismissal();
+  // The choice comes back with the menu's number in the sender's place.
+  headless.GetMenus().ScriptChoice({0});
   dialog->OnMessage(0xFF001034u, dialog->FindControl(Dialog::kMenuButton), 0, 1);
   const auto asked = headless.GetMenus().GetAsked();
+  platform::Message message;
+  while (platform::PeekMessage(
+      message, {0, platform::kMessageMenuClosed, platform::kMessageMenuCommand}, true)) {
+    menus.OnMenuCommand(&message);
+    menus.OnMenuClosed(&message);
+  }
   manager.SetMenuManager(nullptr);
   ASSERT_EQ(asked.size(), 1u);
   ASSERT_EQ(asked[0].items.size(), 2u);
   EXPECT_EQ(asked[0].items[1].label, u"Open Sticker Sheet...");
+  EXPECT_TRUE(dialog->IsOpen());
   // The prompt's answer makes the category, which the popup then shows.
   tCString name(u"Fresh");
   CTN3Pane prompt(1000);
