@@ -26,6 +26,7 @@
 #include "content/presets/ToolPreset.h"
 #include "content/stickers/Sticker.h"
 #include "content/stickers/StickerLayer.h"
+#include "content/stickers/StickerPlaneSet.h"
 #include "content/stickers/StickerSheet.h"
 #include "content/stickers/StickerSheetTable.h"
 #include "document/PaintingWriter.h"
@@ -601,6 +602,29 @@ void StickerLayerSeeds() {
   Put("StickerLayerRecordFuzz", "painting", BytesOf(record), 1);
 }
 
+// A sheet as the sticker creator writes it: two whole planes of different
+// sizes cut by a 3 x 2 grid, read back the way reopening reads it.
+void CutSheetSeed() {
+  CStickerPlaneSet planes;
+  auto* colour = new CImage(30, 20);
+  CImNav nav(colour);
+  if (!nav.IsValid()) return;
+  for (int y = 0; y < nav.GetHeight(); ++y)
+    for (int x = 0; x < nav.GetWidth(); ++x)
+      nav.GetRow(y)[x] = 0xFF000000u | static_cast<uint32_t>(x * 8 + y);
+  nav.Release();
+  planes.SetImage(0, colour);
+  planes.SetImage(1, new CImage8(15, 10));
+  planes.SetGrid(3, 2);
+  CStickerSheet sheet;
+  if (planes.BuildSheet(&sheet) != 0) return;
+  const uint8_t id[CStickerSheet::kIdSize] = {9, 8, 7};
+  sheet.SetId(id);
+  tCMemFile file;
+  if (sheet.Write(&file, 1) != 0) return;
+  Put("StickerSheetFuzz", "file-cut", BytesOf(file), 0);
+}
+
 // A sheet of two stickers, one lit with a height plane, as a file with its
 // signature (whole, and header only) and as the bare group; and one
 // sticker's record.
@@ -639,6 +663,7 @@ void StickerSeeds() {
   tCMemFile record;
   if (sheet.GetSticker(1)->WriteRecord(&record) != 0) return;
   Put("StickerRecordFuzz", "lit", BytesOf(record), 0);
+  CutSheetSeed();
   StickerLayerSeeds();
 }
 

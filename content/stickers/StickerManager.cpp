@@ -7,6 +7,8 @@
 
 #include "content/aids/AidScriptRecorder.h"
 #include "content/library/ContentFolders.h"
+#include "content/library/ResourceCategory.h"
+#include "content/library/ResourceCollection.h"
 #include "content/stickers/StickerLayer.h"
 #include "content/stickers/StickerRef.h"
 #include "content/stickers/StickerSheet.h"
@@ -231,14 +233,17 @@ int CStickerManager::LoadLibrary() {
   const int hadPaintingSheets = m_paintingSheets.GetCount();
   for (int i = 0; i < m_librarySheets.GetCount(); ++i) Release(m_librarySheets[i], m_paintingSheets);
   m_librarySheets.RemoveAll();
-  // The built-in sheets: one category per folder of the built-in root.
-  tCFolderRef root;
-  if (GetBuiltInContentFolder(kContentKind, &root, 0) == kResultSuccess) {
-    tCArray<tCFolderRef*> categories;
-    ListFolder(root, nullptr, &categories);
-    for (int i = 0; i < categories.GetCount(); ++i) {
-      AddCategory(*categories[i]);
-      delete categories[i];
+  // One category per folder of the roots; a category's built-in sheets
+  // come before the user's own. The categories stay as they are, so that
+  // their serials, which the panes hold, keep naming them.
+  if (CTN3ResourceCollection* collection = GetCollection()) {
+    for (int i = 0; i < collection->GetCategoryCount(); ++i) {
+      CTN3ResourceCategory* category = collection->GetCategory(i);
+      if (!category) continue;
+      if (const tCFolderRef* main = category->GetMainFolder(); main && main->Exists())
+        AddCategory(*main);
+      if (const tCFolderRef* user = category->GetUserFolder(0); user && user != category->GetMainFolder() && user->Exists())
+        AddCategory(*user);
     }
   }
   if (hadPaintingSheets) SendToBackbone(kMessageRenderStickers, this, 0);

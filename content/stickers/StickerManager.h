@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "content/stickers/StickerSheetTable.h"
 #include "framework/base/Array.h"
@@ -11,6 +12,7 @@ class CImageBase;
 class CStickerLayer;
 class CStickerSheet;
 class CTextList;
+class CTN3ResourceCollection;
 class tCBasePath;
 class tCFRef;
 class tCStream;
@@ -147,9 +149,13 @@ class CStickerManager : public tCCmdTarget {
   // folder's last component; a painting sheet of the same id gives way to
   // it. 6 for a null file or folder, 16 for a file that is no sheet.
   int AddSheetFromFile(const tCFRef* file, const tCBasePath* folder);
-  // Reads the library again from the built-in sticker folder; the
-  // painting keeps its sheets. 0.
+  // Reads the library again from the categories of the sticker
+  // collection, built-in and user folders alike; the painting keeps its
+  // sheets. 0.
   int LoadLibrary();
+  // The sticker categories: the folders under the built-in and the user
+  // sticker root, made on first use; null when it cannot be made.
+  CTN3ResourceCollection* GetCollection();
   // Puts a sticker of a sheet on the current sticker layer, made when the
   // current layer is of another kind.
   int PlaceSticker(const StickerPlacement* request);
@@ -206,6 +212,7 @@ class CStickerManager : public tCCmdTarget {
   int OnEditorReply(uint32_t code, int64_t payload);
 
   int m_libraryLoaded = 0;
+  std::unique_ptr<CTN3ResourceCollection> m_collection;
   tCArray<CStickerSheet*> m_librarySheets;
   tCArray<CStickerSheet*> m_paintingSheets;
   CStickerSheetTable m_table;

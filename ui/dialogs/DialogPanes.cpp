@@ -5,10 +5,12 @@
 #include "ui/dialogs/ContrastDlg.h"
 #include "ui/dialogs/CustomPresetIconCreator.h"
 #include "ui/dialogs/DropDialog.h"
+#include "ui/dialogs/FloatingStickerSheet.h"
 #include "ui/dialogs/NewFile.h"
 #include "ui/dialogs/PSBrushImportPane.h"
 #include "ui/dialogs/ResizePane.h"
 #include "ui/dialogs/ShadowEditPane.h"
+#include "ui/dialogs/StickerCreatorDialog.h"
 #include "ui/manager/PaneFactory.h"
 
 void RegisterDialogPanes() {
@@ -22,4 +24,6 @@ void RegisterDialogPanes() {
   RegisterPaneClass(CTN3CustomPresetIconCreator::kPaneId,
                     ConstructPane<CTN3CustomPresetIconCreator>);
   RegisterPaneClass(CTN3PSBrushImportPane::kPaneId, ConstructPane<CTN3PSBrushImportPane>);
+  RegisterPaneClass(CTN3StickerCreatorDialog::kPaneId, ConstructPane<CTN3StickerCreatorDialog>);
+  RegisterPaneClass(CTN3FloatingStickerSheet::kPaneId, ConstructPane<CTN3FloatingStickerSheet>);
 }

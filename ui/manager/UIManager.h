@@ -466,6 +466,22 @@ class CTN3UIManager : public tCCmdTarget {
   // (3000000215, 3000000216). Always 0.
   int ShowPane(int paneId, int64_t parameter, tCCmdTarget* requester, int toggle, int transition,
                void* data);
+  // The floating sticker sheets, one per sheet id: showing a sheet that
+  // has one brings it to the front, else a new one is built from the
+  // sheet the sticker manager holds under the id (pane 119200, its setup
+  // the id's address) and opened; a failure is reported. The message form
+  // carries the id's address as its payload. 0, or the build's failure.
+  static constexpr int kFloatingStickerSheetPane = 119200;
+  static constexpr uint32_t kMessageShowFloatingStickerSheet = 0xFF0010E8u;
+  // Sent to a floating sheet: 2 when it shows the sheet of the id.
+  static constexpr uint32_t kQueryShowsStickerSheet = 0xFF0010E8u;
+  // A sheet file was written again: its open floating sheet is built anew.
+  static constexpr uint32_t kMessageStickerSheetRewritten = 0xFF0010E7u;
+  int ShowFloatingStickerSheet(const uint8_t* sheetId);
+  // Closes the floating sheet at once, without its transition.
+  int CloseFloatingStickerSheet(CTN3Pane* sheet);
+  // The open floating sheet of the id; null for none.
+  CTN3Pane* FindFloatingStickerSheet(const uint8_t* sheetId) const;
   // Answered by the commands that show a prompt when that prompt is
   // already asking: the request is not taken, and the requester, told so,
   // can answer itself. ExecuteCommand passes it on without reporting it.

@@ -76,6 +76,16 @@ int CTN3UIManager::HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t&
       return m_sound ? m_sound->OnMessage(code, sender, payload, set) : 0;
     case kMessageStickerImport:
       return kNoStickerImportDialog;
+    case kMessageShowFloatingStickerSheet:
+      return ShowFloatingStickerSheet(PointerOf<const uint8_t>(payload));
+    case kMessageStickerSheetRewritten: {
+      // Only a sheet shown before is shown again, now with its new stickers.
+      const auto* id = PointerOf<const uint8_t>(payload);
+      CTN3Pane* shown = FindFloatingStickerSheet(id);
+      if (!shown) return 0;
+      CloseFloatingStickerSheet(shown);
+      return ShowFloatingStickerSheet(id);
+    }
     case kMessageAskLayerStack:
       return AskLayerStackQuestion(code);
     case kMessageInterfaceTint:

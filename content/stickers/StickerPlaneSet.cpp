@@ -1,0 +1,181 @@
+#include "content/stickers/StickerPlaneSet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "content/stickers/StickerSheet.h"
+#include "framework/base/Result.h"
+#include "framework/imaging/ImNavBase.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ImageCopy.h"
+
+namespace {
+
+bool IsEmpty(const tCRect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+tCRect Intersect(const tCRect& a, const tCRect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+// The cell's edge: neighbouring cells share it, so cells of one row differ
+// by a pixel at most and together cover the side.
+int CellEdge(int index, int side, int count) {
+  return static_cast<int>(static_cast<int64_t>(index) * side / count);
+}
+
+// The part of the source inside the rectangle, into the destination at
+// the offset; 0 or the copy's code.
+int CopyPart(CImageBase* destination, tCPoint at, CImageBase* source, const tCRect& part) {
+  const tCRect target = part - part.TopLeft() + at;
+  CImNavBase to(destination, &target);
+  const CImNavBase from(source, &part);
+  if (!to.IsValid() || !from.IsValid()) return kResultOutOfMemory;
+  return CopyImageNav(&to, &from);
+}
+
+}  // namespace
+
+int CStickerPlaneSet::LimitGrid(int count) { return std::clamp(count, 1, kMaxGrid); }
+
+CImageBase* CStickerPlaneSet::NewPlaneImage(int plane) {
+  if (IsColourPlane(plane)) return new (std::nothrow) CImage();
+  return new (std::nothrow) CImage8();
+}
+
+void CStickerPlaneSet::FreeImages() {
+  for (CImageBase*& image : planeImages) {
+    delete image;
+    image = nullptr;
+  }
+}
+
+CImageBase* CStickerPlaneSet::GetImage(int plane) const {
+  return plane >= 0 && plane < CSticker::kPlaneCount ? planeImages[plane] : nullptr;
+}
+
+void CStickerPlaneSet::SetImage(int plane, CImageBase* image) {
+  if (plane < 0 || plane >= CSticker::kPlaneCount) {
+    delete image;
+    return;
+  }
+  if (planeImages[plane] != image) delete planeImages[plane];
+  planeImages[plane] = image;
+}
+
+CImageBase* CStickerPlaneSet::TakeImage(int plane) {
+  if (plane < 0 || plane >= CSticker::kPlaneCount) return nullptr;
+  CImageBase* image = planeImages[plane];
+  planeImages[plane] = nullptr;
+  return image;
+}
+
+int CStickerPlaneSet::HasAnyImage() const {
+  return std::any_of(std::begin(planeImages), std::end(planeImages),
+                     [](const CImageBase* image) { return image != nullptr; });
+}
+
+void CStickerPlaneSet::SetGrid(int newColumns, int newRows) {
+  columns = LimitGrid(newColumns);
+  rows = LimitGrid(newRows);
+}
+
+int CStickerPlaneSet::CuttingPlane() const {
+  for (const int plane : {0, CSticker::kKindsPerGroup}) {
+    const CImageBase* image = planeImages[plane];
+    if (image && image->HasPixels() && image->GetWidth() >= 2 * columns &&
+        image->GetHeight() >= 2 * rows)
+      return plane;
+  }
+  return -1;
+}
+
+int CStickerPlaneSet::BuildSheet(CStickerSheet* sheet) const {
+  if (!sheet) return kResultBadParameter;
+  const int cutting = CuttingPlane();
+  if (cutting < 0) return kResultHandled;
+  const int width = planeImages[cutting]->GetWidth();
+  const int height = planeImages[cutting]->GetHeight();
+  sheet->SetGridSize({columns, rows});
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const tCRect cell{CellEdge(column, width, columns), CellEdge(row, height, rows),
+                        CellEdge(column + 1, width, columns), CellEdge(row + 1, height, rows)};
+      for (int plane = 0; plane < CSticker::kPlaneCount; ++plane) {
+        if (!planeImages[plane]) continue;
+        if (const int result = CutCell(sheet, plane, cell, column, row)) return result;
+      }
+    }
+  }
+  const tCPoint largest = sheet->GetMaxStickerSize();
+  sheet->SetImageSize({largest.x * columns, largest.y * rows});
+  sheet->BuildPreview();
+  return kResultSuccess;
+}
+
+int CStickerPlaneSet::CutCell(CStickerSheet* sheet, int plane, tCRect cell, int column,
+                              int row) const {
+  CImageBase* source = planeImages[plane];
+  // An image that exists without pixels is a load that failed: the sheet
+  // cannot be built until that plane is cleared or loaded again.
+  if (!source->HasPixels()) return kResultOutOfMemory;
+  const tCRect inside = Intersect(cell, source->GetBounds());
+  if (IsEmpty(inside)) return kResultSuccess;
+  CImageBase* image = NewPlaneImage(plane);
+  if (!image || image->Allocate(cell.right - cell.left, cell.bottom - cell.top)) {
+    delete image;
+    return kResultOutOfMemory;
+  }
+  if (inside != cell) image->Clear();
+  if (const int result = CopyPart(image, inside.TopLeft() - cell.TopLeft(), source, inside)) {
+    delete image;
+    return result;
+  }
+  // A plane the sheet refuses is dropped; the rest of the sheet still counts.
+  if (sheet->SetStickerPlane(column + row * columns, plane, image)) delete image;
+  CSticker* sticker = sheet->GetSticker(column + row * columns);
+  if (sticker && sticker->GetRelativeCentre().x < 0 && sticker->GetRelativeCentre().y < 0)
+    sticker->SetRelativeCentre({(static_cast<float>(column) + 0.5f) / static_cast<float>(columns),
+                                (static_cast<float>(row) + 0.5f) / static_cast<float>(rows)});
+  return kResultSuccess;
+}
+
+int CStickerPlaneSet::ImportSheet(const CStickerSheet& sheet) {
+  FreeImages();
+  std::copy(sheet.GetId(), sheet.GetId() + CStickerSheet::kIdSize, sheetId);
+  columns = LimitGrid(sheet.GetGridSize().x);
+  rows = LimitGrid(sheet.GetGridSize().y);
+  const tCPoint size = sheet.GetImageSize();
+  const tCRect sheetBounds{0, 0, size.x, size.y};
+  int last = -1;
+  for (int i = 0; i < sheet.GetStickerCount(); ++i) {
+    const CSticker* sticker = sheet.GetSticker(i);
+    if (!sticker) continue;
+    const tCPoint pixels = sticker->GetPixelSize();
+    const tCPointF centre = sticker->GetRelativeCentre();
+    const int cx = static_cast<int>(std::lround(centre.x * static_cast<float>(size.x)));
+    const int cy = static_cast<int>(std::lround(centre.y * static_cast<float>(size.y)));
+    const tCRect placed{cx - (pixels.x >> 1), cy - (pixels.y >> 1), cx - (pixels.x >> 1) + pixels.x,
+                        cy - (pixels.y >> 1) + pixels.y};
+    for (int plane = 0; plane < CSticker::kPlaneCount; ++plane) {
+      CImageBase* from = sticker->GetPlane(plane);
+      if (!from) continue;
+      last = plane;
+      if (!planeImages[plane]) {
+        CImageBase* made = NewPlaneImage(plane);
+        if (made && made->Allocate(size.x, size.y) == kResultSuccess) made->Clear();
+        planeImages[plane] = made;
+      }
+      CImageBase* into = planeImages[plane];
+      if (!into || !into->HasPixels()) continue;
+      // The part of the sticker inside the sheet lands where it lies; a
+      // plane smaller than the sticker gives only what it holds.
+      const tCRect clipped =
+          Intersect(Intersect(placed, sheetBounds), from->GetBounds() + placed.TopLeft());
+      if (IsEmpty(clipped)) continue;
+      CopyPart(into, clipped.TopLeft(), from, clipped - placed.TopLeft());
+    }
+  }
+  return last;
+}

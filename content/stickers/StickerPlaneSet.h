@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+
+#include "content/stickers/Sticker.h"
+
+class CImageBase;
+class CStickerSheet;
+
+// The form in which sheet builders hold a sticker sheet: one whole image
+// per sticker plane (planes 0 and 4 in 32 bits, the others in 8) and a grid
+// of columns by rows that cuts every image into one sticker per cell; and
+// the way back from a sheet to such images. The sticker importer and the
+// sticker creator both keep one. UI thread only.
+class CStickerPlaneSet {
+ public:
+  static constexpr int kMaxGrid = 50;
+
+  CStickerPlaneSet() = default;
+  ~CStickerPlaneSet() { FreeImages(); }
+  CStickerPlaneSet(const CStickerPlaneSet&) = delete;
+  CStickerPlaneSet& operator=(const CStickerPlaneSet&) = delete;
+
+  // A grid count as the cutting takes it: below 1 is 1, above 50 is 50.
+  static int LimitGrid(int count);
+  // 1 for the planes kept in 32 bits.
+  static int IsColourPlane(int plane) { return plane % CSticker::kKindsPerGroup == 0; }
+  // A new image of the plane's depth, without pixels; null out of memory.
+  static CImageBase* NewPlaneImage(int plane);
+
+  void FreeImages();
+  // Null for an empty plane or an index outside 0..7.
+  CImageBase* GetImage(int plane) const;
+  // Deletes the plane's image and keeps the given one (null empties it).
+  void SetImage(int plane, CImageBase* image);
+  // Hands the plane's image to the caller, the plane left empty.
+  CImageBase* TakeImage(int plane);
+  int HasAnyImage() const;
+
+  int GetColumns() const { return columns; }
+  int GetRows() const { return rows; }
+  void SetGrid(int newColumns, int newRows);
+  const uint8_t* GetSheetId() const { return sheetId; }
+
+  // The plane whose size cuts every plane: 0 when it has pixels and at
+  // least two per column and row, else 4 on the same test; -1 for none.
+  int CuttingPlane() const;
+  // Fills the empty sheet with one sticker per cell: 0; 2 when no colour
+  // plane can be cut (the sheet untouched); the first failure of a cell.
+  // Every plane is cut by the cells of the cutting plane; a cell that
+  // reaches past a smaller plane takes what lies inside it, and one wholly
+  // outside leaves that plane empty for its sticker.
+  int BuildSheet(CStickerSheet* sheet) const;
+  // Paints every sticker of the sheet back into sheet-sized plane images,
+  // replacing the set's images; the grid comes from the sheet (limited as
+  // the cutting takes it) and so does the id. Returns the last plane that
+  // received an image, -1 for none.
+  int ImportSheet(const CStickerSheet& sheet);
+
+ private:
+  int CutCell(CStickerSheet* sheet, int plane, tCRect cell, int column, int row) const;
+
+  CImageBase* planeImages[CSticker::kPlaneCount] = {};
+  int columns = 1;
+  int rows = 1;
+  uint8_t sheetId[16] = {};
+};
