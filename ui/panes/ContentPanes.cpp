@@ -2,7 +2,10 @@
 
 #include "ui/manager/PaneFactory.h"
 #include "ui/panes/CanvasMoverPane.h"
+#include "ui/panes/CanvasPane.h"
+#include "ui/panes/CustomPickerPane.h"
 #include "ui/panes/FrisketPane.h"
+#include "ui/panes/GrainPane.h"
 #include "ui/panes/LayerPane.h"
 #include "ui/panes/ToolPresetsPane.h"
 #include "ui/panes/SwatchPane.h"
@@ -19,4 +22,7 @@ void RegisterContentPanes() {
   RegisterPaneClass(CTN3SwatchPane::kPaneId, ConstructPane<CTN3SwatchPane>);
   RegisterPaneClass(CTN3RefsPane::kPaneId, ConstructPane<CTN3RefsPane>);
   RegisterPaneClass(CTN3FrisketPane::kPaneId, ConstructPane<CTN3FrisketPane>);
+  RegisterPaneClass(CTN3CanvasPane::kPaneId, ConstructPane<CTN3CanvasPane>);
+  RegisterPaneClass(CTN3GrainPane::kPaneId, ConstructPane<CTN3GrainPane>);
+  RegisterPaneClass(CTN3CustomPickerPane::kPaneId, ConstructPane<CTN3CustomPickerPane>);
 }
