@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "content/library/CanvasPresetManager.h"
@@ -32,7 +33,7 @@ constexpr char16_t kByteOrderMark = 0xFEFF;
 // and surrounding blanks.
 int ReadFirstLine(tCStream* stream, tCString& line) {
   if (const int result = stream->SeekToStart()) return result;
-  if (const int result = ReadSignatureLine(stream, line)) return result;
+  if (const int result = ReadTextLine(stream, line)) return result;
   if (!line.IsEmpty() && line.View().front() == kByteOrderMark) line = tCString(line.GetText() + 1, line.GetLength() - 1);
   line.Trim(tCString(kLineTrim));
   return 0;
@@ -73,6 +74,21 @@ std::unique_ptr<CImage8> DecodeGrain(tCStream* stream) {
 }
 
 }  // namespace
+
+// One line up to and with its line feed. Chunk 0 follows the signature's
+// line end at once and begins with zero bytes, so nothing after the line
+// feed is taken for part of the line.
+int ReadTextLine(tCStream* stream, tCString& line) {
+  std::u16string units;
+  for (;;) {
+    uint16_t unit = 0;
+    if (const int result = stream->ReadExactValue(&unit)) return result;
+    if (unit == u'\n') break;
+    if (units.size() >= static_cast<size_t>(kLongestSignatureLine)) return kResultInvalidFile;
+    units.push_back(static_cast<char16_t>(unit));
+  }
+  return line.Assign(units.data(), static_cast<int>(units.size()));
+}
 
 CTN3CanvasPreset::CTN3CanvasPreset() : m_settings(new (std::nothrow) CCanvasInfo()) {}
 
@@ -183,11 +199,11 @@ int CTN3CanvasPreset::ReadChunk(tCStream* stream, int32_t tag, int64_t length) {
       return stream->ReadExactValue(&m_version);
     case kTagName: {
       tCString ignored;
-      return ReadSignatureLine(stream, ignored);
+      return ReadTextLine(stream, ignored);
     }
     case kTagGrainName: {
       tCString name;
-      if ((result = ReadSignatureLine(stream, name))) return result;
+      if ((result = ReadTextLine(stream, name))) return result;
       name.Trim(tCString(kLineTrim));
       return ResolveGrainName(name);
     }

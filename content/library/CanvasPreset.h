@@ -98,3 +98,6 @@ int WriteCanvasPreset(tCStream* stream, const CCanvasInfo* info);
 int IsCanvasPresetStream(tCStream* stream);
 // 1 for a name that can only be a grain's base name.
 int IsGrainBaseName(const tCString& name);
+// One UTF-16 line up to its line feed, kept with a CR: 0, 17 past 256
+// units, or the stream's code.
+int ReadTextLine(tCStream* stream, tCString& line);

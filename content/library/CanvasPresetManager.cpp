@@ -39,7 +39,7 @@ int CTN3CanvasPresetManager::CanvasPresetFileFilter(tCFile* file, CTN3ResourceCa
   const tCString signature = ImmutableText(CTN3CanvasPreset::kSignatureString);
   if (signature.IsEmpty() || signature.View().front() == u'%') return 0;
   tCString line;
-  if (ReadSignatureLine(file, line)) return 0;
+  if (ReadTextLine(file, line)) return 0;
   line.Trim(tCString(u"\t \n\r"));
   if (line.GetLength() != signature.GetLength()) return 0;
   for (int i = 0; i < line.GetLength(); ++i) {
