@@ -6,6 +6,7 @@
 #include <new>
 
 #include "content/library/ContentFolders.h"
+#include "content/library/ResourceCollection.h"
 #include "content/stickers/StickerLayer.h"
 #include "content/stickers/StickerRef.h"
 #include "content/stickers/StickerSheet.h"

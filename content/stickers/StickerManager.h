@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "content/stickers/StickerSheetTable.h"
 #include "framework/base/Array.h"
@@ -11,6 +12,9 @@ class CImageBase;
 class CStickerLayer;
 class CStickerSheet;
 class CTextList;
+class CTN3ResourceCategory;
+class CTN3ResourceCollection;
+class tCFile;
 class tCBasePath;
 class tCFRef;
 class tCStream;
@@ -172,6 +176,11 @@ class CStickerManager : public tCCmdTarget {
   // does not have yet (24, nothing asked or shown).
   int ImportSheet(int categoryId);
   int ShowLibraryMenu();
+  // The sheet files as a library of categories (the built-in and the user
+  // sticker folders merged by name), made on first use; null when it
+  // cannot be made (StickerCollection.cpp).
+  CTN3ResourceCollection* GetCollection();
+  static int IsStickerSheetFile(tCFile* file, CTN3ResourceCategory* category);
 
   // The sticker menu on one placed sticker, and a choice from it (menu
   // 128750; -1 indices come from the menu's custom data; menu 100026 runs
@@ -183,6 +192,7 @@ class CStickerManager : public tCCmdTarget {
   int OnMenuCommand(int menuId, int itemId, int stickerIndex, int layerIndex);
 
  private:
+  std::unique_ptr<CTN3ResourceCollection> m_collection;
   int EnsureLibrary();
   int DrawThumbnail(StickerThumbnailQuery* query);
   // The sheet a query names: by id in both lists, else by library index.

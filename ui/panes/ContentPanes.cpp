@@ -10,6 +10,7 @@
 #include "ui/panes/ToolPresetsPane.h"
 #include "ui/panes/SwatchPane.h"
 #include "ui/panes/RefsPane.h"
+#include "ui/panes/StickerPane.h"
 #include "ui/panes/ToolSettingsPane.h"
 #include "ui/panes/TracingPane.h"
 
@@ -25,4 +26,5 @@ void RegisterContentPanes() {
   RegisterPaneClass(CTN3CanvasPane::kPaneId, ConstructPane<CTN3CanvasPane>);
   RegisterPaneClass(CTN3GrainPane::kPaneId, ConstructPane<CTN3GrainPane>);
   RegisterPaneClass(CTN3CustomPickerPane::kPaneId, ConstructPane<CTN3CustomPickerPane>);
+  RegisterPaneClass(CTN3StickerPane::kPaneId, ConstructPane<CTN3StickerPane>);
 }
