@@ -223,12 +223,20 @@ int CTN3CanvasPane::RefreshSettings(int redraw) {
   return RedrawPreview(&settings, redraw);
 }
 
+// The painting's paper may leave its grain to the canvas, which has one.
+CImage8* CTN3CanvasPane::ShownGrain(const CCanvasInfo& settings) {
+  CImage8* grain = settings.grainImage;
+  // The grain travels in the sender's place, the payload naming the
+  // current layer.
+  if (!grain && !IsModal()) QueryBackbone(kQueryGrain, reinterpret_cast<tCCmdTarget*>(&grain), -1);
+  return grain;
+}
+
 void CTN3CanvasPane::ShowGrain(const CCanvasInfo& settings, int redraw) {
   auto* widget = dynamic_cast<CImWidget*>(Content() ? Content()->FindChildById(kGrainId) : nullptr);
   CImage* image = WidgetImage(widget);
   if (!image) return;
-  CImage8* grain = settings.grainImage;
-  if (!grain && !IsModal()) QueryBackbone(kQueryGrain, this, PayloadOf(&grain));
+  CImage8* grain = ShownGrain(settings);
   if (!grain || TileGrain(*image, *grain)) FillWhite(*image);
   widget->Invalidate(redraw);
 }
@@ -245,6 +253,7 @@ int CTN3CanvasPane::RedrawPreview(const CCanvasInfo* settings, int redraw) {
   // The large preview always shows the same shine.
   CCanvasInfo shown = *settings;
   shown.shine = CCanvasInfo().shine;
+  shown.grainImage = ShownGrain(*settings);
   if (!m_preview || m_preview->Render(shown, image)) FillWhite(*image);
   widget->Invalidate(redraw);
   return 0;

@@ -98,6 +98,7 @@ class CTN3CanvasPane : public CTN3ResourcePane {
   // Normal mode sends the settings to the painting; modal mode keeps them.
   void StoreSettings(CCanvasInfo& settings);
   void ShowGrain(const CCanvasInfo& settings, int redraw);
+  CImage8* ShownGrain(const CCanvasInfo& settings);
   void SetDial(int id, float value);
 
   std::unique_ptr<CPaperPreview> m_preview;
