@@ -23,16 +23,20 @@ int CPaperPreview::SetUp() {
   return 0;
 }
 
-int CPaperPreview::RenderPaper(const CCanvasInfo& paper) {
+int CPaperPreview::RenderPaper(const CCanvasInfo& paper, CImage* into) {
   if (!m_ready) return kResultBadParameter;
   CCanvasInfo copy = paper;
   if (const int result = m_canvas.GetLayerManager()->ExchangeCanvasInfo(&copy, 1)) return result;
-  return m_renderer.RenderRegion(m_canvas.GetCompositeImage(), &m_canvas, 1, 1, -1, nullptr, 0);
+  return m_renderer.RenderRegion(into ? into : m_canvas.GetCompositeImage(), &m_canvas, 1, 1, -1,
+                                 nullptr, 0);
 }
 
+// A target of the painting's size takes the paper straight away.
 int CPaperPreview::Render(const CCanvasInfo& paper, CImage* target) {
   if (!target || !target->HasPixels()) return kResultBadParameter;
-  if (const int result = RenderPaper(paper)) return result;
+  if (target->GetWidth() == kWidth && target->GetHeight() == kHeight)
+    return RenderPaper(paper, target);
+  if (const int result = RenderPaper(paper, nullptr)) return result;
   CImage* picture = GetPicture();
   if (!picture || !picture->HasPixels()) return kResultBadParameter;
   return ResampleImage(target, picture, 1);

@@ -26,11 +26,13 @@ class CPaperPreview {
   // The paper scaled into the target: 0, 6 before SetUp or for a null or
   // empty target, or the renderer's code.
   int Render(const CCanvasInfo& paper, CImage* target);
-  // The paper alone at the painting's size, as the pane's target takes it.
-  int RenderPaper(const CCanvasInfo& paper);
   CImage* GetPicture() const { return m_canvas.GetCompositeImage(); }
 
  private:
+  // The paper at the painting's size into the image (null: the painting's
+  // own picture).
+  int RenderPaper(const CCanvasInfo& paper, CImage* into);
+
   CCanvas m_canvas;
   CTN3Renderer m_renderer;
   int m_ready = 0;

@@ -13,8 +13,8 @@
 #include "resources/grain/PaperGrain.h"
 
 // The canvas pane's large preview redrawn after a turn of the depth dial
-// (the new paper taken by the preview's painting, its paper pass, the
-// picture scaled into the pane's 138 x 94 preview) beside the renderer's
+// (the new paper taken by the preview's painting and its paper pass into
+// the pane's 120 x 82 preview) beside the renderer's
 // paper pass alone over a painting of the preview's size with the same
 // paper, both on one thread. "paper_over_preview" is the paper pass's time
 // over the redraw's: at 0.67 or more the redraw takes at most 1.5 times
@@ -25,7 +25,7 @@ namespace {
 struct SScene {
   std::unique_ptr<CImage8> grain{MakePaperGrain(256, 7u)};
   CPaperPreview preview;
-  CImage target{138, 94, 0};
+  CImage target{CPaperPreview::kWidth, CPaperPreview::kHeight, 0};
   CCanvas canvas;
   CTN3Renderer renderer;
   CCanvasInfo paper;

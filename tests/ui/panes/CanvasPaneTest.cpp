@@ -13,12 +13,15 @@
 
 #include "content/library/CanvasPreset.h"
 #include "content/library/CanvasPresetManager.h"
+#include "content/library/ResourceCollection.h"
+#include "content/stickers/StickerManager.h"
 #include "framework/base/FileRef.h"
 #include "paint/CanvasInfo.h"
 #include "paint/layers/LayerMessages.h"
 #include "tests/ui/pickers/CustomPickerTesting.h"
 #include "ui/panes/ContentPanes.h"
 #include "ui/panes/GrainPane.h"
+#include "ui/panes/StickerPane.h"
 
 namespace {
 
@@ -27,7 +30,11 @@ namespace fs = std::filesystem;
 // The painting's paper as the layer stack keeps it, and every one set.
 class PaperStack : public tCCmdTarget {
  public:
-  int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t, int set) override {
+  int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override {
+    if (code == CStickerManager::kQueryManager && stickers) {
+      *PointerOf<CStickerManager*>(payload) = stickers;
+      return 0;
+    }
     if (code != layer_message::kPaperSettings) return 0;
     auto* info = reinterpret_cast<CCanvasInfo*>(sender);
     if (set)
@@ -38,6 +45,7 @@ class PaperStack : public tCCmdTarget {
   }
   CCanvasInfo paper;
   std::vector<CCanvasInfo> sets;
+  CStickerManager* stickers = nullptr;
 };
 
 // Whoever asked a pane for its answer.
@@ -65,7 +73,7 @@ class CanvasPaneTest : public picker_test::PickerTest {
  protected:
   void SetUp() override {
     PickerTest::SetUp();
-    for (const char* folder : {"Canvas Presets", "Paper Grains"})
+    for (const char* folder : {"Canvas Presets", "Paper Grains", "Stickers"})
       fs::create_directory_symlink(std::string(TINTORA_BUILD_FOLDER) + folder,
                                    scratch.Path(std::string("program/") + folder));
     tCCmdTarget::SetBackboneTarget(&stack);
@@ -150,6 +158,23 @@ TEST_F(CanvasPaneTest, TheModalPaneEditsItsOwnPresetAndLeavesThePaintingAlone) {
   EXPECT_EQ(requester.paper.colour, chosen.GetCanvasInfo()->colour);
   EXPECT_FLOAT_EQ(requester.paper.grainScale, 0.9f);
   EXPECT_NE(requester.paper.grainImage, nullptr);
+}
+
+TEST_F(CanvasPaneTest, TheStickerPaneListsTheBuiltInSheets) {
+  CStickerManager stickers;
+  stack.stickers = &stickers;
+  auto* sheets = new CTN3StickerPane();
+  ASSERT_EQ(sheets->BuildFrame(nullptr, nullptr, 0, 0), 0);
+  manager.AddOpenPane(sheets);
+  ASSERT_EQ(sheets->Open(0, 0, 0, 0, nullptr), 0);
+  std::vector<std::string> names;
+  for (int i = 0; i < sheets->GetItemReferenceCount(); ++i)
+    names.push_back(sheets->GetItemReference(i)->GetName().ToNarrow());
+  EXPECT_EQ(names, (std::vector<std::string>{"Shapes", "Sweets"}));
+  EXPECT_TRUE(sheets->GetCollection()->IsBuiltInFile(sheets->GetItemReference(0)));
+  manager.ReleasePane(sheets);
+  manager.DeleteClosedPanes();
+  stack.stickers = nullptr;
 }
 
 }  // namespace
