@@ -463,6 +463,10 @@ constexpr SParamRow kParamCommands[] = {
     {0xB2DFA171u, ShowPaneWithValue, NoRecord, nullptr, 0, 122200},
     {0xB2DFA15Cu, ShowPaneWithRecord<int32_t>, NoRecord, Holds<int32_t>, 0, 124500,
      kNotFromScript},
+    // The precise colour pane opens on the colour the record holds and
+    // answers its requester.
+    {0xB2DFA167u, ShowPaneWithRecord<uint32_t>, NoRecord, Holds<uint32_t>, 0, 112181,
+     kNotFromScript},
     {0xB2DFA172u, ShowPaneWithValue, NoRecord, nullptr, 0, 104000, kInMainBackdrop},
     {0xB2DFA183u, ShowPaneWithValue, NoRecord, nullptr, 0, 128600},
     // Interface and settings.

@@ -338,6 +338,13 @@ int CTN3CanvasPane::OnControlClicked(CTN2Control* control, int64_t payload) {
       Run(kShowGrainPickerCommand, CommandParameter::Record(&value), this);
       return kResultHandled;
     }
+    case kColourId: {
+      CCanvasInfo settings;
+      if (!ReadSettings(settings)) return kResultHandled;
+      uint32_t colour = settings.colour;
+      Run(kShowPreciseColourCommand, CommandParameter::Record(&colour), this);
+      return kResultHandled;
+    }
     case kImportId:
       if (CTN3CanvasPresetManager* presets = Presets())
         presets->ImportCanvasPreset(GetCurrentCategory());

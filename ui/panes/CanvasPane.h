@@ -48,6 +48,7 @@ class CTN3CanvasPane : public CTN3ResourcePane {
   static constexpr uint32_t kAddCategoryCommand = 0xB2DFA08Fu;
   static constexpr uint32_t kShowGrainPickerCommand = 0xB2DFA15Cu;
   static constexpr uint32_t kAddPresetCommand = 0xB2DFA15Du;
+  static constexpr uint32_t kShowPreciseColourCommand = 0xB2DFA167u;
   static constexpr uint32_t kPresetsChanged = 0xFF0010FBu;
   static constexpr uint32_t kLightingChanged = 0xFF0010AAu;
   static constexpr uint32_t kNewPainting = 0xFF000002u;
