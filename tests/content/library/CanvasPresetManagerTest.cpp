@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +184,22 @@ TEST_F(CanvasPresetManagerTest, AnImportedGrainIsCopiedIntoTheUserFolderAndNamed
     ASSERT_EQ(preset.ResolveGrainName(tCString(name)), 0);
     EXPECT_EQ(preset.GetGrainImage() != nullptr, found);
   }
+}
+
+TEST_F(CanvasPresetManagerTest, TheLibraryListsASignatureInOtherLetterCaseButImportRefusesIt) {
+  CTN3ResourceCategory* category = Category(made->GetPresetCollection(), "Odd");
+  ASSERT_NE(category, nullptr);
+  const fs::path folder(category->GetUserFolder(1)->GetPath().ToNarrow());
+  const std::u16string line = u"test canvas preset\r\n";
+  for (const fs::path& file : {folder / "Odd.cpr", fs::path(scratch.Path("Outside.cpr"))})
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(line.data()), static_cast<std::streamsize>(2 * line.size()));
+  category->ScanFiles(0);
+  EXPECT_EQ(category->GetItemCount(), 1);
+  chooser.chosen = scratch.Path("Outside.cpr");
+  ASSERT_EQ(made->ImportCanvasPreset(category->GetSerial()), 0);
+  EXPECT_FALSE(fs::exists(folder / "Outside.cpr"));
+  EXPECT_EQ(Shown().size(), 1u);
 }
 
 }  // namespace
