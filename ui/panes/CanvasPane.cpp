@@ -402,8 +402,17 @@ int CTN3CanvasPane::OnPaneControlEvent(uint32_t code, tCCmdTarget* sender, int64
   }
 }
 
-// A modal pane hands its working preset's settings to its requester on OK.
+// A modal pane hands its working preset's settings to its requester on
+// OK; the painting's paper, once the pane closes, is what new paintings
+// take from now on.
 int CTN3CanvasPane::OnClosing(int, int, int64_t value, int64_t) {
+  if (CTN3CanvasPresetManager* presets = Presets(); presets && !IsModal()) {
+    CCanvasInfo settings;
+    if (ReadSettings(settings)) {
+      settings.grainImage = ShownGrain(settings);
+      presets->SetDefaultPreset(&settings);
+    }
+  }
   tCCmdTarget* opener = GetRequester();
   if (IsModal() && opener && value == kOkId && m_workingPreset)
     opener->OnMessage(kMessageItemPicked, this, PayloadOf(m_workingPreset->GetCanvasInfo()), 1);

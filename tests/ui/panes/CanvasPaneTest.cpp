@@ -140,6 +140,17 @@ TEST_F(CanvasPaneTest, ADialTurnSendsThePaintingsPaperOnceWithTheNewValue) {
   EXPECT_EQ(canvas.GetWorkingPreset(), nullptr);
 }
 
+TEST_F(CanvasPaneTest, ThePaperShownWhenThePaneClosesIsKeptForNewPaintings) {
+  stack.paper.colour = 0xFF405060u;
+  stack.paper.grainDepth = 0.8f;
+  TestCanvasPane& canvas = OpenCanvasPane(0, nullptr);
+  EXPECT_EQ(presets->GetDefaultPreset(), nullptr);
+  canvas.Close(0, 0, 0, 0);
+  ASSERT_NE(presets->GetDefaultPreset(), nullptr);
+  EXPECT_EQ(presets->GetDefaultPreset()->GetCanvasInfo()->colour, 0xFF405060u);
+  EXPECT_FLOAT_EQ(presets->GetDefaultPreset()->GetCanvasInfo()->grainDepth, 0.8f);
+}
+
 TEST_F(CanvasPaneTest, TheModalPaneEditsItsOwnPresetAndLeavesThePaintingAlone) {
   Requester requester;
   requester.grain = false;
