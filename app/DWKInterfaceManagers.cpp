@@ -34,13 +34,6 @@ CTN3UIBaseObject* Construct() {
   return new (std::nothrow) Manager();
 }
 
-// The managers that only need making stand in for work still to come.
-template <class Manager>
-SInterfaceManagerFactory StandIn() {
-  return {&Construct<Manager>,
-          [](CTN3UIBaseObject& made) { return static_cast<Manager&>(made).Init(); }};
-}
-
 }  // namespace
 
 CTN2CursorManager* CDWKApp::GetCursorManager() const {
@@ -133,7 +126,13 @@ void CDWKApp::RegisterInterfaceManagers() {
                        {&Construct<CTN3CustomPickerManager>, [](CTN3UIBaseObject& made) {
                           return static_cast<CTN3CustomPickerManager&>(made).Init();
                         }});
-  ui.SetManagerFactory(InterfaceManager::kCanvasPresets, StandIn<CTN3CanvasPresetManager>());
+  ui.SetManagerFactory(InterfaceManager::kCanvasPresets,
+                       {&Construct<CTN3CanvasPresetManager>, [&ui](CTN3UIBaseObject& made) {
+                          auto& presets = static_cast<CTN3CanvasPresetManager&>(made);
+                          if (const int result = presets.Init()) return result;
+                          ui.SetCanvasPresetManager(&presets);
+                          return 0;
+                        }});
   ui.SetManagerFactory(InterfaceManager::kFileLocations,
                        {&Construct<CTN3FileLocationManager>, [&ui](CTN3UIBaseObject& made) {
                           auto& locations = static_cast<CTN3FileLocationManager&>(made);

@@ -4,6 +4,7 @@
 
 #include "app/DWKApp.h"
 #include "app/DWKBackdrop.h"
+#include "content/library/CanvasPresetManager.h"
 #include "content/presets/PresetManager.h"
 #include "content/references/ReferenceManager.h"
 #include "content/stencils/FrisketManager.h"
@@ -87,6 +88,16 @@ int CDWKUIManager::CreateRulerAtPoint(int64_t point) {
 int CDWKUIManager::SetStencilsVisibility(int shown) {
   CTN3FrisketManager* stencils = GetFrisketManager();
   return stencils ? stencils->SetAllShown(shown) : kResultNotImplemented;
+}
+
+int CDWKUIManager::LoadCanvasGrain(tCStream* stream) {
+  CTN3CanvasPresetManager* presets = GetCanvasPresetManager();
+  return presets ? presets->LoadGrainFromStream(stream) : kResultNotImplemented;
+}
+
+int CDWKUIManager::AddCanvasPreset(int32_t category) {
+  CTN3CanvasPresetManager* presets = GetCanvasPresetManager();
+  return presets ? presets->SaveCanvasPreset(category, nullptr) : kResultNotImplemented;
 }
 
 int CDWKUIManager::CreateContentCategory(uint32_t command, const tCString& name) {

@@ -22,6 +22,8 @@ class CDWKUIManager : public CTN3UIManager {
   int PlaceStencilFromStream(tCStream* stream, tCPoint place) override;
   int CreateRulerAtPoint(int64_t point) override;
   int SetStencilsVisibility(int shown) override;
+  int LoadCanvasGrain(tCStream* stream) override;
+  int AddCanvasPreset(int32_t category) override;
   // "Add Preset Category": the preset manager's, for the current tool.
   int CreateContentCategory(uint32_t command, const tCString& name) override;
   int OpenUserPresetFolder() override;

@@ -173,7 +173,9 @@ class FilterMenuRunTest : public ProgramRunTest<platform::headless::HeadlessPlat
                                                     {247, u"DELETE"},
                                                     {286, u"Filter Plug-ins"},
                                                     {227, u"Swatches"},
-                                                    {220, u"Custom Colour Pickers"}});
+                                                    {220, u"Custom Colour Pickers"},
+                                                    {221, u"Canvas Presets"},
+                                                    {223, u"Paper Grains"}});
     WriteStrings("Languages/EN/Strings.tsf", {});
     WriteStrings("version.tsf", {{5, u"3.0"}});
     LinkResourceFile();

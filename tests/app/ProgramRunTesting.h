@@ -106,7 +106,8 @@ class ProgramRunTest : public ScratchFolderTest {
         {201, u"Languages"}, {203, u"Strings.tsf"}, {207, u"Strings.tsf"},
         {208, u"system.trf"}, {235, u"Key="}, {236, u"Shift="}, {237, u"Ctrl="},
         {238, u"Alt="}, {239, u"On"}, {240, u"Off"}, {247, u"DELETE"},
-        {227, u"Swatches"}, {220, u"Custom Colour Pickers"}};
+        {227, u"Swatches"}, {220, u"Custom Colour Pickers"}, {221, u"Canvas Presets"},
+        {223, u"Paper Grains"}};
     entries.insert(entries.end(), more.begin(), more.end());
     WriteStrings("Languages/ImmutableStrings.tsf", entries);
     WriteStrings("Languages/EN/Strings.tsf", {});

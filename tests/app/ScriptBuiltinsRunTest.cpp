@@ -93,7 +93,9 @@ class ScriptBuiltinsRunTest : public ProgramRunTest<platform::headless::Headless
                                                     {247, u"DELETE"},
                                                     {292, u"*.tnscript"},
                                                     {227, u"Swatches"},
-                                                    {220, u"Custom Colour Pickers"}});
+                                                    {220, u"Custom Colour Pickers"},
+                                                    {221, u"Canvas Presets"},
+                                                    {223, u"Paper Grains"}});
     // The program's version, which the script's is not newer than.
     WriteStrings("Languages/EN/Strings.tsf",
                  {{100, u"3.0"}, {static_cast<int>(3000000634u), u"Question"}});

@@ -88,7 +88,9 @@ class SwatchRunTest : public ProgramRunTest<platform::headless::HeadlessPlatform
                                                     {227, u"Swatches"},
                                                     {266, u"SwatchSetVersion"},
                                                     {281, u"Swatch File"},
-                                                    {220, u"Custom Colour Pickers"}});
+                                                    {220, u"Custom Colour Pickers"},
+                                                    {221, u"Canvas Presets"},
+                                                    {223, u"Paper Grains"}});
   }
   int Start(SwatchApp& app, const std::vector<std::string>& paintings = {}) {
     WriteSwatchStrings();

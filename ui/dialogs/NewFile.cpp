@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "content/library/CanvasPreset.h"
+#include "content/library/CanvasPresetManager.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/Progress.h"
@@ -203,11 +205,13 @@ void CTN3NewFile::MakePainting() {
   painting.height = m_newSize.y;
   painting.name = AppString(kPaintingNameString);
   if (m_image) painting.tracingPath = m_image->GetPath();
-  // The canvas presets come later: the painting gets the default surface.
-  painting.canvasInfo = nullptr;
+  // The paper kept as the default, else the painting's own default surface.
+  CTN3UIManager* manager = GetUIManager();
+  CTN3CanvasPresetManager* presets = manager ? manager->GetCanvasPresetManager() : nullptr;
+  CTN3CanvasPreset* kept = presets ? presets->GetDefaultPreset() : nullptr;
+  painting.canvasInfo = kept ? kept->GetCanvasInfo() : nullptr;
   painting.resolution = m_resolution;
   painting.sizeUnit = m_printUnit;
-  CTN3UIManager* manager = GetUIManager();
   CBackdrop* backdrop = manager ? manager->GetBackdrop() : nullptr;
   SScreenUpdateHold hold(backdrop);
   SendToBackdrop(kMessageDrawingAidsRemoved, this, 0);

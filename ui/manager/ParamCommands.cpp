@@ -248,6 +248,12 @@ int SetLanguage(const SParamCall& call, const SParamRow&) {
   return call.ui.SwitchLanguage(Value(call));
 }
 
+// No parameter saves into the library's first category.
+int AddCanvasPreset(const SParamCall& call, const SParamRow&) {
+  const int64_t category = call.parameter.GetInteger();
+  return call.ui.AddCanvasPreset(category == 0 ? -1 : static_cast<int32_t>(category));
+}
+
 int CreateRuler(const SParamCall& call, const SParamRow&) {
   return call.ui.CreateRulerAtPoint(call.parameter.GetInteger());
 }
@@ -453,6 +459,7 @@ constexpr SParamRow kParamCommands[] = {
     {0xB2DFA159u, SendReal, RecordReal, nullptr, 0xFF001054u},
     {0xB2DFA15Au, SetCanvasColour, RecordPixel},
     {0xB2DFA15Bu, SendRecord<int32_t>, RecordFlag, Holds<int32_t>, 0xFF0010AAu},
+    {0xB2DFA15Du, AddCanvasPreset, NoRecord, nullptr, 0, 0, kReturns | kNotFromScript},
     {0xB2DFA15Eu, LoadSpecificFile, NoRecord, Holds<tCFRef>, 0, 0, kReturns | kNotFromScript},
     {0xB2DFA162u, SetClearCanvas, RecordFlag, Holds<int32_t>, 0, 0, kReturns},
     // Panes and prompts. The panes that open with a setup record of their
@@ -469,6 +476,12 @@ constexpr SParamRow kParamCommands[] = {
     {0xB2DFA165u, ShowPromptWith<CTN3YesNoDialogSetup>, NoRecord, Holds<CTN3YesNoDialogSetup>, 0,
      124820, kReturns | kNotFromScript},
     {0xB2DFA171u, ShowPaneWithValue, NoRecord, nullptr, 0, 122200},
+    {0xB2DFA15Cu, ShowPaneWithRecord<int32_t>, NoRecord, Holds<int32_t>, 0, 124500,
+     kNotFromScript},
+    // The precise colour pane opens on the colour the record holds and
+    // answers its requester.
+    {0xB2DFA167u, ShowPaneWithRecord<uint32_t>, NoRecord, Holds<uint32_t>, 0, 112181,
+     kNotFromScript},
     {0xB2DFA172u, ShowPaneWithValue, NoRecord, nullptr, 0, 104000, kInMainBackdrop},
     {0xB2DFA183u, ShowPaneWithValue, NoRecord, nullptr, 0, 128600},
     // Interface and settings.

@@ -30,6 +30,7 @@ class CTN3Pane;
 class CPointerImageUpdater;
 class CTN3PodManager;
 class CTN3PresetManager;
+class CTN3CanvasPresetManager;
 class CTN3PersistencyManager;
 class CTN3ScriptControl;
 class CTN3ShortcutKeys;
@@ -377,7 +378,11 @@ class CTN3UIManager : public tCCmdTarget {
   // (-1 where new ones go, -2 under the pointer). Without stencils as a
   // stream's picture above.
   virtual int PlaceStencilFromStream(tCStream* stream, tCPoint place);
-  virtual int LoadCanvasGrain(tCStream*) { return 0; }
+  // The canvas preset manager's: a grain from the stream (null asks for a
+  // file), and the painting's paper saved as a preset into the category
+  // (-1: the first). Without canvas presets: 10.
+  virtual int LoadCanvasGrain(tCStream*) { return kResultNotImplemented; }
+  virtual int AddCanvasPreset(int32_t) { return kResultNotImplemented; }
   virtual int CreateRulerAtPoint(int64_t) { return kResultNotImplemented; }
   virtual int SetStencilsVisibility(int) { return kResultNotImplemented; }
   // Asks for a brush file for the brush import pane.
@@ -632,6 +637,8 @@ class CTN3UIManager : public tCCmdTarget {
   void SetPodManager(CTN3PodManager* manager) { m_podManager = manager; }
   CTN3PresetManager* GetPresetManager() const { return m_presetManager; }
   void SetPresetManager(CTN3PresetManager* manager) { m_presetManager = manager; }
+  CTN3CanvasPresetManager* GetCanvasPresetManager() const { return m_canvasPresetManager; }
+  void SetCanvasPresetManager(CTN3CanvasPresetManager* manager) { m_canvasPresetManager = manager; }
 
   // The spotlight editor of a recording (UIManagerAnnotations.cpp): the one
   // held is made and built when none is, then started with the request. A
@@ -752,6 +759,7 @@ class CTN3UIManager : public tCCmdTarget {
   CTN3ShortcutKeys* m_shortcutKeys = nullptr;
   CTN3PodManager* m_podManager = nullptr;
   CTN3PresetManager* m_presetManager = nullptr;
+  CTN3CanvasPresetManager* m_canvasPresetManager = nullptr;
 
   CTN3ScriptControl* m_scriptControl = nullptr;
   int m_pickerMode = 0;

@@ -2,13 +2,17 @@
 
 #include "ui/manager/PaneFactory.h"
 #include "ui/panes/CanvasMoverPane.h"
+#include "ui/panes/CanvasPane.h"
+#include "ui/panes/CustomPickerPane.h"
 #include "ui/panes/FrisketPane.h"
 #include "ui/panes/LayerCanvasPane.h"
+#include "ui/panes/GrainPane.h"
 #include "ui/panes/LayerPane.h"
 #include "ui/panes/ToolPresetsPane.h"
 #include "ui/panes/SprayVariantPanel.h"
 #include "ui/panes/SwatchPane.h"
 #include "ui/panes/RefsPane.h"
+#include "ui/panes/StickerPane.h"
 #include "ui/panes/ToolSettingsPane.h"
 #include "ui/panes/TracingPane.h"
 
@@ -23,4 +27,8 @@ void RegisterContentPanes() {
   RegisterPaneClass(CTN3FrisketPane::kPaneId, ConstructPane<CTN3FrisketPane>);
   RegisterPaneClass(CTN3LayerCanvasPane::kPaneId, ConstructPane<CTN3LayerCanvasPane>);
   RegisterPaneClass(CTN3SprayVariantPanel::kPaneId, ConstructPane<CTN3SprayVariantPanel>);
+  RegisterPaneClass(CTN3CanvasPane::kPaneId, ConstructPane<CTN3CanvasPane>);
+  RegisterPaneClass(CTN3GrainPane::kPaneId, ConstructPane<CTN3GrainPane>);
+  RegisterPaneClass(CTN3CustomPickerPane::kPaneId, ConstructPane<CTN3CustomPickerPane>);
+  RegisterPaneClass(CTN3StickerPane::kPaneId, ConstructPane<CTN3StickerPane>);
 }

@@ -1,0 +1,191 @@
+// The canvas pane and the paper grain chooser over the built-in presets
+// and grains this build wrote: the chooser's hand-over, the dial's paper
+// message in normal mode, and the modal pane that leaves the painting
+// alone and hands its settings back.
+#include "ui/panes/CanvasPane.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/library/CanvasPreset.h"
+#include "content/library/CanvasPresetManager.h"
+#include "content/library/ResourceCollection.h"
+#include "content/stickers/StickerManager.h"
+#include "framework/base/FileRef.h"
+#include "paint/CanvasInfo.h"
+#include "paint/layers/LayerMessages.h"
+#include "tests/ui/pickers/CustomPickerTesting.h"
+#include "ui/panes/ContentPanes.h"
+#include "ui/panes/GrainPane.h"
+#include "ui/panes/StickerPane.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The painting's paper as the layer stack keeps it, and every one set.
+class PaperStack : public tCCmdTarget {
+ public:
+  int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override {
+    if (code == CStickerManager::kQueryManager && stickers) {
+      *PointerOf<CStickerManager*>(payload) = stickers;
+      return 0;
+    }
+    if (code != layer_message::kPaperSettings) return 0;
+    auto* info = reinterpret_cast<CCanvasInfo*>(sender);
+    if (set)
+      sets.push_back(*info);
+    else
+      *info = paper;
+    return 0;
+  }
+  CCanvasInfo paper;
+  std::vector<CCanvasInfo> sets;
+  CStickerManager* stickers = nullptr;
+};
+
+// Whoever asked a pane for its answer.
+class Requester : public tCCmdTarget {
+ public:
+  int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) override {
+    if (code != CTN3ResourcePane::kMessageItemPicked) return 0;
+    ++answers;
+    if (const auto* file = PointerOf<const tCFRef>(payload); file && grain) path = file->GetPath();
+    if (const auto* info = PointerOf<const CCanvasInfo>(payload); info && !grain) paper = *info;
+    return 0;
+  }
+  bool grain = true;
+  int answers = 0;
+  tCString path;
+  CCanvasInfo paper;
+};
+
+class TestCanvasPane : public CTN3CanvasPane {
+ public:
+  explicit TestCanvasPane(int modal) { m_modal = modal; }
+};
+
+class CanvasPaneTest : public picker_test::PickerTest {
+ protected:
+  void SetUp() override {
+    PickerTest::SetUp();
+    for (const char* folder : {"Canvas Presets", "Paper Grains", "Stickers"})
+      fs::create_directory_symlink(std::string(TINTORA_BUILD_FOLDER) + folder,
+                                   scratch.Path(std::string("program/") + folder));
+    tCCmdTarget::SetBackboneTarget(&stack);
+    presets = std::make_unique<CTN3CanvasPresetManager>();
+    ASSERT_EQ(presets->Init(), 0);
+    manager.SetCanvasPresetManager(presets.get());
+    RegisterContentPanes();
+  }
+  void TearDown() override {
+    if (pane) manager.ReleasePane(pane);
+    manager.DeleteClosedPanes();
+    manager.SetCanvasPresetManager(nullptr);
+    presets.reset();
+    tCCmdTarget::SetBackboneTarget(&backbone);
+    PickerTest::TearDown();
+  }
+  TestCanvasPane& OpenCanvasPane(int modal, tCCmdTarget* requester) {
+    pane = new TestCanvasPane(modal);
+    EXPECT_EQ(pane->BuildFrame(requester, nullptr, 0, 0), 0);
+    manager.AddOpenPane(pane);
+    EXPECT_EQ(pane->Open(0, 0, 0, 0, requester), 0);
+    return *pane;
+  }
+  CTN3GrainPane* AskForGrain(Requester& requester) {
+    int32_t value = -1;
+    manager.ExecuteCommand(CTN3CanvasPane::kShowGrainPickerCommand,
+                           CommandParameter::Record(&value), &requester);
+    return dynamic_cast<CTN3GrainPane*>(
+        manager.FindPane(CTN3GrainPane::kPaneId, &requester, 0, nullptr));
+  }
+
+  PaperStack stack;
+  std::unique_ptr<CTN3CanvasPresetManager> presets;
+  TestCanvasPane* pane = nullptr;
+};
+
+TEST_F(CanvasPaneTest, TheGrainPaneHandsTheChosenFileBackOnOkAndNothingOnCancel) {
+  for (const int button : {CTN3ControlPane::kCancelId, CTN3ControlPane::kOkId}) {
+    SCOPED_TRACE(button);
+    Requester requester;
+    CTN3GrainPane* grains = AskForGrain(requester);
+    ASSERT_NE(grains, nullptr);
+    ASSERT_TRUE(grains->IsModal());
+    ASSERT_GT(grains->GetItemReferenceCount(), 0);
+    const tCString chosen = grains->GetItemReference(0)->GetPath();
+    ASSERT_EQ(grains->ChooseGrain(0), 0);
+    grains->Accept(button);
+    platform::headless::RunUntilIdle(100);
+    manager.DeleteClosedPanes();
+    EXPECT_EQ(requester.answers, button == CTN3ControlPane::kOkId ? 1 : 0);
+    EXPECT_EQ(requester.path, button == CTN3ControlPane::kOkId ? chosen : tCString());
+  }
+}
+
+TEST_F(CanvasPaneTest, ADialTurnSendsThePaintingsPaperOnceWithTheNewValue) {
+  stack.paper.colour = 0xFF102030u;
+  TestCanvasPane& canvas = OpenCanvasPane(0, nullptr);
+  ASSERT_NE(canvas.GetPreview(), nullptr);
+  stack.sets.clear();
+  ASSERT_EQ(canvas.OnDialChanged(CTN3CanvasPane::kDepthDialId, -0.25f, 0), 0);
+  ASSERT_EQ(stack.sets.size(), 1u);
+  EXPECT_FLOAT_EQ(stack.sets[0].grainDepth, -0.25f);
+  EXPECT_EQ(stack.sets[0].colour, 0xFF102030u);
+  EXPECT_EQ(canvas.GetWorkingPreset(), nullptr);
+}
+
+TEST_F(CanvasPaneTest, ThePaperShownWhenThePaneClosesIsKeptForNewPaintings) {
+  stack.paper.colour = 0xFF405060u;
+  stack.paper.grainDepth = 0.8f;
+  TestCanvasPane& canvas = OpenCanvasPane(0, nullptr);
+  EXPECT_EQ(presets->GetDefaultPreset(), nullptr);
+  canvas.Close(0, 0, 0, 0);
+  ASSERT_NE(presets->GetDefaultPreset(), nullptr);
+  EXPECT_EQ(presets->GetDefaultPreset()->GetCanvasInfo()->colour, 0xFF405060u);
+  EXPECT_FLOAT_EQ(presets->GetDefaultPreset()->GetCanvasInfo()->grainDepth, 0.8f);
+}
+
+TEST_F(CanvasPaneTest, TheModalPaneEditsItsOwnPresetAndLeavesThePaintingAlone) {
+  Requester requester;
+  requester.grain = false;
+  TestCanvasPane& canvas = OpenCanvasPane(1, &requester);
+  CTN3CanvasPreset start;
+  ASSERT_EQ(canvas.SetPreset(&start), 0);
+  ASSERT_GT(canvas.GetItemReferenceCount(), 0);
+  ASSERT_EQ(canvas.ChoosePreset(0), 0);
+  CTN3CanvasPreset chosen;
+  ASSERT_EQ(chosen.LoadFromFile(canvas.GetItemReference(0)), 0);
+  ASSERT_EQ(canvas.OnDialChanged(CTN3CanvasPane::kScaleDialId, 0.9f, 0), 0);
+  EXPECT_TRUE(stack.sets.empty());
+  canvas.Accept(CTN3ControlPane::kOkId);
+  EXPECT_TRUE(stack.sets.empty());
+  ASSERT_EQ(requester.answers, 1);
+  EXPECT_EQ(requester.paper.colour, chosen.GetCanvasInfo()->colour);
+  EXPECT_FLOAT_EQ(requester.paper.grainScale, 0.9f);
+  EXPECT_NE(requester.paper.grainImage, nullptr);
+}
+
+TEST_F(CanvasPaneTest, TheStickerPaneListsTheBuiltInSheets) {
+  CStickerManager stickers;
+  stack.stickers = &stickers;
+  auto* sheets = new CTN3StickerPane();
+  ASSERT_EQ(sheets->BuildFrame(nullptr, nullptr, 0, 0), 0);
+  manager.AddOpenPane(sheets);
+  ASSERT_EQ(sheets->Open(0, 0, 0, 0, nullptr), 0);
+  std::vector<std::string> names;
+  for (int i = 0; i < sheets->GetItemReferenceCount(); ++i)
+    names.push_back(sheets->GetItemReference(i)->GetName().ToNarrow());
+  EXPECT_EQ(names, (std::vector<std::string>{"Shapes", "Sweets"}));
+  EXPECT_TRUE(sheets->GetCollection()->IsBuiltInFile(sheets->GetItemReference(0)));
+  manager.ReleasePane(sheets);
+  manager.DeleteClosedPanes();
+  stack.stickers = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "ui/panes/CustomPickerPane.h"
+
+#include <algorithm>
+
+#include "content/library/ResourceCollection.h"
+#include "framework/base/FileRef.h"
+#include "framework/base/Result.h"
+#include "framework/widgets/CoWidget.h"
+#include "ui/command/CommandParameter.h"
+#include "ui/kit/Button.h"
+#include "ui/kit/PushButton.h"
+#include "ui/manager/InterfaceManagers.h"
+#include "ui/manager/UIManager.h"
+#include "ui/panes/PaneText.h"
+#include "ui/panes/PictureCell.h"
+#include "ui/pickers/CustomPickerManager.h"
+
+CTN3CustomPickerPane::CTN3CustomPickerPane() {
+  m_layoutId = kPaneId;
+  m_stateTag = kStateTag;
+}
+
+CTN3CustomPickerManager* CTN3CustomPickerPane::Pickers() const {
+  const CTN3UIManager* ui = GetUIManager();
+  return ui ? dynamic_cast<CTN3CustomPickerManager*>(ui->GetManager(InterfaceManager::kCustomPickers))
+            : nullptr;
+}
+
+CTN3ResourceCollection* CTN3CustomPickerPane::GetCollection() {
+  CTN3CustomPickerManager* pickers = Pickers();
+  return pickers ? pickers->GetCollection() : nullptr;
+}
+
+int CTN3CustomPickerPane::AddSpecialCategories() {
+  return AddSpecialCategory(kRecentCategory, kRecentRowString);
+}
+
+int CTN3CustomPickerPane::BuildExtraControls() {
+  CWidget* root = Content();
+  CWidget* widget = root ? root->FindChildById(kImportId) : nullptr;
+  if (!widget) return 0;
+  if (auto* button = m_controls.Bind<CTN3PushButton>(widget, this, 0, kImportId))
+    button->SetLabelTextAndFit(PaneText(kImportId), 0);
+  else
+    widget->SetVisible(0, 0);
+  return 0;
+}
+
+int CTN3CustomPickerPane::OnAddButton() {
+  CTN3UIManager* ui = GetUIManager();
+  return ui ? ui->ExecuteCommand(kAddCategoryCommand, CommandParameter(), this) : 0;
+}
+
+int CTN3CustomPickerPane::OnCategorySelected(int id) {
+  if (CTN2Control* import = FindControl(kImportId)) import->SetActive(id != kRecentCategory, 1, 0);
+  return 0;
+}
+
+// A picture that has gone since the list was made leaves an inactive cell.
+CWidget* CTN3CustomPickerPane::CreateItemWidget(int, int index, CWidget* parent) {
+  const tCFRef* item = GetItemReference(index);
+  if (!item) return nullptr;
+  CWidget* cell = CCoWidget::CreateFromResource(kItemId, nullptr, nullptr);
+  if (!cell) return nullptr;
+  if (parent->AddChild(cell, 0)) {
+    delete cell;
+    return nullptr;
+  }
+  if (!item->Exists()) {
+    cell->SetActive(0);
+  } else if (FillPictureCell(cell, *item, kItemPictureId, kItemNameId)) {
+    parent->DeleteChild(cell, 0);
+    return nullptr;
+  }
+  if (CTN3ResourceCollection* collection = GetCollection(); collection && collection->IsBuiltInFile(item))
+    ShowBuiltInMark(cell, kBuiltInMark);
+  return cell;
+}
+
+int CTN3CustomPickerPane::OnControlClicked(CTN2Control* control, int64_t payload) {
+  CWidget* widget = control ? control->GetWidget() : nullptr;
+  if (!widget) return 0;
+  CTN3CustomPickerManager* pickers = Pickers();
+  if (widget->GetId() == kItemId) {
+    const int count = GetItemReferenceCount();
+    const tCFRef* item =
+        count ? GetItemReference(std::clamp(static_cast<int>(widget->GetUserValue(0)), 0, count - 1))
+              : nullptr;
+    if (pickers && item) pickers->LoadPicker(item);
+    return kResultHandled;
+  }
+  if (control->GetControlId() == kImportId) {
+    if (pickers) pickers->ImportPicker(GetCurrentCategory());
+    return kResultHandled;
+  }
+  return CTN3ResourcePane::OnControlClicked(control, payload);
+}
+
+int CTN3CustomPickerPane::OnControlRightClicked(CTN2Control* control, int64_t) {
+  CWidget* widget = control ? control->GetWidget() : nullptr;
+  if (widget && widget->GetId() == kItemId) ShowItemMenu(static_cast<int>(widget->GetUserValue(0)));
+  return 0;
+}
+
+int CTN3CustomPickerPane::OnPaneControlEvent(uint32_t code, tCCmdTarget*, int64_t payload, int) {
+  if (code == kPickersChanged &&
+      (payload == -1 || static_cast<int32_t>(payload) == GetCurrentCategory()))
+    SelectCategory(GetCurrentCategory(), 1);
+  return 0;
+}

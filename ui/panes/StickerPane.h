@@ -1,0 +1,40 @@
+#pragma once
+#include "ui/panes/ResourcePane.h"
+
+class CStickerManager;
+
+// The sticker sheet library: a click on a sheet makes it the sticker
+// spray's current sheet and picks the spray.
+class CTN3StickerPane : public CTN3ResourcePane {
+ public:
+  static constexpr int kPaneId = 124100;
+  static constexpr int kStateTag = static_cast<int>(0xFF003E95u);
+  static constexpr int kItemId = 124110;
+  static constexpr int kItemNameId = 124112;
+  static constexpr int kItemPictureId = 124113;
+  static constexpr int kBuiltInMark = 124114;
+  static constexpr int kRecentRowString = static_cast<int>(0xB2D05F51u);
+  static constexpr int kNotOpenedString = static_cast<int>(0xB2D05EF2u);
+  static constexpr int kNoSheetString = static_cast<int>(0xB2D05EF1u);
+  static constexpr uint32_t kAddCategoryCommand = 0xB2DFA0F9u;
+  static constexpr uint32_t kSprayCommand = 0xB2DFA075u;
+  static constexpr uint32_t kSheetsChanged = 0xFF0010E2u;
+
+  CTN3StickerPane();
+
+  int OnControlClicked(CTN2Control* control, int64_t payload) override;
+  int OnControlRightClicked(CTN2Control* control, int64_t payload) override;
+  int OnPaneControlEvent(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
+  CTN3ResourceCollection* GetCollection() override;
+  int AddSpecialCategories() override;
+  int OnAddButton() override;
+  CWidget* CreateItemWidget(int id, int index, CWidget* parent) override;
+  int OnItemDeleted(int, const tCFRef* file) override;
+  int OnItemRenamed(int, const tCFRef* file, tCString name) override;
+
+  // The sheet of the item as the spray's: 0, or the reported failure's code.
+  int UseSheet(int index);
+
+ private:
+  CStickerManager* Stickers();
+};
