@@ -6,8 +6,8 @@ struct CCanvasInfo;
 class CImage8;
 
 // Where the layer paper pane finds canvas presets: the collection it lists
-// and the reader of one preset file. The canvas preset manager stands
-// behind it once it is registered; until then the pane lists no presets.
+// and the reader of one preset file. The interface's canvas preset manager
+// stands behind it unless another source is set (tests set their own).
 class CTN3CanvasPresetSource {
  public:
   virtual ~CTN3CanvasPresetSource() = default;
