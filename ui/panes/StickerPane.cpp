@@ -5,6 +5,7 @@
 
 #include "content/library/ResourceCollection.h"
 #include "content/stickers/StickerManager.h"
+#include "content/stickers/StickerSheet.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/Result.h"
@@ -12,8 +13,6 @@
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
-#include "tools/StickerGun.h"
-#include "tools/base/ToolBase.h"
 #include "ui/command/CommandParameter.h"
 #include "ui/kit/Button.h"
 #include "ui/manager/UIManager.h"
@@ -80,21 +79,18 @@ CWidget* CTN3StickerPane::CreateItemWidget(int, int index, CWidget* parent) {
   return cell;
 }
 
-int CTN3StickerPane::UseSheet(int index) {
+int CTN3StickerPane::OpenSheet(int index) {
   CStickerManager* stickers = Stickers();
   if (!stickers || GetItemReferenceCount() == 0) return 0;
   const tCFRef* item = GetItemReference(std::clamp(index, 0, GetItemReferenceCount() - 1));
   if (!item) return 0;
   CStickerSheet* sheet = stickers->FindSheetByFile(item);
-  const int libraryIndex = sheet ? stickers->IndexOfSheet(sheet) : -1;
-  if (libraryIndex < 0) {
+  CTN3UIManager* ui = GetUIManager();
+  if (!sheet || stickers->IndexOfSheet(sheet) < 0) {
     ReportError(kResultReadWriteFailed, PaneText(kNoSheetString));
     return kResultReadWriteFailed;
   }
-  CTN3UIManager* ui = GetUIManager();
-  if (ui) ui->ExecuteCommand(kSprayCommand, CommandParameter(), this);
-  CToolBase::SPropertyValue value{CStickerGun::kSheetId, static_cast<float>(libraryIndex)};
-  SendToBackbone(CToolBase::kMessageProperty, this, PayloadOf(&value));
+  if (ui) ui->ShowFloatingStickerSheet(sheet->GetId());
   if (CTN3ResourceCollection* collection = GetCollection()) collection->AddRecentItem(item, 1);
   return 0;
 }
@@ -102,7 +98,7 @@ int CTN3StickerPane::UseSheet(int index) {
 int CTN3StickerPane::OnControlClicked(CTN2Control* control, int64_t payload) {
   CWidget* widget = control ? control->GetWidget() : nullptr;
   if (widget && widget->GetId() == kItemId) {
-    UseSheet(static_cast<int>(widget->GetUserValue(0)));
+    OpenSheet(static_cast<int>(widget->GetUserValue(0)));
     return kResultHandled;
   }
   return CTN3ResourcePane::OnControlClicked(control, payload);

@@ -3,8 +3,8 @@
 
 class CStickerManager;
 
-// The sticker sheet library: a click on a sheet makes it the sticker
-// spray's current sheet and picks the spray.
+// The sticker sheet library: a click on a sheet opens it as a floating
+// sticker sheet, from which stickers are placed.
 class CTN3StickerPane : public CTN3ResourcePane {
  public:
   static constexpr int kPaneId = 124100;
@@ -17,7 +17,6 @@ class CTN3StickerPane : public CTN3ResourcePane {
   static constexpr int kNotOpenedString = static_cast<int>(0xB2D05EF2u);
   static constexpr int kNoSheetString = static_cast<int>(0xB2D05EF1u);
   static constexpr uint32_t kAddCategoryCommand = 0xB2DFA0F9u;
-  static constexpr uint32_t kSprayCommand = 0xB2DFA075u;
   static constexpr uint32_t kSheetsChanged = 0xFF0010E2u;
 
   CTN3StickerPane();
@@ -32,8 +31,9 @@ class CTN3StickerPane : public CTN3ResourcePane {
   int OnItemDeleted(int, const tCFRef* file) override;
   int OnItemRenamed(int, const tCFRef* file, tCString name) override;
 
-  // The sheet of the item as the spray's: 0, or the reported failure's code.
-  int UseSheet(int index);
+  // The item's sheet as a floating sticker sheet: 0, or the reported
+  // failure's code.
+  int OpenSheet(int index);
 
  private:
   CStickerManager* Stickers();
