@@ -10,7 +10,10 @@
 #include "paint/undo/UndoStencil.h"
 
 class CFrisketHost;
+class CImage;
 class CImage16;
+class CImNav;
+class tCString;
 class CImage8;
 class CImageBase;
 class CLayerCanvas;
@@ -159,6 +162,34 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   // The stencil library's file filter: nonzero when the open file holds a
   // picture the image loader reads.
   static int IsStencilImageFile(tCStream* file);
+  // A bitmap stencil's picture in window pixels: the tinted cut-out with
+  // its relief, the quick form while interactive. 0, also without drawing
+  // for fewer than two mask levels, no target or an empty box; 5 when the
+  // target or a level cannot be locked.
+  int RenderBitmapDisplay(CImage* image);
+  // A ruler's picture in window pixels: the shaded bar with its outline,
+  // the graduations and numbers along its long edges and its unit name.
+  // 0, also without drawing for no target; 5 when it cannot be locked; the
+  // glyph build's failure.
+  int RenderRulerDisplay(CImage* image);
+  // The source unscaled with its centre at the point and its x axis along
+  // the unit direction: 8-bit sources as black ink, others as pictures.
+  static int StampRotatedImage(CImNav* target, CImageBase* source, tCPointF centre,
+                               tCPointF direction);
+  // The digits and points of the text from the glyph cache, centred on the
+  // point along the direction; 6 when a glyph is missing.
+  static int DrawRulerLabel(const tCString& text, tCPointF centre, tCPointF direction,
+                            CImNav* target);
+  // The glyph cache: digits 0 to 9, the point, the names of units 0 to 3.
+  static int BuildRulerGlyphs();
+  static int GetRulerGlyphCount();
+  static CImage8* GetRulerGlyph(int index);
+  static constexpr int kRulerUnitNameStrings[4] = {124040, 124041, 124042, 124043};
+  static constexpr int kRulerEndImage = 124032;
+  // Blurs the half-size 16-bit sums in the low halves and moves the red
+  // bytes of the full-size pixels that show anything by the relief they
+  // give, upsampled by two.
+  static void EmbossFromHalfSize(CImNav* half, CImNav* full);
   // What the stencil is, in a line, for lists and logs.
   const char* Describe() const;
 
@@ -202,9 +233,8 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   };
   // The frame and drawn quads in window coordinates.
   SQuads ComputeQuads(CLayerCanvas* canvas) const;
-  // The seam of the display images: a bitmap stencil as its mask in the
-  // mode colour, a ruler as a plain bar, a circle clear.
-  int RenderPlainDisplay();
+  // The picture of the shape; a circle shows nothing.
+  int RenderDisplay();
   // The mask level whose size is nearest the stencil's on the canvas.
   int ChooseCoverageLevel() const;
   int RenderBitmapCoverage(CImage16* mask, const tCRect& area) const;

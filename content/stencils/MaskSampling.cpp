@@ -1,15 +1,7 @@
 #include "content/stencils/MaskSampling.h"
 
+#include "content/stencils/ColourMix.h"
 #include "framework/imaging/ImNav.h"
-
-namespace {
-
-// a moved toward b by the 0..255 fraction, rounded as the drawing aids do.
-int Mix(int a, int b, int fraction) {
-  return b >= a ? a + (((b - a) * fraction + 127) >> 8) : a - (((a - b) * fraction + 127) >> 8);
-}
-
-}  // namespace
 
 uint8_t SampleMaskInverted(const CImNav8& mask, int x, int y) {
   const int width = mask.GetWidth();
@@ -23,7 +15,7 @@ uint8_t SampleMaskInverted(const CImNav8& mask, int x, int y) {
   };
   const int fx = (x & 0xFFFF) >> 8;
   const int fy = (y & 0xFFFF) >> 8;
-  const int upper = Mix(inverse(column, row), inverse(column + 1, row), fx);
-  const int lower = Mix(inverse(column, row + 1), inverse(column + 1, row + 1), fx);
-  return static_cast<uint8_t>(Mix(upper, lower, fy));
+  const int upper = MixChannel(inverse(column, row), inverse(column + 1, row), fx);
+  const int lower = MixChannel(inverse(column, row + 1), inverse(column + 1, row + 1), fx);
+  return static_cast<uint8_t>(MixChannel(upper, lower, fy));
 }
