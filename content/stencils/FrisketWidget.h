@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/app/TimeStep.h"
+#include "framework/base/Array.h"
 #include "framework/base/Geometry.h"
 #include "framework/widgets/ImWidget.h"
 #include "paint/undo/UndoStencil.h"
@@ -148,8 +149,8 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   // a mask to save.
   int SaveMaskFile(const tCFRef* file, int fileType) const;
   int LoadMaskFile(const tCFRef* file);
-  // The mask to a file the user chooses: needs the file chooser, so far
-  // answers 0 and saves nothing.
+  // The mask as a PNG file the user names in the file chooser: 0, also
+  // when cancelled; 6 without a mask; the chooser's or the save's failure.
   int OnSaveMaskCommand();
 
   // The bounding rectangle on the canvas with a margin of 2 (right and
@@ -192,6 +193,40 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   static void EmbossFromHalfSize(CImNav* half, CImNav* full);
   // What the stencil is, in a line, for lists and logs.
   const char* Describe() const;
+
+  // The menus whose entries a stencil carries out: the stencil pane's and
+  // its own context menu; their entries are named by their texts' ids.
+  static constexpr int kPaneMenu = 51200;
+  static constexpr int kContextMenu = 51201;
+  static constexpr uint32_t kEntryInches = 0xB2D05F0Cu;
+  static constexpr uint32_t kEntryCentimetres = 0xB2D05F0Du;
+  static constexpr uint32_t kEntryMillimetres = 0xB2D05F0Eu;
+  static constexpr uint32_t kEntryRemove = 0xB2D05F52u;
+  static constexpr uint32_t kEntryRulerMode = 0xB2D05F53u;
+  static constexpr uint32_t kEntryStencilMode = 0xB2D05F54u;
+  static constexpr uint32_t kEntryGuideMode = 0xB2D05F55u;
+  static constexpr uint32_t kEntryFlipHorizontal = 0xB2D05F56u;
+  static constexpr uint32_t kEntryFlipVertical = 0xB2D05F57u;
+  static constexpr uint32_t kEntryInvert = 0xB2D05F58u;
+  static constexpr uint32_t kEntrySaveMask = 0xB2D05F59u;
+  static constexpr uint32_t kEntryShowHide = 0xB2D05F5Cu;
+  static constexpr uint32_t kEntryScaleBack = 0xB2D05F5Eu;
+  static constexpr uint32_t kEntryPinToCentre = 0xB2D05F5Fu;
+  static constexpr uint32_t kEntryRotation = 0xB2D05F60u;
+  static constexpr uint32_t kMessageMenuChoice = 0xFF00110Du;
+  static constexpr uint32_t kMessageTypedText = 0xFF00104Eu;
+  static constexpr uint32_t kQueryCursor = 0xFF00104Bu;
+  // Carries out the entry of one of the two menus; anything else, or a
+  // stencil without a manager, does nothing. 0 or a rebuild's failure.
+  int OnMenuCommand(int menuId, uint32_t entry);
+  // The entries to tick and to grey out in the stencil's menus.
+  void MenuStates(tCArray<int>& checked, tCArray<int>& disabled) const;
+  // The rotation prompt's answer in degrees: a finite number is clamped to
+  // 0..360 and asked for as turns in [0, 1); anything else is ignored.
+  int TakeTypedRotation(const tCString& text);
+  // The pointer a press would explain: the arrow over a ruler's end, the
+  // move, rotate or scale cursor by key or tool, else no wish.
+  static int ChooseCursor(int tool, int space, int control, int alt, int overRulerEnd);
 
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
   int OnTick() override;
@@ -237,6 +272,9 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   int RenderDisplay();
   // The mask level whose size is nearest the stencil's on the canvas.
   int ChooseCoverageLevel() const;
+  int ChooseMode(int newMode);
+  int OpenRotationPrompt();
+  int AnswerCursorQuery(int32_t* code);
   int RenderBitmapCoverage(CImage16* mask, const tCRect& area) const;
   int RenderRulerCoverage(CImage16* mask, const tCRect& area) const;
   void MarkDirty() { m_dirty = 1; }

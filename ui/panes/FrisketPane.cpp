@@ -400,28 +400,6 @@ int CTN3FrisketPane::ToggleStencilShown(int index) {
   return RecordStencilShown(*stencil);
 }
 
-void CTN3FrisketPane::StencilMenuStates(const CFrisketWidget& stencil, tCArray<int>& checked,
-                                        tCArray<int>& disabled) {
-  if (stencil.shape == CFrisketWidget::kShapeRuler) {
-    disabled.Add(kFlipEntry);
-    disabled.Add(kInvertEntry);
-  }
-  if (!stencil.IsVisible()) checked.Add(kHiddenEntry);
-  switch (stencil.mode) {
-    case CFrisketWidget::kModeStencil:
-      checked.Add(kShowAsStencil);
-      break;
-    case CFrisketWidget::kModeRuler:
-      checked.Add(kShowAsRuler);
-      break;
-    case CFrisketWidget::kModeGuide:
-      checked.Add(kShowAsGuide);
-      break;
-    default:
-      break;
-  }
-}
-
 int CTN3FrisketPane::ShowStencilMenu(int index) {
   CFrisketWidget* stencil = GetStencil(index);
   CTN3UIManager* ui = GetUIManager();
@@ -432,7 +410,7 @@ int CTN3FrisketPane::ShowStencilMenu(int index) {
   request.prebuiltMenu = CTextList::FindOrLoad(kStencilMenu, nullptr, nullptr, nullptr);
   tCArray<int> checked;
   tCArray<int> disabled;
-  StencilMenuStates(*stencil, checked, disabled);
+  stencil->MenuStates(checked, disabled);
   request.checkedIds = &checked;
   request.disabledIds = &disabled;
   // The stencil hears its own menu's choice.

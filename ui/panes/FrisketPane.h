@@ -106,9 +106,6 @@ class CTN3FrisketPane : public CTN3ResourcePane {
   int ToggleStencilShown(int index);
   int ShowStencilMenu(int index);
 
-  // The menu entries a stencil's menu shows checked and disabled.
-  static void StencilMenuStates(const CFrisketWidget& stencil, tCArray<int>& checked,
-                                tCArray<int>& disabled);
   // The size a picture takes in a thumbnail of the size, keeping its
   // shape; nothing for an empty one.
   static tCPoint FitThumbnail(int64_t width, int64_t height, tCPoint box);

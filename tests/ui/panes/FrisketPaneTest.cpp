@@ -200,7 +200,8 @@ TEST_F(FrisketPaneTest, TheStencilMenuChecksOneDisplayAndDisablesFlipsOfARuler) 
       {CFrisketWidget::kShapeBitmap, CFrisketWidget::kModeRuler, 1, {Pane::kShowAsRuler}, {}},
       {CFrisketWidget::kShapeBitmap, CFrisketWidget::kModeGuide, 0,
        {Pane::kHiddenEntry, Pane::kShowAsGuide}, {}},
-      {CFrisketWidget::kShapeRuler, CFrisketWidget::kModeRuler, 1, {Pane::kShowAsRuler},
+      {CFrisketWidget::kShapeRuler, CFrisketWidget::kModeRuler, 1,
+       {Pane::kShowAsRuler, static_cast<int>(CFrisketWidget::kEntryInches)},
        {Pane::kFlipEntry, Pane::kInvertEntry}},
   };
   for (const auto& c : cases) {
@@ -211,7 +212,7 @@ TEST_F(FrisketPaneTest, TheStencilMenuChecksOneDisplayAndDisablesFlipsOfARuler) 
     stencil.SetShownFlag(c.shown);
     tCArray<int> checked;
     tCArray<int> disabled;
-    Pane::StencilMenuStates(stencil, checked, disabled);
+    stencil.MenuStates(checked, disabled);
     std::vector<int> gotChecked(checked.GetData(), checked.GetData() + checked.GetCount());
     std::vector<int> gotDisabled(disabled.GetData(), disabled.GetData() + disabled.GetCount());
     EXPECT_EQ(gotChecked, c.checked);
