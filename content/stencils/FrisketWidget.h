@@ -118,6 +118,16 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   // without a canvas.
   tCPointF GetCanvasCentre() const;
 
+  // The pin marker's left-button drag: the marker follows the pointer and
+  // the pin point moves to its tip when it is let go. 0.
+  int OnPinLeftDown(CWidget* pin);
+  // The marker takes its own presses for that drag.
+  void TakePinPress(CWidget* pin);
+  // The marker's travel; with Shift the shorter axis (horizontal on a tie)
+  // becomes 0.
+  static tCPoint PinDragDelta(tCPoint travel, int shift);
+  // The pin point under the marker's tip, 4 right and 44 below its corner.
+  int SettlePin();
   // Which end zone of a ruler the point (in own coordinates) lies in: 0 or
   // 1, and -1 off the ends and for any other shape.
   int HitRulerEnd(tCPoint point);
