@@ -184,6 +184,7 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   int RebuildEdges(const tCRect& windowRect) override;
   int AnnounceChange(CFrisketWidget* stencil) override;
   void ForgetStencil(CFrisketWidget* stencil) override;
+  tCCmdTarget* TakeRequestsFor(CFrisketWidget* stencil) override;
 
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
 
@@ -280,6 +281,9 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   int OnPropertyMessage(uint32_t code, int64_t payload, int set);
   int OnRealMessage(uint32_t code, StencilValueRequest* request, int set);
   int OnRemoveMessage(int64_t payload);
+  // A stencil menu's choice or the rotation prompt's answer, for the
+  // stencil that opened it, while it is still on the canvas.
+  int PassRequestAnswer(uint32_t code, tCCmdTarget* sender, int64_t payload);
   int OnViewChange(int64_t payload);
   int RebuildAll();
   // The areas a property change touches, before and after, by mode.
@@ -303,5 +307,7 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   int m_strokeStarting = 0;
   int m_removingAll = 0;
   int m_placing = 0;
+  // The stencil whose menu or rotation prompt is open.
+  CFrisketWidget* m_requestStencil = nullptr;
   std::unique_ptr<CTN3ResourceCollection> m_library;
 };

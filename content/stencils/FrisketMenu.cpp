@@ -133,7 +133,8 @@ int CFrisketWidget::OpenRotationPrompt() {
   if (CWidget* parent = GetParent()) parent->LocalToRootPoint(corner);
   CTN3StringPromptSetup setup(-1, corner.x, corner.y, tCString() + degrees,
                               CTN3StringPromptSetup::kAnyText, title, -1);
-  return ui->ExecuteCommand(kCommandShowStringPrompt, CommandParameter::Record(&setup), this);
+  tCCmdTarget* requester = m_host ? m_host->TakeRequestsFor(this) : this;
+  return ui->ExecuteCommand(kCommandShowStringPrompt, CommandParameter::Record(&setup), requester);
 }
 
 int CFrisketWidget::TakeTypedRotation(const tCString& text) {
@@ -150,3 +151,5 @@ int CFrisketWidget::TakeTypedRotation(const tCString& text) {
   if (value < 0.0f || value >= 1.0f) value = 0.0f;
   return RealRequest(this, CTN3FrisketManager::kMessageRotation, value);
 }
+
+tCCmdTarget* CFrisketHost::TakeRequestsFor(CFrisketWidget* stencil) { return stencil; }

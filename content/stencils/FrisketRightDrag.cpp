@@ -124,6 +124,6 @@ int CTN3FrisketManager::ShowStencilMenu(CFrisketWidget* stencil) {
   stencil->MenuStates(checked, disabled);
   request.checkedIds = &checked;
   request.disabledIds = &disabled;
-  // The stencil hears the choice.
-  return menus->ShowPopupMenu(&request, stencil);
+  // The stencil hears the choice through this manager.
+  return menus->ShowPopupMenu(&request, TakeRequestsFor(stencil));
 }

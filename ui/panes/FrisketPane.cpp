@@ -17,7 +17,6 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageImport.h"
 #include "framework/imaging/Resampling.h"
-#include "framework/text/TextList.h"
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/MaskWidget.h"
@@ -403,19 +402,9 @@ int CTN3FrisketPane::ToggleStencilShown(int index) {
 int CTN3FrisketPane::ShowStencilMenu(int index) {
   CFrisketWidget* stencil = GetStencil(index);
   CTN3UIManager* ui = GetUIManager();
-  CTN3MenuManager* menus = ui ? ui->GetMenuManager() : nullptr;
-  if (!stencil || !menus) return 0;
-  CTN3MenuInfo request;
-  request.descriptionId = kStencilMenu;
-  request.prebuiltMenu = CTextList::FindOrLoad(kStencilMenu, nullptr, nullptr, nullptr);
-  tCArray<int> checked;
-  tCArray<int> disabled;
-  stencil->MenuStates(checked, disabled);
-  request.checkedIds = &checked;
-  request.disabledIds = &disabled;
-  // The stencil hears its own menu's choice.
-  menus->ShowPopupMenu(&request, stencil);
-  return 0;
+  CTN3FrisketManager* stencils = ui ? ui->GetFrisketManager() : nullptr;
+  if (!stencil || !stencils) return 0;
+  return stencils->ShowStencilMenu(stencil);
 }
 
 int CTN3FrisketPane::OnControlClicked(CTN2Control* control, int64_t payload) {

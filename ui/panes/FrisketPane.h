@@ -46,7 +46,6 @@ class CTN3FrisketPane : public CTN3ResourcePane {
   static constexpr int kBuiltInMark = 124114;
   static constexpr int kShowHideLook = 124034;
   static constexpr int kMenuLook = 130050;
-  static constexpr int kStencilMenu = 51200;
   static constexpr int kPaneMenu = 100021;
   // The stencil menu's entries.
   static constexpr int kShowAsRuler = static_cast<int>(0xB2D05F53u);
