@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -60,18 +61,27 @@ void Tint(CImNav& target, const SBox& box, uint32_t colour) {
   const int b = static_cast<int>(colour & 0xFFu);
   const uint32_t light = (r + g + b) / 3 > kBrightTint ? 0xFF808080u : 0x00FFFFFFu;
   const int height = box.Height();
+  constexpr uint32_t kUnknownShade = 0xFF000000u;
+  std::array<uint32_t, 256> shades;
   for (int row = 0; row < height; ++row) {
     const uint32_t grey = static_cast<uint32_t>(255 - 255 * row / height) * 0x010101u;
     const uint32_t tint = MixColour(colour, grey, kRowGreyShare);
+    // The row's shade of each relief value, worked out when first met; an
+    // entry with a top byte is not worked out yet.
+    shades.fill(kUnknownShade);
     PixelARGB* pixels = target.GetRow(box.top + row) + box.left;
     for (int x = 0; x < box.Width(); ++x) {
       const uint32_t alpha = pixels[x] & 0xFF000000u;
       if (!alpha) continue;
       const int relief = static_cast<int>((pixels[x] >> 16) & 0xFFu);
-      uint32_t shade = tint;
-      if (relief < 128) shade = MixColour(tint, 0u, StretchWeight(128 - relief));
-      else if (relief > 128) shade = MixColour(tint, light, StretchWeight(relief - 128));
-      pixels[x] = alpha | (shade & 0x00FFFFFFu);
+      uint32_t& shade = shades[relief];
+      if (shade == kUnknownShade) {
+        shade = tint;
+        if (relief < 128) shade = MixColour(tint, 0u, StretchWeight(128 - relief));
+        else if (relief > 128) shade = MixColour(tint, light, StretchWeight(relief - 128));
+        shade &= 0x00FFFFFFu;
+      }
+      pixels[x] = alpha | shade;
     }
   }
 }
@@ -107,27 +117,41 @@ void CFrisketWidget::EmbossFromHalfSize(CImNav* half, CImNav* full) {
     return static_cast<int>(half->GetRow(std::min(i, halfHeight - 1))[std::min(j, halfWidth - 1)] &
                             0xFFFFu);
   };
+  // Full-size rows and columns from -1 to twice the half size + 2, wrapped
+  // around the box, looked up instead of divided for every pixel.
+  auto wrapped = [](int count, int size) {
+    std::vector<int> indices(static_cast<size_t>(2 * count + 4));
+    for (int k = 0; k < static_cast<int>(indices.size()); ++k)
+      indices[k] = (((k - 1) % size) + size) % size;
+    return indices;
+  };
+  const std::vector<int> rows = wrapped(halfHeight, height);
+  const std::vector<int> columns = wrapped(halfWidth, width);
   // The red byte moved by a 16.16 amount, wrapping, where the pixel shows.
-  auto shift = [&](int row, int column, int amount) {
-    row = ((row % height) + height) % height;
-    column = ((column % width) + width) % width;
-    PixelARGB& pixel = full->GetRow(row)[column];
+  auto shift = [](PixelARGB& pixel, int amount) {
     if (!(pixel & 0xFF000000u)) return;
     const int red = static_cast<int>((pixel >> 16) & 0xFFu);
     const int moved = ((red << 16) + amount) >> 16;
     pixel = (pixel & 0xFF00FFFFu) | (static_cast<uint32_t>(moved & 0xFF) << 16);
   };
   for (int i = 0; i < halfHeight; ++i) {
+    // Rows 2i - 1 to 2i + 2 sit at lookup places 2i to 2i + 3.
+    PixelARGB* const r0 = full->GetRow(rows[2 * i]);
+    PixelARGB* const r1 = full->GetRow(rows[2 * i + 1]);
+    PixelARGB* const r2 = full->GetRow(rows[2 * i + 2]);
+    PixelARGB* const r3 = full->GetRow(rows[2 * i + 3]);
     for (int j = 0; j < halfWidth; ++j) {
       const int p = value(i, j), q = value(i, j + 1), m = value(i + 1, j), o = value(i + 1, j + 1);
-      shift(2 * i - 1, 2 * j - 1, p * 128);
-      shift(2 * i, 2 * j - 1, (p + m) * 64);
-      shift(2 * i - 1, 2 * j, (p + q) * 64);
-      shift(2 * i, 2 * j, (p + q + m + o) * 32);
-      shift(2 * i + 1, 2 * j + 1, 0x800000 - p * 128);
-      shift(2 * i + 2, 2 * j + 1, 0x800000 - (p + m) * 64);
-      shift(2 * i + 1, 2 * j + 2, 0x800000 - (p + q) * 64);
-      shift(2 * i + 2, 2 * j + 2, 0x800000 - (p + q + m + o) * 32);
+      const int c0 = columns[2 * j], c1 = columns[2 * j + 1];
+      const int c2 = columns[2 * j + 2], c3 = columns[2 * j + 3];
+      shift(r0[c0], p * 128);
+      shift(r1[c0], (p + m) * 64);
+      shift(r0[c1], (p + q) * 64);
+      shift(r1[c1], (p + q + m + o) * 32);
+      shift(r2[c2], 0x800000 - p * 128);
+      shift(r3[c2], 0x800000 - (p + m) * 64);
+      shift(r2[c3], 0x800000 - (p + q) * 64);
+      shift(r3[c3], 0x800000 - (p + q + m + o) * 32);
     }
   }
 }
