@@ -11,6 +11,7 @@
 
 class CBackdrop;
 class CTN3ResourceCollection;
+class tCFRef;
 class CCanvas;
 class CFrisketWidget;
 class CImage8;
@@ -205,15 +206,20 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   // A right press: a drag once the pointer has travelled more than four
   // pixels, else the stencil's context menu. 0.
   int OnStencilRightDown(CFrisketWidget* stencil, CWidget** receiver);
-  // So far answers 10: the menu lists are not there yet.
+  // The stencil's context menu, the ruler's for a ruler, whose choice goes
+  // to the stencil. 0.
   int ShowStencilMenu(CFrisketWidget* stencil);
 
   // The library of stencil pictures: the stencils' folder beside the
   // program and the user's, made on first use; null when it cannot be.
   CTN3ResourceCollection* GetCollection();
-  // Pictures chosen by the user into the library category; answers 10
-  // until the stencil import comes.
+  // A picture the user chooses copied into the category's user folder: 24
+  // without the library or the category, else 0 (cancelled, done, or a
+  // failure told to the user as 16 with its detail).
   int ImportIntoCategory(int32_t categoryId);
+  // The same for the file: nothing is copied unless it decodes as a
+  // picture within a mask's sides.
+  int ImportFileIntoCategory(int32_t categoryId, const tCFRef& file);
   // Follows a stencil just made under the pointer until the button is up;
   // answers 10 until placing by drag comes.
   int TrackNewStencil(CFrisketWidget* stencil, tCPoint point);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/library/ResourceCategory.h"
 #include "content/library/ResourceCollection.h"
 #include "content/stencils/FrisketManager.h"
 #include "content/stencils/FrisketWidget.h"
@@ -21,6 +22,7 @@
 #include "framework/imaging/ImageExport.h"
 #include "framework/widgets/MaskWidget.h"
 #include "framework/widgets/TxWidget.h"
+#include "tests/framework/base/RecordingMessageBox.h"
 #include "tests/ui/kit/DialogTesting.h"
 #include "ui/kit/Button.h"
 #include "ui/panes/FrisketPane.h"
@@ -218,6 +220,38 @@ TEST_F(FrisketPaneTest, TheStencilMenuChecksOneDisplayAndDisablesFlipsOfARuler) 
     EXPECT_EQ(gotChecked, c.checked);
     EXPECT_EQ(gotDisabled, c.disabled);
   }
+}
+
+TEST_F(FrisketPaneTest, AnImportedPictureIsListedInItsCategoryAndAFalseOneCopiesNothing) {
+  fs::create_directories(User() / "Mine");
+  friskets->GetCollection()->Rescan();
+  CTN3ResourceCategory* mine = friskets->GetCollection()->FindCategoryByName(tCString(u"Mine"));
+  ASSERT_NE(mine, nullptr);
+  const int serial = mine->GetSerial();
+  const fs::path elsewhere = fs::temp_directory_path() / "stencil-import";
+  WritePicture(elsewhere / "Drop.png", 30, 20);
+  // A file that begins like a PNG and holds no picture.
+  {
+    std::ofstream fake(elsewhere / "Fake.png", std::ios::binary);
+    fake << "\x89PNG\r\n\x1a\n" << std::string(40, 'x');
+  }
+  RecordingMessageBox boxes;
+  auto import = [&](const char* name) {
+    tCString path;
+    path.AssignNarrow((elsewhere / name).string().c_str());
+    return friskets->ImportFileIntoCategory(serial, tCFRef(path));
+  };
+  EXPECT_EQ(import("Drop.png"), 0);
+  EXPECT_TRUE(fs::exists(User() / "Mine" / "Drop.png"));
+  EXPECT_GE(mine->IndexOfItemByName(tCString(u"Drop")), 0);
+  EXPECT_TRUE(boxes.boxes.empty());
+
+  EXPECT_EQ(import("Fake.png"), 0);
+  EXPECT_FALSE(fs::exists(User() / "Mine" / "Fake.png"));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  // A category that is not there is refused outright.
+  EXPECT_EQ(friskets->ImportFileIntoCategory(serial + 100000, tCFRef(tCString(u"/nowhere.png"))), 24);
+  fs::remove_all(elsewhere);
 }
 
 }  // namespace
