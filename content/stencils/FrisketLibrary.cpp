@@ -10,7 +10,9 @@
 #include "framework/base/FileRef.h"
 #include "framework/base/FileTypeList.h"
 #include "framework/base/FolderRef.h"
+#include "framework/app/AppBase.h"
 #include "framework/base/ErrorReporter.h"
+#include "framework/base/WideChar.h"
 #include "framework/base/FileSystemOps.h"
 #include "framework/base/Result.h"
 #include "content/library/ResourceCategory.h"
@@ -28,6 +30,11 @@ constexpr int kImportFailedString = static_cast<int>(3000000234u);
 constexpr int kNameTakenString = static_cast<int>(3000000235u);
 constexpr int kNoPictureString = static_cast<int>(3000000238u);
 constexpr int kLargestMaskSide = 16384;
+// The preferences chunk of the library's recent items.
+constexpr int32_t kRecentState = static_cast<int32_t>(0xFF003701u);
+// The name of the pane's row of stencils on the canvas, which no category
+// may take.
+constexpr int kReservedCategoryString = static_cast<int>(0xB2D05F50u);
 constexpr uint32_t kMessageCategoryChanged = 0xFF001112u;
 
 // A stencil is any picture the program reads, told by its extension.
@@ -53,7 +60,8 @@ CTN3ResourceCollection* CTN3FrisketManager::GetCollection() {
   if (!made) return nullptr;
   made->SetRootIsCategory(0);
   made->SetFileFilter(IsStencilPicture);
-  if (made->Init(static_cast<int32_t>(kStencilContent), this, &builtIn, &user, 0, -1))
+  made->SetNameCheck(CTN3FrisketManager::CheckCategoryName);
+  if (made->Init(static_cast<int32_t>(kStencilContent), this, &builtIn, &user, 0, kRecentState))
     return nullptr;
   m_library = std::move(made);
   return m_library.get();
@@ -112,4 +120,13 @@ int CTN3FrisketManager::ImportFileIntoCategory(int32_t categoryId, const tCFRef&
 
 int CTN3FrisketManager::TrackNewStencil(CFrisketWidget*, tCPoint) {
   return kResultNotImplemented;
+}
+
+int CTN3FrisketManager::CheckCategoryName(tCString name) {
+  tCString reserved;
+  if (CAppBase* app = GetApp()) app->GetString(reserved, kReservedCategoryString);
+  const char16_t empty[] = u"";
+  const char16_t* given = name.GetBuffer() ? name.GetBuffer() : empty;
+  const char16_t* taken = reserved.GetBuffer() ? reserved.GetBuffer() : empty;
+  return WideCompareNoCase(given, taken) == 0 ? 0 : 1;
 }

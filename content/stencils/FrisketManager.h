@@ -12,6 +12,7 @@
 class CBackdrop;
 class CTN3ResourceCollection;
 class tCFRef;
+class tCString;
 class CCanvas;
 class CFrisketWidget;
 class CImage8;
@@ -102,6 +103,7 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   static constexpr uint32_t kMessageAspect = 0xFF00109Du;
   static constexpr uint32_t kMessageResetSize = 0xFF00109Eu;
   static constexpr uint32_t kLastMessage = 0xFF00110Du;
+  static constexpr uint32_t kMessageSaveSettings = 0xFF0010EEu;
   // Messages sent.
   static constexpr uint32_t kMessageWillChange = 0xFF001071u;
   static constexpr uint32_t kMessageWillRemove = 0xFF001072u;
@@ -220,6 +222,9 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   // The same for the file: nothing is copied unless it decodes as a
   // picture within a mask's sides.
   int ImportFileIntoCategory(int32_t categoryId, const tCFRef& file);
+  // The library's check of a new category's name: 0 refuses the name of
+  // the pane's row of stencils on the canvas in any letter case, else 1.
+  static int CheckCategoryName(tCString name);
   // Follows a stencil just made under the pointer until the button is up;
   // answers 10 until placing by drag comes.
   int TrackNewStencil(CFrisketWidget* stencil, tCPoint point);

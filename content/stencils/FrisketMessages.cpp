@@ -7,6 +7,7 @@
 #include "content/stencils/FrisketManager.h"
 #include "content/stencils/FrisketRecording.h"
 #include "content/stencils/FrisketWidget.h"
+#include "content/library/ResourceCollection.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
@@ -28,6 +29,11 @@ int CTN3FrisketManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t pa
   if ((code == CFrisketWidget::kMessageMenuChoice || code == CFrisketWidget::kMessageTypedText) &&
       set)
     return PassRequestAnswer(code, sender, payload);
+  // The preferences being written: the library's recent items go along.
+  if (code == kMessageSaveSettings && set) {
+    if (m_library && payload) return m_library->WriteState(PointerOf<tCStream>(payload));
+    return 0;
+  }
   if (code > kLastMessage) return 0;
   switch (code) {
     case kMessageSetCanvas:

@@ -16,7 +16,9 @@
 #include "content/stencils/FrisketManager.h"
 #include "content/stencils/FrisketWidget.h"
 #include "framework/base/File.h"
+#include "framework/base/ChunkHeader.h"
 #include "framework/base/FolderRef.h"
+#include "framework/base/MemFile.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageExport.h"
@@ -252,6 +254,31 @@ TEST_F(FrisketPaneTest, AnImportedPictureIsListedInItsCategoryAndAFalseOneCopies
   // A category that is not there is refused outright.
   EXPECT_EQ(friskets->ImportFileIntoCategory(serial + 100000, tCFRef(tCString(u"/nowhere.png"))), 24);
   fs::remove_all(elsewhere);
+}
+
+TEST_F(FrisketPaneTest, NoCategoryTakesTheCanvasRowsNameAndTheRecentItemsGoWithThePreferences) {
+  SetString(0xB2D05F50, "On the Canvas");
+  CTN3ResourceCollection* library = friskets->GetCollection();
+  for (const char16_t* name : {u"On the Canvas", u"on THE canvas"})
+    EXPECT_EQ(library->AcceptsCategoryName(tCString(name)), 0) << tCString(name).ToNarrow();
+  EXPECT_EQ(library->AcceptsCategoryName(tCString(u"On the Canvas 2")), 1);
+
+  WritePicture(User() / "Mine/Square.png", 40, 40);
+  library->Rescan();
+  tCString path;
+  path.AssignNarrow((User() / "Mine/Square.png").string().c_str());
+  const tCFRef square(path);
+  ASSERT_EQ(library->AddRecentItem(&square, 0), 0);
+  tCMemFile stream;
+  ASSERT_EQ(friskets->OnMessage(CTN3FrisketManager::kMessageSaveSettings, nullptr,
+                                PayloadOf(static_cast<tCStream*>(&stream)), 1),
+            0);
+  // The chunk of the recent items, naming the picture.
+  ASSERT_EQ(stream.SeekToStart(), 0);
+  tCChunkHeader header;
+  ASSERT_EQ(header.Read(&stream), 0);
+  EXPECT_EQ(static_cast<uint32_t>(header.tag), 0xFF003701u);
+  EXPECT_GT(header.size, 0);
 }
 
 }  // namespace
