@@ -8,6 +8,7 @@
 #include "content/stencils/FrisketWidget.h"
 #include "content/stencils/MaskSampling.h"
 #include "framework/imaging/Blur.h"
+#include "framework/imaging/FixedPoint.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/layers/LayerCanvas.h"
@@ -77,8 +78,8 @@ void Tint(CImNav& target, const SBox& box, uint32_t colour) {
       uint32_t& shade = shades[relief];
       if (shade == kUnknownShade) {
         shade = tint;
-        if (relief < 128) shade = MixColour(tint, 0u, StretchWeight(128 - relief));
-        else if (relief > 128) shade = MixColour(tint, light, StretchWeight(relief - 128));
+        if (relief < 128) shade = MixColour(tint, 0u, StretchedWeight(128 - relief));
+        else if (relief > 128) shade = MixColour(tint, light, StretchedWeight(relief - 128));
         shade &= 0x00FFFFFFu;
       }
       pixels[x] = alpha | shade;
@@ -113,10 +114,7 @@ void CFrisketWidget::EmbossFromHalfSize(CImNav* half, CImNav* full) {
   const int width = full->GetWidth(), height = full->GetHeight();
   if (!halfWidth || !halfHeight || !width || !height) return;
   BlurNavHalf(half, kQuickReliefBlur, 0);
-  auto value = [&](int i, int j) {
-    return static_cast<int>(half->GetRow(std::min(i, halfHeight - 1))[std::min(j, halfWidth - 1)] &
-                            0xFFFFu);
-  };
+
   // Full-size rows and columns from -1 to twice the half size + 2, wrapped
   // around the box, looked up instead of divided for every pixel.
   auto wrapped = [](int count, int size) {
@@ -135,13 +133,20 @@ void CFrisketWidget::EmbossFromHalfSize(CImNav* half, CImNav* full) {
     pixel = (pixel & 0xFF00FFFFu) | (static_cast<uint32_t>(moved & 0xFF) << 16);
   };
   for (int i = 0; i < halfHeight; ++i) {
+    // The element, its right, lower and diagonal neighbours, clamped at
+    // the last row and column.
+    const PixelARGB* const here = half->GetRow(i);
+    const PixelARGB* const below = half->GetRow(std::min(i + 1, halfHeight - 1));
     // Rows 2i - 1 to 2i + 2 sit at lookup places 2i to 2i + 3.
     PixelARGB* const r0 = full->GetRow(rows[2 * i]);
     PixelARGB* const r1 = full->GetRow(rows[2 * i + 1]);
     PixelARGB* const r2 = full->GetRow(rows[2 * i + 2]);
     PixelARGB* const r3 = full->GetRow(rows[2 * i + 3]);
     for (int j = 0; j < halfWidth; ++j) {
-      const int p = value(i, j), q = value(i, j + 1), m = value(i + 1, j), o = value(i + 1, j + 1);
+      const int right = std::min(j + 1, halfWidth - 1);
+      const int p = static_cast<int>(here[j] & 0xFFFFu), q = static_cast<int>(here[right] & 0xFFFFu);
+      const int m = static_cast<int>(below[j] & 0xFFFFu);
+      const int o = static_cast<int>(below[right] & 0xFFFFu);
       const int c0 = columns[2 * j], c1 = columns[2 * j + 1];
       const int c2 = columns[2 * j + 2], c3 = columns[2 * j + 3];
       shift(r0[c0], p * 128);
@@ -206,8 +211,19 @@ int CFrisketWidget::RenderBitmapDisplay(CImage* image) {
                        ToFixed(levelHeight / 2.0 - 0.5 + (dx * s + dy * c) * stepY),
                        ToFixed(c * stepX), ToFixed(s * stepY),
                        ToFixed(-s * stepX), ToFixed(c * stepY)};
+  const int levelColumns = mask.GetWidth(), levelRows = mask.GetHeight();
+  // Inside the level the four neighbours are read directly (alike, they
+  // are the sample); at and beyond its edge the navigator's sampler fades.
   auto sample = [&](int u, int v) -> int {
-    return invert ? SampleMaskInverted(mask, u, v) : mask.SampleBilinear(u, v);
+    if (invert) return SampleMaskInverted(mask, u, v);
+    const int column = FixedIndex(u), row = FixedIndex(v);
+    if (column < 0 || row < 0 || column + 1 >= levelColumns || row + 1 >= levelRows)
+      return mask.SampleBilinear(u, v);
+    const uint8_t* top = mask.GetRow(row) + column;
+    const uint8_t* bottom = mask.GetRow(row + 1) + column;
+    if (top[0] == top[1] && top[0] == bottom[0] && top[0] == bottom[1]) return top[0];
+    return static_cast<int>(
+        BilinearByWeights(top[0], top[1], bottom[0], bottom[1], FixedWeight(u), FixedWeight(v)));
   };
 
   if (m_interactive) {
@@ -217,17 +233,23 @@ int CFrisketWidget::RenderBitmapDisplay(CImage* image) {
     if (!sums.IsValid()) return 5;
     for (int i = 0; i < halfHeight; ++i) {
       PixelARGB* sumRow = sums.GetRow(i);
+      // The pair's second row is the first again at the box's last row.
+      const int y0 = 2 * i, y1 = std::min(y0 + 1, box.Height() - 1);
+      PixelARGB* const upper = target.GetRow(box.top + y0) + box.left;
+      PixelARGB* const lower = target.GetRow(box.top + y1) + box.left;
+      int u0 = walk.u0 + y0 * walk.du_dy, v0 = walk.v0 + y0 * walk.dv_dy;
+      int u1 = walk.u0 + y1 * walk.du_dy, v1 = walk.v0 + y1 * walk.dv_dy;
       for (int j = 0; j < halfWidth; ++j) {
-        int sum = 0;
-        for (int k = 0; k < 4; ++k) {
-          const int y = std::min(2 * i + k / 2, box.Height() - 1);
-          const int x = std::min(2 * j + k % 2, box.Width() - 1);
-          const int value = sample(walk.u0 + x * walk.du_dx + y * walk.du_dy,
-                                   walk.v0 + x * walk.dv_dx + y * walk.dv_dy);
-          target.GetRow(box.top + y)[box.left + x] = static_cast<uint32_t>(value) << 24;
-          sum += value;
-        }
-        sumRow[j] = static_cast<uint32_t>(sum * 64);
+        const int x0 = 2 * j, x1 = std::min(x0 + 1, box.Width() - 1);
+        const int a = sample(u0 + x0 * walk.du_dx, v0 + x0 * walk.dv_dx);
+        const int b = sample(u0 + x1 * walk.du_dx, v0 + x1 * walk.dv_dx);
+        const int c = sample(u1 + x0 * walk.du_dx, v1 + x0 * walk.dv_dx);
+        const int d = sample(u1 + x1 * walk.du_dx, v1 + x1 * walk.dv_dx);
+        upper[x0] = static_cast<uint32_t>(a) << 24;
+        upper[x1] = static_cast<uint32_t>(b) << 24;
+        lower[x0] = static_cast<uint32_t>(c) << 24;
+        lower[x1] = static_cast<uint32_t>(d) << 24;
+        sumRow[j] = static_cast<uint32_t>((a + b + c + d) * 64);
       }
     }
     const tCRect area{box.left, box.top, box.right, box.bottom};

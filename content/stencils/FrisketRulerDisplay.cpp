@@ -58,7 +58,7 @@ void FillFace(CImNav& target, const std::array<tCPointF, 4>& corners, float leng
       }
       const float band = std::clamp(kOutlineBand + 0.5f - inside, 0.0f, 1.0f);
       const uint32_t shade =
-          MixColour(rowColour, kOutlineColour, StretchWeight(static_cast<int>(band * 255.0f)));
+          MixColour(rowColour, kOutlineColour, StretchedWeight(static_cast<int>(band * 255.0f)));
       const uint32_t a = static_cast<uint32_t>(std::lround(static_cast<float>(alpha) * cover));
       row[x] = (a << 24) | (shade & 0x00FFFFFFu);
     }

@@ -100,7 +100,7 @@ int CFrisketWidget::StampRotatedImage(CImNav* target, CImageBase* source, tCPoin
       const PixelARGB sample = picture->SampleBilinear(u, v);
       const int alpha = static_cast<int>(sample >> 24);
       if (alpha == 255) row[x] = (row[x] & 0xFF000000u) | (sample & 0x00FFFFFFu);
-      else if (alpha) row[x] = MixColour(row[x], sample, StretchWeight(alpha));
+      else if (alpha) row[x] = MixColour(row[x], sample, StretchedWeight(alpha));
     }
   }
   return 0;

@@ -81,8 +81,8 @@ std::vector<uint32_t> ReferencePicture(const CImage8& mask, float turns, int siz
       if (!alpha) continue;
       const int relief = 128 + (working(x + 1, y + 1) >> 9) - (working(x - 1, y - 1) >> 9);
       uint32_t shade = tint;
-      if (relief < 128) shade = MixColour(tint, 0u, StretchWeight(128 - relief));
-      if (relief > 128) shade = MixColour(tint, 0xFFFFFFu, StretchWeight(relief - 128));
+      if (relief < 128) shade = MixColour(tint, 0u, StretchedWeight(128 - relief));
+      if (relief > 128) shade = MixColour(tint, 0xFFFFFFu, StretchedWeight(relief - 128));
       picture[static_cast<size_t>(y) * size + x] = alpha << 24 | (shade & 0xFFFFFFu);
     }
   }
