@@ -272,9 +272,10 @@ int CTN3FrisketManager::AddStencil(CFrisketWidget* stencil, float scale, float r
   // Without its marker the stencil still works.
   if (CImWidget* pin = CImWidget::CreateFromResource(kPinResource, nullptr, nullptr)) {
     pin->SetVisible(stencil->IsVisible(), 0);
-    if (m_container->AddChild(pin, 0) == 0)
+    if (m_container->AddChild(pin, 0) == 0) {
       stencil->SetPinWidget(pin);
-    else
+      stencil->TakePinPress(pin);
+    } else
       delete pin;
   }
   auto detach = [&](int result) {

@@ -3,6 +3,7 @@
 
 class CFrisketWidget;
 class CLayerCanvas;
+class tCCmdTarget;
 
 // What a stencil needs of the manager that holds it: the canvas it lies
 // on, and the rebuilds and notices that keep the canvas and the window in
@@ -20,6 +21,10 @@ class CFrisketHost {
   // The stencil changed its picture for good (not mid-drag): 0, or a
   // failure that leaves the stencil to announce again at its next update.
   virtual int AnnounceChange(CFrisketWidget* stencil) = 0;
+  // Who hears the answers of the menus and prompts the stencil opens: the
+  // interface passes them only to targets it knows, and the manager hands
+  // them on to the stencil while it lives.
+  virtual tCCmdTarget* TakeRequestsFor(CFrisketWidget* stencil);
   // The stencil is being destroyed.
   virtual void ForgetStencil(CFrisketWidget* stencil) = 0;
 

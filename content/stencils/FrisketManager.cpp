@@ -90,6 +90,7 @@ int CTN3FrisketManager::RemoveStencil(CFrisketWidget* stencil) {
   // Out of the list first: the rebuilds then leave it out.
   m_stencils.RemoveAt(index, 1);
   if (m_touch.stencil == stencil) m_touch = SStencilDrag{};
+  if (m_requestStencil == stencil) m_requestStencil = nullptr;
   // Its overlay ends with it.
   if (m_overlay.stencil == stencil) {
     m_overlay = SStencilDrag{};

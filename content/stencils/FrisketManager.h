@@ -11,6 +11,8 @@
 
 class CBackdrop;
 class CTN3ResourceCollection;
+class tCFRef;
+class tCString;
 class CCanvas;
 class CFrisketWidget;
 class CImage8;
@@ -101,6 +103,7 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   static constexpr uint32_t kMessageAspect = 0xFF00109Du;
   static constexpr uint32_t kMessageResetSize = 0xFF00109Eu;
   static constexpr uint32_t kLastMessage = 0xFF00110Du;
+  static constexpr uint32_t kMessageSaveSettings = 0xFF0010EEu;
   // Messages sent.
   static constexpr uint32_t kMessageWillChange = 0xFF001071u;
   static constexpr uint32_t kMessageWillRemove = 0xFF001072u;
@@ -184,6 +187,7 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   int RebuildEdges(const tCRect& windowRect) override;
   int AnnounceChange(CFrisketWidget* stencil) override;
   void ForgetStencil(CFrisketWidget* stencil) override;
+  tCCmdTarget* TakeRequestsFor(CFrisketWidget* stencil) override;
 
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
 
@@ -204,15 +208,23 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   // A right press: a drag once the pointer has travelled more than four
   // pixels, else the stencil's context menu. 0.
   int OnStencilRightDown(CFrisketWidget* stencil, CWidget** receiver);
-  // So far answers 10: the menu lists are not there yet.
+  // The stencil's context menu, the ruler's for a ruler, whose choice goes
+  // to the stencil. 0.
   int ShowStencilMenu(CFrisketWidget* stencil);
 
   // The library of stencil pictures: the stencils' folder beside the
   // program and the user's, made on first use; null when it cannot be.
   CTN3ResourceCollection* GetCollection();
-  // Pictures chosen by the user into the library category; answers 10
-  // until the stencil import comes.
+  // A picture the user chooses copied into the category's user folder: 24
+  // without the library or the category, else 0 (cancelled, done, or a
+  // failure told to the user as 16 with its detail).
   int ImportIntoCategory(int32_t categoryId);
+  // The same for the file: nothing is copied unless it decodes as a
+  // picture within a mask's sides.
+  int ImportFileIntoCategory(int32_t categoryId, const tCFRef& file);
+  // The library's check of a new category's name: 0 refuses the name of
+  // the pane's row of stencils on the canvas in any letter case, else 1.
+  static int CheckCategoryName(tCString name);
   // Follows a stencil just made under the pointer until the button is up;
   // answers 10 until placing by drag comes.
   int TrackNewStencil(CFrisketWidget* stencil, tCPoint point);
@@ -280,6 +292,9 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   int OnPropertyMessage(uint32_t code, int64_t payload, int set);
   int OnRealMessage(uint32_t code, StencilValueRequest* request, int set);
   int OnRemoveMessage(int64_t payload);
+  // A stencil menu's choice or the rotation prompt's answer, for the
+  // stencil that opened it, while it is still on the canvas.
+  int PassRequestAnswer(uint32_t code, tCCmdTarget* sender, int64_t payload);
   int OnViewChange(int64_t payload);
   int RebuildAll();
   // The areas a property change touches, before and after, by mode.
@@ -303,5 +318,7 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   int m_strokeStarting = 0;
   int m_removingAll = 0;
   int m_placing = 0;
+  // The stencil whose menu or rotation prompt is open.
+  CFrisketWidget* m_requestStencil = nullptr;
   std::unique_ptr<CTN3ResourceCollection> m_library;
 };

@@ -5,6 +5,15 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageExport.h"
 #include "framework/imaging/ImageImport.h"
+#include "framework/base/FileTypeList.h"
+#include "ui/manager/UIManager.h"
+
+namespace {
+
+// The content kind of stencil pictures, whose folder the chooser opens in.
+constexpr uint32_t kStencilFiles = 0xFF004108u;
+
+}  // namespace
 
 // The bare mask as an ordinary picture file, where the stencil library
 // finds it again.
@@ -27,6 +36,12 @@ int CFrisketWidget::IsStencilImageFile(tCStream* file) {
 }
 
 int CFrisketWidget::OnSaveMaskCommand() {
-  // The file chooser that names the file is still to come.
-  return 0;
+  if (!GetMaskImage()) return kResultBadParameter;
+  CTN3UIManager* ui = GetUIManager();
+  if (!ui) return kResultCreateFailed;
+  tCFRef file;
+  const int chosen = ui->ChooseFile(kStencilFiles, 0, tCString(u"Stencil"), &file);
+  if (chosen == kResultHandled) return 0;
+  if (chosen) return chosen;
+  return SaveMaskFile(&file, FindFileTypeForWriting(tCString(u"png")));
 }

@@ -7,6 +7,7 @@
 #include "content/stencils/FrisketManager.h"
 #include "content/stencils/FrisketRecording.h"
 #include "content/stencils/FrisketWidget.h"
+#include "content/library/ResourceCollection.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
@@ -25,6 +26,14 @@ float IntoTurn(float value) {
 }  // namespace
 
 int CTN3FrisketManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
+  if ((code == CFrisketWidget::kMessageMenuChoice || code == CFrisketWidget::kMessageTypedText) &&
+      set)
+    return PassRequestAnswer(code, sender, payload);
+  // The preferences being written: the library's recent items go along.
+  if (code == kMessageSaveSettings && set) {
+    if (m_library && payload) return m_library->WriteState(PointerOf<tCStream>(payload));
+    return 0;
+  }
   if (code > kLastMessage) return 0;
   switch (code) {
     case kMessageSetCanvas:
@@ -266,4 +275,22 @@ int CTN3FrisketManager::RebuildAll() {
     if (const int result = RebuildProtectionMask(rect, rect)) return result;
   }
   return 0;
+}
+
+tCCmdTarget* CTN3FrisketManager::TakeRequestsFor(CFrisketWidget* stencil) {
+  m_requestStencil = stencil;
+  return this;
+}
+
+int CTN3FrisketManager::PassRequestAnswer(uint32_t code, tCCmdTarget* sender, int64_t payload) {
+  CFrisketWidget* const stencil = m_requestStencil;
+  if (!stencil || IndexOf(stencil) < 0) return 0;
+  if (code == CFrisketWidget::kMessageMenuChoice) {
+    const int menu = static_cast<int>(reinterpret_cast<intptr_t>(sender));
+    if (menu != CFrisketWidget::kPaneMenu && menu != CFrisketWidget::kContextMenu) return 0;
+    // Taken: the choice is no command of its own.
+    const int result = stencil->OnMenuCommand(menu, static_cast<uint32_t>(payload));
+    return result ? result : kResultHandled;
+  }
+  return stencil->OnMessage(code, sender, payload, 1);
 }

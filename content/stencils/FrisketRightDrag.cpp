@@ -11,6 +11,8 @@
 #include "framework/base/Result.h"
 #include "framework/widgets/WidgetWatch.h"
 #include "ui/command/CommandParameter.h"
+#include "framework/text/TextList.h"
+#include "ui/kit/MenuManager.h"
 #include "ui/kit/ModalPointerLoop.h"
 #include "ui/manager/UIManager.h"
 
@@ -107,7 +109,21 @@ int CTN3FrisketManager::OnStencilRightDown(CFrisketWidget* stencil, CWidget** re
   return finish(EndStencilDrag(drag));
 }
 
-int CTN3FrisketManager::ShowStencilMenu(CFrisketWidget*) {
-  // The stencil's context menu comes with its menu lists.
-  return kResultNotImplemented;
+int CTN3FrisketManager::ShowStencilMenu(CFrisketWidget* stencil) {
+  CTN3UIManager* ui = GetUIManager();
+  CTN3MenuManager* menus = ui ? ui->GetMenuManager() : nullptr;
+  if (!stencil || !menus) return 0;
+  // Rulers have their units besides what every stencil has.
+  const int list = stencil->shape == CFrisketWidget::kShapeRuler ? CFrisketWidget::kContextMenu
+                                                                  : CFrisketWidget::kPaneMenu;
+  CTN3MenuInfo request;
+  request.descriptionId = list;
+  request.prebuiltMenu = CTextList::FindOrLoad(list, nullptr, nullptr, nullptr);
+  tCArray<int> checked;
+  tCArray<int> disabled;
+  stencil->MenuStates(checked, disabled);
+  request.checkedIds = &checked;
+  request.disabledIds = &disabled;
+  // The stencil hears the choice through this manager.
+  return menus->ShowPopupMenu(&request, TakeRequestsFor(stencil));
 }

@@ -103,7 +103,7 @@ int CFrisketWidget::Update(int present) {
     repaint = true;
   }
   if (m_dirty) {
-    RenderPlainDisplay();
+    RenderDisplay();
     m_quickImage = m_interactive;
     ReapplyEffects();
     if (!m_interactive) {
@@ -163,55 +163,15 @@ void CFrisketWidget::InvalidateQuads(const std::array<tCPointF, 4>& oldQuad,
   if (present) Present();
 }
 
-int CFrisketWidget::RenderPlainDisplay() {
-  CLayerCanvas* canvas = m_host->GetStencilCanvas();
+int CFrisketWidget::RenderDisplay() {
   CImage* image = GetImage();
-  if (!image) return 0;
-  CImNav target(image);
-  if (!target.IsValid()) return 5;
-  const uint32_t colour = GetColour() & 0x00FFFFFFu;
-  const tCPointF centre = GetCanvasCentre();
-  const float c = std::cos(kTurn * rotation);
-  const float s = std::sin(kTurn * rotation);
-  const tCPointF size = GetCanvasSize();
-  const tCRect& frame = GetFrame();
-  std::unique_ptr<CImNav8> mask;
-  if (shape == kShapeBitmap) {
-    mask = std::make_unique<CImNav8>(m_levels[0].get());
-    if (!mask->IsValid()) return 5;
+  switch (shape) {
+    case kShapeBitmap:
+      return RenderBitmapDisplay(image);
+    case kShapeRuler:
+      return RenderRulerDisplay(image);
+    default:
+      if (image) image->Clear();
+      return 0;
   }
-  const float root = std::sqrt(aspect);
-  const float sx = scale * root, sy = scale / root;
-  for (int y = 0; y < target.GetHeight(); ++y) {
-    PixelARGB* row = target.GetRow(y);
-    for (int x = 0; x < target.GetWidth(); ++x) {
-      // Sampled where the coverage samples the same cell, so that the drawn
-      // picture can stand in for the coverage at zoom 1.
-      const tCPointF window{static_cast<float>(frame.left + x), static_cast<float>(frame.top + y)};
-      const tCPointF d = canvas->WindowToCanvas(window) - centre;
-      // Into the stencil's own unrotated axes.
-      const float lx = d.x * c + d.y * s;
-      const float ly = -d.x * s + d.y * c;
-      int alpha = 0;
-      if (mask) {
-        float u = lx / sx, v = ly / sy;
-        if (flipHorizontal) u = -u;
-        if (flipVertical) v = -v;
-        u += static_cast<float>(m_maskRect.right) / 2.0f - 0.5f;
-        v += static_cast<float>(m_maskRect.bottom) / 2.0f - 0.5f;
-        const bool inside = u > -1.0f && v > -1.0f && u < static_cast<float>(m_maskRect.right) &&
-                            v < static_cast<float>(m_maskRect.bottom);
-        if (inside) {
-          alpha = mask->SampleBilinear(static_cast<int>(std::lround(u * 65536.0f)),
-                                       static_cast<int>(std::lround(v * 65536.0f)));
-          if (invert) alpha = 255 - alpha;
-        }
-      } else if (shape == kShapeRuler && std::fabs(lx) <= size.x / 2.0f &&
-                 std::fabs(ly) <= size.y / 2.0f) {
-        alpha = 255;
-      }
-      row[x] = PixelARGB(colour | (static_cast<uint32_t>(alpha) << 24));
-    }
-  }
-  return 0;
 }

@@ -277,6 +277,13 @@ int CFrisketWidget::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payloa
     Update(0);
     return 0;
   }
+  if (code == kMessageMenuChoice && set)
+    return OnMenuCommand(static_cast<int>(reinterpret_cast<intptr_t>(sender)),
+                         static_cast<uint32_t>(payload));
+  if (code == kMessageTypedText && set && payload)
+    return TakeTypedRotation(*PointerOf<tCString>(payload));
+  if (code == kQueryCursor && !set && sender == this)
+    return AnswerCursorQuery(PointerOf<int32_t>(payload));
   return CImWidget::OnMessage(code, sender, payload, set);
 }
 

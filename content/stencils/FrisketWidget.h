@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "framework/app/TimeStep.h"
+#include "framework/base/Array.h"
 #include "framework/base/Geometry.h"
 #include "framework/widgets/ImWidget.h"
 #include "paint/undo/UndoStencil.h"
 
 class CFrisketHost;
+class CImage;
 class CImage16;
+class CImNav;
+class tCString;
 class CImage8;
 class CImageBase;
 class CLayerCanvas;
@@ -114,6 +118,16 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   // without a canvas.
   tCPointF GetCanvasCentre() const;
 
+  // The pin marker's left-button drag: the marker follows the pointer and
+  // the pin point moves to its tip when it is let go. 0.
+  int OnPinLeftDown(CWidget* pin);
+  // The marker takes its own presses for that drag.
+  void TakePinPress(CWidget* pin);
+  // The marker's travel; with Shift the shorter axis (horizontal on a tie)
+  // becomes 0.
+  static tCPoint PinDragDelta(tCPoint travel, int shift);
+  // The pin point under the marker's tip, 4 right and 44 below its corner.
+  int SettlePin();
   // Which end zone of a ruler the point (in own coordinates) lies in: 0 or
   // 1, and -1 off the ends and for any other shape.
   int HitRulerEnd(tCPoint point);
@@ -145,8 +159,8 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   // a mask to save.
   int SaveMaskFile(const tCFRef* file, int fileType) const;
   int LoadMaskFile(const tCFRef* file);
-  // The mask to a file the user chooses: needs the file chooser, so far
-  // answers 0 and saves nothing.
+  // The mask as a PNG file the user names in the file chooser: 0, also
+  // when cancelled; 6 without a mask; the chooser's or the save's failure.
   int OnSaveMaskCommand();
 
   // The bounding rectangle on the canvas with a margin of 2 (right and
@@ -159,8 +173,70 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   // The stencil library's file filter: nonzero when the open file holds a
   // picture the image loader reads.
   static int IsStencilImageFile(tCStream* file);
+  // A bitmap stencil's picture in window pixels: the tinted cut-out with
+  // its relief, the quick form while interactive. 0, also without drawing
+  // for fewer than two mask levels, no target or an empty box; 5 when the
+  // target or a level cannot be locked.
+  int RenderBitmapDisplay(CImage* image);
+  // A ruler's picture in window pixels: the shaded bar with its outline,
+  // the graduations and numbers along its long edges and its unit name.
+  // 0, also without drawing for no target; 5 when it cannot be locked; the
+  // glyph build's failure.
+  int RenderRulerDisplay(CImage* image);
+  // The source unscaled with its centre at the point and its x axis along
+  // the unit direction: 8-bit sources as black ink, others as pictures.
+  static int StampRotatedImage(CImNav* target, CImageBase* source, tCPointF centre,
+                               tCPointF direction);
+  // The digits and points of the text from the glyph cache, centred on the
+  // point along the direction; 6 when a glyph is missing.
+  static int DrawRulerLabel(const tCString& text, tCPointF centre, tCPointF direction,
+                            CImNav* target);
+  // The glyph cache: digits 0 to 9, the point, the names of units 0 to 3.
+  static int BuildRulerGlyphs();
+  static int GetRulerGlyphCount();
+  static CImage8* GetRulerGlyph(int index);
+  static constexpr int kRulerUnitNameStrings[4] = {124040, 124041, 124042, 124043};
+  static constexpr int kRulerEndImage = 124032;
+  // Blurs the half-size 16-bit sums in the low halves and moves the red
+  // bytes of the full-size pixels that show anything by the relief they
+  // give, upsampled by two.
+  static void EmbossFromHalfSize(CImNav* half, CImNav* full);
   // What the stencil is, in a line, for lists and logs.
   const char* Describe() const;
+
+  // The menus whose entries a stencil carries out: the stencil pane's and
+  // its own context menu; their entries are named by their texts' ids.
+  static constexpr int kPaneMenu = 51200;
+  static constexpr int kContextMenu = 51201;
+  static constexpr uint32_t kEntryInches = 0xB2D05F0Cu;
+  static constexpr uint32_t kEntryCentimetres = 0xB2D05F0Du;
+  static constexpr uint32_t kEntryMillimetres = 0xB2D05F0Eu;
+  static constexpr uint32_t kEntryRemove = 0xB2D05F52u;
+  static constexpr uint32_t kEntryRulerMode = 0xB2D05F53u;
+  static constexpr uint32_t kEntryStencilMode = 0xB2D05F54u;
+  static constexpr uint32_t kEntryGuideMode = 0xB2D05F55u;
+  static constexpr uint32_t kEntryFlipHorizontal = 0xB2D05F56u;
+  static constexpr uint32_t kEntryFlipVertical = 0xB2D05F57u;
+  static constexpr uint32_t kEntryInvert = 0xB2D05F58u;
+  static constexpr uint32_t kEntrySaveMask = 0xB2D05F59u;
+  static constexpr uint32_t kEntryShowHide = 0xB2D05F5Cu;
+  static constexpr uint32_t kEntryScaleBack = 0xB2D05F5Eu;
+  static constexpr uint32_t kEntryPinToCentre = 0xB2D05F5Fu;
+  static constexpr uint32_t kEntryRotation = 0xB2D05F60u;
+  static constexpr uint32_t kMessageMenuChoice = 0xFF00110Du;
+  static constexpr uint32_t kMessageTypedText = 0xFF00104Eu;
+  static constexpr uint32_t kQueryCursor = 0xFF00104Bu;
+  // Carries out the entry of one of the two menus; anything else, or a
+  // stencil without a manager, does nothing. 0 or a rebuild's failure.
+  int OnMenuCommand(int menuId, uint32_t entry);
+  // The entries to tick and to grey out in the stencil's menus.
+  void MenuStates(tCArray<int>& checked, tCArray<int>& disabled) const;
+  // The rotation prompt's answer in degrees: a finite number is clamped to
+  // 0..360 and asked for as turns in [0, 1); anything else is ignored.
+  int TakeTypedRotation(const tCString& text);
+  // The pointer a press would explain: the arrow over a ruler's end, the
+  // move, rotate or scale cursor by key or tool, else no wish.
+  static int ChooseCursor(int tool, int space, int control, int alt, int overRulerEnd);
 
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
   int OnTick() override;
@@ -202,11 +278,13 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   };
   // The frame and drawn quads in window coordinates.
   SQuads ComputeQuads(CLayerCanvas* canvas) const;
-  // The seam of the display images: a bitmap stencil as its mask in the
-  // mode colour, a ruler as a plain bar, a circle clear.
-  int RenderPlainDisplay();
+  // The picture of the shape; a circle shows nothing.
+  int RenderDisplay();
   // The mask level whose size is nearest the stencil's on the canvas.
   int ChooseCoverageLevel() const;
+  int ChooseMode(int newMode);
+  int OpenRotationPrompt();
+  int AnswerCursorQuery(int32_t* code);
   int RenderBitmapCoverage(CImage16* mask, const tCRect& area) const;
   int RenderRulerCoverage(CImage16* mask, const tCRect& area) const;
   void MarkDirty() { m_dirty = 1; }

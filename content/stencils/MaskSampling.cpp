@@ -1,15 +1,7 @@
 #include "content/stencils/MaskSampling.h"
 
+#include "framework/imaging/FixedPoint.h"
 #include "framework/imaging/ImNav.h"
-
-namespace {
-
-// a moved toward b by the 0..255 fraction, rounded as the drawing aids do.
-int Mix(int a, int b, int fraction) {
-  return b >= a ? a + (((b - a) * fraction + 127) >> 8) : a - (((a - b) * fraction + 127) >> 8);
-}
-
-}  // namespace
 
 uint8_t SampleMaskInverted(const CImNav8& mask, int x, int y) {
   const int width = mask.GetWidth();
@@ -17,13 +9,12 @@ uint8_t SampleMaskInverted(const CImNav8& mask, int x, int y) {
   const int column = x >> 16;
   const int row = y >> 16;
   if (column < 0 || row < 0 || column >= width - 1 || row >= height - 1) return 0;
-  auto inverse = [&](int cx, int cy) {
+  auto inverse = [&](int cx, int cy) -> uint32_t {
     if (cx == 0 || cy == 0 || cx == width - 1 || cy == height - 1) return 0;
-    return 255 - mask.GetRow(cy)[cx];
+    return 255u - mask.GetRow(cy)[cx];
   };
-  const int fx = (x & 0xFFFF) >> 8;
-  const int fy = (y & 0xFFFF) >> 8;
-  const int upper = Mix(inverse(column, row), inverse(column + 1, row), fx);
-  const int lower = Mix(inverse(column, row + 1), inverse(column + 1, row + 1), fx);
-  return static_cast<uint8_t>(Mix(upper, lower, fy));
+  return static_cast<uint8_t>(BilinearByWeights(inverse(column, row), inverse(column + 1, row),
+                                                inverse(column, row + 1),
+                                                inverse(column + 1, row + 1), FixedWeight(x),
+                                                FixedWeight(y)));
 }

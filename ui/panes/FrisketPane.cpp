@@ -17,7 +17,6 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageImport.h"
 #include "framework/imaging/Resampling.h"
-#include "framework/text/TextList.h"
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/MaskWidget.h"
@@ -400,44 +399,12 @@ int CTN3FrisketPane::ToggleStencilShown(int index) {
   return RecordStencilShown(*stencil);
 }
 
-void CTN3FrisketPane::StencilMenuStates(const CFrisketWidget& stencil, tCArray<int>& checked,
-                                        tCArray<int>& disabled) {
-  if (stencil.shape == CFrisketWidget::kShapeRuler) {
-    disabled.Add(kFlipEntry);
-    disabled.Add(kInvertEntry);
-  }
-  if (!stencil.IsVisible()) checked.Add(kHiddenEntry);
-  switch (stencil.mode) {
-    case CFrisketWidget::kModeStencil:
-      checked.Add(kShowAsStencil);
-      break;
-    case CFrisketWidget::kModeRuler:
-      checked.Add(kShowAsRuler);
-      break;
-    case CFrisketWidget::kModeGuide:
-      checked.Add(kShowAsGuide);
-      break;
-    default:
-      break;
-  }
-}
-
 int CTN3FrisketPane::ShowStencilMenu(int index) {
   CFrisketWidget* stencil = GetStencil(index);
   CTN3UIManager* ui = GetUIManager();
-  CTN3MenuManager* menus = ui ? ui->GetMenuManager() : nullptr;
-  if (!stencil || !menus) return 0;
-  CTN3MenuInfo request;
-  request.descriptionId = kStencilMenu;
-  request.prebuiltMenu = CTextList::FindOrLoad(kStencilMenu, nullptr, nullptr, nullptr);
-  tCArray<int> checked;
-  tCArray<int> disabled;
-  StencilMenuStates(*stencil, checked, disabled);
-  request.checkedIds = &checked;
-  request.disabledIds = &disabled;
-  // The stencil hears its own menu's choice.
-  menus->ShowPopupMenu(&request, stencil);
-  return 0;
+  CTN3FrisketManager* stencils = ui ? ui->GetFrisketManager() : nullptr;
+  if (!stencil || !stencils) return 0;
+  return stencils->ShowStencilMenu(stencil);
 }
 
 int CTN3FrisketPane::OnControlClicked(CTN2Control* control, int64_t payload) {

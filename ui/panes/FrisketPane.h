@@ -46,7 +46,6 @@ class CTN3FrisketPane : public CTN3ResourcePane {
   static constexpr int kBuiltInMark = 124114;
   static constexpr int kShowHideLook = 124034;
   static constexpr int kMenuLook = 130050;
-  static constexpr int kStencilMenu = 51200;
   static constexpr int kPaneMenu = 100021;
   // The stencil menu's entries.
   static constexpr int kShowAsRuler = static_cast<int>(0xB2D05F53u);
@@ -106,9 +105,6 @@ class CTN3FrisketPane : public CTN3ResourcePane {
   int ToggleStencilShown(int index);
   int ShowStencilMenu(int index);
 
-  // The menu entries a stencil's menu shows checked and disabled.
-  static void StencilMenuStates(const CFrisketWidget& stencil, tCArray<int>& checked,
-                                tCArray<int>& disabled);
   // The size a picture takes in a thumbnail of the size, keeping its
   // shape; nothing for an empty one.
   static tCPoint FitThumbnail(int64_t width, int64_t height, tCPoint box);

@@ -150,7 +150,7 @@ TEST_F(FrisketPlacementTest, MaskLevelsHalveDownToAShortSideBelowEight) {
   narrow.SetHost(nullptr);
 }
 
-TEST_F(FrisketPlacementTest, UpdateFollowsTheViewAndShowsTheMaskInTheModeColour) {
+TEST_F(FrisketPlacementTest, UpdateFollowsTheViewAndShowsTheMaskTintedInTheModeColour) {
   canvas.zoom = 2.0f;
   CFrisketWidget stencil;
   stencil.SetHost(&host);
@@ -163,7 +163,9 @@ TEST_F(FrisketPlacementTest, UpdateFollowsTheViewAndShowsTheMaskInTheModeColour)
   EXPECT_EQ(stencil.IsDirty(), 0);
   CImNav image(stencil.GetImage());
   ASSERT_TRUE(image.IsValid());
-  EXPECT_EQ(image.GetRow(16)[26], 0xFFFF0909u);
+  // A flat middle shows the mode colour mixed with its row's grey: the box
+  // runs from row 4 to 28, so row 16 mixes in grey 128.
+  EXPECT_EQ(image.GetRow(16)[26], 0xFFE71F1Fu);
   EXPECT_EQ(image.GetRow(0)[0] >> 24, 0u);
 
   // A pure move leaves the picture alone.

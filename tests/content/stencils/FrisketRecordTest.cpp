@@ -267,8 +267,10 @@ TEST_F(FrisketRecordTest, TheMaskSavesAsAPictureAndLoadsBack) {
   CFrisketWidget empty;
   EXPECT_EQ(empty.SaveMaskFile(&file, FindFileTypeForWriting(tCString(u"png"))), 6);
   EXPECT_FALSE(std::filesystem::exists(path));
-  // Naming the file is the file chooser's, which is still to come.
-  EXPECT_EQ(stencil.OnSaveMaskCommand(), 0);
+  // The file chooser names the file: without an interface to show it,
+  // nothing is saved and the failure is answered.
+  EXPECT_EQ(stencil.OnSaveMaskCommand(), 24);
+  EXPECT_EQ(empty.OnSaveMaskCommand(), 6);
 }
 
 }  // namespace

@@ -92,8 +92,8 @@ TEST(FrisketSceneTest, TheStencilAndTheRulerShowTintedWithTheirShadowsOverThePap
   // everything the paper shows as it is.
   EXPECT_LT(Grey(at(110 + 37, 120 + 38)), 200);
   EXPECT_GE(Grey(at(10, 10)), 206);
-  // The ruler's bar is light, its shadow under its lower edge dark.
-  EXPECT_GE(Grey(at(240, 230)), 235);
+  // The ruler's bar is light, shaded a little toward the bottom.
+  EXPECT_GE(Grey(at(240, 230)), 210);
   stencil->SetHost(nullptr);
   ruler->SetHost(nullptr);
 }

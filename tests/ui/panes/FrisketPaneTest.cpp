@@ -11,16 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "content/library/ResourceCategory.h"
 #include "content/library/ResourceCollection.h"
 #include "content/stencils/FrisketManager.h"
 #include "content/stencils/FrisketWidget.h"
 #include "framework/base/File.h"
+#include "framework/base/ChunkHeader.h"
 #include "framework/base/FolderRef.h"
+#include "framework/base/MemFile.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageExport.h"
 #include "framework/widgets/MaskWidget.h"
 #include "framework/widgets/TxWidget.h"
+#include "tests/framework/base/RecordingMessageBox.h"
 #include "tests/ui/kit/DialogTesting.h"
 #include "ui/kit/Button.h"
 #include "ui/panes/FrisketPane.h"
@@ -200,7 +204,8 @@ TEST_F(FrisketPaneTest, TheStencilMenuChecksOneDisplayAndDisablesFlipsOfARuler) 
       {CFrisketWidget::kShapeBitmap, CFrisketWidget::kModeRuler, 1, {Pane::kShowAsRuler}, {}},
       {CFrisketWidget::kShapeBitmap, CFrisketWidget::kModeGuide, 0,
        {Pane::kHiddenEntry, Pane::kShowAsGuide}, {}},
-      {CFrisketWidget::kShapeRuler, CFrisketWidget::kModeRuler, 1, {Pane::kShowAsRuler},
+      {CFrisketWidget::kShapeRuler, CFrisketWidget::kModeRuler, 1,
+       {Pane::kShowAsRuler, static_cast<int>(CFrisketWidget::kEntryInches)},
        {Pane::kFlipEntry, Pane::kInvertEntry}},
   };
   for (const auto& c : cases) {
@@ -211,12 +216,69 @@ TEST_F(FrisketPaneTest, TheStencilMenuChecksOneDisplayAndDisablesFlipsOfARuler) 
     stencil.SetShownFlag(c.shown);
     tCArray<int> checked;
     tCArray<int> disabled;
-    Pane::StencilMenuStates(stencil, checked, disabled);
+    stencil.MenuStates(checked, disabled);
     std::vector<int> gotChecked(checked.GetData(), checked.GetData() + checked.GetCount());
     std::vector<int> gotDisabled(disabled.GetData(), disabled.GetData() + disabled.GetCount());
     EXPECT_EQ(gotChecked, c.checked);
     EXPECT_EQ(gotDisabled, c.disabled);
   }
+}
+
+TEST_F(FrisketPaneTest, AnImportedPictureIsListedInItsCategoryAndAFalseOneCopiesNothing) {
+  fs::create_directories(User() / "Mine");
+  friskets->GetCollection()->Rescan();
+  CTN3ResourceCategory* mine = friskets->GetCollection()->FindCategoryByName(tCString(u"Mine"));
+  ASSERT_NE(mine, nullptr);
+  const int serial = mine->GetSerial();
+  const fs::path elsewhere = fs::temp_directory_path() / "stencil-import";
+  WritePicture(elsewhere / "Drop.png", 30, 20);
+  // A file that begins like a PNG and holds no picture.
+  {
+    std::ofstream fake(elsewhere / "Fake.png", std::ios::binary);
+    fake << "\x89PNG\r\n\x1a\n" << std::string(40, 'x');
+  }
+  RecordingMessageBox boxes;
+  auto import = [&](const char* name) {
+    tCString path;
+    path.AssignNarrow((elsewhere / name).string().c_str());
+    return friskets->ImportFileIntoCategory(serial, tCFRef(path));
+  };
+  EXPECT_EQ(import("Drop.png"), 0);
+  EXPECT_TRUE(fs::exists(User() / "Mine" / "Drop.png"));
+  EXPECT_GE(mine->IndexOfItemByName(tCString(u"Drop")), 0);
+  EXPECT_TRUE(boxes.boxes.empty());
+
+  EXPECT_EQ(import("Fake.png"), 0);
+  EXPECT_FALSE(fs::exists(User() / "Mine" / "Fake.png"));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  // A category that is not there is refused outright.
+  EXPECT_EQ(friskets->ImportFileIntoCategory(serial + 100000, tCFRef(tCString(u"/nowhere.png"))), 24);
+  fs::remove_all(elsewhere);
+}
+
+TEST_F(FrisketPaneTest, NoCategoryTakesTheCanvasRowsNameAndTheRecentItemsGoWithThePreferences) {
+  SetString(0xB2D05F50, "On the Canvas");
+  CTN3ResourceCollection* library = friskets->GetCollection();
+  for (const char16_t* name : {u"On the Canvas", u"on THE canvas"})
+    EXPECT_EQ(library->AcceptsCategoryName(tCString(name)), 0) << tCString(name).ToNarrow();
+  EXPECT_EQ(library->AcceptsCategoryName(tCString(u"On the Canvas 2")), 1);
+
+  WritePicture(User() / "Mine/Square.png", 40, 40);
+  library->Rescan();
+  tCString path;
+  path.AssignNarrow((User() / "Mine/Square.png").string().c_str());
+  const tCFRef square(path);
+  ASSERT_EQ(library->AddRecentItem(&square, 0), 0);
+  tCMemFile stream;
+  ASSERT_EQ(friskets->OnMessage(CTN3FrisketManager::kMessageSaveSettings, nullptr,
+                                PayloadOf(static_cast<tCStream*>(&stream)), 1),
+            0);
+  // The chunk of the recent items, naming the picture.
+  ASSERT_EQ(stream.SeekToStart(), 0);
+  tCChunkHeader header;
+  ASSERT_EQ(header.Read(&stream), 0);
+  EXPECT_EQ(static_cast<uint32_t>(header.tag), 0xFF003701u);
+  EXPECT_GT(header.size, 0);
 }
 
 }  // namespace
