@@ -44,7 +44,7 @@ int CAdjustmentDlgBase::UpdateNavigator() {
   if (!canvas) return kResultSuccess;
   m_previewRegion = RegionAround(m_workRect.Centre(), m_previewFrame.Size(),
                                  {canvas->GetWidth(), canvas->GetHeight()});
-  return kResultSuccess;
+  return ShowPreviewRegion();
 }
 
 int CAdjustmentDlgBase::MovePreviewRegion(tCPoint centre) {
