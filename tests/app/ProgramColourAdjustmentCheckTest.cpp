@@ -42,6 +42,8 @@ constexpr uint32_t kShowBlur = 0xB2DFA0A1u;
 constexpr uint32_t kMessageValueChosen = 0xFF001039u;
 constexpr int kTickLimit = 200;
 constexpr int kSettle = 3;
+// A row of the paint's band that the view shows.
+constexpr int kInViewRow = 360;
 
 class AdjustingApp : public CDWKApp {
  public:
@@ -88,6 +90,10 @@ class AdjustingApp : public CDWKApp {
   // The previewed part at the opening, after a move of 2 pixels on the
   // preview widget, and after the drag.
   tCRect regionBefore, regionAfterNudge, region;
+  // When the canvas preview ended: the painting's part in the view, and the
+  // canvas image over the red and the blue paint.
+  tCRectF visible;
+  uint32_t redComposed = 0, blueComposed = 0, blueComposedBefore = 0;
   std::vector<uint32_t> redEachDrawingTick;
   // Window pixels across the red paint's left edge.
   std::vector<uint32_t> edgeBefore, edgeBlurred;
@@ -111,6 +117,10 @@ class AdjustingApp : public CDWKApp {
     canvas->ResetDirtySpans();
     canvas->MarkDirtyRect(0, 0, w, h);
     canvas->RenderAndInvalidate({0, 0, w, h}, 1);
+    // Zoomed in, the view shows the top left quarter of the painting: the
+    // red paint's upper part and none of the blue.
+    canvas->SetZoom(2.0f, 0);
+    canvas->SetViewOrigin(0, 0, 1);
   }
 
   // The window's pixel over a canvas point.
@@ -142,6 +152,21 @@ class AdjustingApp : public CDWKApp {
     if (!nav.IsValid() || x < 0 || y < 0 || x >= nav.GetWidth() || y >= nav.GetHeight()) return 0;
     return nav.GetRow(y)[x];
   }
+  // The painting's part that the window shows.
+  tCRectF InWindow() {
+    WindowImage image;
+    m_headless.GetBackend().GetWindowImage(GetMainWindow()->GetHandle(), image);
+    const tCPoint window{image.width, image.height};
+    const tCPointF topLeft = Canvas()->WindowToCanvas({0.0f, 0.0f});
+    const tCPointF bottomRight = Canvas()->WindowToCanvas(
+        {static_cast<float>(window.x), static_cast<float>(window.y)});
+    return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+  }
+  // The canvas image's pixel at a canvas point.
+  uint32_t Composed(int x, int y) {
+    CImNav nav(Canvas()->GetCompositeImage());
+    return nav.IsValid() ? nav.GetRow(y)[x] : 0;
+  }
   // The preview widget shows the whole painting small while pressed; the
   // drag ends over the red paint's middle on it.
   void DragPreviewOverRed() {
@@ -161,12 +186,12 @@ class AdjustingApp : public CDWKApp {
     widget->CallDragHandler(&handled, over, kPhaseContinue);
     widget->CallDragHandler(&handled, over, kPhaseEnd);
   }
-  uint32_t RedOnScreen() { return OnScreen(Canvas()->GetWidth() / 4, Canvas()->GetHeight() / 2); }
+  uint32_t RedOnScreen() { return OnScreen(Canvas()->GetWidth() / 4, kInViewRow); }
   std::vector<uint32_t> EdgeOnScreen() {
     std::vector<uint32_t> edge;
     const int x0 = Canvas()->GetWidth() / 8;
     for (int x = x0 - 12; x <= x0 + 12; x += 3)
-      edge.push_back(OnScreen(x, Canvas()->GetHeight() / 2));
+      edge.push_back(OnScreen(x, kInViewRow));
     return edge;
   }
 
@@ -183,6 +208,7 @@ class AdjustingApp : public CDWKApp {
       case 1:
         original = CurrentLayerCellBytes(Canvas());
         redBefore = RedOnScreen();
+        blueComposedBefore = Composed(Canvas()->GetWidth() * 3 / 4, kInViewRow);
         GetBackbone()->GetScriptManager().WriteScriptHeader(0);
         GetUIManager()->ExecuteCommand(kShowColourAdjustment, {}, this);
         break;
@@ -210,6 +236,9 @@ class AdjustingApp : public CDWKApp {
         }
         previewed = CurrentLayerCellBytes(Canvas());
         redPreviewed = RedOnScreen();
+        visible = InWindow();
+        redComposed = Composed(Canvas()->GetWidth() / 4, kInViewRow);
+        blueComposed = Composed(Canvas()->GetWidth() * 3 / 4, kInViewRow);
         cloneMade = Dialog()->GetPreviewLayer() != nullptr;
         cloneInStack = Canvas()->GetLayerManager()->GetLayer(Dialog()->GetLayerIndex()) ==
                        Dialog()->GetPreviewLayer();
@@ -359,6 +388,12 @@ TEST_F(ProgramColourAdjustmentCheck, TheHueSliderPreviewsOnScreenAndOkAppliesWit
   EXPECT_GT(app.ticksInState[CAdjustmentDlgBase::kPreviewDrawing], 1)
       << "the canvas preview came in one piece";
   EXPECT_LT(Red(app.redPreviewed), Green(app.redPreviewed)) << "the preview shows no new hue";
+  // The view shows the red paint but not the blue, whose tiles lie wholly
+  // out of view: only the red is previewed.
+  ASSERT_LE(app.visible.right, 1280 * 5 / 8) << "the blue paint is in view";
+  ASSERT_GT(app.visible.bottom, kInViewRow);
+  EXPECT_LT(Red(app.redComposed), Green(app.redComposed)) << "the red paint was not previewed";
+  EXPECT_EQ(app.blueComposed, app.blueComposedBefore) << "paint out of view was previewed";
   EXPECT_NE(app.applied, app.original);
   EXPECT_LT(Red(app.redApplied), Green(app.redApplied)) << "OK shows no new hue";
   EXPECT_EQ(app.undone, 0);

@@ -37,6 +37,27 @@ tCRect Intersection(const tCRect& a, const tCRect& b) {
 
 bool IsEmpty(const tCRect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
 
+// Whether any of a canvas rectangle shows in the window: its box there,
+// clipped to the backdrop, the window's own widget.
+bool IsInWindow(CCanvas& canvas, const tCRect& rect) {
+  CWidget* widget = canvas.GetWidget();
+  CWidget* backdrop = widget->GetBackdrop();
+  if (!backdrop) return false;
+  tCRectF box(1e20f, 1e20f, -1e20f, -1e20f);
+  for (const tCPoint corner : {rect.TopLeft(), rect.TopRight(), rect.BottomLeft(),
+                               rect.BottomRight()}) {
+    const tCPointF at = canvas.CanvasToWindow(
+        {static_cast<float>(corner.x), static_cast<float>(corner.y)});
+    box = {std::min(box.left, at.x), std::min(box.top, at.y), std::max(box.right, at.x),
+           std::max(box.bottom, at.y)};
+  }
+  tCRect inWindow{static_cast<int>(box.left), static_cast<int>(box.top),
+                  static_cast<int>(std::lround(box.right + 1.0f)),
+                  static_cast<int>(std::lround(box.bottom + 1.0f))};
+  widget->LocalToRootRect(inWindow);
+  return !IsEmpty(Intersection(inWindow, {0, 0, backdrop->GetWidth(), backdrop->GetHeight()}));
+}
+
 }  // namespace
 
 int CAdjustmentDlgBase::UpdateNavigator() {
@@ -118,18 +139,15 @@ int CAdjustmentDlgBase::TickCanvasPreview() {
 // cost only the test.
 bool CAdjustmentDlgBase::TakeNextTile(CCanvas& canvas, tCRect& tile) {
   constexpr int kSide = kPreviewTileSize;
-  const tCRectF visible = canvas.GetVisibleArea();
   while (m_previewRow <= canvas.GetHeight() / kSide) {
-    const int left = m_previewColumn * kSide;
-    const int top = m_previewRow * kSide;
+    const tCRect whole{m_previewColumn * kSide, m_previewRow * kSide,
+                       (m_previewColumn + 1) * kSide, (m_previewRow + 1) * kSide};
     if (++m_previewColumn > canvas.GetWidth() / kSide) {
       m_previewColumn = 0;
       ++m_previewRow;
     }
-    const bool seen = left < visible.right && left + kSide > visible.left &&
-                      top < visible.bottom && top + kSide > visible.top;
-    if (!seen) continue;
-    tile = Intersection({left, top, left + kSide, top + kSide}, m_workRect);
+    if (!IsInWindow(canvas, whole)) continue;
+    tile = Intersection(whole, m_workRect);
     if (!IsEmpty(tile)) return true;
   }
   return false;
