@@ -1,6 +1,9 @@
 #include "ui/dialogs/ColourAdjustment.h"
 
+#include <smmintrin.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +18,10 @@ namespace {
 
 constexpr float kMaxBias = 0.8f;
 constexpr float kMaxGainContrast = 0.9999f;
+// The HSL conversions' fractions of a turn.
+constexpr float kOneSixth = 0.16666667f;
+constexpr float kOneThird = 0.33333334f;
+constexpr float kTwoThirds = 0.6666667f;
 
 float ClampUnit(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f); }
 
@@ -74,6 +81,91 @@ SRgb HueAndSaturation(SRgb c, const SColourAdjustment& a, float colourizeHue) {
   return {ToByte(r), ToByte(g), ToByte(b)};
 }
 
+// The hue step of four colours at once, lane by lane the very operations
+// of HueAndSaturation and the HSL conversions, so that every byte agrees;
+// false, with nothing written, where a shifted hue lies outside the range
+// WrapHue takes without fmod.
+bool HueAndSaturationFour(const SRgb (&in)[4], const SColourAdjustment& a, float colourizeHue,
+                          SRgb (&out)[4]) {
+  const auto channel = [&](uint32_t SRgb::*member) {
+    return _mm_div_ps(_mm_cvtepi32_ps(_mm_setr_epi32(static_cast<int>(in[0].*member),
+                                                     static_cast<int>(in[1].*member),
+                                                     static_cast<int>(in[2].*member),
+                                                     static_cast<int>(in[3].*member))),
+                      _mm_set1_ps(255.0f));
+  };
+  const __m128 r = channel(&SRgb::r), g = channel(&SRgb::g), b = channel(&SRgb::b);
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+  const __m128 max = _mm_max_ps(_mm_max_ps(r, g), b);
+  const __m128 min = _mm_min_ps(_mm_min_ps(r, g), b);
+  const __m128 l = _mm_mul_ps(_mm_add_ps(max, min), half);
+  const __m128 d = _mm_sub_ps(max, min);
+  const __m128 grey = _mm_cmpeq_ps(d, zero);
+  __m128 s = _mm_blendv_ps(_mm_div_ps(d, _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(2.0f), max), min)),
+                           _mm_div_ps(d, _mm_add_ps(max, min)), _mm_cmplt_ps(l, half));
+  __m128 h = _mm_add_ps(_mm_div_ps(_mm_sub_ps(r, g), d), _mm_set1_ps(4.0f));
+  h = _mm_blendv_ps(h, _mm_add_ps(_mm_div_ps(_mm_sub_ps(b, r), d), _mm_set1_ps(2.0f)),
+                    _mm_cmpeq_ps(max, g));
+  h = _mm_blendv_ps(h, _mm_div_ps(_mm_sub_ps(g, b), d), _mm_cmpeq_ps(max, r));
+  h = _mm_mul_ps(h, _mm_set1_ps(kOneSixth));
+  h = _mm_blendv_ps(h, _mm_add_ps(h, one), _mm_cmplt_ps(h, zero));
+  h = _mm_blendv_ps(h, zero, grey);
+  s = _mm_blendv_ps(s, zero, grey);
+
+  const __m128 lit = _mm_and_ps(_mm_cmpgt_ps(l, zero), _mm_cmplt_ps(l, one));
+  __m128 hasHue = _mm_and_ps(lit, _mm_cmpgt_ps(s, zero));
+  if (a.colourize && a.saturation > 0.0f) {
+    h = _mm_blendv_ps(_mm_set1_ps(colourizeHue), h, hasHue);
+    hasHue = lit;
+  }
+  const __m128 shifted = _mm_add_ps(_mm_set1_ps(a.hueShift), h);
+  const __m128 below =
+      _mm_and_ps(_mm_cmpgt_ps(shifted, _mm_set1_ps(-1.0f)), _mm_cmplt_ps(shifted, one));
+  const __m128 above =
+      _mm_and_ps(_mm_cmpge_ps(shifted, one), _mm_cmplt_ps(shifted, _mm_set1_ps(2.0f)));
+  if (_mm_movemask_ps(_mm_or_ps(below, above)) != 0xF) return false;
+  h = _mm_blendv_ps(shifted, _mm_sub_ps(shifted, one), above);
+  h = _mm_blendv_ps(h, _mm_add_ps(h, one), _mm_cmplt_ps(h, zero));
+  const bool changes = !(a.saturation == 0.0f && a.hueShift == 0.0f);
+  if (a.saturation > 0.0f)
+    s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(a.saturation * a.saturation), _mm_sub_ps(one, s)));
+  if (a.saturation < 0.0f) s = _mm_mul_ps(s, _mm_set1_ps(1.0f + a.saturation));
+
+  const __m128 q = _mm_blendv_ps(_mm_sub_ps(_mm_add_ps(l, s), _mm_mul_ps(l, s)),
+                                 _mm_mul_ps(l, _mm_add_ps(one, s)), _mm_cmple_ps(l, half));
+  const __m128 p = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(2.0f), l), q);
+  const __m128 six = _mm_set1_ps(6.0f), twoThirds = _mm_set1_ps(kTwoThirds);
+  const auto level = [&](__m128 t) {
+    t = _mm_blendv_ps(_mm_blendv_ps(t, _mm_add_ps(t, one), _mm_cmplt_ps(t, zero)),
+                      _mm_sub_ps(t, one), _mm_cmpge_ps(t, one));
+    const __m128 qp = _mm_sub_ps(q, p);
+    const __m128 falling =
+        _mm_add_ps(p, _mm_mul_ps(_mm_mul_ps(qp, _mm_sub_ps(twoThirds, t)), six));
+    __m128 v = _mm_blendv_ps(p, falling, _mm_cmplt_ps(t, twoThirds));
+    v = _mm_blendv_ps(v, q, _mm_cmplt_ps(t, half));
+    return _mm_blendv_ps(v, _mm_add_ps(p, _mm_mul_ps(_mm_mul_ps(qp, t), six)),
+                         _mm_cmplt_ps(t, _mm_set1_ps(kOneSixth)));
+  };
+  const __m128 sGrey = _mm_cmpeq_ps(s, zero);
+  const auto bytes = [&](__m128 x) {
+    alignas(16) int32_t lanes[4];
+    x = _mm_round_ps(_mm_mul_ps(x, _mm_set1_ps(255.0f)),
+                     _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes),
+                    _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(x, zero), _mm_set1_ps(255.0f))));
+    return std::array<int32_t, 4>{lanes[0], lanes[1], lanes[2], lanes[3]};
+  };
+  const auto red = bytes(_mm_blendv_ps(level(_mm_add_ps(h, _mm_set1_ps(kOneThird))), l, sGrey));
+  const auto green = bytes(_mm_blendv_ps(level(h), l, sGrey));
+  const auto blue = bytes(_mm_blendv_ps(level(_mm_sub_ps(h, _mm_set1_ps(kOneThird))), l, sGrey));
+  const int kept = changes ? ~_mm_movemask_ps(hasHue) : 0xF;
+  for (int i = 0; i < 4; ++i)
+    out[i] = (kept >> i) & 1 ? in[i]
+                             : SRgb{static_cast<uint32_t>(red[i]), static_cast<uint32_t>(green[i]),
+                                    static_cast<uint32_t>(blue[i])};
+  return true;
+}
+
 // The contrast curve of one channel: a gain curve for more contrast, a
 // pull towards the brightness's grey level for less (that level itself
 // stays put).
@@ -108,14 +200,51 @@ class CCellTransform {
     }
   }
 
-  uint32_t operator()(uint32_t colour) {
-    if (colour == m_lastIn) return m_lastOut;
-    m_lastIn = colour;
-    m_lastOut = Transform(colour);
-    return m_lastOut;
+  // The transformed colour into *out, at once or at the next Flush: colours
+  // that miss the memo take the hue step four at a time.
+  void Write(uint32_t colour, uint32_t* out) {
+    if (colour == m_lastIn) {
+      *out = m_lastOut;
+      return;
+    }
+    if (!m_changesHue) {
+      m_lastIn = colour;
+      *out = m_lastOut = Transform(colour);
+      return;
+    }
+    m_queued[m_count] = colour;
+    m_outs[m_count] = out;
+    if (++m_count == 4) Flush();
+  }
+  // Before the cells written to are let go.
+  void Flush() {
+    if (m_count == 0) return;
+    if (m_count < 4 || !TransformFour())
+      for (int i = 0; i < m_count; ++i) *m_outs[i] = Transform(m_queued[i]);
+    m_lastIn = m_queued[m_count - 1];
+    m_lastOut = *m_outs[m_count - 1];
+    m_count = 0;
   }
 
  private:
+  bool TransformFour() {
+    SRgb brightened[4], changed[4];
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t colour = m_queued[i];
+      brightened[i] = {m_brightened[(colour >> 16) & 0xFFu], m_brightened[(colour >> 8) & 0xFFu],
+                       m_brightened[colour & 0xFFu]};
+    }
+    if (!HueAndSaturationFour(brightened, m_adjustment, m_colourizeHue, changed)) return false;
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t alpha = m_queued[i] >> 24;
+      *m_outs[i] = alpha == 0 ? 0
+                              : alpha << 24 | uint32_t{m_contrasted[changed[i].r]} << 16 |
+                                    uint32_t{m_contrasted[changed[i].g]} << 8 |
+                                    m_contrasted[changed[i].b];
+    }
+    return true;
+  }
+
   uint32_t Transform(uint32_t colour) const {
     const uint32_t alpha = colour >> 24;
     if (alpha == 0) return 0;
@@ -136,7 +265,16 @@ class CCellTransform {
   // Transparent colours become 0, so 0 starts the memo truthfully.
   uint32_t m_lastIn = 0;
   uint32_t m_lastOut = 0;
+  uint32_t m_queued[4] = {};
+  uint32_t* m_outs[4] = {};
+  int m_count = 0;
 };
+
+// Whether the cell after column col of a walk from left lies in the next
+// tile, where the cells written so far are let go.
+bool EndsTile(int left, int col) {
+  return ((left + col + 1) & (CPaintCellMap::kTileSize - 1)) == 0;
+}
 
 tCRect ClippedTo(tCRect rect, tCPoint size) {
   return {std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, size.x),
@@ -161,9 +299,13 @@ int AdjustFromSnapshot(CLayer* destination, tCRect rect, const CCellTransform& t
       cells.Seek(0, row, 1);
       for (int col = 0; col < cells.GetWidth(); ++col, ++pixel) {
         CPaintCell* cell = cells.NextCell(1);
-        if (!cell || (*pixel >> 24) == 0) continue;
-        *cell = {transformed(*pixel), 0, 0, 0};
+        if (cell && (*pixel >> 24) != 0) {
+          *cell = {0, 0, 0, 0};
+          transformed.Write(*pixel, &cell->colour);
+        }
+        if (EndsTile(rect.left, col)) transformed.Flush();
       }
+      transformed.Flush();
     }
   });
   snapshot->UnlockAllPixels();
@@ -180,8 +322,10 @@ void AdjustCells(CLayer* destination, CLayer* source, tCRect rect,
         from.Seek(0, row, 0);
         for (int col = 0; col < from.GetWidth(); ++col) {
           CPaintCell* cell = from.NextCell(0);
-          if (cell && !cell->IsEmpty()) cell->colour = transformed(cell->colour);
+          if (cell && !cell->IsEmpty()) transformed.Write(cell->colour, &cell->colour);
+          if (EndsTile(rect.left, col)) transformed.Flush();
         }
+        transformed.Flush();
       }
       return;
     }
@@ -192,10 +336,13 @@ void AdjustCells(CLayer* destination, CLayer* source, tCRect rect,
       for (int col = 0; col < from.GetWidth(); ++col) {
         const CPaintCell* cell = from.NextCell(0);
         CPaintCell* written = to.NextCell(1);
-        if (!cell || cell->IsEmpty() || !written) continue;
-        *written = *cell;
-        written->colour = transformed(cell->colour);
+        if (cell && !cell->IsEmpty() && written) {
+          *written = *cell;
+          transformed.Write(cell->colour, &written->colour);
+        }
+        if (EndsTile(rect.left, col)) transformed.Flush();
       }
+      transformed.Flush();
     }
   });
 }

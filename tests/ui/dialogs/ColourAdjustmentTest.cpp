@@ -160,12 +160,15 @@ TEST(ColourAdjustmentTest, ATransparentColourBecomesZeroAndContrastNearOneStaysF
 namespace {
 
 // Paint over several tile rows with runs of one colour, colours that all
-// differ, transparent paint and holes; its look is its colours.
+// differ, greys, transparent paint and holes; its look is its colours.
 constexpr int kWide = 300, kTall = 290;
 
 uint32_t PaintedColour(int x, int y) {
   if (x < 40) return 0xFF20A040u;
   if ((x + y) % 17 == 0) return 0x00FF8040u;
+  // Greys from black to white, which only colourize gives a hue.
+  if ((x * 3 + y) % 11 == 0)
+    return 0xFF000000u | static_cast<uint32_t>(x * 7 + y) % 256u * 0x010101u;
   return (0x40u + static_cast<uint32_t>(x + y) % 0xC0u) << 24 |
          (static_cast<uint32_t>(y * 977 + x * 131) & 0xFFFFFFu);
 }
@@ -174,7 +177,8 @@ void PaintCells(CLayer& layer) {
   layer.Resize(kWide, kTall);
   for (int y = 0; y < kTall; ++y)
     for (int x = 0; x < kWide; ++x)
-      if ((x * 7 + y) % 23 != 0) PutCell(*layer.GetPaintCellMap(), x, y, {PaintedColour(x, y), 60, 2, 1});
+      if ((x * 7 + y) % 23 != 0)
+        PutCell(*layer.GetPaintCellMap(), x, y, {PaintedColour(x, y), 60, 2, 1});
 }
 
 std::vector<CPaintCell> AllCells(CLayer& layer) {
@@ -200,8 +204,9 @@ void AdjustCellByCell(CLayer& destination, CLayer& source, const tCRect& rect,
     for (int x = rect.left; x < rect.right; ++x) {
       if (look) {
         const uint32_t pixel = PaintedColour(x, y);
-        if (pixel >> 24) PutCell(*destination.GetPaintCellMap(), x, y,
-                                 {TransformColour(adjustment, hue, pixel), 0, 0, 0});
+        if (pixel >> 24)
+          PutCell(*destination.GetPaintCellMap(), x, y,
+                  {TransformColour(adjustment, hue, pixel), 0, 0, 0});
         continue;
       }
       const CPaintCell* cell = CellAt(*source.GetPaintCellMap(), x, y);
