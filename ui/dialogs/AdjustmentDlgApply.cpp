@@ -175,7 +175,7 @@ int CAdjustmentDlgBase::ApplyToLayer() {
   if (!m_backup || m_workRect.right <= m_workRect.left) {
     if (const int result = PrepareWorkArea()) return result;
   }
-  if (const int result = ApplyToRegion({0, 0, canvas->GetWidth(), canvas->GetHeight()}, 0))
+  if (const int result = ApplyToRegion({0, 0, canvas->GetWidth(), canvas->GetHeight()}, 0, 0))
     return result;
   return RenderWholePainting(*canvas);
 }

@@ -62,12 +62,6 @@ class CAdjustmentDlgBase : public CTN3Pane {
   int GetPreviewState() const { return m_previewState; }
   // The part of the painting the preview widget shows at full size.
   const tCRect& GetPreviewRegion() const { return m_previewRegion; }
-  // Moves the previewed part to be centred on a canvas point (kept inside
-  // the canvas) and previews it: what a drag on the thumbnail ends with.
-  int MovePreviewRegion(tCPoint centre);
-  // One step of the canvas preview, as the pane's tick runs it: 0 or the
-  // failure of the tile's preview.
-  int TickCanvasPreview();
 
  protected:
   virtual int BuildControls() { return 0; }
@@ -93,7 +87,9 @@ class CAdjustmentDlgBase : public CTN3Pane {
 
   // Fresh copies for a new opening or a replay; the work rectangle.
   int PrepareWorkArea();
-  int ApplyToRegion(tCRect rect, int preview) { return ApplyToRegion(rect, preview, 1); }
+  // A preview is composed into the canvas image, and shown in the window
+  // when asked; the final apply redraws the painting.
+  int ApplyToRegion(tCRect rect, int preview, int show);
   int ApplyToLayer();
   int UpdatePreview();
   int RecordUndo(int index, uint32_t message, const void* record, int size);
@@ -114,10 +110,10 @@ class CAdjustmentDlgBase : public CTN3Pane {
   int AddRow(int rowId, CWidget*& row);
   int MakeSnapshot(CCanvas& canvas);
   int ClonePreviewLayer(CLayer& layer);
-  // The preview composed into the canvas image, and shown in the window
-  // when asked.
   int PreviewRegion(CCanvas& canvas, CLayer& layer, const tCRect& rect, int show);
-  int ApplyToRegion(tCRect rect, int preview, int show);
+  // One step of the canvas preview, as the pane's tick runs it: 0 or the
+  // failure of the tile's preview.
+  int TickCanvasPreview();
   // The preview region centred on the work area and the preview widget's
   // picture of it.
   int UpdateNavigator();

@@ -68,14 +68,6 @@ int CAdjustmentDlgBase::UpdateNavigator() {
   return ShowPreviewRegion();
 }
 
-int CAdjustmentDlgBase::MovePreviewRegion(tCPoint centre) {
-  CCanvas* canvas = GetCanvas();
-  if (!canvas) return kResultSuccess;
-  m_previewRegion =
-      RegionAround(centre, m_previewFrame.Size(), {canvas->GetWidth(), canvas->GetHeight()});
-  return UpdatePreview();
-}
-
 // The canvas image under the preview region, centred in the widget's
 // picture; the rest of the picture takes the widget's colour.
 int CAdjustmentDlgBase::ShowPreviewRegion() {
