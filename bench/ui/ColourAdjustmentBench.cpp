@@ -1,13 +1,16 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/AllowedProcessors.h"
 #include "bench/BesideFloor.h"
+#include "framework/base/JobGroup.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellNav.h"
 #include "ui/dialogs/ColourAdjustment.h"
 
 // The colour adjustment's final apply over a 4096 x 4096 layer full of
 // paint (hue shift, saturation and contrast together), beside a plain
-// per-cell copy of the same cells into another layer.
+// per-cell copy of the same cells into another layer, with one worker and
+// with as many as the process may use.
 
 namespace {
 
@@ -30,11 +33,15 @@ struct SLayers {
 };
 
 void BM_ColourAdjustment4096(benchmark::State& state) {
+  const int savedWorkers = ProcessorCount;
+  ProcessorCount = static_cast<int>(state.range(0));
   SLayers layers;
   const SColourAdjustment adjustment{0, 0, 0.2f, 0.0f, 0.3f, 0.25f, 0, 0};
   const tCRect whole{0, 0, kSide, kSide};
-  RunBesideFloor(
-      state, "copy_over_adjust",
+  // One worker on the thread's processor time, more by the wall clock.
+  const Timing timing = ProcessorCount > 1 ? Timing::kWall : Timing::kThread;
+  TimeBesideFloor(
+      state, timing, "copy_over_adjust", [] {},
       [&] { AdjustColourRegion(&layers.layer, &layers.layer, whole, adjustment, 0.0f, nullptr); },
       [&] {
         CPaintCellNav from(layers.layer.GetPaintCellMap());
@@ -45,7 +52,12 @@ void BM_ColourAdjustment4096(benchmark::State& state) {
           for (int col = 0; col < kSide; ++col) *to.NextCell(1) = *from.NextCell(0);
         }
       });
+  ProcessorCount = savedWorkers;
 }
-BENCHMARK(BM_ColourAdjustment4096)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ColourAdjustment4096)
+    ->Apply(OneAndAllowedWorkers)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <new>
 
 #include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
 #include "canvas/SelectionMask.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Progress.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
+#include "framework/widgets/Widget.h"
 #include "paint/Layer.h"
 #include "paint/layers/LayerManager.h"
 #include "paint/undo/UndoManager.h"
@@ -36,6 +38,14 @@ class CStandIn {
   CLayerBase* m_real;
 };
 
+// The dirty spans into the canvas image alone: the window shows the
+// preview only where the canvas preview draws its tiles.
+int RenderComposite(CCanvas& canvas) {
+  CTN3Renderer* renderer = canvas.GetRenderer();
+  if (!renderer) return kResultCreateFailed;
+  return renderer->RenderRegion(canvas.GetCompositeImage(), &canvas, 0, 0, -1, nullptr, 0);
+}
+
 }  // namespace
 
 CCanvas* CAdjustmentDlgBase::GetCanvas() {
@@ -59,21 +69,22 @@ void CAdjustmentDlgBase::DropWorkCopies() {
 }
 
 int CAdjustmentDlgBase::PrepareWorkArea() {
+  m_previewState = kPreviewStopped;
   DropWorkCopies();
   CCanvas* canvas = GetCanvas();
   if (!canvas) return kResultSuccess;
   m_workRect = {0, 0, canvas->GetWidth(), canvas->GetHeight()};
   m_backup.reset();
   const tCRect selected = SelectionMaskBounds(canvas);
-  if (selected.right < 0 || selected.right <= selected.left || selected.bottom <= selected.top)
-    return kResultSuccess;
-  CLayer* layer = GetPaintLayer();
-  if (!layer) return kResultSuccess;
-  auto backup = std::make_unique<CPaintCellMap>();
-  if (const int result = BackUpCells(*layer, selected, *backup)) return result;
-  m_workRect = selected;
-  m_backup = std::move(backup);
-  return kResultSuccess;
+  if (selected.right >= 0 && selected.right > selected.left && selected.bottom > selected.top) {
+    CLayer* layer = GetPaintLayer();
+    if (!layer) return kResultSuccess;
+    auto backup = std::make_unique<CPaintCellMap>();
+    if (const int result = BackUpCells(*layer, selected, *backup)) return result;
+    m_workRect = selected;
+    m_backup = std::move(backup);
+  }
+  return UpdateNavigator();
 }
 
 // Only while a selection exists: the cells outside it go back.
@@ -117,7 +128,8 @@ int CAdjustmentDlgBase::ClonePreviewLayer(CLayer& layer) {
 }
 
 // The real layer is back in the stack before any return.
-int CAdjustmentDlgBase::PreviewRegion(CCanvas& canvas, CLayer& layer, const tCRect& rect) {
+int CAdjustmentDlgBase::PreviewRegion(CCanvas& canvas, CLayer& layer, const tCRect& rect,
+                                      int show) {
   if (!m_previewLayer) {
     if (const int result = ClonePreviewLayer(layer)) return result;
   }
@@ -129,14 +141,14 @@ int CAdjustmentDlgBase::PreviewRegion(CCanvas& canvas, CLayer& layer, const tCRe
     if (!result) {
       canvas.ResetDirtySpans();
       canvas.MarkDirtyRect(rect.left, rect.top, rect.right, rect.bottom);
-      result = canvas.RenderAndInvalidate(rect, 1);
+      result = show ? canvas.RenderAndInvalidate(rect, 1) : RenderComposite(canvas);
     }
   }
   m_previewLayer->ResetPaint();
   return result;
 }
 
-int CAdjustmentDlgBase::ApplyToRegion(tCRect rect, int preview) {
+int CAdjustmentDlgBase::ApplyToRegion(tCRect rect, int preview, int show) {
   CCanvas* canvas = GetCanvas();
   CLayer* layer = GetPaintLayer();
   if (!canvas || !layer) return kResultSuccess;
@@ -146,7 +158,7 @@ int CAdjustmentDlgBase::ApplyToRegion(tCRect rect, int preview) {
   if (m_useSnapshot && !m_snapshot) {
     if (const int result = MakeSnapshot(*canvas)) return result;
   }
-  if (preview) return PreviewRegion(*canvas, *layer, rect);
+  if (preview) return PreviewRegion(*canvas, *layer, rect, show);
   m_previewLayer.reset();
   if (const int result = AdjustRegion(layer, layer, rect, 0)) return result;
   if (const int result = ConfineToSelection(*canvas, *layer, rect)) return result;
@@ -158,18 +170,24 @@ int CAdjustmentDlgBase::ApplyToLayer() {
   CCanvas* canvas = GetCanvas();
   if (!canvas) return kResultSuccess;
   tCProgress progress(100, tCString(), 1);
+  m_previewState = kPreviewStopped;
   // A selection made since the opening gets its backup now.
   if (!m_backup || m_workRect.right <= m_workRect.left) {
     if (const int result = PrepareWorkArea()) return result;
   }
-  if (const int result = ApplyToRegion({0, 0, canvas->GetWidth(), canvas->GetHeight()}, 0))
+  if (const int result = ApplyToRegion({0, 0, canvas->GetWidth(), canvas->GetHeight()}, 0, 0))
     return result;
   return RenderWholePainting(*canvas);
 }
 
+// The dialog's picture at once; the canvas after the next pause.
 int CAdjustmentDlgBase::UpdatePreview() {
   if (!m_content) return kResultSuccess;
-  return ApplyToRegion(m_workRect, 1);
+  if (!m_content->FindChildById(kPreviewWidget)) return kResultResourceNotFound;
+  if (const int result = ApplyToRegion(m_previewRegion, 1, 0)) return result;
+  if (const int result = ShowPreviewRegion()) return result;
+  RestartPreviewPause();
+  return kResultSuccess;
 }
 
 int CAdjustmentDlgBase::RenderWholePainting(CCanvas& canvas) {

@@ -49,8 +49,12 @@ int CAdjustmentDlgBase::DestroyWidgets() {
 int CAdjustmentDlgBase::Build(int64_t, int64_t) {
   if (!m_content) return kResultResourceNotFound;
   m_frame->SetKeyDownHandler(OnKey, reinterpret_cast<intptr_t>(this));
+  m_content->SetTickHandler(OnTick, reinterpret_cast<intptr_t>(this));
   m_container = m_content->FindChildById(kControlContainer);
-  if (!m_content->FindChildById(kPreviewWidget)) return kResultResourceNotFound;
+  CWidget* preview = m_content->FindChildById(kPreviewWidget);
+  if (!preview) return kResultResourceNotFound;
+  preview->SetDragHandler(OnNavigatorDrag, reinterpret_cast<intptr_t>(this));
+  m_previewFrame = preview->GetFrame();
   if (CWidget* ok = m_content->FindChildById(kOkButton))
     m_buttons.Bind<CTN3PushButton>(ok, this, kOkLabel, -1);
   if (CWidget* cancel = m_content->FindChildById(kCancelButton))
@@ -152,6 +156,7 @@ int CAdjustmentDlgBase::OnKey(intptr_t data, CWidget* widget, CWidget** handled,
 int CAdjustmentDlgBase::OnClosed(int64_t first, int64_t) {
   CCanvas* canvas = GetCanvas();
   if (!canvas) return kResultSuccess;
+  m_previewState = kPreviewStopped;
   if (const CTN3UIManager* manager = GetUIManager(); manager && manager->GetBackdrop())
     manager->GetBackdrop()->TakeFocus(1);
   if (static_cast<int32_t>(first) == kOkButton) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/app/Timer.h"
 #include "framework/base/Geometry.h"
 #include "framework/imaging/Image.h"
 #include "paint/Layer.h"
@@ -36,6 +37,12 @@ class CAdjustmentDlgBase : public CTN3Pane {
   static constexpr uint32_t kMessageYesNoAnswer = 0xFF001115u;
   static constexpr uint32_t kMessageConvertLayer = 0xFF00102Cu;
   static constexpr int kControlSpacing = 10;
+  // The canvas preview: after a pause in the changes, one tile of the
+  // visible painting per tick, the ticks at least an interval apart.
+  static constexpr int kPreviewTileSize = 200;
+  static constexpr uint32_t kPreviewPauseMilliseconds = 200;
+  static constexpr uint32_t kTileIntervalMilliseconds = 5;
+  enum EPreviewState { kPreviewWaiting = 0, kPreviewDrawing = 1, kPreviewStopped = 2 };
 
   explicit CAdjustmentDlgBase(int paneId);
   ~CAdjustmentDlgBase() override;
@@ -52,6 +59,9 @@ class CAdjustmentDlgBase : public CTN3Pane {
   int GetLayerIndex() const { return m_layerIndex; }
   CLayer* GetPreviewLayer() const { return m_previewLayer.get(); }
   CTN2Control* FindControl(int id) const { return m_controls.Find(id); }
+  int GetPreviewState() const { return m_previewState; }
+  // The part of the painting the preview widget shows at full size.
+  const tCRect& GetPreviewRegion() const { return m_previewRegion; }
 
  protected:
   virtual int BuildControls() { return 0; }
@@ -77,7 +87,9 @@ class CAdjustmentDlgBase : public CTN3Pane {
 
   // Fresh copies for a new opening or a replay; the work rectangle.
   int PrepareWorkArea();
-  int ApplyToRegion(tCRect rect, int preview);
+  // A preview is composed into the canvas image, and shown in the window
+  // when asked; the final apply redraws the painting.
+  int ApplyToRegion(tCRect rect, int preview, int show);
   int ApplyToLayer();
   int UpdatePreview();
   int RecordUndo(int index, uint32_t message, const void* record, int size);
@@ -98,7 +110,25 @@ class CAdjustmentDlgBase : public CTN3Pane {
   int AddRow(int rowId, CWidget*& row);
   int MakeSnapshot(CCanvas& canvas);
   int ClonePreviewLayer(CLayer& layer);
-  int PreviewRegion(CCanvas& canvas, CLayer& layer, const tCRect& rect);
+  int PreviewRegion(CCanvas& canvas, CLayer& layer, const tCRect& rect, int show);
+  // One step of the canvas preview, as the pane's tick runs it: 0 or the
+  // failure of the tile's preview.
+  int TickCanvasPreview();
+  // The preview region centred on the work area and the preview widget's
+  // picture of it.
+  int UpdateNavigator();
+  int ShowPreviewRegion();
+  // The next tile of the canvas preview that is visible and in the work
+  // area; false once the last tile has been looked at.
+  bool TakeNextTile(CCanvas& canvas, tCRect& tile);
+  void RestartPreviewPause();
+  static int OnTick(intptr_t data, CWidget* widget);
+  // A drag over the preview widget shows the whole painting small with the
+  // previewed part outlined, and the part follows the pointer.
+  static int OnNavigatorDrag(intptr_t data, CWidget* widget, CWidget** handled, tCPoint point,
+                             int phase);
+  int ShowThumbnail();
+  void FollowPointer(tCPoint point);
   int RenderWholePainting(CCanvas& canvas);
   int ConfineToSelection(CCanvas& canvas, CLayer& layer, const tCRect& rect);
   void DropWorkCopies();
@@ -106,6 +136,17 @@ class CAdjustmentDlgBase : public CTN3Pane {
   static int OnKey(intptr_t data, CWidget* widget, CWidget** handled, int key);
 
   tCRect m_workRect;
+  tCRect m_previewFrame;
+  tCRect m_previewRegion;
+  std::unique_ptr<CImage> m_thumbnail;
+  // Where the thumbnail lies in the preview widget's picture.
+  tCRect m_thumbnailPlace;
+  tCPoint m_dragStart;
+  bool m_dragging = false;
+  int m_previewState = kPreviewStopped;
+  CTimer m_timer;
+  int m_previewColumn = 0;
+  int m_previewRow = 0;
   // The layer's cells under the selection's bounds, while there is one.
   std::unique_ptr<CPaintCellMap> m_backup;
   std::unique_ptr<CImage> m_snapshot;

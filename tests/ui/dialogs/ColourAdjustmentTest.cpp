@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "framework/base/JobGroup.h"
 #include "framework/imaging/ColourSpace.h"
 #include "framework/imaging/Image.h"
 #include "paint/Layer.h"
@@ -154,4 +155,117 @@ TEST(ColourAdjustmentTest, ATransparentColourBecomesZeroAndContrastNearOneStaysF
   EXPECT_LT((hard >> 16) & 0xFF, 0x10u) << "a hard step at mid-grey";
   EXPECT_GT((hard >> 8) & 0xFF, 0xF0u);
   EXPECT_GT(hard & 0xFF, 0xF0u);
+}
+
+namespace {
+
+// Paint over several tile rows with runs of one colour, colours that all
+// differ, greys, transparent paint and holes; its look is its colours.
+constexpr int kWide = 300, kTall = 290;
+
+uint32_t PaintedColour(int x, int y) {
+  if (x < 40) return 0xFF20A040u;
+  if ((x + y) % 17 == 0) return 0x00FF8040u;
+  // Greys from black to white, which only colourize gives a hue.
+  if ((x * 3 + y) % 11 == 0)
+    return 0xFF000000u | static_cast<uint32_t>(x * 7 + y) % 256u * 0x010101u;
+  return (0x40u + static_cast<uint32_t>(x + y) % 0xC0u) << 24 |
+         (static_cast<uint32_t>(y * 977 + x * 131) & 0xFFFFFFu);
+}
+
+void PaintCells(CLayer& layer) {
+  layer.Resize(kWide, kTall);
+  for (int y = 0; y < kTall; ++y)
+    for (int x = 0; x < kWide; ++x)
+      if ((x * 7 + y) % 23 != 0)
+        PutCell(*layer.GetPaintCellMap(), x, y, {PaintedColour(x, y), 60, 2, 1});
+}
+
+std::vector<CPaintCell> AllCells(CLayer& layer) {
+  std::vector<CPaintCell> cells;
+  for (int y = 0; y < kTall; ++y)
+    for (int x = 0; x < kWide; ++x) {
+      const CPaintCell* cell = CellAt(*layer.GetPaintCellMap(), x, y);
+      cells.push_back(cell ? *cell : CPaintCell{});
+    }
+  return cells;
+}
+
+bool SameCells(const std::vector<CPaintCell>& a, const std::vector<CPaintCell>& b) {
+  return a.size() == b.size() &&
+         std::memcmp(a.data(), b.data(), a.size() * sizeof(CPaintCell)) == 0;
+}
+
+// The adjustment one cell at a time through the single-colour transform:
+// what the passes over the map must give, byte for byte.
+void AdjustCellByCell(CLayer& destination, CLayer& source, const tCRect& rect,
+                      const SColourAdjustment& adjustment, float hue, const CImage* look) {
+  for (int y = rect.top; y < rect.bottom; ++y)
+    for (int x = rect.left; x < rect.right; ++x) {
+      if (look) {
+        const uint32_t pixel = PaintedColour(x, y);
+        if (pixel >> 24)
+          PutCell(*destination.GetPaintCellMap(), x, y,
+                  {TransformColour(adjustment, hue, pixel), 0, 0, 0});
+        continue;
+      }
+      const CPaintCell* cell = CellAt(*source.GetPaintCellMap(), x, y);
+      if (!cell || cell->IsEmpty()) continue;
+      CPaintCell written = *cell;
+      written.colour = TransformColour(adjustment, hue, cell->colour);
+      PutCell(*destination.GetPaintCellMap(), x, y, written);
+    }
+}
+
+}  // namespace
+
+// In place, into a clone and from the look, on one thread and in bands on
+// the workers: every cell as the single-colour transform gives it.
+TEST(ColourAdjustmentTest, PassesOverTheMapEqualTheTransformCellByCell) {
+  CImage look(0);
+  ASSERT_EQ(look.Resize(kWide, kTall), 0);
+  uint8_t* pixels = nullptr;
+  ASSERT_EQ(look.LockAllPixels(&pixels), 0);
+  for (int y = 0; y < kTall; ++y)
+    for (int x = 0; x < kWide; ++x)
+      reinterpret_cast<uint32_t*>(pixels + y * look.GetRowBytes())[x] = PaintedColour(x, y);
+  look.UnlockAllPixels();
+  SColourAdjustment flattened = With(0.3f, -0.2f, 0.4f, 0.6f);
+  flattened.flatten = 1;
+  const struct {
+    const char* name;
+    SColourAdjustment adjustment;
+  } cases[] = {
+      {"every value at once", With(0.2f, 0.0f, 0.3f, 0.25f)},
+      {"bright, less contrast", With(-0.6f, 0.7f, 0, 0)},
+      {"dark, more contrast, less saturation", With(0.9f, -0.8f, -0.5f, 0)},
+      {"hue alone", With(0, 0, 0, -0.4f)},
+      {"colourize", With(0, 0.1f, 0.8f, 0, 1)},
+      {"flatten", flattened},
+  };
+  const tCRect rects[] = {{0, 0, kWide, kTall}, {13, 7, 271, 283}};
+  const int savedProcessors = ProcessorCount;
+  for (const int processors : {1, 4}) {
+    ProcessorCount = processors;
+    for (const auto& c : cases)
+      for (const tCRect& rect : rects)
+        for (const bool inPlace : {true, false}) {
+          SCOPED_TRACE(testing::Message() << c.name << ", " << processors << " processors, "
+                                          << (inPlace ? "in place" : "into a clone") << ", left "
+                                          << rect.left);
+          CLayer source, destination, expected, expectedSource;
+          PaintCells(source);
+          PaintCells(expectedSource);
+          destination.Resize(kWide, kTall);
+          expected.Resize(kWide, kTall);
+          CLayer& target = inPlace ? source : destination;
+          CLayer& expectedTarget = inPlace ? expectedSource : expected;
+          const CImage* flatLook = c.adjustment.flatten ? &look : nullptr;
+          AdjustCellByCell(expectedTarget, expectedSource, rect, c.adjustment, 0.3f, flatLook);
+          ASSERT_EQ(AdjustColourRegion(&target, &source, rect, c.adjustment, 0.3f, &look), 0);
+          EXPECT_TRUE(SameCells(AllCells(target), AllCells(expectedTarget)));
+          EXPECT_TRUE(SameCells(AllCells(source), AllCells(expectedSource)));
+        }
+  }
+  ProcessorCount = savedProcessors;
 }
