@@ -16,6 +16,9 @@ int IsStickerSheetFile(tCFile* file, CTN3ResourceCategory*) {
   return file && ReadStickerSheetHeader(file, &header) == kResultSuccess ? 1 : 0;
 }
 
+// The preferences chunk of the library's recent sheets.
+constexpr int32_t kRecentItemsTag = static_cast<int32_t>(0xFF003702u);
+
 }  // namespace
 
 CTN3ResourceCollection* CStickerManager::GetCollection() {
@@ -26,8 +29,10 @@ CTN3ResourceCollection* CStickerManager::GetCollection() {
   tCFolderRef user;
   GetBuiltInContentFolder(kContentKind, &builtIn, 0);
   GetUserContentFolder(kContentKind, &user, 1);
+  // The sheets lie in category folders under the roots, never in a root.
+  made->SetRootIsCategory(0);
   made->SetFileFilter(IsStickerSheetFile);
-  if (made->Init(0, this, &builtIn, &user, 1, 0) != kResultSuccess) return nullptr;
+  if (made->Init(0, this, &builtIn, &user, 1, kRecentItemsTag) != kResultSuccess) return nullptr;
   m_collection = std::move(made);
   return m_collection.get();
 }
