@@ -1,7 +1,8 @@
 // A brush tip imported as a sticker-spray preset, in the running program
 // on the headless display: the painter chooses "Import PS Brush", picks a
 // brush file in the file dialog, selects its one tip and presses OK; the
-// preset that OK wrote is picked for the spray, and a dab of the spray
+// preset that OK wrote is picked for the spray, from its file or with a
+// click on its cell in the tool presets pane, and a dab of the spray
 // paints the tip's shape, a cross, into the paint layer.
 #include <gtest/gtest.h>
 
@@ -21,24 +22,31 @@
 #include "framework/base/FolderRef.h"
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
+#include "framework/text/TextList.h"
+#include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
 #include "paint/Layer.h"
 #include "paint/ToolIds.h"
 #include "paint/layers/LayerManager.h"
 #include "platform/headless/HeadlessFileDialog.h"
+#include "tests/app/PaneWindowPoints.h"
 #include "tests/app/PenDragSteps.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "tests/plugins/brushes/AbrFileBytes.h"
 #include "tools/StickerGun.h"
 #include "ui/dialogs/PSBrushImportPane.h"
+#include "ui/kit/Button.h"
 #include "ui/manager/UIManager.h"
+#include "ui/panes/ToolPresetsPane.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using Step = platform::headless::HeadlessBackend::InputStep;
 
 constexpr uint32_t kImportPSBrush = 0xB2DFA131u;
+constexpr uint32_t kShowPresets = 0xB2DFA0ABu;
 constexpr int kTickLimit = 600;
 constexpr int kTipSide = 60;
 
@@ -58,12 +66,14 @@ abr_bytes::Bytes CrossBrushFile() {
       2, {abr_bytes::Record(2, 2, 25, u"Cross", abr_bytes::SampledTip(rect, 8, 0, pixels))});
 }
 
-enum class EPhase { kStart, kImported, kSpraying, kDone };
+enum class EPhase { kStart, kImported, kPicking, kSpraying, kDone };
+// How the painter picks the imported preset.
+enum class EPick { kFromFile, kInPresetsPane };
 
 class TipSprayApp : public CDWKApp {
  public:
-  TipSprayApp(platform::headless::HeadlessPlatform& headless, std::u16string brushFile)
-      : m_headless(headless), m_brushFile(std::move(brushFile)) {}
+  TipSprayApp(platform::headless::HeadlessPlatform& headless, std::u16string brushFile, EPick pick)
+      : m_headless(headless), m_brushFile(std::move(brushFile)), m_pick(pick) {}
 
   int TickHook() override {
     TickDemand().RequestTick();
@@ -73,6 +83,12 @@ class TipSprayApp : public CDWKApp {
     auto& backend = m_headless.GetBackend();
     if (phase == EPhase::kStart && ticks == 2) {
       picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, tool_id::kStickerSpray);
+      if (m_pick == EPick::kInPresetsPane) {
+        GetUIManager()->ExecuteCommand(kShowPresets, {}, nullptr);
+        m_presetsPane = FindOpenPane<CTN3ToolPresetsPane>(*GetUIManager());
+        if (!m_presetsPane) return Quit(result);
+        categoryBefore = m_presetsPane->GetCurrentCategory();
+      }
       // "Import PS Brush", the file picked in the dialog.
       m_previousDialogs = platform::GetFileDialogBackend();
       platform::SetFileDialogBackend(&m_dialogs);
@@ -85,16 +101,37 @@ class TipSprayApp : public CDWKApp {
       pane->Accept(CTN3ControlPane::kOkId);
       phase = EPhase::kImported;
     } else if (phase == EPhase::kImported) {
-      // The preset OK wrote, picked as the presets pane picks one.
       const fs::path written = WrittenPreset();
       if (written.empty()) return Quit(result);
-      presetFile = written.filename().string();
-      CTN3ToolPreset preset;
-      tCString path;
-      path.AssignNarrow(written.string().c_str());
-      const tCFRef reference(path);
-      applied = preset.SetFile(&reference);
-      if (!applied) applied = preset.Apply();
+      presetFile = fs::relative(written, UserRoot()).string();
+      if (m_pick == EPick::kFromFile) {
+        // The preset OK wrote, picked as the presets pane picks one.
+        CTN3ToolPreset preset;
+        tCString path;
+        path.AssignNarrow(written.string().c_str());
+        const tCFRef reference(path);
+        applied = preset.SetFile(&reference);
+        if (!applied) applied = preset.Apply();
+        phase = EPhase::kPicking;
+      } else {
+        // The pane shows the new category; a click on the preset's cell.
+        if (CTextList* list = m_presetsPane->GetCategoryList())
+          for (int i = 0; i < list->GetCount(); ++i) categories.push_back(list->GetString(i).ToNarrow());
+        for (int i = 0; i < m_presetsPane->GetPresetCount(); ++i)
+          presetNames.push_back(m_presetsPane->GetPreset(i)->GetName().ToNarrow());
+        if (presetNames.empty()) return Quit(result);
+        const platform::WindowHandle window = m_presetsPane->GetFloatingWindow()
+                                                  ? HandleOf(m_presetsPane->GetFloatingWindow())
+                                                  : GetMainWindow()->GetHandle();
+        const tCPoint cell = ClientCentre(m_presetsPane->GetPresetButton(0)->GetWidget());
+        // Presses right after a window came up are ignored.
+        m_headless.GetClock().AdvanceMilliseconds(500);
+        backend.ScriptInput(window, {Step::Move(cell.x, cell.y), Step::Button(0, true, cell.x, cell.y),
+                                     Step::Button(0, false, cell.x, cell.y)});
+        phase = EPhase::kPicking;
+      }
+    } else if (phase == EPhase::kPicking && backend.GetScriptedStepsLeft() == 0) {
+      if (m_presetsPane) highlighted = m_presetsPane->GetHighlightedIndex();
       if (auto* gun = dynamic_cast<CStickerGun*>(canvas->GetCurrentTool()))
         hasSticker = gun->GetSingleSticker() != nullptr;
       // A dab in the middle of the view.
@@ -128,16 +165,21 @@ class TipSprayApp : public CDWKApp {
 
   EPhase phase = EPhase::kStart;
   int ticks = 0, picked = -1, imported = -1, rows = 0, applied = -1, kind = -1, width = 0;
+  int categoryBefore = 0, highlighted = -1;
   bool hasSticker = false;
   std::string presetFile;
+  std::vector<std::string> categories, presetNames;
   std::vector<uint8_t> cover;
 
  private:
-  fs::path WrittenPreset() const {
+  fs::path UserRoot() const {
     CTN3ResourceCollection* collection = GetUIManager()->GetPresetManager()->GetToolPresetCollection(
         CTN3PSBrushImportPane::kStickerSprayCommand, 1);
-    if (!collection) return {};
-    const fs::path root(collection->GetUserRoot()->GetPath().ToNarrow());
+    return collection ? fs::path(collection->GetUserRoot()->GetPath().ToNarrow()) : fs::path();
+  }
+  fs::path WrittenPreset() const {
+    const fs::path root = UserRoot();
+    if (root.empty()) return {};
     std::error_code ignored;
     for (const auto& entry : fs::recursive_directory_iterator(root, ignored))
       if (entry.is_regular_file()) return entry.path();
@@ -153,37 +195,43 @@ class TipSprayApp : public CDWKApp {
   platform::headless::HeadlessFileDialog m_dialogs;
   platform::FileDialogBackend* m_previousDialogs = nullptr;
   std::u16string m_brushFile;
+  EPick m_pick;
+  CTN3ToolPresetsPane* m_presetsPane = nullptr;
   int m_idle = 0;
 };
 
-using BrushTipSprayRunTest = ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock>;
-
-}  // namespace
-
-TEST_F(BrushTipSprayRunTest, AnImportedTipsPresetMakesTheSprayPaintTheTip) {
-  const fs::path brushes = scratch.Path("Crosses.abr");
-  {
+class BrushTipSprayRunTest : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {
+ protected:
+  // Imports the cross from a file named Crosses.abr and sprays a dab.
+  void RunWith(TipSprayApp& app) {
+    headless.GetBackend().AttachPen(true);
+    const int ran = Run(app, {{CTN3PresetManager::kFolderString, u"Tool Presets"},
+                              {CTN3PresetManager::kExtensionString, u".prs"}});
+    headless.GetBackend().AttachPen(false);
+    ASSERT_EQ(ran, 0);
+    ASSERT_EQ(app.phase, EPhase::kDone) << "stopped after tick " << app.ticks;
+    EXPECT_EQ(app.picked, 0);
+    EXPECT_EQ(app.rows, 1);
+    // Without a category of the spray's presets the file names one.
+    EXPECT_EQ(app.presetFile, "Crosses/Cross.prs");
+    EXPECT_TRUE(app.hasSticker);
+    // A tip's preset paints into the layer: the fresh one became a paint layer.
+    EXPECT_EQ(app.kind, CLayerBase::kKindPaint);
+    ExpectCross(app);
+  }
+  std::u16string BrushFile() {
+    const fs::path brushes = scratch.Path("Crosses.abr");
     const abr_bytes::Bytes bytes = CrossBrushFile();
     std::ofstream(brushes, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return brushes.u16string();
   }
-  headless.GetBackend().AttachPen(true);
-  TipSprayApp app(headless, brushes.u16string());
-  const int ran = Run(app, {{CTN3PresetManager::kFolderString, u"Tool Presets"},
-                            {CTN3PresetManager::kExtensionString, u".prs"}});
-  headless.GetBackend().AttachPen(false);
-  ASSERT_EQ(ran, 0);
-  ASSERT_EQ(app.phase, EPhase::kDone) << "stopped after tick " << app.ticks;
-  EXPECT_EQ(app.picked, 0);
-  EXPECT_EQ(app.rows, 1);
-  EXPECT_EQ(app.presetFile, "Cross.prs");
-  EXPECT_EQ(app.applied, 0);
-  EXPECT_TRUE(app.hasSticker);
-  // A tip's preset paints into the layer: the fresh one became a paint layer.
-  EXPECT_EQ(app.kind, CLayerBase::kKindPaint);
+  void ExpectCross(const TipSprayApp& app);
+};
 
-  // The painted cells' box, and the cross inside it: its middle and the
-  // ends of its arms covered, the corners between the arms bare.
+// The painted cells' box, and the cross inside it: its middle and the
+// ends of its arms covered, the corners between the arms bare.
+void BrushTipSprayRunTest::ExpectCross(const TipSprayApp& app) {
   const int height = app.width ? static_cast<int>(app.cover.size()) / app.width : 0;
   int left = app.width, top = height, right = -1, bottom = -1;
   for (int y = 0; y < height; ++y)
@@ -207,4 +255,22 @@ TEST_F(BrushTipSprayRunTest, AnImportedTipsPresetMakesTheSprayPaintTheTip) {
                 {0.05f, 0.5f, true}, {0.95f, 0.5f, true}, {0.15f, 0.15f, false},
                 {0.85f, 0.15f, false}, {0.15f, 0.85f, false}, {0.85f, 0.85f, false}};
   for (const auto& p : points) EXPECT_EQ(covered(p.u, p.v), p.covered) << p.u << ", " << p.v;
+}
+
+}  // namespace
+
+TEST_F(BrushTipSprayRunTest, AnImportedTipsPresetMakesTheSprayPaintTheTip) {
+  TipSprayApp app(headless, BrushFile(), EPick::kFromFile);
+  RunWith(app);
+  EXPECT_EQ(app.applied, 0);
+}
+
+TEST_F(BrushTipSprayRunTest, ThePresetsPaneListsTheImportedTipAndAClickOnItPaintsIt) {
+  TipSprayApp app(headless, BrushFile(), EPick::kInPresetsPane);
+  RunWith(app);
+  // The pane had no category before the import; after it, the one made.
+  EXPECT_EQ(app.categoryBefore, -1);
+  EXPECT_EQ(app.categories, std::vector<std::string>{"Crosses"});
+  EXPECT_EQ(app.presetNames, std::vector<std::string>{"Cross"});
+  EXPECT_EQ(app.highlighted, 0);
 }
