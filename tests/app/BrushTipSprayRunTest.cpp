@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -155,6 +156,21 @@ class TipSprayApp : public CDWKApp {
             cover.push_back(cell ? static_cast<uint8_t>(cell->colour >> 24) : 0);
           }
       }
+      // What the window shows at the middle of the painted cells.
+      int left = width, top = INT32_MAX, right = -1, bottom = -1;
+      for (size_t i = 0; width && i < cover.size(); ++i)
+        if (cover[i] > 128) {
+          const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      const tCPointF at = canvas->CanvasToWindow({(left + right) / 2 + 0.5f, (top + bottom) / 2 + 0.5f});
+      const tCPoint origin = canvas->GetWidget()->GetFrame().TopLeft();
+      const tCPoint dab(origin.x + static_cast<int>(at.x), origin.y + static_cast<int>(at.y));
+      platform::headless::HeadlessBackend::WindowImage shown;
+      if (backend.GetWindowImage(GetMainWindow()->GetHandle(), shown) && dab.x < shown.width &&
+          dab.y < shown.height && dab.x >= 0 && dab.y >= 0)
+        shownAtDab = shown.pixels[static_cast<size_t>(dab.y) * shown.width + dab.x];
       phase = EPhase::kDone;
       return Quit(result);
     }
@@ -166,6 +182,7 @@ class TipSprayApp : public CDWKApp {
   EPhase phase = EPhase::kStart;
   int ticks = 0, picked = -1, imported = -1, rows = 0, applied = -1, kind = -1, width = 0;
   int categoryBefore = 0, highlighted = -1;
+  uint32_t shownAtDab = 0;
   bool hasSticker = false;
   std::string presetFile;
   std::vector<std::string> categories, presetNames;
@@ -218,6 +235,10 @@ class BrushTipSprayRunTest : public ProgramRunTest<platform::headless::HeadlessP
     // A tip's preset paints into the layer: the fresh one became a paint layer.
     EXPECT_EQ(app.kind, CLayerBase::kKindPaint);
     ExpectCross(app);
+    // The window shows the cross's middle dark on the light paper.
+    const uint32_t shown = app.shownAtDab;
+    EXPECT_LT(((shown >> 16) & 0xFF) + ((shown >> 8) & 0xFF) + (shown & 0xFF), 3u * 0x80)
+        << std::hex << shown;
   }
   std::u16string BrushFile() {
     const fs::path brushes = scratch.Path("Crosses.abr");
