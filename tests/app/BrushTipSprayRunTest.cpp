@@ -3,7 +3,7 @@
 // brush file in the file dialog, selects its one tip and presses OK; the
 // preset that OK wrote is picked for the spray, from its file or with a
 // click on its cell in the tool presets pane, and a dab of the spray
-// paints the tip's shape, a cross, into the paint layer.
+// paints the tip's shape, a cross, into the paint layer and the window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,13 +68,15 @@ abr_bytes::Bytes CrossBrushFile() {
 }
 
 enum class EPhase { kStart, kImported, kPicking, kSpraying, kDone };
-// How the painter picks the imported preset.
+// How the painter picks the imported preset, and what sprays with it.
 enum class EPick { kFromFile, kInPresetsPane };
+enum class EInput { kPen, kMouse };
 
 class TipSprayApp : public CDWKApp {
  public:
-  TipSprayApp(platform::headless::HeadlessPlatform& headless, std::u16string brushFile, EPick pick)
-      : m_headless(headless), m_brushFile(std::move(brushFile)), m_pick(pick) {}
+  TipSprayApp(platform::headless::HeadlessPlatform& headless, std::u16string brushFile, EPick pick,
+              EInput input)
+      : input(input), m_headless(headless), m_brushFile(std::move(brushFile)), m_pick(pick) {}
 
   int TickHook() override {
     TickDemand().RequestTick();
@@ -140,8 +142,14 @@ class TipSprayApp : public CDWKApp {
       const tCPoint middle{frame.left + (frame.right - frame.left) / 2,
                            frame.top + (frame.bottom - frame.top) / 2};
       m_headless.GetClock().AdvanceMilliseconds(500);
-      backend.ScriptInput(GetMainWindow()->GetHandle(),
-                          PenDragSteps({middle, {middle.x + 1, middle.y}}, 0.8f, 0.8f));
+      const tCPoint end{middle.x + 30, middle.y};
+      if (input == EInput::kPen)
+        backend.ScriptInput(GetMainWindow()->GetHandle(),
+                            PenDragSteps({middle, {middle.x + 1, middle.y}}, 0.8f, 0.8f));
+      else
+        backend.ScriptInput(GetMainWindow()->GetHandle(),
+                            {Step::Move(middle.x, middle.y), Step::Button(0, true, middle.x, middle.y),
+                             Step::Move(end.x, end.y), Step::Button(0, false, end.x, end.y)});
       phase = EPhase::kSpraying;
     } else if (phase == EPhase::kSpraying && backend.GetScriptedStepsLeft() == 0 &&
                !canvas->GetStrokeActive() && ++m_idle > 2) {
@@ -180,6 +188,7 @@ class TipSprayApp : public CDWKApp {
   }
 
   EPhase phase = EPhase::kStart;
+  const EInput input;
   int ticks = 0, picked = -1, imported = -1, rows = 0, applied = -1, kind = -1, width = 0;
   int categoryBefore = 0, highlighted = -1;
   uint32_t shownAtDab = 0;
@@ -221,7 +230,7 @@ class BrushTipSprayRunTest : public ProgramRunTest<platform::headless::HeadlessP
  protected:
   // Imports the cross from a file named Crosses.abr and sprays a dab.
   void RunWith(TipSprayApp& app) {
-    headless.GetBackend().AttachPen(true);
+    headless.GetBackend().AttachPen(app.input == EInput::kPen);
     const int ran = Run(app, {{CTN3PresetManager::kFolderString, u"Tool Presets"},
                               {CTN3PresetManager::kExtensionString, u".prs"}});
     headless.GetBackend().AttachPen(false);
@@ -235,7 +244,8 @@ class BrushTipSprayRunTest : public ProgramRunTest<platform::headless::HeadlessP
     // A tip's preset paints into the layer: the fresh one became a paint layer.
     EXPECT_EQ(app.kind, CLayerBase::kKindPaint);
     ExpectCross(app);
-    // The window shows the cross's middle dark on the light paper.
+    // The window shows the cross's middle dark on the light paper, also
+    // after a stroke of the mouse.
     const uint32_t shown = app.shownAtDab;
     EXPECT_LT(((shown >> 16) & 0xFF) + ((shown >> 8) & 0xFF) + (shown & 0xFF), 3u * 0x80)
         << std::hex << shown;
@@ -281,13 +291,13 @@ void BrushTipSprayRunTest::ExpectCross(const TipSprayApp& app) {
 }  // namespace
 
 TEST_F(BrushTipSprayRunTest, AnImportedTipsPresetMakesTheSprayPaintTheTip) {
-  TipSprayApp app(headless, BrushFile(), EPick::kFromFile);
+  TipSprayApp app(headless, BrushFile(), EPick::kFromFile, EInput::kPen);
   RunWith(app);
   EXPECT_EQ(app.applied, 0);
 }
 
-TEST_F(BrushTipSprayRunTest, ThePresetsPaneListsTheImportedTipAndAClickOnItPaintsIt) {
-  TipSprayApp app(headless, BrushFile(), EPick::kInPresetsPane);
+TEST_F(BrushTipSprayRunTest, ThePresetsPaneListsTheImportedTipAndAClickOnItMakesTheMouseSprayIt) {
+  TipSprayApp app(headless, BrushFile(), EPick::kInPresetsPane, EInput::kMouse);
   RunWith(app);
   // The pane had no category before the import; after it, the one made.
   EXPECT_EQ(app.categoryBefore, -1);
