@@ -143,6 +143,7 @@ class TipSprayApp : public CDWKApp {
                            frame.top + (frame.bottom - frame.top) / 2};
       m_headless.GetClock().AdvanceMilliseconds(500);
       const tCPoint end{middle.x + 30, middle.y};
+      m_dab = middle;
       if (input == EInput::kPen)
         backend.ScriptInput(GetMainWindow()->GetHandle(),
                             PenDragSteps({middle, {middle.x + 1, middle.y}}, 0.8f, 0.8f));
@@ -153,17 +154,24 @@ class TipSprayApp : public CDWKApp {
       phase = EPhase::kSpraying;
     } else if (phase == EPhase::kSpraying && backend.GetScriptedStepsLeft() == 0 &&
                !canvas->GetStrokeActive() && ++m_idle > 2) {
-      CLayerBase* current = canvas->GetLayerManager()->GetCurrentLayer();
-      kind = current->GetKind();
-      if (auto* layer = dynamic_cast<CLayer*>(current)) {
-        const tCRect bounds = layer->GetPaintCellMap()->GetBounds();
-        width = bounds.right;
-        for (int y = 0; y < bounds.bottom; ++y)
-          for (int x = 0; x < bounds.right; ++x) {
-            const CPaintCell* cell = CellAt(*layer->GetPaintCellMap(), x, y);
-            cover.push_back(cell ? static_cast<uint8_t>(cell->colour >> 24) : 0);
-          }
+      if (input == EInput::kMouse && !m_clicked) {
+        // The preset picked again and a click of the mouse beside the
+        // drag: a stroke that only ends starts as afresh as the first.
+        m_clicked = true;
+        m_idle = 0;
+        m_before = Coverage(*canvas);
+        m_presetsPane->ApplyPreset(0);
+        const tCPoint click{m_dab.x - 150, m_dab.y};
+        backend.ScriptInput(GetMainWindow()->GetHandle(),
+                            {Step::Move(click.x, click.y), Step::Button(0, true, click.x, click.y),
+                             Step::Button(0, false, click.x, click.y)});
+        return result;
       }
+      kind = canvas->GetLayerManager()->GetCurrentLayer()->GetKind();
+      // The cells the last stroke covered.
+      cover = Coverage(*canvas);
+      for (size_t i = 0; i < cover.size() && i < m_before.size(); ++i)
+        if (m_before[i]) cover[i] = 0;
       // What the window shows at the middle of the painted cells.
       int left = width, top = INT32_MAX, right = -1, bottom = -1;
       for (size_t i = 0; width && i < cover.size(); ++i)
@@ -198,6 +206,20 @@ class TipSprayApp : public CDWKApp {
   std::vector<uint8_t> cover;
 
  private:
+  // The cover of the current layer's cells, row after row; width is its width.
+  std::vector<uint8_t> Coverage(CCanvas& canvas) {
+    std::vector<uint8_t> covered;
+    auto* layer = dynamic_cast<CLayer*>(canvas.GetLayerManager()->GetCurrentLayer());
+    if (!layer) return covered;
+    const tCRect bounds = layer->GetPaintCellMap()->GetBounds();
+    width = bounds.right;
+    for (int y = 0; y < bounds.bottom; ++y)
+      for (int x = 0; x < bounds.right; ++x) {
+        const CPaintCell* cell = CellAt(*layer->GetPaintCellMap(), x, y);
+        covered.push_back(cell ? static_cast<uint8_t>(cell->colour >> 24) : 0);
+      }
+    return covered;
+  }
   fs::path UserRoot() const {
     CTN3ResourceCollection* collection = GetUIManager()->GetPresetManager()->GetToolPresetCollection(
         CTN3PSBrushImportPane::kStickerSprayCommand, 1);
@@ -224,6 +246,9 @@ class TipSprayApp : public CDWKApp {
   EPick m_pick;
   CTN3ToolPresetsPane* m_presetsPane = nullptr;
   int m_idle = 0;
+  bool m_clicked = false;
+  tCPoint m_dab;
+  std::vector<uint8_t> m_before;
 };
 
 class BrushTipSprayRunTest : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {
