@@ -40,6 +40,9 @@ int CStickerGun::PaintIntoLayer(CLayer& layer, const SStickerParams& params, tCR
     }
   }
   cells.ReleaseTiles();
+  // The view composes only the dirty spans again: without them the
+  // sticker is in the layer but not on the screen.
+  MarkDirtyRect({work.left, work.top, work.right - 1, work.bottom - 1});
   if (dirty) *dirty = work;
   return kResultSuccess;
 }

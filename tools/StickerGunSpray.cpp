@@ -42,7 +42,12 @@ int CStickerGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
 }
 
 int CStickerGun::EndStroke(const SStrokeTarget& target, tCRect* dirty) {
-  return SprayStep(target, dirty);
+  const int result = SprayStep(target, dirty);
+  // A click is a stroke of this step alone: the next one finds its sheet
+  // again like a stroke that begins, not the sheet a preset left behind.
+  placements = 0;
+  firstPass = 1;
+  return result;
 }
 
 int CStickerGun::ChooseSticker(const float inputs[kInputCount], int n, float rRow, float rColumn,

@@ -17,6 +17,7 @@
 #include "framework/widgets/CoWidget.h"
 #include "paint/Layer.h"
 #include "paint/layers/LayerManager.h"
+#include "tests/app/PaneWindowPoints.h"
 #include "tests/app/PenDragSteps.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/paint/PaintMapTesting.h"
@@ -37,20 +38,6 @@ constexpr uint32_t kShowFloatingPrecise = 0xB2DFA0B1u;
 constexpr int kFillTool = 4921;
 constexpr uint32_t kTyped = 0xFF0080FFu;
 constexpr int kTickLimit = 600;
-
-platform::WindowHandle HandleOf(CWindowBase* window) {
-  auto* own = dynamic_cast<CWinWindow*>(window);
-  return own ? own->GetHandle() : 0;
-}
-
-// A widget's centre in the client pixels of the window it lies in.
-tCPoint ClientCentre(CWidget* widget) {
-  tCPoint point(widget->GetWidth() / 2, widget->GetHeight() / 2);
-  widget->LocalToRootPoint(point);
-  if (auto* backdrop = dynamic_cast<CBackdrop*>(widget->GetBackdrop()))
-    backdrop->ScreenToLocalPoint(point);
-  return point;
-}
 
 class PreciseColourApp : public CDWKApp {
  public:

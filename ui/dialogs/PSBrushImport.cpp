@@ -106,6 +106,8 @@ tCString BrushPresetName(const tCString& tipName) {
 int CTN3PSBrushImportPane::ImportSelected() {
   if (std::none_of(m_selected.begin(), m_selected.end(), [](bool on) { return on; })) return 0;
   CTN3ResourceCollection* collection = Collection();
+  // Named before the folder is made: making it may rescan the categories.
+  const tCString category = ChosenCategoryName();
   const tCFolderRef folder = TargetFolder();
   if (!collection || folder.GetPath().IsEmpty()) return 0;
   auto tool = std::unique_ptr<CStickerGun>(new (std::nothrow) CStickerGun());
@@ -120,8 +122,12 @@ int CTN3PSBrushImportPane::ImportSelected() {
   }
   if (failed) ReportError(kResultCreateFailed, AppString(kNotWrittenString));
   collection->Rescan();
+  // The presets pane turns to the category that took the presets.
+  collection->SetCurrentCategoryName(category);
+  const CTN3ResourceCategory* written = collection->FindCategoryByName(category);
   SendToBackdrop(CTN3PresetManager::kMessagePresetAdded, collection,
-                 CTN3PresetManager::PresetAddedPayload(kStickerSprayCommand, 0));
+                 CTN3PresetManager::PresetAddedPayload(kStickerSprayCommand,
+                                                       written ? written->GetSerial() : -1));
   return failed;
 }
 

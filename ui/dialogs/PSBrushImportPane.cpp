@@ -109,7 +109,12 @@ int CTN3PSBrushImportPane::Refresh(int, int, int64_t first, int64_t) {
   const auto* file = reinterpret_cast<const tCFRef*>(first);
   if (!file) return kResultBadParameter;
   if (CTN3UIManager* manager = GetUIManager()) m_rowColour = RowColour(manager->GetInterfaceTint());
-  m_category = 0;
+  m_fileCategory = BrushPresetName(file->GetName());
+  if (m_fileCategory.IsEmpty()) m_fileCategory = AppString(kTipsCategoryString);
+  // The category the presets pane shows is the first choice.
+  CTN3ResourceCollection* collection = Collection();
+  const tCString shown = collection ? collection->GetCurrentCategoryName() : tCString();
+  m_category = shown.IsEmpty() || !collection ? 0 : std::max(0, collection->IndexOfCategoryByName(shown));
   ShowCategory();
   return ReadFile(*file);
 }
@@ -256,23 +261,35 @@ CTN3ResourceCollection* CTN3PSBrushImportPane::Collection() const {
   return presets ? presets->GetToolPresetCollection(kStickerSprayCommand, 1) : nullptr;
 }
 
-void CTN3PSBrushImportPane::ChooseNextCategory() {
+int CTN3PSBrushImportPane::CategoryChoiceCount() {
   CTN3ResourceCollection* collection = Collection();
-  const int count = collection ? collection->GetCategoryCount() : 0;
+  if (!collection) return 0;
+  return collection->GetCategoryCount() + (collection->FindCategoryByName(m_fileCategory) ? 0 : 1);
+}
+
+void CTN3PSBrushImportPane::ChooseNextCategory() {
+  const int count = CategoryChoiceCount();
   m_category = count ? (m_category + 1) % count : 0;
   ShowCategory();
 }
 
+tCString CTN3PSBrushImportPane::ChosenCategoryName() {
+  CTN3ResourceCollection* collection = Collection();
+  if (!collection) return tCString();
+  CTN3ResourceCategory* category = collection->GetCategory(m_category);
+  return category ? category->GetName() : m_fileCategory;
+}
+
 void CTN3PSBrushImportPane::ShowCategory() {
   auto* text = dynamic_cast<CTxWidget*>(Find(kCategoryTextId));
-  if (!text) return;
   CTN3ResourceCollection* collection = Collection();
-  CTN3ResourceCategory* category =
-      collection && m_category < collection->GetCategoryCount() ? collection->GetCategory(m_category) : nullptr;
+  if (!text || !collection) return;
   tCString label = AppString(kCategoryString);
-  if (category) {
+  label.Append(u" ");
+  label.Append(ChosenCategoryName());
+  if (!collection->GetCategory(m_category)) {
     label.Append(u" ");
-    label.Append(category->GetName());
+    label.Append(AppString(kNewCategoryString));
   }
   text->SetText(label, 0, 0);
   PresentNow();
@@ -281,16 +298,16 @@ void CTN3PSBrushImportPane::ShowCategory() {
 tCFolderRef CTN3PSBrushImportPane::TargetFolder() {
   CTN3ResourceCollection* collection = Collection();
   if (!collection) return tCFolderRef();
-  if (m_category < collection->GetCategoryCount())
-    if (CTN3ResourceCategory* category = collection->GetCategory(m_category))
-      if (tCFolderRef* folder = category->GetUserFolder(1); folder && FolderExists(*folder)) return *folder;
-  // Without a category the presets go straight into the user's folder of
-  // the sticker spray, which a first import makes.
-  const tCFolderRef* root = collection->GetUserRoot();
-  if (!root) return tCFolderRef();
-  tCFolderRef made = *root;
-  if (!FolderExists(made) && made.Create()) return tCFolderRef();
-  return made;
+  const tCString name = ChosenCategoryName();
+  CTN3ResourceCategory* category = collection->FindCategoryByName(name);
+  if (!category) {
+    // A folder of the name made since the last scan is taken as it is.
+    if (collection->CreateCategory(name, 0)) return tCFolderRef();
+    category = collection->FindCategoryByName(name);
+    if (!category && !collection->Rescan()) category = collection->FindCategoryByName(name);
+  }
+  tCFolderRef* folder = category ? category->GetUserFolder(1) : nullptr;
+  return folder && FolderExists(*folder) ? *folder : tCFolderRef();
 }
 
 void CTN3PSBrushImportPane::PresentNow() {

@@ -38,6 +38,8 @@ class CTN3PSBrushImportPane : public CTN3ControlPane {
   static constexpr int kNotReadString = 128840;
   static constexpr int kNotWrittenString = 128841;
   static constexpr int kCategoryString = 128842;
+  static constexpr int kTipsCategoryString = 128843;
+  static constexpr int kNewCategoryString = 128844;
   // Preset names from a tip tried with a counter up to this.
   static constexpr int kMostNameCounter = 499;
 
@@ -65,14 +67,17 @@ class CTN3PSBrushImportPane : public CTN3ControlPane {
   // The presets of the selected rows, written into the chosen category:
   // the count of tips that failed.
   int ImportSelected();
+  // Steps through the categories and, last, the brush file's own.
   void ChooseNextCategory();
 
   int GetRowCount() const { return static_cast<int>(m_selected.size()); }
   bool IsRowSelected(int row) const { return m_selected.at(static_cast<size_t>(row)); }
   const tCArray<SAbrBrushTip>& GetTips() const { return m_tips; }
-  // The user folder presets go to: the chosen category's, else the
-  // collection's user root; empty path for none.
+  // The user folder of the chosen category, made with its category when
+  // the choice is the brush file's own; empty path for none.
   tCFolderRef TargetFolder();
+  // The name of the category the presets go to.
+  tCString ChosenCategoryName();
 
  private:
   CWidget* Find(int id) const;
@@ -80,6 +85,9 @@ class CTN3PSBrushImportPane : public CTN3ControlPane {
   void ShowSelection();
   void ShowCategory();
   void PresentNow();
+  // The collection's categories, and the brush file's own category after
+  // them when no category has its name yet.
+  int CategoryChoiceCount();
 
   CWidget* m_view = nullptr;
   CWidget* m_container = nullptr;
@@ -90,6 +98,10 @@ class CTN3PSBrushImportPane : public CTN3ControlPane {
   tCArray<SAbrBrushTip> m_tips;
   uint32_t m_rowColour = kGreyRow;
   int m_category = 0;
+  // The category named after the brush file. Presets outside every
+  // category are listed nowhere, and the sticker spray has no built-in
+  // categories, so without it a first import would have none to go to.
+  tCString m_fileCategory;
 };
 
 // The file name of a tip's preset without extension: the name without

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "content/library/ResourceCategory.h"
 #include "content/library/ResourceCollection.h"
 #include "content/presets/PresetManager.h"
 #include "content/presets/ToolPreset.h"
@@ -97,13 +98,14 @@ TEST_F(PSBrushImportPaneTest, OkWritesOnePresetPerSelectedTipCarryingItsStickerA
   pane->ClickRow(1, false, false);
   pane->ClickRow(3, true, false);
   pane->Accept(CTN3ControlPane::kOkId);
-  // The tip named "../../Oak" stays inside the folder.
-  EXPECT_EQ(Written(), (std::set<std::string>{"Oak.prs", "Leaves004.prs"}));
+  // Without a category the presets go into one named after the file; the
+  // tip named "../../Oak" stays inside it.
+  EXPECT_EQ(Written(), (std::set<std::string>{"Leaves/Oak.prs", "Leaves/Leaves004.prs"}));
   struct Expect {
     const char* file;
     const char16_t* name;
     float density;
-  } expects[] = {{"Oak.prs", u"../../Oak", 0.9f}, {"Leaves004.prs", u"Leaves004", 0.4f}};
+  } expects[] = {{"Leaves/Oak.prs", u"../../Oak", 0.9f}, {"Leaves/Leaves004.prs", u"Leaves004", 0.4f}};
   for (const Expect& e : expects) {
     SCOPED_TRACE(e.file);
     CTN3ToolPreset preset;
@@ -126,13 +128,14 @@ TEST_F(PSBrushImportPaneTest, OkWritesOnePresetPerSelectedTipCarryingItsStickerA
 }
 
 TEST_F(PSBrushImportPaneTest, ATakenNameGetsACounter) {
-  fs::create_directories(UserRoot());
-  std::ofstream(UserRoot() / "Fern.prs") << "x";
-  std::ofstream(UserRoot() / "Fern 1.prs") << "x";
+  fs::create_directories(UserRoot() / "Leaves");
+  std::ofstream(UserRoot() / "Leaves/Fern.prs") << "x";
+  std::ofstream(UserRoot() / "Leaves/Fern 1.prs") << "x";
   Open();
   pane->ClickRow(0, false, false);
   pane->Accept(CTN3ControlPane::kOkId);
-  EXPECT_EQ(Written(), (std::set<std::string>{"Fern.prs", "Fern 1.prs", "Fern 2.prs"}));
+  EXPECT_EQ(Written(),
+            (std::set<std::string>{"Leaves/Fern.prs", "Leaves/Fern 1.prs", "Leaves/Fern 2.prs"}));
 }
 
 TEST_F(PSBrushImportPaneTest, CancelEscapeAndOkWithoutSelectionWriteNothing) {
@@ -165,6 +168,44 @@ TEST_F(PSBrushImportPaneTest, ClicksSelectToggleAndExtend) {
   EXPECT_EQ(selected(), "0010");
   pane->SelectAll(false);
   EXPECT_EQ(selected(), "0000");
+}
+
+// Where OK puts the presets: the category the presets pane shows first,
+// the others and then the brush file's own on each click of the category
+// button; the file's own is made with its folder and listed at once.
+TEST_F(PSBrushImportPaneTest, TheChosenCategoryTakesThePresetsAndIsListed) {
+  // Categories by their place in the collection: two of the user's, then
+  // the file's own, "Leaves", not made yet.
+  struct Case {
+    int shown;  // the presets pane's category; -1 for none
+    int clicks;
+    int chosen;
+  } cases[] = {{-1, 0, 0}, {1, 0, 1}, {1, 1, 2}, {1, 2, 0}, {0, 2, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.shown) + " " + std::to_string(c.clicks));
+    fs::remove_all(UserRoot());
+    for (const char* category : {"Birch", "Maple"}) fs::create_directories(UserRoot() / category);
+    CTN3ResourceCollection* collection =
+        presets.GetToolPresetCollection(CTN3PSBrushImportPane::kStickerSprayCommand, 1);
+    ASSERT_EQ(collection->Rescan(), 0);
+    ASSERT_EQ(collection->GetCategoryCount(), 2);
+    collection->ClearCurrentItem(0);
+    if (c.shown >= 0) collection->SetCurrentCategoryName(collection->GetCategory(c.shown)->GetName());
+    const std::string folder =
+        c.chosen < 2 ? collection->GetCategory(c.chosen)->GetName().ToNarrow() : "Leaves";
+    Open();
+    for (int click = 0; click < c.clicks; ++click) pane->ChooseNextCategory();
+    pane->ClickRow(0, false, false);
+    pane->Accept(CTN3ControlPane::kOkId);
+    EXPECT_EQ(Written(), (std::set<std::string>{folder + "/Fern.prs"}));
+    CTN3ResourceCategory* category = collection->FindCategoryByName(Text(folder));
+    ASSERT_NE(category, nullptr);
+    ASSERT_EQ(category->GetItemCount(), 1);
+    EXPECT_EQ(category->GetItem(0)->GetName().ToNarrow(), "Fern");
+    EXPECT_EQ(collection->GetCurrentCategoryName().ToNarrow(), folder);
+    manager.ReleasePane(pane);
+    pane = nullptr;
+  }
 }
 
 TEST(BrushPresetNameTest, NamesLoseWhatAFileNameCannotHold) {
