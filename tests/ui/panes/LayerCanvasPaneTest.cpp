@@ -246,9 +246,12 @@ TEST_F(LayerCanvasPaneTest, OnlyTheGrainPanesReplyBringsAGrain) {
   ASSERT_NE(pane.GetPaperImage(), nullptr);
   EXPECT_EQ(pane.GetPaperImage()->GetWidth(), 16);
 
-  ASSERT_EQ(FindPaneConstructor(Pane::kGrainPaneId), nullptr);
+  // A program without the grain pane says so and opens nothing.
+  const PaneConstructor grainPane = FindPaneConstructor(Pane::kGrainPaneId);
+  UnregisterPaneClass(Pane::kGrainPaneId);
   pane.OnMessage(0xFF001034u, pane.FindControl(Pane::kPaperButtonId), 0, 1);
   EXPECT_EQ(manager.FindPane(Pane::kGrainPaneId, nullptr, 0, nullptr), nullptr);
+  if (grainPane) RegisterPaneClass(Pane::kGrainPaneId, grainPane);
   pane.Accept(Pane::kOkId);
   ASSERT_EQ(backbone.writes.size(), 1u);
   EXPECT_TRUE(backbone.writes[0].withGrain);
