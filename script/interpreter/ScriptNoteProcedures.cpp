@@ -93,6 +93,20 @@ int ShowNote(tCString& text, const tCString& noteText, const ScriptEvalContext& 
   return kResultSuccess;
 }
 
+// A tip holds nothing up: it takes the note's default size, points at the
+// painting's corner, and the bubble reports its own failure.
+int ShowTip(const tCString& tipText, CScriptManager* manager) {
+  CTN3UIManager* ui = GetUIManager();
+  if (!ui) {
+    if (manager) manager->ReportSkippedNote();
+    return kResultSuccess;
+  }
+  CTN3BubbleAnnotationData tip(-1, 0, tipText.Left(kLongestNoteText));
+  tip.size = kDefaultNoteSize;
+  ui->ShowBubbleAnnotation(&tip);
+  return kResultSuccess;
+}
+
 int ShowHighlight(tCString& text, const ScriptEvalContext& context, CScriptManager* manager) {
   tCPointF centre;
   float radius = 0.0f;
@@ -118,9 +132,7 @@ int CallNoteProcedure(int id, const tCString& argument, tCString& text,
                       const ScriptEvalContext& context) {
   CScriptManager* manager = GetApplicationScriptManager();
   switch (id) {
-    case kProcMessageTip:
-      if (manager) manager->ReportSkippedNote();
-      return kResultSuccess;
+    case kProcMessageTip: return ShowTip(argument, manager);
     case kProcNoteBox: return ShowNote(text, argument, context, manager);
     case kProcDismissNoteBox: {
       int32_t note = -1;

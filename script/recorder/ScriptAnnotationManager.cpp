@@ -14,7 +14,10 @@ CScriptAnnotationManager::~CScriptAnnotationManager() { Stop(); }
 int CScriptAnnotationManager::PlayAnnotationBlock(CMemBlock& block) {
   m_blockSound.Stop();
   if (const int read = ReadWaveFromMemory(&block, &m_blockSound)) return read;
-  return m_blockSound.Play(0) == -1 ? kResultReadWriteFailed : kResultSuccess;
+  if (m_blockSound.Play(0) == -1) return kResultReadWriteFailed;
+  // Stop has it to silence now, as it has a sound file.
+  m_idle = 0;
+  return kResultSuccess;
 }
 
 int CScriptAnnotationManager::PlaySoundFile(const tCString& path) {

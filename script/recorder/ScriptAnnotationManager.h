@@ -27,7 +27,10 @@ class CScriptAnnotationManager {
   int PlaySoundFile(const tCString& path);
   // Stops both sounds and closes the sound file.
   void Stop();
-  bool IsPlayingFile() const { return !m_idle; }
+  // Whether a block's sound or a sound file was started and not stopped
+  // since (it may have come to its end on its own).
+  bool IsPlaying() const { return !m_idle; }
+  const CSound& GetBlockSound() const { return m_blockSound; }
 
  private:
   CSound m_fileSound;

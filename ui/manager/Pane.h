@@ -109,6 +109,9 @@ class CTN3Pane : public CTN3UIBaseObject {
   int IsShown() const;
   int IsOpen() const { return m_isOpen; }
   int IsModal() const { return m_modal; }
+  // An open modal pane lets the rest of the interface take input for a
+  // while (0), and takes it back (1); nothing for a pane that is not both.
+  void HoldInput(int hold);
   int GetPendingFadeAction() const { return m_pendingFadeAction; }
   // The frame's fade animator; null without frame.
   CTimeStep* GetFadeAnimator() const;

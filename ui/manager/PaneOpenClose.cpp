@@ -88,6 +88,14 @@ int CTN3Pane::Open(int transition, int redraw, int64_t first, int64_t second,
   return OnOpened();
 }
 
+void CTN3Pane::HoldInput(int hold) {
+  if (!m_modal || !m_isOpen || !m_frame) return;
+  if (!hold)
+    LeaveModal();
+  else if (!m_captured)
+    EnterModal(m_frame);
+}
+
 int CTN3Pane::ShowFrameNow(int redraw) {
   m_frame->SetVisible(1, redraw);
   FadeTo(1.0f, kFadeShown, 1);

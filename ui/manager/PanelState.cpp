@@ -269,7 +269,9 @@ int CTN3PanelStateManager::EndSolo(CTN3Pane* pane, int refresh) {
   hidden.swap(m_soloHidden);
   for (CTN3Pane* other : hidden) {
     CWidget* widget = other->GetMainWidget();
-    if (widget && !widget->IsVisible()) widget->SetVisible(1, 0);
+    // A floating pane's window is not the main backdrop: it is redrawn here.
+    if (widget && !widget->IsVisible())
+      widget->SetVisible(1, refresh && other->GetFloatingWindow() ? 1 : 0);
   }
   m_soloPane = nullptr;
   if (refresh) PresentBackdrop();

@@ -159,6 +159,8 @@ int CTN3PlaybackControls::UpdateForMode(int mode, int repaint) {
     default:
       break;
   }
+  // The press a run waits for lands on the canvas, outside this pane.
+  HoldInput(mode != kScriptWaitingToBePlaced && mode != kScriptWaitingForSample);
   ShowGlyph(glyph);
   FitStateLabel(Find(kLabelId), GetMainWidget(), label);
   if (repaint && m_content) m_content->Present();

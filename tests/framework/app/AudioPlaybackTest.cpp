@@ -7,9 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,17 +56,7 @@ class AudioPlaybackTest : public ScratchFolderTest {
     return path;
   }
 
-  // The left channel of everything the output played.
-  std::vector<int16_t> PlayedLeftChannel() {
-    std::ifstream in(outputPath, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
-    std::vector<int16_t> left;
-    for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
-      left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
-                                          static_cast<uint8_t>(bytes[i + 1]) << 8));
-    return left;
-  }
+  std::vector<int16_t> PlayedLeftChannel() { return DiskOutputLeftChannel(outputPath); }
 
   // Plays a half-second 440 Hz tone shifted by semitones, held in memory or
   // streamed from a file, and answers the frequency that came out.
@@ -100,24 +88,8 @@ class AudioPlaybackTest : public ScratchFolderTest {
     return Frequency(PlayedLeftChannel());
   }
 
-  // Sign changes of the samples, ignoring the small values of a
-  // resampler's edges, over the time between the first and the last.
   static double Frequency(const std::vector<int16_t>& samples) {
-    int sign = 0;
-    int crossings = 0;
-    size_t first = 0;
-    size_t last = 0;
-    for (size_t i = 0; i < samples.size(); ++i) {
-      if (samples[i] > -1000 && samples[i] < 1000) continue;
-      const int now = samples[i] > 0 ? 1 : -1;
-      if (sign != 0 && now != sign) {
-        if (crossings++ == 0) first = i;
-        last = i;
-      }
-      sign = now;
-    }
-    if (crossings < 2) return 0;
-    return (crossings - 1) / 2.0 / (static_cast<double>(last - first) / kRate);
+    return LoudSampleFrequency(samples, kRate);
   }
 
   // Frames from the first to the last loud sample.

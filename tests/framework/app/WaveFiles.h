@@ -1,6 +1,9 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <numbers>
 #include <optional>
 #include <string_view>
@@ -100,4 +103,37 @@ inline std::vector<uint8_t> SineSamples(double hertz, int rate, int frames, int 
 inline void FillStream(tCMemFile& stream, const std::vector<uint8_t>& bytes) {
   stream.Write(bytes.data(), static_cast<int>(bytes.size()));
   stream.SeekToStart();
+}
+
+// The left channel of everything SDL's disk driver wrote to its file
+// (16-bit stereo frames).
+inline std::vector<int16_t> DiskOutputLeftChannel(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
+  std::vector<int16_t> left;
+  for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
+    left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                        static_cast<uint8_t>(bytes[i + 1]) << 8));
+  return left;
+}
+
+// Sign changes of the samples, ignoring the small values of a resampler's
+// edges, over the time between the first and the last; 0 for fewer than two.
+inline double LoudSampleFrequency(const std::vector<int16_t>& samples, int rate) {
+  int sign = 0;
+  int crossings = 0;
+  size_t first = 0;
+  size_t last = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (samples[i] > -1000 && samples[i] < 1000) continue;
+    const int now = samples[i] > 0 ? 1 : -1;
+    if (sign != 0 && now != sign) {
+      if (crossings++ == 0) first = i;
+      last = i;
+    }
+    sign = now;
+  }
+  if (crossings < 2) return 0;
+  return (crossings - 1) / 2.0 / (static_cast<double>(last - first) / rate);
 }

@@ -12,6 +12,7 @@
 #include "framework/app/AudioDevice.h"
 #include "framework/base/MemBlock.h"
 #include "framework/base/Result.h"
+#include "platform/audio/SoundBuffer.h"
 #include "tests/framework/app/WaveFiles.h"
 #include "tests/script/recorder/ScriptManagerTesting.h"
 
@@ -51,7 +52,7 @@ TEST_F(ScriptAnnotationManagerTest, ASoundFilePlaysUntilTheNextOneOrStop) {
   const std::string first = WaveFile("first.wav", Tone(44100 * 5));
   const std::string second = WaveFile("second.wav", Tone(44100 * 5));
   ASSERT_EQ(sounds.PlaySoundFile(Wide(first)), kResultSuccess);
-  EXPECT_TRUE(sounds.IsPlayingFile());
+  EXPECT_TRUE(sounds.IsPlaying());
   EXPECT_EQ(device->GetVoiceCount(), 1);
   // The second stops the first before it starts.
   ASSERT_EQ(sounds.PlaySoundFile(Wide(second)), kResultSuccess);
@@ -59,14 +60,14 @@ TEST_F(ScriptAnnotationManagerTest, ASoundFilePlaysUntilTheNextOneOrStop) {
   EXPECT_EQ(device->GetVoiceCount(), 1);
   sounds.Stop();
   device->ReapFinished();
-  EXPECT_FALSE(sounds.IsPlayingFile());
+  EXPECT_FALSE(sounds.IsPlaying());
   EXPECT_EQ(device->GetVoiceCount(), 0);
 
   EXPECT_EQ(sounds.PlaySoundFile(Wide(scratch.Path("missing.wav"))), kResultOpenFailed);
-  EXPECT_FALSE(sounds.IsPlayingFile());
+  EXPECT_FALSE(sounds.IsPlaying());
   const std::string text = WaveFile("text.wav", {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'});
   EXPECT_NE(sounds.PlaySoundFile(Wide(text)), kResultSuccess);
-  EXPECT_FALSE(sounds.IsPlayingFile());
+  EXPECT_FALSE(sounds.IsPlaying());
 }
 
 TEST_F(ScriptAnnotationManagerTest, TheTickStopsTheSoundOnceTheRunEndsOrWaits) {
@@ -76,23 +77,40 @@ TEST_F(ScriptAnnotationManagerTest, TheTickStopsTheSoundOnceTheRunEndsOrWaits) {
     ASSERT_EQ(sounds.PlaySoundFile(Wide(tone)), kResultSuccess);
     manager->SetMode(kScriptPlaying);
     manager->Tick();
-    EXPECT_TRUE(sounds.IsPlayingFile()) << "plays on while the script plays";
+    EXPECT_TRUE(sounds.IsPlaying()) << "plays on while the script plays";
     manager->SetMode(mode);
     manager->Tick();
     device->ReapFinished();
-    EXPECT_FALSE(sounds.IsPlayingFile()) << mode;
+    EXPECT_FALSE(sounds.IsPlaying()) << mode;
     EXPECT_EQ(device->GetVoiceCount(), 0);
   }
 }
 
-TEST_F(ScriptAnnotationManagerTest, AnAnnotationBlockPlaysFromMemory) {
+TEST_F(ScriptAnnotationManagerTest, AnAnnotationBlockPlaysFromMemoryUntilTheRunEndsOrWaits) {
+  CScriptAnnotationManager& sounds = manager->GetAnnotations();
   CMemBlock block;
-  const std::vector<uint8_t> tone = Tone(4410);
+  const std::vector<uint8_t> tone = Tone(44100 * 5);
   ASSERT_NE(block.Resize(static_cast<int>(tone.size()), 0), 0);
   std::memcpy(block.GetBuffer(), tone.data(), tone.size());
-  EXPECT_EQ(manager->GetAnnotations().PlayAnnotationBlock(block), kResultSuccess);
+  for (const int mode : {kScriptWaitingForPane, kScriptPlaybackStopped}) {
+    ASSERT_EQ(sounds.PlayAnnotationBlock(block), kResultSuccess);
+    manager->SetMode(kScriptPlaying);
+    manager->Tick();
+    ASSERT_NE(sounds.GetBlockSound().GetBuffer(), nullptr);
+    EXPECT_TRUE(sounds.GetBlockSound().GetBuffer()->IsPlaying()) << "plays on while the script plays";
+    manager->SetMode(mode);
+    manager->Tick();
+    EXPECT_FALSE(sounds.GetBlockSound().GetBuffer()->IsPlaying()) << mode;
+    EXPECT_FALSE(sounds.IsPlaying()) << mode;
+  }
+  // A sound file started over the block silences it.
+  ASSERT_EQ(sounds.PlayAnnotationBlock(block), kResultSuccess);
+  ASSERT_EQ(sounds.PlaySoundFile(Wide(WaveFile("tone.wav", Tone(44100 * 5)))), kResultSuccess);
+  EXPECT_FALSE(sounds.GetBlockSound().GetBuffer()->IsPlaying());
+  sounds.Stop();
+
   block.Resize(8, 0);
-  EXPECT_NE(manager->GetAnnotations().PlayAnnotationBlock(block), kResultSuccess);
+  EXPECT_NE(sounds.PlayAnnotationBlock(block), kResultSuccess);
 }
 
 }  // namespace

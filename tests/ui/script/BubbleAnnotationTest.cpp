@@ -106,6 +106,24 @@ TEST_F(BubbleAnnotationTest, ANoteWithAnIdStaysUntilItIsDismissedByItsIdOrAll) {
   EXPECT_TRUE(Bubbles().empty());
 }
 
+// A tip is a readable bubble that holds nothing up, and DismissNoteBox(-1)
+// takes it away with the notes.
+TEST_F(BubbleAnnotationTest, AMessageTipShowsWithoutPausingUntilAllNotesAreDismissed) {
+  Play({u"0.000s\tMessageTip(\"Press \" + \"here\")",
+        u"1.000s\tDismissNoteBox(-1)"},
+       1);
+  Tick(3);
+  ASSERT_EQ(Bubbles().size(), 1u);
+  Bubble* tip = Bubbles()[0];
+  EXPECT_EQ(tip->GetNote().text, u"Press here");
+  EXPECT_EQ(tip->GetNote().id, -1);
+  EXPECT_FALSE(tip->IsModal());
+  EXPECT_GT(tip->GetWidget()->GetWidth(), 100) << "a tip has the notes' size";
+  EXPECT_EQ(script.GetMode(), kScriptPlaying) << "the run goes on";
+  Tick(60);
+  EXPECT_TRUE(Bubbles().empty());
+}
+
 TEST_F(BubbleAnnotationTest, TheTailPointsAtTheRecordedSpotPlayedToThePaintingsSize) {
   host.width = 1600;
   host.height = 1200;
