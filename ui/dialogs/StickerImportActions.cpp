@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "content/library/ImmutableTexts.h"
 #include "content/stickers/StickerSheet.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/File.h"
@@ -50,6 +51,9 @@ bool IsUnderPointer(CWidget* widget) {
   CWidget* hit = backdrop->HitWidgetAt(point);
   return hit && (hit == widget || hit->IsDescendantOf(widget));
 }
+
+// The extension of sticker sheet files, which the library looks for.
+tCString SheetExtension() { return ImmutableText(CStickerImportDlg::kSheetExtensionString); }
 
 bool IsZero(const uint8_t* id) {
   return std::all_of(id, id + CStickerSheet::kIdSize, [](uint8_t byte) { return byte == 0; });
@@ -112,7 +116,7 @@ int CStickerImportDlg::SaveSheet() {
   const int chosen = ui->ChooseFile(kSheetFileKind, 0, tCString(), &sheetFileRef);
   if (chosen == kResultHandled) return kResultSuccess;
   if (chosen) return chosen;
-  sheetFileRef.SetExtension(tCString(u".stk"), 0, ChunkTag('D', 'W', 'S', 'K'));
+  sheetFileRef.SetExtension(SheetExtension(), 0, ChunkTag('D', 'W', 'S', 'K'));
   // Re-saving over the file the sheet came from keeps its id, so that
   // paintings using it still find it; any other file gets a new one.
   if (!loadedSheetRef.IsSet() || !IsSamePath(loadedSheetRef, sheetFileRef) || IsZero(sheetId)) {
@@ -146,7 +150,7 @@ int CStickerImportDlg::LoadSheet() {
   const int chosen = ui->ChooseFile(kSheetFileKind, 1, tCString(), &sheetFileRef);
   if (chosen == kResultHandled) return kResultSuccess;
   if (chosen) return chosen;
-  sheetFileRef.SetExtension(tCString(u".stk"), 0, ChunkTag('D', 'W', 'S', 'W'));
+  sheetFileRef.SetExtension(SheetExtension(), 0, ChunkTag('D', 'W', 'S', 'W'));
   return OpenSheetFile(sheetFileRef);
 }
 

@@ -246,13 +246,10 @@ int CStickerImportDlg::UpdateGrid() {
 
 int CStickerImportDlg::LoadPlaneImage(tCStream* stream, int row, const tCString& label) {
   if (!stream || row < 0 || row >= kRowCount) return kResultBadParameter;
-  if (!planes.GetImage(row)) {
-    CImageBase* made = CStickerPlaneSet::NewPlaneImage(row);
-    if (!made) return kResultOutOfMemory;
-    planes.SetImage(row, made);
-  }
-  CImageBase* plane = planes.GetImage(row);
-  plane->FreePixels();
+  // Each load starts from a new image of the plane's depth.
+  CImageBase* plane = CStickerPlaneSet::NewPlaneImage(row);
+  if (!plane) return kResultOutOfMemory;
+  planes.SetImage(row, plane);
   // A failed load leaves the plane without pixels, so OK fails until the
   // row is cleared or loaded again.
   if (const int result = LoadImageFromStream(stream, plane, nullptr)) return result;

@@ -18,7 +18,7 @@ class tCStream;
 // (two groups of colour, height, shine and metal), a grid of X columns by
 // Y rows, a 300 x 300 preview of the chosen row with the grid over it, and
 // OK, which cuts the planes into one sticker per cell and saves the sheet
-// as a ".stk" file; Load sheet opens a sheet file back into the rows. The
+// file; Load sheet opens a sheet file back into the rows. The
 // window is made in code on the first opening and kept, hidden, between
 // openings, with its planes and grid. The UI manager makes the dialog on
 // the first kMessageOpen and owns it.
@@ -65,6 +65,7 @@ class CStickerImportDlg : public CTN3UIBaseObject {
   static constexpr int kOkString = static_cast<int>(0xB2D05E10u);
   static constexpr int kCancelString = static_cast<int>(0xB2D05E0Fu);
   static constexpr int kDefaultSheetName = 219;
+  static constexpr int kSheetExtensionString = 212;
   static constexpr int kImportedImageString = static_cast<int>(0xB2D061A0u);
 
   CStickerImportDlg();

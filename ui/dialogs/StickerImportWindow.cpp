@@ -3,6 +3,7 @@
 // grid fields and the three large buttons.
 #include <memory>
 #include <new>
+#include <string>
 
 #include "content/library/ContentFolders.h"
 #include "framework/base/FolderRef.h"
@@ -214,7 +215,10 @@ int CStickerImportDlg::MakeGridField(CRoRectWidget* window, int x, int fieldId, 
   field->EnableEvents(kAllEvents, 1);
   field->SetVisible(1, 0);
   if (const int result = Adopt(frame, field)) return result;
-  ShowCount(fieldId, fieldId == kColumnsFieldId ? planes.GetColumns() : planes.GetRows());
+  tCString count;
+  count.AssignNarrow(
+      std::to_string(fieldId == kColumnsFieldId ? planes.GetColumns() : planes.GetRows()).c_str());
+  field->SetText(count, 1, 0);
   return kResultSuccess;
 }
 

@@ -191,7 +191,7 @@ TEST_F(StickerImportDlgTest, ASavedSheetOpensBackWithItsPlanesGridAndId) {
   ASSERT_EQ(LoadRow(dialog, 4, Png("back.png", 200, 100)), 0);
   TypeIntoField(dialog, Dialog::kColumnsFieldId, u"2");
   TypeIntoField(dialog, Dialog::kRowsFieldId, u"2");
-  const std::filesystem::path saved = std::filesystem::path(scratch.Path()) / "dots.stk";
+  const std::filesystem::path saved = std::filesystem::path(scratch.Path()) / "dots.tsk";
   chooser.files.push_back(saved);
   ASSERT_EQ(dialog->RunButton(Dialog::kOkId), 0);
   EXPECT_FALSE(dialog->IsShown());
@@ -232,7 +232,7 @@ TEST_F(StickerImportDlgTest, ASavedSheetOpensBackWithItsPlanesGridAndId) {
 
   // Saved back over its own file the sheet keeps its id; elsewhere it
   // gets a new one.
-  const std::filesystem::path other = std::filesystem::path(scratch.Path()) / "other.stk";
+  const std::filesystem::path other = std::filesystem::path(scratch.Path()) / "other.tsk";
   chooser.files = {saved};
   ASSERT_EQ(dialog->RunButton(Dialog::kOkId), 0);
   EXPECT_EQ(std::memcmp(dialog->GetSheetId(), firstId, sizeof firstId), 0);
@@ -251,7 +251,7 @@ TEST_F(StickerImportDlgTest, AFailedWriteIsReportedAndKeepsTheWindowOpen) {
   // The folder the sheet would go in is a file.
   const std::filesystem::path notFolder = std::filesystem::path(scratch.Path()) / "plain";
   { std::ofstream(notFolder, std::ios::binary) << "plain file"; }
-  chooser.files = {notFolder / "kept.stk"};
+  chooser.files = {notFolder / "kept.tsk"};
   EXPECT_EQ(dialog->RunButton(Dialog::kOkId), 16);
   EXPECT_TRUE(dialog->IsShown());
   EXPECT_EQ(GetTopModalWidget(), dialog->GetWindow());
