@@ -222,13 +222,17 @@ int CStickerImportDlg::MakeGridField(CRoRectWidget* window, int x, int fieldId, 
   return kResultSuccess;
 }
 
+// The sheet starts in the user's sticker folder; where that folder cannot
+// be told (its name missing from the strings) the chooser starts in the
+// documents folder instead, and the window still opens.
 int CStickerImportDlg::MakeFileReferences() {
   tCFolderRef documents;
   if (GetDocumentsFolder(documents) == kResultSuccess) imageFileRef.SetPath(documents.GetPath());
   tCFolderRef stickers;
-  if (const int result = GetUserContentFolder(kSheetFileKind, &stickers, 1)) return result;
+  const int named = GetUserContentFolder(kSheetFileKind, &stickers, 1);
+  if (named == kResultCreateFailed) return named;
   tCFRef sheet;
-  stickers.GetChild(AppString(kDefaultSheetName), sheet);
+  (named ? documents : stickers).GetChild(AppString(kDefaultSheetName), sheet);
   sheetFileRef = sheet;
   return kResultSuccess;
 }
