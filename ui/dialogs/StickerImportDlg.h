@@ -121,7 +121,6 @@ class CStickerImportDlg : public CTN3UIBaseObject {
   CStickerPlaneSet& GetPlanes() { return planes; }
   int GetSelectedRow() const { return selectedRow; }
   const tCRect& GetShownRect() const { return shownRect; }
-  const tCFRef& GetSheetFileRef() const { return sheetFileRef; }
   const uint8_t* GetSheetId() const { return sheetId; }
   CWidget* FindWidget(int id) const;
   CTxEdWidget* FindField(int id) const;
