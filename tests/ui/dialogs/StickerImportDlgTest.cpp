@@ -150,6 +150,11 @@ TEST_F(StickerImportDlgTest, TypedGridCountsAreKeptWithinOneToThirty) {
   TypeIntoField(dialog, Dialog::kRowsFieldId, u"7");
   EXPECT_EQ(dialog->GetPlanes().GetRows(), 7);
   EXPECT_EQ(dialog->GetPlanes().GetColumns(), 1) << "the other field is read too";
+  // Leaving a field takes its count as Enter does.
+  CTxEdWidget* columns = dialog->FindField(Dialog::kColumnsFieldId);
+  columns->SetText(tCString(u"12"), 1, 0);
+  dialog->OnMessage(Dialog::kMessageFocusLost, columns, 0, 1);
+  EXPECT_EQ(dialog->GetPlanes().GetColumns(), 12);
 }
 
 TEST_F(StickerImportDlgTest, APlaneIsFittedIntoThePreviewWithoutEnlarging) {
