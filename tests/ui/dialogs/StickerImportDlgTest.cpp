@@ -21,6 +21,7 @@
 #include "framework/widgets/RoRectWidget.h"
 #include "tests/ui/dialogs/DialogPaneTesting.h"
 #include "ui/dialogs/StickerImportDlg.h"
+#include "ui/kit/MenuManager.h"
 #include "ui/manager/FileChooser.h"
 
 namespace {
@@ -132,6 +133,18 @@ TEST_F(StickerImportDlgTest, TheCommandOpensTheModalWindowWhichKeepsItsPlanesWhi
   ASSERT_NE(dialog->GetPlanes().GetImage(1), nullptr);
   EXPECT_EQ(dialog->GetPlanes().GetImage(1)->GetWidth(), 40);
   EXPECT_EQ(dialog->GetRowLabel(1).ToNarrow(), "height.png");
+}
+
+TEST_F(StickerImportDlgTest, TheViewMenusEntryOpensTheImporter) {
+  constexpr int32_t kViewMenu = 100003;
+  CTN3MenuManager menus;
+  manager.SetMenuManager(&menus);
+  menus.CarryOutChoice(kViewMenu, static_cast<int32_t>(CTN3UIManager::kImportStickerSheetCommand),
+                       nullptr);
+  manager.SetMenuManager(nullptr);
+  auto* dialog = dynamic_cast<Dialog*>(manager.GetStickerImporter());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->IsShown());
 }
 
 TEST_F(StickerImportDlgTest, TypedGridCountsAreKeptWithinOneToThirty) {
