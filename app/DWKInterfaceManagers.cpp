@@ -20,6 +20,7 @@
 #include "framework/imaging/Image.h"
 #include "settings/shortcuts/AssignShortcutDialog.h"
 #include "settings/shortcuts/ShortcutManager.h"
+#include "ui/dialogs/StickerImportDlg.h"
 #include "ui/kit/CursorManager.h"
 #include "ui/kit/MenuManager.h"
 #include "ui/manager/PaneFactory.h"
@@ -45,6 +46,8 @@ CTN2CursorManager* CDWKApp::GetCursorManager() const {
 void CDWKApp::RegisterInterfaceManagers() {
   CTN3UIManager& ui = *m_uiManager;
   ui.SetStartupStatusSink([this](int stringId) { ShowStartupStatus(stringId); });
+  ui.SetStickerImporterFactory(
+      []() -> CTN3UIBaseObject* { return new (std::nothrow) CStickerImportDlg(); });
   ui.SetSoundFactory(
       {[&ui]() -> tCCmdTarget* { return new (std::nothrow) CDWKSound(ui.GetPreferences()); },
        [](tCCmdTarget& made) { return static_cast<CDWKSound&>(made).LoadSounds(); }});

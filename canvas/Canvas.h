@@ -17,6 +17,7 @@
 #include "tools/base/SelectionCanvas.h"
 #include "tools/base/StrokeCanvas.h"
 
+class CAppBase;
 class CBackdrop;
 class CCanvasPointerRouter;
 class CCanvasViewOverlay;
@@ -527,6 +528,11 @@ class CCanvas : public tCCmdTarget,
   void Present();
   // The navigation's work behind its widget callbacks.
   int Navigate(CWidget** handled);
+  // The press of the navigation button on a sticker of the current sticker
+  // layer opens that sticker's menu: the menu's answer, or
+  // kNoStickerUnderPointer.
+  static constexpr int kNoStickerUnderPointer = -1;
+  int OpenStickerMenuAtPointer(CAppBase& app);
   int Wheel(CWidget** handled, tCPoint point, int dx, int dy);
   int Manipulate(CWidget** handled, const SGestureRecord& record, int phase);
   // The Shift and scale-tool drags' zoom for a horizontal move.

@@ -153,6 +153,7 @@ int CCanvas::Navigate(CWidget** handled) {
     lassoPath->EndLasso(1);
     return kResultSuccess;
   }
+  if (const int menu = OpenStickerMenuAtPointer(*app); menu != kNoStickerUnderPointer) return menu;
   ViewDragScope scope(*this, widget);
   scope.HideCursors();
   const tCPoint press = CursorOnScreen(*app);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "content/stickers/Sticker.h"
+#include "content/stickers/StickerManager.h"
 #include "content/stickers/StickerSheet.h"
 #include "content/stickers/StickerSheetTable.h"
 #include "framework/base/Progress.h"
@@ -182,6 +183,16 @@ int CStickerLayer::MoveSticker(int from, int to) {
   to = std::clamp(to, 0, count - 1);
   if (from != to) m_stickers.Move(from, to);
   return kResultSuccess;
+}
+
+int CStickerLayer::ShowStickerMenu(int layerIndex, int stickerIndex) {
+  if (!GetSticker(stickerIndex)) return kResultBadParameter;
+  SStickerRef ref;
+  ref.Reset();
+  ref.layerIndex = layerIndex;
+  ref.stickerIndex = stickerIndex;
+  ExchangeStickerRef(&ref, 0);
+  return SendToBackbone(CStickerManager::kMessageStickerMenu, this, PayloadOf(&ref));
 }
 
 int CStickerLayer::ExchangeStickerRef(SStickerRef* ref, int set) {

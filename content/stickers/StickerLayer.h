@@ -52,6 +52,9 @@ class CStickerLayer : public CLayer, public CStickerLayerAccess, public CSticker
   // The topmost sticker whose rendered pixel at the rounded point is
   // visible; -1 for none. (The layer's HitTest is the stack's pick.)
   int FindStickerAt(tCPointF point) const;
+  int StickerAt(tCPointF point) const override { return FindStickerAt(point); }
+  // Reads the sticker into a reference and asks the backbone for its menu.
+  int ShowStickerMenu(int layerIndex, int stickerIndex) override;
   // The stack's pick: opens the transform overlay on the sticker under the
   // point, 2 when there is none.
   int HitTest(tCPointF point) override;

@@ -47,9 +47,11 @@ int RunCommand(const char16_t* name, const CommandParameter& parameter, tCCmdTar
   return ui->ExecuteCommand(static_cast<uint32_t>(id), parameter, target);
 }
 
-// The menu text list, found once and filled anew for each opening.
+// The menu text list, found once and filled anew for each opening. The
+// menu manager names a choice's menu by its list's id.
 CTextList* StickerMenuList() {
   static CTextList list;
+  list.SetId(CStickerManager::kStickerMenu);
   return &list;
 }
 
@@ -96,7 +98,11 @@ int CStickerManager::ShowStickerMenu(const SStickerRef* ref) {
   stickerData.value = ref->stickerIndex;
   request.customData.Add(layerData);
   request.customData.Add(stickerData);
-  return menus->ShowPopupMenu(&request, this);
+  // The choice comes back through the backbone, which forwards it here:
+  // the menu manager hands choices only to targets it knows to be alive,
+  // and the manager is none of the interface's objects.
+  tCCmdTarget* backbone = GetBackboneTarget();
+  return menus->ShowPopupMenu(&request, backbone ? backbone : this);
 }
 
 int CStickerManager::ReadMenuSticker(SStickerRef* ref) const {

@@ -73,6 +73,20 @@ class CStickerLayerAccess {
     (void)record;
     return 6;
   }
+  // The topmost sticker whose pixel under the point (canvas cells) shows;
+  // -1 for none.
+  virtual int StickerAt(tCPointF point) const {
+    (void)point;
+    return -1;
+  }
+  // The sticker menu on the sticker at the index, the layer standing at
+  // layerIndex in the stack: the sticker manager's answer, 6 outside the
+  // array.
+  virtual int ShowStickerMenu(int layerIndex, int stickerIndex) {
+    (void)layerIndex;
+    (void)stickerIndex;
+    return 6;
+  }
   // What the layer's last record brought.
   enum EStickerList { kNoStickerList = 0, kStickerListRead = 1, kStickerListUnreadable = 2 };
   virtual int GetStickerListState() const { return kNoStickerList; }

@@ -336,7 +336,8 @@ constexpr CommandRecord kCommands[] = {
     {Id(0xB2DFA18Cu), u"CID_LoadStencilFromStream", 0, 0, 0, Kind::kRecord},
     {Id(0xB2DFA18Du), u"CID_LayerImportFromStream", 0, 0, 0, Kind::kRecord},
     {Id(0xB2DFA18Eu), u"CID_FileImportFromStream", 0, 0, 0, Kind::kRecord},
-    {Id(0xB2DFA18Fu), u"-", 0, 0, 0, Kind::kNone},
+    {Id(0xB2DFA18Fu), u"Import Sticker Sheet", 0, 0, 0, Kind::kNone},
+    {Id(0xB2DFA190u), u"-", 0, 0, 0, Kind::kNone},
 };
 
 }  // namespace

@@ -19,7 +19,7 @@ struct CommandRecord {
 };
 
 // Every lookup stops at the row with this id; it is never found.
-constexpr uint32_t kCommandTableEnd = 0xB2DFA18Fu;
+constexpr uint32_t kCommandTableEnd = 0xB2DFA190u;
 // The last id of the plain commands and of the commands with a parameter;
 // above them lie the stream commands.
 constexpr uint32_t kLastPlainCommand = 0xB2DFA13Bu;

@@ -55,9 +55,12 @@ struct SRecentFileRequest {
 // The first id of the command table's range.
 constexpr uint32_t kCommandBase = 0xB2DFA040u;
 
+// The plain commands, and the one command past them that a menu runs
+// without a parameter: the sticker importer's.
 bool IsPlainCommand(int32_t value) {
   const uint32_t id = static_cast<uint32_t>(value);
-  return id > kCommandBase && id < kLastPlainCommand;
+  return (id > kCommandBase && id < kLastPlainCommand) ||
+         id == CTN3UIManager::kImportStickerSheetCommand;
 }
 
 // Header and separator rows name no command to run.

@@ -70,6 +70,7 @@ int CTN3UIManager::ShutDown() {
     PopModalWidget();
   m_toolTip.reset();
   m_spotlightEditor.reset();
+  m_stickerImporter.reset();
   SendToBackdrop(kMessageInterfaceClosing, this, 0);
   for (CTN3Pane* pane : m_openPanes) pane->DestroyWidgets();
   m_shutDown = 1;

@@ -16,6 +16,7 @@
 #include "ui/manager/InterfacePreferences.h"
 #include "ui/manager/PanelState.h"
 #include "ui/manager/SpotlightEditing.h"
+#include "ui/manager/UIBaseObject.h"
 
 class CBackdrop;
 class CTN3BubbleAnnotationData;
@@ -131,6 +132,8 @@ class CTN3UIManager : public tCCmdTarget {
   static constexpr uint32_t kMessagePlaySound = 0xFF00001Fu;
   // For the sticker import dialog alone.
   static constexpr uint32_t kMessageStickerImport = 0xFF0010D5u;
+  // The menu command that opens the sticker importer.
+  static constexpr uint32_t kImportStickerSheetCommand = 0xB2DFA18Fu;
   // A layer adjustment replayed from a script (payload: the address of a
   // SReplayedAdjustment, set 1): its pane opens, then hears it.
   static constexpr uint32_t kMessageLayerAdjustment = 0xFF0010F3u;
@@ -174,6 +177,14 @@ class CTN3UIManager : public tCCmdTarget {
   int CreateManagers();
   void SetManagerFactory(InterfaceManager which, SInterfaceManagerFactory factory);
   void SetSoundFactory(SInterfaceSoundFactory factory);
+  // The sticker importer, whose class lies with the dialogs, is made when
+  // the first kMessageStickerImport arrives and hears that message from
+  // then on; it lives, hidden between openings, until the shutdown.
+  void SetStickerImporterFactory(std::function<CTN3UIBaseObject*()> factory) {
+    m_stickerImporterFactory = std::move(factory);
+  }
+  // Null before it is made.
+  CTN3UIBaseObject* GetStickerImporter() const { return m_stickerImporter.get(); }
   // Null before it is made.
   CTN3UIBaseObject* GetManager(InterfaceManager which) const;
   // Shows a start-up status string on the splash, -1 clearing it.
@@ -769,6 +780,8 @@ class CTN3UIManager : public tCCmdTarget {
   tCFRef m_pendingOpenFile;
 
   std::unique_ptr<CTN3SpotlightEditing> m_spotlightEditor;
+  std::function<CTN3UIBaseObject*()> m_stickerImporterFactory;
+  std::unique_ptr<CTN3UIBaseObject> m_stickerImporter;
   std::vector<std::unique_ptr<CTN3SpotlightEditing>> m_retiredSpotlightEditors;
   std::unique_ptr<CTN3ToolTipPane> m_toolTip;
   int m_toolTipShown = 0;

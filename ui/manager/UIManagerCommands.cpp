@@ -51,7 +51,9 @@ int CTN3UIManager::ExecuteCommand(uint32_t id, const CommandParameter& parameter
     SendToBackbone(kMessagePreCommand, this, DropsTransform(id) ? 0 : 1);
   const int32_t signedId = Signed(id);
   int result;
-  if (signedId <= Signed(kLastPlainCommand))
+  if (id == kImportStickerSheetCommand)
+    result = OnMessage(kMessageStickerImport, requester, 0, 1);
+  else if (signedId <= Signed(kLastPlainCommand))
     result = ExecutePlainCommand(id, requester);
   else if (signedId <= Signed(kLastParamCommand))
     result = ExecuteParamCommand(id, parameter, requester);

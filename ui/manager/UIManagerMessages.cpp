@@ -17,9 +17,8 @@ constexpr int kBlurPane = 122120;
 constexpr int32_t kColourAdjustmentKind = 0;
 constexpr int32_t kBlurKind = 2;
 
-// The sticker import dialog and the floating sticker sheets come with the
-// stickers' dialogs: until then the dialog answers as one that cannot be
-// made, and no floating sheet is ever open.
+// A program that registered no sticker importer, or one that cannot be
+// made, answers as for a dialog out of memory.
 constexpr int kNoStickerImportDialog = kResultOutOfMemory;
 
 // The undo records' questions about the stencils (count, by index, by id)
@@ -75,7 +74,10 @@ int CTN3UIManager::HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t&
     case kMessagePlaySound:
       return m_sound ? m_sound->OnMessage(code, sender, payload, set) : 0;
     case kMessageStickerImport:
-      return kNoStickerImportDialog;
+      if (!m_stickerImporter && m_stickerImporterFactory)
+        m_stickerImporter.reset(m_stickerImporterFactory());
+      return m_stickerImporter ? m_stickerImporter->OnMessage(code, sender, payload, set)
+                               : kNoStickerImportDialog;
     case kMessageShowFloatingStickerSheet:
       return ShowFloatingStickerSheet(PointerOf<const uint8_t>(payload));
     case kMessageStickerSheetRewritten: {

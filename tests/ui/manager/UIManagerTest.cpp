@@ -17,6 +17,7 @@
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/XFormWidget.h"
 #include "paint/layers/LayerMessages.h"
+#include "ui/command/CommandTable.h"
 #include "platform/VirtualKeys.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/ui/manager/PaneTesting.h"
@@ -225,7 +226,7 @@ TEST_F(UIManagerTest, TheCommandTableIsLookedUpByIdAndByNameWithoutCase) {
   EXPECT_EQ(manager.GetCommandIconId(static_cast<int32_t>(0xB2DFA06Cu)), 111000);
   EXPECT_EQ(manager.GetCommandIconId(static_cast<int32_t>(0xB2DFA07Du)), 111018);
   EXPECT_EQ(manager.GetCommandIconId(static_cast<int32_t>(kFileNew)), 0);
-  const int32_t endRow = static_cast<int32_t>(0xB2DFA18Fu);
+  const int32_t endRow = static_cast<int32_t>(kCommandTableEnd);
   const int32_t withoutRow = static_cast<int32_t>(0xB2DFA11Eu);
   for (int32_t missing : {endRow, withoutRow, 0, -1}) {
     EXPECT_EQ(manager.GetCommandIconId(missing), -1);
