@@ -1,9 +1,9 @@
 // The painter's check of the selection tool in the program on the headless
 // display: the tool picked by its key or its backbone message, a rectangle
 // dragged with the mouse and with the pen, a lasso drawn with the button
-// held, and a wand click on the unpainted part of a painting. Each leaves
-// the mask selected where the shape is and nowhere else, and an oil stroke
-// after the rectangle paints only inside it.
+// held, and a wand tap on the unpainted part of a painting. Each leaves
+// the mask selected where the shape is and nowhere else; the arrow keys
+// nudge the selection, and an oil stroke after it paints only inside.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/Widget.h"
+#include "platform/VirtualKeys.h"
 #include "script/recorder/ScriptManager.h"
 #include "tests/app/CanvasRows.h"
 #include "tests/app/PenDragSteps.h"
@@ -182,6 +183,13 @@ std::function<std::vector<Step>(CCanvas&)> Key(int key) {
   return [key](CCanvas&) { return std::vector<Step>{Step::Key(key, true), Step::Key(key, false)}; };
 }
 
+std::function<std::vector<Step>(CCanvas&)> ShiftKey(int key) {
+  return [key](CCanvas&) {
+    return std::vector<Step>{Step::Key(platform::kKeyShift, true), Step::Key(key, true),
+                             Step::Key(key, false), Step::Key(platform::kKeyShift, false)};
+  };
+}
+
 // The kind chosen as the tool settings pane chooses it.
 std::function<void(CDWKApp&)> ChooseKind(int kind) {
   return [kind](CDWKApp& app) {
@@ -266,27 +274,39 @@ const std::vector<tCPointF> kStrokeAcross = Path({{200.0f, 275.5f}, {600.0f, 275
 
 }  // namespace
 
-TEST_F(ProgramSelectionDragCheckTest, TheKeyPicksTheToolAMouseDragSelectsARectangleAndPaintStaysInside) {
+TEST_F(ProgramSelectionDragCheckTest, TheKeyPicksTheToolAMouseDragSelectsARectangleTheArrowsNudgeItAndPaintStaysInside) {
   const std::vector<SStageResult> results = Play({
       {nullptr, Key('M')},
       {ChooseKind(CSelectionTool::kRectangle), Drag(kRectangleDrag, Device::kMouse)},
+      // Shift with the right arrow nudges the selection ten cells, and the
+      // left arrow alone one back.
+      {nullptr, ShiftKey(platform::kKeyRight)},
+      {nullptr, Key(platform::kKeyLeft)},
       {PickBySelectionMessage(kOilBrush), Drag(kStrokeAcross, Device::kMouse)},
   });
-  ASSERT_EQ(results.size(), 3u);
+  ASSERT_EQ(results.size(), 5u);
   EXPECT_EQ(results[0].toolId, CSelectionTool::kToolId) << "the key M picks the selection tool";
   const Grid rectangle = ShapeOf(results[1].selected, InRectangle);
   EXPECT_EQ(MismatchesAwayFromEdges(results[1].selected, rectangle), 0);
   EXPECT_NEAR(Count(results[1].selected), 200 * 150, 2 * (200 + 150));
 
+  const auto moved = [](int by) {
+    return [by](float x, float y) { return InRectangle(x - by, y); };
+  };
+  EXPECT_EQ(MismatchesAwayFromEdges(results[2].selected, ShapeOf(rectangle, moved(10))), 0);
+  EXPECT_EQ(MismatchesAwayFromEdges(results[3].selected, ShapeOf(rectangle, moved(9))), 0);
+
   // The stroke from far left of the rectangle to far right of it.
-  EXPECT_EQ(results[2].toolId, kOilBrush);
+  const SStageResult& painted = results[4];
+  EXPECT_EQ(painted.toolId, kOilBrush);
   int inside = 0;
   int outside = 0;
   for (size_t y = 0; y < rectangle.size(); ++y)
     for (size_t x = 0; x < rectangle[y].size(); ++x) {
-      if (!results[2].covered[y][x]) continue;
-      const bool near = InRectangle(x - 1.0f, y) || InRectangle(x + 1.0f, y) ||
-                        InRectangle(x, y - 1.0f) || InRectangle(x, y + 1.0f);
+      if (!painted.covered[y][x]) continue;
+      const float left = x - 9.0f;
+      const bool near = InRectangle(left - 1.0f, y) || InRectangle(left + 1.0f, y) ||
+                        InRectangle(left, y - 1.0f) || InRectangle(left, y + 1.0f);
       (near ? inside : outside) += 1;
     }
   EXPECT_GT(inside, 150) << "the stroke paints across the rectangle";
