@@ -19,6 +19,7 @@
 #include "framework/app/WinWindow.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
 #include "platform/VirtualKeys.h"
 #include "script/recorder/ScriptManager.h"
@@ -190,6 +191,18 @@ std::function<std::vector<Step>(CCanvas&)> ShiftKey(int key) {
   };
 }
 
+// A click on the middle of the main window's widget of this id.
+std::function<std::vector<Step>(CCanvas&)> ClickWidget(int id) {
+  return [id](CCanvas& canvas) {
+    CWidget* widget = canvas.GetWidget()->GetBackdrop()->FindChildById(id);
+    if (!widget) return std::vector<Step>{};
+    tCPoint at{widget->GetWidth() / 2, widget->GetHeight() / 2};
+    widget->LocalToWindowPoint(at);
+    return std::vector<Step>{Step::Move(at.x, at.y), Step::Button(0, true, at.x, at.y),
+                             Step::Button(0, false, at.x, at.y)};
+  };
+}
+
 // The kind chosen as the tool settings pane chooses it.
 std::function<void(CDWKApp&)> ChooseKind(int kind) {
   return [kind](CDWKApp& app) {
@@ -311,6 +324,14 @@ TEST_F(ProgramSelectionDragCheckTest, TheKeyPicksTheToolAMouseDragSelectsARectan
     }
   EXPECT_GT(inside, 150) << "the stroke paints across the rectangle";
   EXPECT_EQ(outside, 0) << "and nowhere outside it";
+}
+
+TEST_F(ProgramSelectionDragCheckTest, TheToolPickersSelectionButtonPicksTheTool) {
+  constexpr int kSelectionButton = 109276;
+  const std::vector<SStageResult> results =
+      Play({{PickBySelectionMessage(kOilBrush), ClickWidget(kSelectionButton)}});
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].toolId, CSelectionTool::kToolId);
 }
 
 TEST_F(ProgramSelectionDragCheckTest, ShapesDrawnWithThePointerSelectWhatTheyEnclose) {
