@@ -1,7 +1,8 @@
 // The painter's check of the selection tool in the program on the headless
 // display: the tool picked by its key or its backbone message, a rectangle
 // dragged with the mouse and with the pen, a lasso drawn with the button
-// held, and a wand tap on the unpainted part of a painting. Each leaves
+// held, a polygon of clicks, and a wand tap on the unpainted part of a
+// painting. Each leaves
 // the mask selected where the shape is and nowhere else; the arrow keys
 // nudge the selection, and an oil stroke after it paints only inside.
 #include <gtest/gtest.h>
@@ -168,6 +169,20 @@ std::function<std::vector<Step>(CCanvas&)> Drag(std::vector<tCPointF> cells, Dev
                             Step::Button(0, true, points.front().x, points.front().y)};
     for (const tCPoint point : points) steps.push_back(Step::Move(point.x, point.y));
     steps.push_back(Step::Button(0, false, points.back().x, points.back().y));
+    return steps;
+  };
+}
+
+// Mouse clicks on each cell in turn, the pointer moving between them with
+// the button up.
+std::function<std::vector<Step>(CCanvas&)> Clicks(std::vector<tCPointF> cells) {
+  return [cells](CCanvas& canvas) {
+    std::vector<Step> steps;
+    for (const tCPoint at : WindowPoints(canvas, cells)) {
+      steps.push_back(Step::Move(at.x, at.y));
+      steps.push_back(Step::Button(0, true, at.x, at.y));
+      steps.push_back(Step::Button(0, false, at.x, at.y));
+    }
     return steps;
   };
 }
@@ -365,6 +380,16 @@ TEST_F(ProgramSelectionDragCheckTest, ShapesDrawnWithThePointerSelectWhatTheyEnc
     EXPECT_GT(Count(wanted), 10000);
     EXPECT_EQ(MismatchesAwayFromEdges(results[0].selected, wanted), 0);
   }
+}
+
+TEST_F(ProgramSelectionDragCheckTest, APolygonOfClicksClosesOnItsFirstVertexAndSelectsItsInside) {
+  const std::vector<SStageResult> results = Play(
+      {{PickBySelectionMessage(CSelectionTool::kToolId, CSelectionTool::kPolygon),
+        Clicks({{300.0f, 200.0f}, {500.0f, 200.0f}, {400.0f, 350.0f}, {301.0f, 201.0f}})}});
+  ASSERT_EQ(results.size(), 1u);
+  const Grid wanted = ShapeOf(results[0].selected, InTriangle);
+  EXPECT_EQ(MismatchesAwayFromEdges(results[0].selected, wanted), 0);
+  EXPECT_GT(Count(results[0].selected), 10000);
 }
 
 TEST_F(ProgramSelectionDragCheckTest, AWandTapSelectsTheUnpaintedAreaAroundAStroke) {
