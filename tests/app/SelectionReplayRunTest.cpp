@@ -1,6 +1,6 @@
 // A rectangle selection and an oil stroke across it, recorded through the
-// program's own run on the headless display (the stroke with the pen on
-// the canvas, the rectangle applied by the selection tool),
+// program's own run on the headless display (the rectangle dragged out
+// with the mouse, the stroke painted with the pen),
 // played in a second run onto a new painting of twice the size: the
 // selection lands on the doubled rectangle and the stroke paints only
 // inside it.
@@ -32,10 +32,11 @@ namespace {
 constexpr int kOilBrush = 4900;
 constexpr uint32_t kNotifyPaintColour = 0xF1000002u;
 constexpr uint32_t kInk = 0xFF203060u;
-// The rectangle dragged out, in cells of the recorded painting, and the
+// The rectangle dragged out, in cells of the recorded painting (below the
+// menu bar, which takes presses over its strip of the window), and the
 // row of the stroke, which runs from left of it to right of it.
-constexpr tCRect kRectangle{60, 40, 160, 100};
-constexpr int kStrokeRow = 70;
+constexpr tCRect kRectangle{60, 80, 160, 140};
+constexpr int kStrokeRow = 110;
 
 enum class Stage { kRecord, kPlayDoubled };
 
@@ -64,7 +65,6 @@ class SelectionReplayApp : public CDWKApp {
 
   std::string script;
   int started = -1;
-  int shaped = -1;
   int finished = -1;
   tCRect selection;
   std::vector<std::vector<int>> covered;
@@ -118,18 +118,12 @@ class SelectionReplayApp : public CDWKApp {
     SendToBackbone(kNotifyPaintColour, this, kInk);
     started = script.WriteScriptHeader(painting_file::kSectionColour);
     PickTool(CSelectionTool::kToolId);
-    // The rectangle as the drag's release applies it: a pointer drag of
-    // the selection tool does not reach the tool on this display.
-    CToolBase* tool = nullptr;
-    QueryBackbone(CScriptManager::kQueryCurrentTool, this, PayloadOf(&tool));
-    auto* selection = dynamic_cast<CSelectionTool*>(tool);
-    CCanvas& canvas = Canvas();
-    const tCPointF from = canvas.CanvasToWindow({static_cast<float>(kRectangle.left),
-                                                 static_cast<float>(kRectangle.top)});
-    const tCPointF to = canvas.CanvasToWindow({static_cast<float>(kRectangle.right),
-                                               static_cast<float>(kRectangle.bottom)});
-    shaped = selection ? selection->ApplyShape(&canvas, tCRectF(from.x, from.y, to.x, to.y)) : -1;
-    m_settled = 51;
+    // The rectangle dragged out corner to corner with the mouse.
+    std::vector<tCPointF> corners;
+    for (int i = 0; i <= 10; ++i)
+      corners.push_back({kRectangle.left + i * kRectangle.Size().x / 10.0f,
+                         kRectangle.top + i * kRectangle.Size().y / 10.0f});
+    Drag(corners, true);
   }
 
   void Next(CScriptManager& script) {
@@ -205,7 +199,6 @@ TEST_F(SelectionReplayRunTest, ARecordedRectangleAndStrokePlayDoubledOnAPainting
   recording.script = script;
   ASSERT_EQ(RunWithArguments(recording, {}), 0);
   ASSERT_EQ(recording.started, 0);
-  ASSERT_EQ(recording.shaped, 0);
   ASSERT_EQ(recording.finished, 0);
   ExpectNear(recording.selection, kRectangle);
   EXPECT_GT(PaintedInside(recording.covered, recording.selection), 100);

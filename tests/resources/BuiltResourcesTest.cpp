@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,8 @@
 #include "framework/widgets/WidgetFactory.h"
 #include "paint/LayerBase.h"
 #include "paint/layers/LayerManager.h"
+#include "tools/base/SelectionTool.h"
+#include "tools/base/ToolProperty.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "plugins/IncompatibleFilterList.h"
 #include "resources/compiler/StringSource.h"
@@ -610,3 +613,28 @@ TEST_F(BuiltResourcesStartUp, TheEmbeddedFaceDrawsTheGoldenLabel) {
 }
 
 }  // namespace
+
+// The selection tool's kinds and combine modes are chosen by name in the
+// tool settings pane: each choice's list has an entry per choice, each
+// entry a value of its own for the choice's menu.
+TEST_F(BuiltResourcesStartUp, TheSelectionToolsChoicesAreNamedOncePerChoice) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  CSelectionTool tool;
+  tCArray<CToolProperty*> properties;
+  ASSERT_EQ(tool.ListProperties(&properties), 0);
+  int choices = 0;
+  for (int i = 0; i < properties.GetCount(); ++i) {
+    const CToolProperty& property = *properties[i];
+    if (property.kind != CToolProperty::kChoice) continue;
+    ++choices;
+    CTextList* list = CTextList::FindOrLoad(property.listId, nullptr, nullptr, nullptr);
+    ASSERT_NE(list, nullptr) << property.listId;
+    EXPECT_EQ(list->GetCount(), property.count) << property.listId;
+    std::set<int> values;
+    for (int entry = 0; entry < list->GetCount(); ++entry) values.insert(list->GetValue(entry));
+    EXPECT_EQ(static_cast<int>(values.size()), list->GetCount()) << property.listId;
+  }
+  EXPECT_EQ(choices, 2) << "the kind and the combine mode";
+  for (int i = 0; i < properties.GetCount(); ++i) delete properties[i];
+}

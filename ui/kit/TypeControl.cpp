@@ -65,6 +65,11 @@ int CTN3TypeControl::Build(int64_t buildValue) {
     m_useImages = 0;
   m_background = m_widget->FindChildById(kBackgroundId);
   if (!m_background) return kResultCreateFailed;
+  // The segments share the background's width: a control given less room
+  // than its resource holds them within what it shows.
+  const int room = m_widget->GetWidth() - m_background->GetFrame().left;
+  if (room > 0 && room < m_background->GetWidth())
+    m_background->SetWidth(static_cast<float>(room), 0);
   m_background->SetRightDownHandler(OnMenuPress, reinterpret_cast<intptr_t>(this));
   // The control's own widget may take no presses: the right ones reach the
   // background only when its ancestors let them through.

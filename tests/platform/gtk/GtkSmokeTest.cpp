@@ -2624,3 +2624,117 @@ TEST_F(GtkPackageSmokeTest, TheCreatorsMenusShowOverItsWindowAndTakeTheirChoice)
   m_window.Wait(kToolLimit);
 #endif
 }
+
+// The selection tool picked by its key: a rectangle dragged on the canvas
+// shows the ants on its border and leaves its inside as it was; an oil
+// stroke after it, from left of the rectangle to right of it, paints only
+// inside.
+TEST_F(GtkSmokeTest, AProgramsSelectionRectangleShowsItsAntsAndKeepsAStrokeInside) {
+#ifndef TINTORA_PROGRAM
+  GTEST_SKIP() << "the program is built without the gtk backend";
+#else
+  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
+  const std::string window = ProgramWindow();
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  XwdImage painting;
+  XwdImage previous;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        if (!Screenshot(window, painting)) return false;
+        const bool settled = HasDrawn(painting) && SamePixels(painting, previous);
+        previous = painting;
+        return settled;
+      },
+      20s))
+      << "the painting was not presented";
+  auto moveTo = [&](int x, int y) {
+    return Tool({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(x),
+                 std::to_string(y)});
+  };
+  // Below the menu bar, above the tool picker and left of the pods.
+  constexpr int kLeft = 200, kTop = 110, kRight = 380, kBottom = 200;
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  // The oil brush's outline stands around the pointer until the key has
+  // picked the selection tool, whose pointer is a small cross.
+  ASSERT_EQ(moveTo(kLeft + 4, kTop), 0);
+  ASSERT_EQ(moveTo(kLeft, kTop), 0);
+  XwdImage picked;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return Screenshot(window, picked) &&
+               ChangeAround(picked, painting, kLeft, kTop, 40).farthest >= 16.0;
+      },
+      20s))
+      << "no outline of the oil brush";
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "m"}), 0);
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return Screenshot(window, picked) &&
+               ChangeAround(picked, painting, kLeft, kTop, 40).farthest < 16.0;
+      },
+      20s))
+      << "the key did not pick the selection tool: pixels changed "
+      << ChangeAround(picked, painting, kLeft, kTop, 40).farthest << " from the pointer";
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  for (int step = 1; step <= 10; ++step) {
+    ASSERT_EQ(moveTo(kLeft + step * (kRight - kLeft) / 10, kTop + step * (kBottom - kTop) / 10), 0);
+  }
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+  // The pointer waits away from the rectangle, and its cross with it.
+  ASSERT_EQ(moveTo(500, 100), 0);
+  // The program reads where the pointer is as it takes the press, which
+  // may be a step of the drag later: the rectangle is where the ants are.
+  XwdImage ants;
+  EXPECT_TRUE(Eventually(
+      [&] {
+        return Screenshot(window, ants) &&
+               ChangedPixels(ants, painting, kLeft - 10, kTop - 10, kRight + 10, kBottom + 10) >
+                   200;
+      },
+      30s))
+      << "no ants";
+  int left = kRight, top = kBottom, right = kLeft, bottom = kTop;
+  for (int y = kTop - 30; y < kBottom + 30; ++y)
+    for (int x = kLeft - 30; x < kRight + 30; ++x) {
+      if (ants.Rgb(x, y) == painting.Rgb(x, y)) continue;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
+    }
+  ASSERT_GE(right - left, 100) << "the ants stand around a rectangle";
+  ASSERT_GE(bottom - top, 50);
+  EXPECT_GE(left, kLeft - 2);
+  EXPECT_GE(top, kTop - 2);
+  EXPECT_LE(right, kRight + 2);
+  EXPECT_LE(bottom, kBottom + 2);
+  EXPECT_GT(ChangedPixels(ants, painting, left + 10, top, right - 10, top + 2), 30)
+      << "the ants run along the top border";
+  EXPECT_EQ(ChangedPixels(ants, painting, left + 4, top + 4, right - 4, bottom - 4), 0)
+      << "the inside is as it was";
+
+  // The oil brush by its key, and a stroke across the middle row, from
+  // left of the rectangle to right of it.
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "o"}), 0);
+  const int row = (top + bottom) / 2;
+  ASSERT_EQ(moveTo(kLeft - 60, row), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  for (int x = kLeft - 50; x <= kRight + 60; x += 10) ASSERT_EQ(moveTo(x, row), 0);
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+  ASSERT_EQ(moveTo(500, 100), 0);
+  XwdImage painted;
+  EXPECT_TRUE(Eventually(
+      [&] {
+        return Screenshot(window, painted) &&
+               ChangedPixels(painted, ants, left + 5, row - 8, right - 5, row + 8) > 1500;
+      },
+      60s))
+      << ChangedPixels(painted, ants, left + 5, row - 8, right - 5, row + 8)
+      << " pixels of the row inside painted";
+  // Beside the rectangle, short of where the nib's outline last stood.
+  EXPECT_EQ(ChangedPixels(painted, ants, left - 28, row - 30, left - 3, row + 30), 0)
+      << "the stroke painted left of the rectangle";
+  EXPECT_EQ(ChangedPixels(painted, ants, right + 3, row - 30, right + 28, row + 30), 0)
+      << "the stroke painted right of the rectangle";
+#endif
+}

@@ -71,6 +71,15 @@ TEST_F(TypeControlTest, TheSegmentsShareTheWidthLessTheSeparators) {
   EXPECT_EQ(type->FindItem(2)->GetWidget()->GetTopLeft().x, 201);
 }
 
+TEST_F(TypeControlTest, AControlGivenLessRoomThanItsBackgroundKeepsItsSegmentsWithinIt) {
+  // A settings pane narrower than the resource: six choices in 171 pixels.
+  Widget(kTypeId)->SetWidth(171.0f, 0);
+  CTN3TypeControl* type = MakeType(6, -1, kChoicesId + 3);
+  EXPECT_EQ(Widget(CTN3TypeControl::kBackgroundId)->GetWidth(), 171);
+  const CWidget* last = type->FindItem(5)->GetWidget();
+  EXPECT_EQ(last->GetFrame().right, 171) << "the last segment ends at the control's edge";
+}
+
 TEST_F(TypeControlTest, TheOwnersValueIsRoundedToASegmentAndOneWithoutNoneChangesNothing) {
   CTN3TypeControl* type = MakeType(3);
   float value = 1.6f;
