@@ -9,6 +9,7 @@
 #include "ui/preferences/PrefFiltersEntry.h"
 #include "ui/preferences/PrefMultithreadingEntry.h"
 #include "ui/preferences/PrefPanelEntry.h"
+#include "ui/preferences/PrefStyleEntry.h"
 #include "ui/preferences/PrefTabletEntry.h"
 
 namespace {
@@ -19,6 +20,7 @@ CTN3PreferenceEntry* MakePage() {
 }
 
 constexpr SPreferencesPage kPages[] = {
+    {CTN3PrefStyleEntry::kPageId, MakePage<CTN3PrefStyleEntry>, 0},
     {CTN3PrefAutoUpdateEntry::kPageId, MakePage<CTN3PrefAutoUpdateEntry>, 0},
     {CTN3PrefCursorEntry::kPageId, MakePage<CTN3PrefCursorEntry>, 0},
     {CTN3PrefTabletEntry::kPageId, MakePage<CTN3PrefTabletEntry>, 0},

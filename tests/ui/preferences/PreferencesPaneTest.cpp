@@ -214,8 +214,8 @@ TEST_F(PreferencesPaneTest, TheMultithreadingPageNeedsMoreThanOneProcessor) {
     int processors;
     std::vector<int> pages;
   } cases[] = {
-      {1, {126020, 124935, 124988, 126000, 126030, 126050}},
-      {2, {126020, 124935, 124988, 126000, 126030, 126050, 129600}},
+      {1, {124950, 126020, 124935, 124988, 126000, 126030, 126050}},
+      {2, {124950, 126020, 124935, 124988, 126000, 126030, 126050, 129600}},
   };
   for (const auto& one : cases) {
     ProcessorCount = one.processors;
