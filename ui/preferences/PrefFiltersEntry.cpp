@@ -137,14 +137,16 @@ int CTN3PrefFiltersEntry::RebuildFolderRows(int update) {
   return LayoutFolderRows(update);
 }
 
-// The folder added last is the top row.
+// The folder added last is the top row: a new child goes in front, first
+// in the child order. The rows lie 1 pixel apart.
 int CTN3PrefFiltersEntry::LayoutFolderRows(int update) {
   if (!m_listContent) return 0;
   int y = 0;
-  for (int i = m_listContent->GetChildCount() - 1; i >= 0; --i) {
+  const int count = m_listContent->GetChildCount();
+  for (int i = 0; i < count; ++i) {
     CWidget* row = m_listContent->GetChildAt(i);
     row->SetY(static_cast<float>(y), 0);
-    y = row->GetFrame().bottom + (i > 0 ? 1 : 0);
+    y = row->GetFrame().bottom + (i + 1 < count ? 1 : 0);
   }
   m_listContent->SetHeight(static_cast<float>(y), 0);
   if (m_scrollBar) m_scrollBar->ClampContentPosition(0);

@@ -94,17 +94,16 @@ int CTN3PrefStyleEntry::BuildStyleList() {
   return 0;
 }
 
-// What lay above the dropped widget moves up into its room; the page is
-// shorter by that room whether or not the layout had it.
+// The spare row goes and what lies below it moves up into its room; the
+// page is shorter by that room whether or not the layout had the row.
 void CTN3PrefStyleEntry::DropPlaceholder() {
-  bool dropped = false;
-  for (int i = m_contentWidget->GetChildCount() - 1; i >= 0; --i) {
-    CWidget* child = m_contentWidget->GetChildAt(i);
-    if (child->GetId() == kDroppedId) {
-      m_contentWidget->DeleteChildAt(i, 0);
-      dropped = true;
-    } else if (dropped) {
-      child->SetY(static_cast<float>(child->GetFrame().top - kDroppedHeight), 0);
+  if (CWidget* dropped = FindContentWidget(kDroppedId)) {
+    const int bottom = dropped->GetFrame().bottom;
+    m_contentWidget->DeleteChild(dropped, 0);
+    for (int i = 0; i < m_contentWidget->GetChildCount(); ++i) {
+      CWidget* child = m_contentWidget->GetChildAt(i);
+      if (child->GetFrame().top >= bottom)
+        child->SetY(static_cast<float>(child->GetFrame().top - kDroppedHeight), 0);
     }
   }
   SetContentHeight(m_contentWidget->GetHeight() - kDroppedHeight);
