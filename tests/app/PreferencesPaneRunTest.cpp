@@ -174,6 +174,14 @@ TEST_F(PreferencesPaneRunTest, AFilterFolderAndAStyleColourConfirmedWithOkAreKep
   platform::headless::HeadlessFileDialog dialogs;
   platform::SetFileDialogBackend(&dialogs);
   dialogs.ScriptPath(std::filesystem::path(folder).u16string());
+  // The built-in styles beside the program, named and signed as built.
+  std::filesystem::create_directories(scratch.Path("program"));
+  std::filesystem::create_directory_symlink(
+      std::filesystem::path(TINTORA_BUILD_FOLDER) / "Interface Styles",
+      scratch.Path("program/Interface Styles"));
+  const std::vector<std::pair<int, const char16_t*>> styleStrings = {
+      {209, u"Interface Styles.tsw"}, {229, u"Interface Styles"},
+      {281, u"Tintora Swatch File"}, {266, u"SwatchSetVersion"}};
   PaneApp first;
   first.steps = [](PaneApp& app) {
     CTN3PreferenceEntry* filters = app.Page(CTN3PrefFiltersEntry::kPageId);
@@ -186,8 +194,11 @@ TEST_F(PreferencesPaneRunTest, AFilterFolderAndAStyleColourConfirmedWithOkAreKep
     style->OnMessage(CTN3PreferenceEntry::kMessageClicked, style->GetBuiltInRow(2), 0, 1);
     app.tint = style->GetButtonColour(CTN3PrefStyleEntry::kInterfaceColourButton);
     app.pane->Accept(CTN3ControlPane::kOkId);
+    for (const tCFolderRef& kept : app.GetBackbone()->GetFilterPluginManager()->GetExtraFolders())
+      app.filterFolders.emplace_back(kept.GetPath().View());
   };
-  ASSERT_EQ(Run(first), 0);
+  ASSERT_EQ(Run(first, styleStrings), 0);
+  EXPECT_EQ(first.filterFolders.size(), 1u);
   platform::SetFileDialogBackend(nullptr);
 
   PaneApp second;
@@ -199,7 +210,7 @@ TEST_F(PreferencesPaneRunTest, AFilterFolderAndAStyleColourConfirmedWithOkAreKep
       app.filterFolders.emplace_back(kept.GetPath().View());
     app.tint = app.GetUIManager()->GetInterfaceTint();
   };
-  ASSERT_EQ(Run(second), 0);
+  ASSERT_EQ(Run(second, styleStrings), 0);
   EXPECT_EQ(second.filterFolders,
             std::vector<std::u16string>{std::filesystem::path(folder).u16string()});
   EXPECT_EQ(second.tint, first.tint | 0xFF000000u);
