@@ -17,6 +17,7 @@
 #include "ui/kit/WidgetDecorations.h"
 #include "ui/manager/AppString.h"
 #include "ui/manager/UIManager.h"
+#include "ui/preferences/PopupMenuAtCursor.h"
 
 namespace {
 
@@ -193,12 +194,7 @@ int CTN3PrefFiltersEntry::RemoveFolderOfRow(CTN2Control* removeButton) {
 }
 
 int CTN3PrefFiltersEntry::ShowMenu() {
-  CTN3UIManager* manager = GetUIManager();
-  CTN3MenuManager* menus = manager ? manager->GetMenuManager() : nullptr;
-  if (!menus) return 0;
-  CTN3MenuInfo request;
-  request.descriptionId = kMenuId;
-  menus->ShowPopupMenu(&request, this);
+  ShowPopupMenuAtCursor(kMenuId, this);
   return 0;
 }
 

@@ -5,7 +5,6 @@
 #include "content/library/SwatchInfo.h"
 #include "content/library/SwatchManager.h"
 #include "framework/app/AppBase.h"
-#include "framework/app/Timer.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/CoWidget.h"
 #include "ui/command/CommandParameter.h"
@@ -13,7 +12,7 @@
 #include "ui/kit/Button.h"
 #include "ui/kit/MenuInfo.h"
 #include "ui/kit/MenuManager.h"
-#include "ui/kit/ModalPointerLoop.h"
+#include "ui/kit/PressHold.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/ScrollBar.h"
 #include "ui/kit/StringPromptSetup.h"
@@ -22,10 +21,12 @@
 #include "ui/manager/AppString.h"
 #include "ui/manager/InterfacePreferences.h"
 #include "ui/manager/UIManager.h"
+#include "ui/preferences/PopupMenuAtCursor.h"
 
 namespace {
 
-constexpr float kShortestDelaySeconds = 0.2f;
+// The slider shows the delay it stores, in seconds.
+constexpr float kShortestDelaySeconds = 0.25f;
 constexpr float kLongestDelaySeconds = 4.0f;
 
 float DelayToSlider(int milliseconds) {
@@ -44,20 +45,6 @@ int SliderToDelay(float position) {
 
 void Execute(uint32_t command, const CommandParameter& parameter, tCCmdTarget* sender) {
   if (CTN3UIManager* manager = GetUIManager()) manager->ExecuteCommand(command, parameter, sender);
-}
-
-struct SColourHold {
-  CTimer timer;
-  bool held = false;
-};
-
-// Ends the loop once the press has lasted longer than the hold; a release
-// before it ends the loop by itself.
-int ColourHoldStep(intptr_t data, CWidget*) {
-  auto& hold = *reinterpret_cast<SColourHold*>(data);
-  if (hold.timer.GetElapsedMilliseconds() <= CTN3PrefStyleEntry::kHoldMilliseconds) return 0;
-  hold.held = true;
-  return kResultHandled;
 }
 
 }  // namespace
@@ -117,7 +104,8 @@ int CTN3PrefStyleEntry::BuildControls() {
   BindControl<CTN3PushButton>(kStyleMenuButton, kMenuButtonLook);
   BindControl<CTN3PushButton>(kWhiteBackdropButton, kWhiteBackdropLabel);
   DropPlaceholder();
-  CTN3BlockSliderCreator creator(-1, 0, 0, kShortestDelaySeconds, kLongestDelaySeconds, 1);
+  CTN3BlockSliderCreator creator(kSecondsSuffix, 0, 0, kShortestDelaySeconds, kLongestDelaySeconds,
+                                 1);
   creator.labelText = AppString(kToolTipDelayLabel);
   BindControl<CTN3BlockSlider>(kToolTipSlider, PayloadOf(&creator));
   return 0;
@@ -243,11 +231,7 @@ int CTN3PrefStyleEntry::OnStyleMenuChoice(int item) {
 // A click opens the precise colour picker (the click follows the release);
 // a press held past the hold opens the floating one, and no click follows.
 int CTN3PrefStyleEntry::TrackColourHold(CTN2Control* button) {
-  SColourHold hold;
-  hold.timer.Start();
-  CModalPointerLoop::Run(button->GetWidget(), CModalPointerLoop::kLeftButton, ColourHoldStep,
-                         reinterpret_cast<intptr_t>(&hold));
-  if (!hold.held) return 0;
+  if (!WaitForLongPress(button->GetWidget(), kHoldMilliseconds)) return 0;
   m_selectedColourControl = button->GetControlId();
   Execute(kTriggerFloatingColour,
           CommandParameter::Integer(GetButtonColour(button->GetControlId())), this);
@@ -283,28 +267,22 @@ std::vector<int> CTN3PrefStyleEntry::DisabledStyleMenuItems() const {
 }
 
 void CTN3PrefStyleEntry::ShowStyleMenu() {
-  CTN3UIManager* manager = GetUIManager();
-  CTN3MenuManager* menus = manager ? manager->GetMenuManager() : nullptr;
-  if (!menus) return;
   tCArray<int> disabled;
   for (const int item : DisabledStyleMenuItems()) disabled.Add(item);
   CTN3MenuInfo request;
   request.descriptionId = kStyleMenu;
   request.disabledIds = &disabled;
-  menus->ShowPopupMenu(&request, this);
+  ShowPopupMenuAtCursor(request, this);
 }
 
 void CTN3PrefStyleEntry::ShowUserStyleMenu(int styleId) {
-  CTN3UIManager* manager = GetUIManager();
-  CTN3MenuManager* menus = manager ? manager->GetMenuManager() : nullptr;
-  if (!menus) return;
   CTN3MenuInfo request;
   request.descriptionId = kUserStyleMenu;
   CTN3MenuCustomData style;
   style.key = kStyleIdKey;
   style.value = styleId;
   request.customData.Add(style);
-  menus->ShowPopupMenu(&request, this);
+  ShowPopupMenuAtCursor(request, this);
 }
 
 int CTN3PrefStyleEntry::OnRightClick(CTN2Control* control, int64_t) {

@@ -49,6 +49,7 @@ class CTN3PrefStyleEntry : public CTN3PreferenceEntry {
   static constexpr int kDeleteStylesItem = static_cast<int>(3000000429u);
   static constexpr int kStyleNamePrompt = static_cast<int>(3000000430u);
   static constexpr int kToolTipDelayLabel = static_cast<int>(3000000274u);
+  static constexpr int kSecondsSuffix = static_cast<int>(3000000617u);
   static constexpr int kWhiteBackdropLabel = static_cast<int>(3000000612u);
   // The menu of a user style row names its style by this key.
   static constexpr int32_t kStyleIdKey = static_cast<int32_t>(0xB2DFA1A4u);

@@ -101,6 +101,9 @@ int CTN3PrefStyleEntry::AddStyleRow(const CTN3SwatchInfo& style, int builtIn) {
     delete widget;
     return kResultCreateFailed;
   }
+  // The row takes the list's width; its name the room right of the chip.
+  if (CTxWidget* name = NameOf(*row))
+    name->SetWidth(static_cast<float>(widget->GetWidth() - name->GetFrame().left - 5), 0);
   CTN3ControlList::LetEventsThrough(widget);
   (builtIn ? m_builtInRows : m_userRows).push_back(std::move(row));
   return 0;
