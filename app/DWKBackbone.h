@@ -101,6 +101,8 @@ class CDWKBackbone : public tCCmdTarget {
   static constexpr uint32_t kMessageRecordStencilCreated = 0xFF001074u;
   static constexpr uint32_t kMessageAutoUpdateCheck = 0xFF001084u;
   static constexpr uint32_t kMessageLighting = 0xFF0010AAu;
+  // The colour of the window around the canvas (an int32 ARGB).
+  static constexpr uint32_t kMessageBackdropColour = 0xFF00110Cu;
   // The recent-file list: add (and the painting's path), remove (the path
   // about to be opened), count, entry, limit, clear.
   static constexpr uint32_t kMessageRecentAdd = 0xFF0010ABu;
@@ -242,6 +244,7 @@ class CDWKBackbone : public tCCmdTarget {
   SOwnAnswer HandleDocument(uint32_t code, int64_t payload, int set);
   SOwnAnswer HandleTool(uint32_t code, int64_t payload, int set);
   SOwnAnswer HandleSetting(uint32_t code, int64_t payload, int set);
+  SOwnAnswer BackdropColour(uint32_t* colour, int set);
   int ForwardToMembers(uint32_t code, tCCmdTarget* sender, int64_t payload, int set);
 
   SOwnAnswer NewPainting(CProjectInfo* request);

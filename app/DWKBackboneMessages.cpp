@@ -109,6 +109,8 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::HandleOwn(uint32_t code, tCCmdTarget* sen
     case kMessageLighting:
     case kMessageRestartFileExists:
       return HandleSetting(code, payload, set);
+    case kMessageBackdropColour:
+      return BackdropColour(PointerOf<uint32_t>(payload), set);
     case kMessageResizePainting: {
       auto* const request = PointerOf<SPaintingResizeRequest>(payload);
       if (!m_canvas) return Forward();
@@ -473,6 +475,19 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::PickTool(int id) {
   // The cursor and the next stroke go on from the same pen state.
   picked->SetCurrentSample(sample);
   return Forward();
+}
+
+// The window around the canvas is always drawn opaque.
+CDWKBackbone::SOwnAnswer CDWKBackbone::BackdropColour(uint32_t* colour, int set) {
+  CBackdrop* const backdrop = GetMainBackdrop();
+  if (!colour || !backdrop) return Stop(kResultBadParameter);
+  if (!set) {
+    *colour = backdrop->GetBackground();
+    return Stop(0);
+  }
+  backdrop->SetBackground(*colour | 0xFF000000u);
+  backdrop->Invalidate(1);
+  return Stop(0);
 }
 
 CDWKBackbone::SOwnAnswer CDWKBackbone::HandleSetting(uint32_t code, int64_t payload, int set) {

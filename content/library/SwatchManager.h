@@ -122,6 +122,10 @@ class CTN3SwatchManager : public CTN3UIBaseObject, public CTN3SwatchCommands {
   // A swatch file: its signature line, then the list as a swatch-set
   // chunk. 24 when the signature text is unset, else as WriteSwatchSet.
   int WriteSwatchFile(int list, tCStream* stream, const SwatchList* swatches);
+  // The swatches as a swatch file at the path, put in place in one step:
+  // a failed write leaves an old file whole. 0, 16 when it cannot be
+  // written, else the image's failure.
+  int SaveSwatchFile(const tCString& path, const SwatchList& swatches);
   // A swatch file from the stream's start into the target (the kind's own
   // list when null), emptied first with replace. Only the kind's own list
   // announces the change. A file that fails to read leaves the target as it

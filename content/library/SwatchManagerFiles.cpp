@@ -49,6 +49,16 @@ int CTN3SwatchManager::WriteSwatchFile(int list, tCStream* stream, const SwatchL
   return WriteSwatchFileImage(stream, *swatches, stream->IsMemory());
 }
 
+int CTN3SwatchManager::SaveSwatchFile(const tCString& path, const SwatchList& swatches) {
+  tCMemFile image;
+  if (const int result = WriteSwatchFileImage(&image, swatches, 0)) return result;
+  if (platform::WriteFileReplacing(path.View(), image.GetData(),
+                                   static_cast<size_t>(image.GetDataSize())) !=
+      platform::FileOutcome::kDone)
+    return kResultReadWriteFailed;
+  return kResultSuccess;
+}
+
 int CTN3SwatchManager::ReadSwatchFile(int list, tCStream* stream, int replace, SwatchList* target) {
   if (!stream) return kResultSuccess;
   SwatchList* own = GetList(list);
@@ -148,12 +158,7 @@ int CTN3SwatchManager::ExportSwatches(int list) {
     Report(ui, kResultInvalidFile, kNotChosenString);
     return kResultSuccess;
   }
-  tCMemFile image;
-  int result = WriteSwatchFileImage(&image, *swatches, 0);
-  if (!result && platform::WriteFileReplacing(file.GetPath().View(), image.GetData(),
-                                              static_cast<size_t>(image.GetDataSize())) !=
-                     platform::FileOutcome::kDone)
-    result = kResultReadWriteFailed;
-  if (result) Report(ui, result, kNotReadOrWrittenString);
+  if (const int result = SaveSwatchFile(file.GetPath(), *swatches))
+    Report(ui, result, kNotReadOrWrittenString);
   return kResultSuccess;
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/DWKApp.h"
 #include "app/DWKBackbone.h"
@@ -18,7 +19,12 @@
 #include "ui/command/CommandParameter.h"
 #include "ui/kit/YesNoDialog.h"
 #include "ui/manager/UIManager.h"
+#include "platform/headless/HeadlessFileDialog.h"
+#include "plugins/PSFilterPluginManager.h"
+#include "ui/kit/Button.h"
 #include "ui/preferences/PrefExportEntry.h"
+#include "ui/preferences/PrefFiltersEntry.h"
+#include "ui/preferences/PrefStyleEntry.h"
 #include "ui/preferences/PreferencesPane.h"
 
 namespace {
@@ -50,6 +56,9 @@ class PaneApp : public CDWKApp {
   // What the steps use.
   float quality = 0.0f;
   std::string exportPath;
+  // What the filters and style pages left, noted by the steps.
+  std::vector<std::u16string> filterFolders;
+  uint32_t tint = 0;
   CTN3PreferencesPane* pane = nullptr;
   int ticks = 0;
   float seenQuality = -1.0f;
@@ -155,6 +164,57 @@ TEST_F(PreferencesPaneRunTest, AConfirmedResetLeavesNoSettingsFileAndNothingIsSa
   };
   ASSERT_EQ(Run(resetting), 0);
   EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
+}
+
+// The painter adds a plug-in folder on the filters page and picks a style
+// for the interface colour, then OK; both are what the next start has.
+TEST_F(PreferencesPaneRunTest, AFilterFolderAndAStyleColourConfirmedWithOkAreKeptAtTheNextStart) {
+  const std::string folder = scratch.Path("My Plug-ins/");
+  std::filesystem::create_directories(folder);
+  platform::headless::HeadlessFileDialog dialogs;
+  platform::SetFileDialogBackend(&dialogs);
+  dialogs.ScriptPath(std::filesystem::path(folder).u16string());
+  // The built-in styles beside the program, named and signed as built.
+  std::filesystem::create_directories(scratch.Path("program"));
+  std::filesystem::create_directory_symlink(
+      std::filesystem::path(TINTORA_BUILD_FOLDER) / "Interface Styles",
+      scratch.Path("program/Interface Styles"));
+  const std::vector<std::pair<int, const char16_t*>> styleStrings = {
+      {209, u"Interface Styles.tsw"}, {229, u"Interface Styles"},
+      {281, u"Tintora Swatch File"}, {266, u"SwatchSetVersion"}};
+  PaneApp first;
+  first.steps = [](PaneApp& app) {
+    CTN3PreferenceEntry* filters = app.Page(CTN3PrefFiltersEntry::kPageId);
+    auto* style = dynamic_cast<CTN3PrefStyleEntry*>(app.Page(CTN3PrefStyleEntry::kPageId));
+    ASSERT_NE(filters, nullptr);
+    ASSERT_NE(style, nullptr);
+    filters->OnMessage(CTN3PreferenceEntry::kMessageClicked,
+                       filters->FindControl(CTN3PrefFiltersEntry::kAddButton), 0, 1);
+    ASSERT_GT(style->GetBuiltInStyleCount(), 2);
+    style->OnMessage(CTN3PreferenceEntry::kMessageClicked, style->GetBuiltInRow(2), 0, 1);
+    app.tint = style->GetButtonColour(CTN3PrefStyleEntry::kInterfaceColourButton);
+    app.pane->Accept(CTN3ControlPane::kOkId);
+    for (const tCFolderRef& kept : app.GetBackbone()->GetFilterPluginManager()->GetExtraFolders())
+      app.filterFolders.emplace_back(kept.GetPath().View());
+  };
+  ASSERT_EQ(Run(first, styleStrings), 0);
+  EXPECT_EQ(first.filterFolders.size(), 1u);
+  platform::SetFileDialogBackend(nullptr);
+
+  PaneApp second;
+  second.steps = [](PaneApp& app) {
+    CDWKBackbone* backbone = app.GetBackbone();
+    ASSERT_NE(backbone, nullptr);
+    ASSERT_NE(backbone->GetFilterPluginManager(), nullptr);
+    for (const tCFolderRef& kept : backbone->GetFilterPluginManager()->GetExtraFolders())
+      app.filterFolders.emplace_back(kept.GetPath().View());
+    app.tint = app.GetUIManager()->GetInterfaceTint();
+  };
+  ASSERT_EQ(Run(second, styleStrings), 0);
+  EXPECT_EQ(second.filterFolders,
+            std::vector<std::u16string>{std::filesystem::path(folder).u16string()});
+  EXPECT_EQ(second.tint, first.tint | 0xFF000000u);
+  EXPECT_NE(second.tint, CTN3PrefStyleEntry::kDefaultInterfaceColour);
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 #include <new>
 
 #include "framework/app/AppBase.h"
-#include "framework/app/Timer.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/WidgetEffectShadow.h"
 #include "ui/kit/BlockSlider.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/ModalPointerLoop.h"
+#include "ui/kit/PressHold.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -226,20 +226,6 @@ int PreviewDragStep(intptr_t data, CWidget*) {
   return 0;
 }
 
-struct SSwatchHold {
-  CTimer timer;
-  bool held = false;
-};
-
-// Ends the loop once the hold is long enough; the release before it ends
-// it by itself.
-int SwatchHoldStep(intptr_t data, CWidget*) {
-  auto& hold = *reinterpret_cast<SSwatchHold*>(data);
-  if (hold.timer.GetElapsedMilliseconds() <= CTN3ShadowEditPane::kHoldMilliseconds) return 0;
-  hold.held = true;
-  return kResultHandled;
-}
-
 }  // namespace
 
 // The pointer's way in screen pixels moves the offset; the preview is not
@@ -254,11 +240,7 @@ int CTN3ShadowEditPane::TrackPreviewDrag(CTN2Control* preview, tCPoint) {
 // A click opens the precise colour picker (the click follows); a hold of
 // more than half a second the floating one, and no click follows.
 int CTN3ShadowEditPane::TrackSwatchHold(CTN2Control* swatch) {
-  SSwatchHold hold;
-  hold.timer.Start();
-  CModalPointerLoop::Run(swatch->GetWidget(), CModalPointerLoop::kLeftButton, SwatchHoldStep,
-                         reinterpret_cast<intptr_t>(&hold));
-  if (!hold.held) return 0;
+  if (!WaitForLongPress(swatch->GetWidget(), kHoldMilliseconds)) return 0;
   if (CTN3UIManager* manager = GetUIManager())
     manager->ExecuteCommand(kTriggerFloatingColour,
                             CommandParameter::Integer(m_settings->colour), this);

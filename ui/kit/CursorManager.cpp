@@ -123,6 +123,17 @@ int CTN2CursorManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t pay
     case CTN3UIManager::kMessageSaveSettings:
       SaveSettings(PointerOf<tCStream>(payload));
       break;
+    case kSetCursorStyle:
+      // A style the manager does not know leaves the one it has.
+      if (payload >= kPreciseStyle && payload <= kToolStyle) SetCursorStyle(static_cast<int>(payload));
+      break;
+    case kSetMagnifyPreciseCursor:
+      if (const int32_t* magnify = PointerOf<const int32_t>(payload))
+        SetMagnifyPreciseCursors(*magnify);
+      break;
+    case kSetPreciseCursorOpacity:
+      SetPreciseCursorOpacity(static_cast<int>(std::clamp<int64_t>(payload, 0, 255)));
+      break;
     case kQueryCursor:
       if (CursorCode* building = PointerOf<CursorCode>(payload))
         AnswerCursorQuery(sender, building);

@@ -43,6 +43,12 @@ class CTN2CursorManager : public CTN3UIBaseObject,
   static constexpr int kChunkFadeToolCursors = static_cast<int>(0xFF003F83u);
   static constexpr int kChunkMagnifyPreciseCursors = static_cast<int>(0xFF003202u);
   static constexpr int kChunkPreciseCursorOpacity = static_cast<int>(0xFF003F96u);
+  // The three settings' commands, which reach the manager as messages of
+  // their ids: the style and the opacity as the payload, the magnifying as
+  // the address of an int32.
+  static constexpr uint32_t kSetCursorStyle = 0xB2DFA17Cu;
+  static constexpr uint32_t kSetMagnifyPreciseCursor = 0xB2DFA17Eu;
+  static constexpr uint32_t kSetPreciseCursorOpacity = 0xB2DFA17Fu;
   // The spray tools' tilt setting, which narrows their outline.
   static constexpr int kSprayTiltProperty = static_cast<int>(0xB2D05E39u);
   // UpdateOutline's answers.

@@ -116,6 +116,8 @@ int AddOverlayImageChild(CWidget* widget, int present) {
   if (!widget) return kResultSuccess;
   CImWidget* overlay = CImWidget::CreateFromResource(kOverlayWidgetId, nullptr, nullptr);
   if (!overlay) return kResultSuccess;
+  // A picture over a list: the pointer finds the rows under it.
+  overlay->SetActive(0);
   if (widget->AddChild(overlay, 0) != kResultSuccess) {
     delete overlay;
     return kResultSuccess;

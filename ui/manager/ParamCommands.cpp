@@ -24,6 +24,7 @@
 #include "ui/manager/IndexedPane.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/PanelState.h"
+#include "ui/manager/UIBaseObject.h"
 #include "ui/manager/UIManager.h"
 
 class CImage;
@@ -321,6 +322,22 @@ int ShowSavePrompt(const SParamCall& call, const SParamRow& row) {
   return ShowPrompt(call, row, Value(call));
 }
 
+// The cursor settings belong to the cursor manager, which takes each
+// command as a message of its own id; without it the command is refused.
+int ToCursorManager(const SParamCall& call, int64_t payload) {
+  CTN3UIBaseObject* cursors = call.ui.GetManager(InterfaceManager::kCursors);
+  if (!cursors) return kResultNotImplemented;
+  return cursors->OnMessage(call.id, call.requester, payload, 1);
+}
+
+int SetCursorValue(const SParamCall& call, const SParamRow&) {
+  return ToCursorManager(call, call.parameter.GetInteger());
+}
+
+int SetCursorFlag(const SParamCall& call, const SParamRow&) {
+  return ToCursorManager(call, PayloadOf(call.parameter.GetRecord<int32_t>()));
+}
+
 int SetGlobalPanelScale(const SParamCall& call, const SParamRow&) {
   call.ui.GetPanelStateManager().SetGlobalPanelScale(call.parameter.GetReal());
   return 0;
@@ -486,6 +503,9 @@ constexpr SParamRow kParamCommands[] = {
     {0xB2DFA183u, ShowPaneWithValue, NoRecord, nullptr, 0, 128600},
     // Interface and settings.
     {0xB2DFA168u, SetGlobalPanelScale, RecordReal},
+    {0xB2DFA17Cu, SetCursorValue, RecordInt, nullptr, 0, 0, kReturns},
+    {0xB2DFA17Eu, SetCursorFlag, RecordFlag, Holds<int32_t>, 0, 0, kReturns},
+    {0xB2DFA17Fu, SetCursorValue, RecordInt, nullptr, 0, 0, kReturns},
     {0xB2DFA169u, SetGlobalPanelRotation, RecordReal},
     // "CID_PromptForAutoUpdate" asks its question once the application
     // takes the answer: a question nobody answers would stand in front of

@@ -521,9 +521,10 @@ class CTN3UIManager : public tCCmdTarget {
   // interface object, a control, an open pane or the spotlight editor.
   int IsLiveTarget(const tCCmdTarget* target) const;
   CTN3PanelStateManager& GetPanelStateManager() { return m_panelStates; }
-  // Off, panes open and close at once.
-  int GetTransitionsOn() const { return m_transitionsOn; }
-  void SetTransitionsOn(int on) { m_transitionsOn = on ? 1 : 0; }
+  // Off, panes open and close at once. The stored preference itself, so
+  // that the one read at start and set on the style page is the one used.
+  int GetTransitionsOn() const { return m_preferences.paneTransitions; }
+  void SetTransitionsOn(int on) { m_preferences.paneTransitions = on ? 1 : 0; }
 
   // Panes under a stroke fade while it passes and return at its end. The
   // record is taken over.
@@ -553,9 +554,10 @@ class CTN3UIManager : public tCCmdTarget {
   CTN3ToolTipPane* GetToolTip() const { return m_toolTip.get(); }
   // The main window's tick reaches the tip too. 0.
   int TickToolTip();
-  // Milliseconds of rest before a control's tool tip is shown.
-  int GetToolTipDelay() const { return m_toolTipDelay; }
-  void SetToolTipDelay(int milliseconds) { m_toolTipDelay = milliseconds; }
+  // Milliseconds of rest before a control's tool tip is shown: the stored
+  // preference.
+  int GetToolTipDelay() const { return m_preferences.toolTipDelay; }
+  void SetToolTipDelay(int milliseconds) { m_preferences.toolTipDelay = milliseconds; }
 
   // Settings.
   int GetCurrentTool() const { return m_currentTool; }
@@ -731,7 +733,6 @@ class CTN3UIManager : public tCCmdTarget {
   std::vector<CTN3Pane*> m_closedPanes;
   std::vector<CWindowBase*> m_retiredWindows;
   CTN3PanelStateManager m_panelStates{this};
-  int m_transitionsOn = 1;
   int m_sizeUnit = 0;
   uint32_t m_lastUpdatePrompt = 0;
   int m_currentTool = tool_id::kOilBrush;
@@ -787,7 +788,6 @@ class CTN3UIManager : public tCCmdTarget {
   int m_toolTipShown = 0;
   tCString m_toolTipText;
   int m_toolTipRequests = 0;
-  int m_toolTipDelay = 500;
 };
 
 // The application's interface manager, registered by its owner for its

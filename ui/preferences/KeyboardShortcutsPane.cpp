@@ -14,6 +14,7 @@
 #include "ui/kit/ScrollBar.h"
 #include "ui/manager/AppString.h"
 #include "ui/manager/UIManager.h"
+#include "ui/preferences/PopupMenuAtCursor.h"
 
 CTN3KeyboardShortcutsPane::CTN3KeyboardShortcutsPane() {
   m_layoutId = kPaneId;
@@ -122,15 +123,9 @@ int CTN3KeyboardShortcutsPane::OnControlClicked(CTN2Control* control, int64_t pa
   if (!control) return 0;
   CWidget* widget = control->GetWidget();
   switch (control->GetControlId()) {
-    case kMenuButtonId: {
-      CTN3UIManager* manager = GetUIManager();
-      CTN3MenuManager* menus = manager ? manager->GetMenuManager() : nullptr;
-      if (!menus) return 0;
-      CTN3MenuInfo request;
-      request.descriptionId = kMenuId;
-      menus->ShowPopupMenu(&request, this);
+    case kMenuButtonId:
+      ShowPopupMenuAtCursor(kMenuId, this);
       return kResultHandled;
-    }
     case kHeaderRowId:
       if (widget)
         SetGroupExpanded(widget->GetUserValue(kGroupValue),

@@ -30,10 +30,12 @@ int CTN3PreferenceEntry::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t p
 
 int CTN3PreferenceEntry::HandleClick(CTN2Control* control, int64_t payload) {
   if (!control) return 0;
+  // A click may delete its own control (a row's remove button).
+  const int id = control->GetControlId();
   const int clicked = OnButtonClick(control, payload);
   if (clicked == kResultHandled) return 0;
   if (clicked) return clicked;
-  if (control->GetControlId() == kHeaderId) return SetCollapsed(m_collapsed ? 0 : 1, 1);
+  if (id == kHeaderId) return SetCollapsed(m_collapsed ? 0 : 1, 1);
   return 0;
 }
 

@@ -4,9 +4,12 @@
 
 #include "framework/base/JobGroup.h"
 #include "ui/preferences/PrefAutoUpdateEntry.h"
+#include "ui/preferences/PrefCursorEntry.h"
 #include "ui/preferences/PrefExportEntry.h"
+#include "ui/preferences/PrefFiltersEntry.h"
 #include "ui/preferences/PrefMultithreadingEntry.h"
 #include "ui/preferences/PrefPanelEntry.h"
+#include "ui/preferences/PrefStyleEntry.h"
 #include "ui/preferences/PrefTabletEntry.h"
 
 namespace {
@@ -17,9 +20,12 @@ CTN3PreferenceEntry* MakePage() {
 }
 
 constexpr SPreferencesPage kPages[] = {
+    {CTN3PrefStyleEntry::kPageId, MakePage<CTN3PrefStyleEntry>, 0},
     {CTN3PrefAutoUpdateEntry::kPageId, MakePage<CTN3PrefAutoUpdateEntry>, 0},
+    {CTN3PrefCursorEntry::kPageId, MakePage<CTN3PrefCursorEntry>, 0},
     {CTN3PrefTabletEntry::kPageId, MakePage<CTN3PrefTabletEntry>, 0},
     {CTN3PrefPanelEntry::kPageId, MakePage<CTN3PrefPanelEntry>, 0},
+    {CTN3PrefFiltersEntry::kPageId, MakePage<CTN3PrefFiltersEntry>, 0},
     {CTN3PrefExportEntry::kPageId, MakePage<CTN3PrefExportEntry>, 0},
     {CTN3PrefMultithreadingEntry::kPageId, MakePage<CTN3PrefMultithreadingEntry>, 1},
 };

@@ -17,6 +17,7 @@
 #include "ui/manager/UIManager.h"
 #include "ui/preferences/PreferenceEntry.h"
 #include "ui/preferences/PreferencesPageTable.h"
+#include "ui/preferences/PopupMenuAtCursor.h"
 
 CTN3PreferencesPane::CTN3PreferencesPane() : m_pages(-1) {
   m_layoutId = kPaneId;
@@ -208,12 +209,7 @@ int CTN3PreferencesPane::OnControlEvent(uint32_t code, tCCmdTarget* sender, int6
 
 int CTN3PreferencesPane::OnControlClicked(CTN2Control* control, int64_t) {
   if (!control || control->GetControlId() != kMenuButtonId) return 0;
-  CTN3UIManager* manager = GetUIManager();
-  CTN3MenuManager* menus = manager ? manager->GetMenuManager() : nullptr;
-  if (!menus) return 0;
-  CTN3MenuInfo request;
-  request.descriptionId = kMenuId;
-  menus->ShowPopupMenu(&request, this);
+  ShowPopupMenuAtCursor(kMenuId, this);
   return 0;
 }
 
