@@ -9,6 +9,7 @@
 #include "ui/kit/ControlPane.h"
 
 class CImage;
+class CTN3ResourceCollection;
 class CImageBase;
 class CTN3DropManagerEvent;
 class CTN3ScrollBar;
@@ -51,6 +52,7 @@ class CTN3PackageCreator : public CTN3ControlPane {
   static constexpr int kGroupMenuButtonId = 129191;
   static constexpr int kRenameButtonId = 129192;
   static constexpr int kGroupMenuId = 129152;
+  static constexpr int kToolMenuId = 129151;
   static constexpr int kMinimumContentHeight = 300;
   static constexpr int kDescriptionLimit = 250;
 
@@ -120,6 +122,12 @@ class CTN3PackageCreator : public CTN3ControlPane {
   int CheckFileForGroup(int group, const tCString& path, int32_t* toolCommand) const;
   int AddFileToToolGroup(CWidget* groupRow, const tCString& path, int32_t toolCommand, int report);
   int OnFilesDropped(CTN3DropManagerEvent* event);
+  // An item of a category of the group's content library, as its menu
+  // numbers them.
+  int AddCollectionItem(int group, int32_t category, int32_t item, int report);
+  // The content library whose categories the group's menu offers; null for
+  // kinds without one.
+  CTN3ResourceCollection* FindCollectionOfGroup(const CWidget* row);
 
   // Writing the package, and the project file.
   int BuildPackage();
@@ -174,6 +182,10 @@ class CTN3PackageCreator : public CTN3ControlPane {
   int OnQuestionAnswered(int question, int answer);
   int OnOptionChosen(int item);
   void AddDroppedFiles(CWidget* groupRow, CTN3DropManagerEvent* event);
+  void AddCategoryEntries(CTextList& items, CWidget* row);
+  // The name of the add-group menu's list of tools; empty when it cannot
+  // be made.
+  tCString ToolMenuName();
   int WriteProjectFile(const tCFRef& file);
   void RefuseBuild(int code, int stringId);
 

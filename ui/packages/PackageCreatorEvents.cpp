@@ -1,6 +1,7 @@
 // What the package creator does on its buttons, menus, prompt replies,
 // questions and drops, and on OK and Cancel.
 #include "content/drop/DropManagerEvent.h"
+#include "content/library/ResourceCollection.h"
 #include "content/packages/PackageGroupKinds.h"
 #include "framework/base/Array.h"
 #include "framework/base/Result.h"
@@ -147,6 +148,9 @@ int CTN3PackageCreator::OnMenuItemChosen(int menu, int item) {
     case kAddGroupMenuId:
       AddGroup(GroupKindFromMenuItem(item), tCString(), 1, -1);
       return kResultHandled;
+    case kToolMenuId:
+      AddGroup(GroupKindFromMenuItem(item), tCString(), 1, CTN3UIManager::CommandFromToolId(item));
+      return kResultHandled;
     case kGroupMenuId: {
       CTN3UIManager* ui = GetUIManager();
       CTN3MenuManager* menus = ui ? ui->GetMenuManager() : nullptr;
@@ -162,7 +166,17 @@ int CTN3PackageCreator::OnMenuItemChosen(int menu, int item) {
     case kOptionsMenuId:
       OnOptionChosen(item);
       return kResultHandled;
-    default: return 0;
+    default: {
+      // A category's item list, numbered by the category and the item.
+      CTN3UIManager* ui = GetUIManager();
+      CTN3MenuManager* menus = ui ? ui->GetMenuManager() : nullptr;
+      const auto* group = menus ? menus->FindCustomData(static_cast<int32_t>(kGroupKey)) : nullptr;
+      if (!group) return 0;
+      AddCollectionItem(static_cast<int>(group->value),
+                        menu - CTN3ResourceCollection::kMenuValueOffset,
+                        item - CTN3ResourceCollection::kMenuValueOffset, 1);
+      return kResultHandled;
+    }
   }
 }
 

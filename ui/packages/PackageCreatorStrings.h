@@ -26,6 +26,7 @@ inline constexpr int kAuthorString = static_cast<int>(0xB2D06035u);
 inline constexpr int kUntitledString = static_cast<int>(0xB2D06012u);
 inline constexpr int kAlreadyInGroupString = 129112;
 inline constexpr int kNoGroupString = static_cast<int>(0xB2D05EEDu);
+inline constexpr int kNoItemString = static_cast<int>(0xB2D05EECu);
 inline constexpr int kImageNotLoadedString = static_cast<int>(0xB2D05EEEu);
 inline constexpr int kChooserFailedString = static_cast<int>(0xB2D05EEFu);
 inline constexpr int kRowNotMadeString = 129114;

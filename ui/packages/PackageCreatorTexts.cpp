@@ -230,8 +230,16 @@ int CTN3PackageCreator::ShowMenu(int menuId, CWidget* anchor, tCArray<int>* disa
   if (menuId == kAddGroupMenuId) {
     // The items are the kinds' title ids, which the choice turns back
     // into kinds.
-    for (int kind = 1; kind <= kLastGroupKind; ++kind)
-      items.Add(PackageText(kFirstKindLabelString + kind - 1), GroupKindTitleId(kind));
+    for (int kind = 1; kind <= kLastGroupKind; ++kind) {
+      tCString label = PackageText(kFirstKindLabelString + kind - 1);
+      // Tool presets are chosen by their tool, from a submenu.
+      if (const tCString tools = kind == kToolPresetGroupKind ? ToolMenuName() : tCString();
+          !tools.IsEmpty()) {
+        label += u">";
+        label += tools;
+      }
+      items.Add(label, GroupKindTitleId(kind));
+    }
   } else if (menuId == kOptionsMenuId) {
     const int options[] = {kExpandAllItem, kCollapseAllItem, kClearItem,
                            kSaveItem,      kSaveAsItem,      kOpenItem};
@@ -239,6 +247,7 @@ int CTN3PackageCreator::ShowMenu(int menuId, CWidget* anchor, tCArray<int>* disa
       items.Add(PackageText(kFirstOptionLabelString + static_cast<int>(i)), options[i]);
   } else {
     items.Add(PackageText(kAddFileString), kAddFileItem);
+    AddCategoryEntries(items, FindGroupRow(static_cast<int>(group)));
   }
   CTN3MenuInfo request;
   request.prebuiltMenu = m_menu.get();

@@ -11,17 +11,28 @@
 #include <iterator>
 
 #include "content/drop/DropManagerEvent.h"
+#include "content/library/CanvasPresetManager.h"
+#include "content/library/ResourceCollection.h"
 #include "content/packages/PackageGroup.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/ImageExport.h"
+#include "platform/Menu.h"
+#include "platform/MessageQueue.h"
+#include "framework/text/TextList.h"
 #include "framework/widgets/TxWidget.h"
 #include "tests/ui/packages/PackagePaneTesting.h"
+#include "ui/kit/MenuManager.h"
+#include "ui/kit/StringPrompt.h"
 #include "ui/packages/PackageCreatorStrings.h"
 
 namespace {
 
 constexpr int kStickers = 1;
 constexpr int kStencils = 3;
+constexpr int kSwatches = 4;
+constexpr int kPaperGrains = 7;
+constexpr int32_t kPencil = static_cast<int32_t>(0xB2DFA06Au);
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -330,6 +341,148 @@ TEST_F(PackageCreatorTest, CancelAsksOnlyAfterChangesAndClearingCountsAsOne) {
   ASSERT_NE(Question(), nullptr);
   EXPECT_EQ(Question()->GetQuestionId(), CTN3PackageCreator::kDiscardQuestion);
   EXPECT_TRUE(again.IsShown());
+}
+
+// The creator with the program's menus and string prompt, and the paper
+// grain library over the scratch home.
+class PackageCreatorMenuTest : public PackageCreatorTest {
+ protected:
+  void SetUp() override {
+    PackageCreatorTest::SetUp();
+    SetString(0xB2D05E19u, "-");
+    SetString(static_cast<uint32_t>(CTN3MenuManager::kSeparatorString), "-");
+    SetString(221, "Canvas Presets");
+    SetString(223, "Paper Grains");
+    SetString(static_cast<uint32_t>(kAddFileString), "Add File...");
+    // Made now that the interface manager is theirs.
+    menus = std::make_unique<CTN3MenuManager>();
+    manager.SetMenuManager(menus.get());
+    grains = std::make_unique<CTN3CanvasPresetManager>();
+    ASSERT_EQ(grains->Init(), 0);
+    manager.SetCanvasPresetManager(grains.get());
+  }
+  void TearDown() override {
+    manager.SetCanvasPresetManager(nullptr);
+    manager.SetMenuManager(nullptr);
+    PackageCreatorTest::TearDown();
+  }
+  // A grain picture in a category of the grain library's user folder.
+  std::string Grain(const std::string& category, const std::string& name) {
+    CTN3ResourceCollection* library = grains->GetGrainCollection();
+    const std::filesystem::path folder =
+        std::filesystem::path(library->GetUserRoot()->GetPath().ToNarrow()) / category;
+    std::filesystem::create_directories(folder);
+    CImage8 grain(8, 8);
+    tCFile file;
+    const tCFRef ref(Wide((folder / name).string()));
+    EXPECT_EQ(file.Open(&ref, kFileWrite), 0);
+    EXPECT_EQ(SaveImageToStream(&file, &grain, tCString(u"PNG"), ImageSaveOptions()), 0);
+    file.Close();
+    library->Rescan();
+    return (folder / name).string();
+  }
+  void DeliverChoices() {
+    platform::Message message;
+    while (platform::PeekMessage(
+        message, {0, platform::kMessageMenuClosed, platform::kMessageMenuCommand}, true)) {
+      menus->OnMenuCommand(&message);
+      menus->OnMenuClosed(&message);
+    }
+  }
+  // Presses the button and takes the menu item at the path.
+  void Choose(CTN3PackageCreator& pane, CTN2Control* button, std::vector<int> path) {
+    ASSERT_NE(button, nullptr);
+    headless.GetMenus().ScriptChoice(std::move(path));
+    pane.OnControlClicked(button, 0);
+    DeliverChoices();
+  }
+  static std::vector<std::u16string> Labels(platform::MenuHandle menu) {
+    std::vector<std::u16string> labels;
+    for (int i = 0; i < platform::GetMenuItemCount(menu); ++i) {
+      platform::MenuItem item;
+      if (platform::GetMenuItem(menu, i, item)) labels.push_back(item.label);
+    }
+    return labels;
+  }
+
+  std::unique_ptr<CTN3MenuManager> menus;
+  std::unique_ptr<CTN3CanvasPresetManager> grains;
+  CTN3PaneClassRegistration prompt{CStringPrompt::kPaneId, ConstructPane<CStringPrompt>};
+};
+
+TEST_F(PackageCreatorMenuTest, AGroupMenuOffersItsLibrarysCategoriesAndAChosenItemJoinsTheGroup) {
+  Grain("Rough", "burlap.png");
+  const std::string linen = Grain("Rough", "linen.png");
+  CTN3PackageCreator& pane = Open();
+  CWidget* group = pane.AddGroup(kPaperGrains, u"Papers", 0, -1);
+  CWidget* swatches = pane.AddGroup(kSwatches, u"Colours", 0, -1);
+  ASSERT_TRUE(group && swatches);
+  // Add file, the line, the category "Rough" and in it the second grain.
+  Choose(pane, pane.FindRowButton(group, CTN3PackageCreator::kGroupMenuButtonId), {2, 1});
+  ASSERT_EQ(headless.GetMenus().GetAsked().size(), 1u);
+  const auto groupMenu = headless.GetMenus().GetAsked()[0].items;
+  ASSERT_EQ(groupMenu.size(), 3u);
+  EXPECT_TRUE(groupMenu[1].separator);
+  EXPECT_EQ(groupMenu[2].label, u"Rough");
+  EXPECT_EQ(Labels(groupMenu[2].submenu), (std::vector<std::u16string>{u"burlap", u"linen"}));
+  EXPECT_EQ(Rows(pane), (std::vector<std::string>{"g:Papers", "f:linen.png", "g:Colours"}));
+  EXPECT_EQ(pane.ContainsFile(group->GetUserValue(0), Wide(linen)), 1);
+  Choose(pane, pane.FindRowButton(swatches, CTN3PackageCreator::kGroupMenuButtonId), {});
+  const auto asked = headless.GetMenus().GetAsked();
+  ASSERT_EQ(asked.size(), 2u);
+  ASSERT_EQ(asked[1].items.size(), 1u) << "swatch sets have no library to offer";
+  EXPECT_EQ(asked[1].items[0].label, u"Add File...");
+  EXPECT_TRUE(Reports().empty());
+
+  const int32_t rough = grains->GetGrainCollection()->FindCategoryByName(u"Rough")->GetSerial();
+  struct SCase {
+    const char* what;
+    int group;
+    int32_t category;
+    int32_t item;
+    size_t reports;
+  };
+  const SCase cases[] = {
+      {"the same item again", group->GetUserValue(0), rough, 1, 1},
+      {"a category that is not there", group->GetUserValue(0), rough + 50, 0, 2},
+      {"an index past the items", group->GetUserValue(0), rough, 2, 3},
+      {"a group that has gone", 999, rough, 0, 4},
+      {"a kind without a library", swatches->GetUserValue(0), rough, 0, 4},
+  };
+  for (const SCase& c : cases) {
+    EXPECT_EQ(pane.AddCollectionItem(c.group, c.category, c.item, 1), 0) << c.what;
+    EXPECT_EQ(Reports().size(), c.reports) << c.what;
+  }
+  EXPECT_EQ(Rows(pane), (std::vector<std::string>{"g:Papers", "f:linen.png", "g:Colours"}));
+}
+
+TEST_F(PackageCreatorMenuTest, TheToolSubmenuListsThePaintingToolsOnceAndMakesThatToolsGroup) {
+  CTN3PackageCreator& pane = Open();
+  CTN2Control* add = pane.FindControl(CTN3PackageCreator::kAddGroupButtonId);
+  // Opened twice; the second time tool presets, then the pencil, the
+  // second painting tool.
+  for (const std::vector<int>& path : {std::vector<int>{}, std::vector<int>{1, 1}}) {
+    Choose(pane, add, path);
+    const auto asked = headless.GetMenus().GetAsked();
+    ASSERT_GE(asked.back().items.size(), 2u);
+    const std::vector<std::u16string> tools = Labels(asked.back().items[1].submenu);
+    ASSERT_EQ(tools.size(), 17u) << "oil brush to ink pen, each once";
+    EXPECT_EQ(tools[1], std::u16string(manager.GetCommandName(kPencil).View()));
+    EXPECT_EQ(tools[16],
+              std::u16string(manager.GetCommandName(static_cast<int32_t>(0xB2DFA079u)).View()));
+  }
+  auto* asking = dynamic_cast<CStringPrompt*>(
+      manager.FindPane(CStringPrompt::kPaneId, nullptr, 0, nullptr));
+  ASSERT_NE(asking, nullptr) << "the group's name is asked";
+  const auto* tool = asking->FindCustomData(static_cast<int32_t>(CTN3PackageCreator::kToolKey));
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->value, kPencil);
+  const tCString name(u"Sketching");
+  pane.OnControlEvent(CTN3PromptPane::kMessageReply, asking, PayloadOf(&name), 1);
+  ASSERT_EQ(pane.GetRowCount(), 1);
+  EXPECT_EQ(pane.GetRow(0)->GetUserValue(CTN3PackageCreator::kValueKind), 2);
+  EXPECT_EQ(pane.GetRow(0)->GetUserValue(CTN3PackageCreator::kValueToolCommand), kPencil);
+  EXPECT_EQ(pane.GetRowName(0), u"Sketching");
 }
 
 }  // namespace
