@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "content/stencils/ColourMix.h"
 #include "content/stencils/FrisketWidget.h"
@@ -19,13 +20,18 @@ class FrisketDisplayTest : public ::testing::Test {
     ASSERT_EQ(stencil.SetMaskImage(mask), 0);
     stencil.SetColour(kTint, 0);
   }
-  void TearDown() override {
-    for (CFrisketWidget* stencil : placed) stencil->SetHost(nullptr);
-  }
 
   FakeStencilCanvas canvas{100, 100};
   FakeStencilHost host{&canvas};
-  std::vector<CFrisketWidget*> placed;
+};
+
+// Takes the stencils off the host before they go, on every way out of a
+// test; declared after them, so it goes first.
+struct Unhosted {
+  std::vector<CFrisketWidget*> stencils;
+  ~Unhosted() {
+    for (CFrisketWidget* stencil : stencils) stencil->SetHost(nullptr);
+  }
 };
 
 CImage8* Disc() {
@@ -94,7 +100,7 @@ int Channel(uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift 
 TEST_F(FrisketDisplayTest, ADiscShowsTheTintedReliefAtEveryTurn) {
   for (const float turns : {0.0f, 0.125f, 0.5f}) {
     CFrisketWidget stencil;
-    placed.push_back(&stencil);
+    Unhosted unhosted{{&stencil}};
     CImage8* mask = Disc();
     Place(stencil, mask);
     stencil.SetRotation(turns, 0, 0);
@@ -117,8 +123,6 @@ TEST_F(FrisketDisplayTest, ADiscShowsTheTintedReliefAtEveryTurn) {
     // lower-right one at the same distance from the middle.
     const uint32_t lit = shown.GetRow(50 - 18)[50 - 18], away = shown.GetRow(50 + 18)[50 + 18];
     if (turns == 0.0f) EXPECT_GT(Channel(lit, 8), Channel(away, 8) + 20);
-    stencil.SetHost(nullptr);
-    placed.clear();
   }
 }
 
@@ -127,7 +131,7 @@ TEST_F(FrisketDisplayTest, AFlipShowsTheMirroredMaskAndTheQuickFormOnlyItsRelief
     return MakeMask(40, 30, [](int x, int y) { return x < 14 || y > 20 ? 255 : 0; });
   };
   CFrisketWidget plain, flipped;
-  placed = {&plain, &flipped};
+  Unhosted unhosted{{&plain, &flipped}};
   Place(plain, corner());
   Place(flipped, corner());
   flipped.SetFlipHorizontal(1, 0);
