@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -191,8 +192,20 @@ int CProxyCanvas::DrawHandler(intptr_t proxy, CWidget* widget, const tCRect& rec
   if (!shown || !target) return kResultSuccess;
   auto* imageWidget = dynamic_cast<CImWidget*>(widget);
   CImage* mask = imageWidget ? imageWidget->GetImage() : nullptr;
-  if (!mask) return kResultOutOfMemory;
-  CImLocker into(target), from(shown), through(mask);
+  // A widget without an image of its own shows the preview whole.
+  if (!mask) mask = shown;
+  CImLocker into(target), from(shown), through(mask == shown ? nullptr : mask);
+  if (mask == shown) {
+    if (!into.IsLocked() || !from.IsLocked()) return kResultOutOfMemory;
+    const int right = std::min(rect.right, std::min(target->GetWidth(), shown->GetWidth()));
+    const int bottom = std::min(rect.bottom, std::min(target->GetHeight(), shown->GetHeight()));
+    const int left = std::max(rect.left, 0);
+    for (int y = std::max(rect.top, 0); y < bottom && left < right; ++y)
+      std::memcpy(into.GetPixels() + y * target->GetRowBytes() + left * 4,
+                  from.GetPixels() + y * shown->GetRowBytes() + left * 4,
+                  static_cast<size_t>(right - left) * 4);
+    return kResultSuccess;
+  }
   for (const CImLocker* lock : {&into, &from, &through})
     if (!lock->IsLocked() || !lock->GetPixels() || lock->GetImage()->GetBytesPerElement() != 4)
       return kResultOutOfMemory;
