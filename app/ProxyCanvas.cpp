@@ -51,6 +51,7 @@ class CDemoSettingsGuard {
         m_random(tool.GetRandom()),
         m_last(tool.GetLastSample()),
         m_strokes(tool.GetStrokeCount()),
+        m_canvas(tool.GetStrokeCanvas()),
         m_source(GetToolPaintSource()) {
     if (m_source) {
       m_colour = m_source->GetCurrentColour();
@@ -65,6 +66,7 @@ class CDemoSettingsGuard {
     // A count of 0 keeps the painter's next stroke starting from a clean
     // nib, whatever the demonstration picked up.
     m_tool.SetStrokeCount(m_strokes);
+    m_tool.SetStrokeCanvas(m_canvas);
     m_tool.SetLastSample(m_last);
     m_tool.SetNibReversed(m_nibReversed);
     m_tool.SetNoiseOffset(m_noise);
@@ -84,6 +86,7 @@ class CDemoSettingsGuard {
   tCRandom m_random;
   SStrokePoint m_last;
   uint32_t m_strokes;
+  CStrokeCanvas* m_canvas;
   CToolPaintSource* m_source;
   PixelARGB m_colour = 0;
   float m_metallic = 0.0f;

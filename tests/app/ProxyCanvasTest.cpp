@@ -54,6 +54,7 @@ struct SToolState {
   SStrokePoint last;
   PixelARGB colour;
   float metallic;
+  CStrokeCanvas* strokeCanvas;
 
   static SToolState Of(CToolBase& tool) {
     tCMemFile record;
@@ -65,7 +66,8 @@ struct SToolState {
                      {tool.GetRandom().s0, tool.GetRandom().s1},
                      tool.GetLastSample(),
                      GetToolPaintSource()->GetCurrentColour(),
-                     GetToolPaintSource()->GetCurrentMetallic()};
+                     GetToolPaintSource()->GetCurrentMetallic(),
+                     tool.GetStrokeCanvas()};
     return state;
   }
   void ExpectEqual(const SToolState& other) const {
@@ -77,6 +79,7 @@ struct SToolState {
     EXPECT_EQ(std::memcmp(&last, &other.last, sizeof last), 0);
     EXPECT_EQ(colour, other.colour);
     EXPECT_EQ(metallic, other.metallic);
+    EXPECT_EQ(strokeCanvas, other.strokeCanvas) << "the tool keeps no preview";
   }
 };
 

@@ -271,6 +271,10 @@ class CToolBase : public tCCmdTarget {
   float GetMaxPressure() const { return maxPressure; }
   const SStrokePoint& GetLastSample() const { return lastSample; }
   void SetLastSample(const SStrokePoint& sample) { lastSample = sample; }
+  // The canvas of the tool's last stroke, which a preview puts back so that
+  // the tool never keeps a preview that is gone.
+  CStrokeCanvas* GetStrokeCanvas() const { return canvas; }
+  void SetStrokeCanvas(CStrokeCanvas* strokeCanvas) { canvas = strokeCanvas; }
   const SStrokePoint& GetPrevSample() const { return prevSample; }
 
  protected:
