@@ -9,11 +9,11 @@
 
 #include "app/DWKBackbone.h"
 #include "canvas/Renderer.h"
-#include "framework/imaging/ImLocker.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
 #include "framework/base/StrokePoint.h"
+#include "framework/imaging/ImLocker.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/Resampling.h"
@@ -188,8 +188,8 @@ int CProxyCanvas::OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) {
   }
 }
 
-int CProxyCanvas::DrawHandler(intptr_t proxy, CWidget* widget, const tCRect& rect,
-                              CImage* target, int) {
+int CProxyCanvas::DrawHandler(intptr_t proxy, CWidget* widget, const tCRect& rect, CImage* target,
+                              int) {
   auto* self = reinterpret_cast<CProxyCanvas*>(proxy);
   CImage* shown = self ? self->GetCompositeImage() : nullptr;
   if (!shown || !target) return kResultSuccess;
@@ -212,10 +212,9 @@ int CProxyCanvas::DrawHandler(intptr_t proxy, CWidget* widget, const tCRect& rec
   for (const CImLocker* lock : {&into, &from, &through})
     if (!lock->IsLocked() || !lock->GetPixels() || lock->GetImage()->GetBytesPerElement() != 4)
       return kResultOutOfMemory;
-  const int right = std::min({rect.right, target->GetWidth(), shown->GetWidth(),
-                              mask->GetWidth()});
-  const int bottom = std::min({rect.bottom, target->GetHeight(), shown->GetHeight(),
-                               mask->GetHeight()});
+  const int right = std::min({rect.right, target->GetWidth(), shown->GetWidth(), mask->GetWidth()});
+  const int bottom =
+      std::min({rect.bottom, target->GetHeight(), shown->GetHeight(), mask->GetHeight()});
   auto row = [](const CImLocker& lock, int y) {
     return reinterpret_cast<uint32_t*>(lock.GetPixels() + y * lock.GetImage()->GetRowBytes());
   };
@@ -282,8 +281,8 @@ void CProxyCanvas::PaintKnifeBand(CPaintCellMap* cells, int mode) {
     CPaintCell cell{};
     cell.colour = (demoColour & 0x00FFFFFFu) | (alpha << 24);
     if (mode < 2)
-      cell.depth = static_cast<uint16_t>(
-          std::lround(std::sin(y * 3.14159265358979 / 30.0) * 16.0) & 0xFFFF);
+      cell.depth =
+          static_cast<uint16_t>(std::lround(std::sin(y * 3.14159265358979 / 30.0) * 16.0) & 0xFFFF);
     for (int x = 0; x < GetWidth(); ++x) {
       nav.Seek(x, y, 1);
       nav.WriteCell(cell);

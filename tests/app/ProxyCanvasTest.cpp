@@ -1,5 +1,3 @@
-#include "app/ProxyCanvas.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "app/DWKBackbone.h"
+#include "app/ProxyCanvas.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/app/App.h"
 #include "framework/base/MemFile.h"
@@ -106,9 +105,9 @@ class ProxyCanvasTest : public ::testing::Test {
     CProjectInfo painting;
     painting.width = 64;
     painting.height = 64;
-    ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessageNewPainting, nullptr,
-                                      PayloadOf(&painting)),
-              0);
+    ASSERT_EQ(
+        backbone.SendToBackbone(CDWKBackbone::kMessageNewPainting, nullptr, PayloadOf(&painting)),
+        0);
     paper.colour = 0xFFFFFFFFu;
     paper.opacity = 255;
     CProjectInfo description;
@@ -116,9 +115,9 @@ class ProxyCanvasTest : public ::testing::Test {
     description.height = kHeight;
     description.canvasInfo = &paper;
     ASSERT_EQ(proxy.Init(), 0);
-    ASSERT_EQ(proxy.OnMessage(CProxyCanvas::kMessageSetUpProject, nullptr,
-                              PayloadOf(&description), 1),
-              0);
+    ASSERT_EQ(
+        proxy.OnMessage(CProxyCanvas::kMessageSetUpProject, nullptr, PayloadOf(&description), 1),
+        0);
   }
   void Pick(int toolId) {
     ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessagePickTool, nullptr, toolId), 0);
@@ -153,8 +152,8 @@ TEST_F(ProxyCanvasTest, AnOilDemoPaintsThePreviewAndNeverThePaintingOrItsHistory
   ASSERT_TRUE(shown.IsLocked());
   int coloured = 0;
   for (int y = 0; y < kHeight; ++y) {
-    const auto* row =
-        reinterpret_cast<const uint32_t*>(shown.GetPixels() + y * proxy.GetCompositeImage()->GetRowBytes());
+    const auto* row = reinterpret_cast<const uint32_t*>(
+        shown.GetPixels() + y * proxy.GetCompositeImage()->GetRowBytes());
     for (int x = 0; x < kWidth; ++x) coloured += (row[x] & 0xFFFFFFu) != 0xFFFFFFu;
   }
   EXPECT_GT(coloured, 200);
@@ -226,8 +225,10 @@ TEST_F(ProxyCanvasTest, APaperPreviewFollowsNoToolAndScalesTheCrayonSample) {
   ASSERT_TRUE(shown.IsLocked());
   int blue = 0;
   for (int y = 0; y < small.GetHeight(); ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(shown.GetPixels() + y * small.GetRowBytes());
-    for (int x = 0; x < small.GetWidth(); ++x) blue += (row[x] & 0xFF) > ((row[x] >> 16) & 0xFF) + 40;
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(shown.GetPixels() + y * small.GetRowBytes());
+    for (int x = 0; x < small.GetWidth(); ++x)
+      blue += (row[x] & 0xFF) > ((row[x] >> 16) & 0xFF) + 40;
   }
   EXPECT_GT(blue, 20) << "the crayon's colour reached the target";
 }
