@@ -5,6 +5,8 @@
 // that the preview takes at most 1.1 times the painting's stroke.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "app/DWKBackbone.h"
 #include "app/ProxyCanvas.h"
 #include "bench/BesideFloor.h"
@@ -27,6 +29,7 @@ namespace {
 constexpr int kWidth = 240;
 constexpr int kHeight = 160;
 constexpr int kOilBrush = 4900;
+constexpr int kPressureId = 3000000052;
 
 class DemoBench {
  public:
@@ -48,12 +51,17 @@ class DemoBench {
     target.layer = Layer();
     target.paintCells = Layer()->GetPaintCellMap();
     target.grain = &grain;
+    // The pressures the preview gives the tool of its weight.
+    const float weight = tool.HasProperty(kPressureId)
+                             ? std::clamp(tool.GetProperty(kPressureId), 0.0f, 1.0f)
+                             : 0.5f;
+    const float pressure = std::min(weight * 1.5f, 1.0f) + 0.2f;
     const float x0 = kWidth * 0.78f, y0 = 30.0f, d = -240.0f / 100.0f;
     auto at = [&](float t, float factor) {
       SStrokePoint p;
       p.x = x0 + t * d;
       p.y = y0 - t * d;
-      p.pressure = DemoStrokePressure(0.95f * factor, 0.5f);
+      p.pressure = DemoStrokePressure(pressure * factor, weight);
       p.flags = 1;
       return p;
     };
