@@ -10,6 +10,7 @@
 #include "app/DWKBackbone.h"
 #include "canvas/Renderer.h"
 #include "document/project/ProjectInfo.h"
+#include "framework/app/AppBase.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
 #include "framework/base/StrokePoint.h"
@@ -165,7 +166,12 @@ int CProxyCanvas::OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) {
   switch (code) {
     case kMessageSetUpProject: {
       auto* description = reinterpret_cast<const CProjectInfo*>(payload);
-      return description ? SetUpForSize(*description) : kResultBadParameter;
+      if (!description) return kResultBadParameter;
+      const int result = SetUpForSize(*description);
+      if (result != kResultSuccess && result != kResultHandled)
+        if (CAppBase* app = GetApp())
+          app->ShowErrorMessage(result, tCString(u"CProxyCanvas Failed to set up a new project."));
+      return result;
     }
     case kMessageFollowTool:
       if (role == kRoleToolPreview) {

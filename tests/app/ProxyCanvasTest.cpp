@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/DWKBackbone.h"
@@ -97,6 +98,16 @@ class CCountingCrayon : public CCrayonNew {
   int failAt = 0;
 };
 
+// Keeps the failures shown to the painter.
+class ReportingApp : public CApp {
+ public:
+  int ShowErrorMessage(int code, const tCString& detail) override {
+    reports.push_back(std::to_string(code) + " " + detail.ToNarrow());
+    return 0;
+  }
+  std::vector<std::string> reports;
+};
+
 class ProxyCanvasTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -126,7 +137,7 @@ class ProxyCanvasTest : public ::testing::Test {
   }
 
   platform::headless::HeadlessPlatform headless;
-  CApp app;
+  ReportingApp app;
   CWidget canvasWidget;
   CDWKBackbone backbone;
   CCanvasInfo paper;
@@ -231,6 +242,16 @@ TEST_F(ProxyCanvasTest, APaperPreviewFollowsNoToolAndScalesTheCrayonSample) {
       blue += (row[x] & 0xFF) > ((row[x] >> 16) & 0xFF) + 40;
   }
   EXPECT_GT(blue, 20) << "the crayon's colour reached the target";
+}
+
+TEST_F(ProxyCanvasTest, AFailedSetUpIsShownToThePainter) {
+  CProjectInfo empty;
+  empty.width = 0;
+  empty.height = 0;
+  EXPECT_EQ(proxy.OnMessage(CProxyCanvas::kMessageSetUpProject, nullptr, PayloadOf(&empty), 1),
+            kResultBadParameter);
+  EXPECT_EQ(app.reports,
+            std::vector<std::string>{"6 CProxyCanvas Failed to set up a new project."});
 }
 
 TEST(ProxyCanvasDrawHandler, TheWidgetsImageMasksThePreview) {
