@@ -219,6 +219,44 @@ TEST_F(SprayVariantPanelTest, TheReadoutFollowsTheChangedGauge) {
   EXPECT_EQ(value->GetText().ToNarrow(), "-20%");
 }
 
+// Resting the pointer on a gauge shows its cell without any change or
+// drag; the readout fades out once the pointer has left the gauges.
+TEST_F(SprayVariantPanelTest, TheReadoutShowsTheGaugeUnderTheRestingPointer) {
+  Open();
+  backbone.gun.SetVariation(0.75f, 2, 3);
+  CWindowBase* window = pane->GetFloatingWindow();
+  ASSERT_NE(window, nullptr);
+  auto* floating = dynamic_cast<CBackdrop*>(window->GetBackdrop());
+  ASSERT_NE(floating, nullptr);
+  floating->SetHoverTracking(1);
+  CWidget* readout = pane->GetReadout();
+  ASSERT_NE(readout, nullptr);
+  ASSERT_FALSE(readout->IsVisible());
+  const auto restOn = [&](tCPoint point) {
+    headless.GetBackend().InjectMouseMove(dynamic_cast<CWinWindow*>(window)->GetHandle(), point.x,
+                                         point.y);
+    platform::headless::RunUntilIdle(100);
+    window->UpdateHoverWidget();
+    TicksFor(40, *pane);
+  };
+  CWidget* gauge = pane->FindGauge(2, 3);
+  tCPoint centre(gauge->GetWidth() / 2, gauge->GetHeight() / 2);
+  gauge->LocalToWindowPoint(centre);
+  restOn(centre);
+  ASSERT_TRUE(readout->IsVisible());
+  const auto text = [&](int id) {
+    return dynamic_cast<CTxWidget*>(readout->FindChildById(id)->GetChildAt(0))->GetText().ToNarrow();
+  };
+  EXPECT_EQ(text(0x7256616C), "75%");
+  EXPECT_EQ(text(0x72426173), "Size");
+  EXPECT_EQ(text(0x72547374), "Hue");
+  EXPECT_TRUE(backbone.sets.empty()) << "hovering changes nothing";
+
+  restOn({1, 1});
+  TicksFor(900, *pane);
+  EXPECT_FALSE(readout->IsVisible());
+}
+
 TEST_F(SprayVariantPanelTest, AnotherToolHidesTheGridAndShowsTheNotice) {
   backbone.toolId = 4900;
   Open();
