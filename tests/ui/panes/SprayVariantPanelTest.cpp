@@ -4,6 +4,7 @@
 // readout's side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -232,13 +233,36 @@ TEST_F(SprayVariantPanelTest, TheReadoutShowsTheGaugeUnderTheRestingPointer) {
   CWidget* readout = pane->GetReadout();
   ASSERT_NE(readout, nullptr);
   ASSERT_FALSE(readout->IsVisible());
+  const auto handle = dynamic_cast<CWinWindow*>(window)->GetHandle();
   const auto restOn = [&](tCPoint point) {
-    headless.GetBackend().InjectMouseMove(dynamic_cast<CWinWindow*>(window)->GetHandle(), point.x,
-                                         point.y);
+    headless.GetBackend().InjectMouseMove(handle, point.x, point.y);
     platform::headless::RunUntilIdle(100);
-    window->UpdateHoverWidget();
+    floating->UpdateHover();
     TicksFor(40, *pane);
   };
+  // The window's pixels as it last presented them, and the dark ones of
+  // them where the readout lies.
+  using Shown = platform::headless::HeadlessBackend::WindowImage;
+  const auto presented = [&] {
+    Shown shown;
+    headless.GetBackend().GetWindowImage(handle, shown);
+    return shown;
+  };
+  const auto darkUnderReadout = [&](const Shown& shown) {
+    tCPoint corner(0, 0);
+    readout->LocalToWindowPoint(corner);
+    int dark = 0;
+    for (int y = std::max(0, corner.y); y < std::min(shown.height, corner.y + readout->GetHeight()); ++y)
+      for (int x = std::max(0, corner.x); x < std::min(shown.width, corner.x + readout->GetWidth()); ++x) {
+        const uint32_t pixel = shown.pixels[static_cast<size_t>(y) * shown.width + x];
+        if ((pixel & 0xFFu) < 0x60 && (pixel >> 8 & 0xFFu) < 0x60 && (pixel >> 16 & 0xFFu) < 0x60)
+          ++dark;
+      }
+    return dark;
+  };
+  // As the program has shown the pane before the pointer comes to it.
+  pane->GetFrame()->Present();
+  const Shown before = presented();
   CWidget* gauge = pane->FindGauge(2, 3);
   tCPoint centre(gauge->GetWidth() / 2, gauge->GetHeight() / 2);
   gauge->LocalToWindowPoint(centre);
@@ -251,10 +275,14 @@ TEST_F(SprayVariantPanelTest, TheReadoutShowsTheGaugeUnderTheRestingPointer) {
   EXPECT_EQ(text(0x72426173), "Size");
   EXPECT_EQ(text(0x72547374), "Hue");
   EXPECT_TRUE(backbone.sets.empty()) << "hovering changes nothing";
+  EXPECT_GT(darkUnderReadout(presented()), darkUnderReadout(before) + 100)
+      << "the window shows the readout";
 
   restOn({1, 1});
   TicksFor(900, *pane);
   EXPECT_FALSE(readout->IsVisible());
+  EXPECT_EQ(darkUnderReadout(presented()), darkUnderReadout(before))
+      << "the window no longer shows it";
 }
 
 TEST_F(SprayVariantPanelTest, AnotherToolHidesTheGridAndShowsTheNotice) {
