@@ -22,6 +22,7 @@
 #include "ui/command/CommandParameter.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/DialControl.h"
+#include "ui/kit/MenuManager.h"
 #include "ui/kit/PushButton.h"
 #include "ui/manager/UIManager.h"
 #include "ui/panes/PaneText.h"
@@ -185,7 +186,8 @@ int CTN3CanvasPane::BuildExtraControls() {
   const struct {
     int id;
     int look;
-  } buttons[] = {{kLightingId, 0}, {kImportId, 0}, {kAddPresetId, 0}};
+  } buttons[] = {{kLightingId, 0},   {kPaperMenuButtonId, 0},     {kImportId, 0},
+                 {kAddPresetId, 0}, {kAddPresetMenuButtonId, 0}};
   for (const auto& button : buttons) {
     CWidget* widget = root->FindChildById(button.id);
     if (!widget) continue;
@@ -333,11 +335,9 @@ int CTN3CanvasPane::OnControlClicked(CTN2Control* control, int64_t payload) {
     return kResultHandled;
   }
   switch (control->GetControlId()) {
-    case kGrainId: {
-      int32_t value = -1;
-      Run(kShowGrainPickerCommand, CommandParameter::Record(&value), this);
+    case kGrainId:
+      ShowGrainPicker();
       return kResultHandled;
-    }
     case kColourId: {
       CCanvasInfo settings;
       if (!ReadSettings(settings)) return kResultHandled;
@@ -350,14 +350,29 @@ int CTN3CanvasPane::OnControlClicked(CTN2Control* control, int64_t payload) {
         presets->ImportCanvasPreset(GetCurrentCategory());
       return kResultHandled;
     case kAddPresetId:
-      if (!IsModal()) {
-        Run(kAddPresetCommand, CommandParameter::Integer(GetCurrentCategory()), this);
-      } else if (CTN3CanvasPresetManager* presets = Presets(); presets && m_workingPreset) {
-        presets->SaveCanvasPreset(GetCurrentCategory(), m_workingPreset->GetCanvasInfo());
-      }
+      AddPreset();
+      return kResultHandled;
+    case kPaperMenuButtonId:
+      ShowPaneMenu(kPaperMenu);
+      return kResultHandled;
+    case kAddPresetMenuButtonId:
+      ShowPaneMenu(kAddPresetMenu);
       return kResultHandled;
     default:
       return CTN3ResourcePane::OnControlClicked(control, payload);
+  }
+}
+
+void CTN3CanvasPane::ShowGrainPicker() {
+  int32_t value = -1;
+  Run(kShowGrainPickerCommand, CommandParameter::Record(&value), this);
+}
+
+void CTN3CanvasPane::AddPreset() {
+  if (!IsModal()) {
+    Run(kAddPresetCommand, CommandParameter::Integer(GetCurrentCategory()), this);
+  } else if (CTN3CanvasPresetManager* presets = Presets(); presets && m_workingPreset) {
+    presets->SaveCanvasPreset(GetCurrentCategory(), m_workingPreset->GetCanvasInfo());
   }
 }
 
@@ -388,6 +403,8 @@ int CTN3CanvasPane::OnPaneControlEvent(uint32_t code, tCCmdTarget* sender, int64
       OnDialChanged(control->GetControlId(), *value, 1);
       return kResultHandled;
     }
+    case CTN3MenuManager::kMessageMenuChoice:
+      return OnPopupMenuItem(CTN3MenuManager::MenuIdOfSender(sender), static_cast<int>(payload));
     case kPresetsChanged:
       if (IsShown() && static_cast<int32_t>(payload) == GetCurrentCategory())
         SelectCategory(GetCurrentCategory(), 1);

@@ -36,6 +36,8 @@ class CTN3CanvasPane : public CTN3ResourcePane {
   static constexpr int kScaleDialId = 119123;
   static constexpr int kImportId = 124404;
   static constexpr int kAddPresetId = 124405;
+  static constexpr int kPaperMenuButtonId = 119112;
+  static constexpr int kAddPresetMenuButtonId = 124406;
   static constexpr int kItemId = 124410;
   static constexpr int kItemNameId = 124411;
   static constexpr int kItemPreviewId = 124412;
@@ -55,6 +57,16 @@ class CTN3CanvasPane : public CTN3ResourcePane {
   static constexpr uint32_t kPaperChanged = 0xFF001006u;
   static constexpr uint32_t kColourChosen = 0xFF001135u;
   static constexpr uint32_t kQueryGrain = 0xFF00100Au;
+  // The paper menu and its entries, and the add-preset menu.
+  static constexpr int kPaperMenu = 124420;
+  static constexpr int kAddPresetMenu = 100027;
+  static constexpr int kGrainPickerEntry = static_cast<int>(0xB2D05F77u);
+  static constexpr int kPaintingColourEntry = static_cast<int>(0xB2D05F78u);
+  static constexpr int kCopySettingsEntry = static_cast<int>(0xB2D05F79u);
+  static constexpr int kForgetSettingsEntry = static_cast<int>(0xB2D05F7Au);
+  static constexpr int kGrainFileEntry = static_cast<int>(0xB2D05F7Bu);
+  static constexpr int kAddPresetEntry = static_cast<int>(0xB2DFA091u);
+  static constexpr uint32_t kSetCanvasColourCommand = 0xB2DFA15Au;
   // The grain pane's id, whose answer is a grain file.
   static constexpr int kGrainPaneId = 124500;
 
@@ -88,6 +100,11 @@ class CTN3CanvasPane : public CTN3ResourcePane {
   // The grain file handed back by the grain pane.
   int TakeGrainFile(const tCFRef* file);
   int ChoosePreset(int index);
+  // The paper menu (the copy entry's forget partner disabled while
+  // nothing is copied) and the add-preset menu; 24 without their lists.
+  int ShowPaneMenu(int menu);
+  // A choice of either menu: 2 when handled, 0 to leave it to the base.
+  int OnPopupMenuItem(int menu, int entry);
   int RefreshSettings(int redraw);
   int RedrawPreview(const CCanvasInfo* settings, int redraw);
 
@@ -101,6 +118,11 @@ class CTN3CanvasPane : public CTN3ResourcePane {
   void ShowGrain(const CCanvasInfo& settings, int redraw);
   CImage8* ShownGrain(const CCanvasInfo& settings);
   void SetDial(int id, float value);
+  void ShowGrainPicker();
+  void AddPreset();
+  void UsePaintingColour();
+  void CopySettings();
+  int ChooseGrainFile();
 
   std::unique_ptr<CPaperPreview> m_preview;
   std::unique_ptr<CTN3CanvasPreset> m_workingPreset;

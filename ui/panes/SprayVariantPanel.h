@@ -165,6 +165,10 @@ class CTN3SprayVariantPanel : public CTN3Pane {
   void PlaceGridBesideStrips();
   void SetGridShown(int shown);
   static int OnGridTick(intptr_t data, CWidget* widget);
+  // Redraws where the readout was and where it is, and presents: the pane
+  // draws its content into an image of its own, which a change of the
+  // overlay alone never refreshes.
+  void RepaintReadout(const tCRect& was);
 
   std::unique_ptr<CTN2Button> m_closeButton;
   CWidget* m_grid = nullptr;

@@ -123,6 +123,7 @@ int Panel::ShowReadout(int row, int column) {
   const int cellHeight = innerHeight / (GetRowCount() + 1);
   const int x = column * (m_gaugeWidth + 1) + m_gaugeWidth / 2;
   const int y = row * (m_gaugeHeight + 1) + m_gaugeHeight / 2;
+  const tCRect was = m_readout->IsVisible() ? m_readout->GetFrame() : tCRect();
   tCPoint centre(x, y);
   if (m_gridFrame) m_gridFrame->PointToParent(centre);
   m_readout->SetPosition(static_cast<float>(centre.x - m_readout->GetWidth() / 2 + 1),
@@ -141,8 +142,15 @@ int Panel::ShowReadout(int row, int column) {
   if (m_fade) m_fade->Start(255.0f, 0.0f, kFadeMilliseconds, kFadeInterval);
   if (!m_readout->IsVisible()) m_readout->SetVisible(1, 0);
   if (m_readout->GetOpacity() != 255) m_readout->SetOpacity(255, 0);
-  if (m_frame) m_frame->Invalidate(0);
+  RepaintReadout(was);
   return 0;
+}
+
+void Panel::RepaintReadout(const tCRect& was) {
+  CWidget* host = m_readout ? m_readout->GetParent() : nullptr;
+  if (!host) return;
+  if (was.right > was.left && was.bottom > was.top) host->InvalidateRect(was, 0);
+  host->InvalidateRect(m_readout->GetFrame(), 1);
 }
 
 int Panel::OnGridTick(intptr_t data, CWidget* widget) {
@@ -157,8 +165,10 @@ int Panel::OnGridTick(intptr_t data, CWidget* widget) {
   if (!readout || !panel->m_fade) return 0;
   const int opacity =
       std::clamp(static_cast<int>(std::lround(panel->m_fade->GetValue())), 0, 255);
-  if (opacity > 0 && !readout->IsVisible()) readout->SetVisible(1, 0);
-  if (opacity == 0 && readout->IsVisible()) readout->SetVisible(0, 0);
-  if (opacity != readout->GetOpacity()) readout->SetOpacity(opacity, 1);
+  const int visible = opacity > 0 ? 1 : 0;
+  if (visible == readout->IsVisible() && opacity == readout->GetOpacity()) return 0;
+  if (visible != readout->IsVisible()) readout->SetVisible(visible, 0);
+  readout->SetOpacity(opacity, 0);
+  panel->RepaintReadout(tCRect());
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "paint/CanvasInfo.h"
 #include "paint/layers/LayerMessages.h"
 #include "tests/ui/pickers/CustomPickerTesting.h"
+#include "ui/kit/MenuManager.h"
 #include "ui/panes/ContentPanes.h"
 #include "ui/panes/GrainPane.h"
 #include "ui/panes/StickerPane.h"
@@ -35,6 +36,10 @@ class PaperStack : public tCCmdTarget {
       *PointerOf<CStickerManager*>(payload) = stickers;
       return 0;
     }
+    if (code == layer_message::kCanvasColour && !set) {
+      *PointerOf<uint32_t>(payload) = canvasColour;
+      return 0;
+    }
     if (code != layer_message::kPaperSettings) return 0;
     auto* info = reinterpret_cast<CCanvasInfo*>(sender);
     if (set)
@@ -46,6 +51,7 @@ class PaperStack : public tCCmdTarget {
   CCanvasInfo paper;
   std::vector<CCanvasInfo> sets;
   CStickerManager* stickers = nullptr;
+  uint32_t canvasColour = 0xFFFFFFFFu;
 };
 
 // Whoever asked a pane for its answer.
@@ -169,6 +175,40 @@ TEST_F(CanvasPaneTest, TheModalPaneEditsItsOwnPresetAndLeavesThePaintingAlone) {
   EXPECT_EQ(requester.paper.colour, chosen.GetCanvasInfo()->colour);
   EXPECT_FLOAT_EQ(requester.paper.grainScale, 0.9f);
   EXPECT_NE(requester.paper.grainImage, nullptr);
+}
+
+// The paper menu's choices as the menu manager hands them over: copying
+// the painting's paper keeps it for a new painting and forgetting drops
+// it; in the modal pane the painting's colour goes into its own preset.
+TEST_F(CanvasPaneTest, ThePaperMenuCopiesForgetsAndTakesThePaintingsColour) {
+  stack.paper.colour = 0xFF405060u;
+  stack.paper.grainScale = 0.7f;
+  TestCanvasPane& canvas = OpenCanvasPane(0, nullptr);
+  const auto choose = [&](CTN3CanvasPane& target, int menu, int entry) {
+    return target.OnControlEvent(CTN3MenuManager::kMessageMenuChoice,
+                                 CTN3MenuManager::MenuIdAsSender(menu), entry, 1);
+  };
+  ASSERT_EQ(choose(canvas, CTN3CanvasPane::kPaperMenu, CTN3CanvasPane::kCopySettingsEntry), 2);
+  ASSERT_NE(presets->GetCopiedPreset(), nullptr);
+  EXPECT_EQ(presets->GetCopiedPreset()->GetCanvasInfo()->colour, 0xFF405060u);
+  EXPECT_FLOAT_EQ(presets->GetCopiedPreset()->GetCanvasInfo()->grainScale, 0.7f);
+  EXPECT_EQ(choose(canvas, CTN3CanvasPane::kPaperMenu, CTN3CanvasPane::kForgetSettingsEntry), 2);
+  EXPECT_EQ(presets->GetCopiedPreset(), nullptr);
+  EXPECT_EQ(choose(canvas, CTN3CanvasPane::kAddPresetMenu, CTN3CanvasPane::kCopySettingsEntry), 0)
+      << "an entry of another menu is left to the base";
+  manager.ReleasePane(pane);
+  pane = nullptr;
+
+  Requester requester;
+  requester.grain = false;
+  TestCanvasPane& modal = OpenCanvasPane(1, &requester);
+  CTN3CanvasPreset start;
+  ASSERT_EQ(modal.SetPreset(&start), 0);
+  stack.canvasColour = 0xFF8090A0u;
+  stack.sets.clear();
+  ASSERT_EQ(choose(modal, CTN3CanvasPane::kPaperMenu, CTN3CanvasPane::kPaintingColourEntry), 2);
+  EXPECT_EQ(modal.GetWorkingPreset()->GetCanvasInfo()->colour & 0xFFFFFFu, 0x8090A0u);
+  EXPECT_TRUE(stack.sets.empty()) << "the modal pane leaves the painting alone";
 }
 
 TEST_F(CanvasPaneTest, TheStickerPaneListsTheBuiltInSheets) {

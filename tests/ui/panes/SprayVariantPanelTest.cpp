@@ -4,6 +4,7 @@
 // readout's side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -217,6 +218,71 @@ TEST_F(SprayVariantPanelTest, TheReadoutFollowsTheChangedGauge) {
   cell = {0, 0, 1.0f, 1};
   pane->OnMessage(Panel::kMessageVariation, pane, PayloadOf(&cell), 1);
   EXPECT_EQ(value->GetText().ToNarrow(), "-20%");
+}
+
+// Resting the pointer on a gauge shows its cell without any change or
+// drag; the readout fades out once the pointer has left the gauges.
+TEST_F(SprayVariantPanelTest, TheReadoutShowsTheGaugeUnderTheRestingPointer) {
+  Open();
+  backbone.gun.SetVariation(0.75f, 2, 3);
+  CWindowBase* window = pane->GetFloatingWindow();
+  ASSERT_NE(window, nullptr);
+  auto* floating = dynamic_cast<CBackdrop*>(window->GetBackdrop());
+  ASSERT_NE(floating, nullptr);
+  floating->SetHoverTracking(1);
+  CWidget* readout = pane->GetReadout();
+  ASSERT_NE(readout, nullptr);
+  ASSERT_FALSE(readout->IsVisible());
+  const auto handle = dynamic_cast<CWinWindow*>(window)->GetHandle();
+  const auto restOn = [&](tCPoint point) {
+    headless.GetBackend().InjectMouseMove(handle, point.x, point.y);
+    platform::headless::RunUntilIdle(100);
+    floating->UpdateHover();
+    TicksFor(40, *pane);
+  };
+  // The window's pixels as it last presented them, and the dark ones of
+  // them where the readout lies.
+  using Shown = platform::headless::HeadlessBackend::WindowImage;
+  const auto presented = [&] {
+    Shown shown;
+    headless.GetBackend().GetWindowImage(handle, shown);
+    return shown;
+  };
+  const auto darkUnderReadout = [&](const Shown& shown) {
+    tCPoint corner(0, 0);
+    readout->LocalToWindowPoint(corner);
+    int dark = 0;
+    for (int y = std::max(0, corner.y); y < std::min(shown.height, corner.y + readout->GetHeight()); ++y)
+      for (int x = std::max(0, corner.x); x < std::min(shown.width, corner.x + readout->GetWidth()); ++x) {
+        const uint32_t pixel = shown.pixels[static_cast<size_t>(y) * shown.width + x];
+        if ((pixel & 0xFFu) < 0x60 && (pixel >> 8 & 0xFFu) < 0x60 && (pixel >> 16 & 0xFFu) < 0x60)
+          ++dark;
+      }
+    return dark;
+  };
+  // As the program has shown the pane before the pointer comes to it.
+  pane->GetFrame()->Present();
+  const Shown before = presented();
+  CWidget* gauge = pane->FindGauge(2, 3);
+  tCPoint centre(gauge->GetWidth() / 2, gauge->GetHeight() / 2);
+  gauge->LocalToWindowPoint(centre);
+  restOn(centre);
+  ASSERT_TRUE(readout->IsVisible());
+  const auto text = [&](int id) {
+    return dynamic_cast<CTxWidget*>(readout->FindChildById(id)->GetChildAt(0))->GetText().ToNarrow();
+  };
+  EXPECT_EQ(text(0x7256616C), "75%");
+  EXPECT_EQ(text(0x72426173), "Size");
+  EXPECT_EQ(text(0x72547374), "Hue");
+  EXPECT_TRUE(backbone.sets.empty()) << "hovering changes nothing";
+  EXPECT_GT(darkUnderReadout(presented()), darkUnderReadout(before) + 100)
+      << "the window shows the readout";
+
+  restOn({1, 1});
+  TicksFor(900, *pane);
+  EXPECT_FALSE(readout->IsVisible());
+  EXPECT_EQ(darkUnderReadout(presented()), darkUnderReadout(before))
+      << "the window no longer shows it";
 }
 
 TEST_F(SprayVariantPanelTest, AnotherToolHidesTheGridAndShowsTheNotice) {
