@@ -185,6 +185,7 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   CLayerCanvas* GetStencilCanvas() override;
   int RebuildProtection(const tCRect& canvasRect) override;
   int RebuildEdges(const tCRect& windowRect) override;
+  void EndOverlayTransform() override;
   int AnnounceChange(CFrisketWidget* stencil) override;
   void ForgetStencil(CFrisketWidget* stencil) override;
   tCCmdTarget* TakeRequestsFor(CFrisketWidget* stencil) override;
