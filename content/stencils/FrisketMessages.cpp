@@ -200,8 +200,10 @@ int CTN3FrisketManager::OnRealMessage(uint32_t code, StencilValueRequest* reques
     }
     if (const int result = RefreshChanged(stencil, oldCanvas, oldWindow)) return result;
     if (m_container) m_container->Present();
-    RecordStencilTransform(*stencil);
   }
+  // A recording script gets the value asked for even when it was already
+  // set.
+  RecordStencilTransform(*stencil);
   return 0;
 }
 
