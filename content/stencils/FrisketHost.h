@@ -27,6 +27,9 @@ class CFrisketHost {
   virtual tCCmdTarget* TakeRequestsFor(CFrisketWidget* stencil);
   // The stencil is being destroyed.
   virtual void ForgetStencil(CFrisketWidget* stencil) = 0;
+  // A stencil was shown or hidden: a transform of the host's in the
+  // overlay ends, its frame redrawn.
+  virtual void EndOverlayTransform() = 0;
 
  protected:
   ~CFrisketHost() = default;

@@ -6,6 +6,7 @@
 #include "content/library/ImmutableTexts.h"
 #include "content/library/ResourceCollection.h"
 #include "content/stencils/FrisketManager.h"
+#include "content/stencils/FrisketWidget.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FileTypeList.h"
@@ -18,6 +19,8 @@
 #include "content/library/ResourceCategory.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageImport.h"
+#include "ui/command/CommandParameter.h"
+#include "ui/manager/StencilPlacement.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -25,6 +28,8 @@ namespace {
 constexpr uint32_t kStencilContent = 0xFF004108u;
 constexpr int kResourceFolderString = 230;
 constexpr int kStencilsFolderString = 231;
+// The category whose pictures are placed as rulers.
+constexpr int kRulersCategoryString = 232;
 // The import's failure details: not stored, a name taken, no picture.
 constexpr int kImportFailedString = static_cast<int>(3000000234u);
 constexpr int kNameTakenString = static_cast<int>(3000000235u);
@@ -61,6 +66,7 @@ CTN3ResourceCollection* CTN3FrisketManager::GetCollection() {
   made->SetRootIsCategory(0);
   made->SetFileFilter(IsStencilPicture);
   made->SetNameCheck(CTN3FrisketManager::CheckCategoryName);
+  made->SetSelectionCallback(CTN3FrisketManager::OnCollectionItemChosen);
   if (made->Init(static_cast<int32_t>(kStencilContent), this, &builtIn, &user, 0, kRecentState))
     return nullptr;
   m_library = std::move(made);
@@ -129,4 +135,47 @@ int CTN3FrisketManager::CheckCategoryName(tCString name) {
   const char16_t* given = name.GetBuffer() ? name.GetBuffer() : empty;
   const char16_t* taken = reserved.GetBuffer() ? reserved.GetBuffer() : empty;
   return WideCompareNoCase(given, taken) == 0 ? 0 : 1;
+}
+
+int CTN3FrisketManager::OnMenuCommand(int menuId, int64_t value) {
+  CTN3UIManager* ui = GetUIManager();
+  if (menuId == kCategoryMenu) {
+    if (ui) ui->ExecuteCommand(static_cast<uint32_t>(value), {}, nullptr);
+  } else if (m_library) {
+    m_library->SelectItem(menuId - CTN3ResourceCollection::kMenuValueOffset,
+                          static_cast<int>(value - CTN3ResourceCollection::kMenuValueOffset));
+  }
+  if (m_library) m_library->ReleaseMenuStrings();
+  return kResultHandled;
+}
+
+int CTN3FrisketManager::OnCollectionItemChosen(CTN3ResourceCollection* collection,
+                                               int32_t categoryId, int32_t itemIndex) {
+  CTN3ResourceCategory* category = collection ? collection->FindCategoryById(categoryId) : nullptr;
+  tCFRef* item = category ? category->GetItem(itemIndex) : nullptr;
+  auto* manager = collection ? dynamic_cast<CTN3FrisketManager*>(collection->GetOwner()) : nullptr;
+  CTN3UIManager* ui = GetUIManager();
+  if (!item || !manager || !ui) return kResultBadParameter;
+  tCFile stream;
+  if (const int result = stream.OpenExisting(item, kFileRead)) return result;
+  const int before = manager->GetCount();
+  StencilPlacement placement;
+  placement.stream = &stream;
+  const int placed = ui->ExecuteCommand(CTN3UIManager::kLoadStencilFromStream,
+                                        CommandParameter::Record<StencilPlacement>(&placement),
+                                        nullptr);
+  if (placed) return placed;
+  // The new stencil is the last; from the rulers' category it guides and
+  // protects as a ruler does.
+  CFrisketWidget* made = manager->GetCount() > before ? manager->GetAt(manager->GetCount() - 1) : nullptr;
+  const tCString name = category->GetName(), rulers = ImmutableText(kRulersCategoryString);
+  const bool ruler = name.GetBuffer() && rulers.GetBuffer() &&
+                     WideCompareNoCase(name.GetBuffer(), rulers.GetBuffer()) == 0;
+  if (made && ruler) {
+    StencilValueRequest request;
+    request.stencil = made;
+    request.value.i = CFrisketWidget::kModeRuler;
+    manager->OnMessage(kMessageMode, nullptr, PayloadOf(&request), 1);
+  }
+  return collection->AddRecentItem(item, 1);
 }

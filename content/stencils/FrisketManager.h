@@ -185,6 +185,7 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   CLayerCanvas* GetStencilCanvas() override;
   int RebuildProtection(const tCRect& canvasRect) override;
   int RebuildEdges(const tCRect& windowRect) override;
+  void EndOverlayTransform() override;
   int AnnounceChange(CFrisketWidget* stencil) override;
   void ForgetStencil(CFrisketWidget* stencil) override;
   tCCmdTarget* TakeRequestsFor(CFrisketWidget* stencil) override;
@@ -225,6 +226,16 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   // The library's check of a new category's name: 0 refuses the name of
   // the pane's row of stencils on the canvas in any letter case, else 1.
   static int CheckCategoryName(tCString name);
+  // A choice from the library's menu: on its top level (kCategoryMenu) the
+  // value is a command, run; in a category's list it names the item, which
+  // the library selects and places as a new stencil. Answers 2.
+  int OnMenuCommand(int menuId, int64_t value);
+  // The library's selection: the item's picture placed as a new stencil,
+  // as a ruler from the rulers' category. 6 for a missing category or
+  // item, or the file's or the placing's code.
+  static int OnCollectionItemChosen(CTN3ResourceCollection* collection, int32_t categoryId,
+                                    int32_t itemIndex);
+  static constexpr int kCategoryMenu = 100025;
   // Follows a stencil just made under the pointer until the button is up;
   // answers 10 until placing by drag comes.
   int TrackNewStencil(CFrisketWidget* stencil, tCPoint point);

@@ -26,6 +26,13 @@ float IntoTurn(float value) {
 }  // namespace
 
 int CTN3FrisketManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
+  // The stencils' own menus and prompts answer the stencil that opened
+  // them; every other menu choice comes from the library's menu.
+  if (code == CFrisketWidget::kMessageMenuChoice && set) {
+    const int menu = static_cast<int>(reinterpret_cast<intptr_t>(sender));
+    if (menu != CFrisketWidget::kPaneMenu && menu != CFrisketWidget::kContextMenu)
+      return OnMenuCommand(menu, payload);
+  }
   if ((code == CFrisketWidget::kMessageMenuChoice || code == CFrisketWidget::kMessageTypedText) &&
       set)
     return PassRequestAnswer(code, sender, payload);
@@ -200,8 +207,10 @@ int CTN3FrisketManager::OnRealMessage(uint32_t code, StencilValueRequest* reques
     }
     if (const int result = RefreshChanged(stencil, oldCanvas, oldWindow)) return result;
     if (m_container) m_container->Present();
-    RecordStencilTransform(*stencil);
   }
+  // A recording script gets the value asked for even when it was already
+  // set.
+  RecordStencilTransform(*stencil);
   return 0;
 }
 

@@ -64,6 +64,11 @@ int CTN3FrisketManager::BeginOverlayTransform(int index) {
   return backbone->BeginTransform(&record, &OnOverlayChange, this, static_cast<uint32_t>(index), 0);
 }
 
+void CTN3FrisketManager::EndOverlayTransform() {
+  CLayerBackbone* backbone = GetLayerBackbone();
+  if (backbone && backbone->GetTransformTarget() == this) backbone->EndTransform(this, 1);
+}
+
 int CTN3FrisketManager::OnOverlayTransform(int index, const XFormRecord& record, int code) {
   CFrisketWidget* stencil = GetAt(index);
   if (!stencil) return kResultBadParameter;

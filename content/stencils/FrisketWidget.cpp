@@ -222,6 +222,7 @@ void CFrisketWidget::SetShown(int shown, int animate, int present) {
     if (shown) InvalidateDrawnArea(0);
     if (ProtectsPaint()) m_host->RebuildProtection(GetCanvasBounds());
     if (GuidesStrokes()) m_host->RebuildEdges(GetFrame());
+    m_host->EndOverlayTransform();
   }
   if (shown) {
     StartShowAnimation(animate);

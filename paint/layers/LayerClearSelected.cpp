@@ -38,8 +38,9 @@ constexpr int kStickerSelected = 0x80;
 // each cell's block handed to the record before it changes; the record
 // begins with the first change, so that a clear that changes nothing
 // leaves no step to undo. The box of changed cells grows in place.
-void FadeSelectedCells(CImNav16& mask, CPaintCellMap& map, CLayerRecorder* recorder,
-                       int recordIndex, tCRect& changed) {
+void FadeSelectedCells(CLayerManager& manager, CImNav16& mask, CPaintCellMap& map,
+                       CLayerRecorder* recorder, int recordIndex, tCRect& changed) {
+  const bool guarded = manager.GetProtectionBackupActive() && recordIndex == manager.GetCurrentIndex();
   CPaintCellNav cells(&map);
   CPaintCellNav before(&map);
   const int width = std::min(mask.GetWidth(), cells.GetWidth());
@@ -52,6 +53,8 @@ void FadeSelectedCells(CImNav16& mask, CPaintCellMap& map, CLayerRecorder* recor
       CPaintCell* cell = cells.NextCell(0);
       const int w = row[x] >> 8;
       if (!cell || w == kUnselected || (cell->colour >> 24) == 0) continue;
+      // Kept for the stencils, which take back what they cover.
+      if (guarded && manager.BackUpForProtection(tCRect(x, y, x + 1, y + 1))) continue;
       if (recorder) {
         if (changed.left > changed.right) recorder->BeginLayerRecord(kPaintBlocksRecord, recordIndex);
         recorder->RecordLayerArea(tCRect(x, y, x + 1, y + 1), &before);
@@ -90,9 +93,11 @@ int CLayerManager::ClearSelectedPaint(int index, CImNav16& mask) {
   if (!map || !map->IsSized()) return kResultOutOfMemory;
   CLayerRecorder* recorder = Recorder();
   tCRect changed(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
-  FadeSelectedCells(mask, *map, recorder, index, changed);
+  FadeSelectedCells(*this, mask, *map, recorder, index, changed);
   const bool anyChanged = changed.left < changed.right;
   if (recorder && anyChanged) recorder->FlushLayerRecord();
+  // The stencils take back what they cover before emptied tiles go.
+  if (anyChanged && GetProtectionBackupActive()) Announce();
   map->FreeEmptyTiles();
   // The layer's preview follows the change.
   if (anyChanged) paint->AddDirtyRect(changed);

@@ -259,6 +259,10 @@ int CLayerManager::ApplyFilterResult(const SFilterRunRecord& record) {
   progress.Advance(record.planar ? 2 : 1);
 
   CPaintCellMap* map = layer->GetPaintCellMap();
+  // Kept for the stencils too, which take back what they cover once the
+  // run is laid; they guard the current layer only.
+  if (index == currentIndex)
+    if (const int result = BackUpForProtection(tCRect(0, 0, width, height))) return result;
   // The cells as they were, so that one undo takes the whole run back.
   if (CLayerRecorder* recorder = canvas ? canvas->GetLayerRecorder() : nullptr) {
     CPaintCellNav before(map);
@@ -309,6 +313,8 @@ int CLayerManager::ApplyFilterResult(const SFilterRunRecord& record) {
   delete filterSourceImage;
   delete filterWorkImage;
   filterSourceImage = filterWorkImage = nullptr;
+  // The stencils take back what they cover before emptied tiles go.
+  if (GetProtectionBackupActive()) Announce();
   map->FreeEmptyTiles();
   layer->RefreshPreview(static_cast<float>(width), static_cast<float>(height));
   layer->AddDirtyRect(tCRect(0, 0, width, height));

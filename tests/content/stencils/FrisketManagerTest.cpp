@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "content/aids/AidScriptRecorder.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "paint/undo/UndoStencil.h"
@@ -8,6 +11,31 @@
 namespace {
 
 using ManagerTest = StencilManagerTest;
+
+// The scale, rotation and aspect each stencil transform event carried.
+class TransformRecorder : public CAidScriptRecorder {
+ public:
+  TransformRecorder() { SetAidScriptRecorder(this); }
+  ~TransformRecorder() { SetAidScriptRecorder(nullptr); }
+  int IsRecording() const override { return 1; }
+  int RecordFrisketXForm(const CFrisketWidget& stencil) override {
+    events.push_back({stencil.scale, stencil.rotation, stencil.aspect});
+    return 0;
+  }
+  int RecordFrisketLoaded(const CFrisketWidget&, tCStream*) override { return 0; }
+  int RecordShowFrisket(uint32_t, int) override { return 0; }
+  int RecordTracingXForm(tCPoint, float) override { return 0; }
+  int RecordLoadTraceImage(tCStream*) override { return 0; }
+  int RecordLoad(const ReferenceImageQuery&) override { return 0; }
+  int RecordShow(int, int) override { return 0; }
+  int RecordDelete(int) override { return 0; }
+  int RecordTransform(int, float, tCPoint, tCPointF, float, tCPointF) override { return 0; }
+
+  struct SEvent {
+    float scale, rotation, aspect;
+  };
+  std::vector<SEvent> events;
+};
 
 int Send(CTN3FrisketManager& manager, uint32_t code, int64_t payload, int set = 1) {
   return manager.OnMessage(code, nullptr, payload, set);
@@ -31,21 +59,30 @@ TEST_F(ManagerTest, ValuesAreClampedAndAValueAlreadySetChangesNothing) {
       {CTN3FrisketManager::kMessageAspect, 20.0f, 10.0f, &CFrisketWidget::aspect},
       {CTN3FrisketManager::kMessageAspect, 0.05f, 0.1f, &CFrisketWidget::aspect},
   };
+  TransformRecorder recorder;
   for (const auto& c : cases) {
     StencilValueRequest request;
     request.stencil = stencil;
     request.value.f = c.value;
     backbone.messages.clear();
+    recorder.events.clear();
     ASSERT_EQ(Send(manager, c.code, PayloadOf(&request)), 0);
     EXPECT_FLOAT_EQ(stencil->*c.field, c.expected) << std::hex << c.code << " " << c.value;
     EXPECT_EQ(backbone.Count(CTN3FrisketManager::kMessageWillChange), 1);
-    // Again: the same value sends no undo request.
+    // Again: the same value sends no undo request, yet the recording
+    // script hears it each time, with the value the stencil holds.
     backbone.messages.clear();
     ASSERT_EQ(Send(manager, c.code, PayloadOf(&request)), 0);
     EXPECT_EQ(backbone.Count(CTN3FrisketManager::kMessageWillChange), 0) << c.value;
+    ASSERT_EQ(recorder.events.size(), 2u) << c.value;
+    const TransformRecorder::SEvent& last = recorder.events.back();
+    EXPECT_FLOAT_EQ(last.scale, stencil->scale);
+    EXPECT_FLOAT_EQ(last.rotation, stencil->rotation);
+    EXPECT_FLOAT_EQ(last.aspect, stencil->aspect);
     request.value.f = 0.0f;
     ASSERT_EQ(Send(manager, c.code, PayloadOf(&request), 0), 0);
     EXPECT_FLOAT_EQ(request.value.f, c.expected);
+    EXPECT_EQ(recorder.events.size(), 2u) << "a query records nothing";
   }
 }
 

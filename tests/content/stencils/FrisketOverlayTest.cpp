@@ -21,9 +21,14 @@ class OverlayBackbone : public CLayerBackbone {
  public:
   tCCmdTarget* GetTransformTarget() override { return target; }
   void SetTransformShown(int, int) override {}
-  void EndTransform(tCCmdTarget* ended, int) override {
-    if (ended == target) target = nullptr;
+  // As the overlay does: its own target hears the end before it is
+  // forgotten.
+  void EndTransform(tCCmdTarget* ended, int present) override {
     ++ends;
+    presents.push_back(present);
+    if (ended != target) return;
+    if (callback) callback(target, static_cast<uint32_t>(opened.back()), 0, &last, Overlay::kEnd);
+    target = nullptr;
   }
   int BeginTransform(const XFormRecord* record, XFormCallback callback, tCCmdTarget* begun,
                      uint32_t userLow, uint32_t) override {
@@ -41,6 +46,7 @@ class OverlayBackbone : public CLayerBackbone {
   XFormCallback callback = nullptr;
   XFormRecord last;
   std::vector<int> opened;
+  std::vector<int> presents;
   int ends = 0;
 };
 
@@ -129,6 +135,30 @@ TEST_F(OverlayTest, NextAndPreviousStepThroughTheStencilsAndARemovalEndsTheOverl
   EXPECT_EQ(manager.OnOverlayTransform(0, late, Overlay::kDragStep), 0);
   EXPECT_EQ(first->position, tCPointF(-100, 0));
   EXPECT_EQ(manager.OnOverlayTransform(3, late, Overlay::kDragStep), kResultBadParameter);
+}
+
+// Showing or hiding any stencil closes the overlay's frame and keeps what
+// the frame did; without a transform of the manager's nothing ends.
+TEST_F(OverlayTest, ShowingOrHidingAStencilEndsTheManagersTransformWithARedraw) {
+  CFrisketWidget* moved = Add(SolidMask(40, 40), 0, CFrisketWidget::kModeStencil, {300, 200});
+  CFrisketWidget* other = Add(SolidMask(40, 40), 0, CFrisketWidget::kModeStencil, {100, 100});
+  ASSERT_TRUE(moved && other);
+  other->SetShown(0, 0, 0);
+  EXPECT_EQ(overlay.ends, 0) << "no transform open";
+  other->SetShown(1, 0, 0);
+
+  ASSERT_EQ(manager.BeginOverlayTransform(0), 0);
+  ASSERT_EQ(overlay.Report(overlay.last, Overlay::kBegin), 0);
+  overlay.last.offset = overlay.last.offset + tCPointF{50, 0};
+  ASSERT_EQ(overlay.Report(overlay.last, Overlay::kDragStep), 0);
+  other->SetShown(0, 0, 0);
+  EXPECT_EQ(overlay.presents, std::vector<int>{1});
+  EXPECT_EQ(overlay.target, nullptr);
+  EXPECT_EQ(moved->position, tCPointF(50, 0));
+  EXPECT_EQ(Low(350, 200), 255) << "the moved stencil protects its new place";
+  EXPECT_EQ(Low(100, 100), 0) << "the hidden one protects nothing";
+  other->SetShown(1, 0, 0);
+  EXPECT_EQ(overlay.ends, 1);
 }
 
 }  // namespace

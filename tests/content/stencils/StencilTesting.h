@@ -76,8 +76,10 @@ class FakeStencilHost : public CFrisketHost {
     return announceAnswer;
   }
   void ForgetStencil(CFrisketWidget* stencil) override { forgotten.push_back(stencil); }
+  void EndOverlayTransform() override { ++overlayEnds; }
 
   CLayerCanvas* canvas;
+  int overlayEnds = 0;
   std::vector<tCRect> protectionRects;
   std::vector<tCRect> edgeRects;
   int announcements = 0;
