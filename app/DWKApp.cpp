@@ -12,7 +12,6 @@
 #include "app/DWKTestStickers.h"
 #include "app/DWKUIManager.h"
 #include "app/MainWindowPlacement.h"
-#include "app/ToolPickerPreview.h"
 #include "canvas/Canvas.h"
 #include "content/drop/DropManager.h"
 #include "content/library/FileLocationManager.h"
@@ -275,7 +274,6 @@ int CDWKApp::InitInstance(const tCString&) {
   RegisterXFormOverlayMenu();
   RegisterKitPanes();
   RegisterPodPanes();
-  RegisterToolPickerPreview();
   RegisterPickerPanes();
   RegisterContentPanes();
   RegisterDialogPanes();
