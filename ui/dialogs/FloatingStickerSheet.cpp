@@ -380,5 +380,7 @@ int CTN3FloatingStickerSheet::DragSticker(CTN2Control* cell) {
     PlaceSticker(peel.index, std::round(at.x), std::round(at.y));
   }
   if (m_frame) m_frame->BringToFront(1);
+  // The panes shown again after the drag came up over the sheet's window.
+  if (CWindowBase* window = GetFloatingWindow()) window->BringToTop();
   return kResultHandled;
 }
