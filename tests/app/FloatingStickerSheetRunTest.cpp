@@ -1,10 +1,11 @@
 // The floating sticker sheet in the running program on the headless
-// display: it opens once per sheet; a click on a sticker places it at a
-// random place on a new sticker layer, its sheet number naming the shown
-// sheet; a drop at a window point under zoom 2 and a turned view places it
-// on the canvas point under that pixel, upright and at its natural size on
-// screen; with the shadow toggle off it has no shadow; undo takes it away;
-// the sheet of a sheet that left the library places nothing and closes.
+// display: it opens once per sheet; a click on a sticker (also a press
+// and release sent to its window) places it at a random place on a new
+// sticker layer, its sheet number naming the shown sheet; a drop at a
+// window point under zoom 2 and a turned view places it on the canvas
+// point under that pixel, upright and at its natural size on screen; with
+// the shadow toggle off it has no shadow; undo takes it away; the sheet of
+// a sheet that left the library places nothing and closes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -126,6 +127,64 @@ class FloatingSheetApp : public CDWKApp {
   tCPointF droppedOnWindow;
 };
 
+// A press and release of the left button on a sticker, sent to the
+// sheet's own window as the display sends them, place it.
+class PressedStickerApp : public CDWKApp {
+ public:
+  explicit PressedStickerApp(platform::headless::HeadlessBackend& display) : display(display) {}
+
+  int TickHook() override {
+    TickDemand().RequestTick();
+    const int result = CDWKApp::TickHook();
+    ++ticks;
+    if (ticks == 2) Open();
+    if (ticks == 6) Press();
+    if (ticks == 12) placed = Stickers() ? Stickers()->GetStickerCount() : 0;
+    if (ticks >= 12 && !IsQuitting()) QuitWithoutSaving(*this);
+    return result;
+  }
+
+  void Open() {
+    CStickerManager* stickers = GetBackbone()->GetStickerManager();
+    if (!stickers || !GetUIManager() || stickers->GetLibrarySheetCount() == 0) return;
+    std::memcpy(id, stickers->GetLibrarySheet(0)->GetId(), sizeof id);
+    GetUIManager()->ShowFloatingStickerSheet(id);
+  }
+
+  // Once the sheet has come up.
+  void Press() {
+    CTN3UIManager* ui = GetUIManager();
+    auto* pane =
+        ui ? dynamic_cast<CTN3FloatingStickerSheet*>(ui->FindFloatingStickerSheet(id)) : nullptr;
+    CWidget* cell = pane ? pane->FindCell(0) : nullptr;
+    auto* backdrop = cell ? static_cast<CBackdrop*>(cell->GetBackdrop()) : nullptr;
+    auto* window = backdrop ? dynamic_cast<CWinWindow*>(backdrop->GetWindow()) : nullptr;
+    if (!window) return;
+    area = cell->GetParent()->GetFrame();
+    if (CTN2Control* toggle = pane->FindControl(CTN3FloatingStickerSheet::kShadowToggleId))
+      toggleFrame = toggle->GetWidget()->GetFrame();
+    tCPoint point{cell->GetWidth() / 2, cell->GetHeight() / 2};
+    // Through the screen: the frame's transform reaches past its window.
+    cell->LocalToRootPoint(point);
+    backdrop->ScreenToLocalPoint(point);
+    display.InjectMouseMove(window->GetHandle(), point.x, point.y);
+    display.InjectMouseButton(window->GetHandle(), 0, true, point.x, point.y);
+    display.InjectMouseButton(window->GetHandle(), 0, false, point.x, point.y);
+    pressed = true;
+  }
+
+  CStickerLayer* Stickers() {
+    CLayerManager* layers = GetBackbone()->GetCanvas()->GetLayerManager();
+    return dynamic_cast<CStickerLayer*>(layers->GetCurrentLayer());
+  }
+
+  platform::headless::HeadlessBackend& display;
+  uint8_t id[16] = {};
+  tCRect area, toggleFrame;
+  int ticks = 0, placed = -1;
+  bool pressed = false;
+};
+
 class FloatingStickerSheetRun
     : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {
  protected:
@@ -158,6 +217,18 @@ TEST_F(FloatingStickerSheetRun, AClickAndADropPlaceStickersOfTheShownSheet) {
   EXPECT_EQ(app.afterUndo, 1);
   EXPECT_EQ(app.placedFromRemoved, 0);
   EXPECT_FALSE(app.removedStillShown);
+}
+
+TEST_F(FloatingStickerSheetRun, APressAndReleaseOnAStickerPlacesIt) {
+  LinkStickerFolder();
+  PressedStickerApp app(headless.GetBackend());
+  ASSERT_EQ(Run(app, {{233, u"Stickers"}}), 0);
+  ASSERT_TRUE(app.pressed);
+  EXPECT_EQ(app.placed, 1);
+  // The frame's title bar keeps the top strip; the toggle sits below the
+  // stickers, not over them.
+  EXPECT_GE(app.area.top, 22);
+  EXPECT_GE(app.toggleFrame.top, app.area.bottom);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "framework/imaging/RectHelpers.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/ImWidget.h"
+#include "framework/widgets/WidgetEvents.h"
 #include "framework/widgets/XFormWidget.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/ModalPointerLoop.h"
@@ -34,7 +35,9 @@ constexpr uint32_t kMessageSound = 0xFF00001Fu;
 constexpr int kPeelSound = 5;
 constexpr int kPlacedSound = 6;
 constexpr uint32_t kBackingColour = 0xFFF4F1E6u;
-// Room below the sheet for the toggle.
+// Room above the sheet for the frame's title bar, and below it for the
+// toggle.
+constexpr int kTitleRoom = 22;
 constexpr int kToggleRoom = 45;
 
 tCPoint Cursor() {
@@ -110,14 +113,9 @@ int CTN3FloatingStickerSheet::Build(int64_t first, int64_t) {
   const int fw = fitted.right - fitted.left;
   const int fh = fitted.bottom - fitted.top;
   const int width = std::max(fw, kLeastSide);
-  SetWidth(width, 0);
-  SetHeight(std::max(fh + kToggleRoom, kLeastSide) +
-                (m_frame ? m_frame->GetHeight() - m_content->GetHeight() : 0),
-            0);
-  m_content->SetSize(static_cast<float>(width),
-                     static_cast<float>(std::max(fh + kToggleRoom, kLeastSide)), 0);
+  Resize(width, std::max(kTitleRoom + fh + kToggleRoom, kLeastSide), 0);
   area->SetSize(static_cast<float>(fw), static_cast<float>(fh), 0);
-  area->SetPositionPoint({(width - fw) / 2, 0}, 0);
+  area->SetPositionPoint({(width - fw) / 2, kTitleRoom}, 0);
   CImage* backing = NewImage(fw, fh);
   if (!backing) return kResultOutOfMemory;
   CImNav(backing).Fill(kBackingColour);
@@ -148,6 +146,9 @@ int CTN3FloatingStickerSheet::Build(int64_t first, int64_t) {
       continue;
     }
     cell->SetHitTestable(1);
+    // A cell made here has no resource to ask for presses: the button
+    // answers only the buttons its widget takes.
+    cell->EnableEvents(kEventLeftButton, 1);
     if (!m_controls.Bind<CTN2Button>(cell, this, 0, kStickerCell)) {
       area->DeleteChild(cell, 0);
       continue;
@@ -156,7 +157,7 @@ int CTN3FloatingStickerSheet::Build(int64_t first, int64_t) {
   }
 
   if (CWidget* widget = m_content->FindChildById(kShadowToggle)) {
-    widget->SetPositionPoint({10, fh + 10}, 0);
+    widget->SetPositionPoint({10, kTitleRoom + fh + 10}, 0);
     if (widget->GetWidth() > width - 20) widget->SetWidth(static_cast<float>(width - 20), 0);
     if (CTN2Control* toggle =
             m_controls.Bind<CTN3ToggleControl>(widget, this, kShadowToggleId, kShadowToggleId)) {
@@ -379,5 +380,7 @@ int CTN3FloatingStickerSheet::DragSticker(CTN2Control* cell) {
     PlaceSticker(peel.index, std::round(at.x), std::round(at.y));
   }
   if (m_frame) m_frame->BringToFront(1);
+  // The panes shown again after the drag came up over the sheet's window.
+  if (CWindowBase* window = GetFloatingWindow()) window->BringToTop();
   return kResultHandled;
 }
