@@ -170,7 +170,9 @@ int CSelectionTool::TrackPointer(CSelectionCanvas* canvas) {
   tCPointF drag;
   tCRectF rect(press.x, press.y, press.x, press.y);
   bool cancelled = false;
-  do {
+  // Follows the pointer to where it is now; false while a press has not
+  // yet moved far enough to start a drag.
+  const auto follow = [&]() {
     if (keysForMode && app && !app->IsShiftDown() && !app->IsAltDown()) keysForMode = false;
     const tCPointF point = ReadWindowPoint(canvas, &sample);
     bool ignored = false;
@@ -221,10 +223,16 @@ int CSelectionTool::TrackPointer(CSelectionCanvas* canvas) {
         SendToBackdrop(kMessageInteractionSample, this, PayloadOf(&sample));
       }
     }
-    if (ignored) continue;
+    return !ignored;
+  };
+  do {
+    if (!follow()) continue;
     cancelled = (app && app->IsRightButtonDown()) || KeyDown(app, platform::kKeyEscape);
     if (app) app->RunTickNow();
   } while (!cancelled && tablet && tablet->PumpPenEvents());
+  // The last pump may have carried the pointer on together with the
+  // release: the shape ends where the button came up.
+  if (!cancelled) follow();
   SendToBackbone(kMessageInteractionEnded, this, -1);
   modal.Pop();
 
