@@ -121,6 +121,11 @@ bool IsWindowEnabled(WindowHandle window);
 // the user held them (kKeyStateKnown and its bits), when the backend knows.
 bool PostUserInput(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                    uint32_t keyState = 0);
+// Where the left button came up, in screen pixels, when the newest mouse
+// input queued is that release; false otherwise. A loop that sees the
+// button up may not have taken the release yet, and the pointer itself may
+// have moved on since.
+bool GetLeftButtonReleasePos(int& x, int& y);
 
 bool SetWindowText(WindowHandle window, std::u16string_view text);
 std::u16string GetWindowText(WindowHandle window);

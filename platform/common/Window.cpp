@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <mutex>
 
 #include "platform/Backend.h"
 #include "platform/Cursor.h"
@@ -276,12 +277,47 @@ bool IsWindowEnabled(WindowHandle window) {
   return detail::FindWindow(window, record) && record.enabled;
 }
 
+namespace {
+
+// The newest mouse input with a point in its window: its message and where
+// it was on the screen.
+struct PointerInput {
+  uint32_t message = 0;
+  int x = 0;
+  int y = 0;
+};
+std::mutex gPointerInputMutex;
+PointerInput gNewestPointerInput;
+
+// The wheel is left out: its point is already the screen's.
+bool CarriesWindowPoint(uint32_t message) {
+  return message >= kMessageMouseMove && message <= kMessageMiddleButtonDoubleClick;
+}
+
+}  // namespace
+
 bool PostUserInput(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                    uint32_t keyState) {
   const bool isKey = message >= kMessageKeyDown && message <= kMessageSysKeyUp;
   const bool isInput = isKey || (message >= kMessageMouseFirst && message <= kMessageMouseLast);
-  if (isInput && !IsWindowEnabled(window)) return false;
-  return detail::PostWindowMessage(window, message, wParam, lParam, isKey ? keyState : 0);
+  WindowRecord record;
+  if (isInput && (!detail::FindWindow(window, record) || !record.enabled)) return false;
+  if (!detail::PostWindowMessage(window, message, wParam, lParam, isKey ? keyState : 0))
+    return false;
+  if (CarriesWindowPoint(message)) {
+    std::lock_guard lock(gPointerInputMutex);
+    gNewestPointerInput = {message, record.screen.left + PointParamX(lParam),
+                           record.screen.top + PointParamY(lParam)};
+  }
+  return true;
+}
+
+bool GetLeftButtonReleasePos(int& x, int& y) {
+  std::lock_guard lock(gPointerInputMutex);
+  if (gNewestPointerInput.message != kMessageLeftButtonUp) return false;
+  x = gNewestPointerInput.x;
+  y = gNewestPointerInput.y;
+  return true;
 }
 
 bool IsWindowMinimized(WindowHandle window) {

@@ -14,6 +14,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/ModalWidgetStack.h"
+#include "platform/Window.h"
 #include "platform/VirtualKeys.h"
 #include "tools/base/CombineModeScope.h"
 #include "tools/base/SelectionCanvas.h"
@@ -53,6 +54,17 @@ tCPointF ReadWindowPoint(CSelectionCanvas* canvas, SPenSample* sample) {
     sample->y += origin.y;
   }
   return {sample->x, sample->y};
+}
+
+// Where the mouse's button came up, in canvas widget coordinates, once the
+// release has arrived.
+bool ReleaseWindowPoint(CSelectionCanvas* canvas, tCPointF* release) {
+  int x = 0;
+  int y = 0;
+  if (!platform::GetLeftButtonReleasePos(x, y)) return false;
+  const tCPointF origin = canvas->GetWidgetOrigin();
+  *release = {static_cast<float>(x) + origin.x, static_cast<float>(y) + origin.y};
+  return true;
 }
 
 bool KeyDown(CAppBase* app, int key) { return app && app->IsKeyDown(key); }
@@ -170,11 +182,19 @@ int CSelectionTool::TrackPointer(CSelectionCanvas* canvas) {
   tCPointF drag;
   tCRectF rect(press.x, press.y, press.x, press.y);
   bool cancelled = false;
-  // Follows the pointer to where it is now; false while a press has not
-  // yet moved far enough to start a drag.
-  const auto follow = [&]() {
+  // Follows the pointer to where it is now, or to where the mouse's button
+  // came up; false while a press has not yet moved far enough to start a
+  // drag.
+  const auto follow = [&](const tCPointF* release) {
     if (keysForMode && app && !app->IsShiftDown() && !app->IsAltDown()) keysForMode = false;
-    const tCPointF point = ReadWindowPoint(canvas, &sample);
+    tCPointF point;
+    if (release) {
+      point = *release;
+      sample.x = point.x;
+      sample.y = point.y;
+    } else {
+      point = ReadWindowPoint(canvas, &sample);
+    }
     bool ignored = false;
     if (point != lastRead) {
       lastRead = point;
@@ -226,13 +246,14 @@ int CSelectionTool::TrackPointer(CSelectionCanvas* canvas) {
     return !ignored;
   };
   do {
-    if (!follow()) continue;
+    if (!follow(nullptr)) continue;
     cancelled = (app && app->IsRightButtonDown()) || KeyDown(app, platform::kKeyEscape);
     if (app) app->RunTickNow();
   } while (!cancelled && tablet && tablet->PumpPenEvents());
   // The last pump may have carried the pointer on together with the
-  // release: the shape ends where the button came up.
-  if (!cancelled) follow();
+  // release: a mouse's shape ends where the button came up.
+  tCPointF release;
+  if (!cancelled && !sample.flags && ReleaseWindowPoint(canvas, &release)) follow(&release);
   SendToBackbone(kMessageInteractionEnded, this, -1);
   modal.Pop();
 

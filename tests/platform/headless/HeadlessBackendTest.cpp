@@ -108,6 +108,26 @@ TEST(HeadlessBackend, InjectedInputQueuesMessagesAndKeepsTheButtonAndKeyState) {
   platform::DestroyWindowHandle(window);
 }
 
+// A loop that sees the button up reads where it came up, on the screen,
+// for as long as no later mouse input has arrived.
+TEST(HeadlessBackend, TheLeftButtonsReleaseIsKeptUntilTheNextMouseInput) {
+  HeadlessPlatform headless;
+  HeadlessBackend& backend = headless.GetBackend();
+  const platform::WindowHandle window = platform::CreateWindowHandle(Ignore, nullptr, {50, 50, u""});
+  const platform::WindowRect screen = platform::GetClientScreenRect(window);
+  int x = 0, y = 0;
+  backend.InjectMouseButton(window, 0, true, 5, 6);
+  backend.InjectMouseMove(window, 20, 30);
+  EXPECT_FALSE(platform::GetLeftButtonReleasePos(x, y));
+  backend.InjectMouseButton(window, 0, false, 21, 31);
+  ASSERT_TRUE(platform::GetLeftButtonReleasePos(x, y));
+  EXPECT_EQ(x, screen.left + 21);
+  EXPECT_EQ(y, screen.top + 31);
+  backend.InjectMouseMove(window, 40, 40);
+  EXPECT_FALSE(platform::GetLeftButtonReleasePos(x, y));
+  platform::DestroyWindowHandle(window);
+}
+
 TEST(HeadlessBackend, AScriptedTimelineArrivesOneStepPerWaitOrLookAhead) {
   HeadlessPlatform headless;
   HeadlessBackend& backend = headless.GetBackend();
