@@ -53,16 +53,7 @@ void ComposeOver(PixelARGB* pixel, PixelARGB colour, uint32_t sa) {
 
 }  // namespace
 
-void PlotPixel(PixelARGB* pixel, PixelARGB colour) {
-  const uint32_t sa = Alpha(colour);
-  if (sa == 0) return;
-  if (sa == 255) {
-    *pixel = colour;
-    return;
-  }
-  if ((*pixel & kColourMask) == (colour & kColourMask)) return;
-  LerpColour(pixel, colour, Weight(sa));
-}
+void PlotPixel(PixelARGB* pixel, PixelARGB colour) { PlotPixelInline(pixel, colour); }
 
 void PlotPixelCoverage(PixelARGB* pixel, int coverage, PixelARGB colour) {
   if (coverage <= 0) return;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 #include "framework/imaging/PixelARGB.h"
 
@@ -11,6 +12,30 @@ using PlotPixelFunction = void (*)(PixelARGB* pixel, PixelARGB colour);
 using PlotPixelCoverageFunction = void (*)(PixelARGB* pixel, int coverage, PixelARGB colour);
 
 void PlotPixel(PixelARGB* pixel, PixelARGB colour);
+
+// PlotPixel's work, for the loops that plot many pixels with it and
+// should not call it for each: red, green and blue move towards the colour
+// by its alpha (0..255 taken to 0..256, each step rounded towards the
+// colour's side), the destination's alpha kept.
+inline void PlotPixelInline(PixelARGB* pixel, PixelARGB colour) {
+  const uint32_t sa = colour >> 24;
+  if (sa == 0) return;
+  if (sa == 255) {
+    *pixel = colour;
+    return;
+  }
+  const PixelARGB d = *pixel;
+  if ((d & 0x00FFFFFFu) == (colour & 0x00FFFFFFu)) return;
+  const uint32_t t = (sa * 4227199u) >> 22;
+  PixelARGB result = d & 0xFF000000u;
+  for (const int shift : {16, 8, 0}) {
+    const uint32_t dc = (d >> shift) & 0xFF;
+    const uint32_t sc = (colour >> shift) & 0xFF;
+    result |= (sc < dc ? dc - (((dc - sc) * t + 127) >> 8) : dc + (((sc - dc) * t + 127) >> 8))
+              << shift;
+  }
+  *pixel = result;
+}
 void PlotPixelCoverage(PixelARGB* pixel, int coverage, PixelARGB colour);
 void PlotPixelOver(PixelARGB* pixel, PixelARGB colour);
 void PlotPixelCoverageOver(PixelARGB* pixel, int coverage, PixelARGB colour);

@@ -238,12 +238,17 @@ std::pair<int, int> CoveredColumns(uint8_t* textPixels, const CImage& text) {
   int last = -1;
   for (int y = 0; y < text.GetHeight(); ++y) {
     const uint32_t* in = PixelRow(textPixels, text, y);
-    for (int x = 0; x < first; ++x)
+    // Four pixels without alpha at a time, then the one that has some.
+    int x = 0;
+    while (x + 4 <= first && !AnyAlphaInFour(in + x)) x += 4;
+    for (; x < first; ++x)
       if (in[x] >> 24) {
         first = x;
         break;
       }
-    for (int x = width - 1; x > last; --x)
+    int end = width;
+    while (end - 4 > last && !AnyAlphaInFour(in + end - 4)) end -= 4;
+    for (x = end - 1; x > last; --x)
       if (in[x] >> 24) {
         last = x;
         break;
@@ -330,16 +335,17 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
     const uint32_t* blurred = PixelRow(shadePixels, shade, sy);
     const uint32_t* glyphs = PixelRow(textPixels, text, sy);
     uint32_t* out = PixelRow(contentPixels, m_content, y);
-    std::fill(out + from, out + partFrom, clearShadow);
+    FillPixels(out + from, partFrom - from, clearShadow);
     for (int x = partFrom; x < partTo; ++x) {
       const int sx = x - left;
       const uint32_t high = (blurred[sx] >> 8) & 0xFF;
       uint32_t pixel = (k & 0x00FFFFFFu) | ((((k >> 8) * (high + 1)) >> 24) << 24);
       const int tx = sx - x0;
-      if (tx >= 0 && tx < text.GetWidth()) PlotPixelOver(&pixel, glyphs[tx]);
+      // A glyph pixel without alpha leaves the shadow as it is.
+      if (tx >= 0 && tx < text.GetWidth() && glyphs[tx] >> 24) PlotPixelOver(&pixel, glyphs[tx]);
       out[x] = pixel;
     }
-    std::fill(out + partTo, out + to, clearShadow);
+    FillPixels(out + partTo, to - partTo, clearShadow);
   }
   m_content.UnlockAllPixels();
   shade.UnlockAllPixels();
@@ -421,10 +427,17 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
     if (b >> 24 == 0xFF) {
       ComposeLineOverOpaque(out + area.left, in + area.left, area.right - area.left, b, opacity);
     } else {
-      for (int x = area.left; x < area.right; ++x) {
-        CurrentPlotPixel(&out[x], b);
-        CurrentPlotPixel(&out[x], ScaledAlpha(in[x], opacity));
-      }
+      const auto plotLine = [&](auto plot) {
+        for (int x = area.left; x < area.right; ++x) {
+          plot(&out[x], b);
+          plot(&out[x], ScaledAlpha(in[x], opacity));
+        }
+      };
+      // The plain plot, which is nearly always the one in force, inline.
+      if (CurrentPlotPixel == PlotPixel)
+        plotLine([](PixelARGB* pixel, PixelARGB colour) { PlotPixelInline(pixel, colour); });
+      else
+        plotLine(CurrentPlotPixel);
     }
   }
   m_content.UnlockAllPixels();
