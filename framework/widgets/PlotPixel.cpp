@@ -15,17 +15,12 @@ uint32_t Channel(PixelARGB p, int shift) { return (p >> shift) & 0xFF; }
 // 0..255 scaled to 0..256.
 uint32_t Weight(uint32_t value) { return (value * 4227199u) >> 22; }
 
-uint32_t LerpChannel(uint32_t d, uint32_t s, uint32_t t) {
-  if (s < d) return d - (((d - s) * t + 127) >> 8);
-  return d + (((s - d) * t + 127) >> 8);
-}
-
 // Red, green and blue moved towards the colour by t; the alpha byte kept.
 void LerpColour(PixelARGB* pixel, PixelARGB colour, uint32_t t) {
   const PixelARGB d = *pixel;
   uint32_t result = d & 0xFF000000u;
   for (const int shift : {16, 8, 0})
-    result |= LerpChannel(Channel(d, shift), Channel(colour, shift), t) << shift;
+    result |= LerpChannelTowards(Channel(d, shift), Channel(colour, shift), t) << shift;
   *pixel = result;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <initializer_list>
 
 #include "framework/imaging/PixelARGB.h"
 
@@ -13,10 +12,16 @@ using PlotPixelCoverageFunction = void (*)(PixelARGB* pixel, int coverage, Pixel
 
 void PlotPixel(PixelARGB* pixel, PixelARGB colour);
 
+// One channel moved towards the colour's by t (0..256), the step rounded
+// on the colour's side.
+inline uint32_t LerpChannelTowards(uint32_t d, uint32_t s, uint32_t t) {
+  return s < d ? d - (((d - s) * t + 127) >> 8) : d + (((s - d) * t + 127) >> 8);
+}
+
 // PlotPixel's work, for the loops that plot many pixels with it and
 // should not call it for each: red, green and blue move towards the colour
-// by its alpha (0..255 taken to 0..256, each step rounded towards the
-// colour's side), the destination's alpha kept.
+// by its alpha (0..255 taken to 0..256), the destination's alpha kept. A
+// destination of the colour's own red, green and blue stays as it is.
 inline void PlotPixelInline(PixelARGB* pixel, PixelARGB colour) {
   const uint32_t sa = colour >> 24;
   if (sa == 0) return;
@@ -25,17 +30,13 @@ inline void PlotPixelInline(PixelARGB* pixel, PixelARGB colour) {
     return;
   }
   const PixelARGB d = *pixel;
-  if ((d & 0x00FFFFFFu) == (colour & 0x00FFFFFFu)) return;
   const uint32_t t = (sa * 4227199u) >> 22;
-  PixelARGB result = d & 0xFF000000u;
-  for (const int shift : {16, 8, 0}) {
-    const uint32_t dc = (d >> shift) & 0xFF;
-    const uint32_t sc = (colour >> shift) & 0xFF;
-    result |= (sc < dc ? dc - (((dc - sc) * t + 127) >> 8) : dc + (((sc - dc) * t + 127) >> 8))
-              << shift;
-  }
-  *pixel = result;
+  *pixel = (d & 0xFF000000u) |
+           LerpChannelTowards((d >> 16) & 0xFF, (colour >> 16) & 0xFF, t) << 16 |
+           LerpChannelTowards((d >> 8) & 0xFF, (colour >> 8) & 0xFF, t) << 8 |
+           LerpChannelTowards(d & 0xFF, colour & 0xFF, t);
 }
+
 void PlotPixelCoverage(PixelARGB* pixel, int coverage, PixelARGB colour);
 void PlotPixelOver(PixelARGB* pixel, PixelARGB colour);
 void PlotPixelCoverageOver(PixelARGB* pixel, int coverage, PixelARGB colour);
