@@ -15,17 +15,12 @@ uint32_t Channel(PixelARGB p, int shift) { return (p >> shift) & 0xFF; }
 // 0..255 scaled to 0..256.
 uint32_t Weight(uint32_t value) { return (value * 4227199u) >> 22; }
 
-uint32_t LerpChannel(uint32_t d, uint32_t s, uint32_t t) {
-  if (s < d) return d - (((d - s) * t + 127) >> 8);
-  return d + (((s - d) * t + 127) >> 8);
-}
-
 // Red, green and blue moved towards the colour by t; the alpha byte kept.
 void LerpColour(PixelARGB* pixel, PixelARGB colour, uint32_t t) {
   const PixelARGB d = *pixel;
   uint32_t result = d & 0xFF000000u;
   for (const int shift : {16, 8, 0})
-    result |= LerpChannel(Channel(d, shift), Channel(colour, shift), t) << shift;
+    result |= LerpChannelTowards(Channel(d, shift), Channel(colour, shift), t) << shift;
   *pixel = result;
 }
 
@@ -53,16 +48,7 @@ void ComposeOver(PixelARGB* pixel, PixelARGB colour, uint32_t sa) {
 
 }  // namespace
 
-void PlotPixel(PixelARGB* pixel, PixelARGB colour) {
-  const uint32_t sa = Alpha(colour);
-  if (sa == 0) return;
-  if (sa == 255) {
-    *pixel = colour;
-    return;
-  }
-  if ((*pixel & kColourMask) == (colour & kColourMask)) return;
-  LerpColour(pixel, colour, Weight(sa));
-}
+void PlotPixel(PixelARGB* pixel, PixelARGB colour) { PlotPixelInline(pixel, colour); }
 
 void PlotPixelCoverage(PixelARGB* pixel, int coverage, PixelARGB colour) {
   if (coverage <= 0) return;

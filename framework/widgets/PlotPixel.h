@@ -11,6 +11,32 @@ using PlotPixelFunction = void (*)(PixelARGB* pixel, PixelARGB colour);
 using PlotPixelCoverageFunction = void (*)(PixelARGB* pixel, int coverage, PixelARGB colour);
 
 void PlotPixel(PixelARGB* pixel, PixelARGB colour);
+
+// One channel moved towards the colour's by t (0..256), the step rounded
+// on the colour's side.
+inline uint32_t LerpChannelTowards(uint32_t d, uint32_t s, uint32_t t) {
+  return s < d ? d - (((d - s) * t + 127) >> 8) : d + (((s - d) * t + 127) >> 8);
+}
+
+// PlotPixel's work, for the loops that plot many pixels with it and
+// should not call it for each: red, green and blue move towards the colour
+// by its alpha (0..255 taken to 0..256), the destination's alpha kept. A
+// destination of the colour's own red, green and blue stays as it is.
+inline void PlotPixelInline(PixelARGB* pixel, PixelARGB colour) {
+  const uint32_t sa = colour >> 24;
+  if (sa == 0) return;
+  if (sa == 255) {
+    *pixel = colour;
+    return;
+  }
+  const PixelARGB d = *pixel;
+  const uint32_t t = (sa * 4227199u) >> 22;
+  *pixel = (d & 0xFF000000u) |
+           LerpChannelTowards((d >> 16) & 0xFF, (colour >> 16) & 0xFF, t) << 16 |
+           LerpChannelTowards((d >> 8) & 0xFF, (colour >> 8) & 0xFF, t) << 8 |
+           LerpChannelTowards(d & 0xFF, colour & 0xFF, t);
+}
+
 void PlotPixelCoverage(PixelARGB* pixel, int coverage, PixelARGB colour);
 void PlotPixelOver(PixelARGB* pixel, PixelARGB colour);
 void PlotPixelCoverageOver(PixelARGB* pixel, int coverage, PixelARGB colour);

@@ -14,6 +14,7 @@
 #include "framework/imaging/ImageCopy.h"
 #include "framework/imaging/RectHelpers.h"
 #include "framework/imaging/Resampling.h"
+#include "framework/text/widgets/TableLineCompose.h"
 #include "framework/text/widgets/TablePixels.h"
 #include "framework/text/widgets/TableWidget.h"
 #include "framework/widgets/PlotPixel.h"
@@ -23,7 +24,9 @@ int CTableWidget::ColumnCellWidth(int column) const {
   return (m_columns.GetCount() == 1 && c.width == 0) ? GetWidth() : c.width;
 }
 
-int CTableWidget::ShadowScratchWidth(int column) const { return std::max(ColumnCellWidth(column), 1); }
+int CTableWidget::ShadowScratchWidth(int column) const {
+  return std::max(ColumnCellWidth(column), 1);
+}
 
 void CTableWidget::FreeCellImages() {
   for (tCArray<CImage*>* images : {&m_textScratch, &m_shadowScratch}) {
@@ -111,7 +114,8 @@ int CTableWidget::DrawCells(const tCRect& requested) {
   uint8_t* pixels = nullptr;
   if (m_content.LockAllPixels(&pixels)) return kResultOutOfMemory;
   for (int y = rect.top; y < rect.bottom; ++y)
-    std::fill(PixelRow(pixels, m_content, y) + rect.left, PixelRow(pixels, m_content, y) + rect.right, 0u);
+    std::fill(PixelRow(pixels, m_content, y) + rect.left,
+              PixelRow(pixels, m_content, y) + rect.right, 0u);
   m_content.UnlockAllPixels();
   const int c0 = std::max(ColumnAt(rect.left), 0);
   for (int r = std::max(RowAt(rect.top), 0); r < m_rows.GetCount() && RowTop(r) < rect.bottom; ++r)
@@ -168,8 +172,8 @@ int CTableWidget::DrawCell(int row, int column, const tCRect* clip) {
   const int left = ColumnLeft(column);
   const int top = RowTop(row);
   const tCRect frame{0, 0, GetWidth(), GetHeight()};
-  const tCRect cell = IntersectRects({left, top, left + ShadowScratchWidth(column), top + m_rowHeight},
-                                     clip ? *clip : frame);
+  const tCRect cell = IntersectRects(
+      {left, top, left + ShadowScratchWidth(column), top + m_rowHeight}, clip ? *clip : frame);
   if (RectIsEmptyOrInverted(cell) || column >= m_textScratch.GetCount()) return kResultSuccess;
   const STableColumn& look = m_columns[column];
   const STableRow* record = m_rows[row];
@@ -187,7 +191,8 @@ int CTableWidget::DrawCell(int row, int column, const tCRect* clip) {
     style.SetJustification(look.alignment);
     style.SetColour(colour);
     // Light text on a dark ground takes the other gamma.
-    const int grey = static_cast<int>(((colour >> 16) & 0xFF) + ((colour >> 8) & 0xFF) + (colour & 0xFF)) / 3;
+    const int grey =
+        static_cast<int>(((colour >> 16) & 0xFF) + ((colour >> 8) & 0xFF) + (colour & 0xFF)) / 3;
     style.SetLightText(grey > 126 ? 1 : 0);
     style.SetOffsetX(look.textOffset[0]);
     style.SetOffsetY(look.textOffset[1]);
@@ -216,7 +221,8 @@ int CTableWidget::CopyScratch(int column, const tCRect& cell, int left, int top,
   }
   for (int y = destination.top; y < destination.bottom; ++y)
     std::copy_n(PixelRow(from, scratch, y - top) + (destination.left - left - x0),
-                destination.right - destination.left, PixelRow(to, m_content, y) + destination.left);
+                destination.right - destination.left,
+                PixelRow(to, m_content, y) + destination.left);
   scratch.UnlockAllPixels();
   m_content.UnlockAllPixels();
   return kResultSuccess;
@@ -232,12 +238,17 @@ std::pair<int, int> CoveredColumns(uint8_t* textPixels, const CImage& text) {
   int last = -1;
   for (int y = 0; y < text.GetHeight(); ++y) {
     const uint32_t* in = PixelRow(textPixels, text, y);
-    for (int x = 0; x < first; ++x)
+    // Four pixels without alpha at a time, then the one that has some.
+    int x = 0;
+    while (x + 4 <= first && !AnyAlphaInFour(in + x)) x += 4;
+    for (; x < first; ++x)
       if (in[x] >> 24) {
         first = x;
         break;
       }
-    for (int x = width - 1; x > last; --x)
+    int end = width;
+    while (end - 4 > last && !AnyAlphaInFour(in + end - 4)) end -= 4;
+    for (x = end - 1; x > last; --x)
       if (in[x] >> 24) {
         last = x;
         break;
@@ -283,13 +294,15 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
   // The text's coverage, moved by the offset in either direction, in the
   // low halves.
   for (int y = 0; y < shade.GetHeight(); ++y)
-    std::fill(PixelRow(shadePixels, shade, y) + part.left, PixelRow(shadePixels, shade, y) + part.right, 0u);
+    std::fill(PixelRow(shadePixels, shade, y) + part.left,
+              PixelRow(shadePixels, shade, y) + part.right, 0u);
   for (int y = 0; y < text.GetHeight(); ++y) {
     const int ty = y + oy;
     if (ty < 0 || ty >= shade.GetHeight()) continue;
     const uint32_t* in = PixelRow(textPixels, text, y);
     uint32_t* out = PixelRow(shadePixels, shade, ty);
-    for (int tx = std::max(part.left, ox + x0); tx < std::min(part.right, text.GetWidth() + ox + x0); ++tx)
+    for (int tx = std::max(part.left, ox + x0);
+         tx < std::min(part.right, text.GetWidth() + ox + x0); ++tx)
       out[tx] = (in[tx - ox - x0] >> 24) * 257u;
   }
   shade.UnlockAllPixels();
@@ -322,16 +335,17 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
     const uint32_t* blurred = PixelRow(shadePixels, shade, sy);
     const uint32_t* glyphs = PixelRow(textPixels, text, sy);
     uint32_t* out = PixelRow(contentPixels, m_content, y);
-    std::fill(out + from, out + partFrom, clearShadow);
+    FillPixels(out + from, partFrom - from, clearShadow);
     for (int x = partFrom; x < partTo; ++x) {
       const int sx = x - left;
       const uint32_t high = (blurred[sx] >> 8) & 0xFF;
       uint32_t pixel = (k & 0x00FFFFFFu) | ((((k >> 8) * (high + 1)) >> 24) << 24);
       const int tx = sx - x0;
-      if (tx >= 0 && tx < text.GetWidth()) PlotPixelOver(&pixel, glyphs[tx]);
+      // A glyph pixel without alpha leaves the shadow as it is.
+      if (tx >= 0 && tx < text.GetWidth() && glyphs[tx] >> 24) PlotPixelOver(&pixel, glyphs[tx]);
       out[x] = pixel;
     }
-    std::fill(out + partTo, out + to, clearShadow);
+    FillPixels(out + partTo, to - partTo, clearShadow);
   }
   m_content.UnlockAllPixels();
   shade.UnlockAllPixels();
@@ -361,17 +375,20 @@ int CTableWidget::ScrollContent(int top, int height, int delta, int redrawExpose
         std::memmove(PixelRow(pixels, m_content, y), PixelRow(pixels, m_content, y - delta), bytes);
     m_content.UnlockAllPixels();
   }
-  const tCRect strip = delta < 0 ? tCRect{0, std::max(widgetHeight + delta, 0), GetWidth(), widgetHeight}
-                                 : tCRect{0, 0, GetWidth(), std::min(delta, widgetHeight)};
+  const tCRect strip = delta < 0
+                           ? tCRect{0, std::max(widgetHeight + delta, 0), GetWidth(), widgetHeight}
+                           : tCRect{0, 0, GetWidth(), std::min(delta, widgetHeight)};
   if (redrawExposed) {
     if (const int result = DrawCells(strip)) return result;
   } else if (!m_content.LockAllPixels(&pixels)) {
     const tCRect clear = IntersectRects(strip, m_content.GetBounds());
     for (int y = clear.top; y < clear.bottom; ++y)
-      std::fill(PixelRow(pixels, m_content, y) + clear.left, PixelRow(pixels, m_content, y) + clear.right, 0u);
+      std::fill(PixelRow(pixels, m_content, y) + clear.left,
+                PixelRow(pixels, m_content, y) + clear.right, 0u);
     m_content.UnlockAllPixels();
   }
-  InvalidateRectInFrame({0, std::min(top, newTop), GetWidth(), std::max(top + height, newBottom)}, present);
+  InvalidateRectInFrame({0, std::min(top, newTop), GetWidth(), std::max(top + height, newBottom)},
+                        present);
   return kResultSuccess;
 }
 
@@ -382,9 +399,9 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
   const uint32_t selection = BackgroundColour(m_selectionColour, opacity);
   const uint32_t hover = BackgroundColour(m_hoverColour, opacity);
   const uint32_t grid = ScaledAlpha(m_gridColour, opacity);
-  const tCRect area = IntersectRects(IntersectRects(rect, m_content.GetBounds()),
-                                     IntersectRects(rect + target->GetOrigin(), target->GetBounds()) -
-                                         target->GetOrigin());
+  const tCRect area = IntersectRects(
+      IntersectRects(rect, m_content.GetBounds()),
+      IntersectRects(rect + target->GetOrigin(), target->GetBounds()) - target->GetOrigin());
   if (RectIsEmptyOrInverted(area)) return kResultSuccess;
   uint8_t* to = nullptr;
   uint8_t* from = nullptr;
@@ -408,13 +425,19 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
     uint32_t* out = PixelRow(to, *target, y + origin.y) + origin.x;
     const uint32_t* in = PixelRow(from, m_content, y);
     if (b >> 24 == 0xFF) {
-      // No branch in the loop, so it can run several pixels at once.
-      for (int x = area.left; x < area.right; ++x) out[x] = OverOpaque(b, ScaledAlpha(in[x], opacity));
+      ComposeLineOverOpaque(out + area.left, in + area.left, area.right - area.left, b, opacity);
     } else {
-      for (int x = area.left; x < area.right; ++x) {
-        CurrentPlotPixel(&out[x], b);
-        CurrentPlotPixel(&out[x], ScaledAlpha(in[x], opacity));
-      }
+      const auto plotLine = [&](auto plot) {
+        for (int x = area.left; x < area.right; ++x) {
+          plot(&out[x], b);
+          plot(&out[x], ScaledAlpha(in[x], opacity));
+        }
+      };
+      // The plain plot, which is nearly always the one in force, inline.
+      if (CurrentPlotPixel == PlotPixel)
+        plotLine([](PixelARGB* pixel, PixelARGB colour) { PlotPixelInline(pixel, colour); });
+      else
+        plotLine(CurrentPlotPixel);
     }
   }
   m_content.UnlockAllPixels();

@@ -2013,10 +2013,11 @@ TEST_F(GtkGallerySmokeTest, TheListScrollsAndTheChoicesTakeClicksAndTheirMenus) 
   ASSERT_TRUE(Eventually([&] { return FindMenu(menu); }, 20s)) << "no type menu\n" << Log();
   XwdImage typeMenu;
   ASSERT_TRUE(Shot("type-menu", typeMenu));
+  // The gallery opens the type control on its third scale, "100%", whose
+  // value 3000000384 the menu keeps as a 32-bit id.
   Request("checked");
-  ASSERT_TRUE(Logged("checked ")) << Log();
-  const std::string log = Log();
-  EXPECT_NE(log.substr(log.rfind("checked")).find(' '), std::string::npos) << log;
+  ASSERT_TRUE(Logged("checked " + std::to_string(static_cast<int32_t>(3000000384u)) + "\n"))
+      << Log();
   ASSERT_EQ(Tool({"xdotool", "key", "Escape"}), 0);
   ASSERT_TRUE(Eventually(
       [&] {

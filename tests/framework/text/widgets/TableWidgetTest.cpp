@@ -219,6 +219,66 @@ TEST_F(TableWidgetTest, ScrollingOneRowMovesThePixelsAndDrawsOneStrip) {
   EXPECT_EQ(PixelAt(content, 9, 32) >> 24, 255u);  // row 5
 }
 
+// A table of two columns, shadows, fades and selected rows, filled the
+// same way for the one that scrolls and for the one drawn from scratch.
+void FillForScrolling(CTableWidget& table) {
+  table.SetTextShadow(1);
+  ASSERT_EQ(table.AddColumn(40, 1, 0), 0);
+  ASSERT_EQ(table.SetColumnWidth(0, 60, 0), 0);
+  ASSERT_EQ(table.SetColumnFadeOut(0, 12, 0), 0);
+  ASSERT_EQ(table.SetColumnAlignment(1, 1, 0), 0);
+  for (int r = 0; r < 37; ++r) {
+    ASSERT_EQ(table.AppendRow(0), 0);
+    ASSERT_EQ(table.SetCellText(r, 0, tCString(u"AAAAAAAAAA").Left(r % 11), 0), 0);
+    ASSERT_EQ(table.SetCellText(r, 1, tCString(u"AAAA").Left(r % 5), 0), 0);
+    if (r % 7 == 3) {
+      ASSERT_EQ(table.SelectRow(r, 0), 0);
+    }
+  }
+}
+
+// Scrolling keeps the pixels already drawn and draws only what comes into
+// view: after every move, by less than a row, by rows, by the view's
+// height or more, past either end and back, the content and the painted
+// view are those of a table drawn at that place from scratch.
+TEST_F(TableWidgetTest, ScrolledThenDrawnEqualsDrawnFromScratch) {
+  ASSERT_NO_FATAL_FAILURE(FillForScrolling(*table));
+  ASSERT_EQ(table->DrawCells({0, 0, 100, 40}), 0);
+  struct SMove {
+    int delta;
+    int scrollY;
+  };
+  const SMove moves[] = {{1, 1},   {3, 4},    {-2, 2},  {10, 12},  {9, 21},    {39, 60},
+                         {40, 100}, {41, 141}, {95, 236}, {-40, 196}, {1000, 330}, {-7, 323},
+                         {-1000, 0}, {5, 5},   {-5, 0}};
+  for (const SMove& move : moves) {
+    ASSERT_EQ(table->SetScrollY(table->GetScrollY() + move.delta, 0), 0);
+    ASSERT_EQ(table->GetScrollY(), move.scrollY) << move.delta;
+    CTableWidget fresh;
+    fresh.SetVisible(1, 0);
+    CTextRenderer style;
+    table->GetTextStyle(style);
+    ASSERT_EQ(fresh.SetTextStyle(style, 0), 0);
+    ASSERT_EQ(fresh.SetSelectedTextStyle(style, 0), 0);
+    ASSERT_EQ(fresh.SetSize(100.0f, 40.0f, 0), 0);
+    ASSERT_EQ(fresh.SetRowHeight(10, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(FillForScrolling(fresh));
+    ASSERT_EQ(fresh.SetScrollY(move.scrollY, 0), 0);
+    ASSERT_EQ(fresh.DrawCells({0, 0, 100, 40}), 0);
+    CImage scrolledView(100, 40);
+    CImage freshView(100, 40);
+    ASSERT_EQ(table->OnDraw({0, 0, 100, 40}, &scrolledView, 255), 0);
+    ASSERT_EQ(fresh.OnDraw({0, 0, 100, 40}, &freshView, 255), 0);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 100; ++x) {
+        ASSERT_EQ(PixelAt(table->GetContentImage(), x, y), PixelAt(fresh.GetContentImage(), x, y))
+            << "content at " << x << ", " << y << " after " << move.delta << " to " << move.scrollY;
+        ASSERT_EQ(PixelAt(scrolledView, x, y), PixelAt(freshView, x, y))
+            << "view at " << x << ", " << y << " after " << move.delta << " to " << move.scrollY;
+      }
+  }
+}
+
 // An opaque image of one colour.
 CImage* FilledImage(int width, int height, uint32_t colour) {
   auto* image = new CImage(width, height);

@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+
+// A line of the table's content laid over an opaque row background, each
+// content pixel's alpha scaled by the opacity first (OverOpaque of
+// ScaledAlpha, TablePixels.h); eight pixels at a time where the processor
+// runs AVX2.
+void ComposeLineOverOpaque(uint32_t* out, const uint32_t* in, int count, uint32_t background,
+                           int opacity);
+
+// The AVX2 part: the pixels it composed, a multiple of eight; only called
+// where the processor has AVX2.
+int ComposeLineOverOpaqueAvx2(uint32_t* out, const uint32_t* in, int count, uint32_t background,
+                              int opacity);
