@@ -1,0 +1,149 @@
+// The stencil library's menu in the program on the headless display: a
+// right click on the stencils pod opens it with the commands that make
+// stencils and rulers and a list per category; its entries act.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/DWKApp.h"
+#include "content/library/ResourceCollection.h"
+#include "content/stencils/FrisketManager.h"
+#include "content/stencils/FrisketWidget.h"
+#include "framework/app/TickDemand.h"
+#include "framework/app/WinWindow.h"
+#include "framework/base/File.h"
+#include "framework/base/FileRef.h"
+#include "framework/base/FolderRef.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ImageExport.h"
+#include "framework/widgets/Backdrop.h"
+#include "framework/widgets/Widget.h"
+#include "tests/app/ProgramRunTesting.h"
+#include "ui/manager/UIManager.h"
+#include "ui/pods/Pod.h"
+#include "ui/pods/PodManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Step = platform::headless::HeadlessBackend::InputStep;
+using Asked = platform::headless::ScriptedMenus::Asked;
+
+constexpr int kTickLimit = 600;
+constexpr int kRightButton = 1;
+constexpr uint32_t kCreateRuler = 0xB2DFA0F6u;
+// The menu's commands, a line, the category command, the line before the
+// categories and the one category with pictures.
+constexpr int kCreateRulerPosition = 3;
+constexpr int kCategoryPosition = 7;
+
+int WritePicture(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  CImage8 picture(40, 20);
+  CImNav8(&picture).Fill(255);
+  tCString name;
+  name.AssignNarrow(path.string().c_str());
+  const tCFRef output(name);
+  tCFile file;
+  if (const int opened = file.Open(&output, kFileWrite)) return opened;
+  const int saved = SaveImageToStream(&file, &picture, tCString(u"PNG"), ImageSaveOptions());
+  file.Close();
+  return saved;
+}
+
+enum class EPhase { kStart, kRuler, kPicture, kDone };
+
+class CategoryMenuApp : public CDWKApp {
+ public:
+  explicit CategoryMenuApp(platform::headless::HeadlessPlatform& headless) : m_headless(headless) {}
+
+  int TickHook() override {
+    TickDemand().RequestTick();
+    const int result = CDWKApp::TickHook();
+    ++ticks;
+    const bool settled = m_headless.GetBackend().GetScriptedStepsLeft() == 0;
+    CTN3FrisketManager* stencils = GetUIManager()->GetFrisketManager();
+    if (phase == EPhase::kStart && ticks == 2) {
+      CTN3ResourceCollection* library = stencils ? stencils->GetCollection() : nullptr;
+      if (!library) return Quit(result);
+      written = WritePicture(fs::path(library->GetUserRoot()->GetPath().ToNarrow()) / "Mine" /
+                             "Bar.png");
+      library->Rescan();
+      m_headless.GetMenus().ScriptChoice({kCreateRulerPosition});
+      RightClickStencilsPod();
+      phase = EPhase::kRuler;
+    } else if (phase == EPhase::kRuler && settled && ++m_idle > 2) {
+      m_idle = 0;
+      afterRuler = Shapes(stencils);
+      m_headless.GetMenus().ScriptChoice({kCategoryPosition, 0});
+      RightClickStencilsPod();
+      phase = EPhase::kPicture;
+    } else if (phase == EPhase::kPicture && settled && ++m_idle > 2) {
+      afterPicture = Shapes(stencils);
+      asked = m_headless.GetMenus().GetAsked();
+      phase = EPhase::kDone;
+      return Quit(result);
+    }
+    m_headless.GetClock().AdvanceMilliseconds(20);
+    if (ticks >= kTickLimit && !IsQuitting()) return Quit(result);
+    return result;
+  }
+
+  EPhase phase = EPhase::kStart;
+  int ticks = 0;
+  int written = -1;
+  std::vector<int> afterRuler, afterPicture;
+  std::vector<Asked> asked;
+
+ private:
+  static std::vector<int> Shapes(CTN3FrisketManager* stencils) {
+    std::vector<int> shapes;
+    for (int i = 0; stencils && i < stencils->GetCount(); ++i)
+      shapes.push_back(stencils->GetAt(i)->shape);
+    return shapes;
+  }
+  void RightClickStencilsPod() {
+    CTN3PodManager* pods = GetUIManager()->GetPodManager();
+    CTN3Pod* pod = pods ? pods->FindPod(CTN3PodManager::kStencilPod) : nullptr;
+    if (!pod) return;
+    CWidget* widget = pod->GetWidget();
+    // The pod's middle in screen pixels, and from there in the window's.
+    tCPoint at = widget->GetFrame().Centre();
+    if (CWidget* parent = widget->GetParent()) parent->LocalToRootPoint(at);
+    static_cast<CBackdrop*>(widget->GetBackdrop())->ScreenToLocalPoint(at);
+    m_headless.GetBackend().ScriptInput(
+        GetMainWindow()->GetHandle(),
+        {Step::Move(at.x, at.y), Step::Button(kRightButton, true, at.x, at.y),
+         Step::Button(kRightButton, false, at.x, at.y)});
+  }
+  int Quit(int result) {
+    QuitWithoutSaving(*this);
+    return result;
+  }
+
+  platform::headless::HeadlessPlatform& m_headless;
+  int m_idle = 0;
+};
+
+using StencilCategoryMenuRunTest = ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock>;
+
+TEST_F(StencilCategoryMenuRunTest, TheStencilsPodsMenuMakesARulerAndPlacesAPictureOfACategory) {
+  CategoryMenuApp app(headless);
+  ASSERT_EQ(Run(app, {{230, u"Resources"}, {231, u"Stencils"}, {232, u"Rulers"}}), 0);
+  ASSERT_EQ(app.phase, EPhase::kDone) << "stopped after tick " << app.ticks;
+  EXPECT_EQ(app.written, 0);
+  ASSERT_EQ(app.asked.size(), 2u);
+  const Asked& menu = app.asked[0];
+  ASSERT_GT(menu.items.size(), static_cast<size_t>(kCategoryPosition));
+  EXPECT_EQ(static_cast<uint32_t>(menu.items[kCreateRulerPosition].data), kCreateRuler);
+  EXPECT_EQ(menu.items[kCategoryPosition].label, u"Mine");
+  EXPECT_TRUE(menu.items[kCategoryPosition].submenu != 0);
+  EXPECT_EQ(app.afterRuler, (std::vector<int>{CFrisketWidget::kShapeRuler}));
+  EXPECT_EQ(app.afterPicture,
+            (std::vector<int>{CFrisketWidget::kShapeRuler, CFrisketWidget::kShapeBitmap}));
+}
+
+}  // namespace
