@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/DWKApp.h"
+#include "app/DWKBackbone.h"
+#include "canvas/Canvas.h"
 #include "content/library/ResourceCollection.h"
 #include "content/stencils/FrisketManager.h"
 #include "content/stencils/FrisketWidget.h"
@@ -78,6 +80,12 @@ class CategoryMenuApp : public CDWKApp {
     } else if (phase == EPhase::kRuler && settled && ++m_idle > 2) {
       m_idle = 0;
       afterRuler = Shapes(stencils);
+      if (stencils && stencils->GetCount() == 1) {
+        // Placed by default, in the right part of the view, not in its corner.
+        CCanvas* canvas = GetBackbone()->GetCanvas();
+        rulerX = canvas->CanvasToWindow(stencils->GetAt(0)->GetCanvasCentre()).x;
+        viewWidth = static_cast<float>(canvas->GetWidget()->GetWidth());
+      }
       m_headless.GetMenus().ScriptChoice({kCategoryPosition, 0});
       RightClickStencilsPod();
       phase = EPhase::kPicture;
@@ -96,6 +104,7 @@ class CategoryMenuApp : public CDWKApp {
   int ticks = 0;
   int written = -1;
   std::vector<int> afterRuler, afterPicture;
+  float rulerX = -1.0f, viewWidth = 0.0f;
   std::vector<Asked> asked;
 
  private:
@@ -142,6 +151,7 @@ TEST_F(StencilCategoryMenuRunTest, TheStencilsPodsMenuMakesARulerAndPlacesAPictu
   EXPECT_EQ(menu.items[kCategoryPosition].label, u"Mine");
   EXPECT_TRUE(menu.items[kCategoryPosition].submenu != 0);
   EXPECT_EQ(app.afterRuler, (std::vector<int>{CFrisketWidget::kShapeRuler}));
+  EXPECT_GT(app.rulerX, app.viewWidth / 2.0f);
   EXPECT_EQ(app.afterPicture,
             (std::vector<int>{CFrisketWidget::kShapeRuler, CFrisketWidget::kShapeBitmap}));
 }
