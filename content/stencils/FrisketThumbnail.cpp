@@ -1,13 +1,13 @@
 // A stencil's picture for the stencil pane: its display drawn anew, the
 // stencil shrunk to fit and centred, then put back as it was.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <memory>
 #include <new>
 
 #include "content/stencils/FrisketHost.h"
 #include "content/stencils/FrisketWidget.h"
+#include "content/stencils/QuadBounds.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/Resampling.h"
@@ -42,16 +42,9 @@ void CFrisketWidget::RenderThumbnail(CImage* thumbnail) {
     target = oversampled.get();
   }
 
-  const std::array<tCPointF, 4> quad = ComputeQuads(canvas).frame;
-  float left = quad[0].x, right = quad[0].x, top = quad[0].y, bottom = quad[0].y;
-  for (const tCPointF& p : quad) {
-    left = std::min(left, p.x);
-    right = std::max(right, p.x);
-    top = std::min(top, p.y);
-    bottom = std::max(bottom, p.y);
-  }
-  const float width = std::round(right) - std::round(left) + 2.0f * kQuadMargin;
-  const float height = std::round(bottom) - std::round(top) + 2.0f * kQuadMargin;
+  const tCRect box = QuadBounds(ComputeQuads(canvas).frame);
+  const float width = static_cast<float>(box.right - box.left + 2 * kQuadMargin);
+  const float height = static_cast<float>(box.bottom - box.top + 2 * kQuadMargin);
   const float fit = std::max(width / static_cast<float>(target->GetWidth()),
                              height / static_cast<float>(target->GetHeight()));
   if (!(fit > 0.0f) || !std::isfinite(fit)) return;

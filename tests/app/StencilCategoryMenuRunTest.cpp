@@ -15,15 +15,10 @@
 #include "content/stencils/FrisketWidget.h"
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
-#include "framework/base/File.h"
-#include "framework/base/FileRef.h"
 #include "framework/base/FolderRef.h"
-#include "framework/imaging/ImNav.h"
-#include "framework/imaging/Image.h"
-#include "framework/imaging/ImageExport.h"
-#include "framework/widgets/Backdrop.h"
-#include "framework/widgets/Widget.h"
+#include "tests/app/PaneWindowPoints.h"
 #include "tests/app/ProgramRunTesting.h"
+#include "tests/app/StencilPictureFile.h"
 #include "ui/manager/UIManager.h"
 #include "ui/pods/Pod.h"
 #include "ui/pods/PodManager.h"
@@ -42,20 +37,6 @@ constexpr uint32_t kCreateRuler = 0xB2DFA0F6u;
 constexpr int kCreateRulerPosition = 3;
 constexpr int kCategoryPosition = 7;
 
-int WritePicture(const fs::path& path) {
-  fs::create_directories(path.parent_path());
-  CImage8 picture(40, 20);
-  CImNav8(&picture).Fill(255);
-  tCString name;
-  name.AssignNarrow(path.string().c_str());
-  const tCFRef output(name);
-  tCFile file;
-  if (const int opened = file.Open(&output, kFileWrite)) return opened;
-  const int saved = SaveImageToStream(&file, &picture, tCString(u"PNG"), ImageSaveOptions());
-  file.Close();
-  return saved;
-}
-
 enum class EPhase { kStart, kRuler, kPicture, kDone };
 
 class CategoryMenuApp : public CDWKApp {
@@ -71,7 +52,7 @@ class CategoryMenuApp : public CDWKApp {
     if (phase == EPhase::kStart && ticks == 2) {
       CTN3ResourceCollection* library = stencils ? stencils->GetCollection() : nullptr;
       if (!library) return Quit(result);
-      written = WritePicture(fs::path(library->GetUserRoot()->GetPath().ToNarrow()) / "Mine" /
+      written = WriteStencilPicture(fs::path(library->GetUserRoot()->GetPath().ToNarrow()) / "Mine" /
                              "Bar.png");
       library->Rescan();
       m_headless.GetMenus().ScriptChoice({kCreateRulerPosition});
@@ -118,11 +99,7 @@ class CategoryMenuApp : public CDWKApp {
     CTN3PodManager* pods = GetUIManager()->GetPodManager();
     CTN3Pod* pod = pods ? pods->FindPod(CTN3PodManager::kStencilPod) : nullptr;
     if (!pod) return;
-    CWidget* widget = pod->GetWidget();
-    // The pod's middle in screen pixels, and from there in the window's.
-    tCPoint at = widget->GetFrame().Centre();
-    if (CWidget* parent = widget->GetParent()) parent->LocalToRootPoint(at);
-    static_cast<CBackdrop*>(widget->GetBackdrop())->ScreenToLocalPoint(at);
+    const tCPoint at = ClientCentre(pod->GetWidget());
     m_headless.GetBackend().ScriptInput(
         GetMainWindow()->GetHandle(),
         {Step::Move(at.x, at.y), Step::Button(kRightButton, true, at.x, at.y),
