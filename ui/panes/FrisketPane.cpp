@@ -316,15 +316,8 @@ int CTN3FrisketPane::SetItemThumbnail(CWidget* cell, int index) {
 int CTN3FrisketPane::SetStencilThumbnail(CWidget* cell, int index) {
   auto* thumbnail = dynamic_cast<CImWidget*>(cell->FindChildById(kStencilThumbnailId));
   CFrisketWidget* stencil = thumbnail ? GetStencil(index) : nullptr;
-  if (!stencil || thumbnail->GetWidth() <= 0 || thumbnail->GetHeight() <= 0) return 0;
-  // The stencil draws itself into a picture of the cell thumbnail's size.
-  if (!thumbnail->GetImage()) {
-    auto* picture = new (std::nothrow) CImage(thumbnail->GetWidth(), thumbnail->GetHeight());
-    if (!picture || thumbnail->SetImage(picture, 0, 0)) {
-      delete picture;
-      return 0;
-    }
-  }
+  if (!stencil) return 0;
+  // The stencil draws itself into the picture the widget holds at its size.
   stencil->RenderThumbnail(thumbnail->GetImage());
   thumbnail->RefreshEffects(0);
   thumbnail->SetVisible(1, 0);
