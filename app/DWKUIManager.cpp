@@ -77,8 +77,10 @@ int CDWKUIManager::CreateRulerAtPoint(int64_t point) {
   StencilCreateRequest request;
   request.shape = CFrisketWidget::kShapeRuler;
   request.mode = CFrisketWidget::kModeRuler;
-  request.x = static_cast<int32_t>(point & 0xFFFFFFFF);
-  request.y = static_cast<int32_t>(point >> 32);
+  // "Create Ruler" gives no point: the ruler goes to the default place,
+  // not to the window's corner under the menu bar.
+  request.x = point ? static_cast<int32_t>(point & 0xFFFFFFFF) : -1;
+  request.y = point ? static_cast<int32_t>(point >> 32) : -1;
   CFrisketWidget* ruler = stencils->CreateStencil(&request);
   if (!ruler) return kResultCreateFailed;
   SendToBackbone(CTN3FrisketManager::kMessageCreatedFromData, ruler, PayloadOf(ruler));

@@ -214,7 +214,9 @@ int CFrisketWidget::RenderBitmapDisplay(CImage* image) {
   const int levelColumns = mask.GetWidth(), levelRows = mask.GetHeight();
   // Inside the level the four neighbours are read directly (alike, they
   // are the sample); at and beyond its edge the navigator's sampler fades.
-  auto sample = [&](int u, int v) -> int {
+  // Inlined at each of its uses: called apart, it took a fifth of the
+  // quick picture's time.
+  auto sample = [&](int u, int v) __attribute__((always_inline)) -> int {
     if (invert) return SampleMaskInverted(mask, u, v);
     const int column = FixedIndex(u), row = FixedIndex(v);
     if (column < 0 || row < 0 || column + 1 >= levelColumns || row + 1 >= levelRows)

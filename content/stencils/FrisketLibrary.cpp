@@ -19,7 +19,10 @@
 #include "content/library/ResourceCategory.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageImport.h"
+#include "framework/text/TextList.h"
 #include "ui/command/CommandParameter.h"
+#include "ui/kit/MenuInfo.h"
+#include "ui/kit/MenuManager.h"
 #include "ui/manager/StencilPlacement.h"
 #include "ui/manager/UIManager.h"
 
@@ -135,6 +138,24 @@ int CTN3FrisketManager::CheckCategoryName(tCString name) {
   const char16_t* given = name.GetBuffer() ? name.GetBuffer() : empty;
   const char16_t* taken = reserved.GetBuffer() ? reserved.GetBuffer() : empty;
   return WideCompareNoCase(given, taken) == 0 ? 0 : 1;
+}
+
+int CTN3FrisketManager::ShowCategoryMenu() {
+  m_menuList.reset(CTextList::Load(kCategoryMenu, nullptr, nullptr, nullptr));
+  if (!m_menuList) return kResultCreateFailed;
+  CTN3ResourceCollection* collection = GetCollection();
+  if (collection && collection->BuildCategoryMenu(m_menuList.get())) {
+    m_menuList.reset();
+    return kResultCreateFailed;
+  }
+  CTN3UIManager* ui = GetUIManager();
+  CTN3MenuManager* menus = ui ? ui->GetMenuManager() : nullptr;
+  if (!menus) return kResultCreateFailed;
+  CTN3MenuInfo request;
+  request.prebuiltMenu = m_menuList.get();
+  request.descriptionId = kCategoryMenu;
+  menus->ShowPopupMenu(&request, this);
+  return 0;
 }
 
 int CTN3FrisketManager::OnMenuCommand(int menuId, int64_t value) {

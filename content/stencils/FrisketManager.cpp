@@ -7,6 +7,7 @@
 #include "content/stencils/FrisketWidget.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
+#include "framework/text/TextList.h"
 #include "framework/widgets/Backdrop.h"
 #include "paint/LayerBackbone.h"
 #include "paint/undo/UndoStencil.h"

@@ -11,6 +11,7 @@
 
 class CBackdrop;
 class CTN3ResourceCollection;
+class CTextList;
 class tCFRef;
 class tCString;
 class CCanvas;
@@ -236,6 +237,9 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   static int OnCollectionItemChosen(CTN3ResourceCollection* collection, int32_t categoryId,
                                     int32_t itemIndex);
   static constexpr int kCategoryMenu = 100025;
+  // The library's menu at the pointer: the commands that make stencils and
+  // rulers, then a list per category. 0; 24 when it cannot be made.
+  int ShowCategoryMenu();
   // Follows a stencil just made under the pointer until the button is up;
   // answers 10 until placing by drag comes.
   int TrackNewStencil(CFrisketWidget* stencil, tCPoint point);
@@ -332,4 +336,6 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   // The stencil whose menu or rotation prompt is open.
   CFrisketWidget* m_requestStencil = nullptr;
   std::unique_ptr<CTN3ResourceCollection> m_library;
+  // The library's menu while it is open.
+  std::unique_ptr<CTextList> m_menuList;
 };

@@ -3,6 +3,7 @@
 
 #include "content/stencils/FrisketHost.h"
 #include "content/stencils/FrisketWidget.h"
+#include "content/stencils/QuadBounds.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/layers/LayerCanvas.h"
@@ -22,18 +23,6 @@ tCPointF Turned(tCPointF p, float c, float s) { return {p.x * c - p.y * s, p.x *
 std::array<tCPointF, 4> Corners(float halfWidth, float halfHeight) {
   return {tCPointF{-halfWidth, -halfHeight}, tCPointF{halfWidth, -halfHeight},
           tCPointF{halfWidth, halfHeight}, tCPointF{-halfWidth, halfHeight}};
-}
-
-tCRect Bounds(const std::array<tCPointF, 4>& quad) {
-  float left = quad[0].x, right = quad[0].x, top = quad[0].y, bottom = quad[0].y;
-  for (const tCPointF& p : quad) {
-    left = std::min(left, p.x);
-    right = std::max(right, p.x);
-    top = std::min(top, p.y);
-    bottom = std::max(bottom, p.y);
-  }
-  return {static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
-          static_cast<int>(std::lround(right)), static_cast<int>(std::lround(bottom))};
 }
 
 }  // namespace
@@ -71,7 +60,7 @@ int CFrisketWidget::Update(int present) {
     return 0;
   }
   const SQuads quads = ComputeQuads(canvas);
-  tCRect next = Bounds(quads.frame);
+  tCRect next = QuadBounds(quads.frame);
   next = {next.left - 2, next.top - 2, next.right + 2, next.bottom + 2};
 
   tCRect limit;

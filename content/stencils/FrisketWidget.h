@@ -183,6 +183,10 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   // 0, also without drawing for no target; 5 when it cannot be locked; the
   // glyph build's failure.
   int RenderRulerDisplay(CImage* image);
+  // The stencil's picture fitted and centred in the thumbnail at 95 % of
+  // the size that fits, its scale and position put back after. Nothing
+  // for a circle, a mask of one level, no canvas or images without pixels.
+  void RenderThumbnail(CImage* thumbnail);
   // The source unscaled with its centre at the point and its x axis along
   // the unit direction: 8-bit sources as black ink, others as pictures.
   static int StampRotatedImage(CImNav* target, CImageBase* source, tCPointF centre,

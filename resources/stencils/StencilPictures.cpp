@@ -91,3 +91,32 @@ CImage* MakeStencilPin() {
   nav.Release();
   return pin.release();
 }
+
+CImage* MakeRulerEnd() {
+  // Its width lies across the ruler, its height along it from the end.
+  constexpr int kWidth = 30, kHeight = 11;
+  constexpr float kHalfLength = 12.0f;
+  auto end = std::make_unique<CImage>(kWidth, kHeight);
+  CImNav nav(end.get());
+  if (!nav.IsValid()) return nullptr;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const float px = x + 0.5f, py = y + 0.5f;
+      // Rounded ends on the grooves, which lie across the ruler at 3 and 7.
+      const float along = std::max(std::fabs(px - kWidth / 2.0f) - kHalfLength, 0.0f);
+      uint32_t argb = 0;
+      for (const float groove : {3.0f, 7.0f}) {
+        // A dark groove with its lit lower lip, as the face is lit from the
+        // top left.
+        const float dark = std::hypot(along, py - groove) - 0.7f;
+        const float lit = std::hypot(along, py - groove - 1.4f) - 0.6f;
+        if (dark < 0.5f) argb = static_cast<uint32_t>(Cover(dark) * 3 / 4) << 24 | 0x00303030u;
+        else if (lit < 0.5f) argb = static_cast<uint32_t>(Cover(lit) * 2 / 3) << 24 | 0x00FFFFFFu;
+        if (argb) break;
+      }
+      nav.GetRow(y)[x] = PixelARGB(argb);
+    }
+  }
+  nav.Release();
+  return end.release();
+}

@@ -12,3 +12,6 @@ CImage8* MakeLeafStencil(int side);
 // The stencil's pin marker: a round head on a needle whose point is at
 // (4, 44), where the stencil places it.
 CImage* MakeStencilPin();
+// The grip drawn at each end of a ruler: two grooves across it, 30 wide
+// (across the ruler) and 11 high (along it from the end).
+CImage* MakeRulerEnd();

@@ -1,5 +1,6 @@
 // Draws the built-in stencils into their category folder and the stencil
-// pin marker into the folder of the resources' pictures:
+// pin marker and the ruler's end grip into the folder of the resources'
+// pictures:
 //   tintora-stencils <pictures folder> <built-in stencils folder>
 #include <cstdio>
 #include <filesystem>
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(stencils, error);
   std::unique_ptr<CImage> pin(MakeStencilPin());
   if (!Save(pin.get(), pictures + "/StencilPin.png")) return 1;
+  std::unique_ptr<CImage> rulerEnd(MakeRulerEnd());
+  if (!Save(rulerEnd.get(), pictures + "/RulerEnd.png")) return 1;
   std::unique_ptr<CImage8> star(MakeStarStencil(kStencilSide));
   std::unique_ptr<CImage8> wave(MakeWaveStencil(kStencilSide));
   std::unique_ptr<CImage8> leaf(MakeLeafStencil(kStencilSide));

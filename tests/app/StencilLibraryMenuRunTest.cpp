@@ -13,32 +13,14 @@
 #include "content/stencils/FrisketManager.h"
 #include "content/stencils/FrisketWidget.h"
 #include "framework/app/TickDemand.h"
-#include "framework/base/File.h"
-#include "framework/base/FileRef.h"
 #include "framework/base/FolderRef.h"
-#include "framework/imaging/ImNav.h"
-#include "framework/imaging/Image.h"
-#include "framework/imaging/ImageExport.h"
 #include "tests/app/ProgramRunTesting.h"
+#include "tests/app/StencilPictureFile.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int WritePicture(const fs::path& path) {
-  fs::create_directories(path.parent_path());
-  CImage8 picture(40, 20);
-  CImNav8(&picture).Fill(255);
-  tCString name;
-  name.AssignNarrow(path.string().c_str());
-  const tCFRef output(name);
-  tCFile file;
-  if (const int opened = file.Open(&output, kFileWrite)) return opened;
-  const int saved = SaveImageToStream(&file, &picture, tCString(u"PNG"), ImageSaveOptions());
-  file.Close();
-  return saved;
-}
 
 struct SChoice {
   int answer = -1;
@@ -64,7 +46,7 @@ class LibraryMenuApp : public CDWKApp {
     if (!library) return;
     const fs::path user(library->GetUserRoot()->GetPath().ToNarrow());
     for (const char* category : {"Mine", "Rulers"})
-      written.push_back(WritePicture(user / category / "Shape.png"));
+      written.push_back(WriteStencilPicture(user / category / "Shape.png"));
     library->Rescan();
     for (const char16_t* category : {u"Mine", u"Rulers"}) {
       CTN3ResourceCategory* found = library->FindCategoryByName(tCString(category));

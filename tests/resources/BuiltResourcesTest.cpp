@@ -638,3 +638,25 @@ TEST_F(BuiltResourcesStartUp, TheSelectionToolsChoicesAreNamedOncePerChoice) {
   EXPECT_EQ(choices, 2) << "the kind and the combine mode";
   for (int i = 0; i < properties.GetCount(); ++i) delete properties[i];
 }
+
+// The stencil library's menu starts with the commands that make stencils
+// and rulers; the grip a ruler shows at its ends is an ARGB picture lying
+// across the ruler, clear at its corners.
+TEST_F(BuiltResourcesStartUp, TheStencilLibraryMenuAndTheRulerEndAreThere) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  std::unique_ptr<CTextList> menu(CTextList::Load(100025, nullptr, nullptr, nullptr));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_GE(menu->GetCount(), 4);
+  EXPECT_EQ(static_cast<uint32_t>(menu->GetValue(0)), 0xB2DFA0F0u) << "Load Stencil From Disk";
+  EXPECT_EQ(static_cast<uint32_t>(menu->GetValue(3)), 0xB2DFA0F6u) << "Create Ruler";
+  CImage* end = GetImageResource(124032, nullptr, nullptr);
+  ASSERT_NE(end, nullptr);
+  EXPECT_GT(end->GetWidth(), end->GetHeight());
+  CImNav nav(end);
+  EXPECT_EQ(nav.GetRow(0)[0] >> 24, 0u);
+  int marked = 0;
+  for (int y = 0; y < nav.GetHeight(); ++y)
+    for (int x = 0; x < nav.GetWidth(); ++x) marked += (nav.GetRow(y)[x] >> 24) > 0;
+  EXPECT_GT(marked, end->GetWidth());
+}

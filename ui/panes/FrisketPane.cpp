@@ -314,16 +314,12 @@ int CTN3FrisketPane::SetItemThumbnail(CWidget* cell, int index) {
 }
 
 int CTN3FrisketPane::SetStencilThumbnail(CWidget* cell, int index) {
-  auto* thumbnail = dynamic_cast<CMaskWidget*>(cell->FindChildById(kStencilThumbnailId));
+  auto* thumbnail = dynamic_cast<CImWidget*>(cell->FindChildById(kStencilThumbnailId));
   CFrisketWidget* stencil = thumbnail ? GetStencil(index) : nullptr;
-  CImageBase* picture = stencil ? stencil->GetMaskImage() : nullptr;
-  if (!picture) return 0;
-  const tCPoint size = FitThumbnail(picture->GetWidth(), picture->GetHeight(),
-                                    tCPoint(thumbnail->GetWidth(), thumbnail->GetHeight()));
-  std::unique_ptr<CImage8> mask(size.x > 0 ? new (std::nothrow) CImage8(size.x, size.y) : nullptr);
-  if (!mask || ResampleImage(mask.get(), picture, 1)) return 0;
-  thumbnail->SetSizePoint(size, 0);
-  thumbnail->SetImage(mask.release(), 0, 0);
+  if (!stencil) return 0;
+  // The stencil draws itself into the picture the widget holds at its size.
+  stencil->RenderThumbnail(thumbnail->GetImage());
+  thumbnail->RefreshEffects(0);
   thumbnail->SetVisible(1, 0);
   return 0;
 }

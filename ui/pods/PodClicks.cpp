@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "content/presets/PresetManager.h"
+#include "content/stencils/FrisketManager.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/Timer.h"
 #include "framework/base/ErrorReporter.h"
@@ -234,6 +235,10 @@ int CTN3PodManager::OnPodContextClick(CTN3Pod* pod) {
   }
   if (podId == kPresetsPod) {
     if (CTN3PresetManager* presets = manager->GetPresetManager()) presets->ShowPresetMenu();
+    return 0;
+  }
+  if (podId == kStencilPod) {
+    if (CTN3FrisketManager* stencils = manager->GetFrisketManager()) stencils->ShowCategoryMenu();
     return 0;
   }
   for (const SPodMenu& entry : kPodMenus)

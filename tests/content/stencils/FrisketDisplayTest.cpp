@@ -164,4 +164,59 @@ TEST_F(FrisketDisplayTest, AFlipShowsTheMirroredMaskAndTheQuickFormOnlyItsRelief
   EXPECT_GT(reliefPixels, 0);
 }
 
+// The pictures as they are drawn today, pixel for pixel, held by their
+// digests: a ring with a soft rim and a notch, turned by 0.1 into a window
+// image, full and quick, plain, flipped, inverted and shrunk to a lower
+// level. A faster drawing must leave every digest as it is.
+uint64_t Digest(CImage& image) {
+  CImNav nav(&image);
+  uint64_t hash = 1469598103934665603ull;
+  for (int y = 0; y < nav.GetHeight(); ++y)
+    for (int x = 0; x < nav.GetWidth(); ++x) {
+      hash ^= nav.GetRow(y)[x];
+      hash *= 1099511628211ull;
+    }
+  return hash;
+}
+
+TEST_F(FrisketDisplayTest, TheTurnedPicturesStayPixelForPixelAsTheyAre) {
+  struct SCase {
+    int interactive;
+    int flip;
+    int invert;
+    float scale;
+    uint64_t digest;
+  };
+  const SCase cases[] = {
+      {0, 0, 0, 1.0f, 0x6c5244db207e06ffull},
+      {1, 0, 0, 1.0f, 0x4841d807e4de9f8full},
+      {0, 1, 0, 1.0f, 0x9258022858928facull},
+      {1, 1, 0, 1.0f, 0x367c9ea7eff00976ull},
+      {0, 0, 1, 1.0f, 0x6015460366bc6fd9ull},
+      {1, 0, 1, 1.0f, 0x79e5c9f8d6290435ull},
+      {0, 0, 0, 0.3f, 0xcb471bed7eadadd1ull},
+      {1, 0, 0, 0.3f, 0x45560e106f947d72ull},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.interactive << c.flip << c.invert << " " << c.scale);
+    CFrisketWidget stencil;
+    Unhosted unhosted{{&stencil}};
+    Place(stencil, MakeMask(90, 70, [](int x, int y) {
+            const double d = std::hypot(x - 44.5, y - 34.5);
+            if (x > 60 && std::abs(y - 34) < 5) return 0;
+            return d < 20.0 ? 40 : d < 30.0 ? 255 : d < 33.0 ? static_cast<int>(255 * (33.0 - d) / 3.0) : 0;
+          }));
+    stencil.SetRotation(0.1f, 0, 0);
+    stencil.scale = c.scale;
+    stencil.SetFlipHorizontal(c.flip, 0);
+    stencil.pinOffset = {};
+    stencil.position = {3.3f, -2.6f};
+    stencil.SetInvert(c.invert, 0);
+    stencil.SetInteractive(c.interactive, 0);
+    CImage image(100, 100);
+    ASSERT_EQ(stencil.RenderBitmapDisplay(&image), 0);
+    EXPECT_EQ(Digest(image), c.digest) << std::hex << "0x" << Digest(image) << "ull";
+  }
+}
+
 }  // namespace

@@ -265,4 +265,11 @@ TEST(StencilCreation, RulerLengthsFollowTheViewWithinTheirLimits) {
   }
 }
 
+// Without the program's resources the library's menu has no description
+// to start from: nothing is shown and the failure is told.
+TEST(StencilLibraryMenu, AMenuWhoseDescriptionCannotBeLoadedIsNotShown) {
+  CTN3FrisketManager manager;
+  EXPECT_EQ(manager.ShowCategoryMenu(), kResultCreateFailed);
+}
+
 }  // namespace
