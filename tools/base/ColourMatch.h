@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,16 +33,33 @@ class CColourMatch {
 
   // Weigh's answer from the table.
   uint16_t operator()(PixelARGB colour) const {
-    const uint32_t alpha = colour >> 24;
-    if (m_referenceAlpha == 0) return m_byValue[alpha];
-    if (alpha == 0) return 0;
-    // A flat region is mostly the reference itself.
-    if (colour == m_reference) return 65535;
-    const size_t dist2 = SquaredDistance(colour, m_reference);
-    if (dist2 >= m_byValue.size()) return 0;
-    const uint32_t match = m_byValue[dist2];
-    if (!m_antiAlias || alpha >= m_referenceAlpha) return static_cast<uint16_t>(match);
-    return static_cast<uint16_t>(match * alpha / m_referenceAlpha);
+    return Match(colour, m_byValue.data(), m_byValue.size() - 1);
+  }
+  // The matches of a run of cells that each hold a colour, into out.
+  template <class Cell>
+  void MatchCells(const Cell* cells, int count, uint16_t* out) const {
+    const uint16_t* table = m_byValue.data();
+    if (m_referenceAlpha == 0) {
+      for (int i = 0; i < count; ++i) out[i] = table[cells[i].colour >> 24];
+      return;
+    }
+    const size_t beyond = m_byValue.size() - 1;
+    const int r = static_cast<int>((m_reference >> 16) & 0xFF);
+    const int g = static_cast<int>((m_reference >> 8) & 0xFF);
+    const int b = static_cast<int>(m_reference & 0xFF);
+    const uint32_t fainter = m_antiAlias ? m_referenceAlpha : 0;
+    for (int i = 0; i < count; ++i) {
+      const PixelARGB colour = cells[i].colour;
+      const uint32_t alpha = colour >> 24;
+      const int dr = static_cast<int>((colour >> 16) & 0xFF) - r;
+      const int dg = static_cast<int>((colour >> 8) & 0xFF) - g;
+      const int db = static_cast<int>(colour & 0xFF) - b;
+      const size_t dist2 = static_cast<size_t>(dr * dr + dg * dg + db * db);
+      uint32_t match = alpha ? table[std::min(dist2, beyond)] : 0;
+      // Only a cell fainter than the reference needs the division.
+      if (alpha < fainter) match = match * alpha / m_referenceAlpha;
+      out[i] = static_cast<uint16_t>(match);
+    }
   }
 
   static size_t SquaredDistance(PixelARGB a, PixelARGB b) {
@@ -52,9 +70,21 @@ class CColourMatch {
   }
 
  private:
+  // The table's last entry is a 0 for every distance beyond the
+  // tolerance's, so that a cell's distance needs no test of its own.
+  uint16_t Match(PixelARGB colour, const uint16_t* table, size_t beyond) const {
+    const uint32_t alpha = colour >> 24;
+    if (m_referenceAlpha == 0) return table[alpha];
+    if (alpha == 0) return 0;
+    const uint32_t match = table[std::min(SquaredDistance(colour, m_reference), beyond)];
+    if (!m_antiAlias || alpha >= m_referenceAlpha) return static_cast<uint16_t>(match);
+    return static_cast<uint16_t>(match * alpha / m_referenceAlpha);
+  }
+
   PixelARGB m_reference = 0;
   uint32_t m_referenceAlpha = 0;
   int m_antiAlias = 1;
-  // By squared distance up to the tolerance's, or by alpha.
+  // By squared distance up to the tolerance's, or by alpha; then the 0 of
+  // everything beyond.
   std::vector<uint16_t> m_byValue;
 };
