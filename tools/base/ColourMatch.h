@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#endif
+
 #include "framework/imaging/PixelARGB.h"
 
 class CPaintCellMap;
@@ -44,22 +48,53 @@ class CColourMatch {
       return;
     }
     const size_t beyond = m_byValue.size() - 1;
-    const int r = static_cast<int>((m_reference >> 16) & 0xFF);
-    const int g = static_cast<int>((m_reference >> 8) & 0xFF);
-    const int b = static_cast<int>(m_reference & 0xFF);
     const uint32_t fainter = m_antiAlias ? m_referenceAlpha : 0;
-    for (int i = 0; i < count; ++i) {
-      const PixelARGB colour = cells[i].colour;
+    const auto one = [&](PixelARGB colour) {
       const uint32_t alpha = colour >> 24;
-      const int dr = static_cast<int>((colour >> 16) & 0xFF) - r;
-      const int dg = static_cast<int>((colour >> 8) & 0xFF) - g;
-      const int db = static_cast<int>(colour & 0xFF) - b;
-      const size_t dist2 = static_cast<size_t>(dr * dr + dg * dg + db * db);
-      uint32_t match = alpha ? table[std::min(dist2, beyond)] : 0;
+      uint32_t match = alpha ? table[std::min(SquaredDistance(colour, m_reference), beyond)] : 0;
       // Only a cell fainter than the reference needs the division.
       if (alpha < fainter) match = match * alpha / m_referenceAlpha;
-      out[i] = static_cast<uint16_t>(match);
+      return static_cast<uint16_t>(match);
+    };
+    int i = 0;
+#if defined(__SSE4_1__)
+    // Four cells' distances at a time, when a cell is its colour and one
+    // more word.
+    if constexpr (sizeof(Cell) == 2 * sizeof(PixelARGB) && offsetof(Cell, colour) == 0) {
+      const __m128i reference = _mm_set_epi16(0, static_cast<int16_t>((m_reference >> 16) & 0xFF),
+                                              static_cast<int16_t>((m_reference >> 8) & 0xFF),
+                                              static_cast<int16_t>(m_reference & 0xFF), 0,
+                                              static_cast<int16_t>((m_reference >> 16) & 0xFF),
+                                              static_cast<int16_t>((m_reference >> 8) & 0xFF),
+                                              static_cast<int16_t>(m_reference & 0xFF));
+      const __m128i noAlpha = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+      const __m128i most = _mm_set1_epi32(static_cast<int>(beyond));
+      const __m128i faint = _mm_set1_epi32(static_cast<int>(fainter));
+      const __m128i zero = _mm_setzero_si128();
+      for (; i + 4 <= count; i += 4) {
+        const auto* at = reinterpret_cast<const __m128i*>(cells + i);
+        const __m128i colours = _mm_castps_si128(
+            _mm_shuffle_ps(_mm_castsi128_ps(_mm_loadu_si128(at)),
+                           _mm_castsi128_ps(_mm_loadu_si128(at + 1)), _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i alpha = _mm_srli_epi32(colours, 24);
+        // A transparent or fainter cell among them: each is weighed alone.
+        const __m128i special = _mm_or_si128(_mm_cmpeq_epi32(alpha, zero), _mm_cmplt_epi32(alpha, faint));
+        if (_mm_movemask_epi8(special)) {
+          for (int j = i; j < i + 4; ++j) out[j] = one(cells[j].colour);
+          continue;
+        }
+        const __m128i low = _mm_and_si128(_mm_sub_epi16(_mm_unpacklo_epi8(colours, zero), reference), noAlpha);
+        const __m128i high = _mm_and_si128(_mm_sub_epi16(_mm_unpackhi_epi8(colours, zero), reference), noAlpha);
+        const __m128i dist2 = _mm_min_epu32(
+            _mm_hadd_epi32(_mm_madd_epi16(low, low), _mm_madd_epi16(high, high)), most);
+        out[i] = table[_mm_cvtsi128_si32(dist2)];
+        out[i + 1] = table[_mm_extract_epi32(dist2, 1)];
+        out[i + 2] = table[_mm_extract_epi32(dist2, 2)];
+        out[i + 3] = table[_mm_extract_epi32(dist2, 3)];
+      }
     }
+#endif
+    for (; i < count; ++i) out[i] = one(cells[i].colour);
   }
 
   static size_t SquaredDistance(PixelARGB a, PixelARGB b) {
