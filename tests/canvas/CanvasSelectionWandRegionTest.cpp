@@ -45,8 +45,8 @@ class CanvasSelectionWandRegion : public SelectionFixture {
     CPaintCellMap& map = *Layer()->GetPaintCellMap();
     for (int y = 0; y < kPaintedHeight; ++y)
       for (int x = 0; x < kPaintedWidth; ++x) {
-        const int patch = patches[static_cast<size_t>((y / kPatch) * (kPaintedWidth / kPatch + 1) +
-                                                      x / kPatch)];
+        const int patch =
+            patches[static_cast<size_t>((y / kPatch) * (kPaintedWidth / kPatch + 1) + x / kPatch)];
         const int roll = random.NextInt();
         CPaintCell cell{};
         // One patch in five and a few scattered cells stay empty.
@@ -109,9 +109,9 @@ TEST_F(CanvasSelectionWandRegion, TheRegionIsTheMatchingCellsJoinedToTheClickThr
     for (const tCPoint seed : seeds)
       for (const float tolerance : tolerances)
         for (const int antiAlias : {0, 1}) {
-          SCOPED_TRACE(testing::Message() << "painting " << painting << ", seed " << seed.x << ", "
-                                          << seed.y << ", tolerance " << tolerance
-                                          << ", anti-aliased " << antiAlias);
+          SCOPED_TRACE(testing::Message()
+                       << "painting " << painting << ", seed " << seed.x << ", " << seed.y
+                       << ", tolerance " << tolerance << ", anti-aliased " << antiAlias);
           selector.SetProperty(CSelectionTool::kToleranceId, tolerance);
           selector.SetProperty(CSelectionTool::kAntiAliasId, static_cast<float>(antiAlias));
           const std::vector<uint16_t> wand = Wand(seed);

@@ -78,13 +78,16 @@ class CColourMatch {
                            _mm_castsi128_ps(_mm_loadu_si128(at + 1)), _MM_SHUFFLE(2, 0, 2, 0)));
         const __m128i alpha = _mm_srli_epi32(colours, 24);
         // A transparent or fainter cell among them: each is weighed alone.
-        const __m128i special = _mm_or_si128(_mm_cmpeq_epi32(alpha, zero), _mm_cmplt_epi32(alpha, faint));
+        const __m128i special =
+            _mm_or_si128(_mm_cmpeq_epi32(alpha, zero), _mm_cmplt_epi32(alpha, faint));
         if (_mm_movemask_epi8(special)) {
           for (int j = i; j < i + 4; ++j) out[j] = one(cells[j].colour);
           continue;
         }
-        const __m128i low = _mm_and_si128(_mm_sub_epi16(_mm_unpacklo_epi8(colours, zero), reference), noAlpha);
-        const __m128i high = _mm_and_si128(_mm_sub_epi16(_mm_unpackhi_epi8(colours, zero), reference), noAlpha);
+        const __m128i low =
+            _mm_and_si128(_mm_sub_epi16(_mm_unpacklo_epi8(colours, zero), reference), noAlpha);
+        const __m128i high =
+            _mm_and_si128(_mm_sub_epi16(_mm_unpackhi_epi8(colours, zero), reference), noAlpha);
         const __m128i dist2 = _mm_min_epu32(
             _mm_hadd_epi32(_mm_madd_epi16(low, low), _mm_madd_epi16(high, high)), most);
         out[i] = table[_mm_cvtsi128_si32(dist2)];

@@ -384,7 +384,10 @@ class WandMatches {
  public:
   WandMatches(PixelARGB reference, float tolerance, int antiAlias, CPaintCellMap* cells,
               CImNav16* target)
-      : m_cells(cells), m_target(target), m_width(target->GetWidth()), m_height(target->GetHeight()) {
+      : m_cells(cells),
+        m_target(target),
+        m_width(target->GetWidth()),
+        m_height(target->GetHeight()) {
     try {
       if (!m_match.Build(reference, tolerance, antiAlias)) return;
       m_matching.Resize(m_width, m_height);
@@ -465,7 +468,8 @@ class WandMatches {
       for (; i + 16 <= end; i += 16) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 8));
-        const __m128i zeros = _mm_packs_epi16(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero));
+        const __m128i zeros =
+            _mm_packs_epi16(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero));
         const auto nonZero = static_cast<uint64_t>(~_mm_movemask_epi8(zeros) & 0xFFFF);
         bits |= nonZero << (i - x);
       }
