@@ -249,6 +249,25 @@ TEST_F(OutlineDrawingTest, TheCanvasRubberBandsAreTheMarqueeAndTheLasso) {
   EXPECT_EQ(band->GetLassoPoint(0), tCPointF());
 }
 
+TEST_F(OutlineDrawingTest, ALassoBeingDraggedStaysWhileThePointerMovesOn) {
+  const auto drawnAt = [&](int x, int y) {
+    auto image = Plain(kGrey);
+    cursors->DrawOutline({0, 0, kWidth, kHeight}, image.get());
+    return At(image.get(), x, y) != kGrey;
+  };
+  const platform::WindowHandle window = GetMainWindow()->GetHandle();
+  backend().InjectMouseButton(window, 0, true, 50, 50);
+  cursors->BeginLasso({50, 50});
+  cursors->AppendLassoPoint({150, 50}, 0);
+  ASSERT_TRUE(drawnAt(100, 50));
+  cursors->UpdateCursor(view, nullptr, 0);
+  EXPECT_TRUE(drawnAt(100, 50)) << "the drag goes on";
+  // Once the button is up the pointer's own image takes its place.
+  backend().InjectMouseButton(window, 0, false, 150, 50);
+  cursors->UpdateCursor(view, nullptr, 0);
+  EXPECT_FALSE(drawnAt(100, 50));
+}
+
 TEST_F(OutlineDrawingTest, TheCanvasViewDrawsTheOutlineAfterItsOwnDrawing) {
   OutlineTool shown(tool_id::kEraser);
   shown.nib = 40.0f;
