@@ -48,14 +48,6 @@ class CColourMatch {
       return;
     }
     const size_t beyond = m_byValue.size() - 1;
-    const uint32_t fainter = m_antiAlias ? m_referenceAlpha : 0;
-    const auto one = [&](PixelARGB colour) {
-      const uint32_t alpha = colour >> 24;
-      uint32_t match = alpha ? table[std::min(SquaredDistance(colour, m_reference), beyond)] : 0;
-      // Only a cell fainter than the reference needs the division.
-      if (alpha < fainter) match = match * alpha / m_referenceAlpha;
-      return static_cast<uint16_t>(match);
-    };
     int i = 0;
 #if defined(__SSE4_1__)
     // Four cells' distances at a time, when a cell is its colour and one
@@ -69,7 +61,8 @@ class CColourMatch {
                                               static_cast<int16_t>(m_reference & 0xFF));
       const __m128i noAlpha = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
       const __m128i most = _mm_set1_epi32(static_cast<int>(beyond));
-      const __m128i faint = _mm_set1_epi32(static_cast<int>(fainter));
+      // Only a cell fainter than the reference needs the division.
+      const __m128i faint = _mm_set1_epi32(static_cast<int>(m_antiAlias ? m_referenceAlpha : 0));
       const __m128i zero = _mm_setzero_si128();
       for (; i + 4 <= count; i += 4) {
         const auto* at = reinterpret_cast<const __m128i*>(cells + i);
@@ -81,7 +74,7 @@ class CColourMatch {
         const __m128i special =
             _mm_or_si128(_mm_cmpeq_epi32(alpha, zero), _mm_cmplt_epi32(alpha, faint));
         if (_mm_movemask_epi8(special)) {
-          for (int j = i; j < i + 4; ++j) out[j] = one(cells[j].colour);
+          for (int j = i; j < i + 4; ++j) out[j] = Match(cells[j].colour, table, beyond);
           continue;
         }
         const __m128i low =
@@ -97,7 +90,7 @@ class CColourMatch {
       }
     }
 #endif
-    for (; i < count; ++i) out[i] = one(cells[i].colour);
+    for (; i < count; ++i) out[i] = Match(cells[i].colour, table, beyond);
   }
 
   static size_t SquaredDistance(PixelARGB a, PixelARGB b) {
