@@ -31,5 +31,12 @@ void CImNav8::Fill(int value) {
 
 void CImNav16::Fill(int value) {
   const auto element = static_cast<uint16_t>(value);
-  for (int y = 0; y < m_height; ++y) std::fill_n(GetRow(y), m_width, element);
+  // A value of two equal bytes, such as 0 or 0xFFFF, goes in as bytes.
+  const bool bytes = (element >> 8) == (element & 0xFF);
+  for (int y = 0; y < m_height; ++y) {
+    if (bytes)
+      std::memset(GetRow(y), element & 0xFF, static_cast<size_t>(m_width) * sizeof(uint16_t));
+    else
+      std::fill_n(GetRow(y), m_width, element);
+  }
 }

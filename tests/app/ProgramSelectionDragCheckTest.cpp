@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -50,17 +51,24 @@ Grid SelectedCells(CCanvas& canvas) {
   return cells;
 }
 
+using WindowImage = platform::headless::HeadlessBackend::WindowImage;
+
 struct SStageResult {
   int toolId = -1;
   Grid selected;
   Grid covered;
+  // The window as shown before each step the stage asked for, and at the
+  // stage's end.
+  std::vector<WindowImage> shots;
 };
 
 // What a stage does at its start (pick a tool, choose a kind), then the
-// input it plays, in window client pixels.
+// input it plays, in window client pixels, and before which of its steps
+// the window is looked at.
 struct SStage {
   std::function<void(CDWKApp&)> prepare;
   std::function<std::vector<Step>(CCanvas&)> input;
+  std::vector<size_t> shotsBefore;
 };
 
 CToolBase* CurrentTool(CDWKApp& app) {
@@ -92,6 +100,8 @@ class SelectionDragApp : public CDWKApp {
       // A tool's loop reads the newest pointer position: a few ticks
       // between steps let it read each one.
       if (m_next < m_steps.size() && ++m_settled > 2) {
+        const std::vector<size_t>& wanted = m_stages[results.size()].shotsBefore;
+        if (std::find(wanted.begin(), wanted.end(), m_next) != wanted.end()) Shoot();
         m_headless.GetClock().AdvanceMilliseconds(20);
         backend.ScriptInput(GetMainWindow()->GetHandle(), {m_steps[m_next++]});
         m_settled = 0;
@@ -108,6 +118,7 @@ class SelectionDragApp : public CDWKApp {
     if (stage.prepare) stage.prepare(*this);
     m_headless.GetClock().AdvanceMilliseconds(600);
     m_steps = stage.input(*GetBackbone()->GetCanvas());
+    m_shots.clear();
     m_next = 0;
     m_settled = 0;
     m_playing = true;
@@ -124,13 +135,20 @@ class SelectionDragApp : public CDWKApp {
     kept.toolId = tool ? tool->GetToolId() : -1;
     kept.selected = SelectedCells(canvas);
     kept.covered = CoveredCells(canvas);
+    Shoot();
+    kept.shots = std::move(m_shots);
     results.push_back(std::move(kept));
     m_playing = false;
+  }
+  void Shoot() {
+    m_shots.emplace_back();
+    m_headless.GetBackend().GetWindowImage(GetMainWindow()->GetHandle(), m_shots.back());
   }
 
   platform::headless::HeadlessPlatform& m_headless;
   std::vector<SStage> m_stages;
   std::vector<Step> m_steps;
+  std::vector<WindowImage> m_shots;
   size_t m_next = 0;
   int m_ticks = 0;
   int m_settled = 0;
@@ -408,4 +426,115 @@ TEST_F(ProgramSelectionDragCheckTest, AWandTapSelectsTheUnpaintedAreaAroundAStro
   // between the two: only cells four or more away from it are asked for.
   EXPECT_EQ(MismatchesAwayFromEdges(results[1].selected, unpainted, 4), 0);
   EXPECT_GT(Count(results[1].selected), Count(unpainted) * 9 / 10);
+}
+
+namespace {
+
+// Points of a rubber band, in canvas cells: on the band, or where an
+// earlier band was and the later one is not.
+using Probes = std::vector<tCPointF>;
+
+// Points along the ring of the ellipse inscribed in the rectangle, at the
+// angles in degrees.
+Probes OnEllipse(tCRectF r, std::vector<float> degrees) {
+  Probes points;
+  for (const float d : degrees) {
+    const float t = d * 3.14159265f / 180.0f;
+    points.push_back({(r.left + r.right) / 2 + (r.right - r.left) / 2 * std::cos(t),
+                      (r.top + r.bottom) / 2 + (r.bottom - r.top) / 2 * std::sin(t)});
+  }
+  return points;
+}
+
+// Points along the segment, its ends left out.
+Probes OnSegment(tCPointF from, tCPointF to) {
+  Probes points;
+  for (int i = 2; i <= 8; ++i) {
+    const float t = i / 10.0f;
+    points.push_back({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+  }
+  return points;
+}
+
+Probes Joined(std::initializer_list<Probes> parts) {
+  Probes all;
+  for (const Probes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+}  // namespace
+
+TEST_F(ProgramSelectionDragCheckTest,
+       TheShapeBeingDraggedIsShownFollowsThePointerAndGoesWhenCancelled) {
+  struct SCase {
+    const char* name;
+    int kind;
+    // The drag goes through the corners, a leg at a time; the first look
+    // is after the first leg, the second at the end of the drag.
+    std::vector<tCPointF> corners;
+    Probes drawnFirst, erasedThen, drawnThen;
+  };
+  const tCPointF a{300.0f, 200.0f}, b{400.0f, 275.0f}, c{500.0f, 350.0f};
+  const std::vector<SCase> cases{
+      {"rectangle",
+       CSelectionTool::kRectangle,
+       {a, b, c},
+       Joined({OnSegment(a, {300, 275}), OnSegment(a, {400, 200}), OnSegment({400, 200}, b),
+               OnSegment({300, 275}, b)}),
+       Joined({OnSegment({400, 200}, b), OnSegment({300, 275}, b)}),
+       Joined({OnSegment({500, 200}, c), OnSegment({300, 350}, c)})},
+      {"ellipse",
+       CSelectionTool::kEllipse,
+       {a, b, c},
+       OnEllipse({300, 200, 400, 275}, {0, 45, 90, 135, 180, 225, 270, 315}),
+       OnEllipse({300, 200, 400, 275}, {0, 30, 45, 60, 90}),
+       OnEllipse({300, 200, 500, 350}, {0, 45, 90, 180, 270})},
+      {"lasso",
+       CSelectionTool::kLasso,
+       {a, {500, 200}, {400, 350}},
+       OnSegment(a, {500, 200}),
+       {},
+       Joined({OnSegment(a, {500, 200}), OnSegment({500, 200}, {400, 350})})},
+  };
+  constexpr int kStepsPerLeg = 12;
+  for (const SCase& sc : cases) {
+    SCOPED_TRACE(sc.name);
+    std::vector<tCPoint> drawnFirst, erasedThen, drawnThen;
+    const auto input = [&](CCanvas& canvas) {
+      drawnFirst = WindowPoints(canvas, sc.drawnFirst);
+      erasedThen = WindowPoints(canvas, sc.erasedThen);
+      drawnThen = WindowPoints(canvas, sc.drawnThen);
+      const std::vector<tCPoint> points = WindowPoints(canvas, Path(sc.corners, kStepsPerLeg));
+      std::vector<Step> steps{Step::Move(points.front().x, points.front().y),
+                              Step::Button(0, true, points.front().x, points.front().y)};
+      for (const tCPoint point : points) steps.push_back(Step::Move(point.x, point.y));
+      // Escape with the button still down cancels the shape.
+      steps.push_back(Step::Key(platform::kKeyEscape, true));
+      steps.push_back(Step::Key(platform::kKeyEscape, false));
+      steps.push_back(Step::Button(0, false, points.back().x, points.back().y));
+      return steps;
+    };
+    const size_t pathSteps = 1 + kStepsPerLeg * (sc.corners.size() - 1);
+    const std::vector<SStageResult> results =
+        Play({{PickBySelectionMessage(CSelectionTool::kToolId, sc.kind),
+               input,
+               {0, 2 + 1 + kStepsPerLeg, 2 + pathSteps}}});
+    ASSERT_EQ(results.size(), 1u);
+    const std::vector<WindowImage>& shots = results[0].shots;
+    ASSERT_EQ(shots.size(), 4u) << "before, after the first leg, at the end and after the release";
+    const auto changed = [&](const WindowImage& shot, const std::vector<tCPoint>& points) {
+      int count = 0;
+      for (const tCPoint p : points) {
+        const size_t at = static_cast<size_t>(p.y) * shot.width + p.x;
+        count += shot.pixels[at] != shots[0].pixels[at];
+      }
+      return count;
+    };
+    EXPECT_EQ(changed(shots[1], drawnFirst), static_cast<int>(drawnFirst.size()))
+        << "the band is drawn while the button is held";
+    EXPECT_EQ(changed(shots[2], erasedThen), 0) << "where it was is repainted as it moves on";
+    EXPECT_EQ(changed(shots[2], drawnThen), static_cast<int>(drawnThen.size()));
+    EXPECT_EQ(changed(shots[3], drawnThen), 0) << "and it goes when the shape is cancelled";
+    EXPECT_EQ(Count(results[0].selected), 0);
+  }
 }

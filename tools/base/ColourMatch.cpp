@@ -96,6 +96,7 @@ bool CColourMatch::Build(PixelARGB reference, float tolerance, int antiAlias) {
       for (size_t d = 0; d < m_byValue.size(); ++d)
         m_byValue[d] = DistanceMatch(d, tolerance, antiAlias);
     }
+    m_byValue.push_back(0);
   } catch (const std::bad_alloc&) {
     m_byValue.clear();
     return false;

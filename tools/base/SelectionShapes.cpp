@@ -2,11 +2,16 @@
 // a closed path with anti-aliased edges, each over every pixel of a
 // canvas-sized 16-bit target, and the magic wand's fill by colour match.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "framework/base/FloatRounding.h"
 #include "framework/base/LineGeometry.h"
@@ -349,23 +354,45 @@ int CSelectionTool::MagicWand(tCPointF point, CImNav16* target) {
 
 namespace {
 
-// Every cell's match, worked out a row at a time when the fill first asks
-// for the row and kept in the target's row, since the fill looks at most
-// cells three times: from the row above, from the row below and when it
-// fills the cell's run. Which cells the fill has reached is kept apart, a
-// bit each; the matches of cells it never reached are cleared at the end.
-// Paint is read a tile row at a time without creating tiles; a missing
-// tile reads as empty.
+// One bit a cell, 64 cells a word, a row of words for each row.
+class CellBits {
+ public:
+  void Resize(int width, int height) {
+    m_words = (static_cast<size_t>(width) + 63) / 64;
+    m_bits.assign(m_words * static_cast<size_t>(height), 0);
+  }
+  uint64_t* Row(int y) { return m_bits.data() + static_cast<size_t>(y) * m_words; }
+
+ private:
+  size_t m_words = 0;
+  std::vector<uint64_t> m_bits;
+};
+
+// The bits from first to last of a word (0..63 each, first <= last).
+uint64_t BitsBetween(int first, int last) {
+  const uint64_t upTo = last == 63 ? ~uint64_t{0} : (uint64_t{1} << (last + 1)) - 1;
+  return upTo & (~uint64_t{0} << first);
+}
+
+// Every cell's match, worked out a band of tiles at a time when the fill
+// first asks for one of its rows, each tile read from start to end, and
+// kept in the target's rows, with a bit for each cell that matches at all.
+// Which cells the fill has reached is kept apart, a bit each; the matches
+// of cells it never reached are cleared at the end. Paint is read without
+// creating tiles; a missing tile reads as empty.
 class WandMatches {
  public:
   WandMatches(PixelARGB reference, float tolerance, int antiAlias, CPaintCellMap* cells,
-              int width, int height)
-      : m_cells(cells), m_width(width) {
+              CImNav16* target)
+      : m_cells(cells),
+        m_target(target),
+        m_width(target->GetWidth()),
+        m_height(target->GetHeight()) {
     try {
       if (!m_match.Build(reference, tolerance, antiAlias)) return;
-      m_words = (static_cast<size_t>(width) + 63) / 64;
-      m_reached.resize(m_words * static_cast<size_t>(height), 0);
-      m_rowKept.resize(static_cast<size_t>(height), 0);
+      m_matching.Resize(m_width, m_height);
+      m_reached.Resize(m_width, m_height);
+      m_bandKept.resize(static_cast<size_t>(BandOf(m_height - 1) + 1), 0);
     } catch (const std::bad_alloc&) {
       m_valid = false;
     }
@@ -373,58 +400,127 @@ class WandMatches {
   // False when there was no memory for the matches.
   bool IsValid() const { return m_valid && m_match.IsValid(); }
 
-  // The target's row, holding the row's matches.
-  uint16_t* Row(CImNav16* target, int y) {
-    uint16_t* row = target->GetRow(y);
-    if (!m_rowKept[static_cast<size_t>(y)]) {
-      KeepRow(y, row);
-      m_rowKept[static_cast<size_t>(y)] = 1;
+  // The row's bits of the cells that match, their matches kept in the
+  // target's row.
+  const uint64_t* MatchingRow(int y) {
+    const int band = BandOf(y);
+    if (!m_bandKept[static_cast<size_t>(band)]) {
+      KeepBand(band);
+      m_bandKept[static_cast<size_t>(band)] = 1;
     }
-    return row;
+    return m_matching.Row(y);
   }
   // The row's bits of the cells the fill has reached.
-  uint64_t* ReachedRow(int y) { return m_reached.data() + static_cast<size_t>(y) * m_words; }
-  static bool Reached(const uint64_t* row, int x) { return (row[x >> 6] >> (x & 63)) & 1u; }
-  static void Reach(uint64_t* row, int x) { row[x >> 6] |= uint64_t{1} << (x & 63); }
+  uint64_t* ReachedRow(int y) { return m_reached.Row(y); }
   // The cells the fill never reached go back to 0.
-  void ClearUnreached(CImNav16* target) {
-    for (size_t y = 0; y < m_rowKept.size(); ++y) {
-      if (!m_rowKept[y]) continue;
-      uint16_t* row = target->GetRow(static_cast<int>(y));
-      const uint64_t* reached = ReachedRow(static_cast<int>(y));
-      for (int x = 0; x < m_width; ++x)
-        if (!Reached(reached, x)) row[x] = 0;
+  void ClearUnreached() {
+    const size_t words = (static_cast<size_t>(m_width) + 63) / 64;
+    for (int y = 0; y < m_height; ++y) {
+      if (!m_bandKept[static_cast<size_t>(BandOf(y))]) continue;
+      uint16_t* row = m_target->GetRow(y);
+      const uint64_t* matching = m_matching.Row(y);
+      const uint64_t* reached = m_reached.Row(y);
+      for (size_t k = 0; k < words; ++k)
+        for (uint64_t left = matching[k] & ~reached[k]; left; left &= left - 1)
+          row[k * 64 + static_cast<size_t>(std::countr_zero(left))] = 0;
     }
   }
 
  private:
-  void KeepRow(int y, uint16_t* row) const {
+  static constexpr int kSize = CPaintCellMap::kTileSize;
+  static int BandOf(int y) { return y / kSize; }
+
+  void KeepBand(int band) {
+    const int top = band * kSize;
+    const int bottom = std::min(m_height, top + kSize);
     const tCRect bounds = m_cells ? m_cells->GetBounds() : tCRect();
     const uint16_t empty = m_match(0);
-    const int painted = y < bounds.bottom ? std::min(m_width, static_cast<int>(bounds.right)) : 0;
-    constexpr int kSize = CPaintCellMap::kTileSize;
-    for (int x = 0; x < painted; x += kSize) {
-      const int end = std::min(painted, x + kSize);
-      CPaintCellMap::CPaintCellTile* tile = m_cells->GetTile(m_cells->GetTileIndex(x, y), 1);
-      const CPaintCell* cell = tile ? tile->GetCells() : nullptr;
-      if (!cell) {
-        std::fill(row + x, row + end, empty);
-        continue;
-      }
-      cell += (y & (kSize - 1)) * kSize;
-      for (int i = x; i < end; ++i) row[i] = m_match(cell[i - x].colour);
+    for (int y = top; y < bottom; ++y) {
+      uint16_t* row = m_target->GetRow(y);
+      const int painted = y < bounds.bottom ? std::min(m_width, static_cast<int>(bounds.right)) : 0;
+      std::fill(row + painted, row + m_width, empty);
     }
-    std::fill(row + painted, row + m_width, empty);
+    const int paintedRows = std::min(bottom, static_cast<int>(bounds.bottom));
+    const int paintedWidth = std::min(m_width, static_cast<int>(bounds.right));
+    for (int x = 0; x < paintedWidth && top < paintedRows; x += kSize) {
+      const int end = std::min(paintedWidth, x + kSize);
+      CPaintCellMap::CPaintCellTile* tile = m_cells->GetTile(m_cells->GetTileIndex(x, top), 1);
+      const CPaintCell* cell = tile ? tile->GetCells() : nullptr;
+      for (int y = top; y < paintedRows; ++y) {
+        uint16_t* row = m_target->GetRow(y);
+        if (cell)
+          m_match.MatchCells(cell + (y - top) * kSize, end - x, row + x);
+        else
+          std::fill(row + x, row + end, empty);
+      }
+    }
+    for (int y = top; y < bottom; ++y) MarkMatching(m_target->GetRow(y), m_matching.Row(y));
+  }
+  // A bit for each cell of the row whose match is not 0.
+  void MarkMatching(const uint16_t* row, uint64_t* matching) const {
+    for (int x = 0; x < m_width; x += 64) {
+      const int end = std::min(m_width, x + 64);
+      uint64_t bits = 0;
+      int i = x;
+#if defined(__SSE2__)
+      // Sixteen cells at a time: their zeros as bytes, then as bits.
+      const __m128i zero = _mm_setzero_si128();
+      for (; i + 16 <= end; i += 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 8));
+        const __m128i zeros =
+            _mm_packs_epi16(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero));
+        const auto nonZero = static_cast<uint64_t>(~_mm_movemask_epi8(zeros) & 0xFFFF);
+        bits |= nonZero << (i - x);
+      }
+#endif
+      for (; i < end; ++i) bits |= static_cast<uint64_t>(row[i] != 0) << (i - x);
+      matching[x >> 6] = bits;
+    }
   }
 
   CColourMatch m_match;
   bool m_valid = true;
   CPaintCellMap* m_cells;
+  CImNav16* m_target;
   int m_width;
-  size_t m_words = 0;
-  std::vector<uint64_t> m_reached;
-  std::vector<uint8_t> m_rowKept;
+  int m_height;
+  CellBits m_matching;
+  CellBits m_reached;
+  std::vector<uint8_t> m_bandKept;
 };
+
+// The first cell left of x (x itself not looked at) where the run of open
+// cells ends, -1 past the row's start; open cells match and are not yet
+// reached.
+int RunStartLeftOf(const uint64_t* matching, const uint64_t* reached, int x) {
+  int k = x >> 6;
+  const int bit = x & 63;
+  uint64_t closed = bit == 0 ? 0 : (~matching[k] | reached[k]) & ((uint64_t{1} << bit) - 1);
+  while (!closed) {
+    if (--k < 0) return -1;
+    closed = ~matching[k] | reached[k];
+  }
+  return k * 64 + 63 - std::countl_zero(closed);
+}
+
+// The first closed cell right of x, width when there is none.
+int RunEndRightOf(const uint64_t* matching, const uint64_t* reached, int x, int width) {
+  const int words = (width + 63) / 64;
+  int k = (x + 1) >> 6;
+  if (x + 1 >= width) return width;
+  uint64_t closed = (~matching[k] | reached[k]) & (~uint64_t{0} << ((x + 1) & 63));
+  while (!closed) {
+    if (++k >= words) return width;
+    closed = ~matching[k] | reached[k];
+  }
+  return std::min(width, k * 64 + std::countr_zero(closed));
+}
+
+void Reach(uint64_t* reached, int first, int last) {
+  for (int k = first >> 6; k <= last >> 6; ++k)
+    reached[k] |= BitsBetween(k == first >> 6 ? first & 63 : 0, k == last >> 6 ? last & 63 : 63);
+}
 
 }  // namespace
 
@@ -432,10 +528,15 @@ uint16_t CSelectionTool::WandMatch(PixelARGB reference, PixelARGB colour) const 
   return CColourMatch::Weigh(reference, colour, tolerance, antiAlias);
 }
 
+// A fill by spans: each seed's run of matching cells is taken whole, and
+// each stretch of matching cells not yet reached in the rows beside it,
+// from a cell before the run to a cell after it so that regions also join
+// through corners, becomes a seed. The region is the matching cells joined
+// to the seed through any of their eight neighbours, whatever the order.
 int CSelectionTool::FillWandRegion(tCPoint seed, CImNav16* target, CPaintCellMap* cells) {
   const int width = target->GetWidth();
   const int height = target->GetHeight();
-  WandMatches matches(referenceColour, tolerance, antiAlias, cells, width, height);
+  WandMatches matches(referenceColour, tolerance, antiAlias, cells, target);
   if (!matches.IsValid()) return kResultOutOfMemory;
   std::vector<tCPoint> seeds;
   const auto push = [&](int x, int y) {
@@ -449,51 +550,36 @@ int CSelectionTool::FillWandRegion(tCPoint seed, CImNav16* target, CPaintCellMap
   // The target holds matches from here on; only reached cells keep theirs.
   struct SClearAtEnd {
     WandMatches& matches;
-    CImNav16* target;
-    ~SClearAtEnd() { matches.ClearUnreached(target); }
-  } clear{matches, target};
+    ~SClearAtEnd() { matches.ClearUnreached(); }
+  } clear{matches};
   if (!push(seed.x, seed.y)) return kResultSuccess;
+  bool first = true;
   while (!seeds.empty()) {
     const tCPoint at = seeds.back();
     seeds.pop_back();
     const int y = at.y;
-    const uint16_t* match = matches.Row(target, y);
+    const uint64_t* matching = matches.MatchingRow(y);
     uint64_t* reached = matches.ReachedRow(y);
-    WandMatches::Reach(reached, at.x);
-    int leftEnd = at.x;
-    for (int x = at.x - 1; x >= 0; --x) {
-      leftEnd = x;
-      if (WandMatches::Reached(reached, x) || match[x] == 0) break;
-      WandMatches::Reach(reached, x);
-    }
-    int rightEnd = at.x;
-    if (at.x < width - 1) {
-      int x = at.x + 1;
-      for (; x < width && !WandMatches::Reached(reached, x) && match[x] != 0; ++x)
-        WandMatches::Reach(reached, x);
-      rightEnd = std::min(x, width - 1);
-    }
-    // The rows beside, one pixel beyond both ends, so that regions also
-    // join through corners.
+    if (!first && (reached[at.x >> 6] >> (at.x & 63) & 1u)) continue;
+    // The clicked cell is the region's even when it matches nothing.
+    first = false;
+    const int left = RunStartLeftOf(matching, reached, at.x) + 1;
+    const int right = RunEndRightOf(matching, reached, at.x, width) - 1;
+    Reach(reached, left, right);
+    const int scanFirst = std::max(0, left - 1);
+    const int scanLast = std::min(width - 1, right + 1);
     for (const int ny : {y + 1, y - 1}) {
       if (ny < 0 || ny >= height) continue;
-      const uint16_t* besideMatch = matches.Row(target, ny);
+      const uint64_t* besideMatching = matches.MatchingRow(ny);
       const uint64_t* besideReached = matches.ReachedRow(ny);
-      bool inRun = false;
-      for (int x = leftEnd; x <= rightEnd; ++x) {
-        // Reached cells leave the run as it was: a word of them is passed
-        // over at once.
-        if ((x & 63) == 0 && x + 63 <= rightEnd && besideReached[x >> 6] == ~uint64_t{0}) {
-          x += 63;
-          continue;
-        }
-        if (WandMatches::Reached(besideReached, x)) continue;
-        if (besideMatch[x] == 0) {
-          inRun = false;
-        } else if (!inRun) {
-          inRun = true;
-          if (!push(x, ny)) return kResultSuccess;
-        }
+      uint64_t carry = 0;
+      for (int k = scanFirst >> 6; k <= scanLast >> 6; ++k) {
+        const uint64_t span = BitsBetween(k == scanFirst >> 6 ? scanFirst & 63 : 0,
+                                          k == scanLast >> 6 ? scanLast & 63 : 63);
+        const uint64_t open = besideMatching[k] & ~besideReached[k] & span;
+        for (uint64_t starts = open & ~(open << 1 | carry); starts; starts &= starts - 1)
+          if (!push(k * 64 + std::countr_zero(starts), ny)) return kResultSuccess;
+        carry = open >> 63;
       }
     }
   }

@@ -43,8 +43,11 @@ CTN2CursorManager::~CTN2CursorManager() {
 
 void CTN2CursorManager::SetCanvas(CCanvas* shown) {
   if (canvas && canvas->GetViewOverlay() == this) canvas->SetViewOverlay(nullptr);
+  if (canvas && canvas->GetLassoPath() == &canvasLassoPath) canvas->SetLassoPath(nullptr);
   canvas = shown;
-  if (canvas) canvas->SetViewOverlay(this);
+  if (!canvas) return;
+  canvas->SetViewOverlay(this);
+  canvas->SetLassoPath(&canvasLassoPath);
 }
 
 CWidget* CTN2CursorManager::HostWidget() const { return canvas ? canvas->GetWidget() : nullptr; }

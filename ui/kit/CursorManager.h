@@ -7,6 +7,7 @@
 #include "framework/base/PenSample.h"
 #include "framework/imaging/PixelARGB.h"
 #include "ui/kit/CursorCodes.h"
+#include "ui/kit/CursorLassoPath.h"
 #include "ui/kit/OutlineState.h"
 #include "ui/manager/PointerImageUpdater.h"
 #include "ui/manager/UIBaseObject.h"
@@ -65,8 +66,8 @@ class CTN2CursorManager : public CTN3UIBaseObject,
   CTN2CursorManager();
   ~CTN2CursorManager() override;
 
-  // The canvas becomes the one whose view this manager draws over; not
-  // owned.
+  // The canvas becomes the one whose view this manager draws over, and
+  // whose rubber bands it keeps and draws; not owned.
   void SetCanvas(CCanvas* canvas);
   CCanvas* GetCanvas() const { return canvas; }
 
@@ -130,6 +131,8 @@ class CTN2CursorManager : public CTN3UIBaseObject,
   // window pixels (SelectionMarquee.cpp).
   void BeginEllipseMarquee(tCPointF p0, tCPointF p1, int redraw);
   void UpdateEllipseMarquee(tCPointF p0, tCPointF p1, int redraw);
+  // The marquee's ring taken off and its corners forgotten.
+  void EndEllipseMarquee(int redraw);
   void BeginLasso(tCPointF first);
   void AppendLassoPoint(tCPointF point, int redraw);
   void MoveLassoEnd(tCPointF point, int redraw);
@@ -152,6 +155,9 @@ class CTN2CursorManager : public CTN3UIBaseObject,
   // The outline suspended and its area invalidated, so that the next
   // redraw removes it; UpdateOutline's answer.
   int OutlineOff(const SPenSample* sample, int redraw);
+  // A marquee or lasso is on the screen and the pen or button that shapes
+  // it is down.
+  bool DraggingSelectionShape() const;
   // The custom cursor of the code shown; the rest of UpdateCursor's steps.
   void ShowCode(CBackdrop* backdrop, CursorCode code, const SPenSample* sample, int redraw);
   // One pass of UpdateOutline: the state in next, 2 when none can be shown.
@@ -189,6 +195,7 @@ class CTN2CursorManager : public CTN3UIBaseObject,
   int32_t fadeToolCursors = 0;
   int32_t preciseCursorOpacity = 255;
   tCArray<tCPointF> lassoPath;
+  CCursorLassoPath canvasLassoPath{*this};
   tCPointF corners[4];
   // The lighting of the shape being drawn.
   const CTN3Renderer* lighting = nullptr;

@@ -37,6 +37,9 @@ void CTN2CursorManager::UpdateCursor(CWidget* target, const SPenSample* sample, 
     return;
   }
   app->UpdateCustomCursor();
+  // The pointer moving on while a drag shapes the selection's marquee or
+  // lasso leaves the shape on the screen until the drag ends it.
+  if (DraggingSelectionShape()) return;
   CursorCode code = cursor_code::kPlainPointer;
   QueryBackdrop(kQueryCursor, target, PayloadOf(&code));
   if (code == cursor_code::kNoWish) code = cursor_code::kPlainPointer;
@@ -45,6 +48,13 @@ void CTN2CursorManager::UpdateCursor(CWidget* target, const SPenSample* sample, 
     outline.shape = code;
   }
   ShowCode(backdrop, code, sample, redraw);
+}
+
+bool CTN2CursorManager::DraggingSelectionShape() const {
+  if (outline.shape != outline_shape::kEllipseMarquee && outline.shape != outline_shape::kLasso)
+    return false;
+  CAppBase* app = GetApp();
+  return PenDown() || (app && app->IsLeftButtonDown());
 }
 
 void CTN2CursorManager::ShowCode(CBackdrop* backdrop, CursorCode code, const SPenSample* sample,

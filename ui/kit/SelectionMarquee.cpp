@@ -75,6 +75,20 @@ void CTN2CursorManager::UpdateEllipseMarquee(tCPointF p0, tCPointF p1, int redra
   lastPenDown = penDown;
 }
 
+void CTN2CursorManager::EndEllipseMarquee(int redraw) {
+  if (!HostWidget()) return;
+  const int penDown = PenDown();
+  if (outline.shape == outline_shape::kEllipseMarquee && lassoPath.GetCount() == 2) {
+    outline.suspended = 1;
+    InvalidateEllipse(MarqueeState(outline, lassoPath[0], lassoPath[1]));
+  }
+  lassoPath.RemoveAll();
+  outline.shape = outline_shape::kNone;
+  Redraw(redraw);
+  lastPenDown = penDown;
+  outline.suspended = 0;
+}
+
 void CTN2CursorManager::BeginLasso(tCPointF first) {
   UpdateCursor(nullptr, nullptr, 1);
   lassoPath.RemoveAll();

@@ -224,9 +224,15 @@ TEST_F(CursorManagerTest, TheBackbonesCanvasAnnouncementsMoveTheOverlay) {
   cursors->OnMessage(CTN2CursorManager::kMessageCanvasChanged, nullptr, PayloadOf(&other), 1);
   EXPECT_EQ(cursors->GetCanvas(), &other);
   EXPECT_EQ(other.GetViewOverlay(), cursors.get());
+  // The rubber bands go with the overlay; the canvas left keeps its own.
+  CCanvasLassoPath* drawn = other.GetLassoPath();
+  EXPECT_NE(drawn, canvas.GetLassoPath());
+  drawn->BeginLasso({3, 4});
+  EXPECT_EQ(cursors->GetLassoPath().GetCount(), 1);
   // Without a canvas there is no answer and no outline.
   cursors->OnMessage(CTN2CursorManager::kMessageCanvasChanged, nullptr, 0, 1);
   EXPECT_EQ(other.GetViewOverlay(), nullptr);
+  EXPECT_NE(other.GetLassoPath(), drawn);
   EXPECT_EQ(cursors->UpdateOutline(nullptr, 0), CTN2CursorManager::kOutlineNotShown);
   cursors->UpdateCursor(view, nullptr, 0);
   EXPECT_EQ(cursors->GetCursorCode(), cursor_code::kPlainPointer);

@@ -208,6 +208,66 @@ TEST_F(OutlineDrawingTest, TheMarqueeAndLassoOperationsKeepTheirPath) {
   EXPECT_TRUE(view->rects.empty());
 }
 
+TEST_F(OutlineDrawingTest, TheCanvasRubberBandsAreTheMarqueeAndTheLasso) {
+  CCanvasLassoPath* band = canvas.GetLassoPath();
+  const PixelARGB flat = Lit(kTintedGrey, 0.0f, 0.0f, 0.0f);
+  // The ellipse a drag shapes, shown at once and taken off at its end.
+  band->BeginLasso({100, 100});
+  band->ShowRubberEllipse({100, 100}, {140, 120}, 0);
+  auto image = Plain(kGrey);
+  cursors->DrawOutline({0, 0, kWidth, kHeight}, image.get());
+  EXPECT_EQ(At(image.get(), 140, 110), flat);
+  view->rects.clear();
+  band->EndRubberEllipse({100, 100}, {140, 120}, 0);
+  EXPECT_EQ(band->GetLassoCount(), 0);
+  EXPECT_TRUE(Invalidated()[110 * kWidth + 140]) << "the ring's place is repainted";
+  auto after = Plain(kGrey);
+  cursors->DrawOutline({0, 0, kWidth, kHeight}, after.get());
+  for (PixelARGB p : Pixels(after.get())) ASSERT_EQ(p, kGrey);
+  // Ending a marquee that was never shown repaints nothing.
+  view->rects.clear();
+  band->EndRubberEllipse({}, {}, 0);
+  EXPECT_TRUE(view->rects.empty());
+
+  // A polygon's rubber line follows the pointer; its points read back
+  // with the index held to the path.
+  band->BeginLasso({50, 50});
+  band->AppendLassoPoint({150, 50}, 0);
+  band->AppendLassoPoint({150, 60}, 0);
+  band->AddLassoPoint({150, 120}, 0);
+  band->SetLassoPoint(0, {60, 50}, 0);
+  ASSERT_EQ(band->GetLassoCount(), 3);
+  EXPECT_EQ(band->GetLassoPoint(-3), tCPointF(60, 50));
+  EXPECT_EQ(band->GetLassoPoint(7), tCPointF(150, 120));
+  auto line = Plain(kGrey);
+  cursors->DrawOutline({0, 0, kWidth, kHeight}, line.get());
+  EXPECT_EQ(At(line.get(), 150, 85), flat);
+  EXPECT_EQ(At(line.get(), 100, 50), flat);
+  EXPECT_EQ(At(line.get(), 55, 50), kGrey) << "the first point moved on";
+  band->EndLasso(0);
+  EXPECT_EQ(band->GetLassoCount(), 0);
+  EXPECT_EQ(band->GetLassoPoint(0), tCPointF());
+}
+
+TEST_F(OutlineDrawingTest, ALassoBeingDraggedStaysWhileThePointerMovesOn) {
+  const auto drawnAt = [&](int x, int y) {
+    auto image = Plain(kGrey);
+    cursors->DrawOutline({0, 0, kWidth, kHeight}, image.get());
+    return At(image.get(), x, y) != kGrey;
+  };
+  const platform::WindowHandle window = GetMainWindow()->GetHandle();
+  backend().InjectMouseButton(window, 0, true, 50, 50);
+  cursors->BeginLasso({50, 50});
+  cursors->AppendLassoPoint({150, 50}, 0);
+  ASSERT_TRUE(drawnAt(100, 50));
+  cursors->UpdateCursor(view, nullptr, 0);
+  EXPECT_TRUE(drawnAt(100, 50)) << "the drag goes on";
+  // Once the button is up the pointer's own image takes its place.
+  backend().InjectMouseButton(window, 0, false, 150, 50);
+  cursors->UpdateCursor(view, nullptr, 0);
+  EXPECT_FALSE(drawnAt(100, 50));
+}
+
 TEST_F(OutlineDrawingTest, TheCanvasViewDrawsTheOutlineAfterItsOwnDrawing) {
   OutlineTool shown(tool_id::kEraser);
   shown.nib = 40.0f;
