@@ -2,8 +2,6 @@
 // and grains this build wrote: the chooser's hand-over, the dial's paper
 // message in normal mode, and the modal pane that leaves the painting
 // alone and hands its settings back.
-#include "ui/panes/CanvasPane.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,13 +11,16 @@
 
 #include "content/library/CanvasPreset.h"
 #include "content/library/CanvasPresetManager.h"
+#include "content/library/ResourceCategory.h"
 #include "content/library/ResourceCollection.h"
 #include "content/stickers/StickerManager.h"
 #include "framework/base/FileRef.h"
 #include "paint/CanvasInfo.h"
 #include "paint/layers/LayerMessages.h"
 #include "tests/ui/pickers/CustomPickerTesting.h"
+#include "ui/dialogs/NewFile.h"
 #include "ui/kit/MenuManager.h"
+#include "ui/panes/CanvasPane.h"
 #include "ui/panes/ContentPanes.h"
 #include "ui/panes/GrainPane.h"
 #include "ui/panes/StickerPane.h"
@@ -40,7 +41,8 @@ class PaperStack : public tCCmdTarget {
       *PointerOf<uint32_t>(payload) = canvasColour;
       return 0;
     }
-    if (code != layer_message::kPaperSettings) return 0;
+    if (code != layer_message::kPaperSettings)
+      return rest ? rest->OnMessage(code, sender, payload, set) : 0;
     auto* info = reinterpret_cast<CCanvasInfo*>(sender);
     if (set)
       sets.push_back(*info);
@@ -52,6 +54,8 @@ class PaperStack : public tCCmdTarget {
   std::vector<CCanvasInfo> sets;
   CStickerManager* stickers = nullptr;
   uint32_t canvasColour = 0xFFFFFFFFu;
+  // Hears what the stack does not answer, when set.
+  tCCmdTarget* rest = nullptr;
 };
 
 // Whoever asked a pane for its answer.
@@ -226,6 +230,52 @@ TEST_F(CanvasPaneTest, TheStickerPaneListsTheBuiltInSheets) {
   manager.ReleasePane(sheets);
   manager.DeleteClosedPanes();
   stack.stickers = nullptr;
+}
+
+// The new-painting dialog edits its paper in the canvas pane over itself:
+// the pane opens modal on the painting's paper, once however often asked,
+// leaves the painting alone and hands its settings back on OK, which the
+// new painting then takes; a preset from the dialog's canvas menu does
+// the same.
+TEST_F(CanvasPaneTest, TheNewPaintingDialogEditsItsPaperInTheModalCanvasPane) {
+  stack.paper.colour = 0xFF405060u;
+  stack.rest = &backbone;
+  auto* dialog = new CTN3NewFile();
+  ASSERT_EQ(dialog->BuildFrame(nullptr, nullptr, 0, 0), 0);
+  manager.AddOpenPane(dialog);
+  ASSERT_EQ(dialog->Open(0, 0, 0, 0, nullptr), 0);
+  ASSERT_EQ(dialog->OpenCanvasPane(), 0);
+  auto* canvas = dynamic_cast<CTN3CanvasPane*>(dialog->GetCanvasPane());
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_TRUE(canvas->IsModal());
+  EXPECT_TRUE(canvas->IsOpen());
+  ASSERT_NE(canvas->GetWorkingPreset(), nullptr);
+  EXPECT_EQ(canvas->GetWorkingPreset()->GetCanvasInfo()->colour, 0xFF405060u);
+  ASSERT_EQ(dialog->OpenCanvasPane(), 0);
+  EXPECT_EQ(dialog->GetCanvasPane(), canvas);
+  stack.sets.clear();
+  ASSERT_EQ(canvas->OnDialChanged(CTN3CanvasPane::kDepthDialId, -0.4f, 0), 0);
+  canvas->Accept(CTN3ControlPane::kOkId);
+  platform::headless::RunUntilIdle(100);
+  manager.DeleteClosedPanes();
+  EXPECT_TRUE(stack.sets.empty());
+  EXPECT_EQ(dialog->GetCanvasPane(), nullptr);
+  EXPECT_FLOAT_EQ(dialog->GetCanvasPreset()->GetCanvasInfo()->grainDepth, -0.4f);
+
+  CTN3ResourceCollection* library = presets->GetPresetCollection();
+  ASSERT_NE(library, nullptr);
+  CTN3ResourceCategory* category = nullptr;
+  for (int i = 0; i < library->GetCategoryCount() && !category; ++i)
+    if (library->GetCategory(i)->GetItemCount() > 0) category = library->GetCategory(i);
+  ASSERT_NE(category, nullptr);
+  CTN3CanvasPreset first;
+  ASSERT_EQ(first.LoadFromFile(category->GetItem(0)), 0);
+  constexpr int kOffset = CTN3ResourceCollection::kMenuValueOffset;
+  EXPECT_EQ(dialog->OnMenuChoice(category->GetSerial() + kOffset, kOffset), 2);
+  EXPECT_EQ(dialog->GetCanvasPreset()->GetCanvasInfo()->colour, first.GetCanvasInfo()->colour);
+  EXPECT_FLOAT_EQ(dialog->GetCanvasPreset()->GetCanvasInfo()->grainDepth,
+                  first.GetCanvasInfo()->grainDepth);
+  manager.ReleasePane(dialog);
 }
 
 }  // namespace
