@@ -1,6 +1,6 @@
 // The buttons of the sticker and custom picker libraries in the program on
-// the headless display: the sticker pane's import button opens the sticker
-// importer and its create button the sticker creator; the picker pane's
+// the headless display: the sticker pane's import button makes way for the
+// sticker importer and its create button opens the sticker creator; the picker pane's
 // create button, and its menu's create entry, open the capture frame that
 // saves into the shown category's user folder, and do nothing while the
 // recent pickers are shown.
@@ -63,6 +63,7 @@ class LibraryButtonsApp : public CDWKApp {
     if (!pane) return;
     stickerPane = 1;
     Click(*pane, CTN3StickerPane::kImportId);
+    paneShownWithImporter = pane->IsShown();
     const auto* importer = dynamic_cast<CStickerImportDlg*>(ui->GetStickerImporter());
     importerShown = importer && importer->IsShown();
     if (importer) const_cast<CStickerImportDlg*>(importer)->Close();
@@ -110,6 +111,7 @@ class LibraryButtonsApp : public CDWKApp {
   int ticks = 0;
   int stickerPane = 0;
   int importerShown = 0;
+  int paneShownWithImporter = -1;
   int creatorOpen = 0;
   std::string mineFolder;
   SCapture fromButton;
@@ -126,6 +128,7 @@ TEST_F(LibraryPaneButtonsRunTest,
             0);
   EXPECT_EQ(app.stickerPane, 1);
   EXPECT_EQ(app.importerShown, 1);
+  EXPECT_EQ(app.paneShownWithImporter, 0) << "the importer lies under the panes' windows";
   EXPECT_EQ(app.creatorOpen, 1);
   ASSERT_FALSE(app.mineFolder.empty());
   EXPECT_EQ(app.fromButton.open, 1);

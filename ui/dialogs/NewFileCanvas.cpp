@@ -55,6 +55,8 @@ int CTN3NewFile::ShowPresetMenu(CWidget* anchor) {
   if (!menus || !fixed) return 0;
   m_presetMenu.reset(new (std::nothrow) CTextList());
   if (!m_presetMenu) return kResultCreateFailed;
+  // A built menu's choices name the menu by its list's id.
+  m_presetMenu->SetId(kPresetMenu);
   for (int row = 0; row < fixed->GetCount(); ++row)
     m_presetMenu->Add(fixed->GetString(row), fixed->GetValue(row));
   if (CTN3ResourceCollection* collection = CanvasPresets())

@@ -116,6 +116,8 @@ int CTN3StickerPane::OnControlClicked(CTN2Control* control, int64_t payload) {
       ShowCommandMenu(kPaneMenu);
       return kResultHandled;
     case kImportId:
+      // The importer lies in the main window, under every pane's window.
+      Close(0, 1, 0, 0);
       RunPaneCommand(kImportSheetCommand, CommandParameter());
       return kResultHandled;
     case kCreateId:

@@ -17,6 +17,7 @@
 #include "framework/base/FileRef.h"
 #include "paint/CanvasInfo.h"
 #include "paint/layers/LayerMessages.h"
+#include "platform/MessageQueue.h"
 #include "tests/ui/pickers/CustomPickerTesting.h"
 #include "ui/dialogs/NewFile.h"
 #include "ui/kit/MenuManager.h"
@@ -233,24 +234,48 @@ TEST_F(CanvasPaneTest, TheStickerPaneListsTheBuiltInSheets) {
 }
 
 // The new-painting dialog edits its paper in the canvas pane over itself:
-// the pane opens modal on the painting's paper, once however often asked,
-// leaves the painting alone and hands its settings back on OK, which the
-// new painting then takes; a preset from the dialog's canvas menu does
-// the same.
+// its canvas menu's first entry opens the pane modal on the dialog's
+// paper, once however often asked; the pane leaves the painting alone
+// and hands its settings back on OK. A preset of the menu's categories
+// becomes the paper as well.
 TEST_F(CanvasPaneTest, TheNewPaintingDialogEditsItsPaperInTheModalCanvasPane) {
+  CTN3MenuManager menus;
+  manager.SetMenuManager(&menus);
   stack.paper.colour = 0xFF405060u;
   stack.rest = &backbone;
   auto* dialog = new CTN3NewFile();
   ASSERT_EQ(dialog->BuildFrame(nullptr, nullptr, 0, 0), 0);
   manager.AddOpenPane(dialog);
   ASSERT_EQ(dialog->Open(0, 0, 0, 0, nullptr), 0);
-  ASSERT_EQ(dialog->OpenCanvasPane(), 0);
+  // The menu's rows: the canvas settings, a line, then the categories.
+  const auto choose = [&](std::vector<int> positions) {
+    headless.GetMenus().ScriptChoice(positions);
+    dialog->ShowPresetMenu(nullptr);
+    platform::Message message;
+    while (platform::PeekMessage(
+        message, {0, platform::kMessageMenuClosed, platform::kMessageMenuCommand}, true)) {
+      menus.OnMenuCommand(&message);
+      menus.OnMenuClosed(&message);
+    }
+  };
+
+  CTN3ResourceCollection* library = presets->GetPresetCollection();
+  ASSERT_NE(library, nullptr);
+  ASSERT_GT(library->GetCategoryCount(), 0);
+  CTN3CanvasPreset first;
+  ASSERT_EQ(first.LoadFromFile(library->GetCategory(0)->GetItem(0)), 0);
+  choose({2, 0});
+  EXPECT_EQ(dialog->GetCanvasPreset()->GetCanvasInfo()->colour, first.GetCanvasInfo()->colour);
+  EXPECT_FLOAT_EQ(dialog->GetCanvasPreset()->GetCanvasInfo()->grainDepth,
+                  first.GetCanvasInfo()->grainDepth);
+
+  choose({0});
   auto* canvas = dynamic_cast<CTN3CanvasPane*>(dialog->GetCanvasPane());
   ASSERT_NE(canvas, nullptr);
   EXPECT_TRUE(canvas->IsModal());
   EXPECT_TRUE(canvas->IsOpen());
   ASSERT_NE(canvas->GetWorkingPreset(), nullptr);
-  EXPECT_EQ(canvas->GetWorkingPreset()->GetCanvasInfo()->colour, 0xFF405060u);
+  EXPECT_EQ(canvas->GetWorkingPreset()->GetCanvasInfo()->colour, first.GetCanvasInfo()->colour);
   ASSERT_EQ(dialog->OpenCanvasPane(), 0);
   EXPECT_EQ(dialog->GetCanvasPane(), canvas);
   stack.sets.clear();
@@ -261,21 +286,8 @@ TEST_F(CanvasPaneTest, TheNewPaintingDialogEditsItsPaperInTheModalCanvasPane) {
   EXPECT_TRUE(stack.sets.empty());
   EXPECT_EQ(dialog->GetCanvasPane(), nullptr);
   EXPECT_FLOAT_EQ(dialog->GetCanvasPreset()->GetCanvasInfo()->grainDepth, -0.4f);
-
-  CTN3ResourceCollection* library = presets->GetPresetCollection();
-  ASSERT_NE(library, nullptr);
-  CTN3ResourceCategory* category = nullptr;
-  for (int i = 0; i < library->GetCategoryCount() && !category; ++i)
-    if (library->GetCategory(i)->GetItemCount() > 0) category = library->GetCategory(i);
-  ASSERT_NE(category, nullptr);
-  CTN3CanvasPreset first;
-  ASSERT_EQ(first.LoadFromFile(category->GetItem(0)), 0);
-  constexpr int kOffset = CTN3ResourceCollection::kMenuValueOffset;
-  EXPECT_EQ(dialog->OnMenuChoice(category->GetSerial() + kOffset, kOffset), 2);
-  EXPECT_EQ(dialog->GetCanvasPreset()->GetCanvasInfo()->colour, first.GetCanvasInfo()->colour);
-  EXPECT_FLOAT_EQ(dialog->GetCanvasPreset()->GetCanvasInfo()->grainDepth,
-                  first.GetCanvasInfo()->grainDepth);
   manager.ReleasePane(dialog);
+  manager.SetMenuManager(nullptr);
 }
 
 }  // namespace
