@@ -14,13 +14,16 @@
 #include "content/library/ResourceCategory.h"
 #include "content/library/ResourceCollection.h"
 #include "content/stickers/StickerManager.h"
+#include "framework/app/WinWindow.h"
 #include "framework/base/FileRef.h"
+#include "framework/widgets/Backdrop.h"
 #include "paint/CanvasInfo.h"
 #include "paint/layers/LayerMessages.h"
 #include "platform/MessageQueue.h"
 #include "tests/ui/pickers/CustomPickerTesting.h"
 #include "ui/dialogs/NewFile.h"
 #include "ui/kit/MenuManager.h"
+#include "ui/manager/PaneFactory.h"
 #include "ui/panes/CanvasPane.h"
 #include "ui/panes/ContentPanes.h"
 #include "ui/panes/GrainPane.h"
@@ -74,6 +77,23 @@ class Requester : public tCCmdTarget {
   tCString path;
   CCanvasInfo paper;
 };
+
+// A pane that only notes its openings and the value it was opened with.
+template <int kId>
+class NotedPane : public CTN3Pane {
+ public:
+  NotedPane() : CTN3Pane(kId) {}
+  int BuildFrame(tCCmdTarget*, CWidget*, int64_t, int64_t) override { return 0; }
+  int Open(int, int, int64_t first, int64_t, tCCmdTarget*) override {
+    ++opens;
+    value = first;
+    return 0;
+  }
+  static inline int opens = 0;
+  static inline int64_t value = 0;
+};
+using FloatingColourPane = NotedPane<122200>;
+using PreciseColourPane = NotedPane<112181>;
 
 class TestCanvasPane : public CTN3CanvasPane {
  public:
@@ -231,6 +251,49 @@ TEST_F(CanvasPaneTest, TheStickerPaneListsTheBuiltInSheets) {
   manager.ReleasePane(sheets);
   manager.DeleteClosedPanes();
   stack.stickers = nullptr;
+}
+
+// A press on the paper colour swatch held longer than half a second opens
+// the floating colour picker on the paper's colour and no click follows;
+// a shorter one is a click, which opens the precise colour pane.
+TEST_F(CanvasPaneTest, HoldingTheSwatchOpensTheFloatingColourPickerAndAClickThePreciseOne) {
+  CTN3PaneClassRegistration floating{122200, ConstructPane<FloatingColourPane>};
+  CTN3PaneClassRegistration precise{112181, ConstructPane<PreciseColourPane>};
+  stack.paper.colour = 0xFF405060u;
+  TestCanvasPane& canvas = OpenCanvasPane(0, nullptr);
+  auto* window = dynamic_cast<CWinWindow*>(canvas.GetFloatingWindow());
+  CWidget* swatch = canvas.GetWidget()->FindChildById(CTN3CanvasPane::kColourId);
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(swatch, nullptr);
+  tCPoint at(swatch->GetWidth() / 2, swatch->GetHeight() / 2);
+  swatch->LocalToRootPoint(at);
+  dynamic_cast<CBackdrop*>(window->GetBackdrop())->ScreenToLocalPoint(at);
+  using Step = platform::headless::HeadlessBackend::InputStep;
+  const auto press = [&](bool released) {
+    std::vector<Step> steps{Step::Move(at.x, at.y), Step::Button(0, true, at.x, at.y)};
+    if (released) steps.push_back(Step::Button(0, false, at.x, at.y));
+    headless.GetBackend().ScriptInput(window->GetHandle(), steps);
+    platform::headless::RunUntilIdle(1000);
+    if (!released) {
+      headless.GetBackend().ScriptInput(window->GetHandle(), {Step::Button(0, false, at.x, at.y)});
+      platform::headless::RunUntilIdle(1000);
+    }
+  };
+  press(false);
+  EXPECT_EQ(FloatingColourPane::opens, 1);
+  EXPECT_EQ(static_cast<uint32_t>(FloatingColourPane::value), 0xFF405060u);
+  EXPECT_EQ(PreciseColourPane::opens, 0);
+  press(true);
+  EXPECT_EQ(FloatingColourPane::opens, 1);
+  EXPECT_EQ(PreciseColourPane::opens, 1);
+  // The floating picker's answer, addressed to this pane, is the paper's
+  // colour; one to another pane is not.
+  stack.sets.clear();
+  canvas.OnMessage(CTN3CanvasPane::kFloatingColourChosen, &stack, 0xFF112233u, 1);
+  EXPECT_TRUE(stack.sets.empty());
+  canvas.OnMessage(CTN3CanvasPane::kFloatingColourChosen, &canvas, 0xFF112233u, 1);
+  ASSERT_EQ(stack.sets.size(), 1u);
+  EXPECT_EQ(stack.sets[0].colour, 0xFF112233u);
 }
 
 // The new-painting dialog edits its paper in the canvas pane over itself:
