@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <new>
 
+#include "canvas/PaperPreview.h"
 #include "content/library/CanvasPreset.h"
 #include "content/library/CanvasPresetManager.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/Progress.h"
 #include "framework/base/Result.h"
+#include "framework/text/TextList.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
 #include "ui/dialogs/SizeUnits.h"
@@ -106,8 +108,6 @@ void CTN3NewFile::BindImageControls() {
   for (int id : {kPresetButton, kImageMenuButton})
     if (CWidget* widget = FindWidget(id))
       m_controls.Bind<CTN3PushButton>(widget, this, kMenuButtonLabel, -1);
-  // The canvas presets come later: their button waits.
-  if (CTN2Control* presets = m_controls.Find(kPresetButton)) presets->SetActive(0, 1, 0);
   for (int id : {kPaperPreview, kImageThumbnail}) {
     CWidget* widget = FindWidget(id);
     if (!widget) continue;
@@ -115,8 +115,6 @@ void CTN3NewFile::BindImageControls() {
     CTN2Control* button = m_controls.Bind<CTN2Button>(widget, this, 0, -1);
     if (button) button->SetToolTipId(id == kPaperPreview ? kCanvasSettingsItem : kChooseImageItem);
   }
-  // So does the canvas-settings pane.
-  if (CTN2Control* paper = m_controls.Find(kPaperPreview)) paper->Disable();
 }
 
 int CTN3NewFile::Refresh(int transition, int redraw, int64_t first, int64_t second) {
@@ -124,6 +122,9 @@ int CTN3NewFile::Refresh(int transition, int redraw, int64_t first, int64_t seco
   QueryBackbone(kMessageModifiedFlag, this, PayloadOf(&m_savedModified));
   if (const int result = CTN2ResizePane::Refresh(transition, redraw, first, second)) return result;
   ClearImage(0);
+  m_preset.reset();
+  m_paperChosen = 0;
+  ShowPaper(0);
   return 0;
 }
 
@@ -148,7 +149,7 @@ int CTN3NewFile::OnButton(CTN2Control* control) {
     case kImageThumbnail:
       return ChooseImage();
     case kPresetButton:
-      return ShowPresetMenu();
+      return ShowPresetMenu(control->GetWidget());
     case kImageMenuButton: {
       CTN3UIManager* manager = GetUIManager();
       CTN3MenuManager* menus = manager ? manager->GetMenuManager() : nullptr;
@@ -181,6 +182,7 @@ int CTN3NewFile::OnMenuChoice(int menu, int item) {
     OpenCanvasPane();
     return 2;
   }
+  if (const int chosen = OnPresetChosen(menu, item)) return chosen;
   return CTN2ResizePane::OnMenuChoice(menu, item);
 }
 
@@ -208,7 +210,9 @@ void CTN3NewFile::MakePainting() {
   // The paper kept as the default, else the painting's own default surface.
   CTN3UIManager* manager = GetUIManager();
   CTN3CanvasPresetManager* presets = manager ? manager->GetCanvasPresetManager() : nullptr;
-  CTN3CanvasPreset* kept = presets ? presets->GetDefaultPreset() : nullptr;
+  CTN3CanvasPreset* kept = m_paperChosen ? m_preset.get()
+                           : presets     ? presets->GetDefaultPreset()
+                                         : nullptr;
   painting.canvasInfo = kept ? kept->GetCanvasInfo() : nullptr;
   painting.resolution = m_resolution;
   painting.sizeUnit = m_printUnit;

@@ -8,6 +8,12 @@
 #include "ui/dialogs/ResizePane.h"
 
 class CImage;
+class CPaperPreview;
+class CTN3CanvasPreset;
+class CTN3Pane;
+class CTN3ResourceCollection;
+class CTextList;
+struct CCanvasInfo;
 struct CTN3MenuInfo;
 
 // The dialog that makes a new painting: the resize pane without what only
@@ -26,6 +32,8 @@ class CTN3NewFile : public CTN2ResizePane {
   static constexpr int kNoImageNote = 2016;
   static constexpr int kImageMenu = 2017;
   static constexpr int kPresetMenu = 2018;
+  static constexpr int kCanvasPaneId = 124400;
+  static constexpr uint32_t kMessageCanvasChosen = 0xFF00112Au;
   static constexpr int kChooseImageItem = static_cast<int>(0xB2D05F8Fu);
   static constexpr int kClearImageItem = static_cast<int>(0xB2D05F90u);
   static constexpr int kCanvasSettingsItem = static_cast<int>(0xB2D05F91u);
@@ -70,15 +78,33 @@ class CTN3NewFile : public CTN2ResizePane {
   void ShowImageThumbnail(CImage* image, int repaint);
   // The image menu; without an image its clear item is disabled.
   void FillImageMenu(CTN3MenuInfo& request, tCArray<int>& disabled) const;
-  // The canvas presets and the canvas-settings pane come with the canvas
-  // presets: until then no menu, and 24.
-  int ShowPresetMenu() { return 0; }
-  int OpenCanvasPane() { return kResultCreateFailed; }
+  int OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
+  // The canvas menu: its canvas-settings item opens the canvas pane, and
+  // the canvas presets follow by category.
+  int ShowPresetMenu(CWidget* anchor);
+  // A preset of the menu's categories: 2; 0 for a menu of no category.
+  int OnPresetChosen(int menu, int item);
+  // The preset file becomes the new painting's paper: 0, or its failure.
+  int LoadCanvasPreset(const tCFRef* file);
+  // The canvas pane in its dialog mode over this dialog, editing the new
+  // painting's paper; none while one is open. 0, 24 when it cannot be
+  // made.
+  int OpenCanvasPane();
+  // The paper the canvas pane handed back, kept for the new painting.
+  int SetCanvasInfo(const CCanvasInfo* info);
+  // The new painting's paper: the settings copied for new paintings, else
+  // the default kept, else the painting's own, at full opacity. Null
+  // when no preset can be made.
+  CTN3CanvasPreset* GetCanvasPreset();
+  CTN3Pane* GetCanvasPane() const { return m_canvasPane; }
 
   tCPoint GetImageSize() const { return m_imageSize; }
   const tCFRef* GetImageFile() const { return m_image.get(); }
 
  private:
+  CTN3ResourceCollection* CanvasPresets() const;
+  // The new painting's paper in the paper widget.
+  void ShowPaper(int repaint);
   void AdjustLayout();
   void ShiftFields();
   void BindImageControls();
@@ -86,5 +112,11 @@ class CTN3NewFile : public CTN2ResizePane {
 
   int32_t m_savedModified = 0;
   std::unique_ptr<tCFRef> m_image;
+  std::unique_ptr<CTN3CanvasPreset> m_preset;
+  // Set once the painter chose the paper: the painting then takes it.
+  int m_paperChosen = 0;
+  CTN3Pane* m_canvasPane = nullptr;
+  std::unique_ptr<CTextList> m_presetMenu;
+  std::unique_ptr<CPaperPreview> m_paperPreview;
   tCPoint m_imageSize{-1, -1};
 };

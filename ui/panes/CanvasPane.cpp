@@ -23,6 +23,7 @@
 #include "ui/kit/Button.h"
 #include "ui/kit/DialControl.h"
 #include "ui/kit/MenuManager.h"
+#include "ui/kit/PressHold.h"
 #include "ui/kit/PushButton.h"
 #include "ui/manager/UIManager.h"
 #include "ui/panes/PaneText.h"
@@ -30,11 +31,6 @@
 namespace {
 
 constexpr uint32_t kNoGrainColour = 0xFFFFFFFFu;
-
-int Run(uint32_t command, const CommandParameter& parameter, tCCmdTarget* requester) {
-  CTN3UIManager* ui = GetUIManager();
-  return ui ? ui->ExecuteCommand(command, parameter, requester) : kResultCreateFailed;
-}
 
 // The image of the picture widget at its own size, made when missing.
 CImage* WidgetImage(CImWidget* widget) {
@@ -54,7 +50,8 @@ void FillWhite(CImage& image) {
   uint8_t* pixels = nullptr;
   if (image.LockAllPixels(&pixels)) return;
   for (int y = 0; y < image.GetHeight(); ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * image.GetPitchBytes());
+    auto* row =
+        reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * image.GetPitchBytes());
     std::fill(row, row + image.GetWidth(), kNoGrainColour);
   }
   image.UnlockAllPixels();
@@ -71,8 +68,10 @@ int TileGrain(CImage& image, CImage8& grain) {
     return kResultOutOfMemory;
   }
   for (int y = 0; y < image.GetHeight(); ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * image.GetPitchBytes());
-    const uint8_t* source = levels + static_cast<ptrdiff_t>(y % grain.GetHeight()) * grain.GetPitchBytes();
+    auto* row =
+        reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * image.GetPitchBytes());
+    const uint8_t* source =
+        levels + static_cast<ptrdiff_t>(y % grain.GetHeight()) * grain.GetPitchBytes();
     for (int x = 0; x < image.GetWidth(); ++x) {
       const uint32_t level = source[x % grain.GetWidth()];
       row[x] = 0xFF000000u | level << 16 | level << 8 | level;
@@ -109,7 +108,9 @@ int CTN3CanvasPane::AddSpecialCategories() {
   return AddSpecialCategory(kRecentCategory, kRecentRowString);
 }
 
-int CTN3CanvasPane::OnAddButton() { return Run(kAddCategoryCommand, CommandParameter(), this); }
+int CTN3CanvasPane::OnAddButton() {
+  return RunPaneCommand(kAddCategoryCommand, CommandParameter());
+}
 
 int CTN3CanvasPane::OnCategorySelected(int id) {
   for (const int button : {kImportId, kAddPresetId})
@@ -183,21 +184,8 @@ int CTN3CanvasPane::BuildExtraControls() {
     CTN3ControlList::LetEventsThrough(widget);
     if (dial.id == kDepthDialId) control->EnableSign(1);
   }
-  const struct {
-    int id;
-    int look;
-  } buttons[] = {{kLightingId, 0},   {kPaperMenuButtonId, 0},     {kImportId, 0},
-                 {kAddPresetId, 0}, {kAddPresetMenuButtonId, 0}};
-  for (const auto& button : buttons) {
-    CWidget* widget = root->FindChildById(button.id);
-    if (!widget) continue;
-    auto* control = m_controls.Bind<CTN3PushButton>(widget, this, button.look, button.id);
-    if (!control) {
-      widget->SetVisible(0, 0);
-      continue;
-    }
-    control->SetLabelTextAndFit(PaneText(button.id), 0);
-  }
+  BindPushButtons(
+      {kLightingId, kPaperMenuButtonId, kImportId, kAddPresetId, kAddPresetMenuButtonId});
   if (CTN2Control* lighting = FindControl(kLightingId)) {
     lighting->SetCommandId(static_cast<int>(kLightingCommand));
     if (IsModal()) lighting->SetActive(0, 1, 0);
@@ -215,8 +203,8 @@ int CTN3CanvasPane::RefreshSettings(int redraw) {
   CCanvasInfo settings;
   if (!ReadSettings(settings)) return 0;
   ShowGrain(settings, 0);
-  if (auto* swatch = dynamic_cast<CCoWidget*>(Content() ? Content()->FindChildById(kColourId)
-                                                        : nullptr))
+  if (auto* swatch =
+          dynamic_cast<CCoWidget*>(Content() ? Content()->FindChildById(kColourId) : nullptr))
     swatch->SetColour(settings.colour | 0xFF000000u, 0);
   SetDial(kOpacityDialId, static_cast<float>(settings.opacity) / 255.0f);
   SetDial(kReflectDialId, settings.reflect);
@@ -249,7 +237,8 @@ int CTN3CanvasPane::RedrawPreview(const CCanvasInfo* settings, int redraw) {
     if (!ReadSettings(current)) return 0;
     settings = &current;
   }
-  auto* widget = dynamic_cast<CImWidget*>(Content() ? Content()->FindChildById(kPreviewId) : nullptr);
+  auto* widget =
+      dynamic_cast<CImWidget*>(Content() ? Content()->FindChildById(kPreviewId) : nullptr);
   CImage* image = WidgetImage(widget);
   if (!image) return 0;
   // The large preview always shows the same shine.
@@ -342,7 +331,7 @@ int CTN3CanvasPane::OnControlClicked(CTN2Control* control, int64_t payload) {
       CCanvasInfo settings;
       if (!ReadSettings(settings)) return kResultHandled;
       uint32_t colour = settings.colour;
-      Run(kShowPreciseColourCommand, CommandParameter::Record(&colour), this);
+      RunPaneCommand(kShowPreciseColourCommand, CommandParameter::Record(&colour));
       return kResultHandled;
     }
     case kImportId:
@@ -365,12 +354,12 @@ int CTN3CanvasPane::OnControlClicked(CTN2Control* control, int64_t payload) {
 
 void CTN3CanvasPane::ShowGrainPicker() {
   int32_t value = -1;
-  Run(kShowGrainPickerCommand, CommandParameter::Record(&value), this);
+  RunPaneCommand(kShowGrainPickerCommand, CommandParameter::Record(&value));
 }
 
 void CTN3CanvasPane::AddPreset() {
   if (!IsModal()) {
-    Run(kAddPresetCommand, CommandParameter::Integer(GetCurrentCategory()), this);
+    RunPaneCommand(kAddPresetCommand, CommandParameter::Integer(GetCurrentCategory()));
   } else if (CTN3CanvasPresetManager* presets = Presets(); presets && m_workingPreset) {
     presets->SaveCanvasPreset(GetCurrentCategory(), m_workingPreset->GetCanvasInfo());
   }
@@ -380,6 +369,15 @@ int CTN3CanvasPane::OnControlRightClicked(CTN2Control* control, int64_t) {
   CWidget* widget = control ? control->GetWidget() : nullptr;
   if (widget && widget->GetId() == kItemId) ShowItemMenu(static_cast<int>(widget->GetUserValue(0)));
   return 0;
+}
+
+int CTN3CanvasPane::OnControlPressed(CTN2Control* control, int64_t) {
+  if (!control || control->GetControlId() != kColourId) return 0;
+  if (!WaitForLongPress(control->GetWidget(), kHoldMilliseconds)) return 0;
+  CCanvasInfo settings;
+  if (ReadSettings(settings))
+    RunPaneCommand(kTriggerFloatingColourCommand, CommandParameter::Integer(settings.colour));
+  return kResultHandled;
 }
 
 int CTN3CanvasPane::OnRefreshed(int64_t) { return RefreshSettings(0); }
@@ -393,6 +391,9 @@ int CTN3CanvasPane::OnPaneControlEvent(uint32_t code, tCCmdTarget* sender, int64
       return 0;
     case kLightingChanged:
       return 0;
+    case kFloatingColourChosen:
+      if (sender != this) return 0;
+      [[fallthrough]];
     case kColourChosen:
       SetPaperColour(static_cast<uint32_t>(payload));
       return kResultHandled;
@@ -454,7 +455,8 @@ CWidget* CTN3CanvasPane::CreateItemWidget(int, int index, CWidget* parent) {
   CTN3CanvasPreset preset;
   auto* picture = dynamic_cast<CImWidget*>(cell->FindChildById(kItemPreviewId));
   if (m_preview && picture && preset.LoadFromFile(item) == 0) {
-    if (CImage* image = WidgetImage(picture); image && m_preview->Render(*preset.GetCanvasInfo(), image))
+    if (CImage* image = WidgetImage(picture);
+        image && m_preview->Render(*preset.GetCanvasInfo(), image))
       FillWhite(*image);
   }
   if (auto* label = dynamic_cast<CTxWidget*>(cell->FindChildById(kItemNameId))) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "content/library/CanvasPresetEditor.h"
 #include "ui/panes/ResourcePane.h"
 
 class CPaperPreview;
@@ -20,7 +21,7 @@ struct CCanvasInfo;
 // click loads the preset into it, and OK hands the working preset's
 // settings (a CCanvasInfo the pane owns) to the requester with
 // kMessageItemPicked. The painting is never touched in modal mode.
-class CTN3CanvasPane : public CTN3ResourcePane {
+class CTN3CanvasPane : public CTN3ResourcePane, public ICanvasPresetEditor {
  public:
   static constexpr int kPaneId = 124400;
   static constexpr int kStateTag = static_cast<int>(0xFF003E91u);
@@ -56,6 +57,11 @@ class CTN3CanvasPane : public CTN3ResourcePane {
   static constexpr uint32_t kNewPainting = 0xFF000002u;
   static constexpr uint32_t kPaperChanged = 0xFF001006u;
   static constexpr uint32_t kColourChosen = 0xFF001135u;
+  // A hold on the swatch longer than this opens the floating colour
+  // picker, which answers with kFloatingColourChosen, this pane as sender.
+  static constexpr uint32_t kHoldMilliseconds = 500;
+  static constexpr uint32_t kTriggerFloatingColourCommand = 0xB2DFA171u;
+  static constexpr uint32_t kFloatingColourChosen = 0xFF0010F8u;
   static constexpr uint32_t kQueryGrain = 0xFF00100Au;
   // The paper menu and its entries, and the add-preset menu.
   static constexpr int kPaperMenu = 124420;
@@ -75,12 +81,19 @@ class CTN3CanvasPane : public CTN3ResourcePane {
 
   // Modal mode only: the working preset becomes a copy of the preset. 0,
   // 6 when the working preset cannot be made.
-  virtual int SetPreset(CTN3CanvasPreset* preset);
+  int SetPreset(CTN3CanvasPreset* preset) override;
+  void EditForRequester() override {
+    m_modal = 1;
+    m_releaseAfterClose = 1;
+  }
 
   int OnClosing(int, int, int64_t value, int64_t) override;
   int DestroyWidgets() override;
   int OnControlClicked(CTN2Control* control, int64_t payload) override;
   int OnControlRightClicked(CTN2Control* control, int64_t payload) override;
+  // A long hold on the colour swatch: 2 once the floating colour picker
+  // opened (no click follows), 0 for a press released before.
+  int OnControlPressed(CTN2Control* control, int64_t payload) override;
   int OnRefreshed(int64_t) override;
   int OnPaneControlEvent(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
   CTN3ResourceCollection* GetCollection() override;

@@ -13,6 +13,14 @@ class CTN3CustomPickerPane : public CTN3ResourcePane {
   static constexpr int kItemNameId = 124311;
   static constexpr int kItemPictureId = 124312;
   static constexpr int kImportId = 124313;
+  static constexpr int kCreateId = 124314;
+  static constexpr int kMenuButtonId = 124315;
+  static constexpr int kPaneMenu = 100024;
+  // Categories below this are special ones, with no folder to save into.
+  static constexpr int kFirstUserCategory = 10;
+  static constexpr int kCreateEntry = static_cast<int>(0xB2DFA0C3u);
+  // Opens the capture frame that saves into a category's user folder.
+  static constexpr uint32_t kCreateForCategoryCommand = 0xB2DFA172u;
   static constexpr int kBuiltInMark = 124114;
   static constexpr int kRecentRowString = static_cast<int>(0xB2D05F51u);
   static constexpr uint32_t kAddCategoryCommand = 0xB2DFA0C5u;
@@ -29,6 +37,10 @@ class CTN3CustomPickerPane : public CTN3ResourcePane {
   int OnAddButton() override;
   int OnCategorySelected(int id) override;
   CWidget* CreateItemWidget(int id, int index, CWidget* parent) override;
+
+  // A new picker captured into the shown category; nothing while a
+  // special category is shown.
+  int CreatePicker();
 
  private:
   CTN3CustomPickerManager* Pickers() const;

@@ -9,9 +9,7 @@
 #include "framework/widgets/CoWidget.h"
 #include "ui/command/CommandParameter.h"
 #include "ui/kit/Button.h"
-#include "ui/kit/PushButton.h"
 #include "ui/manager/UIManager.h"
-#include "ui/panes/PaneText.h"
 #include "ui/panes/PictureCell.h"
 
 CTN3GrainPane::CTN3GrainPane() {
@@ -36,20 +34,11 @@ int CTN3GrainPane::AddSpecialCategories() {
 }
 
 int CTN3GrainPane::BuildExtraControls() {
-  CWidget* root = Content();
-  CWidget* widget = root ? root->FindChildById(kImportId) : nullptr;
-  if (!widget) return 0;
-  if (auto* button = m_controls.Bind<CTN3PushButton>(widget, this, 0, kImportId))
-    button->SetLabelTextAndFit(PaneText(kImportId), 0);
-  else
-    widget->SetVisible(0, 0);
+  BindPushButtons({kImportId, kMenuButtonId});
   return 0;
 }
 
-int CTN3GrainPane::OnAddButton() {
-  CTN3UIManager* ui = GetUIManager();
-  return ui ? ui->ExecuteCommand(kAddCategoryCommand, CommandParameter(), this) : 0;
-}
+int CTN3GrainPane::OnAddButton() { return RunPaneCommand(kAddCategoryCommand, CommandParameter()); }
 
 int CTN3GrainPane::OnCategorySelected(int id) {
   if (CTN2Control* import = FindControl(kImportId)) import->SetActive(id != kRecentCategory, 1, 0);
@@ -70,7 +59,8 @@ CWidget* CTN3GrainPane::CreateItemWidget(int, int index, CWidget* parent) {
     parent->DeleteChild(cell, 0);
     return nullptr;
   }
-  if (CTN3ResourceCollection* collection = GetCollection(); collection && collection->IsBuiltInFile(item))
+  if (CTN3ResourceCollection* collection = GetCollection();
+      collection && collection->IsBuiltInFile(item))
     ShowBuiltInMark(cell, kBuiltInMark);
   const tCFRef* chosen = GetSelectedItem();
   const bool isChosen = chosen && chosen->IsSet() && chosen->GetPath() == item->GetPath();
@@ -110,9 +100,16 @@ int CTN3GrainPane::OnControlClicked(CTN2Control* control, int64_t payload) {
     ChooseGrain(static_cast<int>(widget->GetUserValue(0)));
     return kResultHandled;
   }
-  if (control->GetControlId() == kImportId) {
-    if (CTN3CanvasPresetManager* presets = Presets()) presets->ImportPaperGrain(GetCurrentCategory());
-    return kResultHandled;
+  switch (control->GetControlId()) {
+    case kImportId:
+      if (CTN3CanvasPresetManager* presets = Presets())
+        presets->ImportPaperGrain(GetCurrentCategory());
+      return kResultHandled;
+    case kMenuButtonId:
+      ShowCommandMenu(kPaneMenu);
+      return kResultHandled;
+    default:
+      break;
   }
   return CTN3ResourcePane::OnControlClicked(control, payload);
 }

@@ -19,6 +19,8 @@ class CTN3GrainPane : public CTN3ResourcePane {
   static constexpr int kItemNameId = 124511;
   static constexpr int kItemPictureId = 124512;
   static constexpr int kImportId = 124513;
+  static constexpr int kMenuButtonId = 124514;
+  static constexpr int kPaneMenu = 100028;
   static constexpr int kBuiltInMark = 124114;
   static constexpr int kRecentRowString = static_cast<int>(0xB2D05F51u);
   static constexpr uint32_t kAddCategoryCommand = 0xB2DFA090u;

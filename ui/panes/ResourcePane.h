@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "framework/base/WideString.h"
 #include "ui/kit/ControlPane.h"
 
+class CommandParameter;
 class CTN2Button;
 class CTN3Pane;
 class CTN3ResourceCollection;
@@ -141,8 +143,7 @@ class CTN3ResourcePane : public CTN3ControlPane {
   int ShowItemMenu(int index);
   int DeleteItem(int index, int confirmed);
   int RenameItem(int index, tCString newName, int reply);
-  static int ValidateNewName(CTN3Pane* prompt, tCString text, int32_t* messageId,
-                             int32_t* titleId);
+  static int ValidateNewName(CTN3Pane* prompt, tCString text, int32_t* messageId, int32_t* titleId);
   int OnItemMenuChoice(int menu, int chosen);
 
   // The colour a row takes from the panel tint.
@@ -182,6 +183,13 @@ class CTN3ResourcePane : public CTN3ControlPane {
   // the path the request was made for; else -1.
   int ItemOfReply(const PromptCustomData* index, const PromptCustomData* fingerprint) const;
   void DropItems() { m_items.clear(); }
+  // Push buttons of the content, each labelled with its own id's string;
+  // a button that cannot be made leaves its widget hidden.
+  void BindPushButtons(std::initializer_list<int> ids);
+  // A menu of commands, the shown category as its custom data under the
+  // group key for the commands that act on a category.
+  int ShowCommandMenu(int menu);
+  int RunPaneCommand(uint32_t command, const CommandParameter& parameter);
   void InsertItem(int index, std::unique_ptr<tCFRef> item);
   uint32_t PanelTint() const;
   CWidget* Content() const;

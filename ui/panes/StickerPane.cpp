@@ -40,8 +40,18 @@ int CTN3StickerPane::AddSpecialCategories() {
 }
 
 int CTN3StickerPane::OnAddButton() {
-  CTN3UIManager* ui = GetUIManager();
-  return ui ? ui->ExecuteCommand(kAddCategoryCommand, CommandParameter(), this) : 0;
+  return RunPaneCommand(kAddCategoryCommand, CommandParameter());
+}
+
+int CTN3StickerPane::BuildExtraControls() {
+  BindPushButtons({kMenuButtonId, kImportId, kCreateId});
+  return 0;
+}
+
+// The recent sheets are no category to import into.
+int CTN3StickerPane::OnCategorySelected(int id) {
+  if (CTN2Control* import = FindControl(kImportId)) import->SetActive(id != kRecentCategory, 1, 0);
+  return 0;
 }
 
 CWidget* CTN3StickerPane::CreateItemWidget(int, int index, CWidget* parent) {
@@ -100,6 +110,21 @@ int CTN3StickerPane::OnControlClicked(CTN2Control* control, int64_t payload) {
   if (widget && widget->GetId() == kItemId) {
     OpenSheet(static_cast<int>(widget->GetUserValue(0)));
     return kResultHandled;
+  }
+  switch (control ? control->GetControlId() : 0) {
+    case kMenuButtonId:
+      ShowCommandMenu(kPaneMenu);
+      return kResultHandled;
+    case kImportId:
+      // The importer lies in the main window, under every pane's window.
+      Close(0, 1, 0, 0);
+      RunPaneCommand(kImportSheetCommand, CommandParameter());
+      return kResultHandled;
+    case kCreateId:
+      RunPaneCommand(kCreateSheetCommand, CommandParameter::Integer(GetCurrentCategory()));
+      return kResultHandled;
+    default:
+      break;
   }
   return CTN3ResourcePane::OnControlClicked(control, payload);
 }

@@ -5,6 +5,8 @@
 
 #include "content/library/ContentFolders.h"
 #include "content/library/FileLocationManager.h"
+#include "content/library/ResourceCategory.h"
+#include "content/library/ResourceCollection.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/FileDialogs.h"
 #include "framework/base/FileRef.h"
@@ -17,7 +19,9 @@
 #include "ui/dialogs/IconCapture.h"
 #include "ui/kit/PushButton.h"
 #include "ui/manager/AppString.h"
+#include "ui/manager/InterfaceManagers.h"
 #include "ui/manager/UIManager.h"
+#include "ui/pickers/CustomPickerManager.h"
 
 namespace {
 
@@ -61,14 +65,26 @@ int CTN2CustomColour::Build(int64_t, int64_t) {
 }
 
 // The window's centre goes on the main window's centre.
+// A library category's user folder, made when missing; none for 0, a
+// special category or one the library does not have.
+std::unique_ptr<tCFolderRef> CTN2CustomColour::CategoryFolder(int32_t categoryId) const {
+  if (categoryId < kFirstCategoryId) return nullptr;
+  const CTN3UIManager* manager = GetUIManager();
+  auto* pickers = manager ? dynamic_cast<CTN3CustomPickerManager*>(
+                                manager->GetManager(InterfaceManager::kCustomPickers))
+                          : nullptr;
+  CTN3ResourceCollection* library = pickers ? pickers->GetCollection() : nullptr;
+  CTN3ResourceCategory* category = library ? library->FindCategoryById(categoryId) : nullptr;
+  const tCFolderRef* folder = category ? category->GetUserFolder(1) : nullptr;
+  return folder ? std::make_unique<tCFolderRef>(*folder) : nullptr;
+}
+
 int CTN2CustomColour::Refresh(int, int, int64_t first, int64_t) {
   m_controls.ResetHighlights();
   m_closeResult = 0;
   CTN3UIManager* manager = GetUIManager();
   if (manager) ApplyTint(manager->GetInterfaceTint(), 0);
-  m_targetFolder.reset();
-  if (const auto* folder = PointerOf<tCBasePath>(first))
-    m_targetFolder = std::make_unique<tCFolderRef>(folder->GetPath());
+  m_targetFolder = CategoryFolder(static_cast<int32_t>(first));
   const CBackdrop* backdrop = manager ? manager->GetBackdrop() : nullptr;
   if (backdrop && m_frame) {
     const tCRect window = GetCaptureRect();

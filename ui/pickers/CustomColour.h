@@ -23,6 +23,8 @@ class CTN2CustomColour : public CTN3Pane {
   static constexpr int kCaptureLabel = 130071;
   static constexpr int kCancelLabel = 130070;
   static constexpr int kGripArea = 104015;
+  // Ids below this are the library pane's special categories.
+  static constexpr int32_t kFirstCategoryId = 10;
   static constexpr uint32_t kContentKind = 0xFF004107u;
   static constexpr uint32_t kSetPanelSoloMode = 0xB2DFA16Cu;
   static constexpr uint32_t kActivateCommand = 0xB2DFA16Fu;
@@ -42,8 +44,9 @@ class CTN2CustomColour : public CTN3Pane {
 
   int Build(int64_t first, int64_t second) override;
   int OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
-  // The first payload word: a path object naming the folder to save into,
-  // or 0 for the library's user root.
+  // The first payload word: the library category to save into (its user
+  // folder), or 0 for the library's user root, as is any id below
+  // kFirstCategoryId or one the library lacks.
   int Refresh(int transition, int redraw, int64_t first, int64_t second) override;
   int OnClosed(int64_t first, int64_t second) override;
   void OnHidden() override;
@@ -57,6 +60,7 @@ class CTN2CustomColour : public CTN3Pane {
   static int OnKey(intptr_t pane, CWidget* widget, CWidget** handled, int key);
 
  private:
+  std::unique_ptr<tCFolderRef> CategoryFolder(int32_t categoryId) const;
   // Copies, asks for the name, saves and activates. Solo mode ends on
   // every way out. 0.
   int Capture();

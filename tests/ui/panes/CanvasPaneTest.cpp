@@ -2,8 +2,6 @@
 // and grains this build wrote: the chooser's hand-over, the dial's paper
 // message in normal mode, and the modal pane that leaves the painting
 // alone and hands its settings back.
-#include "ui/panes/CanvasPane.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,13 +11,20 @@
 
 #include "content/library/CanvasPreset.h"
 #include "content/library/CanvasPresetManager.h"
+#include "content/library/ResourceCategory.h"
 #include "content/library/ResourceCollection.h"
 #include "content/stickers/StickerManager.h"
+#include "framework/app/WinWindow.h"
 #include "framework/base/FileRef.h"
+#include "framework/widgets/Backdrop.h"
 #include "paint/CanvasInfo.h"
 #include "paint/layers/LayerMessages.h"
+#include "platform/MessageQueue.h"
 #include "tests/ui/pickers/CustomPickerTesting.h"
+#include "ui/dialogs/NewFile.h"
 #include "ui/kit/MenuManager.h"
+#include "ui/manager/PaneFactory.h"
+#include "ui/panes/CanvasPane.h"
 #include "ui/panes/ContentPanes.h"
 #include "ui/panes/GrainPane.h"
 #include "ui/panes/StickerPane.h"
@@ -40,7 +45,8 @@ class PaperStack : public tCCmdTarget {
       *PointerOf<uint32_t>(payload) = canvasColour;
       return 0;
     }
-    if (code != layer_message::kPaperSettings) return 0;
+    if (code != layer_message::kPaperSettings)
+      return rest ? rest->OnMessage(code, sender, payload, set) : 0;
     auto* info = reinterpret_cast<CCanvasInfo*>(sender);
     if (set)
       sets.push_back(*info);
@@ -52,6 +58,8 @@ class PaperStack : public tCCmdTarget {
   std::vector<CCanvasInfo> sets;
   CStickerManager* stickers = nullptr;
   uint32_t canvasColour = 0xFFFFFFFFu;
+  // Hears what the stack does not answer, when set.
+  tCCmdTarget* rest = nullptr;
 };
 
 // Whoever asked a pane for its answer.
@@ -69,6 +77,23 @@ class Requester : public tCCmdTarget {
   tCString path;
   CCanvasInfo paper;
 };
+
+// A pane that only notes its openings and the value it was opened with.
+template <int kId>
+class NotedPane : public CTN3Pane {
+ public:
+  NotedPane() : CTN3Pane(kId) {}
+  int BuildFrame(tCCmdTarget*, CWidget*, int64_t, int64_t) override { return 0; }
+  int Open(int, int, int64_t first, int64_t, tCCmdTarget*) override {
+    ++opens;
+    value = first;
+    return 0;
+  }
+  static inline int opens = 0;
+  static inline int64_t value = 0;
+};
+using FloatingColourPane = NotedPane<122200>;
+using PreciseColourPane = NotedPane<112181>;
 
 class TestCanvasPane : public CTN3CanvasPane {
  public:
@@ -226,6 +251,106 @@ TEST_F(CanvasPaneTest, TheStickerPaneListsTheBuiltInSheets) {
   manager.ReleasePane(sheets);
   manager.DeleteClosedPanes();
   stack.stickers = nullptr;
+}
+
+// A press on the paper colour swatch held longer than half a second opens
+// the floating colour picker on the paper's colour and no click follows;
+// a shorter one is a click, which opens the precise colour pane.
+TEST_F(CanvasPaneTest, HoldingTheSwatchOpensTheFloatingColourPickerAndAClickThePreciseOne) {
+  CTN3PaneClassRegistration floating{122200, ConstructPane<FloatingColourPane>};
+  CTN3PaneClassRegistration precise{112181, ConstructPane<PreciseColourPane>};
+  stack.paper.colour = 0xFF405060u;
+  TestCanvasPane& canvas = OpenCanvasPane(0, nullptr);
+  auto* window = dynamic_cast<CWinWindow*>(canvas.GetFloatingWindow());
+  CWidget* swatch = canvas.GetWidget()->FindChildById(CTN3CanvasPane::kColourId);
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(swatch, nullptr);
+  tCPoint at(swatch->GetWidth() / 2, swatch->GetHeight() / 2);
+  swatch->LocalToRootPoint(at);
+  dynamic_cast<CBackdrop*>(window->GetBackdrop())->ScreenToLocalPoint(at);
+  using Step = platform::headless::HeadlessBackend::InputStep;
+  const auto press = [&](bool released) {
+    std::vector<Step> steps{Step::Move(at.x, at.y), Step::Button(0, true, at.x, at.y)};
+    if (released) steps.push_back(Step::Button(0, false, at.x, at.y));
+    headless.GetBackend().ScriptInput(window->GetHandle(), steps);
+    platform::headless::RunUntilIdle(1000);
+    if (!released) {
+      headless.GetBackend().ScriptInput(window->GetHandle(), {Step::Button(0, false, at.x, at.y)});
+      platform::headless::RunUntilIdle(1000);
+    }
+  };
+  press(false);
+  EXPECT_EQ(FloatingColourPane::opens, 1);
+  EXPECT_EQ(static_cast<uint32_t>(FloatingColourPane::value), 0xFF405060u);
+  EXPECT_EQ(PreciseColourPane::opens, 0);
+  press(true);
+  EXPECT_EQ(FloatingColourPane::opens, 1);
+  EXPECT_EQ(PreciseColourPane::opens, 1);
+  // The floating picker's answer, addressed to this pane, is the paper's
+  // colour; one to another pane is not.
+  stack.sets.clear();
+  canvas.OnMessage(CTN3CanvasPane::kFloatingColourChosen, &stack, 0xFF112233u, 1);
+  EXPECT_TRUE(stack.sets.empty());
+  canvas.OnMessage(CTN3CanvasPane::kFloatingColourChosen, &canvas, 0xFF112233u, 1);
+  ASSERT_EQ(stack.sets.size(), 1u);
+  EXPECT_EQ(stack.sets[0].colour, 0xFF112233u);
+}
+
+// The new-painting dialog edits its paper in the canvas pane over itself:
+// its canvas menu's first entry opens the pane modal on the dialog's
+// paper, once however often asked; the pane leaves the painting alone
+// and hands its settings back on OK. A preset of the menu's categories
+// becomes the paper as well.
+TEST_F(CanvasPaneTest, TheNewPaintingDialogEditsItsPaperInTheModalCanvasPane) {
+  CTN3MenuManager menus;
+  manager.SetMenuManager(&menus);
+  stack.paper.colour = 0xFF405060u;
+  stack.rest = &backbone;
+  auto* dialog = new CTN3NewFile();
+  ASSERT_EQ(dialog->BuildFrame(nullptr, nullptr, 0, 0), 0);
+  manager.AddOpenPane(dialog);
+  ASSERT_EQ(dialog->Open(0, 0, 0, 0, nullptr), 0);
+  // The menu's rows: the canvas settings, a line, then the categories.
+  const auto choose = [&](std::vector<int> positions) {
+    headless.GetMenus().ScriptChoice(positions);
+    dialog->ShowPresetMenu(nullptr);
+    platform::Message message;
+    while (platform::PeekMessage(
+        message, {0, platform::kMessageMenuClosed, platform::kMessageMenuCommand}, true)) {
+      menus.OnMenuCommand(&message);
+      menus.OnMenuClosed(&message);
+    }
+  };
+
+  CTN3ResourceCollection* library = presets->GetPresetCollection();
+  ASSERT_NE(library, nullptr);
+  ASSERT_GT(library->GetCategoryCount(), 0);
+  CTN3CanvasPreset first;
+  ASSERT_EQ(first.LoadFromFile(library->GetCategory(0)->GetItem(0)), 0);
+  choose({2, 0});
+  EXPECT_EQ(dialog->GetCanvasPreset()->GetCanvasInfo()->colour, first.GetCanvasInfo()->colour);
+  EXPECT_FLOAT_EQ(dialog->GetCanvasPreset()->GetCanvasInfo()->grainDepth,
+                  first.GetCanvasInfo()->grainDepth);
+
+  choose({0});
+  auto* canvas = dynamic_cast<CTN3CanvasPane*>(dialog->GetCanvasPane());
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_TRUE(canvas->IsModal());
+  EXPECT_TRUE(canvas->IsOpen());
+  ASSERT_NE(canvas->GetWorkingPreset(), nullptr);
+  EXPECT_EQ(canvas->GetWorkingPreset()->GetCanvasInfo()->colour, first.GetCanvasInfo()->colour);
+  ASSERT_EQ(dialog->OpenCanvasPane(), 0);
+  EXPECT_EQ(dialog->GetCanvasPane(), canvas);
+  stack.sets.clear();
+  ASSERT_EQ(canvas->OnDialChanged(CTN3CanvasPane::kDepthDialId, -0.4f, 0), 0);
+  canvas->Accept(CTN3ControlPane::kOkId);
+  platform::headless::RunUntilIdle(100);
+  manager.DeleteClosedPanes();
+  EXPECT_TRUE(stack.sets.empty());
+  EXPECT_EQ(dialog->GetCanvasPane(), nullptr);
+  EXPECT_FLOAT_EQ(dialog->GetCanvasPreset()->GetCanvasInfo()->grainDepth, -0.4f);
+  manager.ReleasePane(dialog);
+  manager.SetMenuManager(nullptr);
 }
 
 }  // namespace

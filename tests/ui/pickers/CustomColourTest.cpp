@@ -1,5 +1,3 @@
-#include "ui/pickers/CustomColour.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,10 +5,15 @@
 
 #include "content/library/ContentFolders.h"
 #include "content/library/FileLocationManager.h"
+#include "content/library/ResourceCategory.h"
+#include "content/library/ResourceCollection.h"
 #include "framework/base/FolderRef.h"
 #include "framework/imaging/ImageImport.h"
 #include "platform/headless/HeadlessFileDialog.h"
 #include "tests/ui/pickers/CustomPickerTesting.h"
+#include "ui/manager/InterfaceManagers.h"
+#include "ui/pickers/CustomColour.h"
+#include "ui/pickers/CustomPickerManager.h"
 
 namespace {
 
@@ -40,8 +43,8 @@ class CustomColourTest : public PickerTest {
     ASSERT_EQ(picture->LockAllPixels(&pixels), 0);
     for (int y = 0; y < 600; ++y)
       for (int x = 0; x < 800; ++x)
-        reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * picture->GetPitchBytes())[x] =
-            WindowPixel(x, y);
+        reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) *
+                                                 picture->GetPitchBytes())[x] = WindowPixel(x, y);
     picture->UnlockAllPixels();
     backdrop->SetBackgroundImage(picture);
   }
@@ -66,6 +69,25 @@ class CustomColourTest : public PickerTest {
     const tCRect& frame = pane->GetFrame()->GetFrame();
     pane->GetFrame()->SetPosition(static_cast<float>(frame.left + x - window.left),
                                   static_cast<float>(frame.top + y - window.top), 0);
+  }
+  // The interface's managers, the custom pickers' a real one over the
+  // test's folders; null when it cannot be made.
+  CTN3CustomPickerManager* MakePickerManager() {
+    const int pickers = static_cast<int>(InterfaceManager::kCustomPickers);
+    for (int slot = 0; slot < static_cast<int>(InterfaceManager::kCount); ++slot) {
+      SInterfaceManagerFactory factory;
+      factory.construct = [slot, pickers]() -> CTN3UIBaseObject* {
+        return slot == pickers ? new CTN3CustomPickerManager() : new CTN3UIBaseObject();
+      };
+      if (slot == pickers)
+        factory.initialise = [](CTN3UIBaseObject& made) {
+          return static_cast<CTN3CustomPickerManager&>(made).Init();
+        };
+      manager.SetManagerFactory(static_cast<InterfaceManager>(slot), factory);
+    }
+    if (manager.CreateManagers()) return nullptr;
+    return dynamic_cast<CTN3CustomPickerManager*>(
+        manager.GetManager(InterfaceManager::kCustomPickers));
   }
   std::string UserRoot() {
     tCFolderRef root;
@@ -99,7 +121,8 @@ TEST_F(CustomColourTest, EnterSavesTheWindowsPixelsIntoTheLibraryAndMakesThemThe
 
   // Opened from the menu, the dialog starts in the library's user root.
   const std::u16string start = StartPathOfLastDialog();
-  EXPECT_EQ(fs::path(start).parent_path(), fs::path(UserRoot() + "/").lexically_normal().parent_path());
+  EXPECT_EQ(fs::path(start).parent_path(),
+            fs::path(UserRoot() + "/").lexically_normal().parent_path());
   EXPECT_EQ(fs::path(start).filename(), "New Picker.png");
   EXPECT_TRUE(Told().empty());
   ASSERT_EQ(listener.sizes.size(), 1u);
@@ -178,8 +201,18 @@ TEST_F(CustomColourTest, AWindowPartlyOutsideKeepsItsSizeWithTheVisiblePartAtIts
 TEST_F(CustomColourTest, OpenedForACategoryTheDialogStartsInItsFolderAndAFailedSaveIsShown) {
   const fs::path category = fs::path(UserRoot()) / "Mine";
   fs::create_directories(category);
-  tCFolderRef folder(Wide(category.string() + "/"));
-  Capture* pane = Open(PayloadOf(&folder));
+  CTN3CustomPickerManager* pickers = MakePickerManager();
+  ASSERT_NE(pickers, nullptr);
+  const CTN3ResourceCategory* mine = pickers->GetCollection()->FindCategoryByName(Wide("Mine"));
+  ASSERT_NE(mine, nullptr);
+  // A category the library lacks, and a special one, save into the root.
+  for (const int other : {mine->GetSerial() + 1000, 3}) {
+    Capture* root = Open(other);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetTargetFolder(), nullptr);
+    PressAtPane(root, kEscape);
+  }
+  Capture* pane = Open(mine->GetSerial());
   ASSERT_NE(pane, nullptr);
   ASSERT_NE(pane->GetTargetFolder(), nullptr);
   dialogs.ScriptFailure(platform::FileDialogError::kGeneralFailure);
