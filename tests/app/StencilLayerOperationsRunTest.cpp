@@ -1,7 +1,7 @@
 // Whole-layer operations under a stencil in the program on the headless
 // display: a solid bitmap stencil is placed by its command over a layer
-// painted with a gradient; clearing the layer, moving it by message,
-// flipping it on the transform overlay and merging a layer down onto it
+// painted with a gradient; clearing the layer, moving it by message and
+// with keys on the transform overlay, and merging a layer down onto it
 // each leave the cells the stencil fully covers as they were and change the
 // rest as without the stencil; one undo brings everything back and the redo
 // what the operation left.
@@ -40,7 +40,7 @@ constexpr uint32_t kRedo = 0xB2DFA096u;
 constexpr PixelARGB kBlue = 0xFF2040C0u;
 constexpr int kTickLimit = 60;
 
-enum class Operation { kClear, kMoveByMessage, kFlipOnOverlay, kMergeDown };
+enum class Operation { kClear, kMoveByMessage, kMoveOnOverlay, kMergeDown };
 
 // Every cell of the gradient differs from its neighbours across and down.
 PixelARGB Gradient(int x, int y) {
@@ -59,7 +59,7 @@ std::vector<PixelARGB> Colours(CPaintCellMap& map, int width, int height) {
 }
 
 // Tick 1 places the stencil; tick 2 paints and starts the operation; the
-// overlay's flip is typed on tick 3 and confirmed with Enter on tick 5; tick 7 notes the cells
+// overlay's move is typed on tick 3 and confirmed with Enter on tick 5; tick 7 notes the cells
 // and undoes; tick 9 notes them and redoes; tick 11 notes them and quits.
 class StencilLayerApp : public CDWKApp {
  public:
@@ -83,12 +83,18 @@ class StencilLayerApp : public CDWKApp {
       Paint(Bottom(), Gradient);
       before = Colours(*Bottom().GetPaintCellMap(), width, height);
       Start();
-    } else if (ticks == 3 && m_operation == Operation::kFlipOnOverlay) {
+    } else if (ticks == 3 && m_operation == Operation::kMoveOnOverlay) {
       overlayOpen = GetBackbone()->GetTransformOverlay().IsActive();
-      backend.InjectKey(window, 'H', true);
-      backend.InjectKey(window, 'H', false);
-    } else if (ticks == 5 && m_operation == Operation::kFlipOnOverlay) {
-      flipped = GetBackbone()->GetRenderer()->GetLayerXFormState().flipX;
+      // Each held key is let go a tick after the keys it modifies.
+      backend.InjectKey(window, platform::kKeyShift, true);
+      for (int i = 0; i < 3; ++i) {
+        backend.InjectKey(window, platform::kKeyLeft, true);
+        backend.InjectKey(window, platform::kKeyLeft, false);
+      }
+    } else if (ticks == 4 && m_operation == Operation::kMoveOnOverlay) {
+      backend.InjectKey(window, platform::kKeyShift, false);
+    } else if (ticks == 5 && m_operation == Operation::kMoveOnOverlay) {
+      moved = GetBackbone()->GetRenderer()->GetLayerXFormState().offsetX;
       expected = Baked(GetBackbone()->GetRenderer()->GetLayerXFormState());
       backend.InjectKey(window, platform::kKeyReturn, true);
       backend.InjectChar(window, u'\r');
@@ -115,7 +121,7 @@ class StencilLayerApp : public CDWKApp {
   int redone = -1;
   int protecting = 0;
   int overlayOpen = 0;
-  int flipped = 0;
+  float moved = 0.0f;
   int layersAfterUndo = 0;
   int width = 0, height = 0;
   std::vector<int> lows;
@@ -158,7 +164,7 @@ class StencilLayerApp : public CDWKApp {
         started = SendToBackbone(layer_message::kEndTransform, this, 1);
         break;
       }
-      case Operation::kFlipOnOverlay:
+      case Operation::kMoveOnOverlay:
         started = SendToBackbone(layer_message::kBeginTransform, this, 0);
         break;
       case Operation::kMergeDown:
@@ -212,9 +218,9 @@ TEST_P(StencilLayerOperationsRunTest, TheCellsUnderASolidStencilStayAndOneUndoBr
   ASSERT_EQ(app.placed, 0);
   ASSERT_EQ(app.protecting, 1);
   ASSERT_EQ(app.started, 0);
-  if (GetParam().operation == Operation::kFlipOnOverlay) {
+  if (GetParam().operation == Operation::kMoveOnOverlay) {
     ASSERT_EQ(app.overlayOpen, 1);
-    ASSERT_EQ(app.flipped, 1);
+    ASSERT_FLOAT_EQ(app.moved, -30.0f);
   }
   ASSERT_EQ(app.after.size(), app.before.size());
   ASSERT_EQ(app.expected.size(), app.before.size());
@@ -247,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
     WholeLayer, StencilLayerOperationsRunTest,
     ::testing::Values(SOperationCase{"ClearLayer", Operation::kClear},
                       SOperationCase{"MoveByMessage", Operation::kMoveByMessage},
-                      SOperationCase{"FlipOnOverlay", Operation::kFlipOnOverlay},
+                      SOperationCase{"MoveOnOverlay", Operation::kMoveOnOverlay},
                       SOperationCase{"MergeDown", Operation::kMergeDown}),
     [](const ::testing::TestParamInfo<SOperationCase>& info) { return info.param.name; });
 
