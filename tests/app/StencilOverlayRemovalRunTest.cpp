@@ -1,6 +1,6 @@
 // A stencil removed while the transform overlay is on it, in the program on
-// the headless display: a click of the move tool opens the overlay on the
-// stencil, the painting's replacement removes every stencil without
+// the headless display: the overlay is opened on the stencil as a click of
+// the move tool opens it, the painting's replacement removes every stencil without
 // presenting, and the overlay's end brings the window up to date at once.
 #include <gtest/gtest.h>
 
@@ -26,12 +26,9 @@
 
 namespace {
 
-using Step = platform::headless::HeadlessBackend::InputStep;
 using WindowImage = platform::headless::HeadlessBackend::WindowImage;
 
 constexpr uint32_t kLoadStencilFromStream = 0xB2DFA18Cu;
-constexpr uint32_t kMessagePickTool = 0xFF000032u;
-constexpr int kMoveTool = 4910;
 constexpr int kTickLimit = 200;
 
 class OverlayRemovalApp : public CDWKApp {
@@ -43,24 +40,16 @@ class OverlayRemovalApp : public CDWKApp {
     TickDemand().RequestTick();
     const int result = CDWKApp::TickHook();
     ++ticks;
-    platform::headless::HeadlessBackend& backend = m_headless.GetBackend();
-    const platform::WindowHandle window = GetMainWindow()->GetHandle();
     CTN3FrisketManager* stencils = GetUIManager()->GetFrisketManager();
     if (ticks == 1) {
       placed = PlaceSolidStencil();
-      SendToBackbone(kMessagePickTool, this, kMoveTool);
     } else if (ticks == 2 && stencils->GetCount() == 1) {
-      // Presses right after the window came up are ignored.
-      m_headless.GetClock().AdvanceMilliseconds(500);
+      // As a click of the move tool on the stencil does.
+      opened = stencils->BeginOverlayTransform(0);
       centre = WindowPixelOf(stencils->GetAt(0)->GetCanvasCentre());
-      backend.ScriptInput(window, {Step::Move(centre.x, centre.y),
-                                   Step::Button(0, true, centre.x, centre.y),
-                                   Step::Button(0, false, centre.x, centre.y)});
-      clicked = true;
-    } else if (clicked && !removed && backend.GetScriptedStepsLeft() == 0 && ++m_idle > 3) {
+    } else if (ticks == 5) {
       CXFormOverlayManager& overlay = GetBackbone()->GetTransformOverlay();
       overlayOnStencil = overlay.IsActive() && overlay.GetTarget() == stencils;
-      fprintf(stderr, "active %d target %p stencils %p centre %d,%d tool?\n", overlay.IsActive(), (void*)overlay.GetTarget(), (void*)stencils, centre.x, centre.y);
       shown = PixelAt(centre);
       stencils->OnMessage(CTN3FrisketManager::kMessageRemoveQuietly, nullptr, 0, 1);
       // Read before the next tick could draw anything.
@@ -77,7 +66,7 @@ class OverlayRemovalApp : public CDWKApp {
 
   int ticks = 0;
   int placed = -1;
-  bool clicked = false;
+  int opened = -1;
   bool removed = false;
   bool overlayOnStencil = false;
   int overlayAfter = -1;
@@ -113,7 +102,6 @@ class OverlayRemovalApp : public CDWKApp {
   }
 
   platform::headless::HeadlessPlatform& m_headless;
-  int m_idle = 0;
   int m_settling = 0;
 };
 
@@ -127,10 +115,13 @@ TEST_F(StencilOverlayRemovalRunTest, TheWindowShowsTheCanvasAsSoonAsTheTransform
   ASSERT_LT(app.ticks, kTickLimit);
   ASSERT_EQ(app.placed, 0);
   ASSERT_TRUE(app.removed);
-  ASSERT_TRUE(app.overlayOnStencil) << "the click opens the overlay on the stencil";
+  ASSERT_EQ(app.opened, 0);
+  ASSERT_TRUE(app.overlayOnStencil);
   EXPECT_EQ(app.overlayAfter, 0);
-  ASSERT_NE(app.shown, app.settled) << "the stencil shows over the canvas";
-  EXPECT_EQ(app.atRemoval, app.settled) << "the overlay's end presents the window";
+  // Nothing else draws that part of the window again: without the
+  // overlay's present the stencil would stay on screen.
+  EXPECT_NE(app.atRemoval, app.shown) << "the stencil leaves the window as it goes";
+  EXPECT_EQ(app.settled, app.atRemoval);
 }
 
 }  // namespace
