@@ -95,7 +95,7 @@ int CTN3FrisketManager::RemoveStencil(CFrisketWidget* stencil) {
   // Its overlay ends with it.
   if (m_overlay.stencil == stencil) {
     m_overlay = SStencilDrag{};
-    if (CLayerBackbone* backbone = GetLayerBackbone()) backbone->EndTransform(this, 0);
+    if (CLayerBackbone* backbone = GetLayerBackbone()) backbone->EndTransform(this, 1);
   }
   const int result = RefreshStencilAreas(stencil);
   SyncCanvasStencils();

@@ -194,6 +194,8 @@ int CLayerManager::ClearLayer(int index) {
   if (!paint) return kResultSuccess;
   if (kind == CLayerBase::kKindPaint && layer->IsEmpty()) return kResultSuccess;
   SendToBackdrop(kMessageStackChanging, nullptr, 0);
+  // A clear that cannot keep what the stencils cover does not happen.
+  if (const int kept = BackUpLayerForProtection(index)) return kept;
   CLayerRecorder* recorder = Recorder();
   if (recorder) recorder->RecordLayerClear(index, kind);
   const int replaced = IsTextOrSticker(kind) ? 1 : 0;
@@ -207,6 +209,7 @@ int CLayerManager::ClearLayer(int index) {
     result = ReplaceWithPaintLayer(index);
   } else {
     paint->ResetPaint();
+    ProtectLayerCells(index);
   }
   if (CLayerBase* now = result ? nullptr : GetLayer(index)) now->SetFresh(1);
   SendToBackbone(kMessageStackChanged, this, replaced);

@@ -113,16 +113,24 @@ int CLayerManager::ApplyLiveTransform() {
   if (count < 1 || !canvas) return 0;
   const int width = canvas->GetWidth();
   const int height = canvas->GetHeight();
-  auto apply = [&](CLayerBase* layer) {
-    auto* paint = dynamic_cast<CLayer*>(layer);
-    return paint ? paint->TransformPaint(transform, width, height, transform.relative) : 0;
+  // What the stencils cover stays as it was; a pasted layer the frame
+  // places held nothing there before.
+  auto apply = [&](int i) {
+    auto* paint = dynamic_cast<CLayer*>(layers[i]);
+    if (!paint) return 0;
+    const bool guarded = !transform.relative;
+    if (guarded)
+      if (const int result = BackUpLayerForProtection(i)) return result;
+    const int result = paint->TransformPaint(transform, width, height, transform.relative);
+    if (guarded) ProtectLayerCells(i);
+    return result;
   };
   if (transform.targetLayer == -1) {
     // Text and sticker layers keep their own transforms: they stay where
     // they are rather than have their paint moved.
     for (int i = 0; i < count; ++i) {
       if (KindOf(layers[i]) != CLayerBase::kKindPaint) continue;
-      if (const int result = apply(layers[i])) return result;
+      if (const int result = apply(i)) return result;
     }
   } else {
     const int index = ClampUnsigned(transform.targetLayer, count);
@@ -130,7 +138,7 @@ int CLayerManager::ApplyLiveTransform() {
     if (!layer) return 0;
     const int kind = layer->GetKind();
     if (kind == CLayerBase::kKindPaint || kind == CLayerBase::kKindSticker) {
-      if (const int result = apply(layer)) return result;
+      if (const int result = apply(index)) return result;
     } else if (IsGroupHeader(kind)) {
       // The members lie below the head, down to its own end marker.
       for (int i = index; i >= 0; --i) {
@@ -139,7 +147,7 @@ int CLayerManager::ApplyLiveTransform() {
         if (memberKind == CLayerBase::kKindGroupEnd && member->GetGroupHeaderIndex() == index)
           break;
         if (memberKind != CLayerBase::kKindPaint) continue;
-        if (const int result = apply(member)) return result;
+        if (const int result = apply(i)) return result;
       }
     }
   }

@@ -34,6 +34,7 @@ CLayerManager::~CLayerManager() {
   layers.RemoveAll();
   delete scratchLayer;
   delete protectionBackup;
+  delete wholeLayerBackup;
   delete filterSourceImage;
   delete filterWorkImage;
   if (grainImage && !grainImage->IsPooled()) delete grainImage;

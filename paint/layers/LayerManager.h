@@ -26,6 +26,7 @@ class CLayerBase;
 class CLayerCanvas;
 class CLayerRecorder;
 class CRegion;
+class CPaintCellMap;
 
 // What CLayerManager::CountLayers counts and answers.
 struct SLayerCountQuery {
@@ -323,6 +324,15 @@ class CLayerManager : public tCCmdTarget {
   // to change, those not kept yet: 0, or 5 when a tile cannot be made.
   // Nothing while the backup is off or the current layer holds no paint.
   int BackUpForProtection(const tCRect& cells);
+  // Operations that remake a whole paint layer (clearing it, transforming
+  // it, merging into it) keep every tile it has first, and afterwards let
+  // the stencils take back what they cover: the layer holds the kept cells
+  // there again, however much its tiles changed. Nothing while the backup
+  // is off or the layer at the index is no paint layer, and the protection
+  // nothing without a layer kept before it. Keeping answers 0, or 5 when a
+  // tile cannot be made.
+  int BackUpLayerForProtection(int index);
+  void ProtectLayerCells(int index);
   // A new 8-bit image of the paint layer's coverage (each cell's alpha),
   // owned by the caller, with its top-left on the canvas; null for a bad
   // index, a layer that is no paint layer or one without paint. The mode
@@ -404,6 +414,11 @@ class CLayerManager : public tCCmdTarget {
   CLayer* scratchLayer = nullptr;
   CLayer* protectionBackup = nullptr;
   int protectionBackupActive = 0;
+  // A whole layer's cells kept for ProtectLayerCells, aside from the
+  // backup: what the operation announces on its way must not apply them to
+  // another layer.
+  CLayer* wholeLayerBackup = nullptr;
+  bool wholeLayerKept = false;
   int currentIndex = 0;
   int autoName = 0;
   uint32_t canvasColour = 0xFFFFFFFAu;

@@ -56,6 +56,9 @@ void CLayerManager::MergeLayers(SLayerIndexPair* pair, int recordUndo) {
   CLayerBase* upper = layers[upperIndex];
   if (!lower || !upper || !lower->HasPaint() || !upper->HasPaint()) return;
   SendToBackdrop(kMessageStackChanging, nullptr, 0);
+  // The lower layer takes the merge: what the stencils cover of it stays.
+  // A merge that cannot keep that does not happen.
+  if (BackUpLayerForProtection(lowerIndex)) return;
   tCProgress progress(MergeTotal(upper->GetHeight()), LayerText(layer_text::kMergeTitle), 0);
   CLayerRecorder* recorder = Recorder();
   const int recorded[2] = {upperIndex, lowerIndex};
@@ -84,6 +87,7 @@ void CLayerManager::MergeLayers(SLayerIndexPair* pair, int recordUndo) {
     DestroyLayers(upperIndex, upperIndex);
     currentIndex = lowerIndex;
   }
+  ProtectLayerCells(lowerIndex);
   progress.Advance(1);
   RefreshLayerStates();
   SendToBackbone(kMessageStackChanged, this, 1);
@@ -98,6 +102,13 @@ void CLayerManager::MergeGroup(int headIndex, int recordUndo) {
   const int end = FindEndMarker(head, head - 1, -1);
   if (end < 0) return;
   SendToBackdrop(kMessageStackChanging, nullptr, 0);
+  int target = -1;
+  for (int i = end + 1; i < head && target < 0; ++i)
+    if (KindOf(layers[i]) == CLayerBase::kKindPaint) target = i;
+  for (int i = end + 1; i < head && target < 0; ++i)
+    if (layers[i] && layers[i]->HasPaint()) target = i;
+  // A paint member takes the merge: what the stencils cover of it stays.
+  if (target >= 0 && BackUpLayerForProtection(target)) return;
   tCProgress progress(MergeTotal(CanvasHeight()), LayerText(layer_text::kMergeGroupTitle), 0);
   CLayerRecorder* recorder = Recorder();
   int recorded[2] = {head, end};
@@ -106,11 +117,6 @@ void CLayerManager::MergeGroup(int headIndex, int recordUndo) {
   // The group's own settings must not weaken the merged paint.
   header->SetVisible(1);
   header->SetOpacity(1.0f);
-  int target = -1;
-  for (int i = end + 1; i < head && target < 0; ++i)
-    if (KindOf(layers[i]) == CLayerBase::kKindPaint) target = i;
-  for (int i = end + 1; i < head && target < 0; ++i)
-    if (layers[i] && layers[i]->HasPaint()) target = i;
   int result = kResultSuccess;
   CLayer* merged = nullptr;
   if (target >= 0) {
@@ -143,6 +149,7 @@ void CLayerManager::MergeGroup(int headIndex, int recordUndo) {
       delete merged;
     }
   }
+  ProtectLayerCells(result ? target : end);
   progress.Advance(1);
   RefreshLayerStates();
   SendToBackbone(kMessageStackChanged, this, 1);
@@ -157,6 +164,12 @@ void CLayerManager::MergeAllLayers(int recordUndo) {
     return;
   }
   SendToBackdrop(kMessageStackChanging, nullptr, 0);
+  // The merged layer takes the bottom one's place: what the stencils cover
+  // of that stays.
+  if (BackUpLayerForProtection(0)) {
+    delete merged;
+    return;
+  }
   tCProgress progress(MergeTotal(CanvasHeight()), LayerText(layer_text::kMergeAllTitle), 0);
   CLayerRecorder* recorder = Recorder();
   if (recordUndo && recorder) recorder->RecordMergeAll(layers, &progress);
@@ -169,6 +182,7 @@ void CLayerManager::MergeAllLayers(int recordUndo) {
     delete merged;
     if (recordUndo && recorder) recorder->DropLastRecord();
   }
+  ProtectLayerCells(0);
   progress.Advance(1);
   RefreshLayerStates();
   SendToBackbone(kMessageStackChanged, this, 1);

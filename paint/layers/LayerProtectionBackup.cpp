@@ -2,6 +2,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
@@ -12,22 +13,40 @@
 #include "paint/cells/PaintCellTileNav.h"
 #include "paint/layers/LayerManager.h"
 
+namespace {
+
+CLayer* PaintLayerOf(CLayerBase* layer) {
+  return layer && layer->GetKind() == CLayerBase::kKindPaint ? static_cast<CLayer*>(layer)
+                                                             : nullptr;
+}
+
+void CopyCells(CPaintCellMap::CPaintCellTile& to, CPaintCellMap::CPaintCellTile& from) {
+  std::memcpy(to.GetCells(), from.GetCells(),
+              sizeof(CPaintCell) * CPaintCellMap::CPaintCellTile::kCellCount);
+}
+
+// The backup at the size of the layer whose cells it keeps, made or remade
+// as needed; null when memory runs out.
+CPaintCellMap* SizedBackup(CLayer*& backup, const CLayerBase& layer) {
+  if (!backup || backup->GetWidth() != layer.GetWidth() ||
+      backup->GetHeight() != layer.GetHeight()) {
+    delete backup;
+    backup = new (std::nothrow) CLayer();
+    if (!backup || backup->Resize(layer.GetWidth(), layer.GetHeight())) return nullptr;
+  }
+  return backup->GetPaintCellMap();
+}
+
+}  // namespace
+
 int CLayerManager::BackUpForProtection(const tCRect& cells) {
   if (!protectionBackupActive) return kResultSuccess;
-  CLayerBase* current = GetCurrentLayer();
-  if (!current || current->GetKind() != CLayerBase::kKindPaint) return kResultSuccess;
-  CPaintCellMap* map = static_cast<CLayer*>(current)->GetPaintCellMap();
+  CLayer* current = PaintLayerOf(GetCurrentLayer());
+  CPaintCellMap* map = current ? current->GetPaintCellMap() : nullptr;
   if (!map) return kResultSuccess;
   const tCRect bounds = map->GetBounds();
-  if (!protectionBackup || protectionBackup->GetWidth() != current->GetWidth() ||
-      protectionBackup->GetHeight() != current->GetHeight()) {
-    delete protectionBackup;
-    protectionBackup = new (std::nothrow) CLayer();
-    if (!protectionBackup) return kResultOutOfMemory;
-    if (const int result = protectionBackup->Resize(current->GetWidth(), current->GetHeight()))
-      return result;
-  }
-  CPaintCellMap* kept = protectionBackup->GetPaintCellMap();
+  CPaintCellMap* kept = SizedBackup(protectionBackup, *current);
+  if (!kept) return kResultOutOfMemory;
   const int left = std::max(cells.left, bounds.left), top = std::max(cells.top, bounds.top);
   const int right = std::min(cells.right, bounds.right);
   const int bottom = std::min(cells.bottom, bounds.bottom);
@@ -43,12 +62,69 @@ int CLayerManager::BackUpForProtection(const tCRect& cells) {
       CPaintCellMap::CPaintCellTile* copy = kept->GetTile(index, 0);
       if (!copy || !copy->GetCells()) return kResultOutOfMemory;
       CPaintCellMap::CPaintCellTile* source = map->GetTile(index, 1);
-      if (CPaintCell* from = source ? source->GetCells() : nullptr)
-        std::memcpy(copy->GetCells(), from,
-                    sizeof(CPaintCell) * CPaintCellMap::CPaintCellTile::kCellCount);
+      if (source && source->GetCells()) CopyCells(*copy, *source);
     }
   }
   return kResultSuccess;
+}
+
+int CLayerManager::BackUpLayerForProtection(int index) {
+  if (!protectionBackupActive) return kResultSuccess;
+  CLayer* layer = PaintLayerOf(GetLayer(index));
+  CPaintCellMap* map = layer ? layer->GetPaintCellMap() : nullptr;
+  if (!map) return kResultSuccess;
+  CPaintCellMap* kept = SizedBackup(wholeLayerBackup, *layer);
+  if (!kept) return kResultOutOfMemory;
+  kept->ClearTiles();
+  wholeLayerKept = true;
+  for (int i = 0; i < map->GetTileCount(); ++i) {
+    CPaintCellMap::CPaintCellTile* source = map->GetTile(i, 1);
+    if (!source || !source->GetCells()) continue;
+    CPaintCellMap::CPaintCellTile* copy = kept->GetTile(i, 0);
+    if (!copy || !copy->GetCells()) {
+      kept->ClearTiles();
+      wholeLayerKept = false;
+      return kResultOutOfMemory;
+    }
+    CopyCells(*copy, *source);
+  }
+  return kResultSuccess;
+}
+
+void CLayerManager::ProtectLayerCells(int index) {
+  if (!wholeLayerKept) return;
+  wholeLayerKept = false;
+  CLayer* layer = PaintLayerOf(GetLayer(index));
+  CPaintCellMap* map = layer ? layer->GetPaintCellMap() : nullptr;
+  CPaintCellMap* kept = wholeLayerBackup->GetPaintCellMap();
+  if (!map || kept->GetTileCount() != map->GetTileCount()) {
+    kept->ClearTiles();
+    return;
+  }
+  // The stencils pull back only where both have a tile: a kept tile the
+  // operation emptied is made again, and new paint where the layer had
+  // none is pulled toward an empty kept tile. A tile that cannot be made
+  // there leaves those cells as the operation left them.
+  for (int i = 0; i < map->GetTileCount(); ++i) {
+    const bool had = kept->GetTile(i, 1) != nullptr;
+    const bool has = map->GetTile(i, 1) != nullptr;
+    if (had && !has) map->GetTile(i, 0);
+    if (has && !had) kept->GetTile(i, 0);
+  }
+  // The stencils protect the current layer's cells against the backup:
+  // this layer and its kept cells stand in while they do, and what the
+  // backup held for the current layer waits for the next time.
+  const int current = currentIndex;
+  currentIndex = index;
+  std::swap(protectionBackup, wholeLayerBackup);
+  Announce();
+  std::swap(protectionBackup, wholeLayerBackup);
+  currentIndex = current;
+  kept->ClearTiles();
+  map->FreeEmptyTiles();
+  layer->AddDirtyRect(map->GetBounds());
+  layer->RefreshPreview(static_cast<float>(layer->GetWidth()),
+                        static_cast<float>(layer->GetHeight()));
 }
 
 CImage8* CLayerManager::GetLayerCoverageImage(int index, int, tCPoint* topLeft) {

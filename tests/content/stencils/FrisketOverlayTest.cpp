@@ -129,6 +129,7 @@ TEST_F(OverlayTest, NextAndPreviousStepThroughTheStencilsAndARemovalEndsTheOverl
   // its index changes nothing.
   delete second;
   EXPECT_EQ(overlay.ends, 1);
+  EXPECT_EQ(overlay.presents, std::vector<int>{1}) << "the frame's area is drawn again at once";
   EXPECT_EQ(overlay.target, nullptr);
   XFormRecord late = overlay.last;
   late.offset = late.offset + tCPointF{30, 0};

@@ -6,7 +6,9 @@
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTile.h"
 #include "paint/cells/PaintCellTileNav.h"
+#include "paint/layers/LayerManager.h"
 #include "tests/content/stencils/ManagerTesting.h"
+#include "tests/paint/PaintMapTesting.h"
 
 namespace {
 
@@ -111,6 +113,63 @@ TEST_F(ProtectionTest, PaintIsPulledBackByTheScreenedProtection) {
     EXPECT_NEAR(static_cast<int>(cell & 255), 255 - c.red, 2) << c.low << " " << c.high;
     // The backup is emptied.
     EXPECT_EQ(layers->GetProtectionBackupLayer()->GetPaintCellMap()->GetTile(0, 1), nullptr);
+  }
+}
+
+// Clearing a layer that is not the current one, or merging every layer into
+// one, keeps what a solid stencil covers of the layer that takes the change
+// and changes the rest; the current layer stays current.
+TEST_F(ProtectionTest, WholeLayerOperationsKeepTheCoveredCellsOfTheLayerTheyChange) {
+  constexpr PixelARGB kBelow = 0xFF0000FFu, kAbove = 0xFFFF0000u;
+  const struct {
+    const char* name;
+    bool mergeAll;
+    // The bottom layer's cell beside the stencil afterwards.
+    PixelARGB beside;
+  } cases[] = {{"clear below the current layer", false, 0u}, {"merge all", true, kAbove}};
+  CLayerManager* layers = canvas.GetLayerManager();
+  for (const auto& c : cases) {
+    ASSERT_EQ(layers->ResetForNewPainting({width, height}), 0) << c.name;
+    // The layer stack announces to the manager, as the program's backdrop
+    // relays it.
+    backdrop.answer = [this](uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
+      return code == 0xFF001099u ? manager.OnMessage(code, sender, payload, set) : 0;
+    };
+    ASSERT_EQ(layers->AddLayer(1, 0, CLayerBase::kKindPaint, 1, 0), 0) << c.name;
+    auto paint = [&](int index, PixelARGB colour) {
+      CPaintCellMap* cells = static_cast<CLayer*>(layers->GetLayer(index))->GetPaintCellMap();
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          CPaintCellMap::CPaintCellTileNav nav(cells->GetTile(cells->GetTileIndex(x, y), 0));
+          nav.GetRow(y & 127)[x & 127].colour = colour;
+        }
+    };
+    paint(0, kBelow);
+    paint(1, kAbove);
+    ASSERT_NE(Add(SolidMask(40, 40), 0, CFrisketWidget::kModeStencil, {60, 60}), nullptr);
+    ASSERT_EQ(Low(60, 60), 255);
+    if (c.mergeAll)
+      layers->MergeAllLayers(0);
+    else
+      ASSERT_EQ(layers->ClearLayer(0), 0) << c.name;
+    auto colourAt = [&](int index, int x, int y) -> PixelARGB {
+      CPaintCellMap* cells = static_cast<CLayer*>(layers->GetLayer(index))->GetPaintCellMap();
+      CPaintCellMap::CPaintCellTile* tile = cells->GetTile(cells->GetTileIndex(x, y), 1);
+      if (!tile) return 0u;
+      CPaintCellMap::CPaintCellTileNav nav(tile);
+      return nav.GetRow(y & 127)[x & 127].colour;
+    };
+    EXPECT_EQ(colourAt(0, 60, 60), kBelow) << c.name << ": kept under the stencil";
+    EXPECT_EQ(colourAt(0, 150, 120) & 0xFFFFFFu, c.beside & 0xFFFFFFu) << c.name;
+    if (!c.mergeAll) {
+      EXPECT_EQ(layers->GetCurrentIndex(), 1) << c.name;
+      EXPECT_EQ(colourAt(1, 60, 60), kAbove) << c.name << ": the current layer is untouched";
+    }
+    CLayer* backup = layers->GetProtectionBackupLayer();
+    EXPECT_TRUE(!backup || CountTiles(*backup->GetPaintCellMap()) == 0)
+        << c.name << ": the backup is emptied";
+    backdrop.answer = nullptr;
+    manager.OnMessage(CTN3FrisketManager::kMessageRemoveQuietly, nullptr, 0, 1);
   }
 }
 
