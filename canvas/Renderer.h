@@ -10,6 +10,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/PixelARGB.h"
 #include "paint/LayerXFormState.h"
+#include "paint/cells/PaintCell.h"
 #include "paint/blend/LayerRowKernels.h"
 #include "paint/cells/PaintCell.h"
 #include "paint/light/PaintLight.h"
@@ -44,6 +45,8 @@ struct SRenderBandScratch {
   // normalStride floats.
   std::vector<float> normals;
   int normalStride = 0;
+  // Two rows of a layer's cells moved by the live transform.
+  std::vector<CPaintCell> movedCells;
 };
 
 class CTN3Renderer;

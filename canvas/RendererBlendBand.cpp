@@ -7,6 +7,7 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/Renderer.h"
+#include "canvas/RendererBand.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/Result.h"
@@ -80,6 +81,23 @@ SInverseMap InverseMapOf(const SLayerXFormState& state, CLayerManager& layers, i
   return map;
 }
 
+// The layer position of the first pixel (column left) of the rectangle's
+// row r, canvas row y.
+void RowStart(const SInverseMap& map, const SLayerXFormState& state, int left, int y, int r,
+              int* u, int* v) {
+  if (map.translationOnly) {
+    *u = map.tx * 0x10000 + map.fx * 0x100;
+    *v = (map.ty + r) * 0x10000 + map.fy * 0x100;
+    return;
+  }
+  const float dX = static_cast<float>(left) - map.centreX - state.offsetX;
+  const float dY = static_cast<float>(y) - map.centreY - state.offsetY;
+  const float su = map.pivotX + map.signX * (dX * map.cosine - dY * map.sine) / state.scaleX;
+  const float sv = map.pivotY + map.signY * (dX * map.sine + dY * map.cosine) / state.scaleY;
+  *u = RoundHalfEvenToInt(65536.0f * su);
+  *v = RoundHalfEvenToInt(65536.0f * sv);
+}
+
 // What every row of one call reads.
 struct SBlendBandPass {
   CCanvas* canvas;
@@ -128,18 +146,7 @@ void ResampleLayerRow(const SBlendBandPass& pass, CLayer& layer, int r, PixelARG
   CPaintCellNav own(layer.GetPaintCellMap());
   int u = 0;
   int v = 0;
-  if (map.translationOnly) {
-    u = map.tx * 0x10000 + map.fx * 0x100;
-    v = (map.ty + r) * 0x10000 + map.fy * 0x100;
-  } else {
-    const SLayerXFormState& state = *pass.state;
-    const float dX = static_cast<float>(rect.left) - map.centreX - state.offsetX;
-    const float dY = static_cast<float>(y) - map.centreY - state.offsetY;
-    const float su = map.pivotX + map.signX * (dX * map.cosine - dY * map.sine) / state.scaleX;
-    const float sv = map.pivotY + map.signY * (dX * map.sine + dY * map.cosine) / state.scaleY;
-    u = RoundHalfEvenToInt(65536.0f * su);
-    v = RoundHalfEvenToInt(65536.0f * sv);
-  }
+  RowStart(map, *pass.state, rect.left, y, r, &u, &v);
   const int stepU = map.translationOnly ? 0x10000 : map.stepU;
   const int stepV = map.translationOnly ? 0 : map.stepV;
   for (int x = 0; x < width; ++x, u += stepU, v += stepV) {
@@ -172,6 +179,24 @@ void ResampleLayerRow(const SBlendBandPass& pass, CLayer& layer, int r, PixelARG
 }
 
 }  // namespace
+
+namespace render_band {
+
+void ResampleLiveCells(const SLayerXFormState& state, CLayerManager& layers, CLayer& layer,
+                       int imageWidth, int imageHeight, int y, int lo, int hi, CPaintCell* out) {
+  if (hi < lo) return;
+  const tCRect rect(lo, y, hi + 1, y + 1);
+  const SInverseMap map = InverseMapOf(state, layers, imageWidth, imageHeight, rect);
+  int u = 0;
+  int v = 0;
+  RowStart(map, state, lo, y, 0, &u, &v);
+  const int stepU = map.translationOnly ? 0x10000 : map.stepU;
+  const int stepV = map.translationOnly ? 0 : map.stepV;
+  CPaintCellNav source(layer.GetPaintCellMap());
+  for (int x = lo; x <= hi; ++x, u += stepU, v += stepV) source.SampleCell(u, v, &out[x]);
+}
+
+}  // namespace render_band
 
 int CTN3Renderer::RunImageBandJob(intptr_t renderer, intptr_t job) {
   auto* self = reinterpret_cast<CTN3Renderer*>(renderer);
