@@ -118,10 +118,10 @@ int CLayerManager::ApplyLiveTransform() {
     return paint ? paint->TransformPaint(transform, width, height, transform.relative) : 0;
   };
   if (transform.targetLayer == -1) {
-    // Text and sticker layers keep their own transforms: they stay where
-    // they are rather than have their paint moved.
+    // Text and sticker layers take the transform into their own boxes and
+    // placements, paint layers into their cells.
     for (int i = 0; i < count; ++i) {
-      if (KindOf(layers[i]) != CLayerBase::kKindPaint) continue;
+      if (!layers[i] || !layers[i]->HasPaint()) continue;
       if (const int result = apply(layers[i])) return result;
     }
   } else {
@@ -138,7 +138,7 @@ int CLayerManager::ApplyLiveTransform() {
         const int memberKind = KindOf(member);
         if (memberKind == CLayerBase::kKindGroupEnd && member->GetGroupHeaderIndex() == index)
           break;
-        if (memberKind != CLayerBase::kKindPaint) continue;
+        if (!member || !member->HasPaint()) continue;
         if (const int result = apply(member)) return result;
       }
     }
