@@ -10,7 +10,6 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/PixelARGB.h"
 #include "paint/LayerXFormState.h"
-#include "paint/cells/PaintCell.h"
 #include "paint/blend/LayerRowKernels.h"
 #include "paint/cells/PaintCell.h"
 #include "paint/light/PaintLight.h"

@@ -9,9 +9,9 @@
 #include "canvas/Renderer.h"
 #include "canvas/RendererBand.h"
 #include "framework/base/FloatRounding.h"
-#include "framework/imaging/BilinearPixel.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/Result.h"
+#include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
 #include "paint/LayerOpacity.h"
@@ -87,8 +87,8 @@ SInverseMap InverseMapOf(const SLayerXFormState& state, CLayerManager& layers, i
 
 // The layer position of the first pixel (column left) of the rectangle's
 // row r, canvas row y.
-void RowStart(const SInverseMap& map, const SLayerXFormState& state, int left, int y, int r,
-              int* u, int* v) {
+void RowStart(const SInverseMap& map, const SLayerXFormState& state, int left, int y, int r, int* u,
+              int* v) {
   if (map.translationOnly) {
     *u = map.tx * 0x10000 + map.fx * 0x100;
     *v = (map.ty + r) * 0x10000 + map.fy * 0x100;

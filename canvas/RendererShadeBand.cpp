@@ -168,8 +168,8 @@ SMovedCells MovedCellsOf(const SBandWalk& walk, const SBandRow& row, CLayer& lay
     moved.row = cells;
   }
   if (row.composedAhead) {
-    ResampleLiveCells(*walk.live, *walk.layers, layer, walk.imageWidth, walk.imageHeight,
-                      row.y + 1, walk.band.xs, walk.band.xe, cells + width);
+    ResampleLiveCells(*walk.live, *walk.layers, layer, walk.imageWidth, walk.imageHeight, row.y + 1,
+                      walk.band.xs, walk.band.xe, cells + width);
     moved.next = cells + width;
   }
   return moved;

@@ -129,7 +129,8 @@ TEST_F(RendererBlendBand, AFullLitRedrawShowsTheLayersWhereTheLiveTransformTakes
     float dx;
     float dy;
   };
-  for (const SCase& c : {SCase{"one layer", 0, 6.0f, 2.0f}, SCase{"every layer", -1, -3.0f, 5.0f}}) {
+  for (const SCase& c :
+       {SCase{"one layer", 0, 6.0f, 2.0f}, SCase{"every layer", -1, -3.0f, 5.0f}}) {
     // Thick paint, so that its lit relief travels with its colour.
     const CPaintCell thick = Cell(kRed, 3000, 200, 40);
     const CPaintCell other = Cell(0xFF0000FFu, 2000);
