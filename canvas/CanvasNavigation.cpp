@@ -22,6 +22,8 @@
 #include "framework/widgets/Widget.h"
 #include "paint/LayerBackbone.h"
 #include "platform/VirtualKeys.h"
+#include "tools/base/ApplicationHighlight.h"
+#include "tools/base/CanvasHighlight.h"
 #include "tools/base/SelectionTool.h"
 
 namespace {
@@ -202,7 +204,13 @@ int CCanvas::Navigate(CWidget** handled) {
       }
     } else {
       overlayState.Hide();
+      // A shown highlight's ring reaches past the view: where it was and
+      // where it goes are repainted.
+      CCanvasHighlightOverlayManager* highlight = GetApplicationCanvasHighlight();
+      const bool lit = highlight && highlight->IsShown();
+      if (lit) highlight->Invalidate(0);
       MoveViewTo(viewRect.left + (at.x - last.x), viewRect.top + (at.y - last.y));
+      if (lit) highlight->Invalidate(0);
     }
     last = at;
   }

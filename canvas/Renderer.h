@@ -44,6 +44,8 @@ struct SRenderBandScratch {
   // normalStride floats.
   std::vector<float> normals;
   int normalStride = 0;
+  // Two rows of a layer's cells moved by the live transform.
+  std::vector<CPaintCell> movedCells;
 };
 
 class CTN3Renderer;

@@ -14,7 +14,9 @@
 
 class CCanvas;
 class CLayer;
+class CLayerManager;
 class CRowClaims;
+struct SLayerXFormState;
 
 // The rows a band's walk takes: one range, or claims of a job until every
 // row of the pass is claimed; last is then the pass's last row.
@@ -50,7 +52,10 @@ inline uint32_t MixAttributes(uint32_t p, uint32_t q, int w) {
 class CRowCells {
  public:
   CRowCells(CPaintCellMap* map, int y) : m_map(map), m_y(y) {}
+  // A row of cells already laid out by column, from column 0.
+  explicit CRowCells(const CPaintCell* row) : m_map(nullptr), m_y(0), m_row(row) {}
   const CPaintCell* At(int x) {
+    if (m_row) return m_row + x;
     const int tileColumn = x >> CPaintCellMap::kTileShift;
     if (tileColumn != m_tileColumn) Fetch(x, tileColumn);
     return m_cells ? m_cells + (x & (CPaintCellMap::kTileSize - 1)) : nullptr;
@@ -69,6 +74,7 @@ class CRowCells {
   }
   CPaintCellMap* m_map;
   int m_y;
+  const CPaintCell* m_row = nullptr;
   int m_tileColumn = -1;
   const CPaintCell* m_cells = nullptr;
 };
@@ -174,10 +180,24 @@ bool TintsRows(const CPaintCellMap& map);
 // map's tint settings.
 uint32_t TintWeight(const CPaintCellMap& map, uint32_t transit);
 
+// The cells of a layer under the live transform where the canvas shows
+// them, rows y and y + 1 by column; a row that is not needed is null.
+struct SMovedCells {
+  const CPaintCell* row = nullptr;
+  const CPaintCell* next = nullptr;
+};
+
 // The paint layer's two passes for one row: its heights into the row
-// ahead and its colours and attributes into the target row.
+// ahead and its colours and attributes into the target row; from the
+// moved cells when the layer is under the live transform.
 void ComposePaintLayerRow(const SBandValues& band, const SBandRow& row, CLayer& layer,
                           int layerIndex, float groupFactor, const SPaintCombiners& blend,
-                          uint32_t seedBase);
+                          uint32_t seedBase, const SMovedCells* moved = nullptr);
+
+// Columns lo..hi of canvas row y of the layer, sampled through the live
+// transform as the flat preview samples its colours, into out[lo..hi].
+// The image is the one the canvas composes into.
+void ResampleLiveCells(const SLayerXFormState& state, CLayerManager& layers, CLayer& layer,
+                       int imageWidth, int imageHeight, int y, int lo, int hi, CPaintCell* out);
 
 }  // namespace render_band

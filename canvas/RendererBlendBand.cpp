@@ -7,9 +7,11 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/Renderer.h"
+#include "canvas/RendererBand.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/Result.h"
+#include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
 #include "paint/LayerOpacity.h"
@@ -21,6 +23,9 @@ namespace {
 
 constexpr int kImageBandRows = 8;
 constexpr int kImageMinimumBand = 8;
+// A band takes at least this many pixels: a smaller one costs more to hand
+// to a worker than to compose.
+constexpr int kImageBandPixels = 16384;
 
 // Where a layer's cell lies for an output pixel, in 16.16 layer positions:
 // the first pixel of a row and the step to the next.
@@ -80,6 +85,23 @@ SInverseMap InverseMapOf(const SLayerXFormState& state, CLayerManager& layers, i
   return map;
 }
 
+// The layer position of the first pixel (column left) of the rectangle's
+// row r, canvas row y.
+void RowStart(const SInverseMap& map, const SLayerXFormState& state, int left, int y, int r, int* u,
+              int* v) {
+  if (map.translationOnly) {
+    *u = map.tx * 0x10000 + map.fx * 0x100;
+    *v = (map.ty + r) * 0x10000 + map.fy * 0x100;
+    return;
+  }
+  const float dX = static_cast<float>(left) - map.centreX - state.offsetX;
+  const float dY = static_cast<float>(y) - map.centreY - state.offsetY;
+  const float su = map.pivotX + map.signX * (dX * map.cosine - dY * map.sine) / state.scaleX;
+  const float sv = map.pivotY + map.signY * (dX * map.sine + dY * map.cosine) / state.scaleY;
+  *u = RoundHalfEvenToInt(65536.0f * su);
+  *v = RoundHalfEvenToInt(65536.0f * sv);
+}
+
 // What every row of one call reads.
 struct SBlendBandPass {
   CCanvas* canvas;
@@ -98,10 +120,11 @@ void FillBackground(const SBlendBandPass& pass, int y, PixelARGB paper, PixelARG
   const tCRect& rect = *pass.rect;
   const int anchorX = pass.canvas->GetWidth() / 2;
   const int anchorY = pass.canvas->GetHeight() / 2 + y;
-  for (int x = 0; x < rect.right - rect.left; ++x) {
-    const PixelARGB square = ((anchorX + rect.left + x) ^ anchorY) & 8 ? 0xFFF0F0F0u : 0xFFE0E0E0u;
-    row[x] = ArgbOver(square, paper);
-  }
+  // The paper over either square, once for the row.
+  const PixelARGB light = ArgbOver(0xFFF0F0F0u, paper);
+  const PixelARGB dark = ArgbOver(0xFFE0E0E0u, paper);
+  for (int x = 0; x < rect.right - rect.left; ++x)
+    row[x] = ((anchorX + rect.left + x) ^ anchorY) & 8 ? light : dark;
 }
 
 // The selection's coverage (0..255) at a layer position, 0 outside the mask.
@@ -110,13 +133,70 @@ uint32_t CoverageAt(const CImNav16& mask, int x, int y) {
   return 255u - (mask.GetRow(y)[x] >> 8);
 }
 
+// The colours of count columns of the map's row y from column first on,
+// 0 outside the map and over missing tiles, as the sampler reads them.
+void ColourRow(CPaintCellMap* map, int y, int first, int count, PixelARGB* out) {
+  const tCRect bounds = map->GetBounds();
+  if (y < 0 || y >= bounds.bottom) {
+    std::fill(out, out + count, 0u);
+    return;
+  }
+  render_band::CRowCells cells(map, y);
+  int i = 0;
+  for (; i < count && first + i < 0; ++i) out[i] = 0u;
+  const int inside = std::min(count, bounds.right - first);
+  // A tile's run of the row at a time.
+  while (i < inside) {
+    const int column = first + i;
+    const int runEnd =
+        std::min(inside, i + CPaintCellMap::kTileSize - (column & (CPaintCellMap::kTileSize - 1)));
+    if (const CPaintCell* run = cells.At(column)) {
+      for (int k = 0; i < runEnd; ++i, ++k) out[i] = run[k].colour;
+    } else {
+      std::fill(out + i, out + runEnd, 0u);
+      i = runEnd;
+    }
+  }
+  if (i < count) std::fill(out + i, out + count, 0u);
+}
+
+// A moved row without a selection: the same four-cell blend as the sampler
+// with the same weights all along, from two source rows read once.
+void TranslateLayerRow(CPaintCellMap* map, int u, int v, int width, PixelARGB* upper,
+                       PixelARGB* lower, PixelARGB* out) {
+  const int first = u >> 16;
+  const int row = v >> 16;
+  const int fx = (u >> 8) & 0xFF;
+  const int fy = (v >> 8) & 0xFF;
+  // Whole cells are the cells themselves: the blend of weight 0 gives each
+  // visible one as it is, and an invisible one adds nothing to the row.
+  if (fx == 0 && fy == 0) {
+    ColourRow(map, row, first, width, out);
+    return;
+  }
+  ColourRow(map, row, first, width + 1, upper);
+  ColourRow(map, row + 1, first, width + 1, lower);
+  for (int x = 0; x < width; ++x) {
+    const PixelARGB tl = upper[x], tr = upper[x + 1], bl = lower[x], br = lower[x + 1];
+    out[x] = (tl | tr | bl | br) >> 24 ? BilinearPixel(tl, tr, bl, br, fx, fy) : 0u;
+  }
+}
+
 // The layer's colours for row y (counted from the rectangle's top) of the
 // pass, resampled through the inverse transform into out.
-void ResampleLayerRow(const SBlendBandPass& pass, CLayer& layer, int r, PixelARGB* out) {
+void ResampleLayerRow(const SBlendBandPass& pass, CLayer& layer, int r, PixelARGB* out,
+                      PixelARGB* spareRows) {
   const tCRect& rect = *pass.rect;
   const int width = rect.right - rect.left;
   const int y = rect.top + r;
   const SInverseMap& map = pass.map;
+  if (map.translationOnly && !pass.mask) {
+    int u = 0;
+    int v = 0;
+    RowStart(map, *pass.state, rect.left, y, r, &u, &v);
+    TranslateLayerRow(layer.GetPaintCellMap(), u, v, width, spareRows, spareRows + width + 1, out);
+    return;
+  }
   CPaintCellNav source(layer.GetPaintCellMap());
   std::unique_ptr<CImNav16> mask;
   if (pass.mask) {
@@ -128,18 +208,7 @@ void ResampleLayerRow(const SBlendBandPass& pass, CLayer& layer, int r, PixelARG
   CPaintCellNav own(layer.GetPaintCellMap());
   int u = 0;
   int v = 0;
-  if (map.translationOnly) {
-    u = map.tx * 0x10000 + map.fx * 0x100;
-    v = (map.ty + r) * 0x10000 + map.fy * 0x100;
-  } else {
-    const SLayerXFormState& state = *pass.state;
-    const float dX = static_cast<float>(rect.left) - map.centreX - state.offsetX;
-    const float dY = static_cast<float>(y) - map.centreY - state.offsetY;
-    const float su = map.pivotX + map.signX * (dX * map.cosine - dY * map.sine) / state.scaleX;
-    const float sv = map.pivotY + map.signY * (dX * map.sine + dY * map.cosine) / state.scaleY;
-    u = RoundHalfEvenToInt(65536.0f * su);
-    v = RoundHalfEvenToInt(65536.0f * sv);
-  }
+  RowStart(map, *pass.state, rect.left, y, r, &u, &v);
   const int stepU = map.translationOnly ? 0x10000 : map.stepU;
   const int stepV = map.translationOnly ? 0 : map.stepV;
   for (int x = 0; x < width; ++x, u += stepU, v += stepV) {
@@ -173,6 +242,24 @@ void ResampleLayerRow(const SBlendBandPass& pass, CLayer& layer, int r, PixelARG
 
 }  // namespace
 
+namespace render_band {
+
+void ResampleLiveCells(const SLayerXFormState& state, CLayerManager& layers, CLayer& layer,
+                       int imageWidth, int imageHeight, int y, int lo, int hi, CPaintCell* out) {
+  if (hi < lo) return;
+  const tCRect rect(lo, y, hi + 1, y + 1);
+  const SInverseMap map = InverseMapOf(state, layers, imageWidth, imageHeight, rect);
+  int u = 0;
+  int v = 0;
+  RowStart(map, state, lo, y, 0, &u, &v);
+  const int stepU = map.translationOnly ? 0x10000 : map.stepU;
+  const int stepV = map.translationOnly ? 0 : map.stepV;
+  CPaintCellNav source(layer.GetPaintCellMap());
+  for (int x = lo; x <= hi; ++x, u += stepU, v += stepV) source.SampleCell(u, v, &out[x]);
+}
+
+}  // namespace render_band
+
 int CTN3Renderer::RunImageBandJob(intptr_t renderer, intptr_t job) {
   auto* self = reinterpret_cast<CTN3Renderer*>(renderer);
   auto* band = reinterpret_cast<SImageBandJob*>(job);
@@ -195,13 +282,15 @@ int CTN3Renderer::RenderToImage(CImage* target, CCanvas* canvas, tCRect& rect, i
   CImNav nav(target, &rect);
   if (!nav.IsValid()) return kResultOutOfMemory;
   const int rows = rect.bottom - rect.top;
+  const int width = rect.right - rect.left;
+  const int minimumBand = std::max(kImageMinimumBand, kImageBandPixels / width);
   SRowBandCut cut;
-  if (RunsBanded(rows, kImageBandRows))
-    cut = CutRowBands(0, rows - 1, kImageMinimumBand, BandJobCount());
+  if (RunsBanded(rows, std::max(kImageBandRows, 2 * minimumBand)))
+    cut = CutRowBands(0, rows - 1, minimumBand, BandJobCount());
   else
     cut.bands[cut.count++] = {0, rows - 1};
   if (imageJobs.SetSize(cut.count) != 0) return kResultOutOfMemory;
-  if (const int result = EnsureGroupRows(canvas, cut.count, rect.right - rect.left)) return result;
+  if (const int result = EnsureGroupRows(canvas, cut.count, width)) return result;
   for (int i = 0; i < cut.count; ++i)
     imageJobs[i] = {canvas, &nav, rect, i, cut.bands[i].first, cut.bands[i].last + 1};
   if (cut.count == 1) {
@@ -235,9 +324,10 @@ void CTN3Renderer::BlendBand(CImNav* target, CCanvas* canvas, const tCRect& rect
       static_cast<uint32_t>(RoundHalfEvenToInt(layers->GetOpacity() * 255.0f)) + 1;
   const PixelARGB paper = ScaleAlpha(layers->GetPaperColour(), std::min(paperWeight, 256u));
   const int width = rect.right - rect.left;
+  // The moved row, then two source rows of a translation.
   std::vector<PixelARGB> moved;
   try {
-    moved.resize(static_cast<size_t>(width));
+    moved.resize(3 * static_cast<size_t>(width) + 2);
   } catch (const std::bad_alloc&) {
     return;
   }
@@ -263,7 +353,7 @@ void CTN3Renderer::BlendBand(CImNav* target, CCanvas* canvas, const tCRect& rect
           paint->BlendPaintRow(j, rect.left, rect.right, y, row, groupFactor);
         } else if (paint->IsVisible()) {
           const uint32_t op = OpacityOp(paint->GetOpacity(), groupFactor);
-          ResampleLayerRow(pass, *paint, r, moved.data());
+          ResampleLayerRow(pass, *paint, r, moved.data(), moved.data() + width);
           if (op)
             BlendLayerRow(paint->GetBlendMode(), op,
                           DissolveRowSeed(paint->GetWidth(), r, j), moved.data(), 1, row, width);

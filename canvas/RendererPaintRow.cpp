@@ -162,9 +162,9 @@ void MixRunAttributes(const SBandValues& band, const CPaintCell* cells, int coun
 }
 
 void HeightPass(const SBandValues& band, const SBandRow& row, CPaintCellMap& map, int depthMode,
-                uint32_t a, bool current) {
+                uint32_t a, bool current, const CPaintCell* moved) {
   const int y = row.y + 1;
-  CRowCells cells(&map, y);
+  CRowCells cells = moved ? CRowCells(moved) : CRowCells(&map, y);
   CRowCells spare(band.spareMap, y);
   const uint16_t* mask = current ? row.maskNext : nullptr;
   for (int x = band.xs; x <= band.xe;) {
@@ -274,8 +274,8 @@ void ComposeMixedCell(const SBandValues& band, const SBandRow& row, CPaintCellMa
 
 void ColourPass(const SBandValues& band, const SBandRow& row, CLayer& layer, int layerIndex,
                 CPaintCellMap& map, uint32_t a, bool current, const SPaintCombiners& blend,
-                uint32_t seedBase) {
-  CRowCells cells(&map, row.y);
+                uint32_t seedBase, const CPaintCell* moved) {
+  CRowCells cells = moved ? CRowCells(moved) : CRowCells(&map, row.y);
   CRowCells spare(band.spareMap, row.y);
   CRowTransit transit(map, row.y);
   const bool tinting = TintsRows(map);
@@ -302,18 +302,23 @@ void ColourPass(const SBandValues& band, const SBandRow& row, CLayer& layer, int
 
 void ComposePaintLayerRow(const SBandValues& band, const SBandRow& row, CLayer& layer,
                           int layerIndex, float groupFactor, const SPaintCombiners& blend,
-                          uint32_t seedBase) {
+                          uint32_t seedBase, const SMovedCells* moved) {
   CPaintCellMap* map = layer.GetPaintCellMap();
   if (!map) return;
   const tCRect bounds = map->GetBounds();
-  if (bounds.right - bounds.left <= band.xMax || bounds.bottom - bounds.top <= band.lastRow)
+  // Moved cells are laid out over the canvas's columns whatever the
+  // layer's own size.
+  if (!moved &&
+      (bounds.right - bounds.left <= band.xMax || bounds.bottom - bounds.top <= band.lastRow))
     return;
   const uint32_t a = OpacityOp(layer.GetOpacity(), groupFactor);
   const bool current = layerIndex == band.currentLayer;
-  if (row.composedAhead)
-    HeightPass(band, row, *map, layer.GetBumpBlendMode(), a, current);
-  if (row.y >= band.firstRow && row.x0 <= row.x1 && row.target)
-    ColourPass(band, row, layer, layerIndex, *map, a, current, blend, seedBase);
+  if (row.composedAhead && (!moved || moved->next))
+    HeightPass(band, row, *map, layer.GetBumpBlendMode(), a, current,
+               moved ? moved->next : nullptr);
+  if (row.y >= band.firstRow && row.x0 <= row.x1 && row.target && (!moved || moved->row))
+    ColourPass(band, row, layer, layerIndex, *map, a, current, blend, seedBase,
+               moved ? moved->row : nullptr);
 }
 
 }  // namespace render_band

@@ -133,7 +133,47 @@ struct SBandWalk {
   PixelARGB* glowRow0;
   int glowStride;
   int glowHeight;
+  // The live transform the layers under it are shown through, or null;
+  // the size of the image the canvas composes into, which it is about.
+  const SLayerXFormState* live;
+  int imageWidth;
+  int imageHeight;
 };
+
+// Whether layer li is one the live transform moves: itself, a member of
+// the group it names, or every layer.
+bool MovedByLive(const SBandWalk& walk, int li) {
+  const int target = walk.live->targetLayer;
+  if (target == -1 || target == li) return true;
+  // Each enclosing group's head lies above the one it encloses.
+  int g = walk.layers->GetLayer(li)->GetGroupHeaderIndex();
+  while (g > li && g < target) {
+    const CLayerBase* group = walk.layers->GetLayer(g);
+    const int outer = group ? group->GetGroupHeaderIndex() : -1;
+    if (outer <= g) return false;
+    g = outer;
+  }
+  return g == target;
+}
+
+// The moved cells of a layer under the live transform for the row: row y
+// where its colours are laid, row y + 1 where its heights are composed.
+SMovedCells MovedCellsOf(const SBandWalk& walk, const SBandRow& row, CLayer& layer) {
+  const int width = walk.band.xMax + 1;
+  CPaintCell* cells = walk.scratch->movedCells.data();
+  SMovedCells moved;
+  if (row.y >= walk.band.firstRow && row.x0 <= row.x1 && row.target) {
+    ResampleLiveCells(*walk.live, *walk.layers, layer, walk.imageWidth, walk.imageHeight, row.y,
+                      row.x0, row.x1, cells);
+    moved.row = cells;
+  }
+  if (row.composedAhead) {
+    ResampleLiveCells(*walk.live, *walk.layers, layer, walk.imageWidth, walk.imageHeight, row.y + 1,
+                      walk.band.xs, walk.band.xe, cells + width);
+    moved.next = cells + width;
+  }
+  return moved;
+}
 
 // The group pixel rule: the group's row laid into the target row.
 void LayGroupRow(const SBandWalk& walk, const SBandRow& row, CLayerBase& group, int groupIndex,
@@ -217,8 +257,13 @@ void WalkLayers(const SBandWalk& walk, SBandRow& row) {
     if (!paint || !layer->HasPaint()) continue;
     SPaintCombiners blend;
     SelectLayerBlendMode(&blend, static_cast<unsigned>(layer->GetBlendMode()), 2);
-    ComposePaintLayerRow(walk.band, row, *paint, li, groupFactor, blend,
-                         DissolveRowSeed(layer->GetWidth(), row.y, li));
+    const uint32_t seed = DissolveRowSeed(layer->GetWidth(), row.y, li);
+    if (walk.live && MovedByLive(walk, li)) {
+      const SMovedCells moved = MovedCellsOf(walk, row, *paint);
+      ComposePaintLayerRow(walk.band, row, *paint, li, groupFactor, blend, seed, &moved);
+    } else {
+      ComposePaintLayerRow(walk.band, row, *paint, li, groupFactor, blend, seed);
+    }
     topComposed = li == walk.band.topLayer;
   }
   if (!walk.band.singleLayer || !topComposed) return;
@@ -497,7 +542,14 @@ int CTN3Renderer::ShadeRows(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
     if (!reflection->IsValid()) return kResultOutOfMemory;
   }
   const int n = layers->GetLayerCount();
+  // The layers under a live transform are shown where it takes them, as
+  // the preview shows them; with the selection limiting what travels the
+  // preview alone shows the split.
+  const bool shownLive = layerXForm.targetLayer != SLayerXFormState::kNoLayer &&
+                         !(canvas->GetSelectionMode() && !layerXForm.relative);
   try {
+    if (shownLive && scratch->movedCells.size() < 2 * static_cast<size_t>(width))
+      scratch->movedCells.resize(2 * static_cast<size_t>(width));
     if (static_cast<int>(scratch->groupWalk.size()) < n) scratch->groupWalk.resize(n);
     if (scratch->normalStride < ringWidth) {
       scratch->normals.resize(3 * static_cast<size_t>(ringWidth));
@@ -530,6 +582,10 @@ int CTN3Renderer::ShadeRows(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
   walk.glowRow0 = glowNav.GetPixels();
   walk.glowStride = glowNav.GetStride();
   walk.glowHeight = glowNav.GetHeight();
+  walk.live = shownLive ? &layerXForm : nullptr;
+  const CImage* composite = canvas->GetCompositeImage();
+  walk.imageWidth = composite ? composite->GetWidth() : cw;
+  walk.imageHeight = composite ? composite->GetHeight() : ch;
   // The pass's last row: whether a layer is tall enough does not depend on
   // how the rows are shared out.
   band.lastRow = rows.last;

@@ -1,6 +1,7 @@
 #include "paint/LayerTransformCallback.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "framework/base/CmdTarget.h"
@@ -49,11 +50,25 @@ tCPointF RendererOffset(const XFormRecord& record, tCPoint canvas) {
   return Rotated(p, turn) + record.offset;
 }
 
+// Whether the region's rectangles, which never overlap, cover its bounds.
+bool FillsItsBounds(const CRegion& region) {
+  const tCArray<tCRect>& rects = region.GetRectList();
+  const tCRect& bounds = region.GetBounds();
+  int64_t area = 0;
+  for (int i = 0; i < rects.GetCount(); ++i)
+    area += static_cast<int64_t>(rects[i].right - rects[i].left) * (rects[i].bottom - rects[i].top);
+  return area == static_cast<int64_t>(bounds.right - bounds.left) * (bounds.bottom - bounds.top);
+}
+
 int Redraw(CLayerBackbone& backbone, const CRegion& region, int layerIndex, int flags) {
   const float scale = backbone.GetDisplayScale();
   const tCArray<tCRect>& rects = region.GetRectList();
-  for (int i = 0; i < rects.GetCount(); ++i) {
-    tCRect rect = rects[i];
+  // A region that is one rectangle in pieces (a layer's tiles before and
+  // after a step) is rendered in one piece, whose rows the workers share.
+  const bool whole = rects.GetCount() > 1 && FillsItsBounds(region);
+  const int count = whole ? 1 : rects.GetCount();
+  for (int i = 0; i < count; ++i) {
+    tCRect rect = whole ? region.GetBounds() : rects[i];
     if (const int result = backbone.RenderToImage(rect, layerIndex, flags)) return result;
     if (const int result = backbone.RedrawRect(rect.Scaled(scale), 0)) return result;
   }

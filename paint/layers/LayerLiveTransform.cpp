@@ -113,12 +113,13 @@ int CLayerManager::ApplyLiveTransform() {
   if (count < 1 || !canvas) return 0;
   const int width = canvas->GetWidth();
   const int height = canvas->GetHeight();
-  // What the stencils cover stays as it was; a pasted layer the frame
-  // places held nothing there before.
+  // What the stencils cover of a paint layer stays as it was; a pasted
+  // layer the frame places held nothing there before, and text and sticker
+  // layers keep their cells equal to their boxes and stickers.
   auto apply = [&](int i) {
     auto* paint = dynamic_cast<CLayer*>(layers[i]);
     if (!paint) return 0;
-    const bool guarded = !transform.relative;
+    const bool guarded = !transform.relative && KindOf(layers[i]) == CLayerBase::kKindPaint;
     if (guarded)
       if (const int result = BackUpLayerForProtection(i)) return result;
     const int result = paint->TransformPaint(transform, width, height, transform.relative);
@@ -126,10 +127,10 @@ int CLayerManager::ApplyLiveTransform() {
     return result;
   };
   if (transform.targetLayer == -1) {
-    // Text and sticker layers keep their own transforms: they stay where
-    // they are rather than have their paint moved.
+    // Text and sticker layers take the transform into their own boxes and
+    // placements, paint layers into their cells.
     for (int i = 0; i < count; ++i) {
-      if (KindOf(layers[i]) != CLayerBase::kKindPaint) continue;
+      if (!layers[i] || !layers[i]->HasPaint()) continue;
       if (const int result = apply(i)) return result;
     }
   } else {
@@ -146,7 +147,7 @@ int CLayerManager::ApplyLiveTransform() {
         const int memberKind = KindOf(member);
         if (memberKind == CLayerBase::kKindGroupEnd && member->GetGroupHeaderIndex() == index)
           break;
-        if (memberKind != CLayerBase::kKindPaint) continue;
+        if (!member || !member->HasPaint()) continue;
         if (const int result = apply(i)) return result;
       }
     }

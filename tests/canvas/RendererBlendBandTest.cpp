@@ -121,4 +121,44 @@ TEST_F(RendererBlendBand, ARectangleIsClippedToTheImageInPlace) {
   EXPECT_EQ(partly, tCRect(0, 10, 4, 16));
 }
 
+TEST_F(RendererBlendBand, AFullLitRedrawShowsTheLayersWhereTheLiveTransformTakesThem) {
+  ASSERT_EQ(canvas.GetLayerManager()->AddLayer(1, 0, 0, 1, 0), 0);
+  struct SCase {
+    const char* what;
+    int target;
+    float dx;
+    float dy;
+  };
+  for (const SCase& c :
+       {SCase{"one layer", 0, 6.0f, 2.0f}, SCase{"every layer", -1, -3.0f, 5.0f}}) {
+    // Thick paint, so that its lit relief travels with its colour.
+    const CPaintCell thick = Cell(kRed, 3000, 200, 40);
+    const CPaintCell other = Cell(0xFF0000FFu, 2000);
+    const auto paintAt = [&](int dx0, int dy0, int dx1, int dy1) {
+      Paint(Layer(0), {3 + dx0, 4 + dy0, 6 + dx0, 7 + dy0}, thick);
+      Paint(Layer(1), {9 + dx1, 8 + dy1, 12 + dx1, 10 + dy1}, other);
+    };
+    const auto clear = [&] {
+      for (int i = 0; i < 2; ++i) Paint(Layer(i), {0, 0, 16, 16}, CPaintCell{});
+    };
+    const int dx = static_cast<int>(c.dx);
+    const int dy = static_cast<int>(c.dy);
+    // Where the cells are put by hand, with no transform.
+    clear();
+    paintAt(dx, dy, c.target == -1 ? dx : 0, c.target == -1 ? dy : 0);
+    ASSERT_EQ(RenderWhole(), 0);
+    const std::vector<PixelARGB> expected = Pixels();
+    // The same through the live transform of the cells where they were.
+    clear();
+    paintAt(0, 0, 0, 0);
+    Live().Reset();
+    Live().targetLayer = c.target;
+    Live().offsetX = c.dx;
+    Live().offsetY = c.dy;
+    ASSERT_EQ(RenderWhole(), 0);
+    EXPECT_EQ(Pixels(), expected) << c.what;
+    Live().Reset();
+  }
+}
+
 }  // namespace

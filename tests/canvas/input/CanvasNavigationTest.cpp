@@ -11,6 +11,8 @@
 #include "platform/VirtualKeys.h"
 #include "tests/canvas/input/CanvasPainterTesting.h"
 #include "tools/TransTools.h"
+#include "tools/base/ApplicationHighlight.h"
+#include "tools/base/CanvasHighlight.h"
 #include "tools/base/SelectionTool.h"
 
 namespace {
@@ -74,6 +76,48 @@ TEST_F(CanvasNavigation, ARightDragPansTheViewByThePointersTravel) {
   EXPECT_EQ(after.rotation, before.rotation);
   EXPECT_EQ(hub.Count(CCanvas::kMessageGeometryChanging), 2);
   EXPECT_TRUE(hub.commands.empty());
+  ExpectDragUndone();
+}
+
+// The highlight's widget, which keeps the rectangles it was asked to repaint.
+class RepaintsKept : public CWidget {
+ public:
+  void InvalidateRect(const tCRect& rect, int present) override {
+    rects.push_back(rect);
+    CWidget::InvalidateRect(rect, present);
+  }
+  bool Covers(tCPoint point) const {
+    for (const tCRect& r : rects)
+      if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom)
+        return true;
+    return false;
+  }
+  std::vector<tCRect> rects;
+};
+
+TEST_F(CanvasNavigation, APanRepaintsAShownHighlightWhereItWasAndWhereItGoes) {
+  CCanvasHighlightOverlayManager highlight;
+  RepaintsKept repaints;
+  highlight.SetCanvas(&canvas);
+  highlight.SetWidget(&repaints);
+  SetApplicationCanvasHighlight(&highlight);
+  ASSERT_EQ(highlight.SetHighlight({50.0f, 40.0f}, 10.0f, 0xFF000000u, 0), 0);
+  ASSERT_EQ(highlight.Tick(), 0);
+  ASSERT_TRUE(highlight.IsShown());
+  const tCPointF before = canvas.CanvasToWindow({50.0f, 40.0f});
+  repaints.rects.clear();
+  Drag(kRight, {200, 150}, {{230, 170}});
+  const tCPointF after = canvas.CanvasToWindow({50.0f, 40.0f});
+  ASSERT_EQ(after.x - before.x, 30.0f);
+  // A point of the ring left of each centre, past the clear circle.
+  EXPECT_TRUE(repaints.Covers({static_cast<int>(before.x) - 100, static_cast<int>(before.y)}));
+  EXPECT_TRUE(repaints.Covers({static_cast<int>(after.x) - 100, static_cast<int>(after.y)}));
+  // A faded highlight is left alone.
+  ASSERT_EQ(highlight.SetHighlight({50.0f, 40.0f}, 0.0f, 0xFF000000u, 0), 0);
+  repaints.rects.clear();
+  Drag(kRight, {200, 150}, {{230, 170}});
+  EXPECT_TRUE(repaints.rects.empty());
+  SetApplicationCanvasHighlight(nullptr);
   ExpectDragUndone();
 }
 

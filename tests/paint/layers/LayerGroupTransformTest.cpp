@@ -6,6 +6,7 @@
 #include "paint/LayerTransformCallback.h"
 #include "paint/LayerXFormState.h"
 #include "paint/layers/TextLayerAccess.h"
+#include "paint/textlayer/TextLayer.h"
 #include "tests/paint/layers/LayerStackFixture.h"
 
 namespace {
@@ -92,18 +93,34 @@ TEST_F(LayerGroupTransform, AGroupWithoutPaintStartsNothing) {
   EXPECT_EQ(backdrop.Count(0xFF001099u), 0);
 }
 
-TEST_F(LayerGroupTransform, ApplyingToAllMovesThePaintLayersAndLeavesATextLayerInPlace) {
-  Build({kPaint, kText, kPaint});
-  PaintCell(0, 2, 3);
-  PaintCell(2, 4, 4);
-  manager.RefreshLayerStates();
-  overlay.live.targetLayer = -1;
-  overlay.live.offsetX = 5.0f;
-  EXPECT_EQ(manager.ApplyLiveTransform(), 0);
-  EXPECT_TRUE(Painted(0, 7, 3));
-  EXPECT_FALSE(Painted(0, 2, 3));
-  EXPECT_TRUE(Painted(2, 9, 4));
-  EXPECT_EQ(overlay.live.targetLayer, SLayerXFormState::kNoLayer);
+TEST_F(LayerGroupTransform, ApplyingMovesThePaintLayersAndATextLayersBoxAlike) {
+  // The whole stack, and a group of the same three layers.
+  for (const int target : {-1, 4}) {
+    const int built = manager.GetLayers().GetCount();
+    for (int i = 0; i < built; ++i) delete At(i);
+    manager.GetLayers().RemoveAt(0, built);
+    if (target == -1)
+      Build({kPaint, kText, kPaint});
+    else
+      Build({kEnd, kPaint, kText, kPaint, kOpen});
+    const int first = target == -1 ? 0 : 1;
+    PaintCell(first, 2, 3);
+    PaintCell(first + 2, 4, 4);
+    auto* text = dynamic_cast<CTextLayer*>(At(first + 1));
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->SetPlacement({3.0f, 2.0f}, 0.0f), 0);
+    manager.RefreshLayerStates();
+    overlay.live.Reset();
+    overlay.live.targetLayer = target;
+    overlay.live.offsetX = 5.0f;
+    EXPECT_EQ(manager.ApplyLiveTransform(), 0);
+    EXPECT_TRUE(Painted(first, 7, 3)) << target;
+    EXPECT_FALSE(Painted(first, 2, 3)) << target;
+    EXPECT_TRUE(Painted(first + 2, 9, 4)) << target;
+    EXPECT_EQ(text->GetTextPlacement().x, 8.0f) << target;
+    EXPECT_EQ(text->GetTextPlacement().y, 2.0f) << target;
+    EXPECT_EQ(overlay.live.targetLayer, SLayerXFormState::kNoLayer);
+  }
 }
 
 TEST_F(LayerGroupTransform, ATextBeingEditedStopsTakingTheKeysAsTheStackIsTransformed) {

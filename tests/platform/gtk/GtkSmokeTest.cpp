@@ -2739,3 +2739,156 @@ TEST_F(GtkSmokeTest, AProgramsSelectionRectangleShowsItsAntsAndKeepsAStrokeInsid
       << "the stroke painted right of the rectangle";
 #endif
 }
+
+namespace {
+
+// The painted blue in the part of the 640 x 480 screen's window that no
+// pod or pane covers: how many pixels and their bounding box.
+struct SBlueBox {
+  int count = 0;
+  int left = INT_MAX;
+  int top = INT_MAX;
+  int right = -1;
+  int bottom = -1;
+  int Height() const { return bottom - top + 1; }
+};
+SBlueBox BlueIn(const XwdImage& shot) {
+  SBlueBox box;
+  for (int y = 46; y < 221; ++y)
+    for (int x = 78; x < 388; ++x) {
+      const uint32_t p = shot.Rgb(x, y);
+      if ((p & 0xFF) <= 180 || (p >> 16 & 0xFF) >= 150 || (p >> 8 & 0xFF) >= 150) continue;
+      ++box.count;
+      box.left = std::min(box.left, x);
+      box.top = std::min(box.top, y);
+      box.right = std::max(box.right, x);
+      box.bottom = std::max(box.bottom, y);
+    }
+  return box;
+}
+
+}  // namespace
+
+// The painter moves the view and a layer: Shift with a right drag and
+// Control with the wheel zoom in on a painted disc, a right drag pans it by
+// the pointer's travel; the move tool's frame scales the disc by its corner
+// live, Enter bakes it and one undo gives it back; a Control drag paints a
+// straight line whatever way the pointer wanders.
+TEST_F(GtkSmokeTest, TheViewZoomsAndPansAndTheMoveToolsFrameScalesAPaintedDisc) {
+#ifndef TINTORA_PROGRAM
+  GTEST_SKIP() << "the program is built without the gtk backend";
+#else
+  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
+  const std::string window = ProgramWindow();
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  const auto settled = [&](XwdImage& shot) {
+    XwdImage previous;
+    return Eventually(
+        [&] {
+          if (!Screenshot(window, shot)) return false;
+          const bool same = HasDrawn(shot) && SamePixels(shot, previous);
+          previous = shot;
+          return same;
+        },
+        30s);
+  };
+  XwdImage shot;
+  ASSERT_TRUE(settled(shot)) << "the painting was not presented";
+  const auto moveTo = [&](int x, int y) {
+    return Tool({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(x),
+                 std::to_string(y)});
+  };
+  // The pointer rests clear of the disc, so that the brush outline or the
+  // cursor does not count as paint.
+  const auto restingBox = [&] {
+    EXPECT_EQ(moveTo(440, 300), 0);
+    XwdImage rested;
+    EXPECT_TRUE(settled(rested));
+    return BlueIn(rested);
+  };
+  const auto drag = [&](int button, int x, int y, int dx, int dy, int steps) {
+    ASSERT_EQ(moveTo(x, y), 0);
+    ASSERT_EQ(Tool({"xdotool", "mousedown", std::to_string(button)}), 0);
+    for (int i = 1; i <= steps; ++i) ASSERT_EQ(moveTo(x + dx * i, y + dy * i), 0);
+    ASSERT_EQ(Tool({"xdotool", "mouseup", std::to_string(button)}), 0);
+  };
+
+  // A disc scribbled with the oil brush.
+  ASSERT_EQ(moveTo(272, 126), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  for (const int r : {4, 8, 12})
+    for (int a = 0; a < 63; a += 3)
+      ASSERT_EQ(moveTo(268 + static_cast<int>(r * std::cos(a / 10.0)),
+                       126 + static_cast<int>(r * std::sin(a / 10.0))),
+                0);
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+  const SBlueBox disc = restingBox();
+  ASSERT_GT(disc.count, 1000) << "no disc was painted";
+
+  // Sixty pixels of a Shift right drag: 1.02 to the power 12.
+  ASSERT_EQ(Tool({"xdotool", "keydown", "shift"}), 0);
+  drag(3, 300, 150, 5, 0, 12);
+  ASSERT_EQ(Tool({"xdotool", "keyup", "shift"}), 0);
+  const SBlueBox zoomed = restingBox();
+  EXPECT_NEAR(static_cast<double>(zoomed.Height()) / disc.Height(), 1.27, 0.08);
+  // One wheel step up with Control: 1.12 times.
+  ASSERT_EQ(moveTo(300, 150), 0);
+  ASSERT_EQ(Tool({"xdotool", "keydown", "ctrl", "click", "4", "keyup", "ctrl"}), 0);
+  const SBlueBox wheeled = restingBox();
+  EXPECT_NEAR(static_cast<double>(wheeled.Height()) / zoomed.Height(), 1.12, 0.06);
+  // A right drag moves the painting by the pointer's travel.
+  drag(3, 330, 150, -5, 3, 8);
+  const SBlueBox panned = restingBox();
+  EXPECT_EQ(panned.left, wheeled.left - 40);
+  EXPECT_EQ(panned.top, wheeled.top + 24);
+  EXPECT_EQ(panned.count, wheeled.count);
+
+  // The move tool by its key; a click on the disc opens the frame, whose
+  // bottom-right handle is dragged out by 20 pixels either way.
+  const int cx = (panned.left + panned.right) / 2;
+  const int cy = (panned.top + panned.bottom) / 2;
+  ASSERT_EQ(moveTo(cx, cy), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "v"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  XwdImage framed;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return Screenshot(window, framed) &&
+               ChangedPixels(framed, shot, panned.right - 4, panned.bottom - 4, panned.right + 6,
+                             panned.bottom + 6) > 20;
+      },
+      20s))
+      << "no handle showed at the frame's corner";
+  drag(1, panned.right + 1, panned.bottom + 1, 2, 2, 10);
+  const SBlueBox scaled = restingBox();
+  const double grown = static_cast<double>(scaled.Height()) / panned.Height();
+  EXPECT_GT(grown, 1.3);
+  EXPECT_LT(grown, 1.7);
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "Return"}), 0);
+  const SBlueBox baked = restingBox();
+  EXPECT_NEAR(baked.Height(), scaled.Height(), 3);
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "ctrl+z"}), 0);
+  const SBlueBox undone = restingBox();
+  EXPECT_EQ(undone.left, panned.left);
+  EXPECT_EQ(undone.bottom, panned.bottom);
+
+  // The oil brush again, and a Control drag that zigzags toward the lower
+  // right: the line runs straight from the press to the release.
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "o"}), 0);
+  XwdImage before;
+  ASSERT_TRUE(settled(before));
+  ASSERT_EQ(moveTo(300, 60), 0);
+  ASSERT_EQ(Tool({"xdotool", "keydown", "ctrl"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  for (int i = 1; i <= 8; ++i) ASSERT_EQ(moveTo(300 + 8 * i + (i % 2) * 90, 60 + 16 * i), 0);
+  ASSERT_EQ(moveTo(364, 188), 0);
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "keyup", "ctrl"}), 0);
+  ASSERT_EQ(moveTo(440, 300), 0);
+  XwdImage lined;
+  ASSERT_TRUE(settled(lined));
+  EXPECT_GT(ChangedPixels(lined, before, 328, 120, 336, 128), 50) << "the line's middle";
+  // Where the pointer wandered, 90 pixels right of the line.
+  EXPECT_EQ(ChangedPixels(lined, before, 393, 71, 403, 81), 0) << "the zigzag was painted";
+#endif
+}
