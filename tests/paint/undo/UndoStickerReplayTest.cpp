@@ -149,11 +149,12 @@ TEST_F(UndoStickerReplayTest, ALayerOfAnotherKindOrAwaitingItsKindBecomesASticke
     undo.RecordStickerAdded(0, 0, Params(7));
     // The second time layer 0 is a sticker layer still waiting for its kind.
     if (pending) Stack().GetLayer(0)->SetFresh(1);
-    CLayerBase* before = Stack().GetLayer(0);
+    // Marked by name: the new layer may take the freed one's address.
+    Stack().GetLayer(0)->SetName(tCString(u"replaced"));
     backdrop.messages.clear();
     gCalls.clear();
     undo.Replay(1);
-    EXPECT_NE(Stack().GetLayer(0), before);
+    EXPECT_FALSE(Stack().GetLayer(0)->GetName() == tCString(u"replaced"));
     ASSERT_NE(dynamic_cast<FakeStickerLayer*>(Stack().GetLayer(0)), nullptr);
     EXPECT_EQ(Stack().GetLayer(0)->IsFresh(), 0);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"remove 0", "render 1"}));
