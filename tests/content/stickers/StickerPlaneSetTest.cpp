@@ -204,6 +204,20 @@ uint64_t PixelHash(CImageBase* image, uint64_t hash = 1469598103934665603ull) {
   return hash;
 }
 
+// Every level of every sticker's pyramids, built when still missing.
+uint64_t PyramidHash(const CStickerSheet& sheet) {
+  uint64_t hash = 1469598103934665603ull;
+  for (int i = 0; i < sheet.GetStickerCount(); ++i) {
+    CSticker* sticker = sheet.GetSticker(i);
+    if (!sticker) continue;
+    sticker->BuildPyramids();
+    for (int plane = 0; plane < CSticker::kPlaneCount; ++plane)
+      for (int level = 0; level < sticker->GetPyramid(plane).GetLevelCount(); ++level)
+        hash = PixelHash(sticker->GetPyramid(plane).GetLevel(level), hash);
+  }
+  return hash;
+}
+
 // A lively plane: every pixel differs from its neighbours; the colour
 // planes hold clear, soft and opaque pixels.
 CImageBase* MakeNoisyPlane(int plane, int width, int height) {
@@ -283,15 +297,26 @@ TEST(StickerPlaneSetTest, ACutCopiesEveryCellOfEveryPlaneAndDrawsTheSameSheet) {
   }
   // What the cut drew, recorded from the cut as first written.
   EXPECT_EQ(PixelHash(sheet.GetPreview()), 8821100791241141348ull);
-  uint64_t pyramids = 1469598103934665603ull;
-  for (int i = 0; i < sheet.GetStickerCount(); ++i) {
-    CSticker* sticker = sheet.GetSticker(i);
-    sticker->BuildPyramids();
+  EXPECT_EQ(PyramidHash(sheet), 15275308626221839536ull);
+}
+
+// The stickers' pyramids are built on the workers when there are some;
+// the sheet drawn must not depend on it.
+TEST(StickerPlaneSetTest, TheCutDrawsTheSameSheetOnOneThreadAndOnWorkers) {
+  uint64_t drawn[2][2] = {};
+  for (const int workers : {1, 4}) {
+    const CThreadingScope threading(workers > 1, workers);
+    CStickerPlaneSet set;
     for (int plane = 0; plane < CSticker::kPlaneCount; ++plane)
-      for (int level = 0; level < sticker->GetPyramid(plane).GetLevelCount(); ++level)
-        pyramids = PixelHash(sticker->GetPyramid(plane).GetLevel(level), pyramids);
+      set.SetImage(plane, MakeNoisyPlane(plane, 901, 602));
+    set.SetGrid(3, 2);
+    CStickerSheet sheet;
+    ASSERT_EQ(set.BuildSheet(&sheet), 0) << workers;
+    drawn[workers > 1][0] = PixelHash(sheet.GetPreview());
+    drawn[workers > 1][1] = PyramidHash(sheet);
   }
-  EXPECT_EQ(pyramids, 15275308626221839536ull);
+  EXPECT_EQ(drawn[0][0], drawn[1][0]);
+  EXPECT_EQ(drawn[0][1], drawn[1][1]);
 }
 
 }  // namespace
