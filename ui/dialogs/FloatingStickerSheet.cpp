@@ -310,6 +310,7 @@ int CTN3FloatingStickerSheet::OpenPeelWindow(CImage* picture, tCPoint centre) {
   window->SetTakesPointer(0);
   shown->SetVisible(1, 0);
   window->Show(true);
+  shown->Invalidate(1);
   m_peelWindow = window;
   return 0;
 }
