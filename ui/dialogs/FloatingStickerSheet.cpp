@@ -440,11 +440,18 @@ int CTN3FloatingStickerSheet::DragSticker(CTN2Control* cell) {
   const CModalPointerLoop::SEnd end = CModalPointerLoop::Run(
       peel.cell, CModalPointerLoop::kLeftButton, PeelStep, reinterpret_cast<intptr_t>(&peel));
   if (!peel.dragging) return 0;
-  EndPeel(peel);
+  // The sheet's widgets may have gone meanwhile (the program quitting, the
+  // sheet closed): the cell and the peel over it with them.
+  const bool shown = FindCell(peel.index) == peel.cell;
+  if (shown)
+    EndPeel(peel);
+  else
+    peel.curl = nullptr;
   ClosePeelWindow();
   if (peel.solo)
     if (CTN3UIManager* manager = GetUIManager())
       manager->ExecuteCommand(kSetPanelSoloMode, CommandParameter::Integer(0), this);
+  if (!shown) return kResultHandled;
   peel.cell->SetVisible(1, 1);
   // Only a release drops the sticker, also one while it still peels:
   // Escape, a lost grab and a window that could not open put it back.
