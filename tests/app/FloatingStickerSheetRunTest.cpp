@@ -37,7 +37,30 @@ namespace {
 
 constexpr uint32_t kMessageClicked = 0xFF001034u;
 
-class FloatingSheetApp : public CDWKApp {
+// The program with the first library sheet shown as a floating sheet.
+class SheetShowingApp : public CDWKApp {
+ public:
+  void Open() {
+    CStickerManager* stickers = GetBackbone()->GetStickerManager();
+    if (!stickers || !GetUIManager() || stickers->GetLibrarySheetCount() == 0) return;
+    std::memcpy(id, stickers->GetLibrarySheet(0)->GetId(), sizeof id);
+    GetUIManager()->ShowFloatingStickerSheet(id);
+  }
+
+  CTN3FloatingStickerSheet* Pane() {
+    CTN3UIManager* ui = GetUIManager();
+    return ui ? dynamic_cast<CTN3FloatingStickerSheet*>(ui->FindFloatingStickerSheet(id)) : nullptr;
+  }
+
+  CStickerLayer* Stickers() {
+    CLayerManager* layers = GetBackbone()->GetCanvas()->GetLayerManager();
+    return dynamic_cast<CStickerLayer*>(layers->GetCurrentLayer());
+  }
+
+  uint8_t id[16] = {};
+};
+
+class FloatingSheetApp : public SheetShowingApp {
  public:
   int TickHook() override {
     TickDemand().RequestTick();
@@ -115,14 +138,8 @@ class FloatingSheetApp : public CDWKApp {
     removedStillShown = ui->FindFloatingStickerSheet(otherId) != nullptr;
   }
 
-  CStickerLayer* Stickers() {
-    CLayerManager* layers = GetBackbone()->GetCanvas()->GetLayerManager();
-    return dynamic_cast<CStickerLayer*>(layers->GetCurrentLayer());
-  }
-
   int ticks = 0, shown = -1, sheetPanes = 0, cells = 0, afterUndo = -1, placedFromRemoved = -1;
   bool removedStillShown = true;
-  uint8_t id[16] = {};
   SStickerParams clicked, dropped;
   const CStickerSheet* clickedSheet = nullptr;
   const CStickerSheet* expectedSheet = nullptr;
@@ -132,7 +149,7 @@ class FloatingSheetApp : public CDWKApp {
 
 // A press and release of the left button on a sticker, sent to the
 // sheet's own window as the display sends them, place it.
-class PressedStickerApp : public CDWKApp {
+class PressedStickerApp : public SheetShowingApp {
  public:
   explicit PressedStickerApp(platform::headless::HeadlessBackend& display) : display(display) {}
 
@@ -145,13 +162,6 @@ class PressedStickerApp : public CDWKApp {
     if (ticks == 12) placed = Stickers() ? Stickers()->GetStickerCount() : 0;
     if (ticks >= 12 && !IsQuitting()) QuitWithoutSaving(*this);
     return result;
-  }
-
-  void Open() {
-    CStickerManager* stickers = GetBackbone()->GetStickerManager();
-    if (!stickers || !GetUIManager() || stickers->GetLibrarySheetCount() == 0) return;
-    std::memcpy(id, stickers->GetLibrarySheet(0)->GetId(), sizeof id);
-    GetUIManager()->ShowFloatingStickerSheet(id);
   }
 
   // Once the sheet has come up.
@@ -176,13 +186,7 @@ class PressedStickerApp : public CDWKApp {
     pressed = true;
   }
 
-  CStickerLayer* Stickers() {
-    CLayerManager* layers = GetBackbone()->GetCanvas()->GetLayerManager();
-    return dynamic_cast<CStickerLayer*>(layers->GetCurrentLayer());
-  }
-
   platform::headless::HeadlessBackend& display;
-  uint8_t id[16] = {};
   tCRect area, toggleFrame;
   int ticks = 0, placed = -1;
   bool pressed = false;
@@ -195,7 +199,7 @@ class PressedStickerApp : public CDWKApp {
 // on the fake clock after the one before.
 // Asked to quit while the sticker is still held, the program closes the
 // sheet's widgets under the drag, which must leave them alone.
-class PeeledStickerApp : public CDWKApp {
+class PeeledStickerApp : public SheetShowingApp {
  public:
   PeeledStickerApp(platform::headless::HeadlessPlatform& headless, bool quitWhileHeld)
       : headless(headless), quitWhileHeld(quitWhileHeld) {}
@@ -219,18 +223,6 @@ class PeeledStickerApp : public CDWKApp {
       QuitWithoutSaving(*this);
     }
     return result;
-  }
-
-  void Open() {
-    CStickerManager* stickers = GetBackbone()->GetStickerManager();
-    if (!stickers || !GetUIManager() || stickers->GetLibrarySheetCount() == 0) return;
-    std::memcpy(id, stickers->GetLibrarySheet(0)->GetId(), sizeof id);
-    GetUIManager()->ShowFloatingStickerSheet(id);
-  }
-
-  CTN3FloatingStickerSheet* Pane() {
-    CTN3UIManager* ui = GetUIManager();
-    return ui ? dynamic_cast<CTN3FloatingStickerSheet*>(ui->FindFloatingStickerSheet(id)) : nullptr;
   }
 
   void Drag() {
@@ -275,11 +267,6 @@ class PeeledStickerApp : public CDWKApp {
     }
   }
 
-  CStickerLayer* Stickers() {
-    CLayerManager* layers = GetBackbone()->GetCanvas()->GetLayerManager();
-    return dynamic_cast<CStickerLayer*>(layers->GetCurrentLayer());
-  }
-
   using Step = platform::headless::HeadlessBackend::InputStep;
   platform::headless::HeadlessPlatform& headless;
   bool quitWhileHeld;
@@ -287,7 +274,6 @@ class PeeledStickerApp : public CDWKApp {
   std::vector<Step> steps;
   size_t next = 0;
   int settled = 0;
-  uint8_t id[16] = {};
   CWidget* cell = nullptr;
   tCPoint release;
   int ticks = 0, cells = 0, placed = -1, childrenAfter = -1;
