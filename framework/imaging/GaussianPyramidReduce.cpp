@@ -74,8 +74,8 @@ void FilterInner8(const uint8_t* row, const int weights[5], int first, int end, 
                  w4 = weights[4];
   for (int x = first; x < end; ++x) {
     const uint8_t* t = row + 2 * x - 2;
-    StoreSum(into, x, static_cast<uint16_t>(w0 * t[0] + w1 * t[1] + w2 * t[2] + w3 * t[3] +
-                                            w4 * t[4]));
+    StoreSum(into, x,
+             static_cast<uint16_t>(w0 * t[0] + w1 * t[1] + w2 * t[2] + w3 * t[3] + w4 * t[4]));
   }
 }
 
@@ -202,8 +202,8 @@ void CGaussianPyramid::CombineRows(const CImNavBase& work, int y, int first, int
     for (int i = 0; i < 5; ++i) sums[i] = LoadSum<uint64_t>(rows[i], static_cast<size_t>(x));
     // Five non-zero alpha sums pass the transparency rule unchanged: the
     // channels pair up in 32-bit halves, which hold 65535 x 256.
-    if ((sums[0] & 0xFFFFu) && (sums[1] & 0xFFFFu) && (sums[2] & 0xFFFFu) &&
-        (sums[3] & 0xFFFFu) && (sums[4] & 0xFFFFu)) {
+    if ((sums[0] & 0xFFFFu) && (sums[1] & 0xFFFFu) && (sums[2] & 0xFFFFu) && (sums[3] & 0xFFFFu) &&
+        (sums[4] & 0xFFFFu)) {
       uint64_t alphaGreen = 0;
       uint64_t redBlue = 0;
       for (int i = 0; i < 5; ++i) {
@@ -211,10 +211,9 @@ void CGaussianPyramid::CombineRows(const CImNavBase& work, int y, int first, int
         alphaGreen += w * (sums[i] & 0x0000FFFF0000FFFFull);
         redBlue += w * ((sums[i] >> 16) & 0x0000FFFF0000FFFFull);
       }
-      reinterpret_cast<uint32_t*>(out)[x] =
-          static_cast<uint32_t>(((alphaGreen >> 16) & 0xFFu) << 24 |
-                                ((redBlue >> 16) & 0xFFu) << 16 | ((alphaGreen >> 48) & 0xFFu) << 8 |
-                                ((redBlue >> 48) & 0xFFu));
+      reinterpret_cast<uint32_t*>(out)[x] = static_cast<uint32_t>(
+          ((alphaGreen >> 16) & 0xFFu) << 24 | ((redBlue >> 16) & 0xFFu) << 16 |
+          ((alphaGreen >> 48) & 0xFFu) << 8 | ((redBlue >> 48) & 0xFFu));
       continue;
     }
     if (!((sums[0] | sums[1] | sums[2] | sums[3] | sums[4]) & 0xFFFFu)) {

@@ -192,13 +192,12 @@ class PressedStickerApp : public SheetShowingApp {
   bool pressed = false;
 };
 
-
 // A press on a sticker, moved past the drag threshold and held: the
 // sticker peels off over its cell's place, then rides in its own window
 // to the release point, where it is placed. One step comes a tick, 20 ms
-// on the fake clock after the one before.
-// Asked to quit while the sticker is still held, the program closes the
-// sheet's widgets under the drag, which must leave them alone.
+// on the fake clock after the one before. Asked to quit while the sticker
+// still peels, the program closes the sheet's widgets under the drag,
+// which must leave them alone.
 class PeeledStickerApp : public SheetShowingApp {
  public:
   PeeledStickerApp(platform::headless::HeadlessPlatform& headless, bool quitWhileHeld)

@@ -1,5 +1,3 @@
-#include "ui/dialogs/StickerPeel.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/ImWidget.h"
+#include "ui/dialogs/StickerPeel.h"
 #include "ui/dialogs/StickerSheetBacking.h"
 
 namespace {
@@ -32,10 +31,10 @@ TEST(StickerPeelTest, OverMixesByTheTopsAlpha) {
   struct Case {
     uint32_t top, under, out;
   };
-  for (const Case c : {Case{0x00FFFFFFu, 0xFF102030u, 0xFF102030u},
-                       Case{0xFF405060u, 0xFF102030u, 0xFF405060u},
-                       Case{0x80FFFFFFu, 0xFF000000u, 0xFF808080u},
-                       Case{0x80FF0000u, 0x00000000u, 0x80FF0000u}, Case{0, 0, 0}})
+  for (const Case c :
+       {Case{0x00FFFFFFu, 0xFF102030u, 0xFF102030u}, Case{0xFF405060u, 0xFF102030u, 0xFF405060u},
+        Case{0x80FFFFFFu, 0xFF000000u, 0xFF808080u}, Case{0x80FF0000u, 0x00000000u, 0x80FF0000u},
+        Case{0, 0, 0}})
     EXPECT_EQ(StickerPeel::Over(c.top, c.under), c.out) << std::hex << c.top << " " << c.under;
 }
 
