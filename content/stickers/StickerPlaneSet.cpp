@@ -1,6 +1,7 @@
 #include "content/stickers/StickerPlaneSet.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <new>
 
@@ -98,6 +99,9 @@ int CStickerPlaneSet::BuildSheet(CStickerSheet* sheet) const {
   if (cutting < 0) return kResultHandled;
   SCutting cells{this, planeImages[cutting]->GetWidth(), planeImages[cutting]->GetHeight(),
                  std::vector<SCut>(static_cast<size_t>(columns) * rows * CSticker::kPlaneCount)};
+  for (int plane = 0; plane < CSticker::kPlaneCount; ++plane)
+    if (planeImages[plane] && planeImages[plane]->HasPixels())
+      cells.sources[plane] = std::make_unique<CImNavBase>(planeImages[plane]);
   // The copies are the cut's work: each row of cells is its own job. The
   // cells are then handed to the sheet in their order, so that the sheet
   // and the first failure are what cutting one cell after another gives.
@@ -141,30 +145,33 @@ void CStickerPlaneSet::CutRow(SCutting& cutting, int row) const {
       if (!planeImages[plane]) continue;
       SCut& cut = cutting.cuts[CutIndex(column, row, plane)];
       CImageBase* image = nullptr;
-      cut.result = CutCell(plane, cell, &image);
+      cut.result = CutCell(plane, cutting.sources[plane].get(), cell, &image);
       cut.image.reset(image);
     }
   }
 }
 
-int CStickerPlaneSet::CutCell(int plane, tCRect cell, CImageBase** cut) const {
-  CImageBase* source = planeImages[plane];
+int CStickerPlaneSet::CutCell(int plane, const CImNavBase* source, tCRect cell,
+                              CImageBase** cut) const {
   // An image that exists without pixels is a load that failed: the sheet
   // cannot be built until that plane is cleared or loaded again.
-  if (!source->HasPixels()) return kResultOutOfMemory;
-  const tCRect inside = Intersect(cell, source->GetBounds());
+  if (!planeImages[plane]->HasPixels() || !source || !source->IsValid()) return kResultOutOfMemory;
+  const tCRect inside = Intersect(cell, {0, 0, source->GetWidth(), source->GetHeight()});
   if (IsEmpty(inside)) return kResultSuccess;
-  CImageBase* image = NewPlaneImage(plane);
-  if (!image || image->Allocate(cell.right - cell.left, cell.bottom - cell.top)) {
-    delete image;
+  std::unique_ptr<CImageBase> image(NewPlaneImage(plane));
+  if (!image || image->Allocate(cell.right - cell.left, cell.bottom - cell.top))
     return kResultOutOfMemory;
-  }
   if (inside != cell) image->Clear();
-  if (const int result = CopyPart(image, inside.TopLeft() - cell.TopLeft(), source, inside)) {
-    delete image;
-    return result;
-  }
-  *cut = image;
+  const CImNavBase to(image.get());
+  if (!to.IsValid()) return kResultOutOfMemory;
+  // The rows of the cell straight from the plane's buffer, which was
+  // locked once for every job.
+  const int bytes = source->GetBytesPerElement();
+  const size_t rowBytes = static_cast<size_t>(inside.right - inside.left) * bytes;
+  for (int y = inside.top; y < inside.bottom; ++y)
+    std::memcpy(to.GetRowBytesAt(y - cell.top) + static_cast<ptrdiff_t>(inside.left - cell.left) * bytes,
+                source->GetRowBytesAt(y) + static_cast<ptrdiff_t>(inside.left) * bytes, rowBytes);
+  *cut = image.release();
   return kResultSuccess;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/stickers/Sticker.h"
+#include "framework/imaging/ImNavBase.h"
 #include "framework/imaging/Image.h"
 
 class CStickerSheet;
@@ -71,6 +72,8 @@ class CStickerPlaneSet {
     int width;
     int height;
     std::vector<SCut> cuts;
+    // Each plane locked once, before the jobs start.
+    std::unique_ptr<CImNavBase> sources[CSticker::kPlaneCount];
   };
   size_t CutIndex(int column, int row, int plane) const {
     return (static_cast<size_t>(row) * columns + column) * CSticker::kPlaneCount + plane;
@@ -78,8 +81,8 @@ class CStickerPlaneSet {
   static int CutRowJob(intptr_t cutting, intptr_t row);
   void CutRow(SCutting& cutting, int row) const;
   // 0, with *cut the new image or left null outside the plane; 5 when the
-  // image cannot be made; the copy's failure.
-  int CutCell(int plane, tCRect cell, CImageBase** cut) const;
+  // plane or the new image cannot be locked or made.
+  int CutCell(int plane, const CImNavBase* source, tCRect cell, CImageBase** cut) const;
   // The sheet takes the cut as the plane of the cell's sticker.
   void PlaceCut(CStickerSheet* sheet, int plane, CImageBase* image, int column, int row) const;
 
