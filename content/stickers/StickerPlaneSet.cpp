@@ -1,8 +1,8 @@
 #include "content/stickers/StickerPlaneSet.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "content/stickers/StickerSheet.h"
@@ -169,8 +169,9 @@ int CStickerPlaneSet::CutCell(int plane, const CImNavBase* source, tCRect cell,
   const int bytes = source->GetBytesPerElement();
   const size_t rowBytes = static_cast<size_t>(inside.right - inside.left) * bytes;
   for (int y = inside.top; y < inside.bottom; ++y)
-    std::memcpy(to.GetRowBytesAt(y - cell.top) + static_cast<ptrdiff_t>(inside.left - cell.left) * bytes,
-                source->GetRowBytesAt(y) + static_cast<ptrdiff_t>(inside.left) * bytes, rowBytes);
+    std::memcpy(
+        to.GetRowBytesAt(y - cell.top) + static_cast<ptrdiff_t>(inside.left - cell.left) * bytes,
+        source->GetRowBytesAt(y) + static_cast<ptrdiff_t>(inside.left) * bytes, rowBytes);
   *cut = image.release();
   return kResultSuccess;
 }
