@@ -5,7 +5,7 @@
 // window point under zoom 2 and a turned view places it on the canvas
 // point under that pixel, upright and at its natural size on screen; a
 // sticker dragged off peels from its place for its time before its window
-// follows the pointer, and lands under the release; with
+// follows the hidden pointer, and lands under the release; with
 // the shadow toggle off it has no shadow; undo takes it away; the sheet of
 // a sheet that left the library places nothing and closes.
 #include <gtest/gtest.h>
@@ -232,6 +232,7 @@ class PeeledStickerApp : public SheetShowingApp {
     if (!sheetWindow) return;
     window = sheetWindow->GetHandle();
     cells = pane->GetStickerCellCount();
+    pointerBefore = IsSystemCursorVisible();
     tCPoint point{cell->GetWidth() / 2, cell->GetHeight() / 2};
     cell->LocalToRootPoint(point);
     backdrop->ScreenToLocalPoint(point);
@@ -259,10 +260,12 @@ class PeeledStickerApp : public SheetShowingApp {
     if (pane->GetPeelWindow() && children == cells && !sawCarried) {
       sawCarried = true;
       carriedAfter = now - peelStart;
+      pointerHiddenWhileCarried = !IsSystemCursorVisible();
     }
     if (sawCarried && !pane->GetPeelWindow()) {
       cellBack = cell->IsVisible() != 0;
       childrenAfter = children;
+      pointerBack = IsSystemCursorVisible() == pointerBefore;
     }
   }
 
@@ -278,6 +281,8 @@ class PeeledStickerApp : public SheetShowingApp {
   int ticks = 0, cells = 0, placed = -1, childrenAfter = -1;
   uint32_t peelStart = 0, carriedAfter = 0;
   bool dragged = false, sawPeel = false, sawCarried = false, cellBack = false;
+  int pointerBefore = 0;
+  bool pointerHiddenWhileCarried = false, pointerBack = false;
 };
 
 class FloatingStickerSheetRun
@@ -336,6 +341,9 @@ TEST_F(FloatingStickerSheetRun, ADraggedStickerPeelsOffThenFollowsThePointerToIt
   EXPECT_GE(app.carriedAfter, 280u);
   EXPECT_TRUE(app.cellBack);
   EXPECT_EQ(app.childrenAfter, app.cells);
+  EXPECT_TRUE(app.pointerBefore);
+  EXPECT_TRUE(app.pointerHiddenWhileCarried);
+  EXPECT_TRUE(app.pointerBack);
   EXPECT_EQ(app.placed, 1);
 }
 

@@ -14,6 +14,7 @@
 #include "framework/app/PaletteWindow.h"
 #include "framework/app/Timer.h"
 #include "framework/base/ErrorReporter.h"
+#include "framework/base/ModalGuards.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
@@ -343,6 +344,9 @@ struct CTN3FloatingStickerSheet::SPeel {
   CImWidget* curl = nullptr;
   CTimer timer;
   bool solo = false;
+  // The pointer is hidden while the sticker goes with it.
+  CursorStateSaver cursors;
+  bool cursorsHidden = false;
 };
 
 void CTN3FloatingStickerSheet::StartPeel(SPeel& peel) {
@@ -403,6 +407,8 @@ int CTN3FloatingStickerSheet::PeelStep(intptr_t data, CWidget*) {
     const float dy = static_cast<float>(now.y - peel->start.y);
     if (std::sqrt(dx * dx + dy * dy) < kDragThreshold) return 0;
     peel->dragging = true;
+    peel->cursors.Save();
+    peel->cursorsHidden = true;
     CStickerSheet* sheet = peel->pane->FindSheet();
     peel->picture.reset(sheet ? peel->pane->DragPicture(sheet, peel->index) : nullptr);
     // A sticker that cannot be drawn ends the drag quietly.
@@ -440,6 +446,7 @@ int CTN3FloatingStickerSheet::DragSticker(CTN2Control* cell) {
   const CModalPointerLoop::SEnd end = CModalPointerLoop::Run(
       peel.cell, CModalPointerLoop::kLeftButton, PeelStep, reinterpret_cast<intptr_t>(&peel));
   if (!peel.dragging) return 0;
+  if (peel.cursorsHidden) peel.cursors.Restore();
   // The sheet's widgets may have gone meanwhile (the program quitting, the
   // sheet closed): the cell and the peel over it with them.
   const bool shown = FindCell(peel.index) == peel.cell;
