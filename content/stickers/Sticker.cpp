@@ -21,12 +21,11 @@ CSticker::CSticker() = default;
 CSticker::~CSticker() { Clear(); }
 
 void CSticker::Clear() {
-  for (int i = 0; i < kPlaneCount; ++i) {
-    delete planes[i];
-    planes[i] = nullptr;
-    pyramids[i].Clear();
+  for (CImageBase*& plane : planes) {
+    delete plane;
+    plane = nullptr;
   }
-  pyramidsBuilt = 0;
+  ClearPyramids();
   pixelSize = {};
   relativeCentre = {-1.0f, -1.0f};
 }
@@ -71,6 +70,11 @@ int CSticker::SetPlane(int planeIndex, CImageBase* image) {
     pixelSize = {sized->GetWidth(), sized->GetHeight()};
   }
   return kResultSuccess;
+}
+
+void CSticker::ClearPyramids() {
+  for (CGaussianPyramid& pyramid : pyramids) pyramid.Clear();
+  pyramidsBuilt = 0;
 }
 
 int CSticker::BuildPyramids() {

@@ -47,6 +47,8 @@ class CSticker : public tCBaseObject {
   const CGaussianPyramid& GetPyramid(int planeIndex) const { return pyramids[planeIndex]; }
   // Builds the plane pyramids once (again only after Clear); always 0.
   int BuildPyramids();
+  // Empties the pyramids; the next render builds them again.
+  void ClearPyramids();
   int ArePyramidsBuilt() const { return pyramidsBuilt; }
 
   int WriteRecord(tCStream* stream) const;

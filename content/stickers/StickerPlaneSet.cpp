@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "content/stickers/StickerSheet.h"
+#include "framework/base/JobGroup.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNavBase.h"
 #include "framework/imaging/Image.h"
@@ -95,16 +97,30 @@ int CStickerPlaneSet::BuildSheet(CStickerSheet* sheet) const {
   if (!sheet) return kResultBadParameter;
   const int cutting = CuttingPlane();
   if (cutting < 0) return kResultHandled;
-  const int width = planeImages[cutting]->GetWidth();
-  const int height = planeImages[cutting]->GetHeight();
+  SCutting cells{this, planeImages[cutting]->GetWidth(), planeImages[cutting]->GetHeight(),
+                 std::vector<SCut>(static_cast<size_t>(columns) * rows * CSticker::kPlaneCount)};
+  for (int plane = 0; plane < CSticker::kPlaneCount; ++plane)
+    if (planeImages[plane] && planeImages[plane]->HasPixels())
+      cells.sources[plane] = std::make_unique<CImNavBase>(planeImages[plane]);
+  // The copies are the cut's work: each row of cells is its own job. The
+  // cells are then handed to the sheet in their order, so that the sheet
+  // and the first failure are what cutting one cell after another gives.
+  const bool jobs = tCJobGroup::IsMultithreaded() && tCJobGroup::GetWorkerCount() >= 2 && rows >= 2;
+  {
+    tCJobGroup group;
+    for (int row = 0; row < rows; ++row)
+      if (!jobs || group.Post(CutRowJob, reinterpret_cast<intptr_t>(&cells), row))
+        CutRow(cells, row);
+    group.WaitAll();
+  }
   sheet->SetGridSize({columns, rows});
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
-      const tCRect cell{CellEdge(column, width, columns), CellEdge(row, height, rows),
-                        CellEdge(column + 1, width, columns), CellEdge(row + 1, height, rows)};
       for (int plane = 0; plane < CSticker::kPlaneCount; ++plane) {
         if (!planeImages[plane]) continue;
-        if (const int result = CutCell(sheet, plane, cell, column, row)) return result;
+        SCut& cut = cells.cuts[CutIndex(column, row, plane)];
+        if (cut.result) return cut.result;
+        if (cut.image) PlaceCut(sheet, plane, cut.image.release(), column, row);
       }
     }
   }
@@ -114,31 +130,60 @@ int CStickerPlaneSet::BuildSheet(CStickerSheet* sheet) const {
   return kResultSuccess;
 }
 
-int CStickerPlaneSet::CutCell(CStickerSheet* sheet, int plane, tCRect cell, int column,
-                              int row) const {
-  CImageBase* source = planeImages[plane];
+int CStickerPlaneSet::CutRowJob(intptr_t cutting, intptr_t row) {
+  auto& of = *reinterpret_cast<SCutting*>(cutting);
+  of.set->CutRow(of, static_cast<int>(row));
+  return 0;
+}
+
+void CStickerPlaneSet::CutRow(SCutting& cutting, int row) const {
+  for (int column = 0; column < columns; ++column) {
+    const tCRect cell{CellEdge(column, cutting.width, columns), CellEdge(row, cutting.height, rows),
+                      CellEdge(column + 1, cutting.width, columns),
+                      CellEdge(row + 1, cutting.height, rows)};
+    for (int plane = 0; plane < CSticker::kPlaneCount; ++plane) {
+      if (!planeImages[plane]) continue;
+      SCut& cut = cutting.cuts[CutIndex(column, row, plane)];
+      CImageBase* image = nullptr;
+      cut.result = CutCell(plane, cutting.sources[plane].get(), cell, &image);
+      cut.image.reset(image);
+    }
+  }
+}
+
+int CStickerPlaneSet::CutCell(int plane, const CImNavBase* source, tCRect cell,
+                              CImageBase** cut) const {
   // An image that exists without pixels is a load that failed: the sheet
   // cannot be built until that plane is cleared or loaded again.
-  if (!source->HasPixels()) return kResultOutOfMemory;
-  const tCRect inside = Intersect(cell, source->GetBounds());
+  if (!planeImages[plane]->HasPixels() || !source || !source->IsValid()) return kResultOutOfMemory;
+  const tCRect inside = Intersect(cell, {0, 0, source->GetWidth(), source->GetHeight()});
   if (IsEmpty(inside)) return kResultSuccess;
-  CImageBase* image = NewPlaneImage(plane);
-  if (!image || image->Allocate(cell.right - cell.left, cell.bottom - cell.top)) {
-    delete image;
+  std::unique_ptr<CImageBase> image(NewPlaneImage(plane));
+  if (!image || image->Allocate(cell.right - cell.left, cell.bottom - cell.top))
     return kResultOutOfMemory;
-  }
   if (inside != cell) image->Clear();
-  if (const int result = CopyPart(image, inside.TopLeft() - cell.TopLeft(), source, inside)) {
-    delete image;
-    return result;
-  }
+  const CImNavBase to(image.get());
+  if (!to.IsValid()) return kResultOutOfMemory;
+  // The rows of the cell straight from the plane's buffer, which was
+  // locked once for every job.
+  const int bytes = source->GetBytesPerElement();
+  const size_t rowBytes = static_cast<size_t>(inside.right - inside.left) * bytes;
+  for (int y = inside.top; y < inside.bottom; ++y)
+    std::memcpy(
+        to.GetRowBytesAt(y - cell.top) + static_cast<ptrdiff_t>(inside.left - cell.left) * bytes,
+        source->GetRowBytesAt(y) + static_cast<ptrdiff_t>(inside.left) * bytes, rowBytes);
+  *cut = image.release();
+  return kResultSuccess;
+}
+
+void CStickerPlaneSet::PlaceCut(CStickerSheet* sheet, int plane, CImageBase* image, int column,
+                                int row) const {
   // A plane the sheet refuses is dropped; the rest of the sheet still counts.
   if (sheet->SetStickerPlane(column + row * columns, plane, image)) delete image;
   CSticker* sticker = sheet->GetSticker(column + row * columns);
   if (sticker && sticker->GetRelativeCentre().x < 0 && sticker->GetRelativeCentre().y < 0)
     sticker->SetRelativeCentre({(static_cast<float>(column) + 0.5f) / static_cast<float>(columns),
                                 (static_cast<float>(row) + 0.5f) / static_cast<float>(rows)});
-  return kResultSuccess;
 }
 
 int CStickerPlaneSet::ImportSheet(const CStickerSheet& sheet) {

@@ -1,9 +1,13 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "content/stickers/Sticker.h"
+#include "framework/imaging/ImNavBase.h"
+#include "framework/imaging/Image.h"
 
-class CImageBase;
 class CStickerSheet;
 
 // The form in which sheet builders hold a sticker sheet: one whole image
@@ -57,7 +61,30 @@ class CStickerPlaneSet {
   int ImportSheet(const CStickerSheet& sheet);
 
  private:
-  int CutCell(CStickerSheet* sheet, int plane, tCRect cell, int column, int row) const;
+  // One plane's cell of a cut: its image (null when the cell lies outside
+  // the plane) or the failure.
+  struct SCut {
+    std::unique_ptr<CImageBase> image;
+    int result = 0;
+  };
+  struct SCutting {
+    const CStickerPlaneSet* set;
+    int width;
+    int height;
+    std::vector<SCut> cuts;
+    // Each plane locked once, before the jobs start.
+    std::unique_ptr<CImNavBase> sources[CSticker::kPlaneCount];
+  };
+  size_t CutIndex(int column, int row, int plane) const {
+    return (static_cast<size_t>(row) * columns + column) * CSticker::kPlaneCount + plane;
+  }
+  static int CutRowJob(intptr_t cutting, intptr_t row);
+  void CutRow(SCutting& cutting, int row) const;
+  // 0, with *cut the new image or left null outside the plane; 5 when the
+  // plane or the new image cannot be locked or made.
+  int CutCell(int plane, const CImNavBase* source, tCRect cell, CImageBase** cut) const;
+  // The sheet takes the cut as the plane of the cell's sticker.
+  void PlaceCut(CStickerSheet* sheet, int plane, CImageBase* image, int column, int row) const;
 
   CImageBase* planeImages[CSticker::kPlaneCount] = {};
   int columns = 1;

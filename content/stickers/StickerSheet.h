@@ -94,6 +94,9 @@ class CStickerSheet : public tCBaseObject {
 
   // The picture of the whole sheet, at most 400 a side: 0, or 5.
   int BuildPreview();
+  // Builds the pyramids of every sticker that has none yet, the stickers
+  // spread over the job group; returns when all are built. Always 0.
+  int BuildPyramids();
   // The preview (stickerIndex -1), the first sticker (-2) or one sticker,
   // fitted and centred into the target; rendered stickers as placed, else
   // their colour plane. 6 for a target without pixels.

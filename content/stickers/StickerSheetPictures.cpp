@@ -74,6 +74,7 @@ int CStickerSheet::BuildPreview() {
   const float scale = std::min(static_cast<float>(width) / static_cast<float>(imageSize.x),
                                static_cast<float>(height) / static_cast<float>(imageSize.y));
   const float size = static_cast<float>(std::max(maxStickerSize.x, maxStickerSize.y)) * scale;
+  BuildPyramids();
   for (int i = 0; i < stickers.GetCount(); ++i) {
     if (!stickers[i]) continue;
     const std::unique_ptr<StickerInstance> rendered = RenderAlone(this, i, size);

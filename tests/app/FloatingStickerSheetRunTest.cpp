@@ -3,7 +3,9 @@
 // and release sent to its window) places it at a random place on a new
 // sticker layer, its sheet number naming the shown sheet; a drop at a
 // window point under zoom 2 and a turned view places it on the canvas
-// point under that pixel, upright and at its natural size on screen; with
+// point under that pixel, upright and at its natural size on screen; a
+// sticker dragged off peels from its place for its time before its window
+// follows the hidden pointer, and lands under the release; with
 // the shadow toggle off it has no shadow; undo takes it away; the sheet of
 // a sheet that left the library places nothing and closes.
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
 #include "paint/layers/LayerManager.h"
+#include "platform/Clock.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "ui/dialogs/FloatingStickerSheet.h"
 #include "ui/kit/ToggleControl.h"
@@ -34,7 +37,30 @@ namespace {
 
 constexpr uint32_t kMessageClicked = 0xFF001034u;
 
-class FloatingSheetApp : public CDWKApp {
+// The program with the first library sheet shown as a floating sheet.
+class SheetShowingApp : public CDWKApp {
+ public:
+  void Open() {
+    CStickerManager* stickers = GetBackbone()->GetStickerManager();
+    if (!stickers || !GetUIManager() || stickers->GetLibrarySheetCount() == 0) return;
+    std::memcpy(id, stickers->GetLibrarySheet(0)->GetId(), sizeof id);
+    GetUIManager()->ShowFloatingStickerSheet(id);
+  }
+
+  CTN3FloatingStickerSheet* Pane() {
+    CTN3UIManager* ui = GetUIManager();
+    return ui ? dynamic_cast<CTN3FloatingStickerSheet*>(ui->FindFloatingStickerSheet(id)) : nullptr;
+  }
+
+  CStickerLayer* Stickers() {
+    CLayerManager* layers = GetBackbone()->GetCanvas()->GetLayerManager();
+    return dynamic_cast<CStickerLayer*>(layers->GetCurrentLayer());
+  }
+
+  uint8_t id[16] = {};
+};
+
+class FloatingSheetApp : public SheetShowingApp {
  public:
   int TickHook() override {
     TickDemand().RequestTick();
@@ -112,14 +138,8 @@ class FloatingSheetApp : public CDWKApp {
     removedStillShown = ui->FindFloatingStickerSheet(otherId) != nullptr;
   }
 
-  CStickerLayer* Stickers() {
-    CLayerManager* layers = GetBackbone()->GetCanvas()->GetLayerManager();
-    return dynamic_cast<CStickerLayer*>(layers->GetCurrentLayer());
-  }
-
   int ticks = 0, shown = -1, sheetPanes = 0, cells = 0, afterUndo = -1, placedFromRemoved = -1;
   bool removedStillShown = true;
-  uint8_t id[16] = {};
   SStickerParams clicked, dropped;
   const CStickerSheet* clickedSheet = nullptr;
   const CStickerSheet* expectedSheet = nullptr;
@@ -129,7 +149,7 @@ class FloatingSheetApp : public CDWKApp {
 
 // A press and release of the left button on a sticker, sent to the
 // sheet's own window as the display sends them, place it.
-class PressedStickerApp : public CDWKApp {
+class PressedStickerApp : public SheetShowingApp {
  public:
   explicit PressedStickerApp(platform::headless::HeadlessBackend& display) : display(display) {}
 
@@ -142,13 +162,6 @@ class PressedStickerApp : public CDWKApp {
     if (ticks == 12) placed = Stickers() ? Stickers()->GetStickerCount() : 0;
     if (ticks >= 12 && !IsQuitting()) QuitWithoutSaving(*this);
     return result;
-  }
-
-  void Open() {
-    CStickerManager* stickers = GetBackbone()->GetStickerManager();
-    if (!stickers || !GetUIManager() || stickers->GetLibrarySheetCount() == 0) return;
-    std::memcpy(id, stickers->GetLibrarySheet(0)->GetId(), sizeof id);
-    GetUIManager()->ShowFloatingStickerSheet(id);
   }
 
   // Once the sheet has come up.
@@ -173,16 +186,103 @@ class PressedStickerApp : public CDWKApp {
     pressed = true;
   }
 
-  CStickerLayer* Stickers() {
-    CLayerManager* layers = GetBackbone()->GetCanvas()->GetLayerManager();
-    return dynamic_cast<CStickerLayer*>(layers->GetCurrentLayer());
-  }
-
   platform::headless::HeadlessBackend& display;
-  uint8_t id[16] = {};
   tCRect area, toggleFrame;
   int ticks = 0, placed = -1;
   bool pressed = false;
+};
+
+// A press on a sticker, moved past the drag threshold and held: the
+// sticker peels off over its cell's place, then rides in its own window
+// to the release point, where it is placed. One step comes a tick, 20 ms
+// on the fake clock after the one before. Asked to quit while the sticker
+// still peels, the program closes the sheet's widgets under the drag,
+// which must leave them alone.
+class PeeledStickerApp : public SheetShowingApp {
+ public:
+  PeeledStickerApp(platform::headless::HeadlessPlatform& headless, bool quitWhileHeld)
+      : headless(headless), quitWhileHeld(quitWhileHeld) {}
+
+  int TickHook() override {
+    TickDemand().RequestTick();
+    const int result = CDWKApp::TickHook();
+    ++ticks;
+    if (ticks == 2) Open();
+    if (ticks == 6) Drag();
+    platform::headless::HeadlessBackend& display = headless.GetBackend();
+    if (next < steps.size() && display.GetScriptedStepsLeft() == 0) {
+      headless.GetClock().AdvanceMilliseconds(20);
+      display.ScriptInput(window, {steps[next++]});
+    }
+    Watch();
+    const bool done = dragged && next == steps.size() && display.GetScriptedStepsLeft() == 0;
+    if (done) ++settled;
+    if ((quitWhileHeld ? sawPeel : settled > 5) && !IsQuitting()) {
+      placed = Stickers() ? Stickers()->GetStickerCount() : 0;
+      QuitWithoutSaving(*this);
+    }
+    return result;
+  }
+
+  void Drag() {
+    CTN3FloatingStickerSheet* pane = Pane();
+    cell = pane ? pane->FindCell(0) : nullptr;
+    auto* backdrop = cell ? static_cast<CBackdrop*>(cell->GetBackdrop()) : nullptr;
+    auto* sheetWindow = backdrop ? dynamic_cast<CWinWindow*>(backdrop->GetWindow()) : nullptr;
+    if (!sheetWindow) return;
+    window = sheetWindow->GetHandle();
+    cells = pane->GetStickerCellCount();
+    pointerBefore = IsSystemCursorVisible();
+    tCPoint point{cell->GetWidth() / 2, cell->GetHeight() / 2};
+    cell->LocalToRootPoint(point);
+    backdrop->ScreenToLocalPoint(point);
+    steps = {Step::Move(point.x, point.y), Step::Button(0, true, point.x, point.y),
+             Step::Move(point.x + 3, point.y), Step::Move(point.x + 6, point.y)};
+    // Held still well past the peel's time, then carried away.
+    for (int i = 0; i < 30; ++i) steps.push_back(Step::Move(point.x + 6, point.y));
+    release = {point.x - 60, point.y - 40};
+    for (int i = 1; i <= 10; ++i)
+      steps.push_back(Step::Move(point.x + 6 - 66 * i / 10, point.y - 40 * i / 10));
+    steps.push_back(Step::Button(0, false, release.x, release.y));
+    dragged = true;
+  }
+
+  // What the sheet shows at every tick of the drag loop.
+  void Watch() {
+    CTN3FloatingStickerSheet* pane = dragged && !IsQuitting() ? Pane() : nullptr;
+    if (!pane || !cell) return;
+    const int children = cell->GetParent()->GetChildCount();
+    const uint32_t now = platform::MonotonicMilliseconds();
+    if (!cell->IsVisible() && children == cells + 1 && !pane->GetPeelWindow()) {
+      if (!sawPeel) peelStart = now;
+      sawPeel = true;
+    }
+    if (pane->GetPeelWindow() && children == cells && !sawCarried) {
+      sawCarried = true;
+      carriedAfter = now - peelStart;
+      pointerHiddenWhileCarried = !IsSystemCursorVisible();
+    }
+    if (sawCarried && !pane->GetPeelWindow()) {
+      cellBack = cell->IsVisible() != 0;
+      childrenAfter = children;
+      pointerBack = IsSystemCursorVisible() == pointerBefore;
+    }
+  }
+
+  using Step = platform::headless::HeadlessBackend::InputStep;
+  platform::headless::HeadlessPlatform& headless;
+  bool quitWhileHeld;
+  platform::WindowHandle window{};
+  std::vector<Step> steps;
+  size_t next = 0;
+  int settled = 0;
+  CWidget* cell = nullptr;
+  tCPoint release;
+  int ticks = 0, cells = 0, placed = -1, childrenAfter = -1;
+  uint32_t peelStart = 0, carriedAfter = 0;
+  bool dragged = false, sawPeel = false, sawCarried = false, cellBack = false;
+  int pointerBefore = 0;
+  bool pointerHiddenWhileCarried = false, pointerBack = false;
 };
 
 class FloatingStickerSheetRun
@@ -229,6 +329,30 @@ TEST_F(FloatingStickerSheetRun, APressAndReleaseOnAStickerPlacesIt) {
   // stickers, not over them.
   EXPECT_GE(app.area.top, 22);
   EXPECT_GE(app.toggleFrame.top, app.area.bottom);
+}
+
+TEST_F(FloatingStickerSheetRun, ADraggedStickerPeelsOffThenFollowsThePointerToItsPlace) {
+  LinkStickerFolder();
+  PeeledStickerApp app(headless, false);
+  ASSERT_EQ(Run(app, {{233, u"Stickers"}}), 0);
+  ASSERT_TRUE(app.dragged);
+  EXPECT_TRUE(app.sawPeel) << "no peel over the hidden cell";
+  EXPECT_TRUE(app.sawCarried) << "no window after the peel";
+  EXPECT_GE(app.carriedAfter, 280u);
+  EXPECT_TRUE(app.cellBack);
+  EXPECT_EQ(app.childrenAfter, app.cells);
+  EXPECT_TRUE(app.pointerBefore);
+  EXPECT_TRUE(app.pointerHiddenWhileCarried);
+  EXPECT_TRUE(app.pointerBack);
+  EXPECT_EQ(app.placed, 1);
+}
+
+TEST_F(FloatingStickerSheetRun, QuittingWhileAStickerPeelsLeavesTheGoneSheetAlone) {
+  LinkStickerFolder();
+  PeeledStickerApp app(headless, true);
+  ASSERT_EQ(Run(app, {{233, u"Stickers"}}), 0);
+  EXPECT_TRUE(app.sawPeel);
+  EXPECT_EQ(app.placed, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "canvas/Canvas.h"
@@ -11,7 +12,9 @@
 #include "content/stickers/StickerSheet.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/PaletteWindow.h"
+#include "framework/app/Timer.h"
 #include "framework/base/ErrorReporter.h"
+#include "framework/base/ModalGuards.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
@@ -21,6 +24,8 @@
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/WidgetEvents.h"
 #include "framework/widgets/XFormWidget.h"
+#include "ui/dialogs/StickerPeel.h"
+#include "ui/dialogs/StickerSheetBacking.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/ModalPointerLoop.h"
 #include "ui/kit/ToggleControl.h"
@@ -155,6 +160,9 @@ int CTN3FloatingStickerSheet::Build(int64_t first, int64_t) {
     }
     ++m_cellCount;
   }
+  if (StickerSheetBacking::CutUnderCells(area, width, std::max(fh, kLeastSide)) ==
+      kResultOutOfMemory)
+    return kResultOutOfMemory;
 
   if (CWidget* widget = m_content->FindChildById(kShadowToggle)) {
     widget->SetPositionPoint({10, kTitleRoom + fh + 10}, 0);
@@ -303,6 +311,7 @@ int CTN3FloatingStickerSheet::OpenPeelWindow(CImage* picture, tCPoint centre) {
   window->SetTakesPointer(0);
   shown->SetVisible(1, 0);
   window->Show(true);
+  shown->Invalidate(1);
   m_peelWindow = window;
   return 0;
 }
@@ -317,8 +326,9 @@ void CTN3FloatingStickerSheet::ClosePeelWindow() {
     window->Destroy();
 }
 
-// The press on a cell: a click until the pointer has gone 4 pixels, then
-// the peeled sticker follows the pointer in its own window.
+// The press on a cell: a click until the pointer has gone 4 pixels; then
+// the sticker peels off its place on the sheet, and once peeled it follows
+// the pointer in its own window.
 struct CTN3FloatingStickerSheet::SPeel {
   CTN3FloatingStickerSheet* pane = nullptr;
   CWidget* cell = nullptr;
@@ -326,8 +336,66 @@ struct CTN3FloatingStickerSheet::SPeel {
   tCPoint start;
   tCPoint last;
   bool dragging = false;
+  // The sticker as it is carried, until its window opens.
+  std::unique_ptr<CImage> picture;
+  bool peeled = false;
   tCPoint size;
+  // The cell peeling off, over the cell's place, while the peel runs.
+  CImWidget* curl = nullptr;
+  CTimer timer;
+  bool solo = false;
+  // The pointer is hidden while the sticker goes with it.
+  CursorStateSaver cursors;
+  bool cursorsHidden = false;
 };
+
+void CTN3FloatingStickerSheet::StartPeel(SPeel& peel) {
+  peel.cell->SetVisible(0, 1);
+  auto* cell = dynamic_cast<CImWidget*>(peel.cell);
+  CWidget* area = peel.cell->GetParent();
+  if (!cell || !cell->GetImage() || !area) return;
+  const int side = std::max(peel.cell->GetWidth(), peel.cell->GetHeight());
+  CImage* picture = NewImage(side, side);
+  auto* curl = new (std::nothrow) CImWidget();
+  if (!picture || !curl || curl->SetImage(picture, 1, 0)) {
+    delete picture;
+    delete curl;
+    return;
+  }
+  // Its bottom-right corner on the cell's, where the peel starts.
+  const tCRect frame = peel.cell->GetFrame();
+  curl->SetPositionPoint({frame.right - side, frame.bottom - side}, 0);
+  curl->SetVisible(1, 0);
+  if (area->AddChild(curl, 0)) {
+    delete curl;
+    return;
+  }
+  peel.curl = curl;
+  peel.timer.Start();
+  AnimatePeel(peel);
+}
+
+bool CTN3FloatingStickerSheet::AnimatePeel(SPeel& peel) {
+  const uint32_t elapsed = peel.timer.GetElapsedMilliseconds();
+  auto* cell = dynamic_cast<CImWidget*>(peel.cell);
+  if (!peel.curl || !cell || elapsed > StickerPeel::kDurationMilliseconds) {
+    EndPeel(peel);
+    return false;
+  }
+  const CImNav frame(peel.curl->GetImage());
+  const CImNav source(cell->GetImage());
+  if (frame.IsValid() && source.IsValid())
+    StickerPeel::DrawFrame(frame, source, StickerPeel::Progress(frame.GetWidth(), elapsed));
+  peel.curl->Invalidate(1);
+  return true;
+}
+
+void CTN3FloatingStickerSheet::EndPeel(SPeel& peel) {
+  if (!peel.curl) return;
+  CWidget* curl = peel.curl;
+  peel.curl = nullptr;
+  if (CWidget* area = curl->GetParent()) area->DeleteChild(curl, 1);
+}
 
 int CTN3FloatingStickerSheet::PeelStep(intptr_t data, CWidget*) {
   auto* peel = reinterpret_cast<SPeel*>(data);
@@ -339,18 +407,28 @@ int CTN3FloatingStickerSheet::PeelStep(intptr_t data, CWidget*) {
     const float dy = static_cast<float>(now.y - peel->start.y);
     if (std::sqrt(dx * dx + dy * dy) < kDragThreshold) return 0;
     peel->dragging = true;
+    peel->cursors.Save();
+    peel->cursorsHidden = true;
     CStickerSheet* sheet = peel->pane->FindSheet();
-    CImage* picture = sheet ? peel->pane->DragPicture(sheet, peel->index) : nullptr;
-    // A sticker that cannot be drawn or carried ends the drag quietly.
-    if (!picture) return kResultCancelled;
-    peel->size = {picture->GetWidth(), picture->GetHeight()};
-    const int opened = peel->pane->OpenPeelWindow(picture, now);
-    delete picture;
-    if (opened) return kResultCancelled;
-    peel->cell->SetVisible(0, 1);
+    peel->picture.reset(sheet ? peel->pane->DragPicture(sheet, peel->index) : nullptr);
+    // A sticker that cannot be drawn ends the drag quietly.
+    if (!peel->picture) return kResultCancelled;
+    peel->peeled = true;
+    peel->size = {peel->picture->GetWidth(), peel->picture->GetHeight()};
     peel->pane->SendToBackdrop(kMessageSound, peel->pane, kPeelSound);
-    if (CTN3UIManager* manager = GetUIManager())
+    peel->pane->StartPeel(*peel);
+    return 0;
+  }
+  if (peel->curl && peel->pane->AnimatePeel(*peel)) return 0;
+  if (peel->picture) {
+    // Peeled off: from now on the sticker goes with the pointer.
+    const int opened = peel->pane->OpenPeelWindow(peel->picture.get(), now);
+    peel->picture.reset();
+    if (opened) return kResultCancelled;
+    if (CTN3UIManager* manager = GetUIManager()) {
       manager->ExecuteCommand(kSetPanelSoloMode, CommandParameter::Integer(1), peel->pane);
+      peel->solo = true;
+    }
     return 0;
   }
   if (CWindowBase* window = peel->pane->GetPeelWindow())
@@ -368,14 +446,23 @@ int CTN3FloatingStickerSheet::DragSticker(CTN2Control* cell) {
   const CModalPointerLoop::SEnd end = CModalPointerLoop::Run(
       peel.cell, CModalPointerLoop::kLeftButton, PeelStep, reinterpret_cast<intptr_t>(&peel));
   if (!peel.dragging) return 0;
-  const bool carried = m_peelWindow != nullptr;
+  if (peel.cursorsHidden) peel.cursors.Restore();
+  // The sheet's widgets may have gone meanwhile (the program quitting, the
+  // sheet closed): the cell and the peel over it with them.
+  const bool shown = FindCell(peel.index) == peel.cell;
+  if (shown)
+    EndPeel(peel);
+  else
+    peel.curl = nullptr;
   ClosePeelWindow();
-  if (carried)
+  if (peel.solo)
     if (CTN3UIManager* manager = GetUIManager())
       manager->ExecuteCommand(kSetPanelSoloMode, CommandParameter::Integer(0), this);
+  if (!shown) return kResultHandled;
   peel.cell->SetVisible(1, 1);
-  // Only a release drops the sticker: Escape and a lost grab put it back.
-  if (carried && end.released && end.result == 0) {
+  // Only a release drops the sticker, also one while it still peels:
+  // Escape, a lost grab and a window that could not open put it back.
+  if (peel.peeled && end.released && end.result == 0) {
     const tCPointF at = WindowToCanvas(peel.last);
     PlaceSticker(peel.index, std::round(at.x), std::round(at.y));
   }

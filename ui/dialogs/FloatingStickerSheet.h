@@ -75,6 +75,12 @@ class CTN3FloatingStickerSheet : public CTN3Pane {
  private:
   struct SPeel;
   static int PeelStep(intptr_t data, CWidget* widget);
+  // The peel over the cell's place: started with the cell hidden, a frame
+  // drawn at every step (false once it has run its time, the peel then
+  // gone), and taken away at once.
+  void StartPeel(SPeel& peel);
+  bool AnimatePeel(SPeel& peel);
+  void EndPeel(SPeel& peel);
   int DragSticker(CTN2Control* cell);
   CStickerManager* StickerManager();
   CStickerSheet* FindSheet();

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "content/stickers/Sticker.h"
 #include "content/stickers/StickerPlaneSet.h"
 #include "content/stickers/StickerSheet.h"
 #include "framework/base/MemFile.h"
+#include "framework/imaging/ImNavBase.h"
 #include "tests/content/stickers/StickerTesting.h"
 
 namespace {
@@ -187,6 +190,133 @@ TEST(StickerPlaneSetTest, CellsOfUnequalWidthsOpenCentredInTheLargestCell) {
   EXPECT_EQ(PixelAt(back, 35, 0), Where(33, 0));
   EXPECT_EQ(PixelAt(back, 68, 0), Where(66, 0));
   EXPECT_EQ(PixelAt(back, 101, 3), Where(99, 3));
+}
+
+// FNV-1a over the pixel bytes of an image, row by row (no row padding).
+uint64_t PixelHash(CImageBase* image, uint64_t hash = 1469598103934665603ull) {
+  if (!image) return hash ^ 0xFFu;
+  const CImNavBase nav(image);
+  const size_t rowBytes = static_cast<size_t>(nav.GetWidth()) * nav.GetBytesPerElement();
+  for (int y = 0; y < nav.GetHeight(); ++y) {
+    const uint8_t* row = nav.GetRowBytesAt(y);
+    for (size_t i = 0; i < rowBytes; ++i) hash = (hash ^ row[i]) * 1099511628211ull;
+  }
+  return hash;
+}
+
+// Every level of every sticker's pyramids, built when still missing.
+uint64_t PyramidHash(const CStickerSheet& sheet) {
+  uint64_t hash = 1469598103934665603ull;
+  for (int i = 0; i < sheet.GetStickerCount(); ++i) {
+    CSticker* sticker = sheet.GetSticker(i);
+    if (!sticker) continue;
+    sticker->BuildPyramids();
+    for (int plane = 0; plane < CSticker::kPlaneCount; ++plane)
+      for (int level = 0; level < sticker->GetPyramid(plane).GetLevelCount(); ++level)
+        hash = PixelHash(sticker->GetPyramid(plane).GetLevel(level), hash);
+  }
+  return hash;
+}
+
+// A lively plane: every pixel differs from its neighbours; the colour
+// planes hold clear, soft and opaque pixels.
+CImageBase* MakeNoisyPlane(int plane, int width, int height) {
+  CImageBase* image = CStickerPlaneSet::NewPlaneImage(plane);
+  image->Allocate(width, height);
+  const CImNavBase nav(image);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = nav.GetRowBytesAt(y);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t v = (static_cast<uint32_t>(x) * 2654435761u) ^
+                         (static_cast<uint32_t>(y + plane * 977) * 40503u);
+      if (CStickerPlaneSet::IsColourPlane(plane)) {
+        const uint32_t alpha = (x / 37 + y / 29) % 3 == 0 ? 0u : (x + y) % 5 == 0 ? 0x60u : 0xFFu;
+        reinterpret_cast<uint32_t*>(row)[x] = (alpha << 24) | (v & 0xFFFFFFu);
+      } else {
+        row[x] = static_cast<uint8_t>(v >> 7);
+      }
+    }
+  }
+  return image;
+}
+
+// Every sticker plane must be its cell of the plane image, byte for byte,
+// with zeros where the cell reaches past a smaller plane; and the sheet
+// drawn from the cut, its preview and the stickers' pyramids, must not
+// change while the cut is made faster.
+TEST(StickerPlaneSetTest, ACutCopiesEveryCellOfEveryPlaneAndDrawsTheSameSheet) {
+  constexpr int kWidth = 1801;
+  constexpr int kHeight = 1203;
+  constexpr int kColumns = 6;
+  constexpr int kRows = 4;
+  CStickerPlaneSet set;
+  for (int plane = 0; plane < CSticker::kPlaneCount; ++plane) {
+    // Plane 3 is smaller: the cells right and below of it get only part.
+    const int w = plane == 3 ? 700 : kWidth;
+    const int h = plane == 3 ? 500 : kHeight;
+    set.SetImage(plane, MakeNoisyPlane(plane, w, h));
+  }
+  set.SetGrid(kColumns, kRows);
+  CStickerSheet sheet;
+  ASSERT_EQ(set.BuildSheet(&sheet), 0);
+  ASSERT_EQ(sheet.GetStickerCount(), kColumns * kRows);
+  for (int i = 0; i < kColumns * kRows; ++i) {
+    const int column = i % kColumns;
+    const int row = i / kColumns;
+    const int left = column * kWidth / kColumns;
+    const int top = row * kHeight / kRows;
+    CSticker* sticker = sheet.GetSticker(i);
+    ASSERT_NE(sticker, nullptr) << i;
+    for (int plane = 0; plane < CSticker::kPlaneCount; ++plane) {
+      CImageBase* source = set.GetImage(plane);
+      CImageBase* cut = sticker->GetPlane(plane);
+      if (left >= source->GetWidth() || top >= source->GetHeight()) {
+        EXPECT_EQ(cut, nullptr) << i << " " << plane;
+        continue;
+      }
+      ASSERT_NE(cut, nullptr) << i << " " << plane;
+      ASSERT_EQ(cut->GetWidth(), (column + 1) * kWidth / kColumns - left) << i;
+      ASSERT_EQ(cut->GetHeight(), (row + 1) * kHeight / kRows - top) << i;
+      const CImNavBase from(source);
+      const CImNavBase to(cut);
+      const int bytes = to.GetBytesPerElement();
+      int differing = 0;
+      for (int y = 0; y < to.GetHeight(); ++y) {
+        for (int x = 0; x < to.GetWidth(); ++x) {
+          const bool inside = left + x < from.GetWidth() && top + y < from.GetHeight();
+          const uint8_t* got = to.GetRowBytesAt(y) + static_cast<ptrdiff_t>(x) * bytes;
+          const uint8_t zero[4] = {};
+          const uint8_t* want =
+              inside ? from.GetRowBytesAt(top + y) + static_cast<ptrdiff_t>(left + x) * bytes
+                     : zero;
+          differing += std::memcmp(got, want, bytes) != 0;
+        }
+      }
+      EXPECT_EQ(differing, 0) << i << " " << plane;
+    }
+  }
+  // What the cut drew, recorded from the cut as first written.
+  EXPECT_EQ(PixelHash(sheet.GetPreview()), 8821100791241141348ull);
+  EXPECT_EQ(PyramidHash(sheet), 15275308626221839536ull);
+}
+
+// The stickers' pyramids are built on the workers when there are some;
+// the sheet drawn must not depend on it.
+TEST(StickerPlaneSetTest, TheCutDrawsTheSameSheetOnOneThreadAndOnWorkers) {
+  uint64_t drawn[2][2] = {};
+  for (const int workers : {1, 4}) {
+    const CThreadingScope threading(workers > 1, workers);
+    CStickerPlaneSet set;
+    for (int plane = 0; plane < CSticker::kPlaneCount; ++plane)
+      set.SetImage(plane, MakeNoisyPlane(plane, 901, 602));
+    set.SetGrid(3, 2);
+    CStickerSheet sheet;
+    ASSERT_EQ(set.BuildSheet(&sheet), 0) << workers;
+    drawn[workers > 1][0] = PixelHash(sheet.GetPreview());
+    drawn[workers > 1][1] = PyramidHash(sheet);
+  }
+  EXPECT_EQ(drawn[0][0], drawn[1][0]);
+  EXPECT_EQ(drawn[0][1], drawn[1][1]);
 }
 
 }  // namespace
