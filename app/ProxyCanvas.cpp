@@ -5,19 +5,20 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <optional>
 
 #include "app/DWKBackbone.h"
 #include "canvas/Renderer.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/FloatRounding.h"
+#include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "framework/base/StrokePoint.h"
 #include "framework/imaging/ImLocker.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/Resampling.h"
+#include "framework/widgets/Backdrop.h"
 #include "framework/widgets/ImWidget.h"
 #include "paint/Layer.h"
 #include "paint/LayerBackbone.h"
@@ -27,8 +28,10 @@
 #include "paint/cells/PaintCellNav.h"
 #include "paint/layers/LayerManager.h"
 #include "tools/CrayonNew.h"
+#include "tools/base/StrokeBeginRecord.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/StrokeTarget.h"
+#include "tools/base/ToolProperty.h"
 #include "tools/base/ToolBase.h"
 #include "tools/base/ToolPaintSource.h"
 
@@ -41,57 +44,70 @@ constexpr int kPropertyKnifeMode = 3000000096;
 constexpr int kSteps[] = {3, 7, 15, 20, 50, 77, 94, 98, 100};
 constexpr float kFactors[] = {1.0f, 1.0f, 1.0f, 1.0f, 0.8f, 0.6f, 0.4f, 0.25f, 0.1f};
 
-// The tool's settings and the paint colour as they were before a
-// demonstration, put back however it ends.
-class CDemoSettingsGuard {
+// The paint colour and metallic value, which every tool reads, as they
+// were before a demonstration, put back however it ends.
+class CDemoColourScope {
  public:
-  CDemoSettingsGuard(CToolBase& tool, PixelARGB colour)
-      : m_tool(tool),
-        m_nibReversed(tool.GetNibReversed()),
-        m_noise(tool.GetNoiseOffset()),
-        m_random(tool.GetRandom()),
-        m_last(tool.GetLastSample()),
-        m_strokes(tool.GetStrokeCount()),
-        m_canvas(tool.GetStrokeCanvas()),
-        m_source(GetToolPaintSource()) {
-    if (m_source) {
-      m_colour = m_source->GetCurrentColour();
-      m_metallic = m_source->GetCurrentMetallic();
-      m_source->SetCurrentColour(colour);
-      m_source->SetCurrentMetallic(0.0f);
-    }
-    tool.SetNoiseOffset(0);
-    tool.SetRandom(tCRandom{1, 0});
+  explicit CDemoColourScope(PixelARGB colour) : m_source(GetToolPaintSource()) {
+    if (!m_source) return;
+    m_colour = m_source->GetCurrentColour();
+    m_metallic = m_source->GetCurrentMetallic();
+    m_source->SetCurrentColour(colour);
+    m_source->SetCurrentMetallic(0.0f);
   }
-  ~CDemoSettingsGuard() {
-    // A count of 0 keeps the painter's next stroke starting from a clean
-    // nib, whatever the demonstration picked up.
-    m_tool.SetStrokeCount(m_strokes);
-    m_tool.SetStrokeCanvas(m_canvas);
-    m_tool.SetLastSample(m_last);
-    m_tool.SetNibReversed(m_nibReversed);
-    m_tool.SetNoiseOffset(m_noise);
-    m_tool.SetRandom(m_random);
-    if (m_source) {
-      m_source->SetCurrentColour(m_colour);
-      m_source->SetCurrentMetallic(m_metallic);
-    }
+  ~CDemoColourScope() {
+    if (!m_source) return;
+    m_source->SetCurrentColour(m_colour);
+    m_source->SetCurrentMetallic(m_metallic);
   }
-  CDemoSettingsGuard(const CDemoSettingsGuard&) = delete;
-  CDemoSettingsGuard& operator=(const CDemoSettingsGuard&) = delete;
+  CDemoColourScope(const CDemoColourScope&) = delete;
+  CDemoColourScope& operator=(const CDemoColourScope&) = delete;
 
  private:
-  CToolBase& m_tool;
-  int m_nibReversed;
-  uint32_t m_noise;
-  tCRandom m_random;
-  SStrokePoint m_last;
-  uint32_t m_strokes;
-  CStrokeCanvas* m_canvas;
   CToolPaintSource* m_source;
   PixelARGB m_colour = 0;
   float m_metallic = 0.0f;
 };
+
+// A new tool of the kind of the painter's one, with its settings. A
+// demonstration paints with it: a stroke changes far more of a tool than
+// its settings (the paint left in the nib, the settings-changed mark that
+// decides whether the next stroke starts with a clean nib, the stroke
+// count, the random generator, the heads and the smoothing history), and
+// none of that may reach the painter's next stroke. Null when it cannot be
+// made.
+std::unique_ptr<CToolBase> CopyOfTool(CToolBase& tool) {
+  std::unique_ptr<CToolBase> copy(CDWKBackbone::MakeToolOfId(tool.GetToolId()));
+  if (!copy) return nullptr;
+  tCMemFile record;
+  if (tool.WriteSettingsRecord(&record) != kResultSuccess) return nullptr;
+  record.SeekToStart();
+  if (copy->ReadSettingsRecord(&record) != kResultSuccess) return nullptr;
+  // A painting being read scales the sizes it reads; the painter's tool
+  // holds its size already.
+  copy->SetSizeSetting(tool.GetSize());
+  if (copy->SettingsChanged() != kResultSuccess) return nullptr;
+  return copy;
+}
+
+// The tool takes up the demonstration's colour as it takes up a colour the
+// painter picks; the text tool sets its colour otherwise.
+void TakeUpColour(CToolBase& tool, tCCmdTarget* sender, PixelARGB colour) {
+  if (tool.GetToolId() != tool_id::kText)
+    tool.OnMessage(CToolBase::kNotifyColourChanged, sender, colour, 1);
+}
+
+// Every demonstration of the same settings looks the same: the noise and
+// the random generator start from one state, and the remembered positions
+// and the smoothing history are clear.
+void StartLikeEveryDemo(CToolBase& tool) {
+  tool.SetNoiseOffset(0);
+  SStrokeBeginRecord start;
+  start.oldHead = tool.GetOldHead();
+  start.newHead = tool.GetNewHead();
+  start.random = tCRandom{1, 0};
+  tool.RestoreStrokeStart(start, 0, 1);
+}
 
 float ToolWeight(CToolBase& tool) {
   if (!tool.HasProperty(kPropertyPressure)) return 0.5f;
@@ -142,9 +158,19 @@ int CProxyCanvas::IsPreviewOverBudget() const {
   return m_demoActive && Now() - m_demoStart > kDemoBudgetMs ? 1 : 0;
 }
 
+std::unique_ptr<CToolBase> CProxyCanvas::MakeDemoTool(CToolBase& followed) {
+  return CopyOfTool(followed);
+}
+
 int CProxyCanvas::Render() {
-  if (!GetRenderer() || !GetCompositeImage()) return kResultSuccess;
-  return RenderLayerToComposite(-1, 1, 1);
+  CTN3Renderer* renderer = GetRenderer();
+  if (!renderer || !GetCompositeImage()) return kResultSuccess;
+  // Whatever the render does with the lighting switch, the painting's view
+  // finds it as it was.
+  const int lighting = renderer->lightingEnabled;
+  const int result = RenderLayerToComposite(-1, 1, 1);
+  renderer->lightingEnabled = lighting;
+  return result;
 }
 
 int CProxyCanvas::InstallDisplayCallbacks(CImWidget* widget) {
@@ -344,8 +370,10 @@ int CProxyCanvas::PaintToolDemo(int repaint) {
   CLayer* layer = PaintLayer();
   if (!layer) return kResultSuccess;
   PrepareBackground();
-  CToolBase* tool = GetCurrentTool();
-  if (!tool) return kResultSuccess;
+  CToolBase* followed = GetCurrentTool();
+  if (!followed || !followed->HasProperty(CToolProperty::kSizeId)) return kResultSuccess;
+  const std::unique_ptr<CToolBase> tool = MakeDemoTool(*followed);
+  if (!tool) return kResultOutOfMemory;
   BuildStrokeFalloffTable();
   const int id = tool->GetToolId();
   const float pressure = std::min(ToolWeight(*tool) * 2.0f * 0.75f, 1.0f) + 0.2f;
@@ -355,19 +383,24 @@ int CProxyCanvas::PaintToolDemo(int repaint) {
   const float margin = id == tool_id::kInkPen ? 120.0f : knife ? 180.0f : 240.0f;
   const tCPointF from{width * (knife ? 0.667f : 0.78f), knife ? 0.0f : 30.0f};
   const tCPointF to{from.x - margin + (knife ? width * 0.3f : 0.0f), from.y + margin};
+  tool->SetNibReversed(id == tool_id::kPencil ? 1 : 0);
+  StartLikeEveryDemo(*tool);
   m_timedOut = 0;
   m_demoStart = Now();
-  int result;
+  // The window is shown once, after the whole stroke.
+  SScreenUpdateHold hold(GetMainBackdrop());
   {
-    CDemoSettingsGuard settings(*tool, colour);
-    tool->SetNibReversed(id == tool_id::kPencil ? 1 : 0);
+    const CDemoColourScope paint(colour);
+    TakeUpColour(*tool, this, colour);
     m_demoActive = 1;
-    result = LayStroke(*tool, layer, from, to, pressure, 1, 1);
+    const int result = LayStroke(*tool, layer, from, to, pressure, 1, 1);
     m_demoActive = 0;
+    if (result) return result;
   }
-  if (result) return result;
   if (const int rendered = Render()) return rendered;
+  hold.Release();
   if (m_shown) m_shown->Invalidate(repaint);
+  SendToBackdrop(kNoticeDemoPainted, this, m_timedOut);
   return kResultSuccess;
 }
 
@@ -379,15 +412,16 @@ int CProxyCanvas::PaintCrayonSample(const tCPointF& point, uint32_t colour) {
   CCrayonNew crayon;
   crayon.SetSize(0.5f);
   crayon.SettingsChanged();
+  StartLikeEveryDemo(crayon);
   const float pressure = std::min(ToolWeight(crayon) * 2.0f * 0.75f, 1.0f);
   const tCPointF to{point.x - 58.0f, static_cast<float>(GetHeight()) + 50.0f};
-  int result;
-  {
-    CDemoSettingsGuard settings(crayon, colour);
-    result = LayStroke(crayon, layer, point, to, pressure, 0, 0);
-  }
-  if (result) return result;
-  return Render();
+  const SScreenUpdateHold hold(GetMainBackdrop());
+  const CDemoColourScope paint(colour);
+  TakeUpColour(crayon, this, colour);
+  if (const int result = LayStroke(crayon, layer, point, to, pressure, 0, 0)) return result;
+  // The crayon sample is rendered as the lighting stands.
+  if (!GetRenderer() || !GetCompositeImage()) return kResultSuccess;
+  return RenderLayerToComposite(-1, 1, 1);
 }
 
 int CProxyCanvas::PaintPaperPreview(const tCPointF& point, CImage* target, uint32_t colour) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "canvas/Canvas.h"
 #include "framework/base/Geometry.h"
@@ -15,9 +16,10 @@ class CWidget;
 
 // A small painting inside one widget of a pane, where the current tool or a
 // crayon paints demonstration strokes through the program's own renderer.
-// It is never the backbone's canvas: it keeps no undo, and whatever of the
-// tool and the paint colour a demonstration changes is put back after it,
-// whether the stroke succeeded or not.
+// It is never the backbone's canvas: it keeps no undo, a demonstration
+// paints with a tool of its own made like the painter's, and the paint
+// colour and the lighting switch it changes are put back after it, whether
+// the stroke succeeded or not.
 class CProxyCanvas : public CCanvas {
  public:
   static constexpr uint32_t kDemoColour = 0xFF6070A0u;
@@ -25,6 +27,8 @@ class CProxyCanvas : public CCanvas {
   static constexpr uint32_t kMessageFollowTool = 0xFF000032u;
   static constexpr uint32_t kMessageDropTool = 0xFF000033u;
   static constexpr uint32_t kMessageRedraw = 0xFF001001u;
+  // To the backdrop after a demonstration, 1 when it ran out of time.
+  static constexpr uint32_t kNoticeDemoPainted = 0xFF0010B3u;
   // Role 1 follows the backbone's current tool; paper previews use role 2.
   static constexpr int kRoleToolPreview = 1;
   static constexpr int kRolePaperPreview = 2;
@@ -50,8 +54,9 @@ class CProxyCanvas : public CCanvas {
   // Layer 0 emptied, and laid with paint for a tool that takes it away or
   // pushes it: 0 or the render's code.
   int PrepareBackground();
-  // One stroke of the current tool from the upper right toward the lower
-  // left: 0 or a failing step's code.
+  // One stroke of a copy of the current tool, from the upper right toward
+  // the lower left: 0 (also for a tool without a size) or a failing step's
+  // code.
   int PaintToolDemo(int repaint);
   // A crayon stroke from the point down past the bottom edge in the colour.
   int PaintCrayonSample(const tCPointF& point, uint32_t colour);
@@ -69,11 +74,18 @@ class CProxyCanvas : public CCanvas {
                          int opacity);
 
   int IsPreviewOverBudget() const override;
+
   // A preview keeps no undo.
   void BeginUndoRecord(int) override {}
   void RecordUndoArea(const SStrokeTarget&, const tCRect&) override {}
   void EndUndoRecord() override {}
   void RecordMaskUndoArea(const tCRect&) override {}
+
+ protected:
+  // The tool a demonstration paints with: a new one of the followed tool's
+  // kind with its settings, so that nothing of the painter's tool changes;
+  // null when it cannot be made.
+  virtual std::unique_ptr<CToolBase> MakeDemoTool(CToolBase& followed);
 
  private:
   int Render();

@@ -8,6 +8,7 @@
 
 #include "app/DWKBackbone.h"
 #include "app/ProxyCanvas.h"
+#include "canvas/Renderer.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/app/App.h"
 #include "framework/base/MemFile.h"
@@ -23,6 +24,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "tools/CrayonNew.h"
 #include "tools/base/ToolPaintSource.h"
+#include "tools/base/XFormOverlayManager.h"
 
 namespace {
 
@@ -45,18 +47,22 @@ int PaintedCells(CCanvas& canvas) {
   return painted;
 }
 
-// What a demonstration may change of a tool and of the paint colour.
+// What a demonstration could change of the painter's tool and of the paint
+// colour: the settings, and the state its next stroke starts from (the
+// paint in the nib, the count that decides whether the nib is cleaned).
 struct SToolState {
   std::vector<unsigned char> settings;
   int nibReversed;
   uint32_t noise;
   uint32_t random[2];
   SStrokePoint last;
+  uint32_t strokes;
+  SStrokeInputState newHead;
   PixelARGB colour;
   float metallic;
-  CStrokeCanvas* strokeCanvas;
+  int lighting;
 
-  static SToolState Of(CToolBase& tool) {
+  static SToolState Of(CToolBase& tool, const CTN3Renderer* renderer) {
     tCMemFile record;
     EXPECT_EQ(tool.WriteSettingsRecord(&record), 0);
     const unsigned char* data = record.GetData();
@@ -65,9 +71,11 @@ struct SToolState {
                      tool.GetNoiseOffset(),
                      {tool.GetRandom().s0, tool.GetRandom().s1},
                      tool.GetLastSample(),
+                     tool.GetStrokeCount(),
+                     tool.GetNewHead(),
                      GetToolPaintSource()->GetCurrentColour(),
                      GetToolPaintSource()->GetCurrentMetallic(),
-                     tool.GetStrokeCanvas()};
+                     renderer->lightingEnabled};
     return state;
   }
   void ExpectEqual(const SToolState& other) const {
@@ -77,9 +85,12 @@ struct SToolState {
     EXPECT_EQ(random[0], other.random[0]);
     EXPECT_EQ(random[1], other.random[1]);
     EXPECT_EQ(std::memcmp(&last, &other.last, sizeof last), 0);
+    EXPECT_EQ(strokes, other.strokes);
+    EXPECT_EQ(std::memcmp(newHead.paint, other.newHead.paint, sizeof newHead.paint), 0)
+        << "the nib holds the painter's paint";
     EXPECT_EQ(colour, other.colour);
     EXPECT_EQ(metallic, other.metallic);
-    EXPECT_EQ(strokeCanvas, other.strokeCanvas) << "the tool keeps no preview";
+    EXPECT_EQ(lighting, other.lighting);
   }
 };
 
@@ -96,6 +107,28 @@ class CCountingCrayon : public CCrayonNew {
   std::function<void()> onPoint;
   int points = 0;
   int failAt = 0;
+};
+
+// A preview whose demonstrations paint with a counting crayon.
+class CCountingProxy : public CProxyCanvas {
+ public:
+  bool counting = false;
+  std::function<void()> onPoint;
+  int points = 0;
+  int failAt = 0;
+
+ protected:
+  std::unique_ptr<CToolBase> MakeDemoTool(CToolBase& followed) override {
+    if (!counting) return CProxyCanvas::MakeDemoTool(followed);
+    auto crayon = std::make_unique<CCountingCrayon>();
+    crayon->SetSize(followed.GetSize());
+    crayon->onPoint = [this] {
+      ++points;
+      if (onPoint) onPoint();
+    };
+    crayon->failAt = failAt;
+    return crayon;
+  }
 };
 
 // Keeps the failures shown to the painter.
@@ -141,7 +174,7 @@ class ProxyCanvasTest : public ::testing::Test {
   CWidget canvasWidget;
   CDWKBackbone backbone;
   CCanvasInfo paper;
-  CProxyCanvas proxy;
+  CCountingProxy proxy;
 };
 
 TEST_F(ProxyCanvasTest, AnOilDemoPaintsThePreviewAndNeverThePaintingOrItsHistory) {
@@ -170,9 +203,11 @@ TEST_F(ProxyCanvasTest, AnOilDemoPaintsThePreviewAndNeverThePaintingOrItsHistory
   EXPECT_GT(coloured, 200);
 }
 
-TEST_F(ProxyCanvasTest, TheToolAndThePaintColourAreAsBeforeAfterEachDemo) {
+TEST_F(ProxyCanvasTest, ThePaintersToolAndThePaintColourAreAsBeforeAfterEachDemo) {
   GetToolPaintSource()->SetCurrentColour(0xFF12AB34u);
   GetToolPaintSource()->SetCurrentMetallic(0.4f);
+  CTN3Renderer* renderer = backbone.GetRenderer();
+  renderer->lightingEnabled = 0;
   // Oil, pencil (reversed nib, black), knife (own geometry), eraser (a wash
   // laid first), ink pen.
   for (int toolId : {4900, 4901, 4905, 4906, 4917}) {
@@ -180,23 +215,33 @@ TEST_F(ProxyCanvasTest, TheToolAndThePaintColourAreAsBeforeAfterEachDemo) {
     Pick(toolId);
     CToolBase& tool = *proxy.GetCurrentTool();
     tool.SetNoiseOffset(77);
-    const SToolState before = SToolState::Of(tool);
+    tool.SetStrokeCount(3);
+    const SToolState before = SToolState::Of(tool, renderer);
     ASSERT_EQ(proxy.PaintToolDemo(1), 0);
-    SToolState::Of(tool).ExpectEqual(before);
+    EXPECT_GT(PaintedCells(proxy), 20) << "the copy painted the demonstration";
+    SToolState::Of(tool, renderer).ExpectEqual(before);
   }
 }
 
-TEST_F(ProxyCanvasTest, AFailedStrokeStillPutsTheSettingsBackAndIsReported) {
-  CCountingCrayon crayon;
-  crayon.failAt = 4;
-  crayon.SetNibReversed(1);
-  crayon.SetNoiseOffset(9);
+TEST_F(ProxyCanvasTest, ToolsWithoutASizeGetNoDemonstration) {
+  for (int toolId : {4909, 4919, 4921}) {
+    SCOPED_TRACE(toolId);
+    Pick(toolId);
+    ASSERT_EQ(proxy.PaintToolDemo(1), 0);
+    EXPECT_EQ(PaintedCells(proxy), 0);
+  }
+}
+
+TEST_F(ProxyCanvasTest, AFailedStrokePutsTheColourAndLightingBackAndIsReported) {
+  Pick(4902);
+  CTN3Renderer* renderer = backbone.GetRenderer();
   GetToolPaintSource()->SetCurrentColour(0xFF0000FFu);
-  proxy.SetCurrentTool(&crayon);
-  const SToolState before = SToolState::Of(crayon);
+  const SToolState before = SToolState::Of(*proxy.GetCurrentTool(), renderer);
+  proxy.counting = true;
+  proxy.failAt = 4;
   EXPECT_EQ(proxy.PaintToolDemo(0), kResultOutOfMemory);
-  EXPECT_EQ(crayon.points, 4);
-  SToolState::Of(crayon).ExpectEqual(before);
+  EXPECT_EQ(proxy.points, 4);
+  SToolState::Of(*proxy.GetCurrentTool(), renderer).ExpectEqual(before);
   EXPECT_EQ(proxy.IsPreviewOverBudget(), 0) << "the demonstration is over";
 }
 
@@ -206,18 +251,19 @@ TEST_F(ProxyCanvasTest, ADemoStopsAddingPointsAfterOneSecond) {
     int points;
     int timedOut;
   };
+  Pick(4902);
+  proxy.GetCurrentTool()->SetSize(2.0f);
+  proxy.counting = true;
   // Each point takes its time. Unhurried: the first point, nine along the
   // way and a size-2 crayon's two tail points.
   for (const Case c : {Case{0, 12, 0}, Case{100, 11, 1}, Case{400, 3, 1}, Case{2000, 1, 1}}) {
     SCOPED_TRACE(c.msPerPoint);
     uint32_t now = 5000;
     proxy.SetClock([&] { return now; });
-    CCountingCrayon crayon;
-    crayon.onPoint = [&] { now += c.msPerPoint; };
-    crayon.SetSize(2.0f);
-    proxy.SetCurrentTool(&crayon);
+    proxy.points = 0;
+    proxy.onPoint = [&] { now += c.msPerPoint; };
     ASSERT_EQ(proxy.PaintToolDemo(0), 0);
-    EXPECT_EQ(crayon.points, c.points);
+    EXPECT_EQ(proxy.points, c.points);
     EXPECT_EQ(proxy.TimedOut(), c.timedOut);
   }
 }
@@ -242,6 +288,27 @@ TEST_F(ProxyCanvasTest, APaperPreviewFollowsNoToolAndScalesTheCrayonSample) {
       blue += (row[x] & 0xFF) > ((row[x] >> 16) & 0xFF) + 40;
   }
   EXPECT_GT(blue, 20) << "the crayon's colour reached the target";
+}
+
+int IgnoreTransformStep(tCCmdTarget*, uint32_t, uint32_t, XFormRecord*, int) { return 0; }
+
+TEST_F(ProxyCanvasTest, SettingUpThePreviewLeavesThePaintersTransformRunning) {
+  CXFormOverlayManager& overlay = backbone.GetTransformOverlay();
+  CWidget overlayWidget;
+  overlay.AttachWidget(&overlayWidget);
+  XFormRecord record;
+  record.bounds = {8.0f, 8.0f, 40.0f, 24.0f};
+  tCCmdTarget target;
+  ASSERT_EQ(overlay.BeginTransform(&record, IgnoreTransformStep, &target, 0, 0), 0);
+  CProjectInfo description;
+  description.width = kWidth;
+  description.height = kHeight;
+  EXPECT_EQ(
+      proxy.OnMessage(CProxyCanvas::kMessageSetUpProject, nullptr, PayloadOf(&description), 1),
+      0);
+  EXPECT_EQ(overlay.GetTarget(), &target);
+  overlay.EndTransform(&target, 0);
+  overlay.AttachWidget(nullptr);
 }
 
 TEST_F(ProxyCanvasTest, AFailedSetUpIsShownToThePainter) {

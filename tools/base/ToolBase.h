@@ -266,15 +266,8 @@ class CToolBase : public tCCmdTarget {
   const SStrokePoint& GetQueuedPoint(int index) const { return pendingPoints[index]; }
   const SStrokePoint& GetSmoothedPoint(int index) const { return smoothWindow[index]; }
   const tCRandom& GetRandom() const { return random; }
-  // A preview puts the generator back after its demonstration stroke.
-  void SetRandom(const tCRandom& state) { random = state; }
   float GetMaxPressure() const { return maxPressure; }
   const SStrokePoint& GetLastSample() const { return lastSample; }
-  void SetLastSample(const SStrokePoint& sample) { lastSample = sample; }
-  // The canvas of the tool's last stroke, which a preview puts back so that
-  // the tool never keeps a preview that is gone.
-  CStrokeCanvas* GetStrokeCanvas() const { return canvas; }
-  void SetStrokeCanvas(CStrokeCanvas* strokeCanvas) { canvas = strokeCanvas; }
   const SStrokePoint& GetPrevSample() const { return prevSample; }
 
  protected:
