@@ -185,13 +185,15 @@ void CTN3PodToolPicker::ApplyTint(uint32_t colour, int updateNow) {
 }
 
 int CTN3PodToolPicker::Refresh(int, int, int64_t, int64_t) {
-  PaintPreview();
+  // Refreshed as it opens: shown from now on.
+  PaintPreview(1);
   return SelectTool(-1, 0);
 }
 
-// A failed demonstration leaves the preview as it was: the tool still works.
-void CTN3PodToolPicker::PaintPreview() {
-  if (m_livePreview) m_livePreview->PaintDemo();
+// Only a picker that shows its preview, or is opening, paints it. A failed
+// demonstration leaves the preview as it was: the tool still works.
+void CTN3PodToolPicker::PaintPreview(int opening) {
+  if (m_livePreview && (opening || IsShown())) m_livePreview->PaintDemo();
 }
 
 // Docked, the bottom-left pods stand around the pane again.
@@ -221,13 +223,13 @@ int CTN3PodToolPicker::OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t p
     case 0xFF0010F9u:
       if (set) {
         UpdateSizeLabel(-1.0f, 1);
-        PaintPreview();
+        PaintPreview(0);
       }
       return 0;
     case pod_message::kToolSize:
       if (const float* size = PointerOf<const float>(payload); set && size) {
         UpdateSizeLabel(*size, 1);
-        PaintPreview();
+        PaintPreview(0);
       }
       return 0;
     case CTN3UIManager::kMessageToolSelected: {
@@ -235,7 +237,7 @@ int CTN3PodToolPicker::OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t p
       const int toolId = static_cast<int32_t>(payload);
       UpdateSizeLabel(-1.0f, 0);
       SelectTool(toolId > 0 ? toolId : -1, 1);
-      PaintPreview();
+      PaintPreview(0);
       return 0;
     }
     case CTN3UIManager::kMessagePromptReply:

@@ -88,8 +88,9 @@ class CTN3PodToolPicker : public CTN3Pane {
   static int SizeDragStep(intptr_t picker, CWidget* widget);
 
   CTN3ControlList m_controls;
-  // The live preview's stroke, when the application paints one.
-  void PaintPreview();
+  // The live preview's stroke, when the application paints one and the
+  // picker is shown or opening.
+  void PaintPreview(int opening);
 
   CWidget* m_preview = nullptr;
   std::unique_ptr<CToolPreview> m_livePreview;

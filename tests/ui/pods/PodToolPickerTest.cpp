@@ -212,6 +212,9 @@ TEST_F(PodToolPickerLivePreviewTest, TheStrokeIsPaintedAgainWhenTheToolOrItsSize
   EXPECT_EQ(g_previewLog.demos, opened + 2);
   picker->OnMessage(0xFF0010F9u, nullptr, 0, 1);
   EXPECT_EQ(g_previewLog.demos, opened + 3) << "a preset applied";
+  ASSERT_EQ(picker->Close(0, 0, 0, 0), 0);
+  picker->OnMessage(CTN3UIManager::kMessageToolSelected, nullptr, 4900, 1);
+  EXPECT_EQ(g_previewLog.demos, opened + 3) << "a closed picker paints no preview";
 }
 
 }  // namespace
