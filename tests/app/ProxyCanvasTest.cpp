@@ -245,12 +245,28 @@ TEST_F(ProxyCanvasTest, AFailedStrokePutsTheColourAndLightingBackAndIsReported) 
   EXPECT_EQ(proxy.IsPreviewOverBudget(), 0) << "the demonstration is over";
 }
 
+// Keeps the payloads of the preview's notices to the backdrop.
+class CNoticeLog : public tCCmdTarget {
+ public:
+  CNoticeLog() : m_before(GetBackdropTarget()) { SetBackdropTarget(this); }
+  ~CNoticeLog() override { SetBackdropTarget(m_before); }
+  int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) override {
+    if (code == CProxyCanvas::kNoticeDemoPainted) timedOut.push_back(payload);
+    return 0;
+  }
+  std::vector<int64_t> timedOut;
+
+ private:
+  tCCmdTarget* m_before;
+};
+
 TEST_F(ProxyCanvasTest, ADemoStopsAddingPointsAfterOneSecond) {
   struct Case {
     uint32_t msPerPoint;
     int points;
     int timedOut;
   };
+  CNoticeLog notices;
   Pick(4902);
   proxy.GetCurrentTool()->SetSize(2.0f);
   proxy.counting = true;
@@ -265,6 +281,8 @@ TEST_F(ProxyCanvasTest, ADemoStopsAddingPointsAfterOneSecond) {
     ASSERT_EQ(proxy.PaintToolDemo(0), 0);
     EXPECT_EQ(proxy.points, c.points);
     EXPECT_EQ(proxy.TimedOut(), c.timedOut);
+    EXPECT_EQ(notices.timedOut, std::vector<int64_t>{c.timedOut}) << "the backdrop is told";
+    notices.timedOut.clear();
   }
 }
 
