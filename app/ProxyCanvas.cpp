@@ -69,25 +69,17 @@ class CDemoColourScope {
   float m_metallic = 0.0f;
 };
 
-// A new tool of the kind of the painter's one, with its settings. A
-// demonstration paints with it: a stroke changes far more of a tool than
-// its settings (the paint left in the nib, the settings-changed mark that
-// decides whether the next stroke starts with a clean nib, the stroke
-// count, the random generator, the heads and the smoothing history), and
-// none of that may reach the painter's next stroke. Null when it cannot be
-// made.
-std::unique_ptr<CToolBase> CopyOfTool(CToolBase& tool) {
-  std::unique_ptr<CToolBase> copy(CDWKBackbone::MakeToolOfId(tool.GetToolId()));
-  if (!copy) return nullptr;
+// The settings of one tool given to another of its kind: 0 or the failing
+// step's code.
+int TakeSettings(CToolBase& from, CToolBase& to) {
   tCMemFile record;
-  if (tool.WriteSettingsRecord(&record) != kResultSuccess) return nullptr;
+  if (const int written = from.WriteSettingsRecord(&record)) return written;
   record.SeekToStart();
-  if (copy->ReadSettingsRecord(&record) != kResultSuccess) return nullptr;
+  if (const int read = to.ReadSettingsRecord(&record)) return read;
   // A painting being read scales the sizes it reads; the painter's tool
   // holds its size already.
-  copy->SetSizeSetting(tool.GetSize());
-  if (copy->SettingsChanged() != kResultSuccess) return nullptr;
-  return copy;
+  to.SetSizeSetting(from.GetSize());
+  return to.SettingsChanged();
 }
 
 // The tool takes up the demonstration's colour as it takes up a colour the
@@ -103,8 +95,6 @@ void TakeUpColour(CToolBase& tool, tCCmdTarget* sender, PixelARGB colour) {
 void StartLikeEveryDemo(CToolBase& tool) {
   tool.SetNoiseOffset(0);
   SStrokeBeginRecord start;
-  start.oldHead = tool.GetOldHead();
-  start.newHead = tool.GetNewHead();
   start.random = tCRandom{1, 0};
   tool.RestoreStrokeStart(start, 0, 1);
 }
@@ -158,8 +148,11 @@ int CProxyCanvas::IsPreviewOverBudget() const {
   return m_demoActive && Now() - m_demoStart > kDemoBudgetMs ? 1 : 0;
 }
 
-std::unique_ptr<CToolBase> CProxyCanvas::MakeDemoTool(CToolBase& followed) {
-  return CopyOfTool(followed);
+CToolBase* CProxyCanvas::DemoToolFor(CToolBase& followed) {
+  if (!m_demoTool || m_demoTool->GetToolId() != followed.GetToolId())
+    m_demoTool.reset(CDWKBackbone::MakeToolOfId(followed.GetToolId()));
+  if (m_demoTool && TakeSettings(followed, *m_demoTool) != kResultSuccess) m_demoTool.reset();
+  return m_demoTool.get();
 }
 
 int CProxyCanvas::Render() {
@@ -372,7 +365,7 @@ int CProxyCanvas::PaintToolDemo(int repaint) {
   PrepareBackground();
   CToolBase* followed = GetCurrentTool();
   if (!followed || !followed->HasProperty(CToolProperty::kSizeId)) return kResultSuccess;
-  const std::unique_ptr<CToolBase> tool = MakeDemoTool(*followed);
+  CToolBase* const tool = DemoToolFor(*followed);
   if (!tool) return kResultOutOfMemory;
   BuildStrokeFalloffTable();
   const int id = tool->GetToolId();

@@ -82,10 +82,14 @@ class CProxyCanvas : public CCanvas {
   void RecordMaskUndoArea(const tCRect&) override {}
 
  protected:
-  // The tool a demonstration paints with: a new one of the followed tool's
-  // kind with its settings, so that nothing of the painter's tool changes;
-  // null when it cannot be made.
-  virtual std::unique_ptr<CToolBase> MakeDemoTool(CToolBase& followed);
+  // The tool a demonstration paints with, the preview's own: one of the
+  // followed tool's kind, given its settings before each demonstration. A
+  // stroke changes far more of a tool than its settings (the paint left in
+  // the nib, the mark that decides whether the next stroke starts with a
+  // clean nib, the stroke count, the random generator, the heads and the
+  // smoothing history), and none of that may reach the painter's next
+  // stroke. Null when it cannot be made.
+  virtual CToolBase* DemoToolFor(CToolBase& followed);
 
  private:
   int Render();
@@ -106,6 +110,7 @@ class CProxyCanvas : public CCanvas {
   int m_demoActive = 0;
   uint32_t m_demoStart = 0;
   int m_timedOut = 0;
+  std::unique_ptr<CToolBase> m_demoTool;
 };
 
 // The pressure along a demonstration stroke for a tool of the weight (0..1).

@@ -22,6 +22,7 @@
 #include "paint/cells/PaintCellNav.h"
 #include "paint/layers/LayerManager.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/app/CurrentLayerCells.h"
 #include "tools/CrayonNew.h"
 #include "tools/base/ToolPaintSource.h"
 #include "tools/base/XFormOverlayManager.h"
@@ -118,17 +119,20 @@ class CCountingProxy : public CProxyCanvas {
   int failAt = 0;
 
  protected:
-  std::unique_ptr<CToolBase> MakeDemoTool(CToolBase& followed) override {
-    if (!counting) return CProxyCanvas::MakeDemoTool(followed);
-    auto crayon = std::make_unique<CCountingCrayon>();
+  CToolBase* DemoToolFor(CToolBase& followed) override {
+    if (!counting) return CProxyCanvas::DemoToolFor(followed);
+    crayon = std::make_unique<CCountingCrayon>();
     crayon->SetSize(followed.GetSize());
     crayon->onPoint = [this] {
       ++points;
       if (onPoint) onPoint();
     };
     crayon->failAt = failAt;
-    return crayon;
+    return crayon.get();
   }
+
+ private:
+  std::unique_ptr<CCountingCrayon> crayon;
 };
 
 // Keeps the failures shown to the painter.
@@ -220,6 +224,18 @@ TEST_F(ProxyCanvasTest, ThePaintersToolAndThePaintColourAreAsBeforeAfterEachDemo
     ASSERT_EQ(proxy.PaintToolDemo(1), 0);
     EXPECT_GT(PaintedCells(proxy), 20) << "the copy painted the demonstration";
     SToolState::Of(tool, renderer).ExpectEqual(before);
+  }
+}
+
+TEST_F(ProxyCanvasTest, EveryDemonstrationOfTheSameSettingsPaintsTheSameCells) {
+  for (int toolId : {4900, 4902}) {
+    SCOPED_TRACE(toolId);
+    Pick(toolId);
+    ASSERT_EQ(proxy.PaintToolDemo(0), 0);
+    const std::vector<unsigned char> first = CurrentLayerCellBytes(&proxy);
+    ASSERT_EQ(proxy.PaintToolDemo(0), 0);
+    EXPECT_TRUE(CurrentLayerCellBytes(&proxy) == first)
+        << "nothing of one demonstration carries into the next";
   }
 }
 
