@@ -10,6 +10,7 @@
 #include "canvas/Renderer.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/app/AppBase.h"
+#include "framework/app/PressureCurve.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
@@ -328,7 +329,8 @@ int CProxyCanvas::LayStroke(CToolBase& tool, CLayer* layer, const tCPointF& from
   target.grainStrength = blank ? 0 : RoundHalfEvenToInt(512.0f * layer->GetGrainDepth());
   const float dx = (to.x - from.x) / 100.0f;
   const float dy = (to.y - from.y) / 100.0f;
-  const float weight = ToolWeight(tool);
+  // The painter's pressure bias bends a demonstration as it bends the pen.
+  const float weight = PressureBias(ToolWeight(tool), GetPressureBias());
   auto at = [&](float t, float factor) {
     return PointAt(from.x + t * dx, from.y + t * dy, DemoStrokePressure(pressure * factor, weight));
   };

@@ -113,5 +113,6 @@ class CProxyCanvas : public CCanvas {
   std::unique_ptr<CToolBase> m_demoTool;
 };
 
-// The pressure along a demonstration stroke for a tool of the weight (0..1).
+// The pressure along a demonstration stroke for a tool of the weight (0..1,
+// the tool's weight bent by the pressure bias).
 float DemoStrokePressure(float x, float weight);

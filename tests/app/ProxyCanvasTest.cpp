@@ -11,6 +11,7 @@
 #include "canvas/Renderer.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/app/App.h"
+#include "framework/app/PressureCurve.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/ImLocker.h"
@@ -237,6 +238,26 @@ TEST_F(ProxyCanvasTest, EveryDemonstrationOfTheSameSettingsPaintsTheSameCells) {
     EXPECT_TRUE(CurrentLayerCellBytes(&proxy) == first)
         << "nothing of one demonstration carries into the next";
   }
+}
+
+TEST_F(ProxyCanvasTest, ThePressureBiasBendsTheDemonstrationAsItBendsThePen) {
+  Pick(4900);
+  const auto alphaWithBias = [&](float bias) {
+    SetPressureBias(bias);
+    EXPECT_EQ(proxy.PaintToolDemo(0), 0);
+    int64_t alpha = 0;
+    CPaintCellNav nav(static_cast<CLayer*>(proxy.GetLayerManager()->GetLayer(0))->GetPaintCellMap());
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (const CPaintCell* cell = nav.PeekCell(x, y)) alpha += cell->colour >> 24;
+    return alpha;
+  };
+  const int64_t light = alphaWithBias(0.2f);
+  const int64_t even = alphaWithBias(0.5f);
+  const int64_t heavy = alphaWithBias(0.8f);
+  ResetPressureCurve();
+  EXPECT_LT(light, even);
+  EXPECT_LT(even, heavy);
 }
 
 TEST_F(ProxyCanvasTest, ToolsWithoutASizeGetNoDemonstration) {
