@@ -12,6 +12,7 @@
 #include "app/DWKTestStickers.h"
 #include "app/DWKUIManager.h"
 #include "app/MainWindowPlacement.h"
+#include "app/ToolPickerPreview.h"
 #include "canvas/Canvas.h"
 #include "content/drop/DropManager.h"
 #include "content/library/FileLocationManager.h"
@@ -274,6 +275,7 @@ int CDWKApp::InitInstance(const tCString&) {
   RegisterXFormOverlayMenu();
   RegisterKitPanes();
   RegisterPodPanes();
+  RegisterToolPickerPreview();
   RegisterPickerPanes();
   RegisterContentPanes();
   RegisterDialogPanes();

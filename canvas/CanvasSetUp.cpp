@@ -61,7 +61,8 @@ int CCanvas::ReplaceSizedStores() {
 int CCanvas::SetUpForSize(const CProjectInfo& description) {
   const int w = description.width;
   const int h = description.height;
-  if (CLayerBackbone* backbone = GetLayerBackbone()) {
+  // A preview's set-up leaves the painter's transform alone.
+  if (CLayerBackbone* backbone = isProxy ? nullptr : GetLayerBackbone()) {
     if (tCCmdTarget* target = backbone->GetTransformTarget()) backbone->EndTransform(target, 0);
   }
   UpdateShadow(0);

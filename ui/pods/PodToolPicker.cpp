@@ -20,6 +20,7 @@
 #include "ui/pods/PodManager.h"
 #include "ui/pods/PodMenuBar.h"
 #include "ui/pods/PodMessages.h"
+#include "ui/pods/ToolPreview.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ CTN3PodToolPicker::CTN3PodToolPicker() : CTN3Pane(kPaneId) {
 CTN3PodToolPicker::~CTN3PodToolPicker() { m_controls.Clear(); }
 
 int CTN3PodToolPicker::DestroyWidgets() {
+  m_livePreview.reset();
   m_controls.Clear();
   m_preview = nullptr;
   m_sizeLabel = nullptr;
@@ -105,6 +107,9 @@ int CTN3PodToolPicker::Build(int64_t, int64_t) {
   if (m_preview) {
     if (auto* preview = m_controls.Bind<CTN2Button>(m_preview, this, 0, -1))
       preview->SetToolTipId(kPreviewTipString);
+    const ToolPreviewMaker maker = GetToolPreviewMaker();
+    if (auto* shown = dynamic_cast<CImWidget*>(m_preview); maker && shown)
+      m_livePreview = maker(shown);
   }
   m_sizeLabel = dynamic_cast<CTxWidget*>(content->FindChildById(kSizeLabelId));
   if (CWidget* grip = content->FindChildById(kGripId)) {
@@ -179,7 +184,17 @@ void CTN3PodToolPicker::ApplyTint(uint32_t colour, int updateNow) {
   if (updateNow && GetWidget()) GetWidget()->Present();
 }
 
-int CTN3PodToolPicker::Refresh(int, int, int64_t, int64_t) { return SelectTool(-1, 0); }
+int CTN3PodToolPicker::Refresh(int, int, int64_t, int64_t) {
+  // Refreshed as it opens: shown from now on.
+  PaintPreview(1);
+  return SelectTool(-1, 0);
+}
+
+// Only a picker that shows its preview, or is opening, paints it. A failed
+// demonstration leaves the preview as it was: the tool still works.
+void CTN3PodToolPicker::PaintPreview(int opening) {
+  if (m_livePreview && (opening || IsShown())) m_livePreview->PaintDemo();
+}
 
 // Docked, the bottom-left pods stand around the pane again.
 void CTN3PodToolPicker::OnTransformChanged() {
@@ -206,19 +221,23 @@ int CTN3PodToolPicker::OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t p
     case 0xFF000024u:
     case 0xFF0010AAu:
     case 0xFF0010F9u:
-      // Shown at once: there is no preview canvas yet whose repaint would
-      // bring the label along.
-      if (set) UpdateSizeLabel(-1.0f, 1);
+      if (set) {
+        UpdateSizeLabel(-1.0f, 1);
+        PaintPreview(0);
+      }
       return 0;
     case pod_message::kToolSize:
-      if (const float* size = PointerOf<const float>(payload); set && size)
+      if (const float* size = PointerOf<const float>(payload); set && size) {
         UpdateSizeLabel(*size, 1);
+        PaintPreview(0);
+      }
       return 0;
     case CTN3UIManager::kMessageToolSelected: {
       // 0 announces the current tool.
       const int toolId = static_cast<int32_t>(payload);
       UpdateSizeLabel(-1.0f, 0);
       SelectTool(toolId > 0 ? toolId : -1, 1);
+      PaintPreview(0);
       return 0;
     }
     case CTN3UIManager::kMessagePromptReply:

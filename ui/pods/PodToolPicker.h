@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "framework/base/Geometry.h"
 #include "ui/kit/ControlList.h"
 #include "ui/manager/Pane.h"
 
+class CToolPreview;
 class CTxWidget;
 class CWidget;
 
@@ -13,8 +15,8 @@ class CWidget;
 // on which a sideways drag sets the size (a plain click asks for it), and
 // a grip that closes the docked pane and moves the floating one. It keeps
 // no tool state: the backbone's current tool is asked for and followed.
-// The live preview is painted by a preview canvas that is not part of the
-// program yet; until then the preview stays as its layout draws it.
+// The live preview is a demonstration stroke of the current tool, painted
+// again whenever the tool or its size changes.
 class CTN3PodToolPicker : public CTN3Pane {
  public:
   static constexpr int kPaneId = 109200;
@@ -86,7 +88,12 @@ class CTN3PodToolPicker : public CTN3Pane {
   static int SizeDragStep(intptr_t picker, CWidget* widget);
 
   CTN3ControlList m_controls;
+  // The live preview's stroke, when the application paints one and the
+  // picker is shown or opening.
+  void PaintPreview(int opening);
+
   CWidget* m_preview = nullptr;
+  std::unique_ptr<CToolPreview> m_livePreview;
   CTxWidget* m_sizeLabel = nullptr;
   // The size drag.
   float m_startSize = 0.0f;

@@ -6,6 +6,7 @@
 #include "ui/kit/PushButton.h"
 #include "ui/manager/PaneFrameMenuOpener.h"
 #include "ui/pods/PodToolPicker.h"
+#include "ui/pods/ToolPreview.h"
 
 namespace {
 
@@ -166,6 +167,54 @@ TEST_F(PodToolPickerTest, TheGripsRightClickShowsTheFrameMenuOfTheDockedPane) {
   EXPECT_EQ(gGripMenuDisabled,
             (std::vector<int>{CTN3Pane::kFrameMenuReset, CTN3Pane::kFrameMenuDock,
                               CTN3Pane::kFrameMenuRandomTilt}));
+}
+
+// The preview the application would paint: which widget it was bound to
+// and how often it was asked for a stroke.
+struct SPreviewLog {
+  CImWidget* widget = nullptr;
+  int demos = 0;
+};
+SPreviewLog g_previewLog;
+
+class CLoggedPreview : public CToolPreview {
+ public:
+  int PaintDemo() override { return ++g_previewLog.demos, 0; }
+};
+
+std::unique_ptr<CToolPreview> MakeLoggedPreview(CImWidget* widget) {
+  g_previewLog.widget = widget;
+  return std::make_unique<CLoggedPreview>();
+}
+
+class PodToolPickerLivePreviewTest : public PodToolPickerTest {
+ protected:
+  void SetUp() override {
+    g_previewLog = {};
+    SetToolPreviewMaker(&MakeLoggedPreview);
+    PodToolPickerTest::SetUp();
+  }
+  void TearDown() override {
+    PodToolPickerTest::TearDown();
+    SetToolPreviewMaker(nullptr);
+  }
+};
+
+TEST_F(PodToolPickerLivePreviewTest, TheStrokeIsPaintedAgainWhenTheToolOrItsSizeChanges) {
+  ASSERT_NE(g_previewLog.widget, nullptr);
+  EXPECT_EQ(g_previewLog.widget, picker->GetPreview());
+  const int opened = g_previewLog.demos;
+  EXPECT_GE(opened, 1) << "the opened picker shows the current tool";
+  picker->OnMessage(CTN3UIManager::kMessageToolSelected, nullptr, 4901, 1);
+  EXPECT_EQ(g_previewLog.demos, opened + 1);
+  float size = 0.3f;
+  picker->OnMessage(pod_message::kToolSize, nullptr, PayloadOf(&size), 1);
+  EXPECT_EQ(g_previewLog.demos, opened + 2);
+  picker->OnMessage(0xFF0010F9u, nullptr, 0, 1);
+  EXPECT_EQ(g_previewLog.demos, opened + 3) << "a preset applied";
+  ASSERT_EQ(picker->Close(0, 0, 0, 0), 0);
+  picker->OnMessage(CTN3UIManager::kMessageToolSelected, nullptr, 4900, 1);
+  EXPECT_EQ(g_previewLog.demos, opened + 3) << "a closed picker paints no preview";
 }
 
 }  // namespace

@@ -1,0 +1,4 @@
+#pragma once
+
+// Lets the tool picker paint its preview with a preview canvas.
+void RegisterToolPickerPreview();
