@@ -51,7 +51,7 @@ class CanvasSelectionWandRegion : public SelectionFixture {
         CPaintCell cell{};
         // One patch in five and a few scattered cells stay empty.
         if (patch < 4 && roll % 23 != 0) {
-          const auto noise = static_cast<uint32_t>(roll * 0x10101) & 0x070707u;
+          const auto noise = (static_cast<uint32_t>(roll) * 0x10101u) & 0x070707u;
           cell.colour = kPalette[patch] + noise;
           // Now and then a fainter cell of the same colour.
           if (roll % 17 == 0) cell.colour = (cell.colour & 0x00FFFFFFu) | 0x60000000u;

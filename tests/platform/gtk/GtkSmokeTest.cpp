@@ -2685,24 +2685,32 @@ TEST_F(GtkSmokeTest, AProgramsSelectionRectangleShowsItsAntsAndKeepsAStrokeInsid
   ASSERT_EQ(moveTo(500, 100), 0);
   // The program reads where the pointer is as it takes the press, which
   // may be a step of the drag later: the rectangle is where the ants are.
+  // The band shown during the drag is taken away by a later repaint: the
+  // ants are read once all inside them is as it was.
   XwdImage ants;
+  int left = kRight, top = kBottom, right = kLeft, bottom = kTop;
+  const auto findAnts = [&] {
+    left = kRight, top = kBottom, right = kLeft, bottom = kTop;
+    // The colour picker's ring reaches to within 16 pixels of the corner
+    // below and right, and its shading may change meanwhile.
+    for (int y = kTop - 30; y < kBottom + 12; ++y)
+      for (int x = kLeft - 30; x < kRight + 12; ++x) {
+        if (ants.Rgb(x, y) == painting.Rgb(x, y)) continue;
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+      }
+  };
   EXPECT_TRUE(Eventually(
       [&] {
-        return Screenshot(window, ants) &&
-               ChangedPixels(ants, painting, kLeft - 10, kTop - 10, kRight + 10, kBottom + 10) >
-                   200;
+        if (!Screenshot(window, ants)) return false;
+        findAnts();
+        return right - left > 20 && bottom - top > 20 &&
+               ChangedPixels(ants, painting, left + 4, top + 4, right - 4, bottom - 4) == 0;
       },
       30s))
-      << "no ants";
-  int left = kRight, top = kBottom, right = kLeft, bottom = kTop;
-  for (int y = kTop - 30; y < kBottom + 30; ++y)
-    for (int x = kLeft - 30; x < kRight + 30; ++x) {
-      if (ants.Rgb(x, y) == painting.Rgb(x, y)) continue;
-      left = std::min(left, x);
-      top = std::min(top, y);
-      right = std::max(right, x);
-      bottom = std::max(bottom, y);
-    }
+      << "no ants, or the band's trace stayed inside them";
   ASSERT_GE(right - left, 100) << "the ants stand around a rectangle";
   ASSERT_GE(bottom - top, 50);
   EXPECT_GE(left, kLeft - 2);
