@@ -34,12 +34,16 @@ class CCrayonNew : public CToolBase {
   float GetStartCapLength() override { return dry_stick::kCapLength; }
   int PicksUpPaint() override { return 1; }
   void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
+  void PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples]) override;
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
   void ComputeDabRun(const SDabRun& run) override;
   ToolPropertyTable PropertyTable() const override;
 
  private:
+  struct SPickup;
+  SPickup PickupOf();
+  void PickUp(const SPickup& pickup, const CPaintCell& cell, SPaintSample* sample, int index);
   struct SPiece;
   SPiece PieceOf() const;
   void PaintCell(const SPiece& piece, CPaintCell* cell, int grain, const float alongAcross[2],
