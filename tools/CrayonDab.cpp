@@ -50,6 +50,15 @@ CCrayonNew::SPiece CCrayonNew::PieceOf() const {
   return terms.e != 0.0f && terms.f > 0.0f && terms.amount > 0.0f && coverage != 0;
 }
 
+[[gnu::always_inline]] inline CPaintCell CCrayonNew::TipOf(const SPaintSample& one) {
+  CPaintCell nib{};
+  // The crayon lays no height: the depth's average is not needed.
+  nib.colour = one.colour;
+  nib.SetShine(one.value6 & 0xFEu);
+  nib.metallic = static_cast<uint8_t>(one.value7);
+  return nib;
+}
+
 [[gnu::always_inline]] inline CPaintCell CCrayonNew::ReadTip(float along, float across,
                                                              float nibWidth) {
   CPaintCell nib{};
@@ -59,10 +68,7 @@ CCrayonNew::SPiece CCrayonNew::PieceOf() const {
                                                     SNibSpan(across, nibWidth, kNibPaintPointLimit))
                                      : nullptr;
   if (one) {
-    // The crayon lays no height: the depth's average is not needed.
-    nib.colour = one->colour;
-    nib.SetShine(one->value6 & 0xFEu);
-    nib.metallic = static_cast<uint8_t>(one->value7);
+    nib = TipOf(*one);
   } else {
     float height = 0.0f;
     ReadNibPaint(&nib, &height, along, across, nibWidth);
@@ -141,9 +147,14 @@ void CCrayonNew::ComputeDabRun(const SDabRun& run) {
           const int at = cells.pointAt[k];
           ReadNibPaintPoint(OldHd.paint, NewHd.paint, at >> 8, static_cast<uint32_t>(at & 255),
                             along, &nibs[k]);
+        } else if (const SPaintSample* one = OnePaintBetween(nibPaintSums, OldHd.paint, NewHd.paint,
+                                                             cells.spanLow[k], cells.spanHigh[k])) {
+          // The lanes found the span's ends.
+          nibs[k] = TipOf(*one);
         } else {
-          nibs[k] =
-              ReadTip(along, piece.share.Across(run.alongAcross[i + k][1]), run.widths[i + k]);
+          float height = 0.0f;
+          ReadNibPaint(&nibs[k], &height, along, piece.share.Across(run.alongAcross[i + k][1]),
+                       run.widths[i + k]);
         }
         alphas[k] = nibs[k].colour >> 24;
         reads |= 1 << k;

@@ -35,6 +35,9 @@ struct SCrayonCells {
   // the sample before it times 256 plus the fraction toward the next.
   int points;
   int32_t pointAt[kCrayonLanes];
+  // In the other lanes the first and last samples of the span averaged.
+  int32_t spanLow[kCrayonLanes];
+  int32_t spanHigh[kCrayonLanes];
 };
 
 // The run's cells from..from + lanes - 1 (lanes 1..8) in lanes

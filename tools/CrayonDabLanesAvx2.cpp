@@ -26,6 +26,8 @@ bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, in
   _mm256_storeu_ps(cells->scrape, scrape);
   cells->points = at.points;
   _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->pointAt), at.pointAt);
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->spanLow), at.spanLow);
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->spanHigh), at.spanHigh);
   return true;
 }
 

@@ -55,7 +55,9 @@ class CCrayonNew : public CToolBase {
   };
   // Whether a cell of these terms may take colour, and so reads the tip.
   static bool MayLay(const SCellTerms& terms, int coverage);
-  // The tip's colour, shine and metallic where a cell reads them.
+  // The tip's colour, shine and metallic where a cell reads them: where
+  // one paint fills the span it reads, or anywhere.
+  static CPaintCell TipOf(const SPaintSample& one);
   CPaintCell ReadTip(float along, float across, float nibWidth);
   // The tip's colour laid by the alpha s2 (none at 0) and the height
   // scraped down by its share.

@@ -70,6 +70,8 @@ struct SDryStickLanes {
 
     const SNibSpanLanes span = NibSpanLanes(centre, perPixel);
     const Ints last = Clamp(span.end, 0, kLast);
+    spanLow = _mm256_min_epi32(span.before, last);
+    spanHigh = _mm256_max_epi32(span.before, last);
     const Ints whole = _mm256_and_si256(valid, _mm256_sub_epi32(span.end, span.first));
     alignas(32) int32_t counts[8];
     _mm256_store_si256(reinterpret_cast<Ints*>(counts), whole);
@@ -114,6 +116,9 @@ struct SDryStickLanes {
   // times 256 plus the fraction toward the next.
   int points;
   Ints pointAt;
+  // Where a lane averages, the first and last samples its span weighs (as
+  // SpanEnds gives them); 0 where every lane reads a point.
+  Ints spanLow = _mm256_setzero_si256(), spanHigh = _mm256_setzero_si256();
   Floats u, across, amount;
   Ints grain, coverage;
 };

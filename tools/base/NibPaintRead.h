@@ -69,19 +69,32 @@ inline constexpr float kNibPaintPointLimit = 1.0f;
 }
 
 // The paint an averaging span of both heads reads, but for its depth, where
-// the sums find one paint with paint in it over all the span's samples of
-// both heads: every average and blend of it is its values exactly. Null
-// elsewhere, and while the sums are not built.
-inline const SPaintSample* OnePaintOver(const CNibPaintSums& sums, const SPaintSample* older,
-                                        const SPaintSample* newer, const SNibSpan& span) {
+// the sums find one paint with paint in it over all the samples low..high
+// of both heads (the span's ends, SpanEnds): every average and blend of it
+// is its values exactly. Null elsewhere, and while the sums are not built.
+inline const SPaintSample* OnePaintBetween(const CNibPaintSums& sums, const SPaintSample* older,
+                                           const SPaintSample* newer, int low, int high) {
   if (!sums.DepthsReady()) return nullptr;
-  const int before = std::max(0, span.first - 1);
-  const int last = std::clamp(span.end, 0, SNibSpan::kLast);
-  const int low = std::min(before, last), high = std::max(before, last);
   if (sums.SameFrom(true, high) > low || sums.SameFrom(false, high) > low) return nullptr;
   const SPaintSample& n = newer[low];
   const SPaintSample& o = older[low];
   const bool one =
       (n.colour >> 24) != 0 && n.colour == o.colour && n.value6 == o.value6 && n.value7 == o.value7;
   return one ? &n : nullptr;
+}
+
+// The first and last samples an averaging span weighs: the one before its
+// first whole sample and the one its end falls in.
+inline void SpanEnds(const SNibSpan& span, int* low, int* high) {
+  const int before = std::max(0, span.first - 1);
+  const int last = std::clamp(span.end, 0, SNibSpan::kLast);
+  *low = std::min(before, last);
+  *high = std::max(before, last);
+}
+
+inline const SPaintSample* OnePaintOver(const CNibPaintSums& sums, const SPaintSample* older,
+                                        const SPaintSample* newer, const SNibSpan& span) {
+  int low = 0, high = 0;
+  SpanEnds(span, &low, &high);
+  return OnePaintBetween(sums, older, newer, low, high);
 }
