@@ -83,7 +83,9 @@ CCrayonNew::SPiece CCrayonNew::PieceOf() const {
                                static_cast<int>(nib.GetShine()), nib.metallic);
     cell->SetWet(0);
   }
+  // Nothing to scrape from bare paper.
   const int d = cell->depth;
+  if (d == 0) return;
   cell->depth =
       static_cast<uint16_t>(d - std::clamp(RoundCellValue(scrape * static_cast<float>(d)), 0, d));
 }
@@ -136,11 +138,9 @@ void CCrayonNew::ComputeDabRun(const SDabRun& run) {
       // worked out in lanes.
       CPaintCell nibs[kCrayonLanes] = {};
       uint32_t alphas[kCrayonLanes] = {};
-      int reads = 0;
-      for (int k = 0; k < count; ++k) {
-        const SCellTerms terms{cells.amount[k], cells.p2[k], cells.e[k], cells.f[k],
-                               cells.scrape[k]};
-        if (!MayLay(terms, run.coverage[i + k])) continue;
+      const int reads = cells.mayLay;
+      for (int left = reads; left != 0; left &= left - 1) {
+        const int k = __builtin_ctz(static_cast<unsigned>(left));
         const float along = run.alongAcross[i + k][0];
         if (cells.points & (1 << k)) {
           // The lanes found the place the span would.
@@ -157,7 +157,6 @@ void CCrayonNew::ComputeDabRun(const SDabRun& run) {
                        run.widths[i + k]);
         }
         alphas[k] = nibs[k].colour >> 24;
-        reads |= 1 << k;
       }
       int32_t laid[kCrayonLanes];
       if (CrayonLaidAvx2(cells, alphas, run.coverage + i, reads, piece.most, laid)) {

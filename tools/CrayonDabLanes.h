@@ -35,6 +35,8 @@ struct SCrayonCells {
   // the sample before it times 256 plus the fraction toward the next.
   int points;
   int32_t pointAt[kCrayonLanes];
+  // The lanes that may take colour (CCrayonNew::MayLay), bit k for lane k.
+  int mayLay;
   // In the other lanes the first and last samples of the span averaged.
   int32_t spanLow[kCrayonLanes];
   int32_t spanHigh[kCrayonLanes];
