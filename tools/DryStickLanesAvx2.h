@@ -38,8 +38,7 @@ struct SDryStickLanes {
     const Ints pairs = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
     const float* at = run.alongAcross[from];
     u = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), at, pairs, _mm256_castsi256_ps(valid), 4);
-    const Floats v =
-        _mm256_mask_i32gather_ps(_mm256_setzero_ps(), at + 1, pairs, _mm256_castsi256_ps(valid), 4);
+    v = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), at + 1, pairs, _mm256_castsi256_ps(valid), 4);
     const Floats widths =
         _mm256_blendv_ps(All(1.0f), _mm256_loadu_ps(run.widths + from), _mm256_castsi256_ps(valid));
     grain = _mm256_loadu_si256(reinterpret_cast<const Ints*>(run.grain + from));
@@ -119,7 +118,8 @@ struct SDryStickLanes {
   // Where a lane averages, the first and last samples its span weighs (as
   // SpanEnds gives them); 0 where every lane reads a point.
   Ints spanLow = _mm256_setzero_si256(), spanHigh = _mm256_setzero_si256();
-  Floats u, across, amount;
+  // The run's place along and across, and across the tip as it reads.
+  Floats u, v, across, amount;
   Ints grain, coverage;
 };
 
