@@ -4,8 +4,7 @@
 #include "tools/base/DabRun.h"
 #include "tools/base/StrokeInputState.h"
 
-// The chalk's dab for eight cells of a run at once, in the body of a
-// stroke. The AVX2 form takes
+// The chalk's dab for eight cells of a run at once. The AVX2 form takes
 // every float step of the single cell's form in its order, without
 // contraction, and every integer step with the same widths, so that each
 // lane gives the single cell's values; it is called only where the
@@ -17,6 +16,9 @@ inline constexpr int kChalkLanes = 8;
 struct SChalkPiece {
   const SNibProfileSample* profile;
   int reversed;
+  // The piece's kind: a piece that is not a body piece has its amount
+  // shaped into a cap.
+  int kind;
   float oldPressure;
   float pressureRise;
   int oldMin, newMin, oldMax, newMax;

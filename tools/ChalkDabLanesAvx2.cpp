@@ -24,7 +24,9 @@ bool ChalkCellsAvx2(const SChalkPiece& piece, const SDabRun& run, int from, int 
   SDryStickLanes cells(run, from, lanes, piece.profile, piece.reversed, 1.7f);
   // The single cell adds an average to 0, which leaves it as it is: a sum
   // begun at +0 is never -0.
-  const Floats amount = cells.amount;
+  const Floats amount = piece.kind == kSegmentBody
+                            ? cells.amount
+                            : ShapeCaps(piece.kind, cells.amount, cells.u, cells.v, lanes);
   const Floats strength =
       _mm256_mul_ps(_mm256_mul_ps(All(piece.alpha), amount), ToFloat(cells.coverage));
   cells.Check(strength);

@@ -115,10 +115,10 @@ static_assert(kProfilePointLimit == 1.7f);
 void CChalkNew::ComputeDabRun(const SDabRun& run) {
   static const bool hasAvx2 = ProcessorHasAvx2();
   const SPiece piece = PieceOf();
-  // The caps keep the single cell's form.
-  const bool lanes = hasAvx2 && segmentKind == kSegmentBody;
+  const bool lanes = hasAvx2;
   const SChalkPiece lanePiece{nibProfile,
                               nibReversed,
+                              segmentKind,
                               piece.share.oldPressure,
                               piece.share.pressureRise,
                               piece.share.grain.oldMin,

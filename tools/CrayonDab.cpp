@@ -118,11 +118,11 @@ static_assert(kNibPaintPointLimit == 1.0f);
 void CCrayonNew::ComputeDabRun(const SDabRun& run) {
   static const bool hasAvx2 = ProcessorHasAvx2();
   const SPiece piece = PieceOf();
-  // The caps keep the single cell's form.
-  const bool lanes = hasAvx2 && segmentKind == kSegmentBody;
+  const bool lanes = hasAvx2;
   const dry_stick::SGrainRange& grain = piece.share.grain;
   const SCrayonPiece lanePiece{nibProfile,
                                nibReversed,
+                               segmentKind,
                                piece.share.oldPressure,
                                piece.share.pressureRise,
                                grain.oldMin,

@@ -4,8 +4,7 @@
 #include "tools/base/DabRun.h"
 #include "tools/base/StrokeInputState.h"
 
-// The crayon's dab for eight cells of a run at once, in the body of a
-// stroke: the AVX2 form works
+// The crayon's dab for eight cells of a run at once: the AVX2 form works
 // out what decides each cell, with every float step of the single cell's
 // form in its order and without contraction; the paint read and the deposit
 // stay cell by cell. It is called only where the processor has AVX2.
@@ -16,6 +15,9 @@ inline constexpr int kCrayonLanes = 8;
 struct SCrayonPiece {
   const SNibProfileSample* profile;
   int reversed;
+  // The piece's kind: a piece that is not a body piece has its amount
+  // shaped into a cap.
+  int kind;
   float oldPressure;
   float pressureRise;
   int oldMin, newMin, oldMax, newMax;

@@ -9,7 +9,9 @@ bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, in
                      SCrayonCells* cells) {
   // The tip's paint reads a point up to one sample per pixel.
   SDryStickLanes at(run, from, lanes, piece.profile, piece.reversed, 1.0f);
-  const Floats a = at.amount;
+  const Floats a = piece.kind == kSegmentBody
+                       ? at.amount
+                       : ShapeCaps(piece.kind, at.amount, at.u, at.v, lanes);
   const Floats pu =
       _mm256_add_ps(All(piece.oldPressure), _mm256_mul_ps(All(piece.pressureRise), at.u));
   const Floats p2 = _mm256_mul_ps(pu, pu);

@@ -4,6 +4,7 @@
 // their single cell's form takes it.
 #include <algorithm>
 
+#include "tools/DryStick.h"
 #include "tools/base/ByteShares.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/LanesAvx2.h"
@@ -11,6 +12,21 @@
 #include "tools/base/StrokeInputState.h"
 
 namespace {
+
+// dry_stick::ShapeCap in lanes 0..lanes - 1 of a piece of a kind that is
+// not a body piece, lane by lane: the bell's exponential has no lane form
+// that gives the single cell's values.
+[[maybe_unused]] Floats ShapeCaps(int kind, Floats amount, Floats along, Floats across,
+                                  int lanes) {
+  alignas(32) float amounts[8], alongs[8], acrosses[8];
+  _mm256_store_ps(amounts, amount);
+  _mm256_store_ps(alongs, along);
+  _mm256_store_ps(acrosses, across);
+  for (int k = 0; k < lanes; ++k) {
+    amounts[k] = dry_stick::ShapeCap(kind, amounts[k], alongs[k], acrosses[k]);
+  }
+  return _mm256_load_ps(amounts);
+}
 
 // Where the cell rounding and the lanes' rounding agree.
 [[maybe_unused]] Ints RoundsAsACell(Floats v) {
