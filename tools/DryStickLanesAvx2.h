@@ -51,10 +51,19 @@ struct SDryStickLanes {
                  int reversed, float pointLimit) {
     constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
     valid = _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const Ints pairs = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
+    // The pairs of the lanes in use, 0 in the others, taken apart into
+    // alongs and acrosses.
     const float* at = run.alongAcross[from];
-    u = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), at, pairs, _mm256_castsi256_ps(valid), 4);
-    v = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), at + 1, pairs, _mm256_castsi256_ps(valid), 4);
+    const Ints pairLanes = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const Floats low =
+        _mm256_maskload_ps(at, _mm256_cmpgt_epi32(All(lanes), pairLanes));
+    const Floats high =
+        _mm256_maskload_ps(at + 8, _mm256_cmpgt_epi32(All(lanes - 4), pairLanes));
+    constexpr int kInOrder = _MM_SHUFFLE(3, 1, 2, 0);
+    u = _mm256_castpd_ps(_mm256_permute4x64_pd(
+        _mm256_castps_pd(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))), kInOrder));
+    v = _mm256_castpd_ps(_mm256_permute4x64_pd(
+        _mm256_castps_pd(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))), kInOrder));
     const Floats widths =
         _mm256_blendv_ps(All(1.0f), _mm256_loadu_ps(run.widths + from), _mm256_castsi256_ps(valid));
     grain = _mm256_loadu_si256(reinterpret_cast<const Ints*>(run.grain + from));
