@@ -139,19 +139,7 @@ void CCrayonNew::ComputeDabRun(const SDabRun& run) {
       CPaintCell nibs[kCrayonLanes] = {};
       uint32_t alphas[kCrayonLanes] = {};
       const int reads = cells.mayLay;
-      SCrayonTips tips;
-      const int pointsRead =
-          (reads & cells.points) != 0
-              ? CrayonPointReadsAvx2(OldHd.paint, NewHd.paint, cells, reads & cells.points, &tips)
-              : 0;
-      for (int left = pointsRead; left != 0; left &= left - 1) {
-        const int k = __builtin_ctz(static_cast<unsigned>(left));
-        nibs[k].colour = tips.colour[k];
-        nibs[k].SetShine(tips.shine[k]);
-        nibs[k].metallic = static_cast<uint8_t>(tips.metallic[k]);
-        alphas[k] = tips.colour[k] >> 24;
-      }
-      for (int left = reads & ~pointsRead; left != 0; left &= left - 1) {
+      for (int left = reads; left != 0; left &= left - 1) {
         const int k = __builtin_ctz(static_cast<unsigned>(left));
         const float along = run.alongAcross[i + k][0];
         if (cells.points & (1 << k)) {

@@ -39,8 +39,6 @@ struct SCrayonCells {
   int32_t pointAt[kCrayonLanes];
   // The lanes that may take colour (CCrayonNew::MayLay), bit k for lane k.
   int mayLay;
-  // Each lane's place along the piece, the newer head's weight in a read.
-  float along[kCrayonLanes];
   // In the other lanes the first and last samples of the span averaged.
   int32_t spanLow[kCrayonLanes];
   int32_t spanHigh[kCrayonLanes];
@@ -58,17 +56,3 @@ bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, in
 // cell does, or a lane read has a coverage outside 1..2^23 - 1.
 bool CrayonLaidAvx2(const SCrayonCells& cells, const uint32_t alphas[kCrayonLanes],
                     const int* coverage, int reads, float most, int32_t laid[kCrayonLanes]);
-
-// The tip's colour, shine and metallic byte as cells read them.
-struct SCrayonTips {
-  uint32_t colour[kCrayonLanes];
-  uint32_t shine[kCrayonLanes];
-  uint32_t metallic[kCrayonLanes];
-};
-
-// The point reads of both heads' paint (ReadNibPaintPoint) in the lanes of
-// points (bit k for lane k, each a lane cells found a point in) whose four
-// samples around the place hold one colour with paint in it: the bits of
-// the lanes read so, the others left to the single read.
-int CrayonPointReadsAvx2(const SPaintSample* older, const SPaintSample* newer,
-                         const SCrayonCells& cells, int points, SCrayonTips* tips);

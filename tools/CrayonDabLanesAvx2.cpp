@@ -35,7 +35,6 @@ bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, in
                     _mm256_castsi256_ps(_mm256_andnot_si256(
                         _mm256_cmpeq_epi32(at.coverage, _mm256_setzero_si256()), at.valid))));
   cells->mayLay = _mm256_movemask_ps(may);
-  _mm256_storeu_ps(cells->along, at.u);
   _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->pointAt), at.pointAt);
   _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->spanLow), at.spanLow);
   _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->spanHigh), at.spanHigh);
@@ -66,55 +65,4 @@ bool CrayonLaidAvx2(const SCrayonCells& cells, const uint32_t alphas[kCrayonLane
   _mm256_storeu_si256(reinterpret_cast<Ints*>(laid),
                       _mm256_and_si256(read, Clamp(Round(capped), 0, 255)));
   return true;
-}
-
-namespace {
-
-// Lerp8 in each lane, on whole 32-bit words as the single form takes them.
-Ints Lerp8s(Ints a, Ints b, Ints t) {
-  const Ints up = _mm256_cmpeq_epi32(_mm256_max_epu32(a, b), b);
-  const Ints apart = Select(up, _mm256_sub_epi32(b, a), _mm256_sub_epi32(a, b));
-  const Ints step = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(apart, t), All(127)), 8);
-  return Select(up, _mm256_add_epi32(a, step), _mm256_sub_epi32(a, step));
-}
-
-}  // namespace
-
-int CrayonPointReadsAvx2(const SPaintSample* older, const SPaintSample* newer,
-                         const SCrayonCells& cells, int points, SCrayonTips* tips) {
-  const Ints bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-  const Ints wanted = _mm256_cmpeq_epi32(_mm256_and_si256(All(points), bits), bits);
-  const Ints at = _mm256_and_si256(
-      wanted, _mm256_loadu_si256(reinterpret_cast<const Ints*>(cells.pointAt)));
-  const Ints f8 = _mm256_and_si256(at, All(255));
-  // A sample's colour, its value6 and value7 are its words 0, 2 and 3.
-  static_assert(sizeof(SPaintSample) == 4 * sizeof(uint32_t));
-  const Ints word = _mm256_slli_epi32(_mm256_srli_epi32(at, 8), 2);
-  const auto* o = reinterpret_cast<const int*>(older);
-  const auto* n = reinterpret_cast<const int*>(newer);
-  auto read = [word](const int* head, int offset) {
-    return _mm256_i32gather_epi32(head, _mm256_add_epi32(word, All(offset)), 4);
-  };
-  const Ints colour = read(o, 0);
-  const Ints alike = _mm256_and_si256(
-      _mm256_and_si256(_mm256_cmpeq_epi32(read(o, 4), colour), _mm256_cmpeq_epi32(read(n, 0), colour)),
-      _mm256_cmpeq_epi32(read(n, 4), colour));
-  const Ints withPaint = _mm256_andnot_si256(
-      _mm256_cmpeq_epi32(_mm256_srli_epi32(colour, 24), _mm256_setzero_si256()), alike);
-  const Floats weightValue = _mm256_mul_ps(_mm256_loadu_ps(cells.along), All(255.0f));
-  const int done = _mm256_movemask_ps(
-      _mm256_castsi256_ps(_mm256_and_si256(_mm256_and_si256(withPaint, wanted),
-                                           RoundsAsACell(weightValue))));
-  if (done == 0) return 0;
-  const Ints a8 = Clamp(Round(weightValue), 0, 255);
-  auto across = [&](int offset) {
-    return Lerp8s(Lerp8s(read(o, offset), read(o, offset + 4), f8),
-                  Lerp8s(read(n, offset), read(n, offset + 4), f8), a8);
-  };
-  _mm256_storeu_si256(reinterpret_cast<Ints*>(tips->colour), colour);
-  _mm256_storeu_si256(reinterpret_cast<Ints*>(tips->shine),
-                      _mm256_and_si256(across(2), All(0xFE)));
-  _mm256_storeu_si256(reinterpret_cast<Ints*>(tips->metallic),
-                      _mm256_and_si256(across(3), All(0xFF)));
-  return done;
 }
