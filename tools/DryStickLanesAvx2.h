@@ -79,17 +79,21 @@ struct SDryStickLanes {
     const Ints g = Clamp(Round(place), 0, kLast * 256 - 1);
     pointAt = g;
     points = _mm256_movemask_ps(_mm256_and_ps(point, _mm256_castsi256_ps(valid)));
-    const Floats fraction =
-        _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, All(255)), 4);
     const float* firsts = &profile[0].first;
     static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
     auto firstAt = [firsts](Ints index) {
       return _mm256_i32gather_ps(firsts, _mm256_slli_epi32(index, 1), 4);
     };
-    const Ints index = _mm256_srli_epi32(g, 8);
-    const Floats a0 = firstAt(index);
-    const Floats a1 = firstAt(_mm256_add_epi32(index, All(1)));
-    amount = _mm256_add_ps(a0, _mm256_mul_ps(fraction, _mm256_sub_ps(a1, a0)));
+    // The gathers of the point reads only where some lane reads a point.
+    amount = _mm256_setzero_ps();
+    if (points != 0) {
+      const Floats fraction =
+          _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, All(255)), 4);
+      const Ints index = _mm256_srli_epi32(g, 8);
+      const Floats a0 = firstAt(index);
+      const Floats a1 = firstAt(_mm256_add_epi32(index, All(1)));
+      amount = _mm256_add_ps(a0, _mm256_mul_ps(fraction, _mm256_sub_ps(a1, a0)));
+    }
     if (_mm256_testc_si256(_mm256_castps_si256(point), valid)) return;
 
     const SNibSpanLanes span = NibSpanLanes(centre, perPixel);
