@@ -124,15 +124,19 @@ void CCrayonNew::PickUpPaintAcross(CPaintCell* const under[kSamples]) {
 [[gnu::always_inline]] inline void CCrayonNew::PickUp(const SPickup& pickup,
                                                       const CPaintCell& cell,
                                                       SPaintSample* sample, int index) {
-  // A colour laid over by nothing stays as it is, as the mixer leaves it.
-  PixelARGB colour = sample->colour;
-  const PixelARGB crossed = ScaleAlpha(cell.colour, pickup.taken);
-  if ((crossed >> 24) != 0) colour = g_paintColourMixer.Mix(colour, crossed);
+  // The mixer leaves a colour as it is under one laid over by nothing, and
+  // an opaque colour under its own RGB.
+  auto mix = [](PixelARGB under, PixelARGB over) {
+    if ((over >> 24) == 0 || ((under >> 24) == 255 && ((under ^ over) & 0xFFFFFFu) == 0)) {
+      return under;
+    }
+    return g_paintColourMixer.Mix(under, over);
+  };
+  PixelARGB colour = mix(sample->colour, ScaleAlpha(cell.colour, pickup.taken));
   const int w =
       std::clamp(RoundCellValue(255.0f * pickup.p5 * nibProfile[index].first), 3, 255);
   const uint32_t weight = static_cast<uint32_t>(w) + 1;
-  const PixelARGB refresh = ScaleAlpha(pickup.paint, weight);
-  if ((refresh >> 24) != 0) colour = g_paintColourMixer.Mix(colour, refresh);
+  colour = mix(colour, ScaleAlpha(pickup.paint, weight));
   sample->value7 = Lerp8(sample->value7, pickup.metallic, weight) & 0xFFu;
   sample->value6 = Lerp8(sample->value6, kWaxShine, weight) & 0xFFu;
   sample->colour = colour;
