@@ -145,8 +145,9 @@ void CCrayonNew::ComputeDabRun(const SDabRun& run) {
         if (cells.points & (1 << k)) {
           // The lanes found the place the span would.
           const int at = cells.pointAt[k];
-          ReadNibPaintPoint(OldHd.paint, NewHd.paint, at >> 8, static_cast<uint32_t>(at & 255),
-                            along, &nibs[k]);
+          // The crayon lays no height: the depth is not read.
+          ReadNibPaintPoint<false>(OldHd.paint, NewHd.paint, at >> 8,
+                                   static_cast<uint32_t>(at & 255), along, &nibs[k]);
         } else if (const SPaintSample* one = OnePaintBetween(nibPaintSums, OldHd.paint, NewHd.paint,
                                                              cells.spanLow[k], cells.spanHigh[k])) {
           // The lanes found the span's ends.

@@ -15,7 +15,9 @@
 inline constexpr float kNibPaintPointLimit = 1.0f;
 
 // The point read of both heads' paint between their samples i and i + 1,
-// f8 / 256 of the way, the newer head weighted by newWeight.
+// f8 / 256 of the way, the newer head weighted by newWeight; without its
+// depth for a reader that lays none (the cell's depth left as it was).
+template <bool kWithDepth = true>
 [[gnu::always_inline]] inline void ReadNibPaintPoint(const SPaintSample* o, const SPaintSample* n,
                                                      int i, uint32_t f8, float newWeight,
                                                      CPaintCell* cell) {
@@ -34,8 +36,10 @@ inline constexpr float kNibPaintPointLimit = 1.0f;
     if (field(o[i + 1]) == v && field(n[i]) == v && field(n[i + 1]) == v) return v;
     return Lerp8(Lerp8(v, field(o[i + 1]), f8), Lerp8(field(n[i]), field(n[i + 1]), f8), a8);
   };
-  const uint32_t depth = across([](const SPaintSample& s) { return s.GetDepth(); });
-  cell->depth = static_cast<uint16_t>((cell->colour >> 24) != 0 ? depth : 0);
+  if constexpr (kWithDepth) {
+    const uint32_t depth = across([](const SPaintSample& s) { return s.GetDepth(); });
+    cell->depth = static_cast<uint16_t>((cell->colour >> 24) != 0 ? depth : 0);
+  }
   const uint32_t value6 = across([](const SPaintSample& s) { return s.value6; });
   cell->wetShine = static_cast<uint8_t>((cell->wetShine & 1u) | (value6 & 0xFEu));
   cell->metallic = static_cast<uint8_t>(across([](const SPaintSample& s) { return s.value7; }));
