@@ -36,20 +36,9 @@ void CChalkNew::BuildNibProfile() {
 }
 
 uint32_t CChalkNew::Sparkle(uint32_t seed, int steps, const float alongAcross[2]) {
-  // Each word stirred in with the finishing steps of a 32-bit mixing hash,
-  // so that neighbouring cells and steps give unrelated values.
-  auto stir = [](uint32_t h, uint32_t word) {
-    h ^= word;
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    return h;
-  };
-  uint32_t h = stir(seed, static_cast<uint32_t>(steps));
-  h = stir(h, std::bit_cast<uint32_t>(alongAcross[0]));
-  h = stir(h, std::bit_cast<uint32_t>(alongAcross[1]));
+  uint32_t h = StirSparkle(seed, static_cast<uint32_t>(steps));
+  h = StirSparkle(h, std::bit_cast<uint32_t>(alongAcross[0]));
+  h = StirSparkle(h, std::bit_cast<uint32_t>(alongAcross[1]));
   return h & 0xFFFFu;
 }
 
@@ -94,11 +83,22 @@ CChalkNew::SPiece CChalkNew::PieceOf() const {
     const uint32_t shine = (n * static_cast<uint32_t>(s2)) >> 16;
     const uint32_t metallic = static_cast<uint32_t>(
         std::clamp(RoundCellValue(piece.metallic * static_cast<float>(n)) >> 8, 0, 255));
-    cell->BlendColourGamma((static_cast<uint32_t>(s2) << 24) | (piece.colour & 0xFFFFFFu), shine,
-                           metallic, &g_paintGammaTable);
-    cell->SetWet(0);
+    Lay(piece, cell, s2, shine, metallic);
   }
+  Rub(cell, rub);
+}
+
+[[gnu::always_inline]] inline void CChalkNew::Lay(const SPiece& piece, CPaintCell* cell, int s2,
+                                                  uint32_t shine, uint32_t metallic) {
+  cell->BlendColourGamma((static_cast<uint32_t>(s2) << 24) | (piece.colour & 0xFFFFFFu), shine,
+                         metallic, &g_paintGammaTable);
+  cell->SetWet(0);
+}
+
+[[gnu::always_inline]] inline void CChalkNew::Rub(CPaintCell* cell, float rub) {
+  // Nothing to rub down on bare paper.
   const int d = cell->depth;
+  if (d == 0) return;
   cell->depth =
       static_cast<uint16_t>(d - std::clamp(RoundCellValue(rub * static_cast<float>(d)), 0, d));
 }
@@ -115,24 +115,30 @@ static_assert(kProfilePointLimit == 1.7f);
 void CChalkNew::ComputeDabRun(const SDabRun& run) {
   static const bool hasAvx2 = ProcessorHasAvx2();
   const SPiece piece = PieceOf();
-  // The caps keep the single cell's form.
-  const bool lanes = hasAvx2 && segmentKind == kSegmentBody;
+  const bool lanes = hasAvx2;
   const SChalkPiece lanePiece{nibProfile,
                               nibReversed,
+                              segmentKind,
                               piece.share.oldPressure,
                               piece.share.pressureRise,
                               piece.share.grain.oldMin,
                               piece.share.grain.newMin,
                               piece.share.grain.oldMax,
                               piece.share.grain.newMax,
-                              static_cast<float>(piece.colour >> 24)};
+                              static_cast<float>(piece.colour >> 24),
+                              StirSparkle(piece.seed, static_cast<uint32_t>(piece.steps)),
+                              piece.metallic};
   for (int i = 0; i < run.count; i += kChalkLanes) {
     const int count = std::min(kChalkLanes, run.count - i);
-    int32_t laid[kChalkLanes];
-    float rub[kChalkLanes];
-    if (lanes && ChalkCellsAvx2(lanePiece, run, i, count, laid, rub)) {
+    SChalkCells cells;
+    if (lanes && ChalkCellsAvx2(lanePiece, run, i, count, &cells)) {
       for (int k = 0; k < count; ++k) {
-        LayCell(piece, run.cells[i + k], run.alongAcross[i + k], laid[k], rub[k]);
+        CPaintCell* cell = run.cells[i + k];
+        if (cells.laid[k] != 0) {
+          Lay(piece, cell, cells.laid[k], static_cast<uint32_t>(cells.shine[k]),
+              static_cast<uint32_t>(cells.metallic[k]));
+        }
+        Rub(cell, cells.rub[k]);
       }
       continue;
     }

@@ -37,6 +37,18 @@ class CChalkNew : public CToolBase {
   // several threads draw nothing from a shared generator and a replayed
   // stroke repeats its sparkle.
   static uint32_t Sparkle(uint32_t seed, int steps, const float alongAcross[2]);
+  // One word stirred into the sparkle's hash.
+  static uint32_t StirSparkle(uint32_t hash, uint32_t word) {
+    // The finishing steps of a 32-bit mixing hash, so that neighbouring
+    // cells and steps give unrelated values.
+    hash ^= word;
+    hash ^= hash >> 16;
+    hash *= 0x7FEB352Du;
+    hash ^= hash >> 15;
+    hash *= 0x846CA68Bu;
+    hash ^= hash >> 16;
+    return hash;
+  }
 
  private:
   struct SPiece;
@@ -46,6 +58,10 @@ class CChalkNew : public CToolBase {
   // What a cell is given once its laid alpha and rubbed share are found.
   void LayCell(const SPiece& piece, CPaintCell* cell, const float alongAcross[2], int s2,
                float rub);
+  // The colour laid by the alpha s2 with its sparkle's shine and metallic.
+  static void Lay(const SPiece& piece, CPaintCell* cell, int s2, uint32_t shine, uint32_t metallic);
+  // The height rubbed down by its share.
+  static void Rub(CPaintCell* cell, float rub);
 
   PixelARGB strokeColour = 0;
   float strokeMetallic = 0.0f;

@@ -50,6 +50,15 @@ CCrayonNew::SPiece CCrayonNew::PieceOf() const {
   return terms.e != 0.0f && terms.f > 0.0f && terms.amount > 0.0f && coverage != 0;
 }
 
+[[gnu::always_inline]] inline CPaintCell CCrayonNew::TipOf(const SPaintSample& one) {
+  CPaintCell nib{};
+  // The crayon lays no height: the depth's average is not needed.
+  nib.colour = one.colour;
+  nib.SetShine(one.value6 & 0xFEu);
+  nib.metallic = static_cast<uint8_t>(one.value7);
+  return nib;
+}
+
 [[gnu::always_inline]] inline CPaintCell CCrayonNew::ReadTip(float along, float across,
                                                              float nibWidth) {
   CPaintCell nib{};
@@ -59,10 +68,7 @@ CCrayonNew::SPiece CCrayonNew::PieceOf() const {
                                                     SNibSpan(across, nibWidth, kNibPaintPointLimit))
                                      : nullptr;
   if (one) {
-    // The crayon lays no height: the depth's average is not needed.
-    nib.colour = one->colour;
-    nib.SetShine(one->value6 & 0xFEu);
-    nib.metallic = static_cast<uint8_t>(one->value7);
+    nib = TipOf(*one);
   } else {
     float height = 0.0f;
     ReadNibPaint(&nib, &height, along, across, nibWidth);
@@ -77,7 +83,9 @@ CCrayonNew::SPiece CCrayonNew::PieceOf() const {
                                static_cast<int>(nib.GetShine()), nib.metallic);
     cell->SetWet(0);
   }
+  // Nothing to scrape from bare paper.
   const int d = cell->depth;
+  if (d == 0) return;
   cell->depth =
       static_cast<uint16_t>(d - std::clamp(RoundCellValue(scrape * static_cast<float>(d)), 0, d));
 }
@@ -110,11 +118,11 @@ static_assert(kNibPaintPointLimit == 1.0f);
 void CCrayonNew::ComputeDabRun(const SDabRun& run) {
   static const bool hasAvx2 = ProcessorHasAvx2();
   const SPiece piece = PieceOf();
-  // The caps keep the single cell's form.
-  const bool lanes = hasAvx2 && segmentKind == kSegmentBody;
+  const bool lanes = hasAvx2;
   const dry_stick::SGrainRange& grain = piece.share.grain;
   const SCrayonPiece lanePiece{nibProfile,
                                nibReversed,
+                               segmentKind,
                                piece.share.oldPressure,
                                piece.share.pressureRise,
                                grain.oldMin,
@@ -130,23 +138,26 @@ void CCrayonNew::ComputeDabRun(const SDabRun& run) {
       // worked out in lanes.
       CPaintCell nibs[kCrayonLanes] = {};
       uint32_t alphas[kCrayonLanes] = {};
-      int reads = 0;
-      for (int k = 0; k < count; ++k) {
-        const SCellTerms terms{cells.amount[k], cells.p2[k], cells.e[k], cells.f[k],
-                               cells.scrape[k]};
-        if (!MayLay(terms, run.coverage[i + k])) continue;
+      const int reads = cells.mayLay;
+      for (int left = reads; left != 0; left &= left - 1) {
+        const int k = __builtin_ctz(static_cast<unsigned>(left));
         const float along = run.alongAcross[i + k][0];
         if (cells.points & (1 << k)) {
           // The lanes found the place the span would.
           const int at = cells.pointAt[k];
-          ReadNibPaintPoint(OldHd.paint, NewHd.paint, at >> 8, static_cast<uint32_t>(at & 255),
-                            along, &nibs[k]);
+          // The crayon lays no height: the depth is not read.
+          ReadNibPaintPoint<false>(OldHd.paint, NewHd.paint, at >> 8,
+                                   static_cast<uint32_t>(at & 255), along, &nibs[k]);
+        } else if (const SPaintSample* one = OnePaintBetween(nibPaintSums, OldHd.paint, NewHd.paint,
+                                                             cells.spanLow[k], cells.spanHigh[k])) {
+          // The lanes found the span's ends.
+          nibs[k] = TipOf(*one);
         } else {
-          nibs[k] =
-              ReadTip(along, piece.share.Across(run.alongAcross[i + k][1]), run.widths[i + k]);
+          float height = 0.0f;
+          ReadNibPaint(&nibs[k], &height, along, piece.share.Across(run.alongAcross[i + k][1]),
+                       run.widths[i + k]);
         }
         alphas[k] = nibs[k].colour >> 24;
-        reads |= 1 << k;
       }
       int32_t laid[kCrayonLanes];
       if (CrayonLaidAvx2(cells, alphas, run.coverage + i, reads, piece.most, laid)) {

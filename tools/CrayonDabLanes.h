@@ -4,8 +4,7 @@
 #include "tools/base/DabRun.h"
 #include "tools/base/StrokeInputState.h"
 
-// The crayon's dab for eight cells of a run at once, in the body of a
-// stroke: the AVX2 form works
+// The crayon's dab for eight cells of a run at once: the AVX2 form works
 // out what decides each cell, with every float step of the single cell's
 // form in its order and without contraction; the paint read and the deposit
 // stay cell by cell. It is called only where the processor has AVX2.
@@ -16,6 +15,9 @@ inline constexpr int kCrayonLanes = 8;
 struct SCrayonPiece {
   const SNibProfileSample* profile;
   int reversed;
+  // The piece's kind: a piece that is not a body piece has its amount
+  // shaped into a cap.
+  int kind;
   float oldPressure;
   float pressureRise;
   int oldMin, newMin, oldMax, newMax;
@@ -35,6 +37,11 @@ struct SCrayonCells {
   // the sample before it times 256 plus the fraction toward the next.
   int points;
   int32_t pointAt[kCrayonLanes];
+  // The lanes that may take colour (CCrayonNew::MayLay), bit k for lane k.
+  int mayLay;
+  // In the other lanes the first and last samples of the span averaged.
+  int32_t spanLow[kCrayonLanes];
+  int32_t spanHigh[kCrayonLanes];
 };
 
 // The run's cells from..from + lanes - 1 (lanes 1..8) in lanes

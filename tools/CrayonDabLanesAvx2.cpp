@@ -9,7 +9,9 @@ bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, in
                      SCrayonCells* cells) {
   // The tip's paint reads a point up to one sample per pixel.
   SDryStickLanes at(run, from, lanes, piece.profile, piece.reversed, 1.0f);
-  const Floats a = at.amount;
+  const Floats a = piece.kind == kSegmentBody
+                       ? at.amount
+                       : ShapeCaps(piece.kind, at.amount, at.u, at.v, lanes);
   const Floats pu =
       _mm256_add_ps(All(piece.oldPressure), _mm256_mul_ps(All(piece.pressureRise), at.u));
   const Floats p2 = _mm256_mul_ps(pu, pu);
@@ -25,7 +27,17 @@ bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, in
   _mm256_storeu_ps(cells->f, f);
   _mm256_storeu_ps(cells->scrape, scrape);
   cells->points = at.points;
+  // The single cell's tests: e != 0 holds for a NaN as well.
+  const Floats zero = _mm256_setzero_ps();
+  const Floats may = _mm256_and_ps(
+      _mm256_and_ps(_mm256_cmp_ps(e, zero, _CMP_NEQ_UQ), _mm256_cmp_ps(f, zero, _CMP_GT_OQ)),
+      _mm256_and_ps(_mm256_cmp_ps(a, zero, _CMP_GT_OQ),
+                    _mm256_castsi256_ps(_mm256_andnot_si256(
+                        _mm256_cmpeq_epi32(at.coverage, _mm256_setzero_si256()), at.valid))));
+  cells->mayLay = _mm256_movemask_ps(may);
   _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->pointAt), at.pointAt);
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->spanLow), at.spanLow);
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->spanHigh), at.spanHigh);
   return true;
 }
 

@@ -85,22 +85,59 @@ void CCrayonNew::BuildNibProfile() {
   }
 }
 
+// What every sample of one sweep's pickup shares: the pressure's terms and
+// the paint source's colour and metallic byte, read once for the sweep
+// rather than sample by sample.
+struct CCrayonNew::SPickup {
+  PixelARGB paint;
+  uint32_t metallic;
+  // The share of the crossed colour smeared in, plus one.
+  uint32_t taken;
+  float p5;
+};
+
+CCrayonNew::SPickup CCrayonNew::PickupOf() {
+  const float p = NewHd.point.pressure;
+  const float smear = segmentKind == kSegmentStartCap ? 200.0f : 128.0f;
+  SPickup pickup{0, MetallicByte(GetMetallicValue()),
+                 static_cast<uint32_t>(std::clamp(RoundCellValue(smear * p), 0, 255)) + 1,
+                 p * p * p * p * p};
+  GetPaintColour(&pickup.paint);
+  return pickup;
+}
+
 // The tip smears in what it crosses, most in the lead-in, and the paint
 // colour refreshes it by pressure.
 void CCrayonNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) {
-  if (!cell) return;
-  const float p = NewHd.point.pressure;
-  const float smear = segmentKind == kSegmentStartCap ? 200.0f : 128.0f;
-  const int taken = std::clamp(RoundCellValue(smear * p), 0, 255);
-  PixelARGB colour = g_paintColourMixer.Mix(
-      sample->colour, ScaleAlpha(cell->colour, static_cast<uint32_t>(taken) + 1));
-  const float p5 = p * p * p * p * p;
-  const int w = std::clamp(RoundCellValue(255.0f * p5 * nibProfile[index].first), 3, 255);
-  PixelARGB paint = 0;
-  GetPaintColour(&paint);
-  colour = g_paintColourMixer.Mix(colour, ScaleAlpha(paint, static_cast<uint32_t>(w) + 1));
+  if (cell) PickUp(PickupOf(), *cell, sample, index);
+}
+
+void CCrayonNew::PickUpPaintAcross(CPaintCell* const under[kSamples]) {
+  const SPickup pickup = PickupOf();
+  // Each sample reads its own cell and changes nothing else: the order of
+  // the samples does not matter.
+  for (int i = 0; i < kSamples; ++i) {
+    if (under[i]) PickUp(pickup, *under[i], &NewHd.paint[i], i);
+  }
+}
+
+[[gnu::always_inline]] inline void CCrayonNew::PickUp(const SPickup& pickup,
+                                                      const CPaintCell& cell,
+                                                      SPaintSample* sample, int index) {
+  // The mixer leaves a colour as it is under one laid over by nothing, and
+  // an opaque colour under its own RGB.
+  auto mix = [](PixelARGB under, PixelARGB over) {
+    if ((over >> 24) == 0 || ((under >> 24) == 255 && ((under ^ over) & 0xFFFFFFu) == 0)) {
+      return under;
+    }
+    return g_paintColourMixer.Mix(under, over);
+  };
+  PixelARGB colour = mix(sample->colour, ScaleAlpha(cell.colour, pickup.taken));
+  const int w =
+      std::clamp(RoundCellValue(255.0f * pickup.p5 * nibProfile[index].first), 3, 255);
   const uint32_t weight = static_cast<uint32_t>(w) + 1;
-  sample->value7 = Lerp8(sample->value7, MetallicByte(GetMetallicValue()), weight) & 0xFFu;
+  colour = mix(colour, ScaleAlpha(pickup.paint, weight));
+  sample->value7 = Lerp8(sample->value7, pickup.metallic, weight) & 0xFFu;
   sample->value6 = Lerp8(sample->value6, kWaxShine, weight) & 0xFFu;
   sample->colour = colour;
 }

@@ -34,12 +34,16 @@ class CCrayonNew : public CToolBase {
   float GetStartCapLength() override { return dry_stick::kCapLength; }
   int PicksUpPaint() override { return 1; }
   void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
+  void PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples]) override;
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
   void ComputeDabRun(const SDabRun& run) override;
   ToolPropertyTable PropertyTable() const override;
 
  private:
+  struct SPickup;
+  SPickup PickupOf();
+  void PickUp(const SPickup& pickup, const CPaintCell& cell, SPaintSample* sample, int index);
   struct SPiece;
   SPiece PieceOf() const;
   void PaintCell(const SPiece& piece, CPaintCell* cell, int grain, const float alongAcross[2],
@@ -51,7 +55,9 @@ class CCrayonNew : public CToolBase {
   };
   // Whether a cell of these terms may take colour, and so reads the tip.
   static bool MayLay(const SCellTerms& terms, int coverage);
-  // The tip's colour, shine and metallic where a cell reads them.
+  // The tip's colour, shine and metallic where a cell reads them: where
+  // one paint fills the span it reads, or anywhere.
+  static CPaintCell TipOf(const SPaintSample& one);
   CPaintCell ReadTip(float along, float across, float nibWidth);
   // The tip's colour laid by the alpha s2 (none at 0) and the height
   // scraped down by its share.

@@ -4,6 +4,7 @@
 // their single cell's form takes it.
 #include <algorithm>
 
+#include "tools/DryStick.h"
 #include "tools/base/ByteShares.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/LanesAvx2.h"
@@ -11,6 +12,21 @@
 #include "tools/base/StrokeInputState.h"
 
 namespace {
+
+// dry_stick::ShapeCap in lanes 0..lanes - 1 of a piece of a kind that is
+// not a body piece, lane by lane: the bell's exponential has no lane form
+// that gives the single cell's values.
+[[maybe_unused]] Floats ShapeCaps(int kind, Floats amount, Floats along, Floats across,
+                                  int lanes) {
+  alignas(32) float amounts[8], alongs[8], acrosses[8];
+  _mm256_store_ps(amounts, amount);
+  _mm256_store_ps(alongs, along);
+  _mm256_store_ps(acrosses, across);
+  for (int k = 0; k < lanes; ++k) {
+    amounts[k] = dry_stick::ShapeCap(kind, amounts[k], alongs[k], acrosses[k]);
+  }
+  return _mm256_load_ps(amounts);
+}
 
 // Where the cell rounding and the lanes' rounding agree.
 [[maybe_unused]] Ints RoundsAsACell(Floats v) {
@@ -35,11 +51,19 @@ struct SDryStickLanes {
                  int reversed, float pointLimit) {
     constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
     valid = _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const Ints pairs = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
+    // The pairs of the lanes in use, 0 in the others, taken apart into
+    // alongs and acrosses.
     const float* at = run.alongAcross[from];
-    u = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), at, pairs, _mm256_castsi256_ps(valid), 4);
-    const Floats v =
-        _mm256_mask_i32gather_ps(_mm256_setzero_ps(), at + 1, pairs, _mm256_castsi256_ps(valid), 4);
+    const Ints pairLanes = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const Floats low =
+        _mm256_maskload_ps(at, _mm256_cmpgt_epi32(All(lanes), pairLanes));
+    const Floats high =
+        _mm256_maskload_ps(at + 8, _mm256_cmpgt_epi32(All(lanes - 4), pairLanes));
+    constexpr int kInOrder = _MM_SHUFFLE(3, 1, 2, 0);
+    u = _mm256_castpd_ps(_mm256_permute4x64_pd(
+        _mm256_castps_pd(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))), kInOrder));
+    v = _mm256_castpd_ps(_mm256_permute4x64_pd(
+        _mm256_castps_pd(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))), kInOrder));
     const Floats widths =
         _mm256_blendv_ps(All(1.0f), _mm256_loadu_ps(run.widths + from), _mm256_castsi256_ps(valid));
     grain = _mm256_loadu_si256(reinterpret_cast<const Ints*>(run.grain + from));
@@ -55,21 +79,27 @@ struct SDryStickLanes {
     const Ints g = Clamp(Round(place), 0, kLast * 256 - 1);
     pointAt = g;
     points = _mm256_movemask_ps(_mm256_and_ps(point, _mm256_castsi256_ps(valid)));
-    const Floats fraction =
-        _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, All(255)), 4);
     const float* firsts = &profile[0].first;
     static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
     auto firstAt = [firsts](Ints index) {
       return _mm256_i32gather_ps(firsts, _mm256_slli_epi32(index, 1), 4);
     };
-    const Ints index = _mm256_srli_epi32(g, 8);
-    const Floats a0 = firstAt(index);
-    const Floats a1 = firstAt(_mm256_add_epi32(index, All(1)));
-    amount = _mm256_add_ps(a0, _mm256_mul_ps(fraction, _mm256_sub_ps(a1, a0)));
+    // The gathers of the point reads only where some lane reads a point.
+    amount = _mm256_setzero_ps();
+    if (points != 0) {
+      const Floats fraction =
+          _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, All(255)), 4);
+      const Ints index = _mm256_srli_epi32(g, 8);
+      const Floats a0 = firstAt(index);
+      const Floats a1 = firstAt(_mm256_add_epi32(index, All(1)));
+      amount = _mm256_add_ps(a0, _mm256_mul_ps(fraction, _mm256_sub_ps(a1, a0)));
+    }
     if (_mm256_testc_si256(_mm256_castps_si256(point), valid)) return;
 
     const SNibSpanLanes span = NibSpanLanes(centre, perPixel);
     const Ints last = Clamp(span.end, 0, kLast);
+    spanLow = _mm256_min_epi32(span.before, last);
+    spanHigh = _mm256_max_epi32(span.before, last);
     const Ints whole = _mm256_and_si256(valid, _mm256_sub_epi32(span.end, span.first));
     alignas(32) int32_t counts[8];
     _mm256_store_si256(reinterpret_cast<Ints*>(counts), whole);
@@ -114,7 +144,11 @@ struct SDryStickLanes {
   // times 256 plus the fraction toward the next.
   int points;
   Ints pointAt;
-  Floats u, across, amount;
+  // Where a lane averages, the first and last samples its span weighs (as
+  // SpanEnds gives them); 0 where every lane reads a point.
+  Ints spanLow = _mm256_setzero_si256(), spanHigh = _mm256_setzero_si256();
+  // The run's place along and across, and across the tip as it reads.
+  Floats u, v, across, amount;
   Ints grain, coverage;
 };
 

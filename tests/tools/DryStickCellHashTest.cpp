@@ -54,8 +54,18 @@ struct SHashCase {
   uint64_t chalkHash;
 };
 
+// The paint colour with a metallic amount, which the crayon loads into its
+// tip and the chalk's sparkle scales.
+class CMetallicColourSource : public CColourSource {
+ public:
+  CMetallicColourSource(PixelARGB colour, float metallic)
+      : CColourSource(colour), metallic(metallic) {}
+  float GetCurrentMetallic() override { return metallic; }
+  float metallic;
+};
+
 template <class Tool>
-uint64_t PaintAndHash(const SHashCase& c, int multithreading) {
+uint64_t PaintAndHash(const SHashCase& c, int multithreading, float metallic = 0.0f) {
   const CJobSettings jobs(multithreading, 8);
   platform::headless::HeadlessPlatform headless;
   CCellCanvas canvas(kSide, kSide);
@@ -83,7 +93,7 @@ uint64_t PaintAndHash(const SHashCase& c, int multithreading) {
   if constexpr (std::is_same_v<Tool, CCrayonNew>) {
     tool.SetProperty(CCrayonNew::kSoftnessId, c.softness);
   }
-  CColourSource colour(0xFF2050C0u);
+  CMetallicColourSource colour(0xFF2050C0u, metallic);
   for (int stroke = 0; stroke < 6; ++stroke) {
     const auto place = [&] { return static_cast<float>(seed() % 2600) / 10.0f + 20.0f; };
     const tCPointF a{place(), place()};
@@ -138,6 +148,33 @@ TEST(DryStickCellHashTest, SeededChalkStrokesKeepTheirCells) {
     for (int multithreading : {0, 1}) {
       EXPECT_EQ(PaintAndHash<CChalkNew>(c, multithreading), c.chalkHash)
           << c.name << (multithreading ? " in bands" : " on one thread");
+    }
+  }
+}
+
+// Some of the cases above with a metallic paint colour.
+struct SMetallicCase {
+  int index;  // into kCases
+  float metallic;
+  uint64_t crayonHash;
+  uint64_t chalkHash;
+};
+
+const SMetallicCase kMetallicCases[] = {
+    {0, 0.7f, 0xE88A50CFF4F4F386ull, 0xBDFD89F1B35EF020ull},
+    {2, 1.0f, 0x0341107098287771ull, 0xAAB3C85E1DF6E94Cull},
+    {7, 0.35f, 0x693D44A11B2C1845ull, 0x48B55F4C1820D615ull},
+};
+
+TEST(DryStickCellHashTest, SeededMetallicStrokesKeepTheirCells) {
+  for (const SMetallicCase& m : kMetallicCases) {
+    const SHashCase& c = kCases[m.index];
+    for (int multithreading : {0, 1}) {
+      const char* where = multithreading ? " in bands" : " on one thread";
+      EXPECT_EQ(PaintAndHash<CCrayonNew>(c, multithreading, m.metallic), m.crayonHash)
+          << c.name << " crayon, metallic " << m.metallic << where;
+      EXPECT_EQ(PaintAndHash<CChalkNew>(c, multithreading, m.metallic), m.chalkHash)
+          << c.name << " chalk, metallic " << m.metallic << where;
     }
   }
 }

@@ -15,7 +15,9 @@
 inline constexpr float kNibPaintPointLimit = 1.0f;
 
 // The point read of both heads' paint between their samples i and i + 1,
-// f8 / 256 of the way, the newer head weighted by newWeight.
+// f8 / 256 of the way, the newer head weighted by newWeight; without its
+// depth for a reader that lays none (the cell's depth left as it was).
+template <bool kWithDepth = true>
 [[gnu::always_inline]] inline void ReadNibPaintPoint(const SPaintSample* o, const SPaintSample* n,
                                                      int i, uint32_t f8, float newWeight,
                                                      CPaintCell* cell) {
@@ -34,8 +36,10 @@ inline constexpr float kNibPaintPointLimit = 1.0f;
     if (field(o[i + 1]) == v && field(n[i]) == v && field(n[i + 1]) == v) return v;
     return Lerp8(Lerp8(v, field(o[i + 1]), f8), Lerp8(field(n[i]), field(n[i + 1]), f8), a8);
   };
-  const uint32_t depth = across([](const SPaintSample& s) { return s.GetDepth(); });
-  cell->depth = static_cast<uint16_t>((cell->colour >> 24) != 0 ? depth : 0);
+  if constexpr (kWithDepth) {
+    const uint32_t depth = across([](const SPaintSample& s) { return s.GetDepth(); });
+    cell->depth = static_cast<uint16_t>((cell->colour >> 24) != 0 ? depth : 0);
+  }
   const uint32_t value6 = across([](const SPaintSample& s) { return s.value6; });
   cell->wetShine = static_cast<uint8_t>((cell->wetShine & 1u) | (value6 & 0xFEu));
   cell->metallic = static_cast<uint8_t>(across([](const SPaintSample& s) { return s.value7; }));
@@ -69,19 +73,32 @@ inline constexpr float kNibPaintPointLimit = 1.0f;
 }
 
 // The paint an averaging span of both heads reads, but for its depth, where
-// the sums find one paint with paint in it over all the span's samples of
-// both heads: every average and blend of it is its values exactly. Null
-// elsewhere, and while the sums are not built.
-inline const SPaintSample* OnePaintOver(const CNibPaintSums& sums, const SPaintSample* older,
-                                        const SPaintSample* newer, const SNibSpan& span) {
+// the sums find one paint with paint in it over all the samples low..high
+// of both heads (the span's ends, SpanEnds): every average and blend of it
+// is its values exactly. Null elsewhere, and while the sums are not built.
+inline const SPaintSample* OnePaintBetween(const CNibPaintSums& sums, const SPaintSample* older,
+                                           const SPaintSample* newer, int low, int high) {
   if (!sums.DepthsReady()) return nullptr;
-  const int before = std::max(0, span.first - 1);
-  const int last = std::clamp(span.end, 0, SNibSpan::kLast);
-  const int low = std::min(before, last), high = std::max(before, last);
   if (sums.SameFrom(true, high) > low || sums.SameFrom(false, high) > low) return nullptr;
   const SPaintSample& n = newer[low];
   const SPaintSample& o = older[low];
   const bool one =
       (n.colour >> 24) != 0 && n.colour == o.colour && n.value6 == o.value6 && n.value7 == o.value7;
   return one ? &n : nullptr;
+}
+
+// The first and last samples an averaging span weighs: the one before its
+// first whole sample and the one its end falls in.
+inline void SpanEnds(const SNibSpan& span, int* low, int* high) {
+  const int before = std::max(0, span.first - 1);
+  const int last = std::clamp(span.end, 0, SNibSpan::kLast);
+  *low = std::min(before, last);
+  *high = std::max(before, last);
+}
+
+inline const SPaintSample* OnePaintOver(const CNibPaintSums& sums, const SPaintSample* older,
+                                        const SPaintSample* newer, const SNibSpan& span) {
+  int low = 0, high = 0;
+  SpanEnds(span, &low, &high);
+  return OnePaintBetween(sums, older, newer, low, high);
 }
