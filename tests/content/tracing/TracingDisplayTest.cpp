@@ -205,9 +205,51 @@ TEST_F(TracingDisplayTest, TurnedViewsDrawThePinnedPixels) {
     canvas.SetFlips(c.flip, 0);
     ASSERT_EQ(canvas.SetZoom(c.zoom, 0), 0);
     ASSERT_EQ(canvas.SetRotation(c.turn, 0), 0);
-    EXPECT_EQ(Checksum(Draw()), c.checksum)
-        << "turn " << c.turn << ", zoom " << c.zoom << ", mode " << c.mode << ", flip " << c.flip;
+    // Drawn again at the same view, from the rows kept for it.
+    for (int pass = 0; pass < 2; ++pass)
+      EXPECT_EQ(Checksum(Draw()), c.checksum) << "turn " << c.turn << ", zoom " << c.zoom
+                                              << ", mode " << c.mode << ", flip " << c.flip
+                                              << ", pass " << pass;
   }
+}
+
+TEST_F(TracingDisplayTest, APartOfATurnedViewRedrawsWhatTheWholeViewShows) {
+  Send(CCanvasTracing::kMessageShow, 1);
+  SetOpacity(0.9f);
+  int32_t mode = kTraceInsideFit;
+  Send(CCanvasTracing::kMessageScaleMode, PayloadOf(&mode));
+  ASSERT_EQ(canvas.SetZoom(1.35f, 0), 0);
+  ASSERT_EQ(canvas.SetRotation(0.083f, 0), 0);
+  const tCRect part(37, 21, 90, 70);
+  const std::vector<PixelARGB> whole = Draw();
+  // Both before the view's rows are kept and after.
+  for (const bool kept : {false, true}) {
+    if (!kept) Send(CTracingManager::kMessageSetImage, PayloadOf(Tracing().GetImage()));
+    CImage window(kWindow, kWindow, 0);
+    ASSERT_EQ(CCanvas::DrawView(reinterpret_cast<intptr_t>(&canvas), shown, part, &window, 255), 0);
+    CImNav nav(&window);
+    int wrong = 0;
+    for (int y = part.top; y < part.bottom; ++y)
+      for (int x = part.left; x < part.right; ++x) wrong += nav.GetRow(y)[x] != At(whole, x, y);
+    EXPECT_EQ(wrong, 0) << (kept ? "kept rows" : "fresh rows");
+  }
+}
+
+TEST_F(TracingDisplayTest, ATurnedViewShowsAPictureHandedOverAgainWithNewPixels) {
+  SetOpacity(1.0f);
+  ASSERT_EQ(canvas.SetRotation(0.1f, 0), 0);
+  const std::vector<PixelARGB> plain = Draw();
+  Send(CCanvasTracing::kMessageShow, 1);
+  const std::vector<PixelARGB> before = Draw();
+  CImage* picture = Tracing().GetImage();
+  CImNav pixels(picture);
+  for (int y = 0; y < pixels.GetHeight(); ++y)
+    for (int x = 0; x < pixels.GetWidth(); ++x) pixels.GetRow(y)[x] = 0xFF102030u;
+  Send(CTracingManager::kMessageSetImage, PayloadOf(picture));
+  const std::vector<PixelARGB> after = Draw();
+  // The middle of the view lies on the picture, now of one colour.
+  EXPECT_NE(At(after, 60, 60), At(before, 60, 60));
+  EXPECT_EQ(At(after, 60, 60), Reference(At(plain, 60, 60), 0xFF102030u, 1.0f));
 }
 
 }  // namespace
