@@ -17,7 +17,11 @@
 // straight and turned by 30 degrees, beside the renderer's composition of
 // the same canvas, both on one thread. "renderer_over_veil" is the
 // renderer's time over the veil's: at 4 or more the veil costs at most a
-// quarter of the renderer's pass.
+// quarter of the renderer's pass. A turned view keeps its picture samples
+// while it stays as it is, as it does while a painter paints or drags the
+// veil dial; with "fresh" 1 the turn is nudged before every draw, untimed,
+// so that every draw samples the picture again, as it does once after
+// each turn, zoom, scroll or picture change.
 
 namespace {
 
@@ -68,13 +72,20 @@ struct SScene {
   CTracingManager& Tracing() { return *dynamic_cast<CTracingManager*>(canvas.GetTracing()); }
 };
 
-// Argument: the view's turn in thousandths.
+// Arguments: the view's turn in thousandths; 1 to sample afresh each draw.
 void BM_TracingVeil(benchmark::State& state) {
   static SScene scene;
   const int processors = ProcessorCount;
   ProcessorCount = 1;
   const float turn = static_cast<float>(state.range(0)) / 1000.0f;
+  const bool fresh = state.range(1) != 0;
   scene.canvas.SetRotation(turn, 0);
+  bool nudged = false;
+  const auto nudge = [&] {
+    if (!fresh) return;
+    nudged = !nudged;
+    scene.canvas.SetRotation(nudged ? turn + 1e-6f : turn, 0);
+  };
   CImNav out(&scene.window);
   const auto veil = [&] {
     if (turn == 0.0f)
@@ -86,15 +97,16 @@ void BM_TracingVeil(benchmark::State& state) {
     scene.renderer.RenderRegion(scene.canvas.GetCompositeImage(), &scene.canvas, 1, 0, -1,
                                 nullptr, 0);
   };
-  TimeBesideFloor(state, Timing::kThread, "renderer_over_veil", [] {}, veil, render);
+  TimeBesideFloor(state, Timing::kThread, "renderer_over_veil", nudge, veil, render);
   ProcessorCount = processors;
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
 BENCHMARK(BM_TracingVeil)
-    ->ArgName("turn/1000")
-    ->Arg(0)
-    ->Arg(83)
+    ->ArgNames({"turn/1000", "fresh"})
+    ->Args({0, 0})
+    ->Args({83, 0})
+    ->Args({83, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 // edges folded into the tint; turned views sample it per pixel.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "framework/imaging/BilinearRowPairs.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "framework/widgets/Widget.h"
 
 using namespace tracing_veil;
 
@@ -303,28 +305,30 @@ int CTracingManager::DrawAxisAligned(const tCRect& band, CImNav& out) const {
   return kResultSuccess;
 }
 
-int CTracingManager::DrawRotated(tCPoint origin, CImNav& out) const {
-  if (!m_canvas || !m_canvas->GetWidget() || !m_picture || !m_visible) return kResultSuccess;
-  const uint32_t o = VeilStrength(m_opacity);
-  if (o == 0) return kResultSuccess;
-  const tCRect& view = m_canvas->GetViewRect();
-  const tCPointF centre{(view.left + view.right) / 2.0f, (view.top + view.bottom) / 2.0f};
-  const double zoom = m_canvas->GetZoom() > 0.0f ? m_canvas->GetZoom() : 1.0;
-  const double iz = 1.0 / zoom;
-  const double angle = static_cast<double>(m_canvas->GetRotation()) * -6.2831855;
-  const double cs = std::cos(angle);
-  const double sn = std::sin(angle);
-  const int W = m_canvas->GetWidth();
-  const int H = m_canvas->GetHeight();
-  const int gx = m_canvas->GetFlipHorizontal() ? -1 : 1;
-  const int gy = m_canvas->GetFlipVertical() ? -1 : 1;
-  const int64_t dx = gx * static_cast<int64_t>(std::nearbyint(iz * cs * 65536.0));
-  const int64_t dy = gy * static_cast<int64_t>(std::nearbyint(iz * sn * 65536.0));
-  // The canvas position of a window pixel, in 16.16 canvas pixels. Each
-  // row starts from its own window position, so that a band draws the
-  // rows it shares with the whole view exactly alike.
-  const auto rowStart = [&](int windowY, int64_t* X, int64_t* Y) {
-    const double ux = centre.x - origin.x;
+namespace {
+
+// A turned view as its rows are sampled: the canvas position of each
+// window pixel in 16.16 canvas pixels and the picture placed on it.
+struct STurnedRows {
+  const CImNav* picture = nullptr;
+  TracingPlacement p;
+  bool tiled = false;
+  tCPointF centre;
+  double iz = 1.0;
+  double cs = 1.0;
+  double sn = 0.0;
+  int W = 0;
+  int H = 0;
+  int gx = 1;
+  int gy = 1;
+  int64_t dx = 0;
+  int64_t dy = 0;
+
+  // The canvas position of window column 0 of a row. Every row starts
+  // from its own window position and every pixel of it steps from column
+  // 0, so that a band or a part of a row draws what the whole view does.
+  void RowStart(int windowY, int64_t* X, int64_t* Y) const {
+    const double ux = centre.x;
     const double uy = centre.y - windowY;
     const double hx = W / 2.0 - 0.5 - (ux * cs - uy * sn) * iz;
     const double hy = H / 2.0 - 0.5 - (ux * sn + uy * cs) * iz;
@@ -332,81 +336,134 @@ int CTracingManager::DrawRotated(tCPoint origin, CImNav& out) const {
     *Y = static_cast<int64_t>(std::nearbyint(hy * 65536.0));
     if (gy < 0) *Y = (static_cast<int64_t>(H) << 16) - *Y;
     if (gx < 0) *X = (static_cast<int64_t>(W) << 16) - *X;
-  };
+  }
 
-  CImNav picture(m_picture);
-  if (!picture.IsValid()) return kResultOutOfMemory;
-  TracingPlacement p;
-  if (!GetPlacement(&p)) return kResultSuccess;
-  const bool tiled = PlacedTraceScaleMode(m_scaleMode) == kTraceTile;
-  const int64_t pw = static_cast<int64_t>(picture.GetWidth()) << 16;
-  const int64_t ph = static_cast<int64_t>(picture.GetHeight()) << 16;
-
-  const auto sample = [&](int64_t u, int64_t v) -> PixelARGB {
-    if (tiled)
-      return picture.SampleTiled(static_cast<int>(IntoTracePeriod(u, pw)),
-                                 static_cast<int>(IntoTracePeriod(v, ph)));
-    // Beyond the picture and its fading fringe a sample is transparent.
-    if (u < -65536 || v < -65536 || u >= pw || v >= ph) return 0;
-    return picture.SampleBilinear(static_cast<int>(u), static_cast<int>(v));
-  };
-  // Along a row the pixels on the canvas form one run, and within it those
-  // whose four picture neighbours lie inside the picture another: every
-  // bound is crossed once along a straight line.
-  const int width = std::max(out.GetWidth(), 0);
-  const int64_t innerW = pw - 65536;
-  const int64_t innerH = ph - 65536;
-  std::vector<PixelARGB> samples(static_cast<size_t>(width), 0);
-  const std::vector<uint8_t> tints(static_cast<size_t>(width), kFullTint);
-  for (int j = 0; j < out.GetHeight(); ++j) {
+  // The samples of window columns left .. left + width - 1 of a row into
+  // samples[0 .. width), and the indices [*from, *to) of those on the
+  // canvas; the others are not written.
+  void Sample(int windowY, int left, int width, PixelARGB* samples, int* from, int* to) const {
     int64_t x = 0;
     int64_t y = 0;
-    rowStart(origin.y + j, &x, &y);
-    // The run of the row on the canvas.
+    RowStart(windowY, &x, &y);
+    x += left * dx;
+    y += left * dy;
+    // Along a row the pixels on the canvas form one run, and within it
+    // those whose four picture neighbours lie inside the picture another:
+    // every bound is crossed once along a straight line.
     const SIndexRange onCanvas =
         IndicesWithin(x, dx, 0, static_cast<int64_t>(W) << 16, width)
             .Within(IndicesWithin(y, dy, 0, static_cast<int64_t>(H) << 16, width));
-    if (onCanvas.from >= onCanvas.to) continue;
+    *from = onCanvas.from;
+    *to = onCanvas.to;
+    if (onCanvas.from >= onCanvas.to) return;
     const int first = onCanvas.from;
-    const int last = onCanvas.to - 1;
+    const int count = onCanvas.to - first;
+    const int64_t pw = static_cast<int64_t>(picture->GetWidth()) << 16;
+    const int64_t ph = static_cast<int64_t>(picture->GetHeight()) << 16;
     // The picture position of pixel k of the run, the products stepped
     // along the row: p.sx * x grows by p.sx * dx from one pixel to the next.
     const SPictureRun run{p.sx * (x + first * dx), p.sy * (y + first * dy), p.sx * dx,
                           p.sy * dy, p.ox, p.oy};
-    const int count = last - first + 1;
+    PixelARGB* const out = samples + first;
+    const auto at = [&](int k) {
+      return std::pair<int64_t, int64_t>{((run.su + k * run.du) >> 16) + run.ou,
+                                         ((run.sv + k * run.dv) >> 16) + run.ov};
+    };
     if (tiled) {
-      for (int k = 0; k < count; ++k)
-        samples[static_cast<size_t>(first + k)] = sample(((run.su + k * run.du) >> 16) + run.ou,
-                                                         ((run.sv + k * run.dv) >> 16) + run.ov);
-    } else {
-      // Pixel k lies at u >= bound exactly when its product is at least
-      // (bound - ou) << 16. Beyond the picture's fading fringe the sample
-      // is transparent; inside, all four neighbours lie in the picture.
-      const auto between = [&](int64_t loU, int64_t hiU, int64_t loV, int64_t hiV) {
-        return IndicesWithin(run.su, run.du, (loU - run.ou) * 65536, (hiU - run.ou) * 65536,
-                             count)
-            .Within(IndicesWithin(run.sv, run.dv, (loV - run.ov) * 65536,
-                                  (hiV - run.ov) * 65536, count));
-      };
-      const SIndexRange fringe = between(-65536, pw, -65536, ph);
-      const SIndexRange inner = between(0, innerW, 0, innerH).Within(fringe);
-      std::fill(samples.begin() + first, samples.begin() + first + count, 0u);
-      for (int k = fringe.from; k < fringe.to; ++k) {
-        if (k == inner.from && inner.from < inner.to) k = inner.to;
-        if (k >= fringe.to) break;
-        samples[static_cast<size_t>(first + k)] = sample(((run.su + k * run.du) >> 16) + run.ou,
-                                                         ((run.sv + k * run.dv) >> 16) + run.ov);
+      for (int k = 0; k < count; ++k) {
+        const auto [u, v] = at(k);
+        out[k] = picture->SampleTiled(static_cast<int>(IntoTracePeriod(u, pw)),
+                                      static_cast<int>(IntoTracePeriod(v, ph)));
       }
-      if (inner.from < inner.to) {
-        SPictureRun innerRun = run;
-        innerRun.su += inner.from * run.du;
-        innerRun.sv += inner.from * run.dv;
-        SampleAlong(picture.GetRow(0), picture.GetStride(), innerRun,
-                    samples.data() + first + inner.from, inner.to - inner.from);
+      return;
+    }
+    // Pixel k lies at u >= bound exactly when its product is at least
+    // (bound - ou) << 16. Beyond the picture's fading fringe the sample
+    // is transparent; inside, all four neighbours lie in the picture.
+    const auto between = [&](int64_t loU, int64_t hiU, int64_t loV, int64_t hiV) {
+      return IndicesWithin(run.su, run.du, (loU - run.ou) * 65536, (hiU - run.ou) * 65536, count)
+          .Within(IndicesWithin(run.sv, run.dv, (loV - run.ov) * 65536, (hiV - run.ov) * 65536,
+                                count));
+    };
+    const SIndexRange fringe = between(-65536, pw, -65536, ph);
+    const SIndexRange inner = between(0, pw - 65536, 0, ph - 65536).Within(fringe);
+    std::fill(out, out + count, 0u);
+    for (int k = fringe.from; k < fringe.to; ++k) {
+      if (k == inner.from && inner.from < inner.to) k = inner.to;
+      if (k >= fringe.to) break;
+      const auto [u, v] = at(k);
+      out[k] = picture->SampleBilinear(static_cast<int>(u), static_cast<int>(v));
+    }
+    if (inner.from < inner.to) {
+      SPictureRun innerRun = run;
+      innerRun.su += inner.from * run.du;
+      innerRun.sv += inner.from * run.dv;
+      SampleAlong(picture->GetRow(0), picture->GetStride(), innerRun, out + inner.from,
+                  inner.to - inner.from);
+    }
+  }
+};
+
+}  // namespace
+
+int CTracingManager::DrawRotated(tCPoint origin, CImNav& out) const {
+  if (!m_canvas || !m_canvas->GetWidget() || !m_picture || !m_visible) return kResultSuccess;
+  const uint32_t o = VeilStrength(m_opacity);
+  if (o == 0) return kResultSuccess;
+  CImNav picture(m_picture);
+  if (!picture.IsValid()) return kResultOutOfMemory;
+  STurnedRows rows;
+  if (!GetPlacement(&rows.p)) return kResultSuccess;
+  rows.picture = &picture;
+  rows.tiled = PlacedTraceScaleMode(m_scaleMode) == kTraceTile;
+  const tCRect& view = m_canvas->GetViewRect();
+  rows.centre = {(view.left + view.right) / 2.0f, (view.top + view.bottom) / 2.0f};
+  const double zoom = m_canvas->GetZoom() > 0.0f ? m_canvas->GetZoom() : 1.0;
+  rows.iz = 1.0 / zoom;
+  const double angle = static_cast<double>(m_canvas->GetRotation()) * -6.2831855;
+  rows.cs = std::cos(angle);
+  rows.sn = std::sin(angle);
+  rows.W = m_canvas->GetWidth();
+  rows.H = m_canvas->GetHeight();
+  rows.gx = m_canvas->GetFlipHorizontal() ? -1 : 1;
+  rows.gy = m_canvas->GetFlipVertical() ? -1 : 1;
+  rows.dx = rows.gx * static_cast<int64_t>(std::nearbyint(rows.iz * rows.cs * 65536.0));
+  rows.dy = rows.gy * static_cast<int64_t>(std::nearbyint(rows.iz * rows.sn * 65536.0));
+
+  const CWidget* widget = m_canvas->GetWidget();
+  const STurnedVeilView key{m_picture, m_pictureGeneration, rows.p.sx, rows.p.sy, rows.p.ox, rows.p.oy, rows.tiled, rows.centre.x,
+                            rows.centre.y, m_canvas->GetZoom(), m_canvas->GetRotation(),
+                            rows.gx < 0, rows.gy < 0, rows.W, rows.H, widget->GetWidth(),
+                            widget->GetHeight()};
+  const int width = std::max(out.GetWidth(), 0);
+  // Rows are kept for the window; a band reaching beyond it samples alone.
+  const bool inWindow = origin.x >= 0 && origin.y >= 0 && origin.x + width <= key.windowWidth &&
+                        origin.y + out.GetHeight() <= key.windowHeight;
+  const bool kept = inWindow && m_turnedSamples.Use(key);
+  std::vector<PixelARGB> own(static_cast<size_t>(width), 0);
+  const std::vector<uint8_t> tints(static_cast<size_t>(width), kFullTint);
+  for (int j = 0; j < out.GetHeight(); ++j) {
+    const int windowY = origin.y + j;
+    int from = 0;
+    int to = 0;
+    const PixelARGB* samples = nullptr;
+    if (kept) {
+      samples = m_turnedSamples.Row(windowY, &from, &to, [&](PixelARGB* row, int* f, int* t) {
+        rows.Sample(windowY, 0, key.windowWidth, row, f, t);
+      });
+      // The kept row's columns from the band's first.
+      if (samples) {
+        samples += origin.x;
+        from = std::max(from - origin.x, 0);
+        to = std::min(to - origin.x, width);
       }
     }
-    VeilRow(out.GetRow(j) + first, samples.data() + first, tints.data() + first, last - first + 1,
-            o);
+    if (!samples) {
+      rows.Sample(windowY, origin.x, width, own.data(), &from, &to);
+      samples = own.data();
+    }
+    if (from < to)
+      VeilRow(out.GetRow(j) + from, samples + from, tints.data() + from, to - from, o);
   }
   return kResultSuccess;
 }

@@ -17,6 +17,8 @@ void CTracingManager::SetCanvas(tCCmdTarget* canvas) { m_canvas = dynamic_cast<C
 void CTracingManager::DropPicture() {
   if (m_picture && !m_picture->IsPooled()) delete m_picture;
   m_picture = nullptr;
+  ++m_pictureGeneration;
+  m_turnedSamples.Forget();
 }
 
 void CTracingManager::MarkModified() { SendToBackbone(kNotifyModified, this, 0); }
@@ -42,6 +44,8 @@ int CTracingManager::SetImage(CImage* picture) {
     DropPicture();
     m_picture = picture;
   }
+  // The same picture handed over again may have new pixels.
+  ++m_pictureGeneration;
   Redraw();
   return kResultSuccess;
 }

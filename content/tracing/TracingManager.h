@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "content/tracing/TurnedVeilSamples.h"
 #include "paint/CanvasTracing.h"
 #include "paint/TracingPlacement.h"
 
@@ -114,6 +115,9 @@ class CTracingManager : public CCanvasTracing {
   float m_reserved = 0.0f;
   float m_scale = kDefaultTraceScale;
   tCPoint m_offset;
+  // Bumped whenever a picture is handed over or dropped.
+  uint64_t m_pictureGeneration = 0;
+  mutable CTurnedVeilSamples m_turnedSamples;
 };
 
 // Every canvas made after this gets a tracing manager.

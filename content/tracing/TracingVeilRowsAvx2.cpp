@@ -85,22 +85,22 @@ __m256i Gather(const PixelARGB* base, __m256i index) {
   return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
 }
 
-// The pixel at each index and the one right of it, gathered as pairs: half
-// the loads of gathering each alone.
-inline __attribute__((always_inline)) void GatherPairs(const PixelARGB* base, __m256i index,
-                                                       __m256i* left, __m256i* right) {
-  const auto* words = reinterpret_cast<const long long*>(base);
-  const __m256 low = _mm256_castsi256_ps(
-      _mm256_i32gather_epi64(words, _mm256_castsi256_si128(index), 4));
-  const __m256 high = _mm256_castsi256_ps(
-      _mm256_i32gather_epi64(words, _mm256_extracti128_si256(index, 1), 4));
-  // Pairs 0..3 and 4..7 into pixel order: the shuffle gives 0 1 4 5 | 2 3 6 7.
-  *left = _mm256_permute4x64_epi64(
-      _mm256_castps_si256(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))),
-      _MM_SHUFFLE(3, 1, 2, 0));
-  *right = _mm256_permute4x64_epi64(
-      _mm256_castps_si256(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))),
-      _MM_SHUFFLE(3, 1, 2, 0));
+// The pixel at each index and the one right of it, read as pairs with
+// plain loads: on processors whose gathers are slow, sixteen loads and a
+// few shuffles outrun four gathers.
+inline __attribute__((always_inline)) void LoadPairs(const PixelARGB* base, __m256i index,
+                                                     __m256i* left, __m256i* right) {
+  alignas(32) int32_t at[kLanes];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+  const auto pair = [&](int a, int b) {
+    const __m128d low = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[a])));
+    return _mm_castpd_si128(_mm_loadh_pd(low, reinterpret_cast<const double*>(base + at[b])));
+  };
+  // 0 1 | 4 5 and 2 3 | 6 7: the shuffle then gives pixel order in each lane.
+  const __m256 first = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(pair(0, 1)), pair(4, 5), 1));
+  const __m256 second = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(pair(2, 3)), pair(6, 7), 1));
+  *left = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+  *right = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
 }  // namespace
@@ -198,8 +198,8 @@ void SampleAlong(const PixelARGB* pixels, int rowPixels, const SPictureRun& run,
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(x, 8), byteMask);
     const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(y, 8), byteMask);
     __m256i tl, tr, bl, br;
-    GatherPairs(pixels, index, &tl, &tr);
-    GatherPairs(pixels, below, &bl, &br);
+    LoadPairs(pixels, index, &tl, &tr);
+    LoadPairs(pixels, below, &bl, &br);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Bilinear(tl, tr, bl, br, fx, fy));
   }
   int64_t su = run.su + i * run.du;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -148,6 +149,107 @@ TEST_F(TracingDisplayTest, BandsOnTheJobGroupDrawWhatOneThreadDraws) {
     ThreadingScope banded(4, 1);
     EXPECT_EQ(Draw(), alone) << turn;
   }
+}
+
+
+// The turned view's pixels, pinned as they are drawn today: a checksum of
+// the whole window for turns, zooms, fit modes and flips, over a picture
+// with transparent and part-transparent pixels that is magnified in some
+// cases and reduced in others. A faster walk must draw the same bits.
+uint64_t Checksum(const std::vector<PixelARGB>& pixels) {
+  uint64_t hash = 1469598103934665603ull;
+  for (const PixelARGB pixel : pixels) {
+    hash ^= pixel;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+TEST_F(TracingDisplayTest, TurnedViewsDrawThePinnedPixels) {
+  Send(CTracingManager::kMessageSetImage, PayloadOf(Picture(70, 45, [](int x, int y) {
+         const uint32_t colour = static_cast<uint32_t>((x * 37 + y * 11) % 256) << 16 |
+                                 static_cast<uint32_t>((x * 5 + y * 29) % 256) << 8 |
+                                 static_cast<uint32_t>((x * y) % 256);
+         if ((x + 2 * y) % 17 == 0) return colour;  // transparent
+         if ((x / 7 + y / 5) % 5 == 0) return 0x80000000u | colour;
+         return 0xFF000000u | colour;
+       })));
+  Send(CCanvasTracing::kMessageShow, 1);
+  SetOpacity(0.7f);
+  int32_t offset[2] = {6, -4};
+  Send(CTracingManager::kMessageOffset, PayloadOf(&offset[0]));
+  struct SCase {
+    float turn;
+    float zoom;
+    int32_t mode;
+    bool flip;
+    uint64_t checksum;
+  };
+  const SCase cases[] = {
+      {0.083f, 1.0f, kTraceInsideFit, false, 10335301607736548959ull},
+      {0.083f, 1.35f, kTraceInsideFit, false, 8409441654836560061ull},
+      {0.02f, 3.0f, kTraceInsideFit, false, 15089336143199232801ull},
+      {0.3f, 0.4f, kTraceInsideFit, false, 3431407507029767982ull},
+      {0.62f, 1.35f, kTraceInsideFit, true, 14324049790808033233ull},
+      {0.9f, 2.2f, kTraceStretch, false, 12197849020774330234ull},
+      {0.083f, 1.0f, kTraceNoScale, false, 1523235336811117183ull},
+      {0.45f, 2.5f, kTraceNoScale, true, 7846031452220609883ull},
+      {0.17f, 0.6f, kTraceOutsideFit, false, 9034002563061856787ull},
+      {0.083f, 1.35f, kTraceTile, false, 4244606146513210503ull},
+      {0.71f, 0.4f, kTraceTile, true, 12867831569732062517ull},
+      {0.25f, 1.0f, kTraceInsideFit, false, 11342211256511620563ull},
+  };
+  for (const SCase& c : cases) {
+    int32_t mode = c.mode;
+    Send(CCanvasTracing::kMessageScaleMode, PayloadOf(&mode));
+    canvas.SetFlips(c.flip, 0);
+    ASSERT_EQ(canvas.SetZoom(c.zoom, 0), 0);
+    ASSERT_EQ(canvas.SetRotation(c.turn, 0), 0);
+    // Drawn again at the same view, from the rows kept for it.
+    for (int pass = 0; pass < 2; ++pass)
+      EXPECT_EQ(Checksum(Draw()), c.checksum) << "turn " << c.turn << ", zoom " << c.zoom
+                                              << ", mode " << c.mode << ", flip " << c.flip
+                                              << ", pass " << pass;
+  }
+}
+
+TEST_F(TracingDisplayTest, APartOfATurnedViewRedrawsWhatTheWholeViewShows) {
+  Send(CCanvasTracing::kMessageShow, 1);
+  SetOpacity(0.9f);
+  int32_t mode = kTraceInsideFit;
+  Send(CCanvasTracing::kMessageScaleMode, PayloadOf(&mode));
+  ASSERT_EQ(canvas.SetZoom(1.35f, 0), 0);
+  ASSERT_EQ(canvas.SetRotation(0.083f, 0), 0);
+  const tCRect part(37, 21, 90, 70);
+  const std::vector<PixelARGB> whole = Draw();
+  // Both before the view's rows are kept and after.
+  for (const bool kept : {false, true}) {
+    if (!kept) Send(CTracingManager::kMessageSetImage, PayloadOf(Tracing().GetImage()));
+    CImage window(kWindow, kWindow, 0);
+    ASSERT_EQ(CCanvas::DrawView(reinterpret_cast<intptr_t>(&canvas), shown, part, &window, 255), 0);
+    CImNav nav(&window);
+    int wrong = 0;
+    for (int y = part.top; y < part.bottom; ++y)
+      for (int x = part.left; x < part.right; ++x) wrong += nav.GetRow(y)[x] != At(whole, x, y);
+    EXPECT_EQ(wrong, 0) << (kept ? "kept rows" : "fresh rows");
+  }
+}
+
+TEST_F(TracingDisplayTest, ATurnedViewShowsAPictureHandedOverAgainWithNewPixels) {
+  SetOpacity(1.0f);
+  ASSERT_EQ(canvas.SetRotation(0.1f, 0), 0);
+  const std::vector<PixelARGB> plain = Draw();
+  Send(CCanvasTracing::kMessageShow, 1);
+  const std::vector<PixelARGB> before = Draw();
+  CImage* picture = Tracing().GetImage();
+  CImNav pixels(picture);
+  for (int y = 0; y < pixels.GetHeight(); ++y)
+    for (int x = 0; x < pixels.GetWidth(); ++x) pixels.GetRow(y)[x] = 0xFF102030u;
+  Send(CTracingManager::kMessageSetImage, PayloadOf(picture));
+  const std::vector<PixelARGB> after = Draw();
+  // The middle of the view lies on the picture, now of one colour.
+  EXPECT_NE(At(after, 60, 60), At(before, 60, 60));
+  EXPECT_EQ(At(after, 60, 60), Reference(At(plain, 60, 60), 0xFF102030u, 1.0f));
 }
 
 }  // namespace
