@@ -90,6 +90,40 @@ TEST_F(LayerRowKernelsTest, VectorKernelsGiveTheCombinersResultsBitForBit) {
   }
 }
 
+// Colour and luminosity convert whole colours through floats, where a
+// faster step is most likely to move a byte: millions of pairs of any two
+// colours, over opaque bases as a canvas has them and over partly covered
+// ones, each held against the per-pixel combiner.
+TEST_F(LayerRowKernelsTest, ColourAndLuminosityRowsGiveTheCombinersResultsOverManyColours) {
+  constexpr int kCount = (1 << 21) + 5;
+  constexpr int kStride = 2;
+  std::mt19937 engine(153);
+  SRows rows;
+  rows.base.resize(kCount);
+  rows.top.resize(static_cast<size_t>(kCount) * kStride);
+  for (int k = 0; k < kCount; ++k) {
+    const uint32_t baseAlpha = k % 4 == 3 ? engine() % 256u : 255u;
+    rows.base[k] = baseAlpha << 24 | (engine() & 0x00FFFFFFu);
+    rows.top[static_cast<size_t>(k) * kStride] = engine();
+    rows.top[static_cast<size_t>(k) * kStride + 1] = engine();
+  }
+  for (int mode : {5, 6}) {
+    for (uint32_t op : {256u, 77u}) {
+      const std::vector<PixelARGB> reference =
+          Blended(rows, mode, op, kStride, ELayerRowKernels::kReference);
+      for (ELayerRowKernels kernels : VectorKernels()) {
+        const std::vector<PixelARGB> vector = Blended(rows, mode, op, kStride, kernels);
+        int first = 0;
+        while (first < kCount && vector[first] == reference[first]) ++first;
+        ASSERT_EQ(first, kCount) << "mode " << mode << " op " << op << " kernels "
+                                 << static_cast<int>(kernels) << " base " << std::hex
+                                 << rows.base[first] << " top "
+                                 << rows.top[static_cast<size_t>(first) * kStride];
+      }
+    }
+  }
+}
+
 // Normal over opaque and clear bases takes its own steps: registers of
 // clear tops, of opaque tops, of both, and of either mixed with other
 // alphas, each pattern starting at every lane of an eight-pixel register so
