@@ -6,6 +6,7 @@
 
 #include "paint/blend/LayerBlendModes.h"
 #include "paint/blend/LayerRowKernels.h"
+#include "paint/blend/LayerRowLabSteps.h"
 #include "paint/blend/LayerRowModeSteps.h"
 #include "paint/blend/NormalCombiners.h"
 #include "paint/blend/PaintLerp.h"
@@ -122,6 +123,33 @@ TEST_F(LayerRowKernelsTest, ColourAndLuminosityRowsGiveTheCombinersResultsOverMa
       }
     }
   }
+}
+
+// The row kernels take a linear value's byte from a table of where the
+// formula's byte steps up; it must give the formula's byte for every float
+// the conversions can make (well inside -128..128), and for finite floats
+// beyond.
+TEST_F(LayerRowKernelsTest, LightByteTableGivesTheFormulasByteForEveryFloat) {
+  using Lanes = SSse42Lanes;
+  using Steps = layer_row_steps::SLabSteps<Lanes, false>;
+  const auto check = [](uint32_t firstBits, uint32_t endBits, uint32_t stride) {
+    for (uint64_t bits = firstBits; bits < endBits; bits += 4 * uint64_t{stride}) {
+      const auto lane = [&](int i) {
+        return static_cast<int>(std::min<uint64_t>(bits + i * uint64_t{stride}, endBits - 1));
+      };
+      const Lanes::Floats values = _mm_castsi128_ps(_mm_setr_epi32(lane(0), lane(1), lane(2), lane(3)));
+      const Lanes::Register wrong = _mm_xor_si128(Steps::ByteOfLightByFormula(values),
+                                                  Steps::ByteOfLightByTable(values));
+      if (!_mm_testz_si128(wrong, wrong)) return static_cast<uint32_t>(bits);
+    }
+    return endBits;
+  };
+  // Every float from 2^-14 to 128, where the bytes step.
+  EXPECT_EQ(check(0x38800000u, 0x43000000u, 1), 0x43000000u);
+  // Spread over the rest of the finite floats of both signs.
+  EXPECT_EQ(check(0u, 0x38800000u, 4093), 0x38800000u);
+  EXPECT_EQ(check(0x43000000u, 0x7F800000u, 4093), 0x7F800000u);
+  EXPECT_EQ(check(0x80000000u, 0xFF800000u, 4093), 0xFF800000u);
 }
 
 // Normal over opaque and clear bases takes its own steps: registers of
