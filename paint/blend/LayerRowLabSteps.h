@@ -38,6 +38,10 @@ struct SLightByteTable {
 };
 const SLightByteTable& LightByteTable();
 
+// The divisors of the L*a*b* steps: the white point's X and Z, the slope of
+// the line below the CIE threshold, and the lightness scale.
+inline constexpr float kLabDivisors[] = {0.95047f, 1.08883f, 7.787f, 1.16f};
+
 // The row kernels take the byte of a linear value from the table; the
 // per-pixel combiners, and the table itself, from the formula. Every step
 // is forced inline: a call would pass its registers through memory.
@@ -54,7 +58,21 @@ struct SLabSteps {
   [[gnu::always_inline]] static F Add(F a, F b) { return Ops::AddFloats(a, b); }
   [[gnu::always_inline]] static F Sub(F a, F b) { return Ops::SubtractFloats(a, b); }
   [[gnu::always_inline]] static F Mul(F a, F b) { return Ops::MultiplyFloats(a, b); }
-  [[gnu::always_inline]] static F Linear(R channel) { return Ops::LookupFloats(LinearLightTable().ofByte, channel); }
+  // x / kLabDivisors[k], correctly rounded: where the lanes have it, by
+  // the reciprocal and one fused correction (QuotientMatchesDivisionAvx2
+  // holds that against the division for every float the steps divide).
+  template <int k>
+  [[gnu::always_inline]] static F Quotient(F x) {
+    constexpr float divisor = kLabDivisors[k];
+    if constexpr (requires { Ops::QuotientByReciprocal(x, x, x); }) {
+      return Ops::QuotientByReciprocal(x, Set(divisor), Set(1.0f / divisor));
+    } else {
+      return Ops::DivideFloats(x, Set(divisor));
+    }
+  }
+  [[gnu::always_inline]] static F Linear(R channel) {
+    return Ops::LookupFloats(LinearLightTable().ofByte, channel);
+  }
 
   // SrgbToXyz of the channels; each needs all three channels' light.
   struct SLight {
@@ -66,7 +84,9 @@ struct SLabSteps {
   [[gnu::always_inline]] static F Weigh(const SLight& l, float red, float green, float blue) {
     return Add(Add(Mul(Set(red), l.red), Mul(Set(green), l.green)), Mul(Set(blue), l.blue));
   }
-  [[gnu::always_inline]] static F YOf(const SLight& l) { return Weigh(l, 0.2126f, 0.7152f, 0.0722f); }
+  [[gnu::always_inline]] static F YOf(const SLight& l) {
+    return Weigh(l, 0.2126f, 0.7152f, 0.0722f);
+  }
 
   // t^(-1/3) for t of at least 2^-10: seeded from the bits (within 4%),
   // then three Newton steps, each of which squares the error.
@@ -94,21 +114,23 @@ struct SLabSteps {
                              Add(Mul(Set(7.787f), t), Set(0.13793103f)));
   }
 
-  [[gnu::always_inline]] static F LightnessOf(F y) { return Sub(Mul(Compand(y), Set(1.16f)), Set(0.16f)); }
+  [[gnu::always_inline]] static F LightnessOf(F y) {
+    return Sub(Mul(Compand(y), Set(1.16f)), Set(0.16f));
+  }
 
   // XyzToLab.
   [[gnu::always_inline]] static SLab LabOf(const SChannels<Ops>& c) {
     const SLight l = LightOf(c);
-    const F fx = Compand(Ops::DivideFloats(Weigh(l, 0.4124f, 0.3576f, 0.1805f), Set(0.95047f)));
+    const F fx = Compand(Quotient<0>(Weigh(l, 0.4124f, 0.3576f, 0.1805f)));
     const F fy = Compand(YOf(l));
-    const F fz = Compand(Ops::DivideFloats(Weigh(l, 0.0193f, 0.1192f, 0.9505f), Set(1.08883f)));
+    const F fz = Compand(Quotient<1>(Weigh(l, 0.0193f, 0.1192f, 0.9505f)));
     return {Sub(Mul(fy, Set(1.16f)), Set(0.16f)), Sub(fx, fy), Sub(fy, fz)};
   }
 
   // LabExpand.
   [[gnu::always_inline]] static F Expand(F t) {
     return Ops::SelectFloats(Ops::Less(Set(0.20689304f), t), Mul(Mul(t, t), t),
-                             Ops::DivideFloats(Sub(t, Set(0.13793103f)), Set(7.787f)));
+                             Quotient<2>(Sub(t, Set(0.13793103f))));
   }
 
   // SrgbFromLinear, limited to 0..1, then ByteOf: v^(5/12) is
@@ -129,13 +151,11 @@ struct SLabSteps {
   [[gnu::always_inline]] static R ByteOfLightByTable(F v) {
     using T = SLightByteTable;
     const R bits = Ops::BitsOf(v);
-    const R bucket = Ops::Min(
-        Ops::Max(Ops::Add(Ops::ShiftRightSigned(bits, T::kBucketShift),
-                          Ops::Set(1 - (T::kFirstBits >> T::kBucketShift))),
-                 Ops::Set(0)),
-        Ops::Set(T::kBuckets + 1));
-    const R entry =
-        Ops::Lookup(reinterpret_cast<const int32_t*>(LightByteTable().entry), bucket);
+    const R bucket = Ops::Min(Ops::Max(Ops::Add(Ops::ShiftRightSigned(bits, T::kBucketShift),
+                                                Ops::Set(1 - (T::kFirstBits >> T::kBucketShift))),
+                                       Ops::Set(0)),
+                              Ops::Set(T::kBuckets + 1));
+    const R entry = Ops::Lookup(reinterpret_cast<const int32_t*>(LightByteTable().entry), bucket);
     const R low = Ops::And(bits, Ops::Set(T::kNoStep - 1));
     const R step = Ops::And(entry, Ops::Set(0xFFFF));
     const R sure = Ops::Add(step, Ops::And(Ops::ShiftRight(entry, 16), Ops::Set(0xFF)));
@@ -156,11 +176,11 @@ struct SLabSteps {
 
   // LabToXyz then XyzToSrgb.
   [[gnu::always_inline]] static SChannels<Ops> RgbOf(const SLab& lab) {
-    const F fy = Ops::DivideFloats(Add(lab.lightness, Set(0.16f)), Set(1.16f));
+    const F fy = Quotient<3>(Add(lab.lightness, Set(0.16f)));
     const F x = Mul(Expand(Add(fy, lab.a)), Set(0.95047f));
     const F y = Expand(fy);
     const F z = Mul(Expand(Sub(fy, lab.b)), Set(1.08883f));
-    const auto light = [&](float wx, float wy, float wz) [[gnu::always_inline]] {
+    const auto light = [&](float wx, float wy, float wz) __attribute__((always_inline)) {
       return ByteOfLight(Add(Add(Mul(Set(wx), x), Mul(Set(wy), y)), Mul(Set(wz), z)));
     };
     return {light(3.2406f, -1.5372f, -0.4986f), light(-0.9689f, 1.8758f, 0.0415f),
@@ -168,13 +188,15 @@ struct SLabSteps {
   }
 
   // Colour: the top's a and b at the base's lightness.
-  [[gnu::always_inline]] static SChannels<Ops> Colour(const SChannels<Ops>& base, const SChannels<Ops>& top) {
+  [[gnu::always_inline]] static SChannels<Ops> Colour(const SChannels<Ops>& base,
+                                                      const SChannels<Ops>& top) {
     const SLab t = LabOf(top);
     return RgbOf({LightnessOf(YOf(LightOf(base))), t.a, t.b});
   }
 
   // Luminosity: the top's lightness with the base's a and b.
-  [[gnu::always_inline]] static SChannels<Ops> Luminosity(const SChannels<Ops>& base, const SChannels<Ops>& top) {
+  [[gnu::always_inline]] static SChannels<Ops> Luminosity(const SChannels<Ops>& base,
+                                                          const SChannels<Ops>& top) {
     const SLab b = LabOf(base);
     return RgbOf({LightnessOf(YOf(LightOf(top))), b.a, b.b});
   }

@@ -89,7 +89,7 @@ struct SAvx2Lanes {
   static Floats LookupFloats(const float* table, Register indexes) {
     return _mm256_castsi256_ps(Lookup(reinterpret_cast<const int32_t*>(table), indexes));
   }
-  static Register Lookup(const int32_t* table, Register indexes) {
+  [[gnu::always_inline]] static Register Lookup(const int32_t* table, Register indexes) {
     const __m128i low = _mm256_castsi256_si128(indexes);
     const __m128i high = _mm256_extracti128_si256(indexes, 1);
     const auto quarter = [table](__m128i at) {

@@ -137,9 +137,10 @@ TEST_F(LayerRowKernelsTest, LightByteTableGivesTheFormulasByteForEveryFloat) {
       const auto lane = [&](int i) {
         return static_cast<int>(std::min<uint64_t>(bits + i * uint64_t{stride}, endBits - 1));
       };
-      const Lanes::Floats values = _mm_castsi128_ps(_mm_setr_epi32(lane(0), lane(1), lane(2), lane(3)));
-      const Lanes::Register wrong = _mm_xor_si128(Steps::ByteOfLightByFormula(values),
-                                                  Steps::ByteOfLightByTable(values));
+      const Lanes::Floats values =
+          _mm_castsi128_ps(_mm_setr_epi32(lane(0), lane(1), lane(2), lane(3)));
+      const Lanes::Register wrong =
+          _mm_xor_si128(Steps::ByteOfLightByFormula(values), Steps::ByteOfLightByTable(values));
       if (!_mm_testz_si128(wrong, wrong)) return static_cast<uint32_t>(bits);
     }
     return endBits;
@@ -257,6 +258,19 @@ TEST_F(LayerRowKernelsTest, Avx2FormulaGivesEveryGammaEntry) {
 TEST_F(LayerRowKernelsTest, Avx2HalfWordStepsRoundAsLerp16) {
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
   EXPECT_TRUE(HalfWordStepMatchesLerp16Avx2());
+}
+
+// The AVX2 L*a*b* steps divide by the reciprocal and a fused correction;
+// every quotient they take must be the division's, for every float from
+// 2^-63 to 4. The steps divide values well inside -2..2, and none nearer 0
+// than 2^-40 but 0 itself (whose quotient is 0 either way): sums of the
+// light of bytes, and differences of values that the steps round to
+// multiples of 2^-26 (the quotients of tinier ones round apart).
+TEST_F(LayerRowKernelsTest, Avx2QuotientsAreTheDivisionsForEveryFloat) {
+  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2";
+  for (float divisor : layer_row_steps::kLabDivisors) {
+    EXPECT_TRUE(QuotientMatchesDivisionAvx2(divisor, 0x20000000u, 0x40800000u)) << divisor;
+  }
 }
 
 // Runs laid at once give each run what BlendLayerRow gives it alone, the
