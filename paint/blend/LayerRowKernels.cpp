@@ -27,16 +27,13 @@ const SWideGammaTable& WideGammaTable() {
   return wide;
 }
 
-const SLinearLightTable& LinearLightTable() {
-  static const SLinearLightTable table = [] {
-    constexpr float kByteToUnit = 0.003921568859368563f;
-    SLinearLightTable made{};
-    for (int i = 0; i < 256; ++i) {
-      made.ofByte[i] = LinearFromSrgb(static_cast<float>(i) * kByteToUnit);
-    }
-    return made;
-  }();
-  return table;
+SLinearLightTable MadeLinearLightTable() {
+  constexpr float kByteToUnit = 0.003921568859368563f;
+  SLinearLightTable made{};
+  for (int i = 0; i < 256; ++i) {
+    made.ofByte[i] = LinearFromSrgb(static_cast<float>(i) * kByteToUnit);
+  }
+  return made;
 }
 
 }  // namespace layer_row_steps
@@ -109,56 +106,53 @@ namespace layer_row_steps {
 // start, a binary search for its step where its last value gives more, and
 // about that the values that give neither the byte below the step nor the
 // one above. The roots round apart only within a few values of a step.
-const SLightByteTable& LightByteTable() {
-  static const SLightByteTable table = [] {
-    using T = SLightByteTable;
-    const auto byteOf = [](int bits) {
-      float value;
-      std::memcpy(&value, &bits, sizeof value);
-      return _mm_cvtsi128_si32(
-          SLabSteps<Sse42, false>::ByteOfLightByFormula(Sse42::SetFloats(value)));
-    };
-    constexpr int kNearStep = 256;
-    SLightByteTable made{};
-    made.entry[0] = T::kNoStep;
-    for (int i = 0; i < T::kBuckets; ++i) {
-      const int start = T::kFirstBits + (i << T::kBucketShift);
-      const int end = start + T::kNoStep;
-      const int atStart = byteOf(start);
-      uint32_t step = T::kNoStep;
-      uint32_t unsure = 0;
-      if (byteOf(end - 1) > atStart) {
-        int low = start + 1, high = end - 1;
-        while (low < high) {
-          const int middle = low + (high - low) / 2;
-          if (byteOf(middle) > atStart) {
-            high = middle;
-          } else {
-            low = middle + 1;
-          }
+SLightByteTable MadeLightByteTable() {
+  using T = SLightByteTable;
+  const auto byteOf = [](int bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return _mm_cvtsi128_si32(
+        SLabSteps<Sse42, false>::ByteOfLightByFormula(Sse42::SetFloats(value)));
+  };
+  constexpr int kNearStep = 256;
+  SLightByteTable made{};
+  made.entry[0] = T::kNoStep;
+  for (int i = 0; i < T::kBuckets; ++i) {
+    const int start = T::kFirstBits + (i << T::kBucketShift);
+    const int end = start + T::kNoStep;
+    const int atStart = byteOf(start);
+    uint32_t step = T::kNoStep;
+    uint32_t unsure = 0;
+    if (byteOf(end - 1) > atStart) {
+      int low = start + 1, high = end - 1;
+      while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (byteOf(middle) > atStart) {
+          high = middle;
+        } else {
+          low = middle + 1;
         }
-        int first = low, last = low;
-        for (int bits = std::max(start + 1, low - kNearStep); bits < low; ++bits) {
-          if (byteOf(bits) != atStart) {
-            first = bits;
-            break;
-          }
-        }
-        for (int bits = std::min(end - 1, low + kNearStep); bits > low; --bits) {
-          if (byteOf(bits) != atStart + 1) {
-            last = bits + 1;
-            break;
-          }
-        }
-        step = static_cast<uint32_t>(first - start);
-        unsure = static_cast<uint32_t>(std::min(last - first, 255));
       }
-      made.entry[i + 1] = static_cast<uint32_t>(atStart) << 24 | unsure << 16 | step;
+      int first = low, last = low;
+      for (int bits = std::max(start + 1, low - kNearStep); bits < low; ++bits) {
+        if (byteOf(bits) != atStart) {
+          first = bits;
+          break;
+        }
+      }
+      for (int bits = std::min(end - 1, low + kNearStep); bits > low; --bits) {
+        if (byteOf(bits) != atStart + 1) {
+          last = bits + 1;
+          break;
+        }
+      }
+      step = static_cast<uint32_t>(first - start);
+      unsure = static_cast<uint32_t>(std::min(last - first, 255));
     }
-    made.entry[T::kBuckets + 1] = static_cast<uint32_t>(byteOf(T::kEndBits)) << 24 | T::kNoStep;
-    return made;
-  }();
-  return table;
+    made.entry[i + 1] = static_cast<uint32_t>(atStart) << 24 | unsure << 16 | step;
+  }
+  made.entry[T::kBuckets + 1] = static_cast<uint32_t>(byteOf(T::kEndBits)) << 24 | T::kNoStep;
+  return made;
 }
 
 }  // namespace layer_row_steps

@@ -17,7 +17,13 @@ namespace layer_row_steps {
 struct SLinearLightTable {
   float ofByte[256];
 };
-const SLinearLightTable& LinearLightTable();
+SLinearLightTable MadeLinearLightTable();
+// Inline, as the other table: the row loops reach them without a call,
+// which would spill every vector register.
+inline const SLinearLightTable& LinearLightTable() {
+  static const SLinearLightTable table = MadeLinearLightTable();
+  return table;
+}
 
 // The byte that ByteOfLight's formula gives every float, by where the
 // byte steps up: the float's bits from 2^-13 (below which every value gives
@@ -36,7 +42,11 @@ struct SLightByteTable {
   static constexpr int kBuckets = (kEndBits - kFirstBits) >> kBucketShift;
   uint32_t entry[kBuckets + 2];
 };
-const SLightByteTable& LightByteTable();
+SLightByteTable MadeLightByteTable();
+inline const SLightByteTable& LightByteTable() {
+  static const SLightByteTable table = MadeLightByteTable();
+  return table;
+}
 
 // The divisors of the L*a*b* steps: the white point's X and Z, the slope of
 // the line below the CIE threshold, and the lightness scale.
