@@ -86,7 +86,7 @@ struct SAvx2Lanes {
   static Floats FloatsOf(Register a) { return _mm256_castsi256_ps(a); }
   // One load a lane: on some processors a gather takes several times as
   // long.
-  static Floats LookupFloats(const float* table, Register indexes) {
+  [[gnu::always_inline]] static Floats LookupFloats(const float* table, Register indexes) {
     return _mm256_castsi256_ps(Lookup(reinterpret_cast<const int32_t*>(table), indexes));
   }
   [[gnu::always_inline]] static Register Lookup(const int32_t* table, Register indexes) {
