@@ -2,7 +2,9 @@
 
 #include <smmintrin.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "framework/imaging/ColourSpace.h"
 #include "paint/LayerOpacity.h"
@@ -25,16 +27,13 @@ const SWideGammaTable& WideGammaTable() {
   return wide;
 }
 
-const SLinearLightTable& LinearLightTable() {
-  static const SLinearLightTable table = [] {
-    constexpr float kByteToUnit = 0.003921568859368563f;
-    SLinearLightTable made{};
-    for (int i = 0; i < 256; ++i) {
-      made.ofByte[i] = LinearFromSrgb(static_cast<float>(i) * kByteToUnit);
-    }
-    return made;
-  }();
-  return table;
+SLinearLightTable MadeLinearLightTable() {
+  constexpr float kByteToUnit = 0.003921568859368563f;
+  SLinearLightTable made{};
+  for (int i = 0; i < 256; ++i) {
+    made.ofByte[i] = LinearFromSrgb(static_cast<float>(i) * kByteToUnit);
+  }
+  return made;
 }
 
 }  // namespace layer_row_steps
@@ -101,12 +100,71 @@ tColourCombiner SelectedCombiner(int mode) {
 
 }  // namespace
 
+namespace layer_row_steps {
+
+// Built from the formula one value at a time: a bucket's byte at its
+// start, a binary search for its step where its last value gives more, and
+// about that the values that give neither the byte below the step nor the
+// one above. The roots round apart only within a few values of a step.
+SLightByteTable MadeLightByteTable() {
+  using T = SLightByteTable;
+  const auto byteOf = [](int bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return _mm_cvtsi128_si32(
+        SLabSteps<Sse42, false>::ByteOfLightByFormula(Sse42::SetFloats(value)));
+  };
+  constexpr int kNearStep = 256;
+  SLightByteTable made{};
+  made.entry[0] = T::kNoStep;
+  for (int i = 0; i < T::kBuckets; ++i) {
+    const int start = T::kFirstBits + (i << T::kBucketShift);
+    const int end = start + T::kNoStep;
+    const int atStart = byteOf(start);
+    uint32_t step = T::kNoStep;
+    uint32_t unsure = 0;
+    if (byteOf(end - 1) > atStart) {
+      int low = start + 1, high = end - 1;
+      while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (byteOf(middle) > atStart) {
+          high = middle;
+        } else {
+          low = middle + 1;
+        }
+      }
+      int first = low, last = low;
+      for (int bits = std::max(start + 1, low - kNearStep); bits < low; ++bits) {
+        if (byteOf(bits) != atStart) {
+          first = bits;
+          break;
+        }
+      }
+      for (int bits = std::min(end - 1, low + kNearStep); bits > low; --bits) {
+        if (byteOf(bits) != atStart + 1) {
+          last = bits + 1;
+          break;
+        }
+      }
+      step = static_cast<uint32_t>(first - start);
+      unsure = static_cast<uint32_t>(std::min(last - first, 255));
+    }
+    made.entry[i + 1] = static_cast<uint32_t>(atStart) << 24 | unsure << 16 | step;
+  }
+  made.entry[T::kBuckets + 1] = static_cast<uint32_t>(byteOf(T::kEndBits)) << 24 | T::kNoStep;
+  return made;
+}
+
+}  // namespace layer_row_steps
+
+// The per-pixel combiners keep the formula, against which the kernels'
+// table is held.
 PixelARGB LabColourOf(PixelARGB base, PixelARGB top) {
-  return BlendedInOneLane(base, top, layer_row_steps::SLabSteps<Sse42>::Colour);
+  return BlendedInOneLane(base, top, layer_row_steps::SLabSteps<Sse42, false>::Colour);
 }
 
 PixelARGB LabLuminosityOf(PixelARGB base, PixelARGB top) {
-  return BlendedInOneLane(base, top, layer_row_steps::SLabSteps<Sse42>::Luminosity);
+  return BlendedInOneLane(base, top, layer_row_steps::SLabSteps<Sse42, false>::Luminosity);
 }
 
 ELayerRowKernels BestLayerRowKernels() {

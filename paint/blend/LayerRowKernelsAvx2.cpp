@@ -84,17 +84,26 @@ __m256 FactorOf(__m256 value, const float (&factors)[8]) {
 // k[e] x P(m) rounded to the nearest whole number: as an int, the product
 // rounded to a float first, or with the offset added in the one rounding.
 template <size_t Count>
-__m256i Power(__m256 value, const float (&terms)[Count], const float (&factors)[8]) {
+[[gnu::always_inline]] inline __m256i Power(__m256 value, const float (&terms)[Count],
+                                            const float (&factors)[8]) {
   return _mm256_cvtps_epi32(_mm256_mul_ps(PowerOfMantissa(value, terms), FactorOf(value, factors)));
 }
 template <size_t Count>
-__m256i OffsetPower(__m256 value, const float (&terms)[Count], const float (&factors)[8]) {
+[[gnu::always_inline]] inline __m256i OffsetPower(__m256 value, const float (&terms)[Count],
+                                                  const float (&factors)[8]) {
   return _mm256_castps_si256(_mm256_fmadd_ps(PowerOfMantissa(value, terms),
                                              FactorOf(value, factors), _mm256_set1_ps(kOffset)));
 }
 
 struct Avx2 : SAvx2Lanes {
   static constexpr int kPixels = 8;
+
+  // x / d by r, the reciprocal of d rounded: the product's error comes
+  // back exactly from a fused step, and a second one adds its share.
+  static __m256 QuotientByReciprocal(__m256 x, __m256 d, __m256 r) {
+    const __m256 q = _mm256_mul_ps(x, r);
+    return _mm256_fmadd_ps(_mm256_fnmadd_ps(q, d, x), r, q);
+  }
 
   // Every other word of two registers lies in the order 0 1 4 5 2 3 6 7
   // until the quarters are put back in turn.
@@ -270,6 +279,20 @@ bool GammaFormulaMatchesTableAvx2() {
          matches([&](__m256i i) { return Avx2::FromLinear(table, i); }, table.fromLinear, 4096) &&
          matches(halfWords, table.toLinear, 256) && matches(fromOffset, table.fromLinear, 4096) &&
          matches(asBlue, table.fromLinear, 4096) && matches(asRed, table.fromLinear, 4096);
+}
+
+bool QuotientMatchesDivisionAvx2(float divisor, uint32_t firstBits, uint32_t endBits) {
+  const __m256 d = _mm256_set1_ps(divisor);
+  const __m256 r = _mm256_set1_ps(1.0f / divisor);
+  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (uint32_t bits = firstBits; bits < endBits; bits += Avx2::kPixels) {
+    const __m256 x =
+        _mm256_castsi256_ps(_mm256_add_epi32(Avx2::Set(static_cast<int>(bits)), steps));
+    const __m256i wrong = _mm256_xor_si256(_mm256_castps_si256(Avx2::QuotientByReciprocal(x, d, r)),
+                                           _mm256_castps_si256(_mm256_div_ps(x, d)));
+    if (!_mm256_testz_si256(wrong, wrong)) return false;
+  }
+  return true;
 }
 
 bool HalfWordStepMatchesLerp16Avx2() {

@@ -71,5 +71,9 @@ bool GammaFormulaMatchesTableAvx2();
 // every distance and every weight of a top alpha 1..254 (the others take no
 // mix).
 bool HalfWordStepMatchesLerp16Avx2();
+// The L*a*b* steps' quotient by a divisor against the division, for every
+// float from firstBits to endBits (exclusive; both multiples of 8) as bits;
+// both forms are odd in x, so the negative ones follow.
+bool QuotientMatchesDivisionAvx2(float divisor, uint32_t firstBits, uint32_t endBits);
 int LayRunsStepsAvx2(int mode, uint32_t op, const SLayerRowRun* runs, int runCount, int stride,
                      PixelARGB* row);

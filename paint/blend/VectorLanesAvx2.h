@@ -84,8 +84,19 @@ struct SAvx2Lanes {
   }
   static Register BitsOf(Floats a) { return _mm256_castps_si256(a); }
   static Floats FloatsOf(Register a) { return _mm256_castsi256_ps(a); }
-  static Floats LookupFloats(const float* table, Register indexes) {
-    return _mm256_i32gather_ps(table, indexes, 4);
+  // One load a lane: on some processors a gather takes several times as
+  // long.
+  [[gnu::always_inline]] static Floats LookupFloats(const float* table, Register indexes) {
+    return _mm256_castsi256_ps(Lookup(reinterpret_cast<const int32_t*>(table), indexes));
+  }
+  [[gnu::always_inline]] static Register Lookup(const int32_t* table, Register indexes) {
+    const __m128i low = _mm256_castsi256_si128(indexes);
+    const __m128i high = _mm256_extracti128_si256(indexes, 1);
+    const auto quarter = [table](__m128i at) {
+      return _mm_setr_epi32(table[_mm_cvtsi128_si32(at)], table[_mm_extract_epi32(at, 1)],
+                            table[_mm_extract_epi32(at, 2)], table[_mm_extract_epi32(at, 3)]);
+    };
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(quarter(low)), quarter(high), 1);
   }
   // To the nearest, ties to even (the processor's rounding, as nearbyint).
   static Register RoundToInt(Floats a) { return _mm256_cvtps_epi32(a); }

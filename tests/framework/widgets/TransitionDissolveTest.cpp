@@ -120,8 +120,8 @@ class TransitionDissolveTest : public testing::Test {
         ASSERT_EQ(transition->SetProgress(p, 0), 0);
         CImNav out(transition->GetImage());
         int wrong = 0;
-        for (int y = 1; y < 99; ++y)
-          for (int x = 1; x < 99; ++x)
+        for (int y = 1; y < out.GetHeight() - 1; ++y)
+          for (int x = 1; x < out.GetWidth() - 1; ++x)
             if (out.GetRow(y)[x] != Expected(*transition, p, x, y) && ++wrong <= 3)
               ADD_FAILURE() << "p " << p << ", " << workers << " workers, at " << x << "," << y;
         EXPECT_EQ(wrong, 0) << "p " << p << ", " << workers << " workers";
@@ -149,6 +149,16 @@ TEST_F(TransitionDissolveTest, AWiderToPictureGivesEveryPixelAsDefined) {
 TEST_F(TransitionDissolveTest, RandomOpaquePicturesGiveEveryPixelAsDefined) {
   Capture({0, 0, 100, 100}, 5, CTransitionWidget::kFrom, DrawRandomOpaque);
   Capture({3, 2, 97, 98}, 6, CTransitionWidget::kTo, DrawRandomOpaque);
+  ExpectEveryPixelAsDefined();
+}
+
+// A frame as large as a pane's, where most samples lie well inside both
+// pictures and the displacement carries them dozens of rows away.
+TEST_F(TransitionDissolveTest, APaneSizedFrameGivesEveryPixelAsDefined) {
+  ASSERT_EQ(parent.SetSize(640, 360, 0), 0);
+  ASSERT_EQ(transition->SetSize(640, 360, 0), 0);
+  Capture({0, 0, 640, 360}, 9, CTransitionWidget::kFrom, DrawRandomOpaque);
+  Capture({0, 0, 640, 360}, 10, CTransitionWidget::kTo, DrawRandomOpaque);
   ExpectEveryPixelAsDefined();
 }
 

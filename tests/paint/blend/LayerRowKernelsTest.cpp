@@ -6,6 +6,7 @@
 
 #include "paint/blend/LayerBlendModes.h"
 #include "paint/blend/LayerRowKernels.h"
+#include "paint/blend/LayerRowLabSteps.h"
 #include "paint/blend/LayerRowModeSteps.h"
 #include "paint/blend/NormalCombiners.h"
 #include "paint/blend/PaintLerp.h"
@@ -88,6 +89,68 @@ TEST_F(LayerRowKernelsTest, VectorKernelsGiveTheCombinersResultsBitForBit) {
       }
     }
   }
+}
+
+// Colour and luminosity convert whole colours through floats, where a
+// faster step is most likely to move a byte: millions of pairs of any two
+// colours, over opaque bases as a canvas has them and over partly covered
+// ones, each held against the per-pixel combiner.
+TEST_F(LayerRowKernelsTest, ColourAndLuminosityRowsGiveTheCombinersResultsOverManyColours) {
+  constexpr int kCount = (1 << 21) + 5;
+  constexpr int kStride = 2;
+  std::mt19937 engine(153);
+  SRows rows;
+  rows.base.resize(kCount);
+  rows.top.resize(static_cast<size_t>(kCount) * kStride);
+  for (int k = 0; k < kCount; ++k) {
+    const uint32_t baseAlpha = k % 4 == 3 ? engine() % 256u : 255u;
+    rows.base[k] = baseAlpha << 24 | (engine() & 0x00FFFFFFu);
+    rows.top[static_cast<size_t>(k) * kStride] = engine();
+    rows.top[static_cast<size_t>(k) * kStride + 1] = engine();
+  }
+  for (int mode : {5, 6}) {
+    for (uint32_t op : {256u, 77u}) {
+      const std::vector<PixelARGB> reference =
+          Blended(rows, mode, op, kStride, ELayerRowKernels::kReference);
+      for (ELayerRowKernels kernels : VectorKernels()) {
+        const std::vector<PixelARGB> vector = Blended(rows, mode, op, kStride, kernels);
+        int first = 0;
+        while (first < kCount && vector[first] == reference[first]) ++first;
+        ASSERT_EQ(first, kCount) << "mode " << mode << " op " << op << " kernels "
+                                 << static_cast<int>(kernels) << " base " << std::hex
+                                 << rows.base[first] << " top "
+                                 << rows.top[static_cast<size_t>(first) * kStride];
+      }
+    }
+  }
+}
+
+// The row kernels take a linear value's byte from a table of where the
+// formula's byte steps up; it must give the formula's byte for every float
+// the conversions can make (well inside -128..128), and for finite floats
+// beyond.
+TEST_F(LayerRowKernelsTest, LightByteTableGivesTheFormulasByteForEveryFloat) {
+  using Lanes = SSse42Lanes;
+  using Steps = layer_row_steps::SLabSteps<Lanes, false>;
+  const auto check = [](uint32_t firstBits, uint32_t endBits, uint32_t stride) {
+    for (uint64_t bits = firstBits; bits < endBits; bits += 4 * uint64_t{stride}) {
+      const auto lane = [&](int i) {
+        return static_cast<int>(std::min<uint64_t>(bits + i * uint64_t{stride}, endBits - 1));
+      };
+      const Lanes::Floats values =
+          _mm_castsi128_ps(_mm_setr_epi32(lane(0), lane(1), lane(2), lane(3)));
+      const Lanes::Register wrong =
+          _mm_xor_si128(Steps::ByteOfLightByFormula(values), Steps::ByteOfLightByTable(values));
+      if (!_mm_testz_si128(wrong, wrong)) return static_cast<uint32_t>(bits);
+    }
+    return endBits;
+  };
+  // Every float from 2^-14 to 128, where the bytes step.
+  EXPECT_EQ(check(0x38800000u, 0x43000000u, 1), 0x43000000u);
+  // Spread over the rest of the finite floats of both signs.
+  EXPECT_EQ(check(0u, 0x38800000u, 4093), 0x38800000u);
+  EXPECT_EQ(check(0x43000000u, 0x7F800000u, 4093), 0x7F800000u);
+  EXPECT_EQ(check(0x80000000u, 0xFF800000u, 4093), 0xFF800000u);
 }
 
 // Normal over opaque and clear bases takes its own steps: registers of
@@ -195,6 +258,19 @@ TEST_F(LayerRowKernelsTest, Avx2FormulaGivesEveryGammaEntry) {
 TEST_F(LayerRowKernelsTest, Avx2HalfWordStepsRoundAsLerp16) {
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
   EXPECT_TRUE(HalfWordStepMatchesLerp16Avx2());
+}
+
+// The AVX2 L*a*b* steps divide by the reciprocal and a fused correction;
+// every quotient they take must be the division's, for every float from
+// 2^-63 to 4. The steps divide values well inside -2..2, and none nearer 0
+// than 2^-40 but 0 itself (whose quotient is 0 either way): sums of the
+// light of bytes, and differences of values that the steps round to
+// multiples of 2^-26 (the quotients of tinier ones round apart).
+TEST_F(LayerRowKernelsTest, Avx2QuotientsAreTheDivisionsForEveryFloat) {
+  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2";
+  for (float divisor : layer_row_steps::kLabDivisors) {
+    EXPECT_TRUE(QuotientMatchesDivisionAvx2(divisor, 0x20000000u, 0x40800000u)) << divisor;
+  }
 }
 
 // Runs laid at once give each run what BlendLayerRow gives it alone, the
