@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "canvas/Renderer.h"
 #include "content/stickers/Sticker.h"
@@ -15,6 +16,8 @@
 #include "framework/imaging/ColourSpace.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "paint/light/PaintLight.h"
+#include "paint/light/PaintLightRow.h"
 
 namespace {
 
@@ -37,14 +40,43 @@ struct SAlphaTable {
   uint8_t scaled[256];
 };
 
-// What one lit pixel was made of, so that a run of equal inputs (the clear
-// corners of a turned sticker, flat areas) is lit once.
+// What one pixel of the lit composer is lit from.
 struct SLitInputs {
   PixelARGB colour;
+  // The colour's alpha scaled by the opacity.
+  uint32_t alpha;
   int shine;
   int metal;
-  float nx, ny, nz;
-  bool operator==(const SLitInputs&) const = default;
+  SVec3 normal{0.0f, 0.0f, -1.0f};
+};
+
+// A row's inputs and its colours under the lights, one array each, for
+// the vector steps.
+struct SLitRowScratch {
+  explicit SLitRowScratch(int width)
+      : colours(width), attributes(width), nx(width), ny(width), nz(width), lit(width) {}
+
+  void Keep(int x, const SLitInputs& in) {
+    colours[x] = in.colour;
+    attributes[x] = static_cast<uint32_t>(in.shine) << 16 | static_cast<uint32_t>(in.metal);
+    nx[x] = in.normal.x;
+    ny[x] = in.normal.y;
+    nz[x] = in.normal.z;
+  }
+  SLitInputs InputsAt(int x) const {
+    return {colours[x], 0, static_cast<int>(attributes[x] >> 16),
+            static_cast<int>(attributes[x] & 0xFFu), {nx[x], ny[x], nz[x]}};
+  }
+  // Only shiny metal writes its glow pixel.
+  bool Sparkles(int x) const {
+    return (attributes[x] >> 16) > 253 && (attributes[x] & 0xFFu) == 255;
+  }
+  SNormalRow Normals() const { return {nx.data(), ny.data(), nz.data()}; }
+
+  std::vector<PixelARGB> colours;
+  std::vector<uint32_t> attributes;
+  std::vector<float> nx, ny, nz;
+  std::vector<PixelARGB> lit;
 };
 
 PixelARGB Recolour(PixelARGB colour, const SStickerParams& p) {
@@ -181,6 +213,12 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
   const float halfHeight = static_cast<float>(std::max(1, image->GetHeight() / 2));
   const float domeX = -240000.0f / halfWidth / 87.0f;
   const float domeY = -240000.0f / halfHeight / 87.0f;
+  // A row is lit in vector registers where the lights and the map allow;
+  // pixels that sparkle are lit again one by one, in column order.
+  const bool inVectors = renderer.rowKernels != ELayerRowKernels::kReference &&
+                         LightsFitRowSteps(renderer.GetLights()) &&
+                         (!reflection || MapFitsRowSteps(reflection.get()));
+  SLitRowScratch row(inVectors ? width : 0);
   for (int y = firstRow; y < endRow; ++y) {
     PixelARGB* out = destination->GetRow(y);
     // The height rows around this one, clamped to the plane's edges.
@@ -195,22 +233,18 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
       below = height->GetRow(std::clamp(y + 1, 0, last));
       lastColumn = height->GetWidth() - 1;
     }
-    SLitInputs last{};
-    PixelARGB lastLit = 0;
-    bool haveLast = false;
-    for (int x = 0; x < width; ++x) {
-      PixelARGB c = colour ? colour->GetRow(y)[x] : 0;
-      const uint32_t a = scaled(c >> 24);
-      if (a && shifts) c = Recolour(c, *record);
-      const int metal = metalMap ? metalMap->GetRow(y)[x] : 0;
-      int shine = 0;
+    const auto inputsAt = [&](int x) {
+      SLitInputs in{};
+      in.colour = colour ? colour->GetRow(y)[x] : 0;
+      in.alpha = scaled(in.colour >> 24);
+      if (in.alpha && shifts) in.colour = Recolour(in.colour, *record);
+      in.metal = metalMap ? metalMap->GetRow(y)[x] : 0;
       if (shineMap)
-        shine = shineMap->GetRow(y)[x];
+        in.shine = shineMap->GetRow(y)[x];
       else if (metalMap)
-        shine = metal;
+        in.shine = in.metal;
       else if (height)
-        shine = colour ? static_cast<int>(a) : 0;
-      SVec3 normal{0.0f, 0.0f, -1.0f};
+        in.shine = colour ? static_cast<int>(in.alpha) : 0;
       if (height) {
         const int column = std::min(x, lastColumn);
         float dy = static_cast<float>((above[column] - below[column]) * depth);
@@ -221,20 +255,30 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
         }
         if (dx != 0.0f || dy != 0.0f) {
           const float length = std::sqrt(dx * dx + dy * dy + 112680.0f * 112680.0f);
-          normal = {dx / length, dy / length, -112680.0f / length};
+          in.normal = {dx / length, dy / length, -112680.0f / length};
         }
       }
-      PixelARGB* glowPixel = glow ? glow->GetRow((y + top) >> 1) + ((x + left) >> 1) : nullptr;
-      // Only shiny metal writes the glow pixel, so only it is lit every time.
-      const bool sparkles = glowPixel && shine > 253 && metal == 255;
-      const SLitInputs inputs{c, shine, metal, normal.x, normal.y, normal.z};
-      if (sparkles || !haveLast || !(inputs == last)) {
-        lastLit = renderer.ShadeStickerPixel(normal, c, reflection.get(), shine, metal + 1,
-                                             glowPixel);
-        last = inputs;
-        haveLast = !sparkles;
+      return in;
+    };
+    const auto glowAt = [&](int x) {
+      return glow ? glow->GetRow((y + top) >> 1) + ((x + left) >> 1) : nullptr;
+    };
+    if (inVectors) {
+      for (int x = 0; x < width; ++x) row.Keep(x, inputsAt(x));
+      ApplyPaintLightingAlphaRow(renderer.GetLights(), row.Normals(), row.attributes.data(),
+                                 row.colours.data(), 0, width - 1, reflection.get(),
+                                 row.lit.data(), renderer.rowKernels);
+    }
+    for (int x = 0; x < width; ++x) {
+      PixelARGB* glowPixel = glowAt(x);
+      PixelARGB lit;
+      if (inVectors && !(glowPixel && row.Sparkles(x))) {
+        lit = row.lit[x];
+      } else {
+        const SLitInputs in = inVectors ? row.InputsAt(x) : inputsAt(x);
+        lit = renderer.ShadeStickerPixel(in.normal, in.colour, reflection.get(), in.shine,
+                                         in.metal + 1, glowPixel);
       }
-      const PixelARGB lit = lastLit;
       const uint32_t alpha = scaled(lit >> 24);
       BlendOver(out + x, (alpha << 24) | (lit & 0xFFFFFFu));
     }

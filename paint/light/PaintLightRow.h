@@ -30,11 +30,29 @@ bool LightsFitRowSteps(const tCArray<SRenderLight>& lights);
 // steps.
 void ApplyPaintLightingRow(const tCArray<SRenderLight>& lights, const SNormalRow& normals,
                            const uint32_t* attributes, PixelARGB* colours, int x0, int x1,
-                           const CImNav8* reflection, PixelARGB* glowRow,
-                           ELayerRowKernels kernels);
+                           const CImNav8* reflection, PixelARGB* glowRow, ELayerRowKernels kernels);
 
 // The AVX2 steps, for processors that have it: whole registers from x0 on;
 // returns the first column left.
 int LightRowAvx2(const tCArray<SRenderLight>& lights, const SNormalRow& normals,
                  const uint32_t* attributes, PixelARGB* colours, int x0, int x1,
                  const CImNav8* reflection, PixelARGB* glowRow);
+
+// Whether the vector steps can read the map: at least 2 x 2, at most
+// 16384 a side.
+bool MapFitsRowSteps(const CImNav8* reflection);
+
+// ApplyPaintLightingAlpha of columns x0..x1 into out[x] for each normal,
+// colour, gloss bits 16-23 and metal bits 0-7 plus 1 of attributes[x],
+// without sparkles (a pixel that may sparkle is to be lit by
+// ApplyPaintLightingAlpha itself). In SSE4.2 or AVX2 (kAvx2), pixel by
+// pixel with kReference. The lights must fit the row steps (so that every
+// sum fits 32 bits), the map must fit them or be null.
+void ApplyPaintLightingAlphaRow(const tCArray<SRenderLight>& lights, const SNormalRow& normals,
+                                const uint32_t* attributes, const PixelARGB* colours, int x0,
+                                int x1, const CImNav8* reflection, PixelARGB* out,
+                                ELayerRowKernels kernels);
+// Its AVX2 steps: whole registers from x0 on; returns the first column left.
+int LightAlphaRowAvx2(const tCArray<SRenderLight>& lights, const SNormalRow& normals,
+                      const uint32_t* attributes, const PixelARGB* colours, int x0, int x1,
+                      const CImNav8* reflection, PixelARGB* out);
