@@ -47,8 +47,14 @@ struct SLitInputs {
   uint32_t alpha;
   int shine;
   int metal;
-  SVec3 normal{0.0f, 0.0f, -1.0f};
+  // The height gradient.
+  float dx = 0.0f;
+  float dy = 0.0f;
 };
+
+// The depth of the relief against which the height gradient tilts the
+// surface.
+constexpr float kReliefDepth = 112680.0f;
 
 // A row's inputs and its colours under the lights, one array each, for
 // the vector steps.
@@ -56,17 +62,18 @@ struct SLitRowScratch {
   explicit SLitRowScratch(int width)
       : colours(width), attributes(width), nx(width), ny(width), nz(width), lit(width) {}
 
+  // The gradient goes where the normal will be.
   void Keep(int x, const SLitInputs& in) {
     colours[x] = in.colour;
     attributes[x] = static_cast<uint32_t>(in.shine) << 16 | static_cast<uint32_t>(in.metal);
-    nx[x] = in.normal.x;
-    ny[x] = in.normal.y;
-    nz[x] = in.normal.z;
+    nx[x] = in.dx;
+    ny[x] = in.dy;
   }
   SLitInputs InputsAt(int x) const {
     return {colours[x], 0, static_cast<int>(attributes[x] >> 16),
-            static_cast<int>(attributes[x] & 0xFFu), {nx[x], ny[x], nz[x]}};
+            static_cast<int>(attributes[x] & 0xFFu)};
   }
+  SVec3 NormalAt(int x) const { return {nx[x], ny[x], nz[x]}; }
   // Only shiny metal writes its glow pixel.
   bool Sparkles(int x) const {
     return (attributes[x] >> 16) > 253 && (attributes[x] & 0xFFu) == 255;
@@ -247,15 +254,12 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
         in.shine = colour ? static_cast<int>(in.alpha) : 0;
       if (height) {
         const int column = std::min(x, lastColumn);
-        float dy = static_cast<float>((above[column] - below[column]) * depth);
-        float dx = static_cast<float>((here[std::max(0, column - 1)] - here[std::min(column + 1, lastColumn)]) * depth);
+        in.dy = static_cast<float>((above[column] - below[column]) * depth);
+        in.dx = static_cast<float>(
+            (here[std::max(0, column - 1)] - here[std::min(column + 1, lastColumn)]) * depth);
         if (reflection) {
-          dx -= (static_cast<float>(x) - halfWidth) * domeX;
-          dy -= (static_cast<float>(y) - halfHeight) * domeY;
-        }
-        if (dx != 0.0f || dy != 0.0f) {
-          const float length = std::sqrt(dx * dx + dy * dy + 112680.0f * 112680.0f);
-          in.normal = {dx / length, dy / length, -112680.0f / length};
+          in.dx -= (static_cast<float>(x) - halfWidth) * domeX;
+          in.dy -= (static_cast<float>(y) - halfHeight) * domeY;
         }
       }
       return in;
@@ -265,6 +269,9 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
     };
     if (inVectors) {
       for (int x = 0; x < width; ++x) row.Keep(x, inputsAt(x));
+      GradientNormalsRow(row.nx.data(), row.ny.data(), kReliefDepth,
+                         {row.nx.data(), row.ny.data(), row.nz.data()}, 0, width - 1,
+                         renderer.rowKernels);
       ApplyPaintLightingAlphaRow(renderer.GetLights(), row.Normals(), row.attributes.data(),
                                  row.colours.data(), 0, width - 1, reflection.get(),
                                  row.lit.data(), renderer.rowKernels);
@@ -276,7 +283,9 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
         lit = row.lit[x];
       } else {
         const SLitInputs in = inVectors ? row.InputsAt(x) : inputsAt(x);
-        lit = renderer.ShadeStickerPixel(in.normal, in.colour, reflection.get(), in.shine,
+        const SVec3 normal =
+            inVectors ? row.NormalAt(x) : GradientNormal(in.dx, in.dy, kReliefDepth);
+        lit = renderer.ShadeStickerPixel(normal, in.colour, reflection.get(), in.shine,
                                          in.metal + 1, glowPixel);
       }
       const uint32_t alpha = scaled(lit >> 24);

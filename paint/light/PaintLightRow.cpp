@@ -15,6 +15,7 @@ struct Sse42 : SSse42Lanes {
   using Floats = __m128;
 
   static Floats LoadFloats(const float* at) { return _mm_loadu_ps(at); }
+  static void StoreFloats(float* at, Floats v) { _mm_storeu_ps(at, v); }
   static Floats SetFloats(float v) { return _mm_set1_ps(v); }
   static Floats AddFloats(Floats a, Floats b) { return _mm_add_ps(a, b); }
   static Floats SubtractFloats(Floats a, Floats b) { return _mm_sub_ps(a, b); }
@@ -105,4 +106,18 @@ void ApplyPaintLightingAlphaRow(const tCArray<SRenderLight>& lights, const SNorm
     out[x] = ApplyPaintLightingAlpha(lights, {normals.x[x], normals.y[x], normals.z[x]}, colours[x],
                                      reflection, attributes[x] >> 16, (attributes[x] & 0xFFu) + 1,
                                      nullptr);
+}
+
+void GradientNormalsRow(const float* dx, const float* dy, float depth, const SNormalsOut& out,
+                        int x0, int x1, ELayerRowKernels kernels) {
+  int x = x0;
+  if (kernels == ELayerRowKernels::kAvx2) x = GradientNormalsAvx2(dx, dy, depth, out, x, x1);
+  if (kernels != ELayerRowKernels::kReference)
+    x = light_row_steps::GradientNormals<Sse42>(dx, dy, depth, out, x, x1);
+  for (; x <= x1; ++x) {
+    const SVec3 normal = GradientNormal(dx[x], dy[x], depth);
+    out.x[x] = normal.x;
+    out.y[x] = normal.y;
+    out.z[x] = normal.z;
+  }
 }

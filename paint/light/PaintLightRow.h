@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "framework/base/Array.h"
@@ -15,6 +16,28 @@ struct SNormalRow {
   const float* y;
   const float* z;
 };
+
+// Where a row's normals go.
+struct SNormalsOut {
+  float* x;
+  float* y;
+  float* z;
+};
+
+// The unit normal of a height gradient over a depth: (dx, dy, -depth)
+// divided by its length; flat paint, both 0, faces the viewer.
+inline SVec3 GradientNormal(float dx, float dy, float depth) {
+  if (dx == 0.0f && dy == 0.0f) return {0.0f, 0.0f, -1.0f};
+  const float length = std::sqrt(dx * dx + dy * dy + depth * depth);
+  return {dx / length, dy / length, -depth / length};
+}
+
+// GradientNormal of columns x0..x1, in vector registers as the kernels
+// allow; dx and dy may be out's own x and y.
+void GradientNormalsRow(const float* dx, const float* dy, float depth, const SNormalsOut& out,
+                        int x0, int x1, ELayerRowKernels kernels);
+int GradientNormalsAvx2(const float* dx, const float* dy, float depth, const SNormalsOut& out,
+                        int x0, int x1);
 
 // Whether the lights' sums stay within 32 bits for every normal of unit
 // length, so that the lighting of a row may run in vector registers; other

@@ -13,6 +13,7 @@ struct Avx2 : SAvx2Lanes {
   using Floats = __m256;
 
   static Floats LoadFloats(const float* at) { return _mm256_loadu_ps(at); }
+  static void StoreFloats(float* at, Floats v) { _mm256_storeu_ps(at, v); }
   static Floats SetFloats(float v) { return _mm256_set1_ps(v); }
   static Floats AddFloats(Floats a, Floats b) { return _mm256_add_ps(a, b); }
   static Floats SubtractFloats(Floats a, Floats b) { return _mm256_sub_ps(a, b); }
@@ -55,4 +56,9 @@ int LightAlphaRowAvx2(const tCArray<SRenderLight>& lights, const SNormalRow& nor
                       const CImNav8* reflection, PixelARGB* out) {
   return light_row_steps::LightAlphaRow<Avx2>(lights, normals, attributes, colours, x0, x1,
                                               reflection, out);
+}
+
+int GradientNormalsAvx2(const float* dx, const float* dy, float depth, const SNormalsOut& out,
+                        int x0, int x1) {
+  return light_row_steps::GradientNormals<Avx2>(dx, dy, depth, out, x0, x1);
 }

@@ -1,15 +1,16 @@
 #pragma once
-// The vector steps of ApplyPaintLightingRow, written once over a set of
+// The vector steps of the row lighting, written once over a set of
 // register operations (Ops) and compiled by each instruction-set unit with
 // its own: PaintLightRow.cpp for SSE4.2, PaintLightRowAvx2.cpp for AVX2
 // (no contraction there: the float steps must round as the scalar forms
-// do). Ops gives Ints and Floats of kLanes lanes, loads and stores, Set,
-// SetFloats, the integer steps Add, Subtract, Multiply (low 32 bits), And,
-// AndNot(mask, b), Or, Min, Max, Greater, Equal (signed masks),
+// do). Ops gives Ints and Floats of kLanes lanes, loads and stores of both,
+// Set, SetFloats, the integer steps Add, Subtract, Multiply (low 32 bits),
+// And, AndNot(mask, b), Or, Min, Max, Greater, Equal (signed masks),
 // Select(mask, a, b), ShiftLeft, ShiftRight, ShiftRightSigned and Mask (one
 // bit per lane), the float steps AddFloats, SubtractFloats,
-// MultiplyFloats, DivideFloats, MaxFloats (a > b ? a : b), PositiveLanes,
-// ToFloats and RoundToInt (to the nearest, ties to even), and MapPosition:
+// MultiplyFloats, DivideFloats, MaxFloats (a > b ? a : b), SqrtFloats,
+// SelectFloats(mask, a, b), BitsOf, PositiveLanes, ToFloats and RoundToInt
+// (to the nearest, ties to even), and MapPosition:
 // max(0, nearbyint((n + 1) x 32768 x (size - 1))) of each lane in doubles.
 #include <cstdint>
 
@@ -339,6 +340,36 @@ int LightAlphaRow(const tCArray<SRenderLight>& lights, const SNormalRow& normals
       one.diffuse = laid[4][lane];
       out[x + lane] = LitColourAlpha(colours[x + lane], one);
     }
+  }
+  return x;
+}
+
+// GradientNormal of columns x0.. a register at a time, as far as whole
+// registers reach; returns the first column it left. The gradients may be
+// the normals' own x and y arrays.
+template <class Ops>
+int GradientNormals(const float* dx, const float* dy, float depth, const SNormalsOut& out, int x0,
+                    int x1) {
+  using I = typename Ops::Ints;
+  using F = typename Ops::Floats;
+  const I zero = Ops::Set(0);
+  const F squaredDepth = Ops::SetFloats(depth * depth);
+  const F minusDepth = Ops::SetFloats(-depth);
+  int x = x0;
+  for (; x + Ops::kLanes - 1 <= x1; x += Ops::kLanes) {
+    const F gx = Ops::LoadFloats(dx + x);
+    const F gy = Ops::LoadFloats(dy + x);
+    // Either zero, +0 or -0, alike.
+    const I flat = Ops::And(Ops::Equal(Ops::ShiftLeft(Ops::BitsOf(gx), 1), zero),
+                            Ops::Equal(Ops::ShiftLeft(Ops::BitsOf(gy), 1), zero));
+    const F length = Ops::SqrtFloats(Ops::AddFloats(
+        Ops::AddFloats(Ops::MultiplyFloats(gx, gx), Ops::MultiplyFloats(gy, gy)), squaredDepth));
+    Ops::StoreFloats(out.x + x,
+                     Ops::SelectFloats(flat, Ops::SetFloats(0.0f), Ops::DivideFloats(gx, length)));
+    Ops::StoreFloats(out.y + x,
+                     Ops::SelectFloats(flat, Ops::SetFloats(0.0f), Ops::DivideFloats(gy, length)));
+    Ops::StoreFloats(out.z + x, Ops::SelectFloats(flat, Ops::SetFloats(-1.0f),
+                                                  Ops::DivideFloats(minusDepth, length)));
   }
   return x;
 }
