@@ -14,7 +14,9 @@
 #include "framework/base/JobGroup.h"
 #include "framework/base/Result.h"
 #include "framework/base/RowBands.h"
+#include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/Blur.h"
+#include "framework/imaging/FixedPoint.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/RotatedBounds.h"
@@ -50,7 +52,8 @@ void FreePlanes(CImageBase* (&planes)[4]) {
 int DrawPlaneJob(intptr_t target, intptr_t record) {
   const auto* job = reinterpret_cast<const SStickerDrawJob*>(record);
   return reinterpret_cast<const StickerInstance*>(target)->DrawPlane(
-      job->target, job->sticker, job->planeIndex, job->centre, job->angle, job->drawnSize);
+      job->target, job->sticker, job->planeIndex, job->centre, job->angle, job->drawnSize,
+      job->firstRow, job->endRow);
 }
 
 // A coordinate in 16.16, rounded to nearest. A sticker drawn a
@@ -110,21 +113,49 @@ void NarrowToSource(int64_t value, int64_t step, int side, int* first, int* end)
                                      static_cast<double>(*end)));
 }
 
-// Samples the source under every pixel of the (cleared) target that can
-// see it; the others stay 0.
+// The bilinear sample at a 16.16 position whose four neighbours all lie
+// inside the source, as the navigator's sampler gives it.
+PixelARGB InteriorSample(const CImNav& in, int x, int y) {
+  const PixelARGB* top = in.GetRow(FixedIndex(y)) + FixedIndex(x);
+  const PixelARGB* bottom = in.GetRow(FixedIndex(y) + 1) + FixedIndex(x);
+  return BilinearPixel(top[0], top[1], bottom[0], bottom[1], static_cast<int>(FixedWeight(x)),
+                       static_cast<int>(FixedWeight(y)));
+}
+uint8_t InteriorSample(const CImNav8& in, int x, int y) {
+  const uint8_t* top = in.GetRow(FixedIndex(y)) + FixedIndex(x);
+  const uint8_t* bottom = in.GetRow(FixedIndex(y) + 1) + FixedIndex(x);
+  return static_cast<uint8_t>(
+      BilinearByWeights(top[0], top[1], bottom[0], bottom[1], FixedWeight(x), FixedWeight(y)));
+}
+
+// Samples the source under every pixel of rows first..end (exclusive) of
+// the (cleared) target that can see it; the others stay 0.
 template <class Nav>
-void SamplePlane(Nav& out, const Nav& in, SPlaneSteps steps) {
+void SamplePlane(Nav& out, const Nav& in, SPlaneSteps steps, int firstRow, int endRow) {
   // Outside the int range a sample lies far outside the source anyway.
   const auto inRange = [](int64_t value) { return value > INT32_MIN && value < INT32_MAX; };
-  for (int y = 0; y < out.GetHeight(); ++y, steps.rowU += steps.rowStepU, steps.rowV += steps.rowStepV) {
+  // Positions whose four neighbours lie inside the source.
+  const int64_t innerU = int64_t{steps.sourceWidth - 1} << 16;
+  const int64_t innerV = int64_t{steps.sourceHeight - 1} << 16;
+  const auto interior = [&](int64_t u, int64_t v) {
+    return u >= 0 && u < innerU && v >= 0 && v < innerV;
+  };
+  endRow = std::min(endRow, out.GetHeight());
+  steps.rowU += firstRow * steps.rowStepU;
+  steps.rowV += firstRow * steps.rowStepV;
+  for (int y = firstRow; y < endRow; ++y, steps.rowU += steps.rowStepU, steps.rowV += steps.rowStepV) {
     int first = 0, end = out.GetWidth();
     NarrowToSource(steps.rowU, steps.stepU, steps.sourceWidth, &first, &end);
     NarrowToSource(steps.rowV, steps.stepV, steps.sourceHeight, &first, &end);
     auto* row = out.GetRow(y);
     int64_t u = steps.rowU + first * steps.stepU;
     int64_t v = steps.rowV + first * steps.stepV;
-    for (int x = first; x < end; ++x, u += steps.stepU, v += steps.stepV)
-      if (inRange(u) && inRange(v)) row[x] = in.SampleBilinear(static_cast<int>(u), static_cast<int>(v));
+    for (int x = first; x < end; ++x, u += steps.stepU, v += steps.stepV) {
+      if (interior(u, v))
+        row[x] = InteriorSample(in, static_cast<int>(u), static_cast<int>(v));
+      else if (inRange(u) && inRange(v))
+        row[x] = in.SampleBilinear(static_cast<int>(u), static_cast<int>(v));
+    }
   }
 }
 
@@ -152,26 +183,34 @@ int StickerInstance::DrawGroup(int group, CSticker* sticker, CImageBase* (&plane
       planes[k] = new (std::nothrow) CImage8(size.x, size.y);
     if (!planes[k] || !planes[k]->HasPixels()) return kResultOutOfMemory;
   }
-  const bool jobs = tCJobGroup::IsMultithreaded() && tCJobGroup::GetWorkerCount() >= 2 &&
-                    size.y >= SStickerBands::kLeastPlaneRows && ExistingPlanes(sticker, group) >= 2;
-  if (!jobs) {
+  // Each plane in bands of rows, so that the colour plane, the dearest,
+  // keeps every worker busy too.
+  const int bands = size.y >= SStickerBands::kLeastPlaneRows ? SStickerBands::JobCount(size.y) : 0;
+  if (!bands) {
     for (int k = 0; k < CSticker::kKindsPerGroup; ++k) {
       if (!planes[k]) continue;
       if (const int result = DrawPlane(planes[k], sticker, group * CSticker::kKindsPerGroup + k,
-                                       centre, angle, drawnSize))
+                                       centre, angle, drawnSize, 0, size.y))
         return result;
     }
     return kResultSuccess;
   }
-  if (renderJobs.SetSize(CSticker::kKindsPerGroup) != kResultSuccess) return kResultOutOfMemory;
+  if (renderJobs.SetSize(CSticker::kKindsPerGroup * bands) != kResultSuccess)
+    return kResultOutOfMemory;
+  const int bandRows = (size.y + bands - 1) / bands;
   tCJobGroup jobGroup;
   for (int k = 0; k < CSticker::kKindsPerGroup; ++k) {
     if (!planes[k]) continue;
-    renderJobs[k] = {planes[k], sticker, group * CSticker::kKindsPerGroup + k, centre, angle,
-                     drawnSize};
-    // A plane whose job fails stays transparent.
-    PostBand(jobGroup, DrawPlaneJob, reinterpret_cast<intptr_t>(this),
-             reinterpret_cast<intptr_t>(&renderJobs[k]));
+    for (int band = 0; band < bands; ++band) {
+      const int first = band * bandRows;
+      if (first >= size.y) break;
+      SStickerDrawJob& job = renderJobs[k * bands + band];
+      job = {planes[k], sticker, group * CSticker::kKindsPerGroup + k, centre, angle, drawnSize,
+             first, std::min(size.y, first + bandRows)};
+      // A band whose job fails stays transparent.
+      PostBand(jobGroup, DrawPlaneJob, reinterpret_cast<intptr_t>(this),
+               reinterpret_cast<intptr_t>(&job));
+    }
   }
   jobGroup.WaitAll();
   return kResultSuccess;
@@ -320,7 +359,8 @@ int StickerInstance::RenderFrom(CStickerSheet* sheet, int compress) {
 }
 
 int StickerInstance::DrawPlane(CImageBase* target, CSticker* sticker, int planeIndex,
-                               tCPointF centre, float angle, tCPointF drawnSize) const {
+                               tCPointF centre, float angle, tCPointF drawnSize, int firstRow,
+                               int endRow) const {
   CImageBase* plane = sticker->GetPlane(planeIndex);
   if (!plane) return kResultSuccess;
   const float s = std::max(drawnSize.x / static_cast<float>(plane->GetWidth()),
@@ -353,12 +393,12 @@ int StickerInstance::DrawPlane(CImageBase* target, CSticker* sticker, int planeI
     CImNav8 out(target);
     CImNav8 in(source);
     if (!out.IsValid() || !in.IsValid()) return kResultOutOfMemory;
-    SamplePlane(out, in, steps);
+    SamplePlane(out, in, steps, firstRow, endRow);
     return kResultSuccess;
   }
   CImNav out(target);
   CImNav in(source);
   if (!out.IsValid() || !in.IsValid()) return kResultOutOfMemory;
-  SamplePlane(out, in, steps);
+  SamplePlane(out, in, steps, firstRow, endRow);
   return kResultSuccess;
 }
