@@ -240,18 +240,22 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
       below = height->GetRow(std::clamp(y + 1, 0, last));
       lastColumn = height->GetWidth() - 1;
     }
+    const PixelARGB* colourRow = colour ? colour->GetRow(y) : nullptr;
+    const uint8_t* metalRow = metalMap ? metalMap->GetRow(y) : nullptr;
+    const uint8_t* shineRow = shineMap ? shineMap->GetRow(y) : nullptr;
+    PixelARGB* glowRow = glow ? glow->GetRow((y + top) >> 1) : nullptr;
     const auto inputsAt = [&](int x) {
       SLitInputs in{};
-      in.colour = colour ? colour->GetRow(y)[x] : 0;
+      in.colour = colourRow ? colourRow[x] : 0;
       in.alpha = scaled(in.colour >> 24);
       if (in.alpha && shifts) in.colour = Recolour(in.colour, *record);
-      in.metal = metalMap ? metalMap->GetRow(y)[x] : 0;
-      if (shineMap)
-        in.shine = shineMap->GetRow(y)[x];
-      else if (metalMap)
+      in.metal = metalRow ? metalRow[x] : 0;
+      if (shineRow)
+        in.shine = shineRow[x];
+      else if (metalRow)
         in.shine = in.metal;
       else if (height)
-        in.shine = colour ? static_cast<int>(in.alpha) : 0;
+        in.shine = colourRow ? static_cast<int>(in.alpha) : 0;
       if (height) {
         const int column = std::min(x, lastColumn);
         in.dy = static_cast<float>((above[column] - below[column]) * depth);
@@ -264,9 +268,7 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
       }
       return in;
     };
-    const auto glowAt = [&](int x) {
-      return glow ? glow->GetRow((y + top) >> 1) + ((x + left) >> 1) : nullptr;
-    };
+    const auto glowAt = [&](int x) { return glowRow ? glowRow + ((x + left) >> 1) : nullptr; };
     if (inVectors) {
       for (int x = 0; x < width; ++x) row.Keep(x, inputsAt(x));
       GradientNormalsRow(row.nx.data(), row.ny.data(), kReliefDepth,
