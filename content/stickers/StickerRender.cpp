@@ -64,16 +64,15 @@ int64_t Fixed(double value) {
   return std::llround(std::clamp(value * 65536.0, -kLimit, kLimit));
 }
 
-// The alpha of every pixel of a colour plane into the shadow, m pixels in:
-// set (the first group) or merged over what is there.
-void AddToShadow(CImageBase* colour, CImage16* shadow, int margin, bool merge) {
-  CImNav source(colour);
-  CImNav16 target(shadow);
-  if (!source.IsValid() || !target.IsValid()) return;
-  for (int j = 0; j < source.GetHeight(); ++j) {
-    const PixelARGB* in = source.GetRow(j);
-    uint16_t* out = target.GetRow(j + margin) + margin;
-    for (int i = 0; i < source.GetWidth(); ++i) {
+// The alpha of rows first..end (exclusive) of a colour plane into the
+// shadow's rows under them: set (the first group) or merged over what is
+// there.
+template <bool merge>
+void AlphaIntoShadowRows(CImNav* colour, CImNav16* shadow, int firstRow, int endRow) {
+  for (int j = firstRow; j < endRow; ++j) {
+    const PixelARGB* in = colour->GetRow(j);
+    uint16_t* out = shadow->GetRow(j);
+    for (int i = 0; i < colour->GetWidth(); ++i) {
       const uint32_t a = in[i] >> 24;
       if (!a) continue;
       if (merge) {
@@ -84,6 +83,35 @@ void AddToShadow(CImageBase* colour, CImage16* shadow, int margin, bool merge) {
       }
     }
   }
+}
+
+template <bool merge>
+int AlphaIntoShadowJob(intptr_t, intptr_t record) {
+  const auto* job = reinterpret_cast<const SStickerShadowJob*>(record);
+  AlphaIntoShadowRows<merge>(job->image, job->shadow, job->firstRow, job->endRow);
+  return 0;
+}
+
+// The alpha of every pixel of a colour plane into the shadow, m pixels in,
+// in bands of rows where the render runs in bands: 0 or 5.
+int AddToShadow(CImageBase* colour, CImage16* shadow, int margin, bool merge,
+                tCArray<SStickerShadowJob>& jobs) {
+  CImNav source(colour);
+  if (!source.IsValid()) return kResultSuccess;
+  const tCRect under{margin, margin, margin + source.GetWidth(), margin + source.GetHeight()};
+  CImNav16 target(shadow, &under);
+  if (!target.IsValid()) return kResultSuccess;
+  const int rows = source.GetHeight();
+  const int count = SStickerBands::JobCount(rows);
+  if (!count) {
+    (merge ? AlphaIntoShadowRows<true> : AlphaIntoShadowRows<false>)(&source, &target, 0, rows);
+    return kResultSuccess;
+  }
+  return SStickerBands::Run(jobs, rows, count, 0, false,
+                            merge ? AlphaIntoShadowJob<true> : AlphaIntoShadowJob<false>, 0,
+                            [&](int first, int end) {
+                              return SStickerShadowJob{&source, &target, first, end};
+                            });
 }
 
 // The 16.16 walk of a plane's source under the target's pixels.
@@ -281,7 +309,10 @@ int StickerInstance::RenderFrom(CStickerSheet* sheet, int compress) {
       FreePlanes(planes);
       return kResultOutOfMemory;
     }
-    if (planes[0]) AddToShadow(planes[0], shadow.get(), margin, false);
+    if (planes[0] && AddToShadow(planes[0], shadow.get(), margin, false, shadowJobs)) {
+      FreePlanes(planes);
+      return kResultOutOfMemory;
+    }
   }
 
   delete image;
@@ -321,7 +352,10 @@ int StickerInstance::RenderFrom(CStickerSheet* sheet, int compress) {
     return result;
   }
   if (shadow) {
-    if (planes[0]) AddToShadow(planes[0], shadow.get(), margin, true);
+    if (planes[0] && AddToShadow(planes[0], shadow.get(), margin, true, shadowJobs)) {
+      FreePlanes(planes);
+      return kResultOutOfMemory;
+    }
     BlurImage16(shadow.get(), std::isfinite(params.shadowBlur) ? params.shadowBlur : 0.0f);
   }
   result = ComposePlanes(sticker, &destination, planes, &params, depthFactor,
