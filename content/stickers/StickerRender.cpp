@@ -5,10 +5,12 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "content/stickers/Sticker.h"
 #include "content/stickers/StickerBands.h"
 #include "content/stickers/StickerInstance.h"
+#include "content/stickers/StickerPlaneRows.h"
 #include "content/stickers/StickerSheet.h"
 #include "content/stickers/StickerSheetTable.h"
 #include "framework/base/JobGroup.h"
@@ -21,6 +23,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/RotatedBounds.h"
 #include "framework/imaging/SineTable.h"
+#include "paint/blend/LayerRowKernels.h"
 
 namespace {
 
@@ -156,6 +159,42 @@ uint8_t InteriorSample(const CImNav8& in, int x, int y) {
       BilinearByWeights(top[0], top[1], bottom[0], bottom[1], FixedWeight(x), FixedWeight(y)));
 }
 
+// Where the vector runs of an 8-bit plane may sample: positions whose
+// four neighbours lie inside and whose lower ones are above the last row,
+// in a plane whose byte offsets fit 32 bits; none without AVX2.
+struct SVectorRuns {
+  template <class Nav>
+  SVectorRuns(const Nav& in, const SPlaneSteps& steps)
+      : innerU(int64_t{steps.sourceWidth - 1} << 16),
+        innerV(int64_t{steps.sourceHeight - 2} << 16) {
+    if constexpr (std::is_same_v<Nav, CImNav8>) {
+      pixels = in.GetRow(0);
+      vectors = BestLayerRowKernels() == ELayerRowKernels::kAvx2 && in.GetRowBytes() > 0 &&
+                int64_t{in.GetRowBytes()} * (steps.sourceHeight + 1) < INT32_MAX;
+    }
+  }
+  bool Inside(int64_t u, int64_t v) const { return u >= 0 && u < innerU && v >= 0 && v < innerV; }
+  // How many positions from (u, v) on lie inside, at most `most`: the
+  // inside is convex, so along a row they are one run.
+  int RunInside(int64_t u, int64_t v, const SPlaneSteps& steps, int most) const {
+    if (!Inside(u, v)) return 0;
+    int low = 1;
+    while (low < most) {
+      const int middle = low + (most - low + 1) / 2;
+      if (Inside(u + (middle - 1) * steps.stepU, v + (middle - 1) * steps.stepV))
+        low = middle;
+      else
+        most = middle - 1;
+    }
+    return low;
+  }
+
+  int64_t innerU;
+  int64_t innerV;
+  const uint8_t* pixels = nullptr;
+  bool vectors = false;
+};
+
 // Samples the source under every pixel of rows first..end (exclusive) of
 // the (cleared) target that can see it; the others stay 0.
 template <class Nav>
@@ -168,6 +207,7 @@ void SamplePlane(Nav& out, const Nav& in, SPlaneSteps steps, int firstRow, int e
   const auto interior = [&](int64_t u, int64_t v) {
     return u >= 0 && u < innerU && v >= 0 && v < innerV;
   };
+  const SVectorRuns runs(in, steps);
   endRow = std::min(endRow, out.GetHeight());
   steps.rowU += firstRow * steps.rowStepU;
   steps.rowV += firstRow * steps.rowStepV;
@@ -179,6 +219,18 @@ void SamplePlane(Nav& out, const Nav& in, SPlaneSteps steps, int firstRow, int e
     int64_t u = steps.rowU + first * steps.stepU;
     int64_t v = steps.rowV + first * steps.stepV;
     for (int x = first; x < end; ++x, u += steps.stepU, v += steps.stepV) {
+      if constexpr (std::is_same_v<Nav, CImNav8>) {
+        // The run that lies inside, eight at a time in vector registers.
+        const int inside = runs.vectors && end - x >= 8 ? runs.RunInside(u, v, steps, end - x) : 0;
+        if (inside >= 8) {
+          const int made = SampleInteriorRun8Avx2(runs.pixels, in.GetRowBytes(), u, v,
+                                                  steps.stepU, steps.stepV, row + x, inside);
+          x += made - 1;
+          u += (made - 1) * steps.stepU;
+          v += (made - 1) * steps.stepV;
+          continue;
+        }
+      }
       if (interior(u, v))
         row[x] = InteriorSample(in, static_cast<int>(u), static_cast<int>(v));
       else if (inRange(u) && inRange(v))
