@@ -211,7 +211,8 @@ void SamplePlane(Nav& out, const Nav& in, SPlaneSteps steps, int firstRow, int e
   endRow = std::min(endRow, out.GetHeight());
   steps.rowU += firstRow * steps.rowStepU;
   steps.rowV += firstRow * steps.rowStepV;
-  for (int y = firstRow; y < endRow; ++y, steps.rowU += steps.rowStepU, steps.rowV += steps.rowStepV) {
+  for (int y = firstRow; y < endRow;
+       ++y, steps.rowU += steps.rowStepU, steps.rowV += steps.rowStepV) {
     int first = 0, end = out.GetWidth();
     NarrowToSource(steps.rowU, steps.stepU, steps.sourceWidth, &first, &end);
     NarrowToSource(steps.rowV, steps.stepV, steps.sourceHeight, &first, &end);

@@ -217,8 +217,9 @@ SPaintLightSums SumPaintLightsAlpha(const tCArray<SRenderLight>& lights, const S
 PixelARGB ApplyPaintLightingAlpha(const tCArray<SRenderLight>& lights, const SVec3& normal,
                                   PixelARGB colour, const CImNav8* reflection, uint32_t gloss,
                                   uint32_t metal, PixelARGB* glow) {
-  return LitColourAlpha(colour,
-                        SumPaintLightsAlpha(lights, normal, colour, reflection, gloss, metal, glow));
+  const SPaintLightSums sums =
+      SumPaintLightsAlpha(lights, normal, colour, reflection, gloss, metal, glow);
+  return LitColourAlpha(colour, sums);
 }
 
 PixelARGB LitColourAlpha(PixelARGB colour, const SPaintLightSums& sums) {
