@@ -56,36 +56,6 @@ struct SLitInputs {
 // surface.
 constexpr float kReliefDepth = 112680.0f;
 
-// A row's inputs and its colours under the lights, one array each, for
-// the vector steps.
-struct SLitRowScratch {
-  explicit SLitRowScratch(int width)
-      : colours(width), attributes(width), nx(width), ny(width), nz(width), lit(width) {}
-
-  // The gradient goes where the normal will be.
-  void Keep(int x, const SLitInputs& in) {
-    colours[x] = in.colour;
-    attributes[x] = static_cast<uint32_t>(in.shine) << 16 | static_cast<uint32_t>(in.metal);
-    nx[x] = in.dx;
-    ny[x] = in.dy;
-  }
-  SLitInputs InputsAt(int x) const {
-    return {colours[x], 0, static_cast<int>(attributes[x] >> 16),
-            static_cast<int>(attributes[x] & 0xFFu)};
-  }
-  SVec3 NormalAt(int x) const { return {nx[x], ny[x], nz[x]}; }
-  // Only shiny metal writes its glow pixel.
-  bool Sparkles(int x) const {
-    return (attributes[x] >> 16) > 253 && (attributes[x] & 0xFFu) == 255;
-  }
-  SNormalRow Normals() const { return {nx.data(), ny.data(), nz.data()}; }
-
-  std::vector<PixelARGB> colours;
-  std::vector<uint32_t> attributes;
-  std::vector<float> nx, ny, nz;
-  std::vector<PixelARGB> lit;
-};
-
 PixelARGB Recolour(PixelARGB colour, const SStickerParams& p) {
   float h = 0, l = 0, s = 0;
   RgbToHsl(Channel(colour, 16) / 255.0f, Channel(colour, 8) / 255.0f, Channel(colour, 0) / 255.0f,
@@ -112,6 +82,54 @@ PixelARGB Recolour(PixelARGB colour, const SStickerParams& p) {
   }
   return (colour & 0xFF000000u) | (r << 16) | (g << 8) | b;
 }
+
+// A row's inputs and its colours under the lights, one array each, for
+// the vector steps.
+struct SLitRowScratch {
+  explicit SLitRowScratch(int width)
+      : colours(width), attributes(width), nx(width), ny(width), nz(width), lit(width) {}
+
+  // A row's colours, recoloured where they show, and its shine and metal,
+  // a whole plane row at a time (the gradients go where the normals will).
+  void KeepRow(const PixelARGB* colour, const uint8_t* shine, const uint8_t* metal,
+               bool withHeight, bool shifts, const SAlphaTable& scaled,
+               const SStickerParams& record) {
+    const int width = static_cast<int>(colours.size());
+    if (colour)
+      std::copy_n(colour, width, colours.begin());
+    else
+      std::fill(colours.begin(), colours.end(), PixelARGB{0});
+    if (shifts)
+      for (PixelARGB& c : colours)
+        if (scaled(c >> 24)) c = Recolour(c, record);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t m = metal ? metal[x] : 0u;
+      uint32_t s = 0;
+      if (shine)
+        s = shine[x];
+      else if (metal)
+        s = m;
+      else if (withHeight && colour)
+        s = scaled(colours[x] >> 24);
+      attributes[x] = s << 16 | m;
+    }
+  }
+  SLitInputs InputsAt(int x) const {
+    return {colours[x], 0, static_cast<int>(attributes[x] >> 16),
+            static_cast<int>(attributes[x] & 0xFFu)};
+  }
+  SVec3 NormalAt(int x) const { return {nx[x], ny[x], nz[x]}; }
+  // Only shiny metal writes its glow pixel.
+  bool Sparkles(int x) const {
+    return (attributes[x] >> 16) > 253 && (attributes[x] & 0xFFu) == 255;
+  }
+  SNormalRow Normals() const { return {nx.data(), ny.data(), nz.data()}; }
+
+  std::vector<PixelARGB> colours;
+  std::vector<uint32_t> attributes;
+  std::vector<float> nx, ny, nz;
+  std::vector<PixelARGB> lit;
+};
 
 // The straight-alpha over blend of both composers.
 void BlendOver(PixelARGB* destination, PixelARGB source) {
@@ -270,7 +288,29 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
     };
     const auto glowAt = [&](int x) { return glowRow ? glowRow + ((x + left) >> 1) : nullptr; };
     if (inVectors) {
-      for (int x = 0; x < width; ++x) row.Keep(x, inputsAt(x));
+      row.KeepRow(colourRow, shineRow, metalRow, height != nullptr, shifts, scaled, *record);
+      if (height) {
+        // Columns with both neighbours in the plane need no clamping.
+        const int inner = std::min(width, lastColumn);
+        for (int x = 1; x < inner; ++x) {
+          row.nx[x] = static_cast<float>((here[x - 1] - here[x + 1]) * depth);
+          row.ny[x] = static_cast<float>((above[x] - below[x]) * depth);
+        }
+        for (int x = 0; x < width; x = x == 0 && inner > 1 ? inner : x + 1) {
+          const SLitInputs edge = inputsAt(x);
+          row.nx[x] = edge.dx;
+          row.ny[x] = edge.dy;
+        }
+        if (reflection) {
+          for (int x = 1; x < inner; ++x) {
+            row.nx[x] -= (static_cast<float>(x) - halfWidth) * domeX;
+            row.ny[x] -= (static_cast<float>(y) - halfHeight) * domeY;
+          }
+        }
+      } else {
+        std::fill(row.nx.begin(), row.nx.end(), 0.0f);
+        std::fill(row.ny.begin(), row.ny.end(), 0.0f);
+      }
       GradientNormalsRow(row.nx.data(), row.ny.data(), kReliefDepth,
                          {row.nx.data(), row.ny.data(), row.nz.data()}, 0, width - 1,
                          renderer.rowKernels);
