@@ -85,7 +85,8 @@ typename Ops::Ints ReflectChannel(typename Ops::Ints r, typename Ops::Ints m,
 
 // SpillChannels, lane by lane.
 template <class Ops>
-void Spill(typename Ops::Ints& r, typename Ops::Ints& g, typename Ops::Ints& b, int32_t bound) {
+[[gnu::always_inline]] inline void Spill(typename Ops::Ints& r, typename Ops::Ints& g,
+                                         typename Ops::Ints& b, int32_t bound) {
   using I = typename Ops::Ints;
   const I limit = Ops::Set(bound);
   const I zero = Ops::Set(0);
@@ -126,10 +127,10 @@ struct SLaneSums {
 };
 
 template <class Ops>
-SLaneSums<Ops> SumLanes(const tCArray<SRenderLight>& lights, const CImNav8* reflection,
-                        typename Ops::Floats nx, typename Ops::Floats ny, typename Ops::Floats nz,
-                        typename Ops::Ints gloss, typename Ops::Ints metal,
-                        const typename Ops::Ints (&channels)[3]) {
+[[gnu::always_inline]] inline SLaneSums<Ops> SumLanes(
+    const tCArray<SRenderLight>& lights, const CImNav8* reflection, typename Ops::Floats nx,
+    typename Ops::Floats ny, typename Ops::Floats nz, typename Ops::Ints gloss,
+    typename Ops::Ints metal, const typename Ops::Ints (&channels)[3]) {
   using I = typename Ops::Ints;
   using F = typename Ops::Floats;
   const I zero = Ops::Set(0);
@@ -242,7 +243,8 @@ int LightRow(const tCArray<SRenderLight>& lights, const SNormalRow& normals,
 
 // LerpChannel of every lane, a toward b by w (0..256).
 template <class Ops>
-typename Ops::Ints Lerp(typename Ops::Ints a, typename Ops::Ints b, typename Ops::Ints w) {
+[[gnu::always_inline]] inline typename Ops::Ints Lerp(typename Ops::Ints a, typename Ops::Ints b,
+                                                      typename Ops::Ints w) {
   using I = typename Ops::Ints;
   const I rounding = Ops::Set(127);
   const I up = Ops::Greater(b, a);
@@ -255,8 +257,10 @@ typename Ops::Ints Lerp(typename Ops::Ints a, typename Ops::Ints b, typename Ops
 // over an opaque or clear colour; lanes of the general blend are left to
 // the scalar form: their bits in *general.
 template <class Ops>
-typename Ops::Ints LitLanes(typename Ops::Ints alpha, const typename Ops::Ints (&channels)[3],
-                            const SLaneSums<Ops>& sums, int* general) {
+[[gnu::always_inline]] inline typename Ops::Ints LitLanes(typename Ops::Ints alpha,
+                                                          const typename Ops::Ints (&channels)[3],
+                                                          const SLaneSums<Ops>& sums,
+                                                          int* general) {
   using I = typename Ops::Ints;
   const I zero = Ops::Set(0);
   const I full = Ops::Set(255);
