@@ -159,19 +159,17 @@ uint8_t InteriorSample(const CImNav8& in, int x, int y) {
       BilinearByWeights(top[0], top[1], bottom[0], bottom[1], FixedWeight(x), FixedWeight(y)));
 }
 
-// Where the vector runs of an 8-bit plane may sample: positions whose
-// four neighbours lie inside and whose lower ones are above the last row,
-// in a plane whose byte offsets fit 32 bits; none without AVX2.
+// Where the vector runs of a plane may sample: positions whose four
+// neighbours lie inside and whose lower ones are above the last row, in a
+// plane whose byte offsets fit 32 bits; none without AVX2.
+template <class Element>
 struct SVectorRuns {
-  template <class Nav>
-  SVectorRuns(const Nav& in, const SPlaneSteps& steps)
+  SVectorRuns(const CImNavT<Element>& in, const SPlaneSteps& steps)
       : innerU(int64_t{steps.sourceWidth - 1} << 16),
         innerV(int64_t{steps.sourceHeight - 2} << 16) {
-    if constexpr (std::is_same_v<Nav, CImNav8>) {
-      pixels = in.GetRow(0);
-      vectors = BestLayerRowKernels() == ELayerRowKernels::kAvx2 && in.GetRowBytes() > 0 &&
-                int64_t{in.GetRowBytes()} * (steps.sourceHeight + 1) < INT32_MAX;
-    }
+    pixels = in.GetRow(0);
+    vectors = BestLayerRowKernels() == ELayerRowKernels::kAvx2 && in.GetRowBytes() > 0 &&
+              int64_t{in.GetRowBytes()} * (steps.sourceHeight + 1) < INT32_MAX;
   }
   bool Inside(int64_t u, int64_t v) const { return u >= 0 && u < innerU && v >= 0 && v < innerV; }
   // How many positions from (u, v) on lie inside, at most `most`: the
@@ -191,9 +189,18 @@ struct SVectorRuns {
 
   int64_t innerU;
   int64_t innerV;
-  const uint8_t* pixels = nullptr;
+  const Element* pixels = nullptr;
   bool vectors = false;
 };
+
+int SampleInteriorRun(const uint8_t* pixels, ptrdiff_t rowBytes, int64_t u, int64_t v,
+                      int64_t stepU, int64_t stepV, uint8_t* out, int count) {
+  return SampleInteriorRun8Avx2(pixels, rowBytes, u, v, stepU, stepV, out, count);
+}
+int SampleInteriorRun(const PixelARGB* pixels, ptrdiff_t rowBytes, int64_t u, int64_t v,
+                      int64_t stepU, int64_t stepV, PixelARGB* out, int count) {
+  return SampleInteriorRun32Avx2(pixels, rowBytes, u, v, stepU, stepV, out, count);
+}
 
 // Samples the source under every pixel of rows first..end (exclusive) of
 // the (cleared) target that can see it; the others stay 0.
@@ -207,7 +214,8 @@ void SamplePlane(Nav& out, const Nav& in, SPlaneSteps steps, int firstRow, int e
   const auto interior = [&](int64_t u, int64_t v) {
     return u >= 0 && u < innerU && v >= 0 && v < innerV;
   };
-  const SVectorRuns runs(in, steps);
+  using Element = std::remove_pointer_t<decltype(in.GetRow(0))>;
+  const SVectorRuns<Element> runs(in, steps);
   endRow = std::min(endRow, out.GetHeight());
   steps.rowU += firstRow * steps.rowStepU;
   steps.rowV += firstRow * steps.rowStepV;
@@ -220,17 +228,15 @@ void SamplePlane(Nav& out, const Nav& in, SPlaneSteps steps, int firstRow, int e
     int64_t u = steps.rowU + first * steps.stepU;
     int64_t v = steps.rowV + first * steps.stepV;
     for (int x = first; x < end; ++x, u += steps.stepU, v += steps.stepV) {
-      if constexpr (std::is_same_v<Nav, CImNav8>) {
-        // The run that lies inside, eight at a time in vector registers.
-        const int inside = runs.vectors && end - x >= 8 ? runs.RunInside(u, v, steps, end - x) : 0;
-        if (inside >= 8) {
-          const int made = SampleInteriorRun8Avx2(runs.pixels, in.GetRowBytes(), u, v,
-                                                  steps.stepU, steps.stepV, row + x, inside);
-          x += made - 1;
-          u += (made - 1) * steps.stepU;
-          v += (made - 1) * steps.stepV;
-          continue;
-        }
+      // The run that lies inside, eight at a time in vector registers.
+      const int inside = runs.vectors && end - x >= 8 ? runs.RunInside(u, v, steps, end - x) : 0;
+      if (inside >= 8) {
+        const int made = SampleInteriorRun(runs.pixels, in.GetRowBytes(), u, v, steps.stepU,
+                                           steps.stepV, row + x, inside);
+        x += made - 1;
+        u += (made - 1) * steps.stepU;
+        v += (made - 1) * steps.stepV;
+        continue;
       }
       if (interior(u, v))
         row[x] = InteriorSample(in, static_cast<int>(u), static_cast<int>(v));
