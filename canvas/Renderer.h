@@ -138,6 +138,7 @@ class CTN3Renderer : public tCCmdTarget {
   int SetReflectionMap(CImage8* map, int owned);
   CImage8* GetReflectionMap() const { return reflectionMap; }
   tCArray<SRenderLight>& GetLights() { return lights; }
+  const tCArray<SRenderLight>& GetLights() const { return lights; }
 
   // Composes every row (whole 1) or the canvas's dirty spans (0) into the
   // target, the canvas's display image. paper 1 lays the paper at full

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "canvas/Renderer.h"
 #include "content/stickers/Sticker.h"
@@ -15,6 +16,8 @@
 #include "framework/imaging/ColourSpace.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "paint/light/PaintLight.h"
+#include "paint/light/PaintLightRow.h"
 
 namespace {
 
@@ -37,15 +40,21 @@ struct SAlphaTable {
   uint8_t scaled[256];
 };
 
-// What one lit pixel was made of, so that a run of equal inputs (the clear
-// corners of a turned sticker, flat areas) is lit once.
+// What one pixel of the lit composer is lit from.
 struct SLitInputs {
   PixelARGB colour;
+  // The colour's alpha scaled by the opacity.
+  uint32_t alpha;
   int shine;
   int metal;
-  float nx, ny, nz;
-  bool operator==(const SLitInputs&) const = default;
+  // The height gradient.
+  float dx = 0.0f;
+  float dy = 0.0f;
 };
+
+// The depth of the relief against which the height gradient tilts the
+// surface.
+constexpr float kReliefDepth = 112680.0f;
 
 PixelARGB Recolour(PixelARGB colour, const SStickerParams& p) {
   float h = 0, l = 0, s = 0;
@@ -73,6 +82,54 @@ PixelARGB Recolour(PixelARGB colour, const SStickerParams& p) {
   }
   return (colour & 0xFF000000u) | (r << 16) | (g << 8) | b;
 }
+
+// A row's inputs and its colours under the lights, one array each, for
+// the vector steps.
+struct SLitRowScratch {
+  explicit SLitRowScratch(int width)
+      : colours(width), attributes(width), nx(width), ny(width), nz(width), lit(width) {}
+
+  // A row's colours, recoloured where they show, and its shine and metal,
+  // a whole plane row at a time (the gradients go where the normals will).
+  void KeepRow(const PixelARGB* colour, const uint8_t* shine, const uint8_t* metal,
+               bool withHeight, bool shifts, const SAlphaTable& scaled,
+               const SStickerParams& record) {
+    const int width = static_cast<int>(colours.size());
+    if (colour)
+      std::copy_n(colour, width, colours.begin());
+    else
+      std::fill(colours.begin(), colours.end(), PixelARGB{0});
+    if (shifts)
+      for (PixelARGB& c : colours)
+        if (scaled(c >> 24)) c = Recolour(c, record);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t m = metal ? metal[x] : 0u;
+      uint32_t s = 0;
+      if (shine)
+        s = shine[x];
+      else if (metal)
+        s = m;
+      else if (withHeight && colour)
+        s = scaled(colours[x] >> 24);
+      attributes[x] = s << 16 | m;
+    }
+  }
+  SLitInputs InputsAt(int x) const {
+    return {colours[x], 0, static_cast<int>(attributes[x] >> 16),
+            static_cast<int>(attributes[x] & 0xFFu)};
+  }
+  SVec3 NormalAt(int x) const { return {nx[x], ny[x], nz[x]}; }
+  // Only shiny metal writes its glow pixel.
+  bool Sparkles(int x) const {
+    return (attributes[x] >> 16) > 253 && (attributes[x] & 0xFFu) == 255;
+  }
+  SNormalRow Normals() const { return {nx.data(), ny.data(), nz.data()}; }
+
+  std::vector<PixelARGB> colours;
+  std::vector<uint32_t> attributes;
+  std::vector<float> nx, ny, nz;
+  std::vector<PixelARGB> lit;
+};
 
 // The straight-alpha over blend of both composers.
 void BlendOver(PixelARGB* destination, PixelARGB source) {
@@ -181,6 +238,12 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
   const float halfHeight = static_cast<float>(std::max(1, image->GetHeight() / 2));
   const float domeX = -240000.0f / halfWidth / 87.0f;
   const float domeY = -240000.0f / halfHeight / 87.0f;
+  // A row is lit in vector registers where the lights and the map allow;
+  // pixels that sparkle are lit again one by one, in column order.
+  const bool inVectors = renderer.rowKernels != ELayerRowKernels::kReference &&
+                         LightsFitRowSteps(renderer.GetLights()) &&
+                         (!reflection || MapFitsRowSteps(reflection.get()));
+  SLitRowScratch row(inVectors ? width : 0);
   for (int y = firstRow; y < endRow; ++y) {
     PixelARGB* out = destination->GetRow(y);
     // The height rows around this one, clamped to the plane's edges.
@@ -195,46 +258,78 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
       below = height->GetRow(std::clamp(y + 1, 0, last));
       lastColumn = height->GetWidth() - 1;
     }
-    SLitInputs last{};
-    PixelARGB lastLit = 0;
-    bool haveLast = false;
-    for (int x = 0; x < width; ++x) {
-      PixelARGB c = colour ? colour->GetRow(y)[x] : 0;
-      const uint32_t a = scaled(c >> 24);
-      if (a && shifts) c = Recolour(c, *record);
-      const int metal = metalMap ? metalMap->GetRow(y)[x] : 0;
-      int shine = 0;
-      if (shineMap)
-        shine = shineMap->GetRow(y)[x];
-      else if (metalMap)
-        shine = metal;
+    const PixelARGB* colourRow = colour ? colour->GetRow(y) : nullptr;
+    const uint8_t* metalRow = metalMap ? metalMap->GetRow(y) : nullptr;
+    const uint8_t* shineRow = shineMap ? shineMap->GetRow(y) : nullptr;
+    PixelARGB* glowRow = glow ? glow->GetRow((y + top) >> 1) : nullptr;
+    const auto inputsAt = [&](int x) {
+      SLitInputs in{};
+      in.colour = colourRow ? colourRow[x] : 0;
+      in.alpha = scaled(in.colour >> 24);
+      if (in.alpha && shifts) in.colour = Recolour(in.colour, *record);
+      in.metal = metalRow ? metalRow[x] : 0;
+      if (shineRow)
+        in.shine = shineRow[x];
+      else if (metalRow)
+        in.shine = in.metal;
       else if (height)
-        shine = colour ? static_cast<int>(a) : 0;
-      SVec3 normal{0.0f, 0.0f, -1.0f};
+        in.shine = colourRow ? static_cast<int>(in.alpha) : 0;
       if (height) {
         const int column = std::min(x, lastColumn);
-        float dy = static_cast<float>((above[column] - below[column]) * depth);
-        float dx = static_cast<float>((here[std::max(0, column - 1)] - here[std::min(column + 1, lastColumn)]) * depth);
+        in.dy = static_cast<float>((above[column] - below[column]) * depth);
+        in.dx = static_cast<float>(
+            (here[std::max(0, column - 1)] - here[std::min(column + 1, lastColumn)]) * depth);
         if (reflection) {
-          dx -= (static_cast<float>(x) - halfWidth) * domeX;
-          dy -= (static_cast<float>(y) - halfHeight) * domeY;
-        }
-        if (dx != 0.0f || dy != 0.0f) {
-          const float length = std::sqrt(dx * dx + dy * dy + 112680.0f * 112680.0f);
-          normal = {dx / length, dy / length, -112680.0f / length};
+          in.dx -= (static_cast<float>(x) - halfWidth) * domeX;
+          in.dy -= (static_cast<float>(y) - halfHeight) * domeY;
         }
       }
-      PixelARGB* glowPixel = glow ? glow->GetRow((y + top) >> 1) + ((x + left) >> 1) : nullptr;
-      // Only shiny metal writes the glow pixel, so only it is lit every time.
-      const bool sparkles = glowPixel && shine > 253 && metal == 255;
-      const SLitInputs inputs{c, shine, metal, normal.x, normal.y, normal.z};
-      if (sparkles || !haveLast || !(inputs == last)) {
-        lastLit = renderer.ShadeStickerPixel(normal, c, reflection.get(), shine, metal + 1,
-                                             glowPixel);
-        last = inputs;
-        haveLast = !sparkles;
+      return in;
+    };
+    const auto glowAt = [&](int x) { return glowRow ? glowRow + ((x + left) >> 1) : nullptr; };
+    if (inVectors) {
+      row.KeepRow(colourRow, shineRow, metalRow, height != nullptr, shifts, scaled, *record);
+      if (height) {
+        // Columns with both neighbours in the plane need no clamping.
+        const int inner = std::min(width, lastColumn);
+        for (int x = 1; x < inner; ++x) {
+          row.nx[x] = static_cast<float>((here[x - 1] - here[x + 1]) * depth);
+          row.ny[x] = static_cast<float>((above[x] - below[x]) * depth);
+        }
+        for (int x = 0; x < width; x = x == 0 && inner > 1 ? inner : x + 1) {
+          const SLitInputs edge = inputsAt(x);
+          row.nx[x] = edge.dx;
+          row.ny[x] = edge.dy;
+        }
+        if (reflection) {
+          for (int x = 1; x < inner; ++x) {
+            row.nx[x] -= (static_cast<float>(x) - halfWidth) * domeX;
+            row.ny[x] -= (static_cast<float>(y) - halfHeight) * domeY;
+          }
+        }
+      } else {
+        std::fill(row.nx.begin(), row.nx.end(), 0.0f);
+        std::fill(row.ny.begin(), row.ny.end(), 0.0f);
       }
-      const PixelARGB lit = lastLit;
+      GradientNormalsRow(row.nx.data(), row.ny.data(), kReliefDepth,
+                         {row.nx.data(), row.ny.data(), row.nz.data()}, 0, width - 1,
+                         renderer.rowKernels);
+      ApplyPaintLightingAlphaRow(renderer.GetLights(), row.Normals(), row.attributes.data(),
+                                 row.colours.data(), 0, width - 1, reflection.get(),
+                                 row.lit.data(), renderer.rowKernels);
+    }
+    for (int x = 0; x < width; ++x) {
+      PixelARGB* glowPixel = glowAt(x);
+      PixelARGB lit;
+      if (inVectors && !(glowPixel && row.Sparkles(x))) {
+        lit = row.lit[x];
+      } else {
+        const SLitInputs in = inVectors ? row.InputsAt(x) : inputsAt(x);
+        const SVec3 normal =
+            inVectors ? row.NormalAt(x) : GradientNormal(in.dx, in.dy, kReliefDepth);
+        lit = renderer.ShadeStickerPixel(normal, in.colour, reflection.get(), in.shine,
+                                         in.metal + 1, glowPixel);
+      }
       const uint32_t alpha = scaled(lit >> 24);
       BlendOver(out + x, (alpha << 24) | (lit & 0xFFFFFFu));
     }

@@ -24,6 +24,8 @@ struct SStickerDrawJob {
   tCPointF centre;
   float angle = 0.0f;
   tCPointF drawnSize;
+  int firstRow = 0;
+  int endRow = 0;
 };
 struct SStickerColourJob {
   CImNav* destination = nullptr;
@@ -103,9 +105,10 @@ struct StickerInstance {
   int RenderFrom(CStickerSheet* sheet, int compress);
 
   // The parts of a render, public for its jobs. DrawPlane's target is a
-  // fresh (cleared) plane image: pixels that see no source stay as they are.
+  // fresh (cleared) plane image: pixels of its rows firstRow..endRow
+  // (exclusive) that see no source stay as they are.
   int DrawPlane(CImageBase* target, CSticker* sticker, int planeIndex, tCPointF centre,
-                float angle, tCPointF drawnSize) const;
+                float angle, tCPointF drawnSize, int firstRow, int endRow) const;
   int ComposePlanes(CSticker* sticker, CImNav* destination, CImageBase** planes,
                     const SStickerParams* record, float depthFactor, CImNav* glow);
   static void ComposeColourRows(CImNav* destination, CImNav* colour, int firstRow, int endRow,

@@ -5,20 +5,25 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "content/stickers/Sticker.h"
 #include "content/stickers/StickerBands.h"
 #include "content/stickers/StickerInstance.h"
+#include "content/stickers/StickerPlaneRows.h"
 #include "content/stickers/StickerSheet.h"
 #include "content/stickers/StickerSheetTable.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/Result.h"
 #include "framework/base/RowBands.h"
+#include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/Blur.h"
+#include "framework/imaging/FixedPoint.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/RotatedBounds.h"
 #include "framework/imaging/SineTable.h"
+#include "paint/blend/LayerRowKernels.h"
 
 namespace {
 
@@ -50,7 +55,8 @@ void FreePlanes(CImageBase* (&planes)[4]) {
 int DrawPlaneJob(intptr_t target, intptr_t record) {
   const auto* job = reinterpret_cast<const SStickerDrawJob*>(record);
   return reinterpret_cast<const StickerInstance*>(target)->DrawPlane(
-      job->target, job->sticker, job->planeIndex, job->centre, job->angle, job->drawnSize);
+      job->target, job->sticker, job->planeIndex, job->centre, job->angle, job->drawnSize,
+      job->firstRow, job->endRow);
 }
 
 // A coordinate in 16.16, rounded to nearest. A sticker drawn a
@@ -61,16 +67,15 @@ int64_t Fixed(double value) {
   return std::llround(std::clamp(value * 65536.0, -kLimit, kLimit));
 }
 
-// The alpha of every pixel of a colour plane into the shadow, m pixels in:
-// set (the first group) or merged over what is there.
-void AddToShadow(CImageBase* colour, CImage16* shadow, int margin, bool merge) {
-  CImNav source(colour);
-  CImNav16 target(shadow);
-  if (!source.IsValid() || !target.IsValid()) return;
-  for (int j = 0; j < source.GetHeight(); ++j) {
-    const PixelARGB* in = source.GetRow(j);
-    uint16_t* out = target.GetRow(j + margin) + margin;
-    for (int i = 0; i < source.GetWidth(); ++i) {
+// The alpha of rows first..end (exclusive) of a colour plane into the
+// shadow's rows under them: set (the first group) or merged over what is
+// there.
+template <bool merge>
+void AlphaIntoShadowRows(CImNav* colour, CImNav16* shadow, int firstRow, int endRow) {
+  for (int j = firstRow; j < endRow; ++j) {
+    const PixelARGB* in = colour->GetRow(j);
+    uint16_t* out = shadow->GetRow(j);
+    for (int i = 0; i < colour->GetWidth(); ++i) {
       const uint32_t a = in[i] >> 24;
       if (!a) continue;
       if (merge) {
@@ -81,6 +86,35 @@ void AddToShadow(CImageBase* colour, CImage16* shadow, int margin, bool merge) {
       }
     }
   }
+}
+
+template <bool merge>
+int AlphaIntoShadowJob(intptr_t, intptr_t record) {
+  const auto* job = reinterpret_cast<const SStickerShadowJob*>(record);
+  AlphaIntoShadowRows<merge>(job->image, job->shadow, job->firstRow, job->endRow);
+  return 0;
+}
+
+// The alpha of every pixel of a colour plane into the shadow, m pixels in,
+// in bands of rows where the render runs in bands: 0 or 5.
+int AddToShadow(CImageBase* colour, CImage16* shadow, int margin, bool merge,
+                tCArray<SStickerShadowJob>& jobs) {
+  CImNav source(colour);
+  if (!source.IsValid()) return kResultSuccess;
+  const tCRect under{margin, margin, margin + source.GetWidth(), margin + source.GetHeight()};
+  CImNav16 target(shadow, &under);
+  if (!target.IsValid()) return kResultSuccess;
+  const int rows = source.GetHeight();
+  const int count = SStickerBands::JobCount(rows);
+  if (!count) {
+    (merge ? AlphaIntoShadowRows<true> : AlphaIntoShadowRows<false>)(&source, &target, 0, rows);
+    return kResultSuccess;
+  }
+  return SStickerBands::Run(jobs, rows, count, 0, false,
+                            merge ? AlphaIntoShadowJob<true> : AlphaIntoShadowJob<false>, 0,
+                            [&](int first, int end) {
+                              return SStickerShadowJob{&source, &target, first, end};
+                            });
 }
 
 // The 16.16 walk of a plane's source under the target's pixels.
@@ -110,21 +144,105 @@ void NarrowToSource(int64_t value, int64_t step, int side, int* first, int* end)
                                      static_cast<double>(*end)));
 }
 
-// Samples the source under every pixel of the (cleared) target that can
-// see it; the others stay 0.
+// The bilinear sample at a 16.16 position whose four neighbours all lie
+// inside the source, as the navigator's sampler gives it.
+PixelARGB InteriorSample(const CImNav& in, int x, int y) {
+  const PixelARGB* top = in.GetRow(FixedIndex(y)) + FixedIndex(x);
+  const PixelARGB* bottom = in.GetRow(FixedIndex(y) + 1) + FixedIndex(x);
+  return BilinearPixel(top[0], top[1], bottom[0], bottom[1], static_cast<int>(FixedWeight(x)),
+                       static_cast<int>(FixedWeight(y)));
+}
+uint8_t InteriorSample(const CImNav8& in, int x, int y) {
+  const uint8_t* top = in.GetRow(FixedIndex(y)) + FixedIndex(x);
+  const uint8_t* bottom = in.GetRow(FixedIndex(y) + 1) + FixedIndex(x);
+  return static_cast<uint8_t>(
+      BilinearByWeights(top[0], top[1], bottom[0], bottom[1], FixedWeight(x), FixedWeight(y)));
+}
+
+// Where the vector runs of a plane may sample: positions whose four
+// neighbours lie inside and whose lower ones are above the last row, in a
+// plane whose byte offsets fit 32 bits; none without AVX2.
+template <class Element>
+struct SVectorRuns {
+  SVectorRuns(const CImNavT<Element>& in, const SPlaneSteps& steps)
+      : innerU(int64_t{steps.sourceWidth - 1} << 16),
+        innerV(int64_t{steps.sourceHeight - 2} << 16) {
+    pixels = in.GetRow(0);
+    vectors = BestLayerRowKernels() == ELayerRowKernels::kAvx2 && in.GetRowBytes() > 0 &&
+              int64_t{in.GetRowBytes()} * (steps.sourceHeight + 1) < INT32_MAX;
+  }
+  bool Inside(int64_t u, int64_t v) const { return u >= 0 && u < innerU && v >= 0 && v < innerV; }
+  // How many positions from (u, v) on lie inside, at most `most`: the
+  // inside is convex, so along a row they are one run.
+  int RunInside(int64_t u, int64_t v, const SPlaneSteps& steps, int most) const {
+    if (!Inside(u, v)) return 0;
+    int low = 1;
+    while (low < most) {
+      const int middle = low + (most - low + 1) / 2;
+      if (Inside(u + (middle - 1) * steps.stepU, v + (middle - 1) * steps.stepV))
+        low = middle;
+      else
+        most = middle - 1;
+    }
+    return low;
+  }
+
+  int64_t innerU;
+  int64_t innerV;
+  const Element* pixels = nullptr;
+  bool vectors = false;
+};
+
+int SampleInteriorRun(const uint8_t* pixels, ptrdiff_t rowBytes, int64_t u, int64_t v,
+                      int64_t stepU, int64_t stepV, uint8_t* out, int count) {
+  return SampleInteriorRun8Avx2(pixels, rowBytes, u, v, stepU, stepV, out, count);
+}
+int SampleInteriorRun(const PixelARGB* pixels, ptrdiff_t rowBytes, int64_t u, int64_t v,
+                      int64_t stepU, int64_t stepV, PixelARGB* out, int count) {
+  return SampleInteriorRun32Avx2(pixels, rowBytes, u, v, stepU, stepV, out, count);
+}
+
+// Samples the source under every pixel of rows first..end (exclusive) of
+// the (cleared) target that can see it; the others stay 0.
 template <class Nav>
-void SamplePlane(Nav& out, const Nav& in, SPlaneSteps steps) {
+void SamplePlane(Nav& out, const Nav& in, SPlaneSteps steps, int firstRow, int endRow) {
   // Outside the int range a sample lies far outside the source anyway.
   const auto inRange = [](int64_t value) { return value > INT32_MIN && value < INT32_MAX; };
-  for (int y = 0; y < out.GetHeight(); ++y, steps.rowU += steps.rowStepU, steps.rowV += steps.rowStepV) {
+  // Positions whose four neighbours lie inside the source.
+  const int64_t innerU = int64_t{steps.sourceWidth - 1} << 16;
+  const int64_t innerV = int64_t{steps.sourceHeight - 1} << 16;
+  const auto interior = [&](int64_t u, int64_t v) {
+    return u >= 0 && u < innerU && v >= 0 && v < innerV;
+  };
+  using Element = std::remove_pointer_t<decltype(in.GetRow(0))>;
+  const SVectorRuns<Element> runs(in, steps);
+  endRow = std::min(endRow, out.GetHeight());
+  steps.rowU += firstRow * steps.rowStepU;
+  steps.rowV += firstRow * steps.rowStepV;
+  for (int y = firstRow; y < endRow;
+       ++y, steps.rowU += steps.rowStepU, steps.rowV += steps.rowStepV) {
     int first = 0, end = out.GetWidth();
     NarrowToSource(steps.rowU, steps.stepU, steps.sourceWidth, &first, &end);
     NarrowToSource(steps.rowV, steps.stepV, steps.sourceHeight, &first, &end);
     auto* row = out.GetRow(y);
     int64_t u = steps.rowU + first * steps.stepU;
     int64_t v = steps.rowV + first * steps.stepV;
-    for (int x = first; x < end; ++x, u += steps.stepU, v += steps.stepV)
-      if (inRange(u) && inRange(v)) row[x] = in.SampleBilinear(static_cast<int>(u), static_cast<int>(v));
+    for (int x = first; x < end; ++x, u += steps.stepU, v += steps.stepV) {
+      // The run that lies inside, eight at a time in vector registers.
+      const int inside = runs.vectors && end - x >= 8 ? runs.RunInside(u, v, steps, end - x) : 0;
+      if (inside >= 8) {
+        const int made = SampleInteriorRun(runs.pixels, in.GetRowBytes(), u, v, steps.stepU,
+                                           steps.stepV, row + x, inside);
+        x += made - 1;
+        u += (made - 1) * steps.stepU;
+        v += (made - 1) * steps.stepV;
+        continue;
+      }
+      if (interior(u, v))
+        row[x] = InteriorSample(in, static_cast<int>(u), static_cast<int>(v));
+      else if (inRange(u) && inRange(v))
+        row[x] = in.SampleBilinear(static_cast<int>(u), static_cast<int>(v));
+    }
   }
 }
 
@@ -152,26 +270,34 @@ int StickerInstance::DrawGroup(int group, CSticker* sticker, CImageBase* (&plane
       planes[k] = new (std::nothrow) CImage8(size.x, size.y);
     if (!planes[k] || !planes[k]->HasPixels()) return kResultOutOfMemory;
   }
-  const bool jobs = tCJobGroup::IsMultithreaded() && tCJobGroup::GetWorkerCount() >= 2 &&
-                    size.y >= SStickerBands::kLeastPlaneRows && ExistingPlanes(sticker, group) >= 2;
-  if (!jobs) {
+  // Each plane in bands of rows, so that the colour plane, the dearest,
+  // keeps every worker busy too.
+  const int bands = size.y >= SStickerBands::kLeastPlaneRows ? SStickerBands::JobCount(size.y) : 0;
+  if (!bands) {
     for (int k = 0; k < CSticker::kKindsPerGroup; ++k) {
       if (!planes[k]) continue;
       if (const int result = DrawPlane(planes[k], sticker, group * CSticker::kKindsPerGroup + k,
-                                       centre, angle, drawnSize))
+                                       centre, angle, drawnSize, 0, size.y))
         return result;
     }
     return kResultSuccess;
   }
-  if (renderJobs.SetSize(CSticker::kKindsPerGroup) != kResultSuccess) return kResultOutOfMemory;
+  if (renderJobs.SetSize(CSticker::kKindsPerGroup * bands) != kResultSuccess)
+    return kResultOutOfMemory;
+  const int bandRows = (size.y + bands - 1) / bands;
   tCJobGroup jobGroup;
   for (int k = 0; k < CSticker::kKindsPerGroup; ++k) {
     if (!planes[k]) continue;
-    renderJobs[k] = {planes[k], sticker, group * CSticker::kKindsPerGroup + k, centre, angle,
-                     drawnSize};
-    // A plane whose job fails stays transparent.
-    PostBand(jobGroup, DrawPlaneJob, reinterpret_cast<intptr_t>(this),
-             reinterpret_cast<intptr_t>(&renderJobs[k]));
+    for (int band = 0; band < bands; ++band) {
+      const int first = band * bandRows;
+      if (first >= size.y) break;
+      SStickerDrawJob& job = renderJobs[k * bands + band];
+      job = {planes[k], sticker, group * CSticker::kKindsPerGroup + k, centre, angle, drawnSize,
+             first, std::min(size.y, first + bandRows)};
+      // A band whose job fails stays transparent.
+      PostBand(jobGroup, DrawPlaneJob, reinterpret_cast<intptr_t>(this),
+               reinterpret_cast<intptr_t>(&job));
+    }
   }
   jobGroup.WaitAll();
   return kResultSuccess;
@@ -242,7 +368,10 @@ int StickerInstance::RenderFrom(CStickerSheet* sheet, int compress) {
       FreePlanes(planes);
       return kResultOutOfMemory;
     }
-    if (planes[0]) AddToShadow(planes[0], shadow.get(), margin, false);
+    if (planes[0] && AddToShadow(planes[0], shadow.get(), margin, false, shadowJobs)) {
+      FreePlanes(planes);
+      return kResultOutOfMemory;
+    }
   }
 
   delete image;
@@ -282,7 +411,10 @@ int StickerInstance::RenderFrom(CStickerSheet* sheet, int compress) {
     return result;
   }
   if (shadow) {
-    if (planes[0]) AddToShadow(planes[0], shadow.get(), margin, true);
+    if (planes[0] && AddToShadow(planes[0], shadow.get(), margin, true, shadowJobs)) {
+      FreePlanes(planes);
+      return kResultOutOfMemory;
+    }
     BlurImage16(shadow.get(), std::isfinite(params.shadowBlur) ? params.shadowBlur : 0.0f);
   }
   result = ComposePlanes(sticker, &destination, planes, &params, depthFactor,
@@ -320,7 +452,8 @@ int StickerInstance::RenderFrom(CStickerSheet* sheet, int compress) {
 }
 
 int StickerInstance::DrawPlane(CImageBase* target, CSticker* sticker, int planeIndex,
-                               tCPointF centre, float angle, tCPointF drawnSize) const {
+                               tCPointF centre, float angle, tCPointF drawnSize, int firstRow,
+                               int endRow) const {
   CImageBase* plane = sticker->GetPlane(planeIndex);
   if (!plane) return kResultSuccess;
   const float s = std::max(drawnSize.x / static_cast<float>(plane->GetWidth()),
@@ -353,12 +486,12 @@ int StickerInstance::DrawPlane(CImageBase* target, CSticker* sticker, int planeI
     CImNav8 out(target);
     CImNav8 in(source);
     if (!out.IsValid() || !in.IsValid()) return kResultOutOfMemory;
-    SamplePlane(out, in, steps);
+    SamplePlane(out, in, steps, firstRow, endRow);
     return kResultSuccess;
   }
   CImNav out(target);
   CImNav in(source);
   if (!out.IsValid() || !in.IsValid()) return kResultOutOfMemory;
-  SamplePlane(out, in, steps);
+  SamplePlane(out, in, steps, firstRow, endRow);
   return kResultSuccess;
 }

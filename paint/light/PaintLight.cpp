@@ -145,6 +145,14 @@ void BlendGlint(PixelARGB* glow, const uint32_t channels[3], int glint) {
   *glow = blended;
 }
 
+// The colour channels, all 0 for a transparent colour.
+void ChannelsOfVisible(PixelARGB colour, uint32_t channels[3]) {
+  const bool visible = (colour >> 24) != 0;
+  channels[0] = visible ? Channel(colour, 16) : 0;
+  channels[1] = visible ? Channel(colour, 8) : 0;
+  channels[2] = visible ? Channel(colour, 0) : 0;
+}
+
 // The specular sum and the diffuse weight (of 65536 per unit) of all
 // lights; sparkles go into the glow pixel.
 void SumLights(const tCArray<SRenderLight>& lights, const SVec3& normal, uint32_t gloss,
@@ -193,23 +201,34 @@ PixelARGB ApplyPaintLighting(const tCArray<SRenderLight>& lights, const SVec3& n
   return result;
 }
 
+SPaintLightSums SumPaintLightsAlpha(const tCArray<SRenderLight>& lights, const SVec3& normal,
+                                    PixelARGB colour, const CImNav8* reflection, uint32_t gloss,
+                                    uint32_t metal, PixelARGB* glow) {
+  metal = std::min(metal, 256u);
+  uint32_t channels[3];
+  ChannelsOfVisible(colour, channels);
+  SPaintLightSums sums;
+  if (metal > 1 && UsableMap(reflection))
+    ReflectTerm(ReflectionValue(*reflection, normal), metal, channels, sums.reflect);
+  SumLights(lights, normal, gloss, metal, channels, glow, &sums.shine, &sums.diffuse);
+  return sums;
+}
+
 PixelARGB ApplyPaintLightingAlpha(const tCArray<SRenderLight>& lights, const SVec3& normal,
                                   PixelARGB colour, const CImNav8* reflection, uint32_t gloss,
                                   uint32_t metal, PixelARGB* glow) {
+  const SPaintLightSums sums =
+      SumPaintLightsAlpha(lights, normal, colour, reflection, gloss, metal, glow);
+  return LitColourAlpha(colour, sums);
+}
+
+PixelARGB LitColourAlpha(PixelARGB colour, const SPaintLightSums& sums) {
   const uint32_t alpha = colour >> 24;
-  metal = std::min(metal, 256u);
-  uint32_t channels[3] = {0, 0, 0};
-  if (alpha != 0) {
-    channels[0] = Channel(colour, 16);
-    channels[1] = Channel(colour, 8);
-    channels[2] = Channel(colour, 0);
-  }
-  int64_t reflect[3] = {0, 0, 0};
-  if (metal > 1 && UsableMap(reflection))
-    ReflectTerm(ReflectionValue(*reflection, normal), metal, channels, reflect);
-  int64_t shine = 0;
-  int64_t diffuse = 0;
-  SumLights(lights, normal, gloss, metal, channels, glow, &shine, &diffuse);
+  uint32_t channels[3];
+  ChannelsOfVisible(colour, channels);
+  const int64_t* reflect = sums.reflect;
+  const int64_t shine = sums.shine;
+  const int64_t diffuse = sums.diffuse;
   int64_t lit[3];
   for (int i = 0; i < 3; ++i) lit[i] = (diffuse * channels[i] + reflect[i]) >> 8;
   SpillChannels(&lit[0], &lit[1], &lit[2], 0xFFFF);

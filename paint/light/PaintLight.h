@@ -63,6 +63,20 @@ PixelARGB ApplyPaintLightingAlpha(const tCArray<SRenderLight>& lights, const SVe
                                   PixelARGB colour, const CImNav8* reflection, uint32_t gloss,
                                   uint32_t metal, PixelARGB* glow);
 
+// ApplyPaintLightingAlpha in two steps: the lights' sums under the normal
+// (the reflection of each channel in 8.16, the specular sum and the diffuse
+// weight, sparkles going into the glow pixel), then the colour they give,
+// so that the sums of a row may be made in vector registers.
+struct SPaintLightSums {
+  int64_t reflect[3] = {0, 0, 0};
+  int64_t shine = 0;
+  int64_t diffuse = 0;
+};
+SPaintLightSums SumPaintLightsAlpha(const tCArray<SRenderLight>& lights, const SVec3& normal,
+                                    PixelARGB colour, const CImNav8* reflection, uint32_t gloss,
+                                    uint32_t metal, PixelARGB* glow);
+PixelARGB LitColourAlpha(PixelARGB colour, const SPaintLightSums& sums);
+
 // The 1-2-1 blur of the glow image, across then down; alpha always 255.
 // With the threshold a pixel with no bright neighbour (channel sum 192 or
 // more) becomes black, and 0 is returned when there was none at all (the

@@ -15,6 +15,7 @@ struct Sse42 : SSse42Lanes {
   using Floats = __m128;
 
   static Floats LoadFloats(const float* at) { return _mm_loadu_ps(at); }
+  static void StoreFloats(float* at, Floats v) { _mm_storeu_ps(at, v); }
   static Floats SetFloats(float v) { return _mm_set1_ps(v); }
   static Floats AddFloats(Floats a, Floats b) { return _mm_add_ps(a, b); }
   static Floats SubtractFloats(Floats a, Floats b) { return _mm_sub_ps(a, b); }
@@ -37,7 +38,8 @@ struct Sse42 : SSse42Lanes {
       const __m128d rounded = _mm_round_pd(scaled, _MM_FROUND_CUR_DIRECTION | _MM_FROUND_NO_EXC);
       return _mm_cvttpd_epi32(_mm_max_pd(rounded, _mm_setzero_pd()));
     };
-    return _mm_unpacklo_epi64(position(_mm_cvtps_pd(n)), position(_mm_cvtps_pd(_mm_movehl_ps(n, n))));
+    return _mm_unpacklo_epi64(position(_mm_cvtps_pd(n)),
+                              position(_mm_cvtps_pd(_mm_movehl_ps(n, n))));
   }
 };
 
@@ -78,8 +80,44 @@ void ApplyPaintLightingRow(const tCArray<SRenderLight>& lights, const SNormalRow
                                        glowRow);
   for (; x <= x1; ++x) {
     PixelARGB* glow = glowRow ? glowRow + (x >> 1) : nullptr;
-    colours[x] = ApplyPaintLighting(lights, {normals.x[x], normals.y[x], normals.z[x]}, colours[x],
-                                    reflection, attributes[x] >> 16, (attributes[x] & 0xFFu) + 1,
-                                    glow);
+    colours[x] =
+        ApplyPaintLighting(lights, {normals.x[x], normals.y[x], normals.z[x]}, colours[x],
+                           reflection, attributes[x] >> 16, (attributes[x] & 0xFFu) + 1, glow);
+  }
+}
+
+bool MapFitsRowSteps(const CImNav8* reflection) {
+  return reflection && reflection->IsValid() && reflection->GetWidth() >= 2 &&
+         reflection->GetHeight() >= 2 && reflection->GetWidth() <= 16384 &&
+         reflection->GetHeight() <= 16384;
+}
+
+void ApplyPaintLightingAlphaRow(const tCArray<SRenderLight>& lights, const SNormalRow& normals,
+                                const uint32_t* attributes, const PixelARGB* colours, int x0,
+                                int x1, const CImNav8* reflection, PixelARGB* out,
+                                ELayerRowKernels kernels) {
+  int x = x0;
+  if (kernels == ELayerRowKernels::kAvx2)
+    x = LightAlphaRowAvx2(lights, normals, attributes, colours, x, x1, reflection, out);
+  if (kernels != ELayerRowKernels::kReference)
+    x = light_row_steps::LightAlphaRow<Sse42>(lights, normals, attributes, colours, x, x1,
+                                              reflection, out);
+  for (; x <= x1; ++x)
+    out[x] = ApplyPaintLightingAlpha(lights, {normals.x[x], normals.y[x], normals.z[x]}, colours[x],
+                                     reflection, attributes[x] >> 16, (attributes[x] & 0xFFu) + 1,
+                                     nullptr);
+}
+
+void GradientNormalsRow(const float* dx, const float* dy, float depth, const SNormalsOut& out,
+                        int x0, int x1, ELayerRowKernels kernels) {
+  int x = x0;
+  if (kernels == ELayerRowKernels::kAvx2) x = GradientNormalsAvx2(dx, dy, depth, out, x, x1);
+  if (kernels != ELayerRowKernels::kReference)
+    x = light_row_steps::GradientNormals<Sse42>(dx, dy, depth, out, x, x1);
+  for (; x <= x1; ++x) {
+    const SVec3 normal = GradientNormal(dx[x], dy[x], depth);
+    out.x[x] = normal.x;
+    out.y[x] = normal.y;
+    out.z[x] = normal.z;
   }
 }

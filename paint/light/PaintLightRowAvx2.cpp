@@ -13,6 +13,7 @@ struct Avx2 : SAvx2Lanes {
   using Floats = __m256;
 
   static Floats LoadFloats(const float* at) { return _mm256_loadu_ps(at); }
+  static void StoreFloats(float* at, Floats v) { _mm256_storeu_ps(at, v); }
   static Floats SetFloats(float v) { return _mm256_set1_ps(v); }
   static Floats AddFloats(Floats a, Floats b) { return _mm256_add_ps(a, b); }
   static Floats SubtractFloats(Floats a, Floats b) { return _mm256_sub_ps(a, b); }
@@ -33,8 +34,7 @@ struct Avx2 : SAvx2Lanes {
     const auto position = [&](__m128 quarter) {
       const __m256d d = _mm256_cvtps_pd(quarter);
       const __m256d scaled = _mm256_mul_pd(_mm256_mul_pd(_mm256_add_pd(d, one), half), span);
-      const __m256d rounded =
-          _mm256_round_pd(scaled, _MM_FROUND_CUR_DIRECTION | _MM_FROUND_NO_EXC);
+      const __m256d rounded = _mm256_round_pd(scaled, _MM_FROUND_CUR_DIRECTION | _MM_FROUND_NO_EXC);
       return _mm256_cvttpd_epi32(_mm256_max_pd(rounded, _mm256_setzero_pd()));
     };
     return _mm256_set_m128i(position(_mm256_extractf128_ps(n, 1)),
@@ -49,4 +49,16 @@ int LightRowAvx2(const tCArray<SRenderLight>& lights, const SNormalRow& normals,
                  const CImNav8* reflection, PixelARGB* glowRow) {
   return light_row_steps::LightRow<Avx2>(lights, normals, attributes, colours, x0, x1, reflection,
                                          glowRow);
+}
+
+int LightAlphaRowAvx2(const tCArray<SRenderLight>& lights, const SNormalRow& normals,
+                      const uint32_t* attributes, const PixelARGB* colours, int x0, int x1,
+                      const CImNav8* reflection, PixelARGB* out) {
+  return light_row_steps::LightAlphaRow<Avx2>(lights, normals, attributes, colours, x0, x1,
+                                              reflection, out);
+}
+
+int GradientNormalsAvx2(const float* dx, const float* dy, float depth, const SNormalsOut& out,
+                        int x0, int x1) {
+  return light_row_steps::GradientNormals<Avx2>(dx, dy, depth, out, x0, x1);
 }

@@ -121,4 +121,59 @@ TEST(PaintLightRow, LightsWhoseSumsCouldPassThirtyTwoBitsAreLeftToThePixelForm) 
   EXPECT_FALSE(LightsFitRowSteps(lights));
 }
 
+TEST(PaintLightRow, LightsARowOfTranslucentColoursAsEachIsLitWithItsAlpha) {
+  const tCArray<SRenderLight> lights = TwoLights();
+  CImage8 map(40, 24);
+  {
+    CImNav8 nav(&map);
+    for (int r = 0; r < 24; ++r)
+      for (int c = 0; c < 40; ++c) nav.GetRow(r)[c] = static_cast<uint8_t>((c * 37 + r * 91) & 0xFF);
+  }
+  CImNav8 reflection(&map);
+  constexpr int kWidth = 203;
+  const CImNav8* maps[] = {nullptr, &reflection};
+  for (const CImNav8* withMap : maps) {
+    const SRow row(kWidth, withMap ? 5 : 6);
+    std::vector<PixelARGB> expected(kWidth, 0x12345678u);
+    for (int x = 3; x <= 200; ++x)
+      expected[x] = ApplyPaintLightingAlpha(lights, {row.x[x], row.y[x], row.z[x]}, row.colours[x],
+                                            withMap, row.attributes[x] >> 16,
+                                            (row.attributes[x] & 0xFFu) + 1, nullptr);
+    for (ELayerRowKernels kernels :
+         {ELayerRowKernels::kReference, ELayerRowKernels::kSse42, BestLayerRowKernels()}) {
+      std::vector<PixelARGB> lit(kWidth, 0x12345678u);
+      ApplyPaintLightingAlphaRow(lights, row.Normals(), row.attributes.data(), row.colours.data(),
+                                 3, 200, withMap, lit.data(), kernels);
+      EXPECT_EQ(lit, expected) << static_cast<int>(kernels);
+    }
+  }
+}
+
+TEST(PaintLightRow, GradientNormalsOfARowAreThoseOfEachGradient) {
+  // Flat (both signs of zero), shallow, steep and one-sided gradients.
+  const float gradients[] = {0.0f, -0.0f, 1.0f, -3.5f, 200000.0f, -151234.5f, 7.25e-3f, 99999.0f};
+  std::vector<float> dx, dy;
+  for (const float a : gradients)
+    for (const float b : gradients) {
+      dx.push_back(a);
+      dy.push_back(b);
+    }
+  const int last = static_cast<int>(dx.size()) - 2;
+  for (ELayerRowKernels kernels :
+       {ELayerRowKernels::kReference, ELayerRowKernels::kSse42, BestLayerRowKernels()}) {
+    // In place, as the sticker composer keeps them.
+    std::vector<float> x = dx, y = dy, z(dx.size(), 5.0f);
+    GradientNormalsRow(x.data(), y.data(), 112680.0f, {x.data(), y.data(), z.data()}, 1, last,
+                       kernels);
+    for (int i = 1; i <= last; ++i) {
+      const SVec3 n = GradientNormal(dx[i], dy[i], 112680.0f);
+      EXPECT_EQ(x[i], n.x) << i;
+      EXPECT_EQ(y[i], n.y) << i;
+      EXPECT_EQ(z[i], n.z) << i;
+    }
+    EXPECT_EQ(z[0], 5.0f);
+    EXPECT_EQ(z[last + 1], 5.0f);
+  }
+}
+
 }  // namespace

@@ -1,0 +1,117 @@
+// Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
+// processor has it.
+#include <immintrin.h>
+
+#include "content/stickers/StickerPlaneRows.h"
+#include "framework/imaging/BilinearPixel.h"
+
+namespace {
+
+// LerpByWeight of every lane: p toward q by t (0..255).
+__m256i Lerp(__m256i p, __m256i q, __m256i t) {
+  const __m256i up = _mm256_cmpgt_epi32(q, p);
+  const __m256i distance = _mm256_abs_epi32(_mm256_sub_epi32(q, p));
+  const __m256i step = _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(distance, t), _mm256_set1_epi32(127)), 8);
+  return _mm256_blendv_epi8(_mm256_sub_epi32(p, step), _mm256_add_epi32(p, step), up);
+}
+
+}  // namespace
+
+int SampleInteriorRun8Avx2(const uint8_t* pixels, ptrdiff_t rowBytes, int64_t u, int64_t v,
+                           int64_t stepU, int64_t stepV, uint8_t* out, int count) {
+  const auto* base = reinterpret_cast<const int*>(pixels);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // Every position of the run fits 32 bits, and so do the lanes' steps.
+  const __m256i laneU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(stepU)));
+  const __m256i laneV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(stepV)));
+  const __m256i pitch = _mm256_set1_epi32(static_cast<int>(rowBytes));
+  const __m256i byteMask = _mm256_set1_epi32(0xFF);
+  int made = 0;
+  for (; made + 8 <= count; made += 8) {
+    const int64_t atU = u + made * stepU;
+    const int64_t atV = v + made * stepV;
+    const __m256i pu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(atU)), laneU);
+    const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(atV)), laneV);
+    const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(pv, 16), pitch),
+                                            _mm256_srai_epi32(pu, 16));
+    const __m256i upper = _mm256_i32gather_epi32(base, offset, 1);
+    const __m256i lower = _mm256_i32gather_epi32(base, _mm256_add_epi32(offset, pitch), 1);
+    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(pu, 8), byteMask);
+    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(pv, 8), byteMask);
+    const __m256i top = Lerp(_mm256_and_si256(upper, byteMask),
+                             _mm256_and_si256(_mm256_srli_epi32(upper, 8), byteMask), fx);
+    const __m256i bottom = Lerp(_mm256_and_si256(lower, byteMask),
+                                _mm256_and_si256(_mm256_srli_epi32(lower, 8), byteMask), fx);
+    const __m256i value = Lerp(top, bottom, fy);
+    const __m256i words = _mm256_packus_epi32(value, value);
+    const __m256i bytes = _mm256_packus_epi16(words, words);
+    const int low = _mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
+    const int high = _mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
+    __builtin_memcpy(out + made, &low, 4);
+    __builtin_memcpy(out + made + 4, &high, 4);
+  }
+  return made;
+}
+
+int SampleInteriorRun32Avx2(const PixelARGB* pixels, ptrdiff_t rowBytes, int64_t u, int64_t v,
+                            int64_t stepU, int64_t stepV, PixelARGB* out, int count) {
+  const auto* base = reinterpret_cast<const int*>(pixels);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i laneU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(stepU)));
+  const __m256i laneV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(stepV)));
+  const __m256i pitch = _mm256_set1_epi32(static_cast<int>(rowBytes));
+  const __m256i four = _mm256_set1_epi32(4);
+  const __m256i byteMask = _mm256_set1_epi32(0xFF);
+  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  int made = 0;
+  for (; made + 8 <= count; made += 8) {
+    const int64_t atU = u + made * stepU;
+    const int64_t atV = v + made * stepV;
+    const __m256i pu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(atU)), laneU);
+    const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(atV)), laneV);
+    const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(pv, 16), pitch),
+                                            _mm256_slli_epi32(_mm256_srai_epi32(pu, 16), 2));
+    const __m256i below = _mm256_add_epi32(offset, pitch);
+    const __m256i tl = _mm256_i32gather_epi32(base, offset, 1);
+    const __m256i tr = _mm256_i32gather_epi32(base, _mm256_add_epi32(offset, four), 1);
+    const __m256i bl = _mm256_i32gather_epi32(base, below, 1);
+    const __m256i br = _mm256_i32gather_epi32(base, _mm256_add_epi32(below, four), 1);
+    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(pu, 8), byteMask);
+    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(pv, 8), byteMask);
+    __m256i result = _mm256_setzero_si256();
+    for (int shift = 0; shift < 32; shift += 8) {
+      const auto channel = [&](__m256i p) {
+        return _mm256_and_si256(_mm256_srli_epi32(p, shift), byteMask);
+      };
+      const __m256i top = Lerp(channel(tl), channel(tr), fx);
+      const __m256i bottom = Lerp(channel(bl), channel(br), fx);
+      result = _mm256_or_si256(result, _mm256_slli_epi32(Lerp(top, bottom, fy), shift));
+    }
+    // Four equal alphas that show take the plain step on every byte; the
+    // rest borrow colours as the pixel form does.
+    const __m256i alpha = _mm256_and_si256(tl, alphaMask);
+    const __m256i plain = _mm256_andnot_si256(
+        _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256()),
+        _mm256_and_si256(
+            _mm256_and_si256(_mm256_cmpeq_epi32(alpha, _mm256_and_si256(tr, alphaMask)),
+                             _mm256_cmpeq_epi32(alpha, _mm256_and_si256(bl, alphaMask))),
+            _mm256_cmpeq_epi32(alpha, _mm256_and_si256(br, alphaMask))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + made), result);
+    const int others = ~_mm256_movemask_ps(_mm256_castsi256_ps(plain)) & 0xFF;
+    if (!others) continue;
+    alignas(32) PixelARGB corners[4][8];
+    alignas(32) int32_t weights[2][8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(corners[0]), tl);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(corners[1]), tr);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(corners[2]), bl);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(corners[3]), br);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(weights[0]), fx);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(weights[1]), fy);
+    for (int lane = 0; lane < 8; ++lane)
+      if (others & (1 << lane))
+        out[made + lane] = BilinearPixel(corners[0][lane], corners[1][lane], corners[2][lane],
+                                         corners[3][lane], weights[0][lane], weights[1][lane]);
+  }
+  return made;
+}
