@@ -1730,7 +1730,8 @@ TEST_F(GtkSmokeTest, AToolTipShowsBesideTheRestingPointerAndAFivePixelMoveCloses
   std::this_thread::sleep_for(400ms);
   EXPECT_GT(tipPixels(), 200) << "a move of 4 pixels closed the tip";
   ASSERT_EQ(rest(x + 9, y + 4), 0);
-  EXPECT_TRUE(Eventually([&] { return tipPixels() == 0; }, 2s)) << "a move of 5 kept the tip";
+  // The tip fades out over its own time, which a loaded machine stretches.
+  EXPECT_TRUE(Eventually([&] { return tipPixels() == 0; }, 10s)) << "a move of 5 kept the tip";
   // The painting changed: the close asks to save it, and the test's end
   // closes the program.
 #endif
