@@ -3,7 +3,8 @@
 // then Layer > Clear Layer: one undo brings every cell of the picture
 // back, and the redo empties the layer again. The layer comes in at the
 // picture's size, smaller or larger than the painting, and is still being
-// placed on the canvas when the clear comes.
+// placed on the canvas when the clear comes; under a stencil the clear
+// keeps what the stencil fully covers, in the canvas's cells it covers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 
 namespace {
 
+constexpr uint32_t kLoadStencilFromStream = 0xB2DFA18Cu;
 constexpr uint32_t kClearLayerMenuCommand = 0xB2DFA053u;
 constexpr uint32_t kUndo = 0xB2DFA095u;
 constexpr uint32_t kRedo = 0xB2DFA096u;
@@ -69,8 +71,8 @@ int PaintedCells(const std::vector<SCell>& cells) {
 // notes it and quits.
 class ImportClearApp : public CDWKApp {
  public:
-  ImportClearApp(int pictureWidth, int pictureHeight)
-      : m_pictureWidth(pictureWidth), m_pictureHeight(pictureHeight) {}
+  ImportClearApp(int pictureWidth, int pictureHeight, bool stencil)
+      : m_pictureWidth(pictureWidth), m_pictureHeight(pictureHeight), m_stencil(stencil) {}
 
   int TickHook() override {
     TickDemand().RequestTick();
@@ -81,9 +83,11 @@ class ImportClearApp : public CDWKApp {
       width = canvas->GetWidth();
       height = canvas->GetHeight();
       layersBefore = Layers().GetLayerCount();
+      if (m_stencil) placed = PlaceSolidStencil();
       imported = AddPicture();
     } else if (ticks == 3) {
       layersImported = Layers().GetLayerCount();
+      lows = MaskLows(canvas);
       before = Placed(*Current().GetPaintCellMap(), *GetLayerBackbone()->GetLiveLayerXForm());
       cleared = GetUIManager()->ExecuteCommand(kClearLayerMenuCommand, {}, nullptr);
     } else if (ticks == 6) {
@@ -113,6 +117,9 @@ class ImportClearApp : public CDWKApp {
   }
 
   int ticks = 0;
+  int placed = -1;
+  // The stencils' coverage of each cell, -1 where the mask has none.
+  std::vector<int> lows;
   int imported = -1, cleared = -1, undone = -1, redone = -1;
   int width = 0, height = 0;
   int layersBefore = 0, layersImported = 0, layersAtEnd = 0;
@@ -135,13 +142,37 @@ class ImportClearApp : public CDWKApp {
                                           CommandParameter::Record<tCStream>(&png), nullptr);
   }
 
+  // A solid square stencil placed by its command where a new one goes.
+  int PlaceSolidStencil() {
+    CImage8 square(96, 96);
+    CImNav8(&square).Fill(255);
+    tCMemFile png;
+    SaveImageToStream(&png, &square, tCString(u"PNG"), ImageSaveOptions());
+    png.SeekToStart();
+    return GetUIManager()->ExecuteCommand(kLoadStencilFromStream,
+                                          CommandParameter::Record<tCStream>(&png), nullptr);
+  }
+
+  std::vector<int> MaskLows(CCanvas* canvas) const {
+    CImNav16 mask(canvas->GetSelectionMask());
+    std::vector<int> out;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        out.push_back(mask.IsValid() && x < mask.GetWidth() && y < mask.GetHeight()
+                          ? mask.GetRow(y)[x] & 0xFF
+                          : -1);
+    return out;
+  }
+
   int m_pictureWidth;
   int m_pictureHeight;
+  bool m_stencil;
 };
 
 struct SImportCase {
   const char* name;
   int width, height;
+  bool stencil;
 };
 
 class ImportedLayerClearRunTest
@@ -150,7 +181,7 @@ class ImportedLayerClearRunTest
 
 TEST_P(ImportedLayerClearRunTest, OneUndoBringsEveryCellOfThePictureBackAndTheRedoClearsAgain) {
   WriteProgramStrings();
-  ImportClearApp app(GetParam().width, GetParam().height);
+  ImportClearApp app(GetParam().width, GetParam().height, GetParam().stencil);
   ASSERT_EQ(Run(app), 0);
   ASSERT_LT(app.ticks, kTickLimit);
   ASSERT_EQ(app.imported, 0);
@@ -159,8 +190,24 @@ TEST_P(ImportedLayerClearRunTest, OneUndoBringsEveryCellOfThePictureBackAndTheRe
   ASSERT_EQ(PaintedCells(app.before), std::min(GetParam().width, app.width) *
                                           std::min(GetParam().height, app.height));
   EXPECT_EQ(app.cleared, 0);
-  EXPECT_EQ(app.after.size(), app.before.size());
-  EXPECT_EQ(PaintedCells(app.after), 0) << "the clear empties the layer";
+  ASSERT_EQ(app.after.size(), app.before.size());
+  if (GetParam().stencil) {
+    // What the stencil fully covers stays, in the place it covers.
+    ASSERT_EQ(app.placed, 0);
+    int covered = 0;
+    for (size_t at = 0; at < app.after.size(); ++at) {
+      const int x = static_cast<int>(at) % app.width, y = static_cast<int>(at) / app.width;
+      if (app.lows[at] == 255) {
+        ++covered;
+        ASSERT_TRUE(app.after[at] == app.before[at]) << "kept under the stencil: " << x << "," << y;
+      } else if (app.lows[at] == 0) {
+        ASSERT_EQ(PaintedCells({app.after[at]}), 0) << "cleared beside the stencil: " << x << "," << y;
+      }
+    }
+    EXPECT_GE(covered, 90 * 90);
+  } else {
+    EXPECT_EQ(PaintedCells(app.after), 0) << "the clear empties the layer";
+  }
   EXPECT_EQ(app.undone, 0);
   EXPECT_TRUE(app.restored == app.before) << "the undo brings the picture back";
   EXPECT_EQ(app.redone, 0);
@@ -170,8 +217,9 @@ TEST_P(ImportedLayerClearRunTest, OneUndoBringsEveryCellOfThePictureBackAndTheRe
 
 INSTANTIATE_TEST_SUITE_P(
     Picture, ImportedLayerClearRunTest,
-    ::testing::Values(SImportCase{"SmallerThanThePainting", 240, 180},
-                      SImportCase{"LargerThanThePainting", 1500, 1100}),
+    ::testing::Values(SImportCase{"SmallerThanThePainting", 240, 180, false},
+                      SImportCase{"LargerThanThePainting", 1500, 1100, false},
+                      SImportCase{"LargerUnderAStencil", 1500, 1100, true}),
     [](const ::testing::TestParamInfo<SImportCase>& info) { return info.param.name; });
 
 }  // namespace
