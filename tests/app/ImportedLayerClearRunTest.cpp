@@ -5,6 +5,8 @@
 // picture's size, smaller or larger than the painting, and is still being
 // placed on the canvas when the clear comes; under a stencil the clear
 // keeps what the stencil fully covers, in the canvas's cells it covers.
+// A second picture, or a merge down, finds the first one placed where it
+// was shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +32,7 @@
 namespace {
 
 constexpr uint32_t kLoadStencilFromStream = 0xB2DFA18Cu;
+constexpr uint32_t kMergeDownCommand = 0xB2DFA147u;
 constexpr uint32_t kClearLayerMenuCommand = 0xB2DFA053u;
 constexpr uint32_t kUndo = 0xB2DFA095u;
 constexpr uint32_t kRedo = 0xB2DFA096u;
@@ -47,7 +50,8 @@ PixelARGB Picture(int x, int y) {
          static_cast<PixelARGB>((y * 5) & 0xFF) << 8 | 0x40u;
 }
 
-// The cells over the painting, colour and second word each.
+// The cells over the painting, colour and second word each; all empty
+// cells alike.
 std::vector<SCell> Cells(CPaintCellMap& map, int width, int height) {
   std::vector<SCell> cells;
   const tCRect bounds = map.GetBounds();
@@ -55,7 +59,8 @@ std::vector<SCell> Cells(CPaintCellMap& map, int width, int height) {
     for (int x = 0; x < width; ++x) {
       const CPaintCell* cell =
           x < bounds.right && y < bounds.bottom ? CellAt(map, x, y) : nullptr;
-      cells.push_back(cell ? SCell{cell->colour, cell->GetSecondWord()} : SCell{0, 0});
+      cells.push_back(cell && !cell->IsEmpty() ? SCell{cell->colour, cell->GetSecondWord()}
+                                               : SCell{0, 0});
     }
   return cells;
 }
@@ -64,6 +69,32 @@ int PaintedCells(const std::vector<SCell>& cells) {
   int painted = 0;
   for (const SCell& cell : cells) painted += cell.colour > 0x00FFFFFFu || cell.second;
   return painted;
+}
+
+// The picture's cells as its placement on the canvas lays them.
+std::vector<SCell> Placed(CPaintCellMap& picture, const SLayerXFormState& placement, int width,
+                          int height) {
+  const tCRect bounds = picture.GetBounds();
+  CPaintCellMap placed(bounds.right, bounds.bottom);
+  for (int y = 0; y < bounds.bottom; ++y)
+    for (int x = 0; x < bounds.right; ++x)
+      if (const CPaintCell* cell = CellAt(picture, x, y)) PutCell(placed, x, y, *cell);
+  placed.TransformInto(placement, width, height, nullptr);
+  return Cells(placed, width, height);
+}
+
+// The picture of the size added as a layer by the stream command.
+int AddPicture(CTN3UIManager& ui, int width, int height) {
+  CImage picture(width, height, 0);
+  CImNav pixels(&picture);
+  for (int y = 0; y < pixels.GetHeight(); ++y)
+    for (int x = 0; x < pixels.GetWidth(); ++x) pixels.GetRow(y)[x] = Picture(x, y);
+  pixels.Release();
+  tCMemFile png;
+  SaveImageToStream(&png, &picture, tCString(u"PNG"), ImageSaveOptions());
+  png.SeekToStart();
+  return ui.ExecuteCommand(CTN3UIManager::kLayerImportFromStream,
+                           CommandParameter::Record<tCStream>(&png), nullptr);
 }
 
 // Tick 1 adds the picture; tick 3 notes the layer and clears it from the
@@ -84,11 +115,12 @@ class ImportClearApp : public CDWKApp {
       height = canvas->GetHeight();
       layersBefore = Layers().GetLayerCount();
       if (m_stencil) placed = PlaceSolidStencil();
-      imported = AddPicture();
+      imported = AddPicture(*GetUIManager(), m_pictureWidth, m_pictureHeight);
     } else if (ticks == 3) {
       layersImported = Layers().GetLayerCount();
       lows = MaskLows(canvas);
-      before = Placed(*Current().GetPaintCellMap(), *GetLayerBackbone()->GetLiveLayerXForm());
+      before = Placed(*Current().GetPaintCellMap(), *GetLayerBackbone()->GetLiveLayerXForm(),
+                      width, height);
       cleared = GetUIManager()->ExecuteCommand(kClearLayerMenuCommand, {}, nullptr);
     } else if (ticks == 6) {
       after = Cells(*Current().GetPaintCellMap(), width, height);
@@ -105,17 +137,6 @@ class ImportClearApp : public CDWKApp {
     return result;
   }
 
-  // The picture's cells as its placement on the canvas lays them.
-  std::vector<SCell> Placed(CPaintCellMap& picture, const SLayerXFormState& placement) {
-    const tCRect bounds = picture.GetBounds();
-    CPaintCellMap placed(bounds.right, bounds.bottom);
-    for (int y = 0; y < bounds.bottom; ++y)
-      for (int x = 0; x < bounds.right; ++x)
-        if (const CPaintCell* cell = CellAt(picture, x, y)) PutCell(placed, x, y, *cell);
-    placed.TransformInto(placement, width, height, nullptr);
-    return Cells(placed, width, height);
-  }
-
   int ticks = 0;
   int placed = -1;
   // The stencils' coverage of each cell, -1 where the mask has none.
@@ -129,18 +150,6 @@ class ImportClearApp : public CDWKApp {
  private:
   CLayerManager& Layers() { return *GetBackbone()->GetCanvas()->GetLayerManager(); }
   CLayer& Current() { return *static_cast<CLayer*>(Layers().GetCurrentLayer()); }
-
-  int AddPicture() {
-    CImage picture(m_pictureWidth, m_pictureHeight, 0);
-    CImNav pixels(&picture);
-    for (int y = 0; y < pixels.GetHeight(); ++y)
-      for (int x = 0; x < pixels.GetWidth(); ++x) pixels.GetRow(y)[x] = Picture(x, y);
-    tCMemFile png;
-    SaveImageToStream(&png, &picture, tCString(u"PNG"), ImageSaveOptions());
-    png.SeekToStart();
-    return GetUIManager()->ExecuteCommand(CTN3UIManager::kLayerImportFromStream,
-                                          CommandParameter::Record<tCStream>(&png), nullptr);
-  }
 
   // A solid square stencil placed by its command where a new one goes.
   int PlaceSolidStencil() {
@@ -213,6 +222,71 @@ TEST_P(ImportedLayerClearRunTest, OneUndoBringsEveryCellOfThePictureBackAndTheRe
   EXPECT_EQ(app.redone, 0);
   EXPECT_TRUE(app.again == app.after) << "the redo clears it again";
   EXPECT_EQ(app.layersAtEnd, app.layersImported);
+}
+
+enum class NextStep { kAnotherPicture, kMergeDown };
+
+// Tick 1 adds a picture and tick 2 takes the next step while it is still
+// being placed; tick 4 notes the layer that holds the picture and quits.
+class PlacedPictureApp : public CDWKApp {
+ public:
+  explicit PlacedPictureApp(NextStep step) : m_step(step) {}
+
+  int TickHook() override {
+    TickDemand().RequestTick();
+    const int result = CDWKApp::TickHook();
+    ++ticks;
+    CCanvas* canvas = GetBackbone()->GetCanvas();
+    CLayerManager& layers = *canvas->GetLayerManager();
+    if (ticks == 1) {
+      width = canvas->GetWidth();
+      height = canvas->GetHeight();
+      first = AddPicture(*GetUIManager(), 200, 120);
+      expected = Placed(*static_cast<CLayer*>(layers.GetCurrentLayer())->GetPaintCellMap(),
+                        *GetLayerBackbone()->GetLiveLayerXForm(), width, height);
+    } else if (ticks == 2) {
+      second = m_step == NextStep::kAnotherPicture
+                   ? AddPicture(*GetUIManager(), 200, 120)
+                   : GetUIManager()->ExecuteCommand(kMergeDownCommand,
+                                                    CommandParameter::Integer(1), nullptr);
+    } else if (ticks == 4 || ticks >= kTickLimit) {
+      if (IsQuitting()) return result;
+      layerCount = layers.GetLayerCount();
+      auto* layer = static_cast<CLayer*>(layers.GetLayer(m_step == NextStep::kMergeDown ? 0 : 1));
+      firstSize = layer->GetSize();
+      firstCells = Cells(*layer->GetPaintCellMap(), width, height);
+      QuitWithoutSaving(*this);
+    }
+    return result;
+  }
+
+  int ticks = 0;
+  int first = -1, second = -1;
+  int width = 0, height = 0;
+  int layerCount = 0;
+  tCPoint firstSize;
+  // The picture as placed, and the cells of the layer that holds it.
+  std::vector<SCell> expected, firstCells;
+
+ private:
+  NextStep m_step;
+};
+
+using PlacedPictureRunTest = ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock>;
+
+TEST_F(PlacedPictureRunTest, ASecondPictureOrAMergeDownFindsTheFirstPlacedWhereItWasShown) {
+  for (const NextStep step : {NextStep::kAnotherPicture, NextStep::kMergeDown}) {
+    SCOPED_TRACE(step == NextStep::kMergeDown ? "merge down" : "another picture");
+    PlacedPictureApp app(step);
+    ASSERT_EQ(Run(app), 0);
+    ASSERT_LT(app.ticks, kTickLimit);
+    ASSERT_EQ(app.first, 0);
+    ASSERT_EQ(app.second, 0);
+    ASSERT_EQ(app.layerCount, step == NextStep::kMergeDown ? 1 : 3);
+    EXPECT_EQ(app.firstSize, tCPoint(app.width, app.height));
+    EXPECT_EQ(PaintedCells(app.expected), 200 * 120);
+    EXPECT_TRUE(app.firstCells == app.expected) << "the picture lies where it was shown";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
