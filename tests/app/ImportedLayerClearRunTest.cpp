@@ -25,13 +25,13 @@
 #include "paint/LayerXFormState.h"
 #include "paint/layers/LayerManager.h"
 #include "tests/app/ProgramRunTesting.h"
+#include "tests/app/SolidStencil.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "ui/command/CommandParameter.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
 
-constexpr uint32_t kLoadStencilFromStream = 0xB2DFA18Cu;
 constexpr uint32_t kMergeDownCommand = 0xB2DFA147u;
 constexpr uint32_t kClearLayerMenuCommand = 0xB2DFA053u;
 constexpr uint32_t kUndo = 0xB2DFA095u;
@@ -57,8 +57,7 @@ std::vector<SCell> Cells(CPaintCellMap& map, int width, int height) {
   const tCRect bounds = map.GetBounds();
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
-      const CPaintCell* cell =
-          x < bounds.right && y < bounds.bottom ? CellAt(map, x, y) : nullptr;
+      const CPaintCell* cell = x < bounds.right && y < bounds.bottom ? CellAt(map, x, y) : nullptr;
       cells.push_back(cell && !cell->IsEmpty() ? SCell{cell->colour, cell->GetSecondWord()}
                                                : SCell{0, 0});
     }
@@ -114,13 +113,13 @@ class ImportClearApp : public CDWKApp {
       width = canvas->GetWidth();
       height = canvas->GetHeight();
       layersBefore = Layers().GetLayerCount();
-      if (m_stencil) placed = PlaceSolidStencil();
+      if (m_stencil) placed = PlaceSolidStencil(*GetUIManager());
       imported = AddPicture(*GetUIManager(), m_pictureWidth, m_pictureHeight);
     } else if (ticks == 3) {
       layersImported = Layers().GetLayerCount();
-      lows = MaskLows(canvas);
-      before = Placed(*Current().GetPaintCellMap(), *GetLayerBackbone()->GetLiveLayerXForm(),
-                      width, height);
+      lows = StencilCoverage(*canvas, width, height);
+      before = Placed(*Current().GetPaintCellMap(), *GetLayerBackbone()->GetLiveLayerXForm(), width,
+                      height);
       cleared = GetUIManager()->ExecuteCommand(kClearLayerMenuCommand, {}, nullptr);
     } else if (ticks == 6) {
       after = Cells(*Current().GetPaintCellMap(), width, height);
@@ -151,28 +150,6 @@ class ImportClearApp : public CDWKApp {
   CLayerManager& Layers() { return *GetBackbone()->GetCanvas()->GetLayerManager(); }
   CLayer& Current() { return *static_cast<CLayer*>(Layers().GetCurrentLayer()); }
 
-  // A solid square stencil placed by its command where a new one goes.
-  int PlaceSolidStencil() {
-    CImage8 square(96, 96);
-    CImNav8(&square).Fill(255);
-    tCMemFile png;
-    SaveImageToStream(&png, &square, tCString(u"PNG"), ImageSaveOptions());
-    png.SeekToStart();
-    return GetUIManager()->ExecuteCommand(kLoadStencilFromStream,
-                                          CommandParameter::Record<tCStream>(&png), nullptr);
-  }
-
-  std::vector<int> MaskLows(CCanvas* canvas) const {
-    CImNav16 mask(canvas->GetSelectionMask());
-    std::vector<int> out;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        out.push_back(mask.IsValid() && x < mask.GetWidth() && y < mask.GetHeight()
-                          ? mask.GetRow(y)[x] & 0xFF
-                          : -1);
-    return out;
-  }
-
   int m_pictureWidth;
   int m_pictureHeight;
   bool m_stencil;
@@ -196,8 +173,8 @@ TEST_P(ImportedLayerClearRunTest, OneUndoBringsEveryCellOfThePictureBackAndTheRe
   ASSERT_EQ(app.imported, 0);
   ASSERT_EQ(app.layersImported, app.layersBefore + 1);
   // The placed picture covers the painting or lies whole within it.
-  ASSERT_EQ(PaintedCells(app.before), std::min(GetParam().width, app.width) *
-                                          std::min(GetParam().height, app.height));
+  ASSERT_EQ(PaintedCells(app.before),
+            std::min(GetParam().width, app.width) * std::min(GetParam().height, app.height));
   EXPECT_EQ(app.cleared, 0);
   ASSERT_EQ(app.after.size(), app.before.size());
   if (GetParam().stencil) {
@@ -210,7 +187,8 @@ TEST_P(ImportedLayerClearRunTest, OneUndoBringsEveryCellOfThePictureBackAndTheRe
         ++covered;
         ASSERT_TRUE(app.after[at] == app.before[at]) << "kept under the stencil: " << x << "," << y;
       } else if (app.lows[at] == 0) {
-        ASSERT_EQ(PaintedCells({app.after[at]}), 0) << "cleared beside the stencil: " << x << "," << y;
+        ASSERT_EQ(PaintedCells({app.after[at]}), 0)
+            << "cleared beside the stencil: " << x << "," << y;
       }
     }
     EXPECT_GE(covered, 90 * 90);
@@ -247,8 +225,8 @@ class PlacedPictureApp : public CDWKApp {
     } else if (ticks == 2) {
       second = m_step == NextStep::kAnotherPicture
                    ? AddPicture(*GetUIManager(), 200, 120)
-                   : GetUIManager()->ExecuteCommand(kMergeDownCommand,
-                                                    CommandParameter::Integer(1), nullptr);
+                   : GetUIManager()->ExecuteCommand(kMergeDownCommand, CommandParameter::Integer(1),
+                                                    nullptr);
     } else if (ticks == 4 || ticks >= kTickLimit) {
       if (IsQuitting()) return result;
       layerCount = layers.GetLayerCount();
@@ -289,11 +267,12 @@ TEST_F(PlacedPictureRunTest, ASecondPictureOrAMergeDownFindsTheFirstPlacedWhereI
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Picture, ImportedLayerClearRunTest,
-    ::testing::Values(SImportCase{"SmallerThanThePainting", 240, 180, false},
-                      SImportCase{"LargerThanThePainting", 1500, 1100, false},
-                      SImportCase{"LargerUnderAStencil", 1500, 1100, true}),
-    [](const ::testing::TestParamInfo<SImportCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Picture, ImportedLayerClearRunTest,
+                         ::testing::Values(SImportCase{"SmallerThanThePainting", 240, 180, false},
+                                           SImportCase{"LargerThanThePainting", 1500, 1100, false},
+                                           SImportCase{"LargerUnderAStencil", 1500, 1100, true}),
+                         [](const ::testing::TestParamInfo<SImportCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace

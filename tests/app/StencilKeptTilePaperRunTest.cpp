@@ -16,19 +16,19 @@
 #include "framework/app/TickDemand.h"
 #include "framework/base/MemFile.h"
 #include "framework/imaging/ImNav.h"
-#include "framework/imaging/ImageCopy.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ImageCopy.h"
 #include "framework/imaging/ImageExport.h"
 #include "paint/Layer.h"
 #include "paint/layers/LayerManager.h"
 #include "tests/app/ProgramRunTesting.h"
+#include "tests/app/SolidStencil.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "ui/command/CommandParameter.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
 
-constexpr uint32_t kLoadStencilFromStream = 0xB2DFA18Cu;
 constexpr uint32_t kClearLayerMenuCommand = 0xB2DFA053u;
 constexpr int kTickLimit = 60;
 
@@ -42,11 +42,11 @@ class KeptTileApp : public CDWKApp {
     ++ticks;
     CCanvas* canvas = GetBackbone()->GetCanvas();
     if (ticks == 1) {
-      placed = PlaceSolidStencil();
+      placed = PlaceSolidStencil(*GetUIManager());
     } else if (ticks == 2) {
       width = canvas->GetWidth();
       height = canvas->GetHeight();
-      lows = MaskLows(canvas);
+      lows = StencilCoverage(*canvas, width, height);
       bare = Shown(*canvas);
       imported = AddPicture();
       cleared = GetUIManager()->ExecuteCommand(kClearLayerMenuCommand, {}, nullptr);
@@ -94,27 +94,6 @@ class KeptTileApp : public CDWKApp {
     return GetUIManager()->ExecuteCommand(CTN3UIManager::kLayerImportFromStream,
                                           CommandParameter::Record<tCStream>(&png), nullptr);
   }
-
-  int PlaceSolidStencil() {
-    CImage8 square(96, 96);
-    CImNav8(&square).Fill(255);
-    tCMemFile png;
-    SaveImageToStream(&png, &square, tCString(u"PNG"), ImageSaveOptions());
-    png.SeekToStart();
-    return GetUIManager()->ExecuteCommand(kLoadStencilFromStream,
-                                          CommandParameter::Record<tCStream>(&png), nullptr);
-  }
-
-  std::vector<int> MaskLows(CCanvas* canvas) const {
-    CImNav16 mask(canvas->GetSelectionMask());
-    std::vector<int> out;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        out.push_back(mask.IsValid() && x < mask.GetWidth() && y < mask.GetHeight()
-                          ? mask.GetRow(y)[x] & 0xFF
-                          : -1);
-    return out;
-  }
 };
 
 using StencilKeptTilePaperRunTest =
@@ -140,8 +119,7 @@ TEST_F(StencilKeptTilePaperRunTest, ThePaperAroundTheKeptCellsShowsAsBeforeAnyPa
       if (app.lows[at] == 255) kept.insert(shown.GetRow(y)[x]);
       bool clear = app.inKeptTile[at];
       for (int dy = -2; dy <= 2 && clear; ++dy)
-        for (int dx = -2; dx <= 2 && clear; ++dx)
-          clear = app.lows[at + dy * app.width + dx] == 0;
+        for (int dx = -2; dx <= 2 && clear; ++dx) clear = app.lows[at + dy * app.width + dx] == 0;
       if (!clear) continue;
       ++compared;
       differing += bare.GetRow(y)[x] != shown.GetRow(y)[x];
