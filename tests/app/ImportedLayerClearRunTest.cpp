@@ -24,6 +24,7 @@
 #include "paint/LayerBackbone.h"
 #include "paint/LayerXFormState.h"
 #include "paint/layers/LayerManager.h"
+#include "tests/app/PictureImport.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/app/SolidStencil.h"
 #include "tests/paint/PaintMapTesting.h"
@@ -89,11 +90,7 @@ int AddPicture(CTN3UIManager& ui, int width, int height) {
   for (int y = 0; y < pixels.GetHeight(); ++y)
     for (int x = 0; x < pixels.GetWidth(); ++x) pixels.GetRow(y)[x] = Picture(x, y);
   pixels.Release();
-  tCMemFile png;
-  SaveImageToStream(&png, &picture, tCString(u"PNG"), ImageSaveOptions());
-  png.SeekToStart();
-  return ui.ExecuteCommand(CTN3UIManager::kLayerImportFromStream,
-                           CommandParameter::Record<tCStream>(&png), nullptr);
+  return AddPictureLayer(ui, picture);
 }
 
 // Tick 1 adds the picture; tick 3 notes the layer and clears it from the

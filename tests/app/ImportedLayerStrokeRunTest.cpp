@@ -20,6 +20,7 @@
 #include "paint/Layer.h"
 #include "paint/layers/LayerManager.h"
 #include "tests/app/PenDragSteps.h"
+#include "tests/app/PictureImport.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "ui/command/CommandParameter.h"
@@ -95,11 +96,7 @@ class PaintOnPictureApp : public CDWKApp {
   int AddPicture() {
     CImage picture(width / 2, height / 2, 0);
     CImNav(&picture).Fill(0xFF808080u);
-    tCMemFile png;
-    SaveImageToStream(&png, &picture, tCString(u"PNG"), ImageSaveOptions());
-    png.SeekToStart();
-    return GetUIManager()->ExecuteCommand(CTN3UIManager::kLayerImportFromStream,
-                                          CommandParameter::Record<tCStream>(&png), nullptr);
+    return AddPictureLayer(*GetUIManager(), picture);
   }
 
   void Drag(CCanvas& canvas) {

@@ -21,6 +21,7 @@
 #include "framework/imaging/ImageExport.h"
 #include "paint/Layer.h"
 #include "paint/layers/LayerManager.h"
+#include "tests/app/PictureImport.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/app/SolidStencil.h"
 #include "tests/paint/PaintMapTesting.h"
@@ -88,11 +89,7 @@ class KeptTileApp : public CDWKApp {
   int AddPicture() {
     CImage picture(1500, 1100, 0);
     CImNav(&picture).Fill(0xFF3070A0u);
-    tCMemFile png;
-    SaveImageToStream(&png, &picture, tCString(u"PNG"), ImageSaveOptions());
-    png.SeekToStart();
-    return GetUIManager()->ExecuteCommand(CTN3UIManager::kLayerImportFromStream,
-                                          CommandParameter::Record<tCStream>(&png), nullptr);
+    return AddPictureLayer(*GetUIManager(), picture);
   }
 };
 
