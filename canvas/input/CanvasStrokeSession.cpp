@@ -35,6 +35,12 @@ int GrainStepFor(float setting) {
 bool CStrokeSession::CheckLayer(int* refusal) {
   *refusal = kResultSuccess;
   CLayerManager* layers = m_canvas->GetLayerManager();
+  // A picture or paste still being placed is placed first: until then its
+  // cells do not fit the canvas, and the stroke would be refused below.
+  if (const int placed = layers->CommitPendingTransform()) {
+    *refusal = placed;
+    return false;
+  }
   m_layer = layers->GetCurrentLayer();
   if (!m_layer) return false;
   const int id = m_tool->GetToolId();

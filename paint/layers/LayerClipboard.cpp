@@ -141,6 +141,7 @@ int CLayerManager::PasteLayerRecord() {
   auto* paint = dynamic_cast<CLayer*>(read);
   if (paint->GetContentBounds(nullptr).left < 0) return kResultHandled;
   SendModified(nullptr);
+  if (const int placed = CommitPendingTransform()) return placed;
   const int count = layers.GetCount();
   const int at = count == 0 ? 0 : ClampUnsigned(currentIndex, count) + 1;
   if (layers.InsertAt(at, read) != kResultSuccess) return kResultOutOfMemory;

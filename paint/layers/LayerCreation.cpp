@@ -183,6 +183,9 @@ int CLayerManager::ReplaceWithPaintLayer(int index) {
 }
 
 int CLayerManager::ClearLayer(int index) {
+  // A picture or paste still being placed keeps its own size until it is:
+  // neither the undo's blocks nor the stencils' mask would fit its cells.
+  if (const int placed = CommitPendingTransform()) return placed;
   const int count = layers.GetCount();
   if (count == 0) return kResultSuccess;
   index = ClampUnsigned(index, count);

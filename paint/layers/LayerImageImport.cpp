@@ -148,6 +148,9 @@ int CLayerManager::AddImageLayer(CImageBase* image) {
     }
   } owner{image};
   if (!image || !image->HasPixels()) return kResultBadParameter;
+  // A picture or paste still being placed is placed before this one takes
+  // the placement over.
+  if (const int placed = CommitPendingTransform()) return placed;
   SendToBackdrop(kMessageStackChanging, nullptr, 0);
   const int count = layers.GetCount();
   const int below = count == 0 ? -1 : ClampUnsigned(currentIndex, count);

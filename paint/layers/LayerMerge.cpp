@@ -41,6 +41,8 @@ void CLayerManager::DestroyLayers(int from, int to) {
 }
 
 void CLayerManager::MergeLayers(SLayerIndexPair* pair, int recordUndo) {
+  // A picture or paste still being placed is merged where it is shown.
+  if (recordUndo && CommitPendingTransform()) return;
   const int count = layers.GetCount();
   if (!pair || count == 0) return;
   pair->first = ClampUnsigned(pair->first, count);
