@@ -2,10 +2,15 @@
 // that ends the process, naming the test, when one test runs too long. The test
 // runner runs each executable in a few shards, so without it a hanging test
 // would only show as a shard that timed out.
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,6 +26,27 @@ std::chrono::seconds TimeLimit() {
     if (seconds > 0) return std::chrono::seconds(seconds);
   }
   return std::chrono::seconds(120);
+}
+
+// The programs a stopped test had started end with it: left running they
+// would hold the runner's output pipe open, and the runner would wait on it.
+void StopChildProcesses() {
+  const pid_t self = getpid();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // The fields after the command's closing parenthesis: state, then parent.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long parent = 0;
+    if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && parent == self)
+      kill(static_cast<pid_t>(std::stol(name)), SIGKILL);
+  }
 }
 
 class Watchdog : public testing::EmptyTestEventListener {
@@ -60,6 +86,7 @@ private:
         std::fprintf(stderr, "\n%s did not finish within %lld s: stopped.\n", m_running.c_str(),
                      static_cast<long long>(m_limit.count()));
         std::fflush(stderr);
+        StopChildProcesses();
         std::_Exit(124);
       }
     }

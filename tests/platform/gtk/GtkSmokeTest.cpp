@@ -2784,10 +2784,11 @@ SBlueBox BlueIn(const XwdImage& shot) {
 // live, Enter bakes it and one undo gives it back; a Control drag paints a
 // straight line whatever way the pointer wanders.
 TEST_F(GtkSmokeTest, TheViewZoomsAndPansAndTheMoveToolsFrameScalesAPaintedDisc) {
-#ifndef TINTORA_PROGRAM
-  GTEST_SKIP() << "the program is built without the gtk backend";
-#else
-  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
+  // A dozen settled screens in a row: the sanitizer build takes longer than
+  // a test may.
+  const char* program = OptimisedProgram();
+  if (!program) GTEST_SKIP() << "TINTORA_OPTIMISED_PROGRAM is not set (scripts/test sets it)";
+  ASSERT_TRUE(m_window.Start({program}, Environment()));
   const std::string window = ProgramWindow();
   ASSERT_FALSE(window.empty()) << "the program showed no window";
   const auto settled = [&](XwdImage& shot) {
@@ -2899,5 +2900,4 @@ TEST_F(GtkSmokeTest, TheViewZoomsAndPansAndTheMoveToolsFrameScalesAPaintedDisc) 
   EXPECT_GT(ChangedPixels(lined, before, 328, 120, 336, 128), 50) << "the line's middle";
   // Where the pointer wandered, 90 pixels right of the line.
   EXPECT_EQ(ChangedPixels(lined, before, 393, 71, 403, 81), 0) << "the zigzag was painted";
-#endif
 }
