@@ -63,15 +63,16 @@ function(tintora_library name)
   endif()
 endfunction()
 
-# tintora_test(<name> [FOLDERS <subfolders>...] DEPS <targets>...)
+# tintora_test(<name> [FOLDERS <subfolders>...] [TEST_TIME_LIMIT <seconds>] DEPS <targets>...)
 # One GoogleTest executable from every test source of the calling folder. The
 # runner starts it in a few shards rather than once per test: a process per
 # test spends most of its time starting up and checking for leaks under the
 # sanitizers. Each shard writes its results to build/test-results/, where
 # scripts/test counts the tests (those of a shard stopped before it wrote
-# them as failed); the watchdog in tests/support names a test that hangs.
+# them as failed); the watchdog in tests/support names a test that hangs
+# (after two minutes, or TEST_TIME_LIMIT seconds).
 function(tintora_test name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_TIME_LIMIT" "FOLDERS;DEPS" ${ARGN})
   tintora_sources(sources "${ARG_FOLDERS}")
   if(NOT sources)
     return()
@@ -109,6 +110,10 @@ function(tintora_test name)
     set_tests_properties(${name}/${shard} PROPERTIES
       TIMEOUT 600
       ENVIRONMENT "TINTORA_PLATFORM=headless;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard};GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-results/${name}-${shard}.xml")
+    if(ARG_TEST_TIME_LIMIT)
+      set_property(TEST ${name}/${shard} APPEND PROPERTY ENVIRONMENT
+                   "TINTORA_TEST_TIME_LIMIT=${ARG_TEST_TIME_LIMIT}")
+    endif()
   endforeach()
 endfunction()
 
