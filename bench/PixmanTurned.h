@@ -1,8 +1,10 @@
 #pragma once
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // pixman's bilinear composite of a picture turned about its centre OVER a
@@ -10,14 +12,16 @@
 // picture into a window image.
 class PixmanTurnedComposite {
  public:
+  // A half-transparent grey ramp of side x side.
   PixmanTurnedComposite(int side, int targetWidth, int targetHeight, double turns)
+      : PixmanTurnedComposite(Ramp(side), side, targetWidth, targetHeight, turns) {}
+  // The given picture of side x side, row by row.
+  PixmanTurnedComposite(std::vector<uint32_t> source, int side, int targetWidth, int targetHeight,
+                        double turns)
       : m_width(targetWidth),
         m_height(targetHeight),
-        m_source(static_cast<size_t>(side) * side),
+        m_source(std::move(source)),
         m_target(static_cast<size_t>(targetWidth) * targetHeight, 0u) {
-    for (int y = 0; y < side; ++y)
-      for (int x = 0; x < side; ++x)
-        m_source[static_cast<size_t>(y) * side + x] = 0x80000000u | ((x * 7 + y * 3) & 255) * 0x010101u;
     m_sourceImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, side, side, m_source.data(), side * 4);
     m_targetImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, targetWidth, targetHeight,
                                              m_target.data(), targetWidth * 4);
@@ -49,6 +53,14 @@ class PixmanTurnedComposite {
   }
 
  private:
+  static std::vector<uint32_t> Ramp(int side) {
+    std::vector<uint32_t> ramp(static_cast<size_t>(side) * side);
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x)
+        ramp[static_cast<size_t>(y) * side + x] = 0x80000000u | ((x * 7 + y * 3) & 255) * 0x010101u;
+    return ramp;
+  }
+
   int m_width;
   int m_height;
   std::vector<uint32_t> m_source;

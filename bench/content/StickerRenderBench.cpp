@@ -1,11 +1,10 @@
 #include <benchmark/benchmark.h>
-#include <pixman.h>
-
-#include <cmath>
-#include <cstring>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "bench/BesideFloor.h"
+#include "bench/PixmanTurned.h"
 #include "content/stickers/Sticker.h"
 #include "content/stickers/StickerInstance.h"
 #include "content/stickers/StickerSheet.h"
@@ -31,17 +30,14 @@ struct SScene {
   CStickerSheet sheet;
   StickerInstance sticker;
   SStickerParams params;
-  std::vector<uint32_t> source;
-  std::vector<uint32_t> target;
-  pixman_image_t* sourceImage = nullptr;
-  pixman_image_t* targetImage = nullptr;
+  std::optional<PixmanTurnedComposite> pixman;
   int width = 0;
   int height = 0;
 
   SScene() {
     auto* colour = new CImage(kSide, kSide);
     CImNav nav(colour);
-    source.resize(static_cast<size_t>(kSide) * kSide);
+    std::vector<uint32_t> source(static_cast<size_t>(kSide) * kSide);
     for (int y = 0; y < kSide; ++y)
       for (int x = 0; x < kSide; ++x) nav.GetRow(y)[x] = source[y * kSide + x] = ColourAt(x, y);
     nav.Release();
@@ -61,29 +57,7 @@ struct SScene {
     sticker.RenderFrom(&sheet, 0);
     width = sticker.image->GetWidth();
     height = sticker.image->GetHeight();
-    target.assign(static_cast<size_t>(width) * height, 0);
-    sourceImage =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, source.data(), kSide * 4);
-    targetImage =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, target.data(), width * 4);
-    // Target pixel to source pixel: turned about the centres of both.
-    const double angle = kTurns * 2.0 * M_PI;
-    const double c = std::cos(angle), s = std::sin(angle);
-    const double tx = width / 2.0, ty = height / 2.0, sx = kSide / 2.0, sy = kSide / 2.0;
-    pixman_transform_t transform;
-    pixman_transform_init_identity(&transform);
-    transform.matrix[0][0] = pixman_double_to_fixed(c);
-    transform.matrix[0][1] = pixman_double_to_fixed(s);
-    transform.matrix[1][0] = pixman_double_to_fixed(-s);
-    transform.matrix[1][1] = pixman_double_to_fixed(c);
-    transform.matrix[0][2] = pixman_double_to_fixed(sx - c * tx - s * ty);
-    transform.matrix[1][2] = pixman_double_to_fixed(sy + s * tx - c * ty);
-    pixman_image_set_transform(sourceImage, &transform);
-    pixman_image_set_filter(sourceImage, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-  }
-  ~SScene() {
-    pixman_image_unref(targetImage);
-    pixman_image_unref(sourceImage);
+    pixman.emplace(std::move(source), kSide, width, height, kTurns);
   }
 };
 
@@ -97,12 +71,8 @@ void BM_StickerRenderBesidePixman(benchmark::State& state) {
   SScene scene;
   TimeBesideFloor(
       state, threads > 1 ? Timing::kWall : Timing::kThread, "pixman_share",
-      [&] { std::memset(scene.target.data(), 0, scene.target.size() * 4); },
-      [&] { scene.sticker.RenderFrom(&scene.sheet, 0); },
-      [&] {
-        pixman_image_composite32(PIXMAN_OP_OVER, scene.sourceImage, nullptr, scene.targetImage, 0,
-                                 0, 0, 0, 0, 0, scene.width, scene.height);
-      });
+      [&] { scene.pixman->Clear(); }, [&] { scene.sticker.RenderFrom(&scene.sheet, 0); },
+      [&] { scene.pixman->Run(); });
   // The same output size on both sides: the share is the ratio of pixels
   // per second.
   state.SetItemsProcessed(state.iterations() * scene.width * scene.height);
