@@ -44,6 +44,9 @@ class OverlayRemovalApp : public CDWKApp {
     if (ticks == 1) {
       placed = PlaceSolidStencil();
     } else if (ticks == 2 && stencils->GetCount() == 1) {
+      // Placed stencils land at a random spot, which a pane may cover; the
+      // canvas centre lies in the open.
+      stencils->GetAt(0)->SetCanvasPosition({0.0f, 0.0f}, 1);
       // As a click of the move tool on the stencil does.
       opened = stencils->BeginOverlayTransform(0);
       centre = WindowPixelOf(stencils->GetAt(0)->GetCanvasCentre());
