@@ -19,14 +19,15 @@
 #include "framework/base/FolderListing.h"
 #include "framework/base/FolderRef.h"
 #include "framework/base/Random.h"
-#include "framework/imaging/Image.h"
-#include "framework/imaging/ImageImport.h"
 #include "framework/base/Result.h"
 #include "framework/base/WideChar.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ImageImport.h"
 #include "paint/LayerBackbone.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerManager.h"
 #include "ui/kit/MenuManager.h"
+#include "ui/manager/LiveControls.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ bool Holds(const tCArray<CStickerSheet*>& list, const CStickerSheet* sheet) {
 // A fraction in [0, 1) from a generator seeded by the clock.
 float RandomFraction() {
   static tCRandom random(
-      static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()), 0x9E3779B9u);
+      static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
+      0x9E3779B9u);
   return std::min(random.NextFloat(), 0.999f);
 }
 
@@ -63,9 +65,13 @@ CLayerManager* Layers() {
 
 CStickerManager::CStickerManager() {
   if (!CStickerSheetTable::Installed()) CStickerSheetTable::Install(&m_table);
+  // Its sticker menu, colour picker, shadow editor and opacity prompt
+  // answer it later, which the interface allows only to live requesters.
+  AddLiveControl(this);
 }
 
 CStickerManager::~CStickerManager() {
+  RemoveLiveControl(this);
   for (int i = 0; i < m_librarySheets.GetCount(); ++i) {
     for (int j = 0; j < m_paintingSheets.GetCount(); ++j)
       if (m_paintingSheets[j] == m_librarySheets[i]) m_paintingSheets[j] = nullptr;
@@ -172,7 +178,8 @@ uint32_t CStickerManager::SheetNumberFor(const uint8_t* id) {
 }
 
 void CStickerManager::DropPaintingSheets() {
-  for (int i = 0; i < m_paintingSheets.GetCount(); ++i) Release(m_paintingSheets[i], m_librarySheets);
+  for (int i = 0; i < m_paintingSheets.GetCount(); ++i)
+    Release(m_paintingSheets[i], m_librarySheets);
   m_paintingSheets.RemoveAll();
 }
 
@@ -231,7 +238,8 @@ int CStickerManager::AddCategory(const tCBasePath& folder) {
 
 int CStickerManager::LoadLibrary() {
   const int hadPaintingSheets = m_paintingSheets.GetCount();
-  for (int i = 0; i < m_librarySheets.GetCount(); ++i) Release(m_librarySheets[i], m_paintingSheets);
+  for (int i = 0; i < m_librarySheets.GetCount(); ++i)
+    Release(m_librarySheets[i], m_paintingSheets);
   m_librarySheets.RemoveAll();
   // One category per folder of the roots; a category's built-in sheets
   // come before the user's own. The categories stay as they are, so that
@@ -242,7 +250,8 @@ int CStickerManager::LoadLibrary() {
       if (!category) continue;
       if (const tCFolderRef* main = category->GetMainFolder(); main && main->Exists())
         AddCategory(*main);
-      if (const tCFolderRef* user = category->GetUserFolder(0); user && user != category->GetMainFolder() && user->Exists())
+      if (const tCFolderRef* user = category->GetUserFolder(0);
+          user && user != category->GetMainFolder() && user->Exists())
         AddCategory(*user);
     }
   }
@@ -317,14 +326,15 @@ SStickerParams CStickerManager::ParamsFor(CStickerSheet* sheet, int stickerIndex
   return params;
 }
 
-int CStickerManager::AddAndShow(CStickerLayer* layer, int layerIndex, const SStickerParams& params) {
+int CStickerManager::AddAndShow(CStickerLayer* layer, int layerIndex,
+                                const SStickerParams& params) {
   tCRect dirty;
   if (const int added = layer->AddSticker(params, &dirty, 1)) return added;
   CLayerBackbone* backbone = GetLayerBackbone();
   CLayerCanvas* canvas = backbone ? backbone->GetLayerCanvas() : nullptr;
   if (canvas && canvas->GetWidget() && dirty.right > dirty.left) {
-    if (const int redrawn =
-            canvas->RenderDirtyAndRedraw({dirty.left, dirty.top, dirty.right - 1, dirty.bottom - 1}))
+    if (const int redrawn = canvas->RenderDirtyAndRedraw(
+            {dirty.left, dirty.top, dirty.right - 1, dirty.bottom - 1}))
       return redrawn;
   }
   SendToBackbone(CStickerLayer::kMessageLayerChanged, this, layerIndex);
@@ -405,7 +415,8 @@ int CStickerManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t paylo
         }
         std::memcpy(query->sheetId, sheet->GetId(), CStickerSheet::kIdSize);
         query->categoryName = sheet->GetCategoryName();
-        query->displayName = sheet->GetFileTitle().IsEmpty() ? sheet->GetName() : sheet->GetFileTitle();
+        query->displayName =
+            sheet->GetFileTitle().IsEmpty() ? sheet->GetName() : sheet->GetFileTitle();
       }
       return 0;
     case kQueryThumbnail:

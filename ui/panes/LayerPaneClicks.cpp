@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "content/stickers/StickerManager.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/Result.h"
 #include "framework/text/TextList.h"
@@ -325,8 +326,14 @@ int CTN3LayerPane::OnMenuItemChosen(int menu, int item) {
       return RunIndexCommand(kTransformSpecificLayer, index), kResultHandled;
     if (item == kLayerRasteriseItem)
       return RunIndexCommand(kRasteriseSpecificLayer, index), kResultHandled;
-    // The sticker entries belong to the sticker manager, which is not part
-    // of the program yet.
+    // The sticker entries are the sticker manager's own: this menu is only
+    // offered for a layer holding one sticker, which is its sticker 0.
+    if (menu == kSingleStickerMenu && item >= kFirstStickerItem && item <= kLastStickerItem) {
+      CStickerManager* stickers = nullptr;
+      QueryBackbone(CStickerManager::kQueryManager, this, PayloadOf(&stickers));
+      if (stickers) stickers->OnMenuCommand(CStickerManager::kStickerMenu, item, 0, index);
+      return kResultHandled;
+    }
     return 0;
   }
   return 0;

@@ -15,7 +15,6 @@ inline constexpr uint32_t kPreviewsChanged = 0xFF001052u;
 inline constexpr uint32_t kPaintingInfo = 0xFF000005u;
 inline constexpr uint32_t kSelectTool = 0xFF000032u;
 inline constexpr uint32_t kCurrentTool = 0xFF000034u;
-inline constexpr uint32_t kStickerManager = 0xFF0010E1u;
 // Said before a command runs, as the command dispatcher does.
 inline constexpr uint32_t kCommandComing = 0xFF00111Fu;
 
