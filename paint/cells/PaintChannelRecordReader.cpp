@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "framework/base/Stream.h"
 #include "paint/cells/ChannelRecordFormat.h"
 #include "paint/cells/PaintCellMap.h"
+#include "paint/cells/TileRowBands.h"
 
 using namespace channel_record;
 
@@ -78,6 +80,11 @@ class CRecordBytes {
   int64_t End() const { return m_origin + static_cast<int64_t>(m_used); }
   // The bytes from the reading position to the record's end.
   int64_t Left() const { return m_end - End(); }
+  // Whether the record is read in place from a memory stream: then any
+  // number of readers may walk it at once.
+  bool InPlace() const { return m_view != nullptr; }
+  // The same record read from another of its positions.
+  CRecordBytes From(int64_t position) const { return CRecordBytes(m_stream, position, m_end); }
 
  private:
   tCStream* m_stream;
@@ -122,6 +129,7 @@ void TakeValues(CRecordBytes& bytes, uint32_t* out, size_t count) {
   // A record of no width has no row to copy into.
   if (count == 0) return;
   const uint8_t* at = bytes.Take(count * Width);
+  if (!out) return;
   if constexpr (Width == 4) {
     std::memcpy(out, at, count * 4);
   } else {
@@ -130,7 +138,8 @@ void TakeValues(CRecordBytes& bytes, uint32_t* out, size_t count) {
 }
 
 // Decodes the next row of width values; *done counts the values decoded,
-// also when the row turns out damaged.
+// also when the row turns out damaged. Without values the row is only
+// walked, to find where the next one begins.
 template <int Width>
 int DecodeRowOf(CRecordBytes& bytes, bool runLength, int width, uint32_t* values, int* done) {
   *done = 0;
@@ -145,13 +154,14 @@ int DecodeRowOf(CRecordBytes& bytes, bool runLength, int width, uint32_t* values
     const uint32_t header = Get<4>(bytes.Take(4));
     const uint32_t count = header & ~kLiteralBit;
     if (count == 0 || count > static_cast<uint32_t>(width - *done)) return kResultReadWriteFailed;
-    uint32_t* to = values + *done;
+    uint32_t* to = values ? values + *done : nullptr;
     if (header & kLiteralBit) {
       if (!bytes.Need(size_t{count} * Width)) return Truncated(bytes);
       TakeValues<Width>(bytes, to, count);
     } else {
       if (!bytes.Need(Width)) return Truncated(bytes);
-      std::fill(to, to + count, Get<Width>(bytes.Take(Width)));
+      const uint32_t value = Get<Width>(bytes.Take(Width));
+      if (to) std::fill(to, to + count, value);
     }
     *done += static_cast<int>(count);
   }
@@ -234,6 +244,95 @@ StoreRowFn StoreRowFor(int first, int count) {
   return count == 1 ? kAlone[first] : kInStep[count - 1];
 }
 
+// What the rows of one read share: its map, the records' headers, how a
+// row is stored, and the tile bytes made so far against the most allowed.
+struct SStepRead {
+  CPaintCellMap& map;
+  const std::vector<SRecordHeader>& headers;
+  StoreRowFn store;
+  int64_t tileByteLimit;
+  std::atomic<int64_t> madeBytes{0};
+};
+
+// Decodes and stores rows top to bottom - 1 of every record, each record
+// standing at row top, which begins a tile row.
+int ReadRows(SStepRead& read, std::vector<CRecordBytes>& records, int top, int bottom) {
+  const int count = static_cast<int>(records.size());
+  const int width = read.map.GetBounds().right;
+  const int height = read.map.GetBounds().bottom;
+  std::vector<uint32_t> values(static_cast<size_t>(width) * static_cast<size_t>(count));
+  std::vector<const uint32_t*> rows(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) rows[static_cast<size_t>(i)] = values.data() + size_t(width) * i;
+  const int64_t tileBytes = int64_t{CPaintCellMap::kTileSize} * CPaintCellMap::kTileSize *
+                            static_cast<int64_t>(sizeof(CPaintCell));
+  int64_t tilesBefore = 0;
+  constexpr int kLastRowOfTile = CPaintCellMap::kTileSize - 1;
+  for (int y = top; y < bottom; ++y) {
+    if ((y & kLastRowOfTile) == 0) tilesBefore = TilesInTileRow(read.map, y);
+    for (int i = 0; i < count; ++i) {
+      int done = 0;
+      uint32_t* row = values.data() + size_t(width) * i;
+      const int result =
+          DecodeRow(records[static_cast<size_t>(i)], read.headers[size_t(i)], row, &done);
+      if (!result) continue;
+      // A record read alone keeps the runs decoded before its damage.
+      if (count == 1) read.store(read.map, y, rows.data(), done);
+      return result;
+    }
+    read.store(read.map, y, rows.data(), width);
+    if ((y & kLastRowOfTile) == kLastRowOfTile || y == height - 1) {
+      const int64_t made = (TilesInTileRow(read.map, y) - tilesBefore) * tileBytes;
+      if (read.madeBytes.fetch_add(made) + made > read.tileByteLimit)
+        return kResultReadWriteFailed;
+    }
+  }
+  return kResultSuccess;
+}
+
+// Where every tile row begins in every record (tile row by record), found
+// by walking the rows without storing them; the records end up behind
+// their last row. Empty when a row is damaged or cut short: the row by row
+// read then reports it as it always has.
+std::vector<int64_t> FindTileRowStarts(std::vector<CRecordBytes>& records,
+                                       const std::vector<SRecordHeader>& headers, int height) {
+  const size_t count = records.size();
+  std::vector<int64_t> starts;
+  for (int y = 0; y < height; ++y) {
+    for (size_t i = 0; i < count; ++i) {
+      if ((y & (CPaintCellMap::kTileSize - 1)) == 0) starts.push_back(records[i].End());
+      int done = 0;
+      if (DecodeRow(records[i], headers[i], nullptr, &done)) return {};
+    }
+  }
+  return starts;
+}
+
+// Reads the rows in bands of whole tile rows on the job group's workers,
+// when every record lies in memory and the map has two tile rows or more;
+// -1 when it does not, the records left where they stood.
+int ReadRowsInBands(SStepRead& read, std::vector<CRecordBytes>& records) {
+  const int height = read.map.GetBounds().bottom;
+  if (SRowBands::JobCount() == 0 || height <= CPaintCellMap::kTileSize) return -1;
+  for (const CRecordBytes& record : records)
+    if (!record.InPlace()) return -1;
+  std::vector<CRecordBytes> atStart;
+  for (const CRecordBytes& record : records) atStart.push_back(record.From(record.End()));
+  const std::vector<int64_t> starts = FindTileRowStarts(records, read.headers, height);
+  if (starts.empty()) {
+    records = std::move(atStart);
+    return -1;
+  }
+  const size_t count = records.size();
+  std::atomic<int> failure{kResultSuccess};
+  RunInTileRowBands(0, height, [&](int top, int bottom) {
+    std::vector<CRecordBytes> band;
+    const size_t tileRow = static_cast<size_t>(top >> CPaintCellMap::kTileShift);
+    for (size_t i = 0; i < count; ++i) band.push_back(records[i].From(starts[tileRow * count + i]));
+    if (const int result = ReadRows(read, band, top, bottom)) failure.store(result);
+  });
+  return failure.load();
+}
+
 // Reads one record of channel first, or the records of channels 0 to
 // count - 1 row by row in step, storing each row of all of them at once. With resize the map takes
 // the first record's size; every record must have the map's size.
@@ -251,37 +350,11 @@ int ReadInStep(CPaintCellMap& map, std::vector<CRecordBytes>& records, int first
         header.channel != first + i)
       return kResultReadWriteFailed;
   }
-  const int width = map.GetBounds().right;
-  const int height = map.GetBounds().bottom;
-  std::vector<uint32_t> values(static_cast<size_t>(width) * static_cast<size_t>(count));
-  std::vector<const uint32_t*> rows(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) rows[static_cast<size_t>(i)] = values.data() + size_t(width) * i;
-  const StoreRowFn store = StoreRowFor(first, count);
   int64_t recordBytes = 0;
   for (const CRecordBytes& record : records) recordBytes += record.Left();
-  const int64_t tileBytes = int64_t{CPaintCellMap::kTileSize} * CPaintCellMap::kTileSize *
-                            static_cast<int64_t>(sizeof(CPaintCell));
-  int64_t madeBytes = 0;
-  int64_t tilesBefore = 0;
-  constexpr int kLastRowOfTile = CPaintCellMap::kTileSize - 1;
-  for (int y = 0; y < height; ++y) {
-    if ((y & kLastRowOfTile) == 0) tilesBefore = TilesInTileRow(map, y);
-    for (int i = 0; i < count; ++i) {
-      int done = 0;
-      uint32_t* row = values.data() + size_t(width) * i;
-      const int result = DecodeRow(records[static_cast<size_t>(i)], headers[size_t(i)], row, &done);
-      if (!result) continue;
-      // A record read alone keeps the runs decoded before its damage.
-      if (count == 1) store(map, y, rows.data(), done);
-      return result;
-    }
-    store(map, y, rows.data(), width);
-    if ((y & kLastRowOfTile) == kLastRowOfTile || y == height - 1) {
-      madeBytes += (TilesInTileRow(map, y) - tilesBefore) * tileBytes;
-      if (madeBytes > kTileBytesPerRecordByte * recordBytes) return kResultReadWriteFailed;
-    }
-  }
-  return kResultSuccess;
+  SStepRead read{map, headers, StoreRowFor(first, count), kTileBytesPerRecordByte * recordBytes};
+  const int banded = ReadRowsInBands(read, records);
+  return banded >= 0 ? banded : ReadRows(read, records, 0, map.GetBounds().bottom);
 }
 
 }  // namespace

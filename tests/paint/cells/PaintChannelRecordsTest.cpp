@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/base/File.h"
+#include "framework/base/JobGroup.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/MemFile.h"
 #include "framework/imaging/ImNav.h"
@@ -304,6 +305,73 @@ TEST(PaintChannelRecordsTest, DamagedRecordsAreRefused) {
     std::unique_ptr<tCMemFile> file(Record(c.width, c.height, c.channel, c.runLength, c.rows));
     CPaintCellMap map(2, 2);
     EXPECT_EQ(map.ReadChannel(file.get(), 0, c.resize), c.expected) << c.what;
+  }
+}
+
+// The job group's worker count for a test's scope: 1 reads on the calling
+// thread, more in bands of tile rows.
+class CWorkers {
+ public:
+  explicit CWorkers(int count) : m_saved(ProcessorCount) { ProcessorCount = count; }
+  ~CWorkers() { ProcessorCount = m_saved; }
+
+ private:
+  int m_saved;
+};
+
+// What a read left: its result, where the stream stood, and the cells.
+struct SReadBack {
+  int result = -1;
+  int64_t position = -1;
+  CPaintCellMap map;
+};
+
+// Records of several tile rows in memory are read in bands of tile rows:
+// each way of reading, whole or damaged, leaves the result, position and
+// cells of the read on one thread.
+TEST(PaintChannelRecordsTest, ReadInBandsLeavesWhatTheReadOnOneThreadLeaves) {
+  CPaintCellMap map(300, 700);
+  PaintPartly(map);
+  Paint(map);
+  tCMemFile file;
+  CPaintCellMap::SChannelSpan spans[5];
+  for (int channel = 0; channel < 5; ++channel) {
+    spans[channel].begin = file.GetPosition();
+    ASSERT_EQ(map.WriteChannel(&file, nullptr, channel, channel % 2), 0);
+    spans[channel].end = file.GetPosition();
+  }
+  // The colour record cut short inside its last tile row.
+  const std::vector<uint8_t> bytes = Bytes(file);
+  tCMemFile damaged;
+  damaged.Write(bytes.data(), static_cast<int>(spans[0].end - 40));
+
+  const auto readAll = [&](int workers) {
+    CWorkers scope(workers);
+    std::vector<std::unique_ptr<SReadBack>> reads;
+    auto& inStep = *reads.emplace_back(std::make_unique<SReadBack>());
+    inStep.result = inStep.map.ReadChannelRecords(&file, spans, 5);
+    inStep.position = file.GetPosition();
+    auto& alone = *reads.emplace_back(std::make_unique<SReadBack>());
+    file.SetPosition(0);
+    for (int channel = 0; channel < 5 && alone.result <= 0; ++channel)
+      alone.result = alone.map.ReadChannel(&file, channel, 1);
+    alone.position = file.GetPosition();
+    auto& cut = *reads.emplace_back(std::make_unique<SReadBack>());
+    damaged.SetPosition(0);
+    cut.result = cut.map.ReadChannel(&damaged, 0, 1);
+    return reads;
+  };
+  const auto once = readAll(1);
+  const auto banded = readAll(4);
+  EXPECT_EQ(once[0]->result, 0);
+  EXPECT_EQ(once[0]->position, spans[4].end);
+  ExpectSameCells(once[0]->map, map);
+  EXPECT_EQ(once[2]->result, 16) << "the damage is told";
+  EXPECT_NE(CountTiles(once[2]->map), 0) << "the rows before it are kept";
+  for (size_t i = 0; i < once.size(); ++i) {
+    EXPECT_EQ(banded[i]->result, once[i]->result) << i;
+    EXPECT_EQ(banded[i]->position, once[i]->position) << i;
+    ExpectSameCells(banded[i]->map, once[i]->map);
   }
 }
 
