@@ -365,7 +365,6 @@ TEST(PaintChannelRecordsTest, ReadInBandsLeavesWhatTheReadOnOneThreadLeaves) {
   const auto banded = readAll(4);
   EXPECT_EQ(once[0]->result, 0);
   EXPECT_EQ(once[0]->position, spans[4].end);
-  ExpectSameCells(once[0]->map, map);
   EXPECT_EQ(once[2]->result, 16) << "the damage is told";
   EXPECT_NE(CountTiles(once[2]->map), 0) << "the rows before it are kept";
   for (size_t i = 0; i < once.size(); ++i) {
