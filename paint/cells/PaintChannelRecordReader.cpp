@@ -83,10 +83,17 @@ class CRecordBytes {
   // Whether the record is read in place from a memory stream: then any
   // number of readers may walk it at once.
   bool InPlace() const { return m_view != nullptr; }
-  // The same record read from another of its positions.
-  CRecordBytes From(int64_t position) const { return CRecordBytes(m_stream, position, m_end); }
+  // The same record read in place from another of its positions, without
+  // asking the stream, which workers may not.
+  CRecordBytes From(int64_t position) const {
+    return CRecordBytes(m_stream, position, m_end, m_view + (position - m_origin));
+  }
 
  private:
+  CRecordBytes(tCStream* stream, int64_t begin, int64_t end, const uint8_t* view)
+      : m_stream(stream), m_origin(begin), m_end(end), m_view(view),
+        m_size(static_cast<size_t>(end - begin)) {}
+
   tCStream* m_stream;
   int64_t m_origin;  // the stream position of the first byte held
   int64_t m_end;
