@@ -15,6 +15,8 @@
 #include "app/ToolPickerPreview.h"
 #include "canvas/Canvas.h"
 #include "content/drop/DropManager.h"
+#include "content/library/CanvasPreset.h"
+#include "content/library/CanvasPresetManager.h"
 #include "content/library/FileLocationManager.h"
 #include "content/packages/InstallSession.h"
 #include "content/presets/PresetManager.h"
@@ -43,10 +45,6 @@
 #include "settings/shortcuts/AssignShortcutDialog.h"
 #include "settings/shortcuts/ShortcutManager.h"
 #include "ui/dialogs/DialogPanes.h"
-#include "ui/packages/PackagePanes.h"
-#include "ui/preferences/PreferencesPanes.h"
-#include "ui/news/News.h"
-#include "ui/script/ScriptPanes.h"
 #include "ui/kit/CursorManager.h"
 #include "ui/kit/KitPanes.h"
 #include "ui/kit/MenuManager.h"
@@ -56,10 +54,14 @@
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
+#include "ui/news/News.h"
+#include "ui/packages/PackagePanes.h"
+#include "ui/panes/ContentPanes.h"
 #include "ui/pickers/PodColourPicker.h"
 #include "ui/pods/PodManager.h"
 #include "ui/pods/PodToolPicker.h"
-#include "ui/panes/ContentPanes.h"
+#include "ui/preferences/PreferencesPanes.h"
+#include "ui/script/ScriptPanes.h"
 
 namespace {
 
@@ -388,6 +390,11 @@ int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {
   tCString firstName;
   GetString(firstName, kFirstPaintingNameString);
   if (!IsUnsetText(firstName)) description.name = firstName;
+  description.sizeUnit = m_uiManager->GetSizeUnit();
+  // On the paper the painter kept as the default.
+  const CTN3CanvasPresetManager* presets = m_uiManager->GetCanvasPresetManager();
+  if (CTN3CanvasPreset* kept = presets ? presets->GetDefaultPreset() : nullptr)
+    description.canvasInfo = kept->GetCanvasInfo();
   // The painting is centred in a canvas widget of the window's size.
   backdrop->SetSize(static_cast<float>(Width(shown)), static_cast<float>(Height(shown)), 0);
   if (const int made = CreateFirstPainting(description, backdrop)) {
@@ -398,10 +405,10 @@ int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {
   int flags = kMainWindowSizingBorder;
   if (stored.maximised) flags |= kMainWindowMaximised;
   if (!positionStored) flags |= kMainWindowCentred;
-  const int created = CreateMainWindow(
-      backdrop, kProgramIconId, flags, static_cast<float>(Width(rect)),
-      static_cast<float>(Height(rect)), static_cast<float>(rect.left),
-      static_cast<float>(rect.top), kMainWindowClass, 1);
+  const int created =
+      CreateMainWindow(backdrop, kProgramIconId, flags, static_cast<float>(Width(rect)),
+                       static_cast<float>(Height(rect)), static_cast<float>(rect.left),
+                       static_cast<float>(rect.top), kMainWindowClass, 1);
   if (created) {
     // A window that could not be made took the backdrop with it; otherwise
     // the backdrop was never taken or has been handed back.
@@ -455,8 +462,7 @@ int CDWKApp::RunStartupPrompts() {
     GetString(setup.message, kRestartQuestion);
     setup.message.Replace(u"@", u"\n");
     setup.thirdLabelId = kRestartThirdLabel;
-    m_uiManager->ExecuteCommand(kShowYesNoDialogCommand, CommandParameter::Record(&setup),
-                                nullptr);
+    m_uiManager->ExecuteCommand(kShowYesNoDialogCommand, CommandParameter::Record(&setup), nullptr);
     return 0;
   }
   if (m_backbone) m_backbone->StartRestartCopies();
@@ -464,8 +470,7 @@ int CDWKApp::RunStartupPrompts() {
   QueryBackbone(kMessageAutoUpdateCheck, this, PayloadOf(&autoCheck));
   if (!autoCheck) return 0;
   const int64_t now = platform::CalendarSeconds();
-  if (!IsUpdatePromptDue(m_uiManager->GetLastUpdatePrompt(), static_cast<double>(now)))
-    return 0;
+  if (!IsUpdatePromptDue(m_uiManager->GetLastUpdatePrompt(), static_cast<double>(now))) return 0;
   m_uiManager->ExecuteCommand(kPromptForAutoUpdateCommand, CommandParameter(), nullptr);
   m_uiManager->SetLastUpdatePrompt(static_cast<uint32_t>(now));
   return 0;
@@ -527,8 +532,7 @@ int CDWKApp::ExitInstance() {
 }
 
 int CDWKApp::HookMessage(const platform::Message* message) {
-  if (message->message == platform::kMessagePenPress && message->wParam == 1 &&
-      !GetTopBackdrop()) {
+  if (message->message == platform::kMessagePenPress && message->wParam == 1 && !GetTopBackdrop()) {
     SendToBackbone(kMessageStartPenStroke, this, 0);
   }
   if (CTN3MenuManager* menus = m_uiManager ? m_uiManager->GetMenuManager() : nullptr) {
