@@ -10,7 +10,9 @@
 #include "tools/DryStick.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/DabRun.h"
+#include "tools/base/NibPaintAlike.h"
 #include "tools/base/NibPaintRead.h"
+#include "tools/base/NibShineAverage.h"
 
 struct CCrayonNew::SPiece {
   dry_stick::SPieceShare share;
@@ -115,10 +117,32 @@ int CCrayonNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[
 // The lanes read a point of the tip as far as the single cell does.
 static_assert(kNibPaintPointLimit == 1.0f);
 
+int CCrayonNew::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPointF r) {
+  const SPaintSample& n = NewHd.paint[0];
+  const SPaintSample& o = OldHd.paint[0];
+  // The colour with its alpha and the metallic value: words 0 and 3.
+  const __m128i words = _mm_setr_epi32(-1, 0, 0, -1);
+  tipHoldsOneColour = (n.colour >> 24) != 0 && n.colour == o.colour && n.value7 == o.value7 &&
+                      AlikeIn(SamplesApart(NewHd.paint), words) &&
+                      AlikeIn(SamplesApart(OldHd.paint), words);
+  const int result = CToolBase::FillSegmentQuad(target, crossing, r);
+  tipHoldsOneColour = false;
+  return result;
+}
+
 void CCrayonNew::ComputeDabRun(const SDabRun& run) {
   static const bool hasAvx2 = ProcessorHasAvx2();
+  LayDabRun(run, hasAvx2 ? EDabRunForm::kAvx2 : EDabRunForm::kCellByCell);
+}
+
+void CCrayonNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   const SPiece piece = PieceOf();
-  const bool lanes = hasAvx2;
+  const bool lanes = form == EDabRunForm::kAvx2;
+  // A tip of one colour and metallic value averages to them wherever it is
+  // read: of an averaging read only the shine is left to work out.
+  CPaintCell tip{};
+  tip.colour = NewHd.paint[0].colour;
+  tip.metallic = static_cast<uint8_t>(NewHd.paint[0].value7);
   const dry_stick::SGrainRange& grain = piece.share.grain;
   const SCrayonPiece lanePiece{nibProfile,
                                nibReversed,
@@ -153,9 +177,17 @@ void CCrayonNew::ComputeDabRun(const SDabRun& run) {
           // The lanes found the span's ends.
           nibs[k] = TipOf(*one);
         } else {
-          float height = 0.0f;
-          ReadNibPaint(&nibs[k], &height, along, piece.share.Across(run.alongAcross[i + k][1]),
-                       run.widths[i + k]);
+          const float across = piece.share.Across(run.alongAcross[i + k][1]);
+          const SNibSpan span(across, run.widths[i + k], kNibPaintPointLimit);
+          uint32_t shine = 0;
+          if (tipHoldsOneColour && !span.point && nibPaintSums.Ready() &&
+              AverageNibShine(nibPaintSums, span, along, &shine)) {
+            nibs[k] = tip;
+            nibs[k].SetShine(shine);
+          } else {
+            float height = 0.0f;
+            ReadNibPaint(&nibs[k], &height, along, across, run.widths[i + k]);
+          }
         }
         alphas[k] = nibs[k].colour >> 24;
       }
