@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "tools/DryStick.h"
-#include "tools/base/ByteShares.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/LanesAvx2.h"
 #include "tools/base/NibSpanLanesAvx2.h"
@@ -39,6 +38,52 @@ namespace {
   const Ints step = _mm256_srai_epi32(
       _mm256_add_epi32(_mm256_mullo_epi32(All(a > b ? a - b : b - a), f), All(127)), 8);
   return a > b ? _mm256_sub_epi32(All(a), step) : _mm256_add_epi32(All(a), step);
+}
+
+// The lowest and the highest of the eight.
+[[maybe_unused]] int LeastOf(Ints v) {
+  v = _mm256_min_epi32(v, _mm256_permute2x128_si256(v, v, 1));
+  v = _mm256_min_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+  return _mm256_cvtsi256_si32(_mm256_min_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1))));
+}
+[[maybe_unused]] int MostOf(Ints v) {
+  v = _mm256_max_epi32(v, _mm256_permute2x128_si256(v, v, 1));
+  v = _mm256_max_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+  return _mm256_cvtsi256_si32(_mm256_max_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1))));
+}
+
+// The profile's heights at samples index and index + 1 in the lanes of
+// mask. Eight samples of the profile, loaded at once, hold the lanes' places
+// wherever the tip is read at a point a cell or less apart, which a gather
+// of them would only slow down; lanes spread wider are gathered.
+[[maybe_unused]] void PointHeights(const SNibProfileSample* profile, Ints index, Ints mask,
+                                   Floats* a0, Floats* a1) {
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
+  const float* firsts = &profile[0].first;
+  const int least = LeastOf(Select(mask, index, All(kLast)));
+  const int most = MostOf(Select(mask, index, All(0)));
+  // The window's samples base..base + 8 lie within the profile.
+  const int base = std::min(least, kLast - 8);
+  if (most - base > 7) {
+    auto firstAt = [firsts](Ints i) {
+      return _mm256_i32gather_ps(firsts, _mm256_slli_epi32(i, 1), 4);
+    };
+    *a0 = firstAt(index);
+    *a1 = firstAt(_mm256_add_epi32(index, All(1)));
+    return;
+  }
+  // The heights of samples from..from + 7 in order, out of their pairs.
+  auto window = [firsts](int from) {
+    const Floats low = _mm256_loadu_ps(firsts + 2 * from);
+    const Floats high = _mm256_loadu_ps(firsts + 2 * from + 8);
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(
+        _mm256_castps_pd(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))),
+        _MM_SHUFFLE(3, 1, 2, 0)));
+  };
+  const Ints place = _mm256_sub_epi32(index, All(base));
+  *a0 = _mm256_permutevar8x32_ps(window(base), place);
+  *a1 = _mm256_permutevar8x32_ps(window(base + 1), place);
 }
 
 // The run's cells from..from + lanes - 1 in lanes 0..lanes - 1, and the
@@ -84,14 +129,14 @@ struct SDryStickLanes {
     auto firstAt = [firsts](Ints index) {
       return _mm256_i32gather_ps(firsts, _mm256_slli_epi32(index, 1), 4);
     };
-    // The gathers of the point reads only where some lane reads a point.
+    // The point reads' heights only where some lane reads a point.
     amount = _mm256_setzero_ps();
     if (points != 0) {
-      const Floats fraction =
-          _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, All(255)), 4);
-      const Ints index = _mm256_srli_epi32(g, 8);
-      const Floats a0 = firstAt(index);
-      const Floats a1 = firstAt(_mm256_add_epi32(index, All(1)));
+      // The floats of kShareOf255, which the division gives.
+      const Floats fraction = _mm256_div_ps(ToFloat(_mm256_and_si256(g, All(255))), All(255.0f));
+      Floats a0, a1;
+      PointHeights(profile, _mm256_srli_epi32(g, 8),
+                   _mm256_and_si256(_mm256_castps_si256(point), valid), &a0, &a1);
       amount = _mm256_add_ps(a0, _mm256_mul_ps(fraction, _mm256_sub_ps(a1, a0)));
     }
     if (_mm256_testc_si256(_mm256_castps_si256(point), valid)) return;
