@@ -163,7 +163,21 @@ void CCrayonNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
       CPaintCell nibs[kCrayonLanes] = {};
       uint32_t alphas[kCrayonLanes] = {};
       const int reads = cells.mayLay;
-      for (int left = reads; left != 0; left &= left - 1) {
+      // A point of a tip of one colour and metallic value reads them; its
+      // shine is read in lanes.
+      int shineReads = tipHoldsOneColour ? reads & cells.points : 0;
+      uint32_t shines[kCrayonLanes];
+      if (shineReads != 0 &&
+          !CrayonPointShinesAvx2(OldHd.paint, NewHd.paint, cells, shineReads, shines)) {
+        shineReads = 0;
+      }
+      for (int left = shineReads; left != 0; left &= left - 1) {
+        const int k = __builtin_ctz(static_cast<unsigned>(left));
+        nibs[k] = tip;
+        nibs[k].SetShine(shines[k]);
+        alphas[k] = tip.colour >> 24;
+      }
+      for (int left = reads & ~shineReads; left != 0; left &= left - 1) {
         const int k = __builtin_ctz(static_cast<unsigned>(left));
         const float along = run.alongAcross[i + k][0];
         if (cells.points & (1 << k)) {

@@ -110,7 +110,7 @@ TEST(CrayonDabFormsTest, TheEightCellFormLaysTheCellsOfTheCellByCellForm) {
   } cases[] = {
       {"narrow, bare paper", 0.2f, 0.8f, false, {20, 30}, {180, 170}, true},
       {"middle, bare paper", 0.5f, 0.6f, false, {30, 160}, {170, 40}, true},
-      {"wide, bare paper", 1.2f, 1.0f, false, {20, 100}, {180, 110}, false},
+      {"wide, bare paper", 1.2f, 1.0f, false, {20, 100}, {180, 110}, true},
       {"narrow, over wet paint", 0.2f, 0.9f, true, {20, 20}, {180, 180}, false},
       {"a click", 0.3f, 0.7f, false, {100, 100}, {100, 100}, false},
   };
