@@ -191,16 +191,18 @@ void CCrayonNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
           // The lanes found the span's ends.
           nibs[k] = TipOf(*one);
         } else {
-          const float across = piece.share.Across(run.alongAcross[i + k][1]);
-          const SNibSpan span(across, run.widths[i + k], kNibPaintPointLimit);
+          // The lanes found the span's samples and weights.
+          const SSpanSamples span{cells.before[k], cells.beforeShare[k], cells.first[k],
+                                  cells.end[k],    cells.last[k],        cells.lastShare[k]};
           uint32_t shine = 0;
-          if (tipHoldsOneColour && !span.point && nibPaintSums.Ready() &&
+          if (tipHoldsOneColour && nibPaintSums.Ready() &&
               AverageNibShine(nibPaintSums, span, along, &shine)) {
             nibs[k] = tip;
             nibs[k].SetShine(shine);
           } else {
             float height = 0.0f;
-            ReadNibPaint(&nibs[k], &height, along, across, run.widths[i + k]);
+            ReadNibPaint(&nibs[k], &height, along, piece.share.Across(run.alongAcross[i + k][1]),
+                         run.widths[i + k]);
           }
         }
         alphas[k] = nibs[k].colour >> 24;

@@ -45,6 +45,10 @@ struct SCrayonCells {
   // In the other lanes the first and last samples of the span averaged.
   int32_t spanLow[kCrayonLanes];
   int32_t spanHigh[kCrayonLanes];
+  // And how it weighs them: before by beforeShare, first..end - 1 whole,
+  // last by lastShare.
+  int32_t before[kCrayonLanes], first[kCrayonLanes], end[kCrayonLanes], last[kCrayonLanes];
+  float beforeShare[kCrayonLanes], lastShare[kCrayonLanes];
 };
 
 // The run's cells from..from + lanes - 1 (lanes 1..8) in lanes

@@ -41,6 +41,12 @@ bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, in
   _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->pointAt), at.pointAt);
   _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->spanLow), at.spanLow);
   _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->spanHigh), at.spanHigh);
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->before), at.spanBefore);
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->first), at.spanFirst);
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->end), at.spanEnd);
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->last), at.spanLast);
+  _mm256_storeu_ps(cells->beforeShare, at.beforeShare);
+  _mm256_storeu_ps(cells->lastShare, at.lastShare);
   return true;
 }
 

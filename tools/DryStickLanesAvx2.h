@@ -145,6 +145,12 @@ struct SDryStickLanes {
     const Ints last = Clamp(span.end, 0, kLast);
     spanLow = _mm256_min_epi32(span.before, last);
     spanHigh = _mm256_max_epi32(span.before, last);
+    spanBefore = span.before;
+    spanFirst = span.first;
+    spanEnd = span.end;
+    spanLast = last;
+    beforeShare = span.beforeShare;
+    lastShare = _mm256_sub_ps(span.high, ToFloat(last));
     const Ints whole = _mm256_and_si256(valid, _mm256_sub_epi32(span.end, span.first));
     alignas(32) int32_t counts[8];
     _mm256_store_si256(reinterpret_cast<Ints*>(counts), whole);
@@ -159,7 +165,7 @@ struct SDryStickLanes {
           _mm256_castsi256_ps(inside), 4);
       sum = Select(inside, _mm256_add_ps(sum, _mm256_mul_ps(sample, All(1.0f))), sum);
     }
-    sum = _mm256_add_ps(sum, _mm256_mul_ps(firstAt(last), _mm256_sub_ps(span.high, ToFloat(last))));
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(firstAt(last), lastShare));
     amount = Select(point, amount, _mm256_div_ps(sum, perPixel));
   }
 
@@ -192,6 +198,12 @@ struct SDryStickLanes {
   // Where a lane averages, the first and last samples its span weighs (as
   // SpanEnds gives them); 0 where every lane reads a point.
   Ints spanLow = _mm256_setzero_si256(), spanHigh = _mm256_setzero_si256();
+  // And how it weighs them, as SNibSpan::ForEachEdgeAndRun visits them:
+  // spanBefore by beforeShare, spanFirst..spanEnd - 1 whole, spanLast by
+  // lastShare.
+  Ints spanBefore = _mm256_setzero_si256(), spanFirst = _mm256_setzero_si256(),
+       spanEnd = _mm256_setzero_si256(), spanLast = _mm256_setzero_si256();
+  Floats beforeShare = _mm256_setzero_ps(), lastShare = _mm256_setzero_ps();
   // The run's place along and across, and across the tip as it reads.
   Floats u, v, across, amount;
   Ints grain, coverage;

@@ -8,32 +8,36 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "tools/base/NibAverageAvx2.h"
 #include "tools/base/NibPaintSums.h"
-#include "tools/base/NibSampling.h"
 
-// The shine (even) the full averaging read gives at the span, with the
-// newer head weighted by newWeight: the same IEEE steps in the same order
-// as BlendBothHeadsAvx2 takes for it. False where the weights of either
-// head sum to 0 there, which the full read takes for a head without paint.
-[[gnu::always_inline]] inline bool AverageNibShine(const CNibPaintSums& sums, const SNibSpan& span,
-                                                   float newWeight, uint32_t* shine) {
+// The shine (even) the full averaging read gives over the span's samples,
+// with the newer head weighted by newWeight: the same IEEE steps in the
+// same order as BlendBothHeadsAvx2 takes for it. False where the weights of
+// either head sum to 0 there, which the full read takes for a head without
+// paint.
+[[gnu::always_inline]] inline bool AverageNibShine(const CNibPaintSums& sums,
+                                                   const SSpanSamples& span, float newWeight,
+                                                   uint32_t* shine) {
   constexpr int kShine = CNibPaintSums::kShine;
   constexpr int kCount = CNibPaintSums::kCount;
-  // [newer, older] of each.
+  // [newer, older] of each: the edge before, the whole samples, the edge
+  // after, in that order.
   __m128d value = _mm_setzero_pd(), count = _mm_setzero_pd();
-  span.ForEachEdgeAndRun(
-      [&](int i, float weight) __attribute__((always_inline)) {
-        const __m128d w = _mm_set1_pd(static_cast<double>(weight));
-        const auto& terms = sums.Sample(i).pairs;
-        value = _mm_add_pd(value, _mm_mul_pd(_mm_load_pd(terms[kShine]), w));
-        count = _mm_add_pd(count, _mm_mul_pd(_mm_load_pd(terms[kCount]), w));
-      },
-      [&](int from, int to) __attribute__((always_inline)) {
-        const auto& low = sums.UpTo(from).pairs;
-        const auto& high = sums.UpTo(to).pairs;
-        value = _mm_add_pd(value, _mm_sub_pd(_mm_load_pd(high[kShine]), _mm_load_pd(low[kShine])));
-        count = _mm_add_pd(count, _mm_sub_pd(_mm_load_pd(high[kCount]), _mm_load_pd(low[kCount])));
-      });
+  auto edge = [&](int i, float weight) __attribute__((always_inline)) {
+    const __m128d w = _mm_set1_pd(static_cast<double>(weight));
+    const auto& terms = sums.Sample(i).pairs;
+    value = _mm_add_pd(value, _mm_mul_pd(_mm_load_pd(terms[kShine]), w));
+    count = _mm_add_pd(count, _mm_mul_pd(_mm_load_pd(terms[kCount]), w));
+  };
+  edge(span.before, span.beforeWeight);
+  if (span.end > span.first) {
+    const auto& low = sums.UpTo(span.first).pairs;
+    const auto& high = sums.UpTo(span.end).pairs;
+    value = _mm_add_pd(value, _mm_sub_pd(_mm_load_pd(high[kShine]), _mm_load_pd(low[kShine])));
+    count = _mm_add_pd(count, _mm_sub_pd(_mm_load_pd(high[kCount]), _mm_load_pd(low[kCount])));
+  }
+  edge(span.last, span.lastWeight);
   if (_mm_movemask_pd(_mm_cmpneq_pd(count, _mm_setzero_pd())) != 3) return false;
   const __m128d average = _mm_div_pd(value, count);
   const double n = _mm_cvtsd_f64(average);
