@@ -52,10 +52,47 @@ namespace {
   return _mm256_cvtsi256_si32(_mm256_max_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1))));
 }
 
+// The heights of the profile's samples from..from + 7, in order, out of
+// their pairs.
+[[maybe_unused]] Floats EightHeights(const float* firsts, int from) {
+  const Floats low = _mm256_loadu_ps(firsts + 2 * from);
+  const Floats high = _mm256_loadu_ps(firsts + 2 * from + 8);
+  return _mm256_castpd_ps(_mm256_permute4x64_pd(
+      _mm256_castps_pd(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))),
+      _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+// The profile's heights at samples base..base + 23, loaded at once: where
+// the lanes' places all lie among them they are read from here, which a
+// gather of them would only slow down.
+struct SProfileWindow {
+  static constexpr int kSamples = 24;
+  SProfileWindow(const float* firsts, int base) : base(base) {
+    for (int part = 0; part < 3; ++part) parts[part] = EightHeights(firsts, base + 8 * part);
+  }
+  // The heights at the indices, each within the window.
+  Floats At(Ints index) const {
+    const Ints place = _mm256_sub_epi32(index, All(base));
+    const Floats low = _mm256_permutevar8x32_ps(parts[0], place);
+    const Floats middle = _mm256_permutevar8x32_ps(parts[1], place);
+    const Floats high = _mm256_permutevar8x32_ps(parts[2], place);
+    return Select(_mm256_cmpgt_epi32(place, All(15)), high,
+                  Select(_mm256_cmpgt_epi32(place, All(7)), middle, low));
+  }
+  Floats parts[3];
+  int base;
+};
+
+// The first sample of a window that holds samples least..most of the
+// profile (least <= most), if there is one.
+[[maybe_unused]] bool WindowOver(int least, int most, int* base) {
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  *base = std::min(least, kLast + 1 - SProfileWindow::kSamples);
+  return most - *base < SProfileWindow::kSamples;
+}
+
 // The profile's heights at samples index and index + 1 in the lanes of
-// mask. Eight samples of the profile, loaded at once, hold the lanes' places
-// wherever the tip is read at a point a cell or less apart, which a gather
-// of them would only slow down; lanes spread wider are gathered.
+// mask, read from a window where the places allow, else gathered.
 [[maybe_unused]] void PointHeights(const SNibProfileSample* profile, Ints index, Ints mask,
                                    Floats* a0, Floats* a1) {
   constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
@@ -63,7 +100,7 @@ namespace {
   const float* firsts = &profile[0].first;
   const int least = LeastOf(Select(mask, index, All(kLast)));
   const int most = MostOf(Select(mask, index, All(0)));
-  // The window's samples base..base + 8 lie within the profile.
+  // Eight samples hold the places of a point read a cell or less apart.
   const int base = std::min(least, kLast - 8);
   if (most - base > 7) {
     auto firstAt = [firsts](Ints i) {
@@ -73,17 +110,9 @@ namespace {
     *a1 = firstAt(_mm256_add_epi32(index, All(1)));
     return;
   }
-  // The heights of samples from..from + 7 in order, out of their pairs.
-  auto window = [firsts](int from) {
-    const Floats low = _mm256_loadu_ps(firsts + 2 * from);
-    const Floats high = _mm256_loadu_ps(firsts + 2 * from + 8);
-    return _mm256_castpd_ps(_mm256_permute4x64_pd(
-        _mm256_castps_pd(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))),
-        _MM_SHUFFLE(3, 1, 2, 0)));
-  };
   const Ints place = _mm256_sub_epi32(index, All(base));
-  *a0 = _mm256_permutevar8x32_ps(window(base), place);
-  *a1 = _mm256_permutevar8x32_ps(window(base + 1), place);
+  *a0 = _mm256_permutevar8x32_ps(EightHeights(firsts, base), place);
+  *a1 = _mm256_permutevar8x32_ps(EightHeights(firsts, base + 1), place);
 }
 
 // The run's cells from..from + lanes - 1 in lanes 0..lanes - 1, and the
@@ -126,9 +155,6 @@ struct SDryStickLanes {
     points = _mm256_movemask_ps(_mm256_and_ps(point, _mm256_castsi256_ps(valid)));
     const float* firsts = &profile[0].first;
     static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
-    auto firstAt = [firsts](Ints index) {
-      return _mm256_i32gather_ps(firsts, _mm256_slli_epi32(index, 1), 4);
-    };
     // The point reads' heights only where some lane reads a point.
     amount = _mm256_setzero_ps();
     if (points != 0) {
@@ -156,17 +182,35 @@ struct SDryStickLanes {
     _mm256_store_si256(reinterpret_cast<Ints*>(counts), whole);
     int most = 0;
     for (int count : counts) most = std::max(most, count);
-    Floats sum =
-        _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(firstAt(span.before), span.beforeShare));
+    // Every sample a lane weighs lies within spanLow..spanHigh.
+    int base = 0;
+    const Floats sum =
+        WindowOver(LeastOf(Select(valid, spanLow, All(kLast))),
+                   MostOf(Select(valid, spanHigh, All(0))), &base)
+            ? SpanSums(span, last, whole, most, [window = SProfileWindow(firsts, base)](
+                                                    Ints index, Ints) { return window.At(index); })
+            : SpanSums(span, last, whole, most, [firsts](Ints index, Ints inside) {
+                return _mm256_mask_i32gather_ps(_mm256_setzero_ps(), firsts,
+                                                _mm256_slli_epi32(index, 1),
+                                                _mm256_castsi256_ps(inside), 4);
+              });
+    amount = Select(point, amount, _mm256_div_ps(sum, perPixel));
+  }
+
+  // The heights a span weighs summed in the single cell's order, each read
+  // by heightAt(indices, the lanes that need them).
+  template <class HeightAt>
+  [[gnu::always_inline]] Floats SpanSums(const SNibSpanLanes& span, Ints last, Ints whole,
+                                         int most, HeightAt heightAt) const {
+    const Ints all = _mm256_set1_epi32(-1);
+    Floats sum = _mm256_add_ps(_mm256_setzero_ps(),
+                               _mm256_mul_ps(heightAt(span.before, all), span.beforeShare));
     for (int k = 0; k < most; ++k) {
       const Ints inside = _mm256_cmpgt_epi32(whole, All(k));
-      const Floats sample = _mm256_mask_i32gather_ps(
-          _mm256_setzero_ps(), firsts, _mm256_slli_epi32(_mm256_add_epi32(span.first, All(k)), 1),
-          _mm256_castsi256_ps(inside), 4);
+      const Floats sample = heightAt(_mm256_add_epi32(span.first, All(k)), inside);
       sum = Select(inside, _mm256_add_ps(sum, _mm256_mul_ps(sample, All(1.0f))), sum);
     }
-    sum = _mm256_add_ps(sum, _mm256_mul_ps(firstAt(last), lastShare));
-    amount = Select(point, amount, _mm256_div_ps(sum, perPixel));
+    return _mm256_add_ps(sum, _mm256_mul_ps(heightAt(last, all), lastShare));
   }
 
   // Every lane in use rounds as a cell does.
