@@ -1,30 +1,37 @@
-// The crayon's eight-cell dab against its cell-by-cell form, cell for cell
-// and byte for byte, over whole strokes: the eight-cell form reads the tip
-// by its own shortcuts (one paint, a point of it, the shine alone of a tip
-// of one colour), which must give what the cell-by-cell read gives.
+// The crayon's and the chalk's eight-cell dabs against their cell-by-cell
+// forms, cell for cell and byte for byte, over whole strokes: the eight-cell
+// forms read the tip's profile from windows of it, and the crayon's reads
+// its paint by its own shortcuts (one paint, a point of it, the shine alone
+// of a tip of one colour), which must give what the cell-by-cell read gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "framework/imaging/ProcessorFeatures.h"
 #include "tests/tools/DryStickTesting.h"
+#include "tools/ChalkNew.h"
 #include "tools/CrayonNew.h"
 #include "tools/base/DabRun.h"
 
 namespace {
 
-// The crayon that lays every run of a stroke in both forms, and once more
+// The tool that lays every run of a stroke in both forms, and once more
 // a copy of it with odd inputs drawn from a fixed seed: cells with and
 // without colour and depth, nibs on both sides of the width where the tip
 // turns from averaged to read at a point, places at the tip's edges, both
 // tip directions and a flat grain range. It counts the cells on which the
 // forms differ, and the runs laid while the tip held one colour and metallic
 // value with its shine differing, which only the shine is read of.
-class CBothFormsCrayon : public CDryStickForTest<CCrayonNew> {
+template <class Tool>
+class CBothForms : public CDryStickForTest<Tool> {
+  using EDabRunForm = typename Tool::EDabRunForm;
+  using Tool::OldHd, Tool::NewHd, Tool::nibReversed;
+
  public:
   void ComputeDabRun(const SDabRun& run) override {
     if (OneColourOfManyShines()) ++runsOfOneColour;
@@ -48,7 +55,7 @@ class CBothFormsCrayon : public CDryStickForTest<CCrayonNew> {
     OldHd = oldHead;
     NewHd = newHead;
     nibReversed = reversed;
-    LayDabRun(run, EDabRunForm::kAvx2);
+    this->LayDabRun(run, EDabRunForm::kAvx2);
   }
 
   int cellsCompared = 0;
@@ -83,10 +90,10 @@ class CBothFormsCrayon : public CDryStickForTest<CCrayonNew> {
   void Compare(const SDabRun& run) {
     std::vector<CPaintCell> before, reference;
     for (int i = 0; i < run.count; ++i) before.push_back(*run.cells[i]);
-    LayDabRun(run, EDabRunForm::kCellByCell);
+    this->LayDabRun(run, EDabRunForm::kCellByCell);
     for (int i = 0; i < run.count; ++i) reference.push_back(*run.cells[i]);
     for (int i = 0; i < run.count; ++i) *run.cells[i] = before[static_cast<size_t>(i)];
-    LayDabRun(run, EDabRunForm::kAvx2);
+    this->LayDabRun(run, EDabRunForm::kAvx2);
     for (int i = 0; i < run.count; ++i) {
       ++cellsCompared;
       if (std::memcmp(run.cells[i], &reference[static_cast<size_t>(i)], sizeof(CPaintCell)) != 0) {
@@ -99,14 +106,20 @@ class CBothFormsCrayon : public CDryStickForTest<CCrayonNew> {
   std::mt19937 random{11};
 };
 
-TEST(CrayonDabFormsTest, TheEightCellFormLaysTheCellsOfTheCellByCellForm) {
+template <class Tool>
+class DryStickDabFormsTest : public ::testing::Test {};
+using DryStickTools = ::testing::Types<CCrayonNew, CChalkNew>;
+TYPED_TEST_SUITE(DryStickDabFormsTest, DryStickTools);
+
+TYPED_TEST(DryStickDabFormsTest, TheEightCellFormLaysTheCellsOfTheCellByCellForm) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  constexpr bool kCrayon = std::is_same_v<TypeParam, CCrayonNew>;
   const struct {
     const char* name;
     float size, pressure;
     bool overPaint;
     tCPointF from, to;
-    bool tipOfOneColour;  // whether some runs read the shine alone
+    bool tipOfOneColour;  // whether some of the crayon's runs read the shine alone
   } cases[] = {
       {"narrow, bare paper", 0.2f, 0.8f, false, {20, 30}, {180, 170}, true},
       {"middle, bare paper", 0.5f, 0.6f, false, {30, 160}, {170, 40}, true},
@@ -125,14 +138,14 @@ TEST(CrayonDabFormsTest, TheEightCellFormLaysTheCellsOfTheCellByCellForm) {
         for (int x = 20; x < 180; ++x) on.SetCell(x, y, PaintCellOf(0xC0A03020u + x, 400, 1));
       }
     }
-    CBothFormsCrayon tool;
+    CBothForms<TypeParam> tool;
     tool.SetSize(c.size);
     // A second stroke starts with the tip the first left.
     DragStroke(headless, tool, canvas, on.target, c.from, c.to, {c.pressure});
     DragStroke(headless, tool, canvas, on.target, c.to, c.from, {c.pressure});
     EXPECT_GT(tool.cellsCompared, 500) << c.name;
     EXPECT_EQ(tool.cellsDiffering, 0) << c.name;
-    if (c.tipOfOneColour) {
+    if (kCrayon && c.tipOfOneColour) {
       EXPECT_GT(tool.runsOfOneColour, 0) << c.name;
     }
   }
