@@ -114,8 +114,12 @@ static_assert(kProfilePointLimit == 1.7f);
 
 void CChalkNew::ComputeDabRun(const SDabRun& run) {
   static const bool hasAvx2 = ProcessorHasAvx2();
+  LayDabRun(run, hasAvx2 ? EDabRunForm::kAvx2 : EDabRunForm::kCellByCell);
+}
+
+void CChalkNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   const SPiece piece = PieceOf();
-  const bool lanes = hasAvx2;
+  const bool lanes = form == EDabRunForm::kAvx2;
   const SChalkPiece lanePiece{nibProfile,
                               nibReversed,
                               segmentKind,

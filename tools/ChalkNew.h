@@ -32,6 +32,10 @@ class CChalkNew : public CToolBase {
   void ComputeDabRun(const SDabRun& run) override;
   ToolPropertyTable PropertyTable() const override;
 
+  // How a run is laid: cell by cell (the reference), or eight cells at a
+  // time with AVX2, which gives the same cells.
+  enum class EDabRunForm { kCellByCell, kAvx2 };
+
   // The cell's uniform 16-bit sparkle value: a hash of the stroke's seed
   // word, the step count and the cell's place in the piece, so that bands on
   // several threads draw nothing from a shared generator and a replayed
@@ -49,6 +53,11 @@ class CChalkNew : public CToolBase {
     hash ^= hash >> 16;
     return hash;
   }
+
+ protected:
+  // ComputeDabRun in the given form; the AVX2 one only where the processor
+  // has it.
+  void LayDabRun(const SDabRun& run, EDabRunForm form);
 
  private:
   struct SPiece;

@@ -10,7 +10,9 @@
 #include "tools/DryStick.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/DabRun.h"
+#include "tools/base/NibPaintAlike.h"
 #include "tools/base/NibPaintRead.h"
+#include "tools/base/NibShineAverage.h"
 
 struct CCrayonNew::SPiece {
   dry_stick::SPieceShare share;
@@ -115,10 +117,32 @@ int CCrayonNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[
 // The lanes read a point of the tip as far as the single cell does.
 static_assert(kNibPaintPointLimit == 1.0f);
 
+int CCrayonNew::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPointF r) {
+  const SPaintSample& n = NewHd.paint[0];
+  const SPaintSample& o = OldHd.paint[0];
+  // The colour with its alpha and the metallic value: words 0 and 3.
+  const __m128i words = _mm_setr_epi32(-1, 0, 0, -1);
+  tipHoldsOneColour = (n.colour >> 24) != 0 && n.colour == o.colour && n.value7 == o.value7 &&
+                      AlikeIn(SamplesApart(NewHd.paint), words) &&
+                      AlikeIn(SamplesApart(OldHd.paint), words);
+  const int result = CToolBase::FillSegmentQuad(target, crossing, r);
+  tipHoldsOneColour = false;
+  return result;
+}
+
 void CCrayonNew::ComputeDabRun(const SDabRun& run) {
   static const bool hasAvx2 = ProcessorHasAvx2();
+  LayDabRun(run, hasAvx2 ? EDabRunForm::kAvx2 : EDabRunForm::kCellByCell);
+}
+
+void CCrayonNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   const SPiece piece = PieceOf();
-  const bool lanes = hasAvx2;
+  const bool lanes = form == EDabRunForm::kAvx2;
+  // A tip of one colour and metallic value averages to them wherever it is
+  // read: of an averaging read only the shine is left to work out.
+  CPaintCell tip{};
+  tip.colour = NewHd.paint[0].colour;
+  tip.metallic = static_cast<uint8_t>(NewHd.paint[0].value7);
   const dry_stick::SGrainRange& grain = piece.share.grain;
   const SCrayonPiece lanePiece{nibProfile,
                                nibReversed,
@@ -139,7 +163,21 @@ void CCrayonNew::ComputeDabRun(const SDabRun& run) {
       CPaintCell nibs[kCrayonLanes] = {};
       uint32_t alphas[kCrayonLanes] = {};
       const int reads = cells.mayLay;
-      for (int left = reads; left != 0; left &= left - 1) {
+      // A point of a tip of one colour and metallic value reads them; its
+      // shine is read in lanes.
+      int shineReads = tipHoldsOneColour ? reads & cells.points : 0;
+      uint32_t shines[kCrayonLanes];
+      if (shineReads != 0 &&
+          !CrayonPointShinesAvx2(OldHd.paint, NewHd.paint, cells, shineReads, shines)) {
+        shineReads = 0;
+      }
+      for (int left = shineReads; left != 0; left &= left - 1) {
+        const int k = __builtin_ctz(static_cast<unsigned>(left));
+        nibs[k] = tip;
+        nibs[k].SetShine(shines[k]);
+        alphas[k] = tip.colour >> 24;
+      }
+      for (int left = reads & ~shineReads; left != 0; left &= left - 1) {
         const int k = __builtin_ctz(static_cast<unsigned>(left));
         const float along = run.alongAcross[i + k][0];
         if (cells.points & (1 << k)) {
@@ -153,9 +191,19 @@ void CCrayonNew::ComputeDabRun(const SDabRun& run) {
           // The lanes found the span's ends.
           nibs[k] = TipOf(*one);
         } else {
-          float height = 0.0f;
-          ReadNibPaint(&nibs[k], &height, along, piece.share.Across(run.alongAcross[i + k][1]),
-                       run.widths[i + k]);
+          // The lanes found the span's samples and weights.
+          const SSpanSamples span{cells.before[k], cells.beforeShare[k], cells.first[k],
+                                  cells.end[k],    cells.last[k],        cells.lastShare[k]};
+          uint32_t shine = 0;
+          if (tipHoldsOneColour && nibPaintSums.Ready() &&
+              AverageNibShine(nibPaintSums, span, along, &shine)) {
+            nibs[k] = tip;
+            nibs[k].SetShine(shine);
+          } else {
+            float height = 0.0f;
+            ReadNibPaint(&nibs[k], &height, along, piece.share.Across(run.alongAcross[i + k][1]),
+                         run.widths[i + k]);
+          }
         }
         alphas[k] = nibs[k].colour >> 24;
       }

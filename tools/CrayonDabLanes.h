@@ -33,6 +33,9 @@ struct SCrayonCells {
   float e[kCrayonLanes];
   float f[kCrayonLanes];
   float scrape[kCrayonLanes];
+  // Each lane's place along the piece, the newer head's weight in a read of
+  // the tip.
+  float along[kCrayonLanes];
   // The lanes that read a point of the tip (bit k for lane k), and where:
   // the sample before it times 256 plus the fraction toward the next.
   int points;
@@ -42,6 +45,10 @@ struct SCrayonCells {
   // In the other lanes the first and last samples of the span averaged.
   int32_t spanLow[kCrayonLanes];
   int32_t spanHigh[kCrayonLanes];
+  // And how it weighs them: before by beforeShare, first..end - 1 whole,
+  // last by lastShare.
+  int32_t before[kCrayonLanes], first[kCrayonLanes], end[kCrayonLanes], last[kCrayonLanes];
+  float beforeShare[kCrayonLanes], lastShare[kCrayonLanes];
 };
 
 // The run's cells from..from + lanes - 1 (lanes 1..8) in lanes
@@ -56,3 +63,11 @@ bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, in
 // cell does, or a lane read has a coverage outside 1..2^23 - 1.
 bool CrayonLaidAvx2(const SCrayonCells& cells, const uint32_t alphas[kCrayonLanes],
                     const int* coverage, int reads, float most, int32_t laid[kCrayonLanes]);
+
+// The tip's shine (even) in the lanes of reads (bit k for lane k), each of
+// which reads a point of the tip, as ReadNibPaintPoint reads it: both
+// heads' value6 around the lane's place blended across the tip, then from
+// the newer head toward the older. False, leaving shines as it was, where
+// a place along lies beyond the range the lanes round as a cell does.
+bool CrayonPointShinesAvx2(const SPaintSample* older, const SPaintSample* newer,
+                           const SCrayonCells& cells, int reads, uint32_t shines[kCrayonLanes]);

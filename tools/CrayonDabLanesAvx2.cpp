@@ -2,6 +2,8 @@
 // them out.
 #include <immintrin.h>
 
+#include <cstddef>
+
 #include "tools/CrayonDabLanes.h"
 #include "tools/DryStickLanesAvx2.h"
 
@@ -26,6 +28,7 @@ bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, in
   _mm256_storeu_ps(cells->e, e);
   _mm256_storeu_ps(cells->f, f);
   _mm256_storeu_ps(cells->scrape, scrape);
+  _mm256_storeu_ps(cells->along, at.u);
   cells->points = at.points;
   // The single cell's tests: e != 0 holds for a NaN as well.
   const Floats zero = _mm256_setzero_ps();
@@ -38,6 +41,12 @@ bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, in
   _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->pointAt), at.pointAt);
   _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->spanLow), at.spanLow);
   _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->spanHigh), at.spanHigh);
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->before), at.spanBefore);
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->first), at.spanFirst);
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->end), at.spanEnd);
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->last), at.spanLast);
+  _mm256_storeu_ps(cells->beforeShare, at.beforeShare);
+  _mm256_storeu_ps(cells->lastShare, at.lastShare);
   return true;
 }
 
@@ -64,5 +73,45 @@ bool CrayonLaidAvx2(const SCrayonCells& cells, const uint32_t alphas[kCrayonLane
   if (!_mm256_testc_si256(inRange, read)) return false;
   _mm256_storeu_si256(reinterpret_cast<Ints*>(laid),
                       _mm256_and_si256(read, Clamp(Round(capped), 0, 255)));
+  return true;
+}
+
+namespace {
+
+// Lerp8 (LerpByWeight) in lanes, in the same unsigned 32-bit steps.
+Ints Lerp8Lanes(Ints p, Ints q, Ints t) {
+  const Ints high = _mm256_max_epu32(p, q);
+  const Ints step = _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(high, _mm256_min_epu32(p, q)), t),
+                       All(127)),
+      8);
+  return Select(_mm256_cmpeq_epi32(high, q), _mm256_add_epi32(p, step), _mm256_sub_epi32(p, step));
+}
+
+}  // namespace
+
+bool CrayonPointShinesAvx2(const SPaintSample* older, const SPaintSample* newer,
+                           const SCrayonCells& cells, int reads, uint32_t shines[kCrayonLanes]) {
+  const Ints bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  const Ints read = _mm256_cmpeq_epi32(_mm256_and_si256(All(reads), bits), bits);
+  const Floats scaled = _mm256_mul_ps(_mm256_loadu_ps(cells.along), All(255.0f));
+  if (!_mm256_testc_si256(RoundsAsACell(scaled), read)) return false;
+  const Ints a8 = Clamp(Round(scaled), 0, 255);
+  const Ints at = _mm256_loadu_si256(reinterpret_cast<const Ints*>(cells.pointAt));
+  const Ints f8 = _mm256_and_si256(at, All(255));
+  // value6 is a sample's third word.
+  static_assert(sizeof(SPaintSample) == 16 && offsetof(SPaintSample, value6) == 8);
+  const Ints word = _mm256_add_epi32(_mm256_slli_epi32(_mm256_srli_epi32(at, 8), 2), All(2));
+  const Ints next = _mm256_add_epi32(word, All(4));
+  auto value6 = [&read](const SPaintSample* head, Ints words) {
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(head),
+                                       words, read, 4);
+  };
+  // Four equal values blend to themselves: the point read's shortcut for
+  // them gives the same.
+  const Ints shine =
+      Lerp8Lanes(Lerp8Lanes(value6(older, word), value6(older, next), f8),
+                 Lerp8Lanes(value6(newer, word), value6(newer, next), f8), a8);
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(shines), _mm256_and_si256(shine, All(0xFE)));
   return true;
 }

@@ -38,7 +38,19 @@ class CCrayonNew : public CToolBase {
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
   void ComputeDabRun(const SDabRun& run) override;
+  // Finds whether the tip holds one colour and metallic value before the
+  // piece's rows are filled.
+  int FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPointF r) override;
   ToolPropertyTable PropertyTable() const override;
+
+  // How a run is laid: cell by cell (the reference), or eight cells at a
+  // time with AVX2, which gives the same cells.
+  enum class EDabRunForm { kCellByCell, kAvx2 };
+
+ protected:
+  // ComputeDabRun in the given form; the AVX2 one only where the processor
+  // has it.
+  void LayDabRun(const SDabRun& run, EDabRunForm form);
 
  private:
   struct SPickup;
@@ -67,4 +79,9 @@ class CCrayonNew : public CToolBase {
                int coverage, const SCellTerms& terms);
 
   float softness = 0.5f;
+  // While a piece's rows are filled: every sample of both heads holds paint
+  // of one colour and one metallic value, as a tip that crosses bare paper
+  // carries it, its shine alone differing from sample to sample. The fill
+  // jobs only read it.
+  bool tipHoldsOneColour = false;
 };

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "tools/DryStick.h"
-#include "tools/base/ByteShares.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/LanesAvx2.h"
 #include "tools/base/NibSpanLanesAvx2.h"
@@ -39,6 +38,81 @@ namespace {
   const Ints step = _mm256_srai_epi32(
       _mm256_add_epi32(_mm256_mullo_epi32(All(a > b ? a - b : b - a), f), All(127)), 8);
   return a > b ? _mm256_sub_epi32(All(a), step) : _mm256_add_epi32(All(a), step);
+}
+
+// The lowest and the highest of the eight.
+[[maybe_unused]] int LeastOf(Ints v) {
+  v = _mm256_min_epi32(v, _mm256_permute2x128_si256(v, v, 1));
+  v = _mm256_min_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+  return _mm256_cvtsi256_si32(_mm256_min_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1))));
+}
+[[maybe_unused]] int MostOf(Ints v) {
+  v = _mm256_max_epi32(v, _mm256_permute2x128_si256(v, v, 1));
+  v = _mm256_max_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+  return _mm256_cvtsi256_si32(_mm256_max_epi32(v, _mm256_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1))));
+}
+
+// The heights of the profile's samples from..from + 7, in order, out of
+// their pairs.
+[[maybe_unused]] Floats EightHeights(const float* firsts, int from) {
+  const Floats low = _mm256_loadu_ps(firsts + 2 * from);
+  const Floats high = _mm256_loadu_ps(firsts + 2 * from + 8);
+  return _mm256_castpd_ps(_mm256_permute4x64_pd(
+      _mm256_castps_pd(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))),
+      _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+// The profile's heights at samples base..base + 23, loaded at once: where
+// the lanes' places all lie among them they are read from here, which a
+// gather of them would only slow down.
+struct SProfileWindow {
+  static constexpr int kSamples = 24;
+  SProfileWindow(const float* firsts, int base) : base(base) {
+    for (int part = 0; part < 3; ++part) parts[part] = EightHeights(firsts, base + 8 * part);
+  }
+  // The heights at the indices, each within the window.
+  Floats At(Ints index) const {
+    const Ints place = _mm256_sub_epi32(index, All(base));
+    const Floats low = _mm256_permutevar8x32_ps(parts[0], place);
+    const Floats middle = _mm256_permutevar8x32_ps(parts[1], place);
+    const Floats high = _mm256_permutevar8x32_ps(parts[2], place);
+    return Select(_mm256_cmpgt_epi32(place, All(15)), high,
+                  Select(_mm256_cmpgt_epi32(place, All(7)), middle, low));
+  }
+  Floats parts[3];
+  int base;
+};
+
+// The first sample of a window that holds samples least..most of the
+// profile (least <= most), if there is one.
+[[maybe_unused]] bool WindowOver(int least, int most, int* base) {
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  *base = std::min(least, kLast + 1 - SProfileWindow::kSamples);
+  return most - *base < SProfileWindow::kSamples;
+}
+
+// The profile's heights at samples index and index + 1 in the lanes of
+// mask, read from a window where the places allow, else gathered.
+[[maybe_unused]] void PointHeights(const SNibProfileSample* profile, Ints index, Ints mask,
+                                   Floats* a0, Floats* a1) {
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
+  const float* firsts = &profile[0].first;
+  const int least = LeastOf(Select(mask, index, All(kLast)));
+  const int most = MostOf(Select(mask, index, All(0)));
+  // Eight samples hold the places of a point read a cell or less apart.
+  const int base = std::min(least, kLast - 8);
+  if (most - base > 7) {
+    auto firstAt = [firsts](Ints i) {
+      return _mm256_i32gather_ps(firsts, _mm256_slli_epi32(i, 1), 4);
+    };
+    *a0 = firstAt(index);
+    *a1 = firstAt(_mm256_add_epi32(index, All(1)));
+    return;
+  }
+  const Ints place = _mm256_sub_epi32(index, All(base));
+  *a0 = _mm256_permutevar8x32_ps(EightHeights(firsts, base), place);
+  *a1 = _mm256_permutevar8x32_ps(EightHeights(firsts, base + 1), place);
 }
 
 // The run's cells from..from + lanes - 1 in lanes 0..lanes - 1, and the
@@ -81,17 +155,14 @@ struct SDryStickLanes {
     points = _mm256_movemask_ps(_mm256_and_ps(point, _mm256_castsi256_ps(valid)));
     const float* firsts = &profile[0].first;
     static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
-    auto firstAt = [firsts](Ints index) {
-      return _mm256_i32gather_ps(firsts, _mm256_slli_epi32(index, 1), 4);
-    };
-    // The gathers of the point reads only where some lane reads a point.
+    // The point reads' heights only where some lane reads a point.
     amount = _mm256_setzero_ps();
     if (points != 0) {
-      const Floats fraction =
-          _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, All(255)), 4);
-      const Ints index = _mm256_srli_epi32(g, 8);
-      const Floats a0 = firstAt(index);
-      const Floats a1 = firstAt(_mm256_add_epi32(index, All(1)));
+      // The floats of kShareOf255, which the division gives.
+      const Floats fraction = _mm256_div_ps(ToFloat(_mm256_and_si256(g, All(255))), All(255.0f));
+      Floats a0, a1;
+      PointHeights(profile, _mm256_srli_epi32(g, 8),
+                   _mm256_and_si256(_mm256_castps_si256(point), valid), &a0, &a1);
       amount = _mm256_add_ps(a0, _mm256_mul_ps(fraction, _mm256_sub_ps(a1, a0)));
     }
     if (_mm256_testc_si256(_mm256_castps_si256(point), valid)) return;
@@ -100,22 +171,46 @@ struct SDryStickLanes {
     const Ints last = Clamp(span.end, 0, kLast);
     spanLow = _mm256_min_epi32(span.before, last);
     spanHigh = _mm256_max_epi32(span.before, last);
+    spanBefore = span.before;
+    spanFirst = span.first;
+    spanEnd = span.end;
+    spanLast = last;
+    beforeShare = span.beforeShare;
+    lastShare = _mm256_sub_ps(span.high, ToFloat(last));
     const Ints whole = _mm256_and_si256(valid, _mm256_sub_epi32(span.end, span.first));
     alignas(32) int32_t counts[8];
     _mm256_store_si256(reinterpret_cast<Ints*>(counts), whole);
     int most = 0;
     for (int count : counts) most = std::max(most, count);
-    Floats sum =
-        _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(firstAt(span.before), span.beforeShare));
+    // Every sample a lane weighs lies within spanLow..spanHigh.
+    int base = 0;
+    const Floats sum =
+        WindowOver(LeastOf(Select(valid, spanLow, All(kLast))),
+                   MostOf(Select(valid, spanHigh, All(0))), &base)
+            ? SpanSums(span, last, whole, most, [window = SProfileWindow(firsts, base)](
+                                                    Ints index, Ints) { return window.At(index); })
+            : SpanSums(span, last, whole, most, [firsts](Ints index, Ints inside) {
+                return _mm256_mask_i32gather_ps(_mm256_setzero_ps(), firsts,
+                                                _mm256_slli_epi32(index, 1),
+                                                _mm256_castsi256_ps(inside), 4);
+              });
+    amount = Select(point, amount, _mm256_div_ps(sum, perPixel));
+  }
+
+  // The heights a span weighs summed in the single cell's order, each read
+  // by heightAt(indices, the lanes that need them).
+  template <class HeightAt>
+  [[gnu::always_inline]] Floats SpanSums(const SNibSpanLanes& span, Ints last, Ints whole,
+                                         int most, HeightAt heightAt) const {
+    const Ints all = _mm256_set1_epi32(-1);
+    Floats sum = _mm256_add_ps(_mm256_setzero_ps(),
+                               _mm256_mul_ps(heightAt(span.before, all), span.beforeShare));
     for (int k = 0; k < most; ++k) {
       const Ints inside = _mm256_cmpgt_epi32(whole, All(k));
-      const Floats sample = _mm256_mask_i32gather_ps(
-          _mm256_setzero_ps(), firsts, _mm256_slli_epi32(_mm256_add_epi32(span.first, All(k)), 1),
-          _mm256_castsi256_ps(inside), 4);
+      const Floats sample = heightAt(_mm256_add_epi32(span.first, All(k)), inside);
       sum = Select(inside, _mm256_add_ps(sum, _mm256_mul_ps(sample, All(1.0f))), sum);
     }
-    sum = _mm256_add_ps(sum, _mm256_mul_ps(firstAt(last), _mm256_sub_ps(span.high, ToFloat(last))));
-    amount = Select(point, amount, _mm256_div_ps(sum, perPixel));
+    return _mm256_add_ps(sum, _mm256_mul_ps(heightAt(last, all), lastShare));
   }
 
   // Every lane in use rounds as a cell does.
@@ -147,6 +242,12 @@ struct SDryStickLanes {
   // Where a lane averages, the first and last samples its span weighs (as
   // SpanEnds gives them); 0 where every lane reads a point.
   Ints spanLow = _mm256_setzero_si256(), spanHigh = _mm256_setzero_si256();
+  // And how it weighs them, as SNibSpan::ForEachEdgeAndRun visits them:
+  // spanBefore by beforeShare, spanFirst..spanEnd - 1 whole, spanLast by
+  // lastShare.
+  Ints spanBefore = _mm256_setzero_si256(), spanFirst = _mm256_setzero_si256(),
+       spanEnd = _mm256_setzero_si256(), spanLast = _mm256_setzero_si256();
+  Floats beforeShare = _mm256_setzero_ps(), lastShare = _mm256_setzero_ps();
   // The run's place along and across, and across the tip as it reads.
   Floats u, v, across, amount;
   Ints grain, coverage;

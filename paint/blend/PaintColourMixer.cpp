@@ -328,18 +328,12 @@ void CPaintColourMixer::LerpCellsByDepth(CPaintCell& cell, const CPaintCell& tow
   if (cell.depth > 32 && dc < dt) cell.SetWet(toward.GetWet());
 }
 
-void CPaintColourMixer::Deposit(CPaintCell& cell, PixelARGB paint, int shine, int metallic) const {
+void CPaintColourMixer::DepositMixed(CPaintCell& cell, PixelARGB paint, int shine,
+                                     int metallic) const {
   const uint32_t paintAlpha = AlphaOf(paint);
-  if (paintAlpha == 0) return;
   const uint32_t newShine = static_cast<uint32_t>(shine) & 0xFEu;
   const uint32_t newMetallic = static_cast<uint32_t>(metallic) & 0xFFu;
   const uint32_t cellAlpha = AlphaOf(cell.colour);
-  if (paintAlpha == 255 || cellAlpha == 0) {
-    cell.colour = paint;
-    cell.SetShine(newShine);
-    cell.metallic = static_cast<uint8_t>(newMetallic);
-    return;
-  }
   const uint32_t paintAlpha16 = paintAlpha * 257u;
   const uint32_t cellAlpha16 = cellAlpha * 257u;
   const uint32_t alpha16 = UnionAlpha16(cellAlpha16, paintAlpha16);

@@ -55,8 +55,19 @@ class CPaintColourMixer {
   // paint keeps more of its colour against shallow paint.
   void LerpCellsByDepth(CPaintCell& cell, const CPaintCell& toward, float amount) const;
   // Lays paint with its alpha into the cell, with a new shine (stored even,
-  // the wet flag kept) and metallic level.
-  void Deposit(CPaintCell& cell, PixelARGB paint, int shine, int metallic) const;
+  // the wet flag kept) and metallic level. Inline for the tools' per-cell
+  // loops: paint without alpha, opaque paint and a bare cell take no mixing.
+  void Deposit(CPaintCell& cell, PixelARGB paint, int shine, int metallic) const {
+    const uint32_t paintAlpha = paint >> 24;
+    if (paintAlpha == 0) return;
+    if (paintAlpha == 255 || (cell.colour >> 24) == 0) {
+      cell.colour = paint;
+      cell.SetShine(static_cast<uint32_t>(shine) & 0xFEu);
+      cell.metallic = static_cast<uint8_t>(metallic);
+      return;
+    }
+    DepositMixed(cell, paint, shine, metallic);
+  }
   // Moves one colour toward another by the amount (0 to 1).
   PixelARGB MixPaintColour(PixelARGB from, PixelARGB to, float amount) const;
   // Lays over on under, then moves the result toward target by the amount.
@@ -64,6 +75,8 @@ class CPaintColourMixer {
 
  private:
   PixelARGB MixByHue(PixelARGB under, PixelARGB over) const;
+  // Deposit of paint neither transparent nor opaque on a cell holding paint.
+  void DepositMixed(CPaintCell& cell, PixelARGB paint, int shine, int metallic) const;
 
   PixelARGB m_referenceColours[kReferenceCount] = {};
   SHueSector m_sectors[kSectorCount] = {};
