@@ -105,9 +105,11 @@ void PlaceImage(CCoverageTarget& target, CImage8* glyph, int left, int top,
                 const uint8_t* gamma) {
   uint8_t* pixels = nullptr;
   if (glyph->LockAllPixels(&pixels)) return;
-  for (int y = 0; y < glyph->GetHeight(); ++y)
-    for (int x = 0; x < glyph->GetWidth(); ++x)
-      target.Write(left + x, top + y, gamma[pixels[y * glyph->GetRowBytes() + x]]);
+  const int width = glyph->GetWidth();
+  const int height = glyph->GetHeight();
+  const size_t rowBytes = static_cast<size_t>(glyph->GetRowBytes());
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) target.Write(left + x, top + y, gamma[pixels[y * rowBytes + x]]);
   glyph->UnlockAllPixels();
 }
 
