@@ -61,16 +61,57 @@ void Filter(uint32_t* lanes, int count, int step, int weight, bool roundBinomial
   }
 }
 
+// Eight rows of eight elements turned into eight columns, in place: its
+// own inverse.
+void Transpose8(__m256i* v) {
+  __m256i t[8];
+  for (int i = 0; i < 8; i += 2) {
+    t[i] = _mm256_unpacklo_epi32(v[i], v[i + 1]);
+    t[i + 1] = _mm256_unpackhi_epi32(v[i], v[i + 1]);
+  }
+  __m256i u[8];
+  for (int i = 0; i < 8; i += 4) {
+    u[i] = _mm256_unpacklo_epi64(t[i], t[i + 2]);
+    u[i + 1] = _mm256_unpackhi_epi64(t[i], t[i + 2]);
+    u[i + 2] = _mm256_unpacklo_epi64(t[i + 1], t[i + 3]);
+    u[i + 3] = _mm256_unpackhi_epi64(t[i + 1], t[i + 3]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    v[i] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x20);
+    v[i + 4] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x31);
+  }
+}
+
 }  // namespace
 
 void BlurHalfRows8Avx2(uint32_t* first, ptrdiff_t stride, int count, int shift, int step,
                        int weight, uint32_t* lanes) {
   const uint32_t keep = ~(0xFFFFu << shift);
-  for (int x = 0; x < count; ++x)
+  const __m128i bits = _mm_cvtsi32_si128(shift);
+  const __m256i half = _mm256_set1_epi32(0xFFFF);
+  const __m256i place = _mm256_sll_epi32(half, bits);
+  // Blocks of eight columns turned over whole, the rest one by one.
+  const int blocks = count / 8 * 8;
+  __m256i v[8];
+  for (int x = 0; x < blocks; x += 8) {
+    for (int line = 0; line < 8; ++line)
+      v[line] = _mm256_and_si256(_mm256_srl_epi32(Load(first + line * stride + x), bits), half);
+    Transpose8(v);
+    for (int i = 0; i < 8; ++i) Store(lanes + (x + i) * 8, v[i]);
+  }
+  for (int x = blocks; x < count; ++x)
     for (int line = 0; line < 8; ++line)
       lanes[x * 8 + line] = (first[line * stride + x] >> shift) & 0xFFFFu;
   Filter(lanes, count, step, weight, true);
-  for (int x = 0; x < count; ++x)
+  for (int x = 0; x < blocks; x += 8) {
+    for (int i = 0; i < 8; ++i) v[i] = Load(lanes + (x + i) * 8);
+    Transpose8(v);
+    for (int line = 0; line < 8; ++line) {
+      uint32_t* row = first + line * stride + x;
+      Store(row, _mm256_or_si256(_mm256_andnot_si256(place, Load(row)), _mm256_sll_epi32(v[line], bits)));
+    }
+  }
+  for (int x = blocks; x < count; ++x)
     for (int line = 0; line < 8; ++line) {
       uint32_t& element = first[line * stride + x];
       element = (element & keep) | (lanes[x * 8 + line] << shift);
