@@ -63,7 +63,7 @@ void Filter(uint32_t* lanes, int count, int step, int weight, bool roundBinomial
 
 // Eight rows of eight elements turned into eight columns, in place: its
 // own inverse.
-void Transpose8(__m256i* v) {
+inline __attribute__((always_inline)) void Transpose8(__m256i* v) {
   __m256i t[8];
   for (int i = 0; i < 8; i += 2) {
     t[i] = _mm256_unpacklo_epi32(v[i], v[i + 1]);

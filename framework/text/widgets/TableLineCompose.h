@@ -8,8 +8,8 @@
 void ComposeLineOverOpaque(uint32_t* out, const uint32_t* in, int count, uint32_t background,
                            int opacity);
 
-// The AVX2 part: the pixels it composed, a multiple of eight; only called
-// where the processor has AVX2.
+// The AVX2 part: the pixels it composed, all of a line of eight or more,
+// else a multiple of eight; only called where the processor has AVX2.
 int ComposeLineOverOpaqueAvx2(uint32_t* out, const uint32_t* in, int count, uint32_t background,
                               int opacity);
 
