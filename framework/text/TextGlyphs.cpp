@@ -47,6 +47,27 @@ class CCoverageTarget {
     std::memcpy(row + 4 * x, &pixel, 4);
   }
 
+  // count coverage values from (x, y) on, each through the gamma table.
+  void WriteRow(int x, int y, const uint8_t* coverage, int count, const uint8_t* gamma) {
+    if (y < 0 || y >= m_height) return;
+    const int from = std::max(0, -x);
+    const int to = std::min(count, m_width - x);
+    if (m_depth == 8 || m_blend) {
+      for (int i = from; i < to; ++i) Write(x + i, y, gamma[coverage[i]]);
+      return;
+    }
+    // Cover for every pixel, without a branch to mispredict.
+    uint8_t* row = m_pixels + static_cast<size_t>(y) * m_rowBytes + 4 * static_cast<size_t>(x);
+    for (int i = from; i < to; ++i) {
+      const uint32_t value = gamma[coverage[i]];
+      uint32_t pixel;
+      std::memcpy(&pixel, row + 4 * i, 4);
+      const uint32_t covered = (m_colour & 0x00FFFFFF) | (AlphaFor(value) << 24);
+      pixel = (pixel >> 24) < value ? covered : pixel;
+      std::memcpy(row + 4 * i, &pixel, 4);
+    }
+  }
+
  private:
   uint32_t AlphaFor(uint32_t coverage) const { return ((coverage + 1) * (m_colour >> 8)) >> 24; }
 
@@ -108,8 +129,7 @@ void PlaceImage(CCoverageTarget& target, CImage8* glyph, int left, int top,
   const int width = glyph->GetWidth();
   const int height = glyph->GetHeight();
   const size_t rowBytes = static_cast<size_t>(glyph->GetRowBytes());
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) target.Write(left + x, top + y, gamma[pixels[y * rowBytes + x]]);
+  for (int y = 0; y < height; ++y) target.WriteRow(left, top + y, pixels + y * rowBytes, width, gamma);
   glyph->UnlockAllPixels();
 }
 
