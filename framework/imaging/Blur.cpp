@@ -136,7 +136,8 @@ int PostedBandJob(intptr_t record) {
 bool RunsInBands(const CImNavBase& nav, int workers) {
   const int smallerSide = std::min(nav.GetWidth(), nav.GetHeight());
   return tCJobGroup::IsMultithreaded() && workers >= 2 && smallerSide >= 8 &&
-         smallerSide >= 2 * workers;
+         smallerSide >= 2 * workers &&
+         int64_t{nav.GetWidth()} * nav.GetHeight() >= kLeastBandedElements;
 }
 
 constexpr int kMostBandJobs = 128;
