@@ -58,12 +58,15 @@ class CCoverageTarget {
     }
     // Cover for every pixel, without a branch to mispredict.
     uint8_t* row = m_pixels + static_cast<size_t>(y) * m_rowBytes + 4 * static_cast<size_t>(x);
+    const uint32_t colour = m_colour & 0x00FFFFFF;
+    const uint32_t scale = m_colour >> 8;
     for (int i = from; i < to; ++i) {
       const uint32_t value = gamma[coverage[i]];
       uint32_t pixel;
       std::memcpy(&pixel, row + 4 * i, 4);
-      const uint32_t covered = (m_colour & 0x00FFFFFF) | (AlphaFor(value) << 24);
-      pixel = (pixel >> 24) < value ? covered : pixel;
+      const uint32_t covered = colour | ((((value + 1) * scale) >> 24) << 24);
+      const uint32_t take = 0u - static_cast<uint32_t>((pixel >> 24) < value);
+      pixel = (covered & take) | (pixel & ~take);
       std::memcpy(row + 4 * i, &pixel, 4);
     }
   }
