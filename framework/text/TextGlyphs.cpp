@@ -6,10 +6,12 @@
 
 #include "framework/base/FloatRounding.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "framework/text/FaceMetrics.h"
 #include "framework/text/Font.h"
 #include "framework/text/GlyphBitmap.h"
 #include "framework/text/GlyphCache.h"
+#include "framework/text/GlyphCoverRows.h"
 #include "framework/text/TextGamma.h"
 #include "framework/text/TextRenderer.h"
 
@@ -60,7 +62,16 @@ class CCoverageTarget {
     uint8_t* row = m_pixels + static_cast<size_t>(y) * m_rowBytes + 4 * static_cast<size_t>(x);
     const uint32_t colour = m_colour & 0x00FFFFFF;
     const uint32_t scale = m_colour >> 8;
-    for (int i = from; i < to; ++i) {
+    int i = from;
+    static const bool avx2 = ProcessorHasAvx2();
+    if (avx2 && to - from >= 8) {
+      if (gamma != m_wideGammaOf) {
+        std::copy_n(gamma, 256, m_wideGamma);
+        m_wideGammaOf = gamma;
+      }
+      i += CoverGlyphRowAvx2(row + 4 * from, coverage + from, to - from, m_wideGamma, m_colour);
+    }
+    for (; i < to; ++i) {
       const uint32_t value = gamma[coverage[i]];
       uint32_t pixel;
       std::memcpy(&pixel, row + 4 * i, 4);
@@ -103,6 +114,9 @@ class CCoverageTarget {
   uint32_t m_colour;
   int m_blend;
   uint8_t* m_pixels = nullptr;
+  // The gamma table last used, widened for the eight-pixel rows.
+  const uint8_t* m_wideGammaOf = nullptr;
+  uint32_t m_wideGamma[256];
 };
 
 // An 8-bit copy (at least 1 x 1) of the bitmap's coverage for the cache.
