@@ -1,26 +1,39 @@
 // Compiled with AVX2 enabled (see CMakeLists.txt).
 #include <immintrin.h>
 
+#include <cstring>
+
 #include "framework/text/GlyphCoverRows.h"
 
-int CoverGlyphRowAvx2(uint8_t* pixels, const uint8_t* coverage, int count,
+void CoverGlyphRowAvx2(uint8_t* pixels, const uint8_t* coverage, int count,
                       const uint32_t* gamma, uint32_t colour) {
   const __m256i rgb = _mm256_set1_epi32(static_cast<int>(colour & 0x00FFFFFFu));
   const __m256i scale = _mm256_set1_epi32(static_cast<int>(colour >> 8));
   const __m256i one = _mm256_set1_epi32(1);
-  int x = 0;
-  for (; x + 8 <= count; x += 8) {
-    const __m256i index =
-        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage + x)));
+  const auto cover = [&](uint64_t eight, __m256i pixel) {
+    const __m256i index = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight)));
     const __m256i value = _mm256_i32gather_epi32(reinterpret_cast<const int*>(gamma), index, 4);
-    auto* at = reinterpret_cast<__m256i*>(pixels + 4 * x);
-    const __m256i pixel = _mm256_loadu_si256(at);
     const __m256i covered = _mm256_or_si256(
         rgb, _mm256_slli_epi32(
                  _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_add_epi32(value, one), scale), 24), 24));
     // Alphas and values are 0..255, so the signed comparison holds.
     const __m256i take = _mm256_cmpgt_epi32(value, _mm256_srli_epi32(pixel, 24));
-    _mm256_storeu_si256(at, _mm256_blendv_epi8(pixel, covered, take));
+    return _mm256_blendv_epi8(pixel, covered, take);
+  };
+  int x = 0;
+  for (; x + 8 <= count; x += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, coverage + x, 8);
+    auto* at = reinterpret_cast<__m256i*>(pixels + 4 * x);
+    _mm256_storeu_si256(at, cover(eight, _mm256_loadu_si256(at)));
   }
-  return x;
+  if (x < count) {
+    // The last few through a mask: nothing past the row is read or written.
+    uint64_t eight = 0;
+    std::memcpy(&eight, coverage + x, static_cast<size_t>(count - x));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - x), lanes);
+    auto* at = reinterpret_cast<int*>(pixels + 4 * x);
+    _mm256_maskstore_epi32(at, mask, cover(eight, _mm256_maskload_epi32(at, mask)));
+  }
 }

@@ -62,16 +62,17 @@ class CCoverageTarget {
     uint8_t* row = m_pixels + static_cast<size_t>(y) * m_rowBytes + 4 * static_cast<size_t>(x);
     const uint32_t colour = m_colour & 0x00FFFFFF;
     const uint32_t scale = m_colour >> 8;
-    int i = from;
     static const bool avx2 = ProcessorHasAvx2();
-    if (avx2 && to - from >= 8) {
+    if (avx2) {
+      if (to <= from) return;
       if (gamma != m_wideGammaOf) {
         std::copy_n(gamma, 256, m_wideGamma);
         m_wideGammaOf = gamma;
       }
-      i += CoverGlyphRowAvx2(row + 4 * from, coverage + from, to - from, m_wideGamma, m_colour);
+      CoverGlyphRowAvx2(row + 4 * from, coverage + from, to - from, m_wideGamma, m_colour);
+      return;
     }
-    for (; i < to; ++i) {
+    for (int i = from; i < to; ++i) {
       const uint32_t value = gamma[coverage[i]];
       uint32_t pixel;
       std::memcpy(&pixel, row + 4 * i, 4);
