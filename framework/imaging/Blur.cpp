@@ -63,6 +63,25 @@ int FilterHalfLanes(const CImNavBase& nav, const LineFilters<Element>& filters, 
   return line;
 }
 
+// Navigators up to this many elements go through one dense tile.
+constexpr int64_t kMostTileElements = 65536;
+
+// Where the processor has AVX2, a small navigator of a one-half kind is
+// blurred through a dense tile with the same results; false where it is not.
+template <class Element>
+bool BlurHalfTile(const CImNavBase& nav, const LineFilters<Element>& filters, BlurPassStep step) {
+  static const bool avx2 = ProcessorHasAvx2();
+  const int width = nav.GetWidth();
+  const int height = nav.GetHeight();
+  if (!avx2 || filters.halfShift < 0 || int64_t{width} * height > kMostTileElements) return false;
+  CMemBlockT<uint32_t> tile;
+  CMemBlockT<uint32_t> lanes;
+  if (!tile.Resize(width * height, 0) || !lanes.Resize(8 * width, 0)) return false;
+  BlurHalfTileAvx2(reinterpret_cast<uint32_t*>(nav.GetPixelBytes()), nav.GetStride(), width, height,
+                   filters.halfShift, step.step, step.weight, tile.GetBuffer(), lanes.GetBuffer());
+  return true;
+}
+
 template <class Element>
 void FilterRows(const CImNavBase& nav, const LineFilters<Element>& filters, BlurPassStep step,
                 int first, int end) {
@@ -249,6 +268,7 @@ int BlurValidNav(CImNavBase& nav, float radius, const LineFilters<Element>& filt
     return BlurInBands(nav, level, job, workers, filters.wideColumns) ? 1 : 0;
   }
   const BlurPassStep step = BlurPassStepForLevel(level);
+  if (BlurHalfTile(nav, filters, step)) return 1;
   FilterRows(nav, filters, step, 0, nav.GetHeight());
   FilterColumns(nav, filters, step, 0, nav.GetWidth());
   return 1;

@@ -70,14 +70,20 @@ TEST(BlurHalfLanes, EightLinesEqualTheLineFiltersOneByOne) {
 
 // The whole blur, whose lines go eight at a time where they can, equals the
 // line filters run over every row and then every column, also on
-// navigators whose sides are no multiple of eight and inside a larger image.
+// navigators whose sides are no multiple of eight or shorter than eight,
+// inside a larger image, and too large for one tile.
 TEST(BlurHalfLanes, TheBlurEqualsTheLineFiltersOverEveryLine) {
   struct Case {
     int width;
     int height;
     tCRect part;
   };
-  const Case cases[] = {{70, 16, {0, 0, 70, 16}}, {13, 9, {0, 0, 13, 9}}, {41, 30, {3, 2, 38, 27}}};
+  // Small ones go through a dense tile, the last line by line.
+  const Case cases[] = {{70, 16, {0, 0, 70, 16}},
+                        {13, 9, {0, 0, 13, 9}},
+                        {41, 30, {3, 2, 38, 27}},
+                        {7, 5, {0, 0, 7, 5}},
+                        {300, 260, {0, 0, 300, 260}}};
   for (const Half& half : kHalves)
     for (const Case& c : cases)
       for (float radius : {1.5f, 6.0f}) {
