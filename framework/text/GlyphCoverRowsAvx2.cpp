@@ -30,7 +30,7 @@ void CoverGlyphRowAvx2(uint8_t* pixels, const uint8_t* coverage, int count,
   if (x < count) {
     // The last few through a mask: nothing past the row is read or written.
     uint64_t eight = 0;
-    std::memcpy(&eight, coverage + x, static_cast<size_t>(count - x));
+    for (int i = count - x - 1; i >= 0; --i) eight = eight << 8 | coverage[x + i];
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - x), lanes);
     auto* at = reinterpret_cast<int*>(pixels + 4 * x);
