@@ -5,8 +5,10 @@
 
 #include "framework/text/GlyphCoverRows.h"
 
-void CoverGlyphRowAvx2(uint8_t* pixels, const uint8_t* coverage, int count,
-                      const uint32_t* gamma, uint32_t colour) {
+namespace {
+
+void CoverRow(uint8_t* pixels, const uint8_t* coverage, int count, const uint32_t* gamma,
+              uint32_t colour) {
   const __m256i rgb = _mm256_set1_epi32(static_cast<int>(colour & 0x00FFFFFFu));
   const __m256i scale = _mm256_set1_epi32(static_cast<int>(colour >> 8));
   const __m256i one = _mm256_set1_epi32(1);
@@ -36,4 +38,12 @@ void CoverGlyphRowAvx2(uint8_t* pixels, const uint8_t* coverage, int count,
     auto* at = reinterpret_cast<int*>(pixels + 4 * x);
     _mm256_maskstore_epi32(at, mask, cover(eight, _mm256_maskload_epi32(at, mask)));
   }
+}
+
+}  // namespace
+
+void CoverGlyphRowsAvx2(uint8_t* pixels, int pitch, const uint8_t* coverage, size_t rowBytes,
+                        int count, int rows, const uint32_t* gamma, uint32_t colour) {
+  for (int r = 0; r < rows; ++r)
+    CoverRow(pixels + static_cast<size_t>(r) * pitch, coverage + r * rowBytes, count, gamma, colour);
 }

@@ -49,38 +49,46 @@ class CCoverageTarget {
     std::memcpy(row + 4 * x, &pixel, 4);
   }
 
-  // count coverage values from (x, y) on, each through the gamma table.
-  void WriteRow(int x, int y, const uint8_t* coverage, int count, const uint8_t* gamma) {
-    if (y < 0 || y >= m_height) return;
+  // A glyph's rows of coverage values (count of them each, rowBytes apart)
+  // with the top-left one at (x, y), each through the gamma table.
+  void WriteRows(int x, int y, const uint8_t* coverage, size_t rowBytes, int count, int rows,
+                 const uint8_t* gamma) {
     const int from = std::max(0, -x);
     const int to = std::min(count, m_width - x);
+    const int first = std::max(0, -y);
+    const int end = std::min(rows, m_height - y);
+    if (to <= from || end <= first) return;
     if (m_depth == 8 || m_blend) {
-      for (int i = from; i < to; ++i) Write(x + i, y, gamma[coverage[i]]);
+      for (int r = first; r < end; ++r)
+        for (int i = from; i < to; ++i) Write(x + i, y + r, gamma[coverage[r * rowBytes + i]]);
       return;
     }
-    // Cover for every pixel, without a branch to mispredict.
-    uint8_t* row = m_pixels + static_cast<size_t>(y) * m_rowBytes + 4 * static_cast<size_t>(x);
-    const uint32_t colour = m_colour & 0x00FFFFFF;
-    const uint32_t scale = m_colour >> 8;
+    uint8_t* pixels = m_pixels + static_cast<size_t>(y + first) * m_rowBytes + 4 * static_cast<size_t>(x + from);
+    const uint8_t* values = coverage + first * rowBytes + from;
     static const bool avx2 = ProcessorHasAvx2();
     if (avx2) {
-      if (to <= from) return;
       if (gamma != m_wideGammaOf) {
         std::copy_n(gamma, 256, m_wideGamma);
         m_wideGammaOf = gamma;
       }
-      CoverGlyphRowAvx2(row + 4 * from, coverage + from, to - from, m_wideGamma, m_colour);
+      CoverGlyphRowsAvx2(pixels, m_rowBytes, values, rowBytes, to - from, end - first, m_wideGamma,
+                         m_colour);
       return;
     }
-    for (int i = from; i < to; ++i) {
-      const uint32_t value = gamma[coverage[i]];
-      uint32_t pixel;
-      std::memcpy(&pixel, row + 4 * i, 4);
-      const uint32_t covered = colour | ((((value + 1) * scale) >> 24) << 24);
-      const uint32_t take = 0u - static_cast<uint32_t>((pixel >> 24) < value);
-      pixel = (covered & take) | (pixel & ~take);
-      std::memcpy(row + 4 * i, &pixel, 4);
-    }
+    // Cover for every pixel, without a branch to mispredict.
+    const uint32_t colour = m_colour & 0x00FFFFFF;
+    const uint32_t scale = m_colour >> 8;
+    for (int r = 0; r < end - first; ++r)
+      for (int i = 0; i < to - from; ++i) {
+        uint8_t* at = pixels + r * static_cast<size_t>(m_rowBytes) + 4 * i;
+        const uint32_t value = gamma[values[r * rowBytes + i]];
+        uint32_t pixel;
+        std::memcpy(&pixel, at, 4);
+        const uint32_t covered = colour | ((((value + 1) * scale) >> 24) << 24);
+        const uint32_t take = 0u - static_cast<uint32_t>((pixel >> 24) < value);
+        pixel = (covered & take) | (pixel & ~take);
+        std::memcpy(at, &pixel, 4);
+      }
   }
 
  private:
@@ -147,7 +155,7 @@ void PlaceImage(CCoverageTarget& target, CImage8* glyph, int left, int top,
   const int width = glyph->GetWidth();
   const int height = glyph->GetHeight();
   const size_t rowBytes = static_cast<size_t>(glyph->GetRowBytes());
-  for (int y = 0; y < height; ++y) target.WriteRow(left, top + y, pixels + y * rowBytes, width, gamma);
+  target.WriteRows(left, top, pixels, rowBytes, width, height, gamma);
   glyph->UnlockAllPixels();
 }
 

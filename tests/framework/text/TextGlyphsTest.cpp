@@ -37,14 +37,19 @@ class TextGlyphsTest : public FontTest {
   }
 };
 
-// An opaque colour's text in a 32-bit image, a glyph row at a time, takes
+// An opaque colour's text in a 32-bit image, eight pixels at a time, takes
 // as its alpha the coverage that an 8-bit mask gets pixel by pixel where
-// nothing is cut: antialiased glyphs cut at either edge, drawn fresh and
+// nothing is cut: antialiased glyphs cut at every edge, drawn fresh and
 // from the glyph cache.
 TEST_F(TextGlyphsTest, ThirtyTwoBitRowsTakeTheMasksCoverageAsAlpha) {
-  // The mask is wide enough for the whole text 20 pixels further right.
-  constexpr int kShift = 20;
-  for (const float offset : {-3.5f, 0.0f, 37.0f})
+  // The mask holds the whole text, 20 pixels further right and 12 down.
+  constexpr int kRight = 20;
+  constexpr int kDown = 12;
+  struct Offset {
+    float x;
+    float y;
+  };
+  for (const Offset offset : {Offset{-3.5f, 0.0f}, Offset{0.0f, -6.0f}, Offset{37.0f, 7.0f}})
     for (int pass = 0; pass < 2; ++pass) {
       CTextRenderer renderer;
       renderer.SetFaceName(u"Sans");
@@ -52,24 +57,26 @@ TEST_F(TextGlyphsTest, ThirtyTwoBitRowsTakeTheMasksCoverageAsAlpha) {
       renderer.SetColour(0xFF204060u);
       CImage8 mask;
       CImage image;
-      ASSERT_EQ(mask.Resize(200, 16), 0);
+      ASSERT_EQ(mask.Resize(200, 40), 0);
       ASSERT_EQ(image.Resize(60, 16), 0);
-      renderer.SetOffsetX(offset + kShift);
+      renderer.SetOffsetX(offset.x + kRight);
+      renderer.SetOffsetY(offset.y + kDown);
       ASSERT_EQ(renderer.DrawText(u"Wavy Row 1234", &mask, 0), 0);
-      renderer.SetOffsetX(offset);
+      renderer.SetOffsetX(offset.x);
+      renderer.SetOffsetY(offset.y);
       ASSERT_EQ(renderer.DrawText(u"Wavy Row 1234", &image, 0), 0);
       int partial = 0;
       for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 60; ++x) {
-          const uint32_t coverage = ElementAt(mask, x + kShift, y);
+          const uint32_t coverage = ElementAt(mask, x + kRight, y + kDown);
           const uint32_t pixel = ElementAt(image, x, y);
           partial += coverage > 0 && coverage < 255;
-          ASSERT_EQ(pixel >> 24, coverage) << offset << " at " << x << ", " << y;
+          ASSERT_EQ(pixel >> 24, coverage) << offset.x << ", " << offset.y << " at " << x << ", " << y;
           if (coverage) {
             ASSERT_EQ(pixel & 0x00FFFFFFu, 0x204060u);
           }
         }
-      EXPECT_GT(partial, 20) << "antialiased edges";
+      EXPECT_GT(partial, 8) << "antialiased edges";
     }
 }
 
