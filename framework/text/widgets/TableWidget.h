@@ -299,4 +299,9 @@ class CTableWidget : public CCoWidget {
   int m_wheelStep = 4;
   uint32_t m_gridColour = 0x80808080u;
   int m_gridShown = 1;
+  // The shadow pixel of each blurred shade value's high byte in the shadow
+  // colour scaled by its opacity, as last drawn.
+  uint32_t m_shadowPixels[256] = {};
+  uint32_t m_shadowPixelsColour = 0;
+  bool m_shadowPixelsMade = false;
 };

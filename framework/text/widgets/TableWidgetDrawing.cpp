@@ -362,10 +362,15 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
   const uint32_t k = ScaledAlpha(m_shadowColour, m_shadowOpacity);
   // What the shade gives where it holds nothing.
   const uint32_t clearShadow = k & 0x00FFFFFFu;
-  // The shadow pixel of each high byte of the blurred shade.
-  uint32_t shadowOf[256];
-  for (uint32_t high = 0; high < 256; ++high)
-    shadowOf[high] = clearShadow | ((((k >> 8) * (high + 1)) >> 24) << 24);
+  // The shadow pixel of each high byte of the blurred shade, kept while
+  // the colour stays.
+  if (!m_shadowPixelsMade || m_shadowPixelsColour != k) {
+    for (uint32_t high = 0; high < 256; ++high)
+      m_shadowPixels[high] = clearShadow | ((((k >> 8) * (high + 1)) >> 24) << 24);
+    m_shadowPixelsColour = k;
+    m_shadowPixelsMade = true;
+  }
+  const uint32_t* shadowOf = m_shadowPixels;
   const tCRect area = IntersectRects(cell, m_content.GetBounds());
   uint8_t* contentPixels = nullptr;
   if (shade.LockAllPixels(&shadePixels) || m_content.LockAllPixels(&contentPixels)) {
