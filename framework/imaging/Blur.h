@@ -15,7 +15,10 @@ class CImNavBase;
 // calling thread and jobs on a job group of the call take one by one as they
 // come free, as many threads as the worker count; the result equals the
 // serial blur exactly. Navigators of fewer than kLeastBandedElements are
-// blurred on the calling thread: waking the job threads would take longer. The band records belong to the call, so blurs may run
+// blurred on the calling thread: waking the job threads would take longer.
+// Where the processor has AVX2, one half's lines run eight at a time
+// (BlurHalfLanes.h), small navigators through one dense tile, with the
+// same values. The band records belong to the call, so blurs may run
 // at once on different images. A job that cannot be posted leaves its bands
 // to the others; a band that fails to run makes the blur answer 0 (the
 // navigator is then partly blurred).

@@ -485,7 +485,8 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
     if (b >> 24 == 0xFF) {
       ComposeLineOverOpaque(out + area.left, in + area.left, area.right - area.left, b, opacity);
     } else {
-      // The plain plot, which is nearly always the one in force, inline.
+      // The plain plot, nearly always the one in force, eight pixels at a
+      // time.
       if (CurrentPlotPixel == PlotPixel) {
         PlotLineOverGround(out + area.left, in + area.left, area.right - area.left, b, opacity);
       } else {
