@@ -65,7 +65,11 @@ void BM_ScrollBarThumbDragStep(benchmark::State& state) {
         std::memcpy(to, from, static_cast<size_t>(window.GetPitchElements()) * kHeight * 4);
         copy.UnlockAllPixels();
         window.UnlockAllPixels();
-      });
+      },
+      // A preparation of its own starts the copy's clock at the copy, not
+      // at the step's end: the process clock read between them is a call
+      // into the system that no copy makes.
+      [] {});
   ProcessorCount = savedWorkers;
 }
 BENCHMARK(BM_ScrollBarThumbDragStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
