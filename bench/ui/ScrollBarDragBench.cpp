@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "bench/AllowedProcessors.h"
 #include "bench/BesideFloor.h"
+#include "framework/base/JobGroup.h"
 #include "bench/framework/text/PooledFace.h"
 #include "framework/imaging/Image.h"
 #include "framework/text/widgets/TableWidget.h"
@@ -12,7 +14,10 @@
 // (which lays out the rows it brings into view) and its view drawn into
 // the window's image; beside it a plain copy of the view's pixels, in the
 // same run. The counter is how many times faster the copy is; the step
-// should take at most three copies.
+// should take at most three copies. The job group has the workers the
+// program would have here, and the clock is the wall's: a step whose work
+// spread over job threads, or waited for them, is timed as a painter
+// would feel it.
 
 namespace {
 
@@ -29,6 +34,9 @@ void BM_ScrollBarThumbDragStep(benchmark::State& state) {
     state.SkipWithError("the face cannot be loaded");
     return;
   }
+  // As many workers as the program would have on this machine.
+  const int savedWorkers = ProcessorCount;
+  ProcessorCount = AllowedProcessorCount();
   CTableWidget table;
   table.SetVisible(1, 0);
   table.SetSize(static_cast<float>(kWidth), static_cast<float>(kHeight), 0);
@@ -41,7 +49,7 @@ void BM_ScrollBarThumbDragStep(benchmark::State& state) {
   CImage copy(kWidth, kHeight, 0);
   int thumbY = 0;
   TimeBesideFloor(
-      state, Timing::kThread, "step_over_copy",
+      state, Timing::kWall, "step_over_copy",
       [&] {
         // Untimed: back to the track's start after its end.
         thumbY = thumbY + kStep > kTrack ? 0 : thumbY + kStep;
@@ -57,7 +65,12 @@ void BM_ScrollBarThumbDragStep(benchmark::State& state) {
         std::memcpy(to, from, static_cast<size_t>(window.GetPitchElements()) * kHeight * 4);
         copy.UnlockAllPixels();
         window.UnlockAllPixels();
-      });
+      },
+      // A preparation of its own starts the copy's clock at the copy, not
+      // at the step's end: the process clock read between them is a call
+      // into the system that no copy makes.
+      [] {});
+  ProcessorCount = savedWorkers;
 }
 BENCHMARK(BM_ScrollBarThumbDragStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -11,9 +11,11 @@
 
 #include "framework/base/JobGroup.h"
 #include "framework/base/MemBlock.h"
+#include "framework/imaging/BlurHalfLanes.h"
 #include "framework/imaging/BlurLineFilters.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ProcessorFeatures.h"
 
 namespace {
 
@@ -25,22 +27,65 @@ struct LineFilters {
   int wideColumns;
   void (*columns4)(Element* first, int step, int weight, int count, int stride);
   void (*column)(Element* first, int step, int weight, int count, int stride);
+  // The bit where a one-half kind's values start, -1 for the other kinds.
+  int halfShift;
 };
 
 constexpr LineFilters<uint32_t> kLowHalfFilters{
-    BlurRowLowHalf, BlurColumnsWideLowHalf, kWideColumns32, BlurColumns4LowHalf, BlurColumnLowHalf};
+    BlurRowLowHalf, BlurColumnsWideLowHalf, kWideColumns32, BlurColumns4LowHalf, BlurColumnLowHalf,
+    0};
 constexpr LineFilters<uint32_t> kHighHalfFilters{BlurRowHighHalf, BlurColumnsWideHighHalf,
                                                  kWideColumns32, BlurColumns4HighHalf,
-                                                 BlurColumnHighHalf};
+                                                 BlurColumnHighHalf, 16};
 constexpr LineFilters<uint32_t> kHalvesFilters{BlurRowHalves, BlurColumnsWideHalves, kWideColumns32,
-                                               BlurColumns4Halves, BlurColumnHalves};
+                                               BlurColumns4Halves, BlurColumnHalves, -1};
 constexpr LineFilters<uint16_t> kU16Filters{BlurRowU16, BlurColumnsWideU16, kWideColumnsU16,
-                                            BlurColumns4U16, BlurColumnU16};
+                                            BlurColumns4U16, BlurColumnU16, -1};
+
+// Where the processor has AVX2, a one-half kind filters its lines eight at
+// a time with the same results: from first, the lines of the band it took
+// in whole eights, rows or columns; the first line it left.
+template <class Element>
+int FilterHalfLanes(const CImNavBase& nav, const LineFilters<Element>& filters, BlurPassStep step,
+                    int first, int end, bool rows) {
+  static const bool avx2 = ProcessorHasAvx2();
+  if (!avx2 || filters.halfShift < 0 || end - first < 8) return first;
+  const int length = rows ? nav.GetWidth() : nav.GetHeight();
+  CMemBlockT<uint32_t> lanes;
+  if (!lanes.Resize(8 * length, 0)) return first;
+  auto* top = reinterpret_cast<uint32_t*>(nav.GetPixelBytes());
+  const ptrdiff_t stride = nav.GetStride();
+  const auto filter = rows ? BlurHalfRows8Avx2 : BlurHalfColumns8Avx2;
+  int line = first;
+  for (; line + 8 <= end; line += 8)
+    filter(top + (rows ? line * stride : line), stride, length, filters.halfShift, step.step,
+           step.weight, lanes.GetBuffer());
+  return line;
+}
+
+// Navigators up to this many elements go through one dense tile.
+constexpr int64_t kMostTileElements = 65536;
+
+// Where the processor has AVX2, a small navigator of a one-half kind is
+// blurred through a dense tile with the same results; false where it is not.
+template <class Element>
+bool BlurHalfTile(const CImNavBase& nav, const LineFilters<Element>& filters, BlurPassStep step) {
+  static const bool avx2 = ProcessorHasAvx2();
+  const int width = nav.GetWidth();
+  const int height = nav.GetHeight();
+  if (!avx2 || filters.halfShift < 0 || int64_t{width} * height > kMostTileElements) return false;
+  CMemBlockT<uint32_t> tile;
+  CMemBlockT<uint32_t> lanes;
+  if (!tile.Resize(width * height, 0) || !lanes.Resize(8 * width, 0)) return false;
+  BlurHalfTileAvx2(reinterpret_cast<uint32_t*>(nav.GetPixelBytes()), nav.GetStride(), width, height,
+                   filters.halfShift, step.step, step.weight, tile.GetBuffer(), lanes.GetBuffer());
+  return true;
+}
 
 template <class Element>
 void FilterRows(const CImNavBase& nav, const LineFilters<Element>& filters, BlurPassStep step,
                 int first, int end) {
-  for (int y = first; y < end; ++y) {
+  for (int y = FilterHalfLanes(nav, filters, step, first, end, true); y < end; ++y) {
     filters.row(reinterpret_cast<Element*>(nav.GetRowBytesAt(y)), step.step, step.weight,
                 nav.GetWidth());
   }
@@ -60,9 +105,9 @@ void FilterColumns(const CImNavBase& nav, const LineFilters<Element>& filters, B
   const int height = nav.GetHeight();
   const int wide = filters.wideColumns;
   const size_t wideBytes = static_cast<size_t>(wide) * sizeof(Element);
+  int x = FilterHalfLanes(nav, filters, step, first, end, false);
   CMemBlockT<Element> group;
-  const bool dense = end - first >= wide && group.Resize(wide * height, 0);
-  int x = first;
+  const bool dense = end - x >= wide && group.Resize(wide * height, 0);
   for (; x + wide <= end; x += wide) {
     if (!dense) {
       filters.columnsWide(top + x, step.step, step.weight, height, nav.GetStride());
@@ -110,7 +155,8 @@ int PostedBandJob(intptr_t record) {
 bool RunsInBands(const CImNavBase& nav, int workers) {
   const int smallerSide = std::min(nav.GetWidth(), nav.GetHeight());
   return tCJobGroup::IsMultithreaded() && workers >= 2 && smallerSide >= 8 &&
-         smallerSide >= 2 * workers;
+         smallerSide >= 2 * workers &&
+         int64_t{nav.GetWidth()} * nav.GetHeight() >= kLeastBandedElements;
 }
 
 constexpr int kMostBandJobs = 128;
@@ -222,6 +268,7 @@ int BlurValidNav(CImNavBase& nav, float radius, const LineFilters<Element>& filt
     return BlurInBands(nav, level, job, workers, filters.wideColumns) ? 1 : 0;
   }
   const BlurPassStep step = BlurPassStepForLevel(level);
+  if (BlurHalfTile(nav, filters, step)) return 1;
   FilterRows(nav, filters, step, 0, nav.GetHeight());
   FilterColumns(nav, filters, step, 0, nav.GetWidth());
   return 1;

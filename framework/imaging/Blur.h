@@ -14,10 +14,16 @@ class CImNavBase;
 // Large navigators are cut into bands of rows, then of columns, that the
 // calling thread and jobs on a job group of the call take one by one as they
 // come free, as many threads as the worker count; the result equals the
-// serial blur exactly. The band records belong to the call, so blurs may run
+// serial blur exactly. Navigators of fewer than kLeastBandedElements are
+// blurred on the calling thread: waking the job threads would take longer.
+// Where the processor has AVX2, one half's lines run eight at a time
+// (BlurHalfLanes.h), small navigators through one dense tile, with the
+// same values. The band records belong to the call, so blurs may run
 // at once on different images. A job that cannot be posted leaves its bands
 // to the others; a band that fails to run makes the blur answer 0 (the
 // navigator is then partly blurred).
+
+inline constexpr int kLeastBandedElements = 16384;
 
 // The low 16 bits (highHalf 0) or the high 16 bits of each 32-bit element;
 // the other half is kept. 1 at once for a radius below 0.000001, then 0 for

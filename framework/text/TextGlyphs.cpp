@@ -6,10 +6,12 @@
 
 #include "framework/base/FloatRounding.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "framework/text/FaceMetrics.h"
 #include "framework/text/Font.h"
 #include "framework/text/GlyphBitmap.h"
 #include "framework/text/GlyphCache.h"
+#include "framework/text/GlyphCoverRows.h"
 #include "framework/text/TextGamma.h"
 #include "framework/text/TextRenderer.h"
 
@@ -47,6 +49,48 @@ class CCoverageTarget {
     std::memcpy(row + 4 * x, &pixel, 4);
   }
 
+  // A glyph's rows of coverage values (count of them each, rowBytes apart)
+  // with the top-left one at (x, y), each through the gamma table.
+  void WriteRows(int x, int y, const uint8_t* coverage, size_t rowBytes, int count, int rows,
+                 const uint8_t* gamma) {
+    const int from = std::max(0, -x);
+    const int to = std::min(count, m_width - x);
+    const int first = std::max(0, -y);
+    const int end = std::min(rows, m_height - y);
+    if (to <= from || end <= first) return;
+    if (m_depth == 8 || m_blend) {
+      for (int r = first; r < end; ++r)
+        for (int i = from; i < to; ++i) Write(x + i, y + r, gamma[coverage[r * rowBytes + i]]);
+      return;
+    }
+    uint8_t* pixels = m_pixels + static_cast<size_t>(y + first) * m_rowBytes + 4 * static_cast<size_t>(x + from);
+    const uint8_t* values = coverage + first * rowBytes + from;
+    static const bool avx2 = ProcessorHasAvx2();
+    if (avx2) {
+      if (gamma != m_wideGammaOf) {
+        std::copy_n(gamma, 256, m_wideGamma);
+        m_wideGammaOf = gamma;
+      }
+      CoverGlyphRowsAvx2(pixels, m_rowBytes, values, rowBytes, to - from, end - first, m_wideGamma,
+                         m_colour);
+      return;
+    }
+    // Cover for every pixel, without a branch to mispredict.
+    const uint32_t colour = m_colour & 0x00FFFFFF;
+    const uint32_t scale = m_colour >> 8;
+    for (int r = 0; r < end - first; ++r)
+      for (int i = 0; i < to - from; ++i) {
+        uint8_t* at = pixels + r * static_cast<size_t>(m_rowBytes) + 4 * i;
+        const uint32_t value = gamma[values[r * rowBytes + i]];
+        uint32_t pixel;
+        std::memcpy(&pixel, at, 4);
+        const uint32_t covered = colour | ((((value + 1) * scale) >> 24) << 24);
+        const uint32_t take = 0u - static_cast<uint32_t>((pixel >> 24) < value);
+        pixel = (covered & take) | (pixel & ~take);
+        std::memcpy(at, &pixel, 4);
+      }
+  }
+
  private:
   uint32_t AlphaFor(uint32_t coverage) const { return ((coverage + 1) * (m_colour >> 8)) >> 24; }
 
@@ -79,6 +123,9 @@ class CCoverageTarget {
   uint32_t m_colour;
   int m_blend;
   uint8_t* m_pixels = nullptr;
+  // The gamma table last used, widened for the eight-pixel rows.
+  const uint8_t* m_wideGammaOf = nullptr;
+  uint32_t m_wideGamma[256];
 };
 
 // An 8-bit copy (at least 1 x 1) of the bitmap's coverage for the cache.
@@ -105,9 +152,10 @@ void PlaceImage(CCoverageTarget& target, CImage8* glyph, int left, int top,
                 const uint8_t* gamma) {
   uint8_t* pixels = nullptr;
   if (glyph->LockAllPixels(&pixels)) return;
-  for (int y = 0; y < glyph->GetHeight(); ++y)
-    for (int x = 0; x < glyph->GetWidth(); ++x)
-      target.Write(left + x, top + y, gamma[pixels[y * glyph->GetRowBytes() + x]]);
+  const int width = glyph->GetWidth();
+  const int height = glyph->GetHeight();
+  const size_t rowBytes = static_cast<size_t>(glyph->GetRowBytes());
+  target.WriteRows(left, top, pixels, rowBytes, width, height, gamma);
   glyph->UnlockAllPixels();
 }
 

@@ -8,7 +8,18 @@
 void ComposeLineOverOpaque(uint32_t* out, const uint32_t* in, int count, uint32_t background,
                            int opacity);
 
-// The AVX2 part: the pixels it composed, a multiple of eight; only called
-// where the processor has AVX2.
+// The AVX2 part: the pixels it composed, all of a line of eight or more,
+// else a multiple of eight; only called where the processor has AVX2.
 int ComposeLineOverOpaqueAvx2(uint32_t* out, const uint32_t* in, int count, uint32_t background,
                               int opacity);
+
+// A line of the content plotted with PlotPixelInline over what the target
+// holds: first the background, then each content pixel with its alpha
+// scaled by the opacity; eight pixels at a time where the processor runs
+// AVX2.
+void PlotLineOverGround(uint32_t* out, const uint32_t* in, int count, uint32_t background,
+                        int opacity);
+
+// Its AVX2 part, as above.
+int PlotLineOverGroundAvx2(uint32_t* out, const uint32_t* in, int count, uint32_t background,
+                           int opacity);

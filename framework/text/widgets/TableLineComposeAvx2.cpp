@@ -1,7 +1,9 @@
 // Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
-// processor has it. The same arithmetic as OverOpaque of ScaledAlpha, in
-// eight 32-bit lanes.
+// processor has it. The same arithmetic as OverOpaque of ScaledAlpha and as
+// PlotPixelInline, in eight 32-bit lanes.
 #include <immintrin.h>
+
+#include <initializer_list>
 
 #include "framework/text/widgets/TableLineCompose.h"
 
@@ -17,9 +19,14 @@ int ComposeLineOverOpaqueAvx2(uint32_t* out, const uint32_t* in, int count, uint
   const __m256i roundRedBlue = _mm256_set1_epi32(0x007F007F);
   const __m256i roundGreen = _mm256_set1_epi32(0x00007F00);
   const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  int x = 0;
-  for (; x + 8 <= count; x += 8) {
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
+  const __m256i ground = _mm256_or_si256(opaque, _mm256_set1_epi32(static_cast<int>(background)));
+  const auto compose = [&](int at) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
+    // Content without alpha leaves the background, as the sums below do.
+    if (_mm256_testz_si256(s, opaque)) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), ground);
+      return;
+    }
     // The alpha scaled by the opacity, then 0..255 taken to 0..256.
     const __m256i alpha = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(s, 8), scale), 24);
     const __m256i a = _mm256_srli_epi32(_mm256_mullo_epi32(alpha, toWeight), 22);
@@ -39,8 +46,67 @@ int ComposeLineOverOpaqueAvx2(uint32_t* out, const uint32_t* in, int count, uint
                                            roundGreen),
                           8),
         greenMask);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at),
                         _mm256_or_si256(opaque, _mm256_or_si256(redBlue, green)));
+  };
+  int x = 0;
+  for (; x + 8 <= count; x += 8) compose(x);
+  // Each pixel depends on its content alone, so the last eight may overlap
+  // those done.
+  if (x < count && count >= 8) {
+    compose(count - 8);
+    x = count;
+  }
+  return x;
+}
+
+namespace {
+
+// ScaledAlpha of eight colours.
+inline __attribute__((always_inline)) __m256i ScaledAlpha8(__m256i colour, __m256i scale) {
+  const __m256i alpha = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(colour, 8), scale), 24);
+  return _mm256_or_si256(_mm256_and_si256(colour, _mm256_set1_epi32(0x00FFFFFF)),
+                         _mm256_slli_epi32(alpha, 24));
+}
+
+// PlotPixelInline of eight colours onto eight pixels: each channel moves
+// towards the colour's by the weight of its alpha, rounded on the colour's
+// side; the pixel's alpha stays.
+inline __attribute__((always_inline)) __m256i Plot8(__m256i pixel, __m256i colour) {
+  const __m256i byte = _mm256_set1_epi32(0xFF);
+  const __m256i sa = _mm256_srli_epi32(colour, 24);
+  const __m256i t = _mm256_srli_epi32(_mm256_mullo_epi32(sa, _mm256_set1_epi32(4227199)), 22);
+  __m256i moved = _mm256_and_si256(pixel, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+  for (const int shift : {16, 8, 0}) {
+    const __m128i bits = _mm_cvtsi32_si128(shift);
+    const __m256i d = _mm256_and_si256(_mm256_srl_epi32(pixel, bits), byte);
+    const __m256i s = _mm256_and_si256(_mm256_srl_epi32(colour, bits), byte);
+    const __m256i step = _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(_mm256_sub_epi32(s, d)), t),
+                         _mm256_set1_epi32(127)),
+        8);
+    const __m256i channel = _mm256_blendv_epi8(_mm256_add_epi32(d, step), _mm256_sub_epi32(d, step),
+                                               _mm256_cmpgt_epi32(d, s));
+    moved = _mm256_or_si256(moved, _mm256_sll_epi32(channel, bits));
+  }
+  moved = _mm256_blendv_epi8(moved, colour, _mm256_cmpeq_epi32(sa, byte));
+  return _mm256_blendv_epi8(moved, pixel, _mm256_cmpeq_epi32(sa, _mm256_setzero_si256()));
+}
+
+}  // namespace
+
+int PlotLineOverGroundAvx2(uint32_t* out, const uint32_t* in, int count, uint32_t background,
+                           int opacity) {
+  const __m256i ground = _mm256_set1_epi32(static_cast<int>(background));
+  const __m256i scale = _mm256_set1_epi32(opacity + 1);
+  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  int x = 0;
+  for (; x + 8 <= count; x += 8) {
+    __m256i pixel = Plot8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + x)), ground);
+    const __m256i content = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
+    // Content without alpha plots nothing.
+    if (!_mm256_testz_si256(content, alphaMask)) pixel = Plot8(pixel, ScaledAlpha8(content, scale));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixel);
   }
   return x;
 }

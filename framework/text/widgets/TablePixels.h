@@ -46,3 +46,11 @@ inline bool AnyAlphaInFour(const uint32_t* p) {
   const __m128i alpha = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 24);
   return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) != 0xFFFF;
 }
+
+// Whether any of the sixteen pixels from p has some alpha.
+inline bool AnyAlphaInSixteen(const uint32_t* p) {
+  const auto at = [p](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)); };
+  const __m128i any = _mm_or_si128(_mm_or_si128(at(0), at(4)), _mm_or_si128(at(8), at(12)));
+  const __m128i alpha = _mm_srli_epi32(any, 24);
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) != 0xFFFF;
+}

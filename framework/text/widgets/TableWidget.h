@@ -216,6 +216,9 @@ class CTableWidget : public CCoWidget {
 
   // Drawing machinery: the content image holds the drawn cells.
   int DrawCells(const tCRect& rect);
+  // A text cell drawn with its shadow replaces every pixel of its area
+  // (DrawCellShadow), which DrawCells counts on to leave that area
+  // uncleared: an override ends the same way.
   virtual int DrawCell(int row, int column, const tCRect* clip);
   int DrawCellShadow(int column, const tCRect& cell, int left, int top);
   int RebuildCellImages();
@@ -234,6 +237,11 @@ class CTableWidget : public CCoWidget {
   // owner that lays its rows out again at once.
   void TruncateRows(int count);
   int RedrawAll(int present);
+  // Fills the rectangle of the content image with 0; 5 when the lock fails.
+  int ClearContent(const tCRect& rect);
+  // Whether the cells of every row meeting the rectangle replace all its
+  // pixels in that row: shadowed text columns side by side across it.
+  bool CellsReplaceAcross(const tCRect& rect) const;
   // The band of the rows first .. last, full width, inside the widget.
   tCRect RowsBand(int first, int last) const;
   // Copies the text scratch image of the column into the content image at
@@ -291,4 +299,9 @@ class CTableWidget : public CCoWidget {
   int m_wheelStep = 4;
   uint32_t m_gridColour = 0x80808080u;
   int m_gridShown = 1;
+  // The shadow pixel of each blurred shade value's high byte in the shadow
+  // colour scaled by its opacity, as last drawn.
+  uint32_t m_shadowPixels[256] = {};
+  uint32_t m_shadowPixelsColour = 0;
+  bool m_shadowPixelsMade = false;
 };

@@ -12,10 +12,12 @@
 #include "framework/imaging/Blur.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/ImageCopy.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "framework/imaging/RectHelpers.h"
 #include "framework/imaging/Resampling.h"
 #include "framework/text/widgets/TableLineCompose.h"
 #include "framework/text/widgets/TablePixels.h"
+#include "framework/text/widgets/TableShadowRows.h"
 #include "framework/text/widgets/TableWidget.h"
 #include "framework/widgets/PlotPixel.h"
 
@@ -108,7 +110,7 @@ int CTableWidget::RedrawCell(int row, int column, int present) {
   return kResultSuccess;
 }
 
-int CTableWidget::DrawCells(const tCRect& requested) {
+int CTableWidget::ClearContent(const tCRect& requested) {
   const tCRect rect = IntersectRects(requested, m_content.GetBounds());
   if (RectIsEmptyOrInverted(rect)) return kResultSuccess;
   uint8_t* pixels = nullptr;
@@ -117,10 +119,48 @@ int CTableWidget::DrawCells(const tCRect& requested) {
     std::fill(PixelRow(pixels, m_content, y) + rect.left,
               PixelRow(pixels, m_content, y) + rect.right, 0u);
   m_content.UnlockAllPixels();
+  return kResultSuccess;
+}
+
+bool CTableWidget::CellsReplaceAcross(const tCRect& rect) const {
+  if (!m_textShadow || m_rowHeight - std::abs(m_shadowOffset.y) <= 0) return false;
+  const int c0 = std::max(ColumnAt(rect.left), 0);
+  int reached = ColumnLeft(c0);
+  for (int c = c0; c < m_columns.GetCount() && ColumnLeft(c) < rect.right; ++c) {
+    if (m_columns[c].kind != 0 || c >= m_shadowScratch.GetCount() || c >= m_textScratch.GetCount())
+      return false;
+    const CImage& shade = *m_shadowScratch[c];
+    // A shadow the offset leaves no area draws nothing; a gap between
+    // columns is never drawn.
+    if (shade.GetWidth() - m_cellPadding - std::abs(m_shadowOffset.x) <= 0 ||
+        shade.GetHeight() < m_rowHeight || ColumnLeft(c) > reached)
+      return false;
+    reached = std::max(reached, ColumnLeft(c) + std::min(ShadowScratchWidth(c), shade.GetWidth()));
+  }
+  return ColumnLeft(c0) <= rect.left && reached >= rect.right;
+}
+
+int CTableWidget::DrawCells(const tCRect& requested) {
+  const tCRect rect = IntersectRects(requested, m_content.GetBounds());
+  if (RectIsEmptyOrInverted(rect)) return kResultSuccess;
+  // Cells drawn with a shadow replace every pixel of theirs: where they
+  // meet the whole width, only the lines below the last row are cleared.
+  const int clearFrom = CellsReplaceAcross(rect)
+                            ? std::clamp(RowTop(m_rows.GetCount()), rect.top, rect.bottom)
+                            : rect.top;
+  if (const int result = ClearContent({rect.left, clearFrom, rect.right, rect.bottom}))
+    return result;
   const int c0 = std::max(ColumnAt(rect.left), 0);
   for (int r = std::max(RowAt(rect.top), 0); r < m_rows.GetCount() && RowTop(r) < rect.bottom; ++r)
     for (int c = c0; c < m_columns.GetCount() && ColumnLeft(c) < rect.right; ++c)
-      if (const int result = DrawCell(r, c, &rect)) return result;
+      if (const int result = DrawCell(r, c, &rect)) {
+        // What is left undrawn is left clear, the failed cell included.
+        const int top = std::max(RowTop(r), rect.top);
+        const int bottom = std::min(RowTop(r + 1), rect.bottom);
+        ClearContent({std::max(ColumnLeft(c), rect.left), top, rect.right, bottom});
+        ClearContent({rect.left, bottom, rect.right, clearFrom});
+        return result;
+      }
   return kResultSuccess;
 }
 
@@ -238,8 +278,10 @@ std::pair<int, int> CoveredColumns(uint8_t* textPixels, const CImage& text) {
   int last = -1;
   for (int y = 0; y < text.GetHeight(); ++y) {
     const uint32_t* in = PixelRow(textPixels, text, y);
-    // Four pixels without alpha at a time, then the one that has some.
+    // Sixteen and four pixels without alpha at a time, then the one that
+    // has some.
     int x = 0;
+    while (x + 16 <= first && !AnyAlphaInSixteen(in + x)) x += 16;
     while (x + 4 <= first && !AnyAlphaInFour(in + x)) x += 4;
     for (; x < first; ++x)
       if (in[x] >> 24) {
@@ -247,6 +289,7 @@ std::pair<int, int> CoveredColumns(uint8_t* textPixels, const CImage& text) {
         break;
       }
     int end = width;
+    while (end - 16 > last && !AnyAlphaInSixteen(in + end - 16)) end -= 16;
     while (end - 4 > last && !AnyAlphaInFour(in + end - 4)) end -= 4;
     for (x = end - 1; x > last; --x)
       if (in[x] >> 24) {
@@ -296,14 +339,16 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
   for (int y = 0; y < shade.GetHeight(); ++y)
     std::fill(PixelRow(shadePixels, shade, y) + part.left,
               PixelRow(shadePixels, shade, y) + part.right, 0u);
-  for (int y = 0; y < text.GetHeight(); ++y) {
-    const int ty = y + oy;
-    if (ty < 0 || ty >= shade.GetHeight()) continue;
+  static const bool avx2 = ProcessorHasAvx2();
+  const int castFrom = std::max(part.left, ox + x0);
+  const int castTo = std::min(part.right, text.GetWidth() + ox + x0);
+  for (int y = std::max(-oy, 0); y < std::min(text.GetHeight(), shade.GetHeight() - oy); ++y) {
     const uint32_t* in = PixelRow(textPixels, text, y);
-    uint32_t* out = PixelRow(shadePixels, shade, ty);
-    for (int tx = std::max(part.left, ox + x0);
-         tx < std::min(part.right, text.GetWidth() + ox + x0); ++tx)
-      out[tx] = (in[tx - ox - x0] >> 24) * 257u;
+    uint32_t* out = PixelRow(shadePixels, shade, y + oy);
+    int tx = castFrom;
+    if (avx2 && castTo > castFrom)
+      tx += CastGlyphAlphaAvx2(out + castFrom, in + castFrom - ox - x0, castTo - castFrom);
+    for (; tx < castTo; ++tx) out[tx] = (in[tx - ox - x0] >> 24) * 257u;
   }
   shade.UnlockAllPixels();
   if (!RectIsEmptyOrInverted(part)) {
@@ -317,6 +362,15 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
   const uint32_t k = ScaledAlpha(m_shadowColour, m_shadowOpacity);
   // What the shade gives where it holds nothing.
   const uint32_t clearShadow = k & 0x00FFFFFFu;
+  // The shadow pixel of each high byte of the blurred shade, kept while
+  // the colour stays.
+  if (!m_shadowPixelsMade || m_shadowPixelsColour != k) {
+    for (uint32_t high = 0; high < 256; ++high)
+      m_shadowPixels[high] = clearShadow | ((((k >> 8) * (high + 1)) >> 24) << 24);
+    m_shadowPixelsColour = k;
+    m_shadowPixelsMade = true;
+  }
+  const uint32_t* shadowOf = m_shadowPixels;
   const tCRect area = IntersectRects(cell, m_content.GetBounds());
   uint8_t* contentPixels = nullptr;
   if (shade.LockAllPixels(&shadePixels) || m_content.LockAllPixels(&contentPixels)) {
@@ -336,15 +390,23 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
     const uint32_t* glyphs = PixelRow(textPixels, text, sy);
     uint32_t* out = PixelRow(contentPixels, m_content, y);
     FillPixels(out + from, partFrom - from, clearShadow);
-    for (int x = partFrom; x < partTo; ++x) {
-      const int sx = x - left;
-      const uint32_t high = (blurred[sx] >> 8) & 0xFF;
-      uint32_t pixel = (k & 0x00FFFFFFu) | ((((k >> 8) * (high + 1)) >> 24) << 24);
-      const int tx = sx - x0;
-      // A glyph pixel without alpha leaves the shadow as it is.
-      if (tx >= 0 && tx < text.GetWidth() && glyphs[tx] >> 24) PlotPixelOver(&pixel, glyphs[tx]);
-      out[x] = pixel;
+    // The columns of the part that the text image covers, placed at x0.
+    const int glyphsFrom = std::clamp(left + x0, partFrom, partTo);
+    const int glyphsTo = std::clamp(left + x0 + text.GetWidth(), glyphsFrom, partTo);
+    const auto shadowAt = [&](int x) { return shadowOf[(blurred[x - left] >> 8) & 0xFF]; };
+    for (int x = partFrom; x < glyphsFrom; ++x) out[x] = shadowAt(x);
+    for (int x = glyphsFrom; x < glyphsTo;) {
+      if (avx2)
+        x += ShadowUnderGlyphsAvx2(out + x, blurred + x - left, glyphs + x - left - x0,
+                                   glyphsTo - x, k);
+      // What the eight-pixel steps leave, a few pixels at a time.
+      for (const int end = std::min(x + 8, glyphsTo); x < end; ++x) {
+        uint32_t pixel = shadowAt(x);
+        PlotPixelOver(&pixel, glyphs[x - left - x0]);
+        out[x] = pixel;
+      }
     }
+    for (int x = glyphsTo; x < partTo; ++x) out[x] = shadowAt(x);
     FillPixels(out + partTo, to - partTo, clearShadow);
   }
   m_content.UnlockAllPixels();
@@ -380,12 +442,8 @@ int CTableWidget::ScrollContent(int top, int height, int delta, int redrawExpose
                            : tCRect{0, 0, GetWidth(), std::min(delta, widgetHeight)};
   if (redrawExposed) {
     if (const int result = DrawCells(strip)) return result;
-  } else if (!m_content.LockAllPixels(&pixels)) {
-    const tCRect clear = IntersectRects(strip, m_content.GetBounds());
-    for (int y = clear.top; y < clear.bottom; ++y)
-      std::fill(PixelRow(pixels, m_content, y) + clear.left,
-                PixelRow(pixels, m_content, y) + clear.right, 0u);
-    m_content.UnlockAllPixels();
+  } else {
+    ClearContent(strip);
   }
   InvalidateRectInFrame({0, std::min(top, newTop), GetWidth(), std::max(top + height, newBottom)},
                         present);
@@ -427,17 +485,16 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
     if (b >> 24 == 0xFF) {
       ComposeLineOverOpaque(out + area.left, in + area.left, area.right - area.left, b, opacity);
     } else {
-      const auto plotLine = [&](auto plot) {
+      // The plain plot, nearly always the one in force, eight pixels at a
+      // time.
+      if (CurrentPlotPixel == PlotPixel) {
+        PlotLineOverGround(out + area.left, in + area.left, area.right - area.left, b, opacity);
+      } else {
         for (int x = area.left; x < area.right; ++x) {
-          plot(&out[x], b);
-          plot(&out[x], ScaledAlpha(in[x], opacity));
+          CurrentPlotPixel(&out[x], b);
+          CurrentPlotPixel(&out[x], ScaledAlpha(in[x], opacity));
         }
-      };
-      // The plain plot, which is nearly always the one in force, inline.
-      if (CurrentPlotPixel == PlotPixel)
-        plotLine([](PixelARGB* pixel, PixelARGB colour) { PlotPixelInline(pixel, colour); });
-      else
-        plotLine(CurrentPlotPixel);
+      }
     }
   }
   m_content.UnlockAllPixels();

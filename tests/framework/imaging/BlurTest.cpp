@@ -265,7 +265,8 @@ TEST(Blur, BlursOnlyTheNavigatorsRectangle) {
 // every kind of value, worker count and size, also sizes that are not a
 // multiple of four and images too small for bands.
 TEST(Blur, BandsEqualTheSerialBlurExactly) {
-  const int sizes[][2] = {{37, 29}, {64, 64}, {7, 40}, {40, 7}, {15, 300}, {301, 9}};
+  // Each as many elements as are banded, or a few more.
+  const int sizes[][2] = {{147, 113}, {128, 128}, {7, 2400}, {2400, 7}, {15, 1100}, {1901, 9}};
   for (const auto& size : sizes) {
     const PixelRows<uint16_t> rows16 = RandomRows<uint16_t>(size[0], size[1], 5u);
     const PixelRows<uint32_t> rows32 = RandomRows<uint32_t>(size[0], size[1], 6u);
@@ -320,7 +321,7 @@ TEST(Blur, ColumnGroupsGiveTheSameValuesWithAndWithoutTheirCopy) {
 // The band records belong to each call, so blurs on several threads at once
 // each give the serial result.
 TEST(Blur, BlursOnSeveralThreadsAtOnce) {
-  const PixelRows<uint16_t> rows = RandomRows<uint16_t>(120, 90, 9u);
+  const PixelRows<uint16_t> rows = RandomRows<uint16_t>(150, 120, 9u);
   PixelRows<uint16_t> expected;
   {
     const JobSettings serial(1, 0);
@@ -343,7 +344,7 @@ TEST(Blur, BlursOnSeveralThreadsAtOnce) {
 // first few fail, the calling thread and the helpers posted take every band,
 // and the blur is the serial one.
 TEST(Blur, HelpersThatCannotBePostedLeaveTheirBandsToTheOthers) {
-  const PixelRows<uint16_t> rows = RandomRows<uint16_t>(64, 64, 10u);
+  const PixelRows<uint16_t> rows = RandomRows<uint16_t>(128, 128, 10u);
   PixelRows<uint16_t> expected;
   {
     const JobSettings serial(1, 0);
@@ -351,7 +352,7 @@ TEST(Blur, HelpersThatCannotBePostedLeaveTheirBandsToTheOthers) {
   }
   const JobSettings banded(4, 1);
   for (int posts : {0, 1, 3, 9}) {
-    CImage16 image(64, 64);
+    CImage16 image(128, 128);
     WriteRows(image, rows);
     CImNav16 nav(&image);
     int done;

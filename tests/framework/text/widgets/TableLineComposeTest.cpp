@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "framework/text/widgets/TableLineCompose.h"
 #include "framework/text/widgets/TablePixels.h"
+#include "framework/widgets/PlotPixel.h"
 
 namespace {
 
@@ -25,6 +27,48 @@ TEST(TableLineComposeTest, EveryPixelOfALineIsLaidOverAsOnItsOwn) {
       for (size_t x = 0; x < line.size(); ++x)
         ASSERT_EQ(out[x], OverOpaque(background, ScaledAlpha(line[x], opacity)))
             << "pixel " << x << " over " << std::hex << background << std::dec << " at " << opacity;
+    }
+}
+
+// Runs of content without alpha (colour bits left in) between drawn
+// pixels, as a table's sparse text leaves them: they give the background.
+TEST(TableLineComposeTest, ClearRunsOfALineGiveTheBackground) {
+  std::vector<uint32_t> line(77, 0x00FF8040u);
+  for (const int x : {0, 17, 40, 41, 76}) line[x] = 0x80FF8040u;
+  for (const int opacity : {1, 255}) {
+    std::vector<uint32_t> out(line.size(), 0xDEADBEEFu);
+    ComposeLineOverOpaque(out.data(), line.data(), static_cast<int>(line.size()), 0xFF102030u,
+                          opacity);
+    for (size_t x = 0; x < line.size(); ++x)
+      ASSERT_EQ(out[x], OverOpaque(0xFF102030u, ScaledAlpha(line[x], opacity))) << x;
+  }
+}
+
+// A grid line plotted over what the window holds equals the background and
+// then the content plotted pixel by pixel, for grounds and contents of every
+// kind of alpha and colours on either side of the target's channels.
+TEST(TableLineComposeTest, APlottedLineEqualsEachPixelPlottedOnItsOwn) {
+  std::mt19937 random(21u);
+  std::vector<uint32_t> line;
+  std::vector<uint32_t> window;
+  for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+    line.push_back(alpha << 24 | (random() & 0x00FFFFFFu));
+    window.push_back(random());
+  }
+  line.resize(251);
+  window.resize(251);
+  for (const uint32_t background : {0x80808080u, 0x01FFFFFFu, 0xFE102030u, 0x00FFFFFFu, 0xFF00FF00u})
+    for (const int opacity : {0, 1, 128, 255}) {
+      std::vector<uint32_t> out = window;
+      PlotLineOverGround(out.data(), line.data(), static_cast<int>(line.size()), background,
+                         opacity);
+      for (size_t x = 0; x < line.size(); ++x) {
+        uint32_t expected = window[x];
+        PlotPixelInline(&expected, background);
+        PlotPixelInline(&expected, ScaledAlpha(line[x], opacity));
+        ASSERT_EQ(out[x], expected) << "pixel " << x << " over " << std::hex << background
+                                    << std::dec << " at " << opacity;
+      }
     }
 }
 

@@ -403,6 +403,85 @@ TEST_F(TableWidgetTest, ATableBlockTakesTheCompositeChunksButNoBorderOrGlow) {
   EXPECT_TRUE(unrecognised);
 }
 
+// Every pixel of the content image set to the value.
+void FillContent(CTableWidget& table, uint32_t value) {
+  CImage& content = table.GetContentImage();
+  for (int y = 0; y < content.GetHeight(); ++y)
+    for (int x = 0; x < content.GetWidth(); ++x) {
+      uint8_t* pixels = nullptr;
+      ASSERT_EQ(content.LockAllPixels(&pixels), 0);
+      reinterpret_cast<uint32_t*>(pixels)[static_cast<size_t>(y) * content.GetPitchElements() + x] =
+          value;
+      content.UnlockAllPixels();
+    }
+}
+
+// Drawing cells leaves uncleared only what shadowed text cells replace: over
+// stale pixels it gives what it gives over a cleared content image, for one
+// column and for columns side by side or with a gap, for offsets that leave
+// the shadow room or none, without a shadow, with rows that end above the
+// view's bottom, and for strips.
+TEST_F(TableWidgetTest, CellsDrawnOverStalePixelsEqualCellsDrawnOverClearedOnes) {
+  struct Case {
+    const char* name;
+    int columns;  // 1: the widget's width; 2: 60 and 40; 3: 50 and 30, a gap at the right.
+    tCPoint offset;
+    int textShadow;
+    int rows;
+    tCRect rect;
+  };
+  const Case cases[] = {
+      {"one column", 1, {1, 1}, 1, 9, {0, 0, 100, 40}},
+      {"rows end above the bottom", 1, {1, 1}, 1, 2, {0, 0, 100, 40}},
+      {"a strip", 1, {1, 1}, 1, 9, {0, 13, 100, 27}},
+      {"a strip left of the right edge", 1, {1, 1}, 1, 9, {20, 13, 70, 27}},
+      {"up and to the left", 1, {-4, -2}, 1, 9, {0, 0, 100, 40}},
+      {"no room for the shadow", 1, {0, 10}, 1, 9, {0, 0, 100, 40}},
+      {"no shadow", 1, {1, 1}, 0, 9, {0, 0, 100, 40}},
+      {"columns side by side", 2, {1, 1}, 1, 9, {0, 0, 100, 40}},
+      {"a gap after the columns", 3, {1, 1}, 1, 9, {0, 0, 100, 40}},
+  };
+  for (const Case& c : cases) {
+    CImage drawn[2];
+    for (const uint32_t stale : {0u, 0xDEADBEEFu}) {
+      CTableWidget cells;
+      cells.SetVisible(1, 0);
+      CTextRenderer style;
+      table->GetTextStyle(style);
+      ASSERT_EQ(cells.SetTextStyle(style, 0), 0);
+      ASSERT_EQ(cells.SetSize(100.0f, 40.0f, 0), 0);
+      ASSERT_EQ(cells.SetRowHeight(10, 0), 0);
+      cells.SetTextShadow(c.textShadow);
+      ASSERT_EQ(cells.SetShadowOffset(c.offset, 0), 0);
+      if (c.columns > 1) {
+        ASSERT_EQ(cells.AddColumn(c.columns == 2 ? 40 : 30, 1, 0), 0);
+        ASSERT_EQ(cells.SetColumnWidth(0, c.columns == 2 ? 60 : 50, 0), 0);
+      }
+      for (int r = 0; r < c.rows; ++r) {
+        ASSERT_EQ(cells.AppendRow(0), 0);
+        for (int column = 0; column < cells.GetColumnCount(); ++column)
+          ASSERT_EQ(cells.SetCellText(r, column, tCString(u"AAAAAAAAAA").Left(r % 7 + column), 0), 0);
+      }
+      ASSERT_EQ(cells.SetScrollY(c.rows > 4 ? 7 : 0, 0), 0);
+      ASSERT_NO_FATAL_FAILURE(FillContent(cells, stale));
+      ASSERT_EQ(cells.DrawCells(c.rect), 0);
+      CImage& out = drawn[stale ? 1 : 0];
+      ASSERT_EQ(out.Resize(100, 40), 0);
+      for (int y = c.rect.top; y < c.rect.bottom; ++y)
+        for (int x = c.rect.left; x < c.rect.right; ++x) {
+          uint8_t* pixels = nullptr;
+          ASSERT_EQ(out.LockAllPixels(&pixels), 0);
+          reinterpret_cast<uint32_t*>(pixels)[static_cast<size_t>(y) * out.GetPitchElements() + x] =
+              PixelAt(cells.GetContentImage(), x, y);
+          out.UnlockAllPixels();
+        }
+    }
+    for (int y = c.rect.top; y < c.rect.bottom; ++y)
+      for (int x = c.rect.left; x < c.rect.right; ++x)
+        ASSERT_EQ(PixelAt(drawn[1], x, y), PixelAt(drawn[0], x, y)) << c.name << " at " << x << ", " << y;
+  }
+}
+
 // The default face is no font the machine has by name: the table draws in
 // the family the machine offers in its place.
 using TableFaceTest = FontTest;

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/imaging/Blur.h"
+#include "framework/imaging/BlurHalfLanes.h"
+#include "framework/imaging/BlurLineFilters.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ProcessorFeatures.h"
+#include "tests/framework/imaging/PixelRows.h"
+#include "tests/framework/imaging/RandomPixelRows.h"
+
+namespace {
+
+using Grid = std::vector<uint32_t>;
+
+// Random values, or every bit set: the largest sums the passes make.
+Grid GridOf(int width, int height, uint32_t seed) {
+  Grid grid;
+  if (seed == 0) return Grid(static_cast<size_t>(width) * height, 0xFFFFFFFFu);
+  for (const auto& row : RandomRows<uint32_t>(width, height, seed))
+    grid.insert(grid.end(), row.begin(), row.end());
+  return grid;
+}
+
+using RowFilter = void (*)(uint32_t*, int, int, int);
+using ColumnFilter = void (*)(uint32_t*, int, int, int, int);
+
+struct Half {
+  int shift;
+  RowFilter row;
+  ColumnFilter column;
+};
+constexpr Half kHalves[] = {{0, BlurRowLowHalf, BlurColumnLowHalf},
+                            {16, BlurRowHighHalf, BlurColumnHighHalf}};
+
+// Eight lines at once equal eight lines filtered one by one, for the passes
+// of small and large radii, lines shorter than the first spacing, and both
+// halves (each keeping the other).
+TEST(BlurHalfLanes, EightLinesEqualTheLineFiltersOneByOne) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2";
+  for (const Half& half : kHalves)
+    for (float radius : {0.5f, 1.5f, 3.0f, 40.0f})
+      for (int length : {1, 2, 3, 7, 16, 70})
+        for (uint32_t seed : {0u, 5u}) {
+          const BlurPassStep step = BlurPassStepForLevel(BlurLevelForRadius(radius));
+          std::vector<uint32_t> lanes(8 * static_cast<size_t>(length));
+          // Rows: eight of them, a stride of length + 3 apart.
+          const int stride = length + 3;
+          const Grid rows = GridOf(stride, 8, seed);
+          Grid fast = rows;
+          BlurHalfRows8Avx2(fast.data(), stride, length, half.shift, step.step, step.weight,
+                            lanes.data());
+          Grid oneByOne = rows;
+          for (int y = 0; y < 8; ++y) half.row(oneByOne.data() + y * stride, step.step, step.weight, length);
+          EXPECT_EQ(fast, oneByOne) << "rows " << half.shift << " " << radius << " " << length;
+          // Columns: eight adjacent ones in a wider grid.
+          const Grid columns = GridOf(11, length, seed + 1);
+          fast = columns;
+          BlurHalfColumns8Avx2(fast.data() + 2, 11, length, half.shift, step.step, step.weight,
+                               lanes.data());
+          oneByOne = columns;
+          for (int x = 2; x < 10; ++x)
+            half.column(oneByOne.data() + x, step.step, step.weight, length, 11);
+          EXPECT_EQ(fast, oneByOne) << "columns " << half.shift << " " << radius << " " << length;
+        }
+}
+
+// The whole blur, whose lines go eight at a time where they can, equals the
+// line filters run over every row and then every column, also on
+// navigators whose sides are no multiple of eight or shorter than eight,
+// inside a larger image, and too large for one tile.
+TEST(BlurHalfLanes, TheBlurEqualsTheLineFiltersOverEveryLine) {
+  struct Case {
+    int width;
+    int height;
+    tCRect part;
+  };
+  // Small ones go through a dense tile, the last line by line.
+  const Case cases[] = {{70, 16, {0, 0, 70, 16}},
+                        {13, 9, {0, 0, 13, 9}},
+                        {41, 30, {3, 2, 38, 27}},
+                        {7, 5, {0, 0, 7, 5}},
+                        {300, 260, {0, 0, 300, 260}}};
+  for (const Half& half : kHalves)
+    for (const Case& c : cases)
+      for (float radius : {1.5f, 6.0f}) {
+        const PixelRows<uint32_t> rows = RandomRows<uint32_t>(c.width, c.height, 9u);
+        CImage image(c.width, c.height);
+        WriteRows(image, rows);
+        {
+          CImNav nav(&image, &c.part);
+          ASSERT_EQ(BlurNavHalf(&nav, radius, half.shift != 0), 1);
+        }
+        PixelRows<uint32_t> expected = rows;
+        const BlurPassStep step = BlurPassStepForLevel(BlurLevelForRadius(radius));
+        const int width = c.part.right - c.part.left;
+        const int height = c.part.bottom - c.part.top;
+        for (int y = c.part.top; y < c.part.bottom; ++y)
+          half.row(expected[y].data() + c.part.left, step.step, step.weight, width);
+        Grid grid;
+        for (const auto& row : expected) grid.insert(grid.end(), row.begin(), row.end());
+        for (int x = c.part.left; x < c.part.right; ++x)
+          half.column(grid.data() + c.part.top * c.width + x, step.step, step.weight, height,
+                      c.width);
+        for (int y = 0; y < c.height; ++y)
+          expected[y].assign(grid.begin() + y * c.width, grid.begin() + (y + 1) * c.width);
+        EXPECT_EQ(ReadRows<uint32_t>(image), expected)
+            << half.shift << " " << c.width << "x" << c.height << " " << radius;
+      }
+}
+
+}  // namespace
