@@ -51,9 +51,6 @@ struct STwinLanes {
   static int Mask(Register mask) {
     return Ops::Mask(mask.first) | Ops::Mask(mask.second) << Ops::kLanes;
   }
-  static bool AllBitsSet(Register a, Register bits) {
-    return Ops::AllBitsSet(a.first, bits.first) && Ops::AllBitsSet(a.second, bits.second);
-  }
 
   static Register Add(Register a, Register b) { return Each<Register>(Ops::Add, a, b); }
   static Register Subtract(Register a, Register b) { return Each<Register>(Ops::Subtract, a, b); }
@@ -77,8 +74,6 @@ struct STwinLanes {
   static Register Select(Register mask, Register a, Register b) {
     return Each<Register>(Ops::Select, mask, a, b);
   }
-  static Register SignOf(Register a, Register b) { return Each<Register>(Ops::SignOf, a, b); }
-  static Register Divide(Register n, Register d) { return Each<Register>(Ops::Divide, n, d); }
   template <int Byte>
   static Register ByteOfEachLane(Register a) {
     return {Ops::template ByteOfEachLane<Byte>(a.first),
