@@ -312,10 +312,12 @@ BENCHMARK(BM_BlendPaintRowMode)
 // from the layer's memory traffic, by the SSE4.2 steps (kernels 1) and by
 // the fastest the processor runs (2), on cells of pseudo-random alpha
 // 1..254 (strokes 0) or on strokes (1): runs of 48 cells, clear, opaque and
-// of any alpha by turns.
+// of any alpha by turns; in Normal and in the slowest modes, colour and
+// luminosity.
 void BM_BlendLayerRowInCache(benchmark::State& state) {
   const auto kernels = static_cast<ELayerRowKernels>(state.range(0));
   const bool strokes = state.range(1) != 0;
+  const int mode = static_cast<int>(state.range(2));
   if (kernels == ELayerRowKernels::kAvx2 && BestLayerRowKernels() != kernels) {
     state.SkipWithError("no AVX2");
     return;
@@ -338,17 +340,18 @@ void BM_BlendLayerRowInCache(benchmark::State& state) {
   for (auto _ : state) {
     std::copy(canvas.begin(), canvas.end(), row.begin());
     for (int x = 0; x < kWidth; x += kRun) {
-      BlendLayerRow(0, 256, 0, cells.data() + 2 * x, 2, row.data() + x, kRun, kernels);
+      BlendLayerRow(mode, 256, 0, cells.data() + 2 * x, 2, row.data() + x, kRun, kernels);
     }
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kWidth);
 }
 BENCHMARK(BM_BlendLayerRowInCache)
-    ->ArgNames({"kernels", "strokes"})
+    ->ArgNames({"kernels", "strokes", "mode"})
     ->ArgsProduct({{static_cast<int>(ELayerRowKernels::kSse42),
                     static_cast<int>(ELayerRowKernels::kAvx2)},
-                   {0, 1}});
+                   {0, 1},
+                   {0, 5, 6}});
 
 // Merging four 2048 x 2048 layers of different modes into one.
 void BM_CompositeLayer(benchmark::State& state) {

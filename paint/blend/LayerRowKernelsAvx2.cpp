@@ -11,6 +11,7 @@
 #include "paint/blend/LayerRowHalfWordAvx2.h"
 #include "paint/blend/LayerRowModeSteps.h"
 #include "paint/blend/PaintLerp.h"
+#include "paint/blend/TwinLanes.h"
 #include "paint/blend/VectorLanesAvx2.h"
 
 namespace {
@@ -318,7 +319,27 @@ bool HalfWordStepMatchesLerp16Avx2() {
   return true;
 }
 
+namespace {
+
+// Colour and luminosity two registers at a time.
+template <int Stride>
+int LayColourModeRuns(int mode, uint32_t op, const SLayerRowRun* runs, int runCount,
+                      PixelARGB* row) {
+  using Twin = STwinLanes<Avx2>;
+  using layer_row_steps::LayRuns;
+  if (mode == 5) {
+    return LayRuns<Twin, Stride>(layer_row_steps::SColour<Twin>{}, op, runs, runCount, row);
+  }
+  return LayRuns<Twin, Stride>(layer_row_steps::SLuminosity<Twin>{}, op, runs, runCount, row);
+}
+
+}  // namespace
+
 int LayRunsStepsAvx2(int mode, uint32_t op, const SLayerRowRun* runs, int runCount, int stride,
                      PixelARGB* row) {
+  if (mode == 5 || mode == 6) {
+    return stride == 2 ? LayColourModeRuns<2>(mode, op, runs, runCount, row)
+                       : LayColourModeRuns<1>(mode, op, runs, runCount, row);
+  }
   return layer_row_steps::LayRunsSteps<Avx2>(mode, op, runs, runCount, stride, row);
 }

@@ -7,6 +7,18 @@
 
 namespace layer_row_steps {
 
+// The whole registers of every run laid with blend, the next run's colours
+// asked for while one is laid: the register's width in pixels.
+template <class Ops, int Stride, class Blend>
+int LayRuns(const Blend& blend, uint32_t op, const SLayerRowRun* runs, int runCount,
+            PixelARGB* row) {
+  for (int k = 0; k < runCount; ++k) {
+    if (k + 1 < runCount) AskForRun<Stride>(runs[k + 1]);
+    LayRow<Ops, Stride>(blend, op, runs[k].top, row + runs[k].start, runs[k].count);
+  }
+  return Ops::kPixels;
+}
+
 // The vector form of every mode it has one for (all but dissolve) over
 // the whole registers of every run: the register's width in pixels, or 0
 // for a mode without one, which lays nothing.
@@ -14,11 +26,7 @@ template <class Ops, int Stride>
 int LayRunsByMode(int mode, uint32_t op, const SLayerRowRun* runs, int runCount, PixelARGB* row) {
   using Rules = SChannelRules<Ops>;
   const auto lay = [&](const auto& blend) {
-    for (int k = 0; k < runCount; ++k) {
-      if (k + 1 < runCount) AskForRun<Stride>(runs[k + 1]);
-      LayRow<Ops, Stride>(blend, op, runs[k].top, row + runs[k].start, runs[k].count);
-    }
-    return Ops::kPixels;
+    return LayRuns<Ops, Stride>(blend, op, runs, runCount, row);
   };
   const auto by = [&](auto rule) { return lay(ByChannel<Ops>(rule)); };
   using R = Reg<Ops>;

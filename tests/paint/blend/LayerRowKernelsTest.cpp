@@ -125,6 +125,49 @@ TEST_F(LayerRowKernelsTest, ColourAndLuminosityRowsGiveTheCombinersResultsOverMa
   }
 }
 
+// The colours where the L*a*b* steps meet their ends: black and white,
+// greys (no a or b to give or keep), the saturated primaries and
+// secondaries and colours one step inside them, every base against every
+// top, at the top alphas that take the known lanes and the mix, over
+// opaque, clear and partly covered bases.
+TEST_F(LayerRowKernelsTest, ColourAndLuminosityRowsGiveTheCombinersResultsAtTheEdgeColours) {
+  const uint32_t colours[] = {0x000000u, 0xFFFFFFu, 0x010101u, 0x808080u, 0xFEFEFEu, 0xFF0000u,
+                              0x00FF00u, 0x0000FFu, 0xFFFF00u, 0x00FFFFu, 0xFF00FFu, 0xFE0101u,
+                              0x01FE01u, 0x0101FEu, 0xFF0001u, 0x00FF01u, 0x7F0000u, 0x00007Fu};
+  const uint32_t topAlphas[] = {0u, 1u, 128u, 254u, 255u};
+  const uint32_t baseAlphas[] = {255u, 0u, 128u};
+  for (int stride : {1, 2}) {
+    SRows rows;
+    for (uint32_t baseAlpha : baseAlphas) {
+      for (uint32_t topAlpha : topAlphas) {
+        for (uint32_t base : colours) {
+          for (uint32_t top : colours) {
+            rows.base.push_back(baseAlpha << 24 | base);
+            rows.top.push_back(topAlpha << 24 | top);
+            if (stride == 2) rows.top.push_back(0x12345678u);
+          }
+        }
+      }
+    }
+    const int count = static_cast<int>(rows.base.size());
+    for (int mode : {5, 6}) {
+      for (uint32_t op : {256u, 128u}) {
+        const std::vector<PixelARGB> reference =
+            Blended(rows, mode, op, stride, ELayerRowKernels::kReference);
+        for (ELayerRowKernels kernels : VectorKernels()) {
+          const std::vector<PixelARGB> vector = Blended(rows, mode, op, stride, kernels);
+          for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(vector[i], reference[i])
+                << "mode " << mode << " op " << op << " stride " << stride << " kernels "
+                << static_cast<int>(kernels) << " base " << std::hex << rows.base[i] << " top "
+                << rows.top[static_cast<size_t>(i) * stride];
+          }
+        }
+      }
+    }
+  }
+}
+
 // The row kernels take a linear value's byte from a table of where the
 // formula's byte steps up; it must give the formula's byte for every float
 // the conversions can make (well inside -128..128), and for finite floats
