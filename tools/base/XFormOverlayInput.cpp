@@ -12,6 +12,7 @@
 #include "paint/LayerBackbone.h"
 #include "paint/ToolIds.h"
 #include "platform/VirtualKeys.h"
+#include "platform/Window.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/ToolBase.h"
 #include "tools/base/XFormOverlayManager.h"
@@ -112,6 +113,19 @@ bool CXFormOverlayManager::RunDrag(int hit, float startDistance) {
       last = at;
     }
     if (app->PumpMessage() != 0) break;
+  }
+  // The last move and the release can come in one pump: the drag ends
+  // where the button came up.
+  int x = 0;
+  int y = 0;
+  if (started && IsActive() && platform::GetLeftButtonReleasePos(x, y)) {
+    const tCPointF origin = m_canvas->GetWidgetOrigin();
+    const tCPointF at = m_canvas->WindowToCanvas(
+        {static_cast<float>(x) + origin.x, static_cast<float>(y) + origin.y});
+    if (at != last) {
+      DragStep(hit, at);
+      ApplyChange(kDragStep, 1);
+    }
   }
   if (started) Notify(kDragEnd, &m_current);
   if (pushed) RemoveModalWidget(m_widget);
