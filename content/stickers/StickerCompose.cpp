@@ -10,6 +10,7 @@
 #include "canvas/Renderer.h"
 #include "content/stickers/Sticker.h"
 #include "content/stickers/StickerBands.h"
+#include "content/stickers/StickerComposeRowsAvx2.h"
 #include "content/stickers/StickerInstance.h"
 #include "content/stickers/StickerLighting.h"
 #include "framework/base/Result.h"
@@ -34,10 +35,15 @@ uint32_t ScaledAlpha(uint32_t alpha, float opacity) {
 // ScaledAlpha of every alpha for one opacity, looked up per pixel.
 struct SAlphaTable {
   explicit SAlphaTable(float opacity) {
-    for (uint32_t a = 0; a < 256; ++a) scaled[a] = static_cast<uint8_t>(ScaledAlpha(a, opacity));
+    for (uint32_t a = 0; a < 256; ++a) {
+      scaled[a] = static_cast<uint8_t>(ScaledAlpha(a, opacity));
+      identity = identity && scaled[a] == a;
+    }
   }
   uint32_t operator()(uint32_t alpha) const { return scaled[alpha & 0xFFu]; }
   uint8_t scaled[256];
+  // Every alpha as it was (full opacity).
+  bool identity = true;
 };
 
 // What one pixel of the lit composer is lit from.
@@ -93,7 +99,7 @@ struct SLitRowScratch {
   // a whole plane row at a time (the gradients go where the normals will).
   void KeepRow(const PixelARGB* colour, const uint8_t* shine, const uint8_t* metal,
                bool withHeight, bool shifts, const SAlphaTable& scaled,
-               const SStickerParams& record) {
+               const SStickerParams& record, bool avx2) {
     const int width = static_cast<int>(colours.size());
     if (colour)
       std::copy_n(colour, width, colours.begin());
@@ -102,6 +108,10 @@ struct SLitRowScratch {
     if (shifts)
       for (PixelARGB& c : colours)
         if (scaled(c >> 24)) c = Recolour(c, record);
+    if (avx2 && shine && metal) {
+      PackShineMetalAvx2(shine, metal, attributes.data(), width);
+      return;
+    }
     for (int x = 0; x < width; ++x) {
       const uint32_t m = metal ? metal[x] : 0u;
       uint32_t s = 0;
@@ -176,6 +186,18 @@ void BlendOver(PixelARGB* destination, PixelARGB source) {
   *destination = out;
 }
 
+// The lit row blended over the destination row, the plain cases eight at a
+// time in vector registers where they can be.
+void BlendLitRow(PixelARGB* out, PixelARGB* lit, int width, const SAlphaTable& scaled,
+                 bool avx2) {
+  if (!scaled.identity)
+    for (int x = 0; x < width; ++x) lit[x] = (scaled(lit[x] >> 24) << 24) | (lit[x] & 0xFFFFFFu);
+  for (int x = 0; x < width;) {
+    if (avx2) x += PlainOverRunAvx2(out + x, lit + x, width - x);
+    for (const int end = std::min(width, x + 8); x < end; ++x) BlendOver(out + x, lit[x]);
+  }
+}
+
 int ComposeColourJob(intptr_t, intptr_t record) {
   const auto* job = reinterpret_cast<const SStickerColourJob*>(record);
   StickerInstance::ComposeColourRows(job->destination, job->colour, job->firstRow, job->endRow,
@@ -243,6 +265,7 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
   const bool inVectors = renderer.rowKernels != ELayerRowKernels::kReference &&
                          LightsFitRowSteps(renderer.GetLights()) &&
                          (!reflection || MapFitsRowSteps(reflection.get()));
+  const bool avx2 = inVectors && BestLayerRowKernels() == ELayerRowKernels::kAvx2;
   SLitRowScratch row(inVectors ? width : 0);
   for (int y = firstRow; y < endRow; ++y) {
     PixelARGB* out = destination->GetRow(y);
@@ -288,13 +311,18 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
     };
     const auto glowAt = [&](int x) { return glowRow ? glowRow + ((x + left) >> 1) : nullptr; };
     if (inVectors) {
-      row.KeepRow(colourRow, shineRow, metalRow, height != nullptr, shifts, scaled, *record);
+      row.KeepRow(colourRow, shineRow, metalRow, height != nullptr, shifts, scaled, *record,
+                  avx2);
       if (height) {
         // Columns with both neighbours in the plane need no clamping.
         const int inner = std::min(width, lastColumn);
-        for (int x = 1; x < inner; ++x) {
-          row.nx[x] = static_cast<float>((here[x - 1] - here[x + 1]) * depth);
-          row.ny[x] = static_cast<float>((above[x] - below[x]) * depth);
+        if (avx2) {
+          HeightGradientsAvx2(above, here, below, depth, row.nx.data(), row.ny.data(), 1, inner);
+        } else {
+          for (int x = 1; x < inner; ++x) {
+            row.nx[x] = static_cast<float>((here[x - 1] - here[x + 1]) * depth);
+            row.ny[x] = static_cast<float>((above[x] - below[x]) * depth);
+          }
         }
         for (int x = 0; x < width; x = x == 0 && inner > 1 ? inner : x + 1) {
           const SLitInputs edge = inputsAt(x);
@@ -318,18 +346,23 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
                                  row.colours.data(), 0, width - 1, reflection.get(),
                                  row.lit.data(), renderer.rowKernels);
     }
-    for (int x = 0; x < width; ++x) {
-      PixelARGB* glowPixel = glowAt(x);
-      PixelARGB lit;
-      if (inVectors && !(glowPixel && row.Sparkles(x))) {
-        lit = row.lit[x];
-      } else {
-        const SLitInputs in = inVectors ? row.InputsAt(x) : inputsAt(x);
-        const SVec3 normal =
-            inVectors ? row.NormalAt(x) : GradientNormal(in.dx, in.dy, kReliefDepth);
-        lit = renderer.ShadeStickerPixel(normal, in.colour, reflection.get(), in.shine,
-                                         in.metal + 1, glowPixel);
+    if (inVectors) {
+      // Pixels that sparkle are lit again, in column order, writing their
+      // glow; the blend touches no glow, so it may follow for the whole row.
+      for (int x = 0; glowRow && x < width; ++x) {
+        if (!row.Sparkles(x)) continue;
+        const SLitInputs in = row.InputsAt(x);
+        row.lit[x] = renderer.ShadeStickerPixel(row.NormalAt(x), in.colour, reflection.get(),
+                                                in.shine, in.metal + 1, glowAt(x));
       }
+      BlendLitRow(out, row.lit.data(), width, scaled, avx2);
+      continue;
+    }
+    for (int x = 0; x < width; ++x) {
+      const SLitInputs in = inputsAt(x);
+      const PixelARGB lit =
+          renderer.ShadeStickerPixel(GradientNormal(in.dx, in.dy, kReliefDepth), in.colour,
+                                     reflection.get(), in.shine, in.metal + 1, glowAt(x));
       const uint32_t alpha = scaled(lit >> 24);
       BlendOver(out + x, (alpha << 24) | (lit & 0xFFFFFFu));
     }
