@@ -13,6 +13,7 @@
 #include "content/stickers/StickerPlaneRows.h"
 #include "content/stickers/StickerScratch.h"
 #include "content/stickers/StickerShadowBlur.h"
+#include "content/stickers/StickerShadowRowsAvx2.h"
 #include "content/stickers/StickerSheet.h"
 #include "content/stickers/StickerSheetTable.h"
 #include "framework/base/JobGroup.h"
@@ -72,9 +73,14 @@ int64_t Fixed(double value) {
 // there.
 template <bool merge>
 void AlphaIntoShadowRows(CImNav* colour, CImNav16* shadow, int firstRow, int endRow) {
+  const bool avx2 = BestLayerRowKernels() == ELayerRowKernels::kAvx2;
   for (int j = firstRow; j < endRow; ++j) {
     const PixelARGB* in = colour->GetRow(j);
     uint16_t* out = shadow->GetRow(j);
+    if (avx2) {
+      AlphaIntoShadowAvx2(in, out, colour->GetWidth(), merge);
+      continue;
+    }
     for (int i = 0; i < colour->GetWidth(); ++i) {
       const uint32_t a = in[i] >> 24;
       if (!a) continue;
