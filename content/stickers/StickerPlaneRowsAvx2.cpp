@@ -16,6 +16,24 @@ __m256i Lerp(__m256i p, __m256i q, __m256i t) {
   return _mm256_blendv_epi8(_mm256_sub_epi32(p, step), _mm256_add_epi32(p, step), up);
 }
 
+// The same on 16-bit lanes of bytes, sixteen at once: |q - p| x t + 127
+// stays below 65536.
+__m256i Lerp16(__m256i p, __m256i q, __m256i t) {
+  const __m256i difference = _mm256_sub_epi16(q, p);
+  const __m256i step = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_abs_epi16(difference), t),
+                       _mm256_set1_epi16(127)),
+      8);
+  return _mm256_add_epi16(p, _mm256_sign_epi16(step, difference));
+}
+
+// The channels of four pixels (the low or high half of eight) as 16-bit
+// lanes: pixels 0 and 1 of the four in the low lane, 2 and 3 in the high.
+__m256i Channels(__m256i pixels, bool high) {
+  return _mm256_cvtepu8_epi16(high ? _mm256_extracti128_si256(pixels, 1)
+                                   : _mm256_castsi256_si128(pixels));
+}
+
 }  // namespace
 
 int SampleInteriorRun8Avx2(const uint8_t* pixels, ptrdiff_t rowBytes, int64_t u, int64_t v,
@@ -64,6 +82,8 @@ int SampleInteriorRun32Avx2(const PixelARGB* pixels, ptrdiff_t rowBytes, int64_t
   const __m256i four = _mm256_set1_epi32(4);
   const __m256i byteMask = _mm256_set1_epi32(0xFF);
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i spreadLow = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+  const __m256i spreadHigh = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
   int made = 0;
   for (; made + 8 <= count; made += 8) {
     const int64_t atU = u + made * stepU;
@@ -79,15 +99,20 @@ int SampleInteriorRun32Avx2(const PixelARGB* pixels, ptrdiff_t rowBytes, int64_t
     const __m256i br = _mm256_i32gather_epi32(base, _mm256_add_epi32(below, four), 1);
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(pu, 8), byteMask);
     const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(pv, 8), byteMask);
-    __m256i result = _mm256_setzero_si256();
-    for (int shift = 0; shift < 32; shift += 8) {
-      const auto channel = [&](__m256i p) {
-        return _mm256_and_si256(_mm256_srli_epi32(p, shift), byteMask);
-      };
-      const __m256i top = Lerp(channel(tl), channel(tr), fx);
-      const __m256i bottom = Lerp(channel(bl), channel(br), fx);
-      result = _mm256_or_si256(result, _mm256_slli_epi32(Lerp(top, bottom, fy), shift));
-    }
+    // Each weight on the four channels of its pixel, as Channels lays them.
+    const __m256i fx2 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+    const __m256i fy2 = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+    const auto half = [&](bool high) {
+      const __m256i spread = high ? spreadHigh : spreadLow;
+      const __m256i wx = _mm256_permutevar8x32_epi32(fx2, spread);
+      const __m256i wy = _mm256_permutevar8x32_epi32(fy2, spread);
+      const __m256i top = Lerp16(Channels(tl, high), Channels(tr, high), wx);
+      const __m256i bottom = Lerp16(Channels(bl, high), Channels(br, high), wx);
+      return Lerp16(top, bottom, wy);
+    };
+    // The packed halves' quarters come as pixels 0-1, 4-5, 2-3, 6-7.
+    const __m256i result =
+        _mm256_permute4x64_epi64(_mm256_packus_epi16(half(false), half(true)), 0xD8);
     // Four equal alphas that show take the plain step on every byte; the
     // rest borrow colours as the pixel form does.
     const __m256i alpha = _mm256_and_si256(tl, alphaMask);
