@@ -313,6 +313,14 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
     if (inVectors) {
       row.KeepRow(colourRow, shineRow, metalRow, height != nullptr, shifts, scaled, *record,
                   avx2);
+      // A pixel without colour, shine or metal is lit to alpha 0 whatever
+      // its normal, and blends to nothing: only the columns between the
+      // first and last others are lit.
+      const auto blank = [&row](int x) { return !row.colours[x] && !row.attributes[x]; };
+      int first = 0, last = width - 1;
+      while (first <= last && blank(first)) ++first;
+      while (last > first && blank(last)) --last;
+      if (first > last) continue;
       if (height) {
         // Columns with both neighbours in the plane need no clamping.
         const int inner = std::min(width, lastColumn);
@@ -340,22 +348,20 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
         std::fill(row.ny.begin(), row.ny.end(), 0.0f);
       }
       GradientNormalsRow(row.nx.data(), row.ny.data(), kReliefDepth,
-                         {row.nx.data(), row.ny.data(), row.nz.data()}, 0, width - 1,
+                         {row.nx.data(), row.ny.data(), row.nz.data()}, first, last,
                          renderer.rowKernels);
       ApplyPaintLightingAlphaRow(renderer.GetLights(), row.Normals(), row.attributes.data(),
-                                 row.colours.data(), 0, width - 1, reflection.get(),
+                                 row.colours.data(), first, last, reflection.get(),
                                  row.lit.data(), renderer.rowKernels);
-    }
-    if (inVectors) {
       // Pixels that sparkle are lit again, in column order, writing their
       // glow; the blend touches no glow, so it may follow for the whole row.
-      for (int x = 0; glowRow && x < width; ++x) {
+      for (int x = first; glowRow && x <= last; ++x) {
         if (!row.Sparkles(x)) continue;
         const SLitInputs in = row.InputsAt(x);
         row.lit[x] = renderer.ShadeStickerPixel(row.NormalAt(x), in.colour, reflection.get(),
                                                 in.shine, in.metal + 1, glowAt(x));
       }
-      BlendLitRow(out, row.lit.data(), width, scaled, avx2);
+      BlendLitRow(out + first, row.lit.data() + first, last - first + 1, scaled, avx2);
       continue;
     }
     for (int x = 0; x < width; ++x) {
