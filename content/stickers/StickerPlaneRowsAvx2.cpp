@@ -7,17 +7,8 @@
 
 namespace {
 
-// LerpByWeight of every lane: p toward q by t (0..255).
-__m256i Lerp(__m256i p, __m256i q, __m256i t) {
-  const __m256i up = _mm256_cmpgt_epi32(q, p);
-  const __m256i distance = _mm256_abs_epi32(_mm256_sub_epi32(q, p));
-  const __m256i step = _mm256_srli_epi32(
-      _mm256_add_epi32(_mm256_mullo_epi32(distance, t), _mm256_set1_epi32(127)), 8);
-  return _mm256_blendv_epi8(_mm256_sub_epi32(p, step), _mm256_add_epi32(p, step), up);
-}
-
-// The same on 16-bit lanes of bytes, sixteen at once: |q - p| x t + 127
-// stays below 65536.
+// LerpByWeight of every 16-bit lane of bytes: p toward q by t (0..255),
+// sixteen at once; |q - p| x t + 127 stays below 65536.
 __m256i Lerp16(__m256i p, __m256i q, __m256i t) {
   const __m256i difference = _mm256_sub_epi16(q, p);
   const __m256i step = _mm256_srli_epi16(
@@ -45,6 +36,10 @@ int SampleInteriorRun8Avx2(const uint8_t* pixels, ptrdiff_t rowBytes, int64_t u,
   const __m256i laneV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(stepV)));
   const __m256i pitch = _mm256_set1_epi32(static_cast<int>(rowBytes));
   const __m256i byteMask = _mm256_set1_epi32(0xFF);
+  const __m256i pairMask = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i firstBytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                              -1, -1, 0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1,
+                                              -1, -1, -1, -1);
   int made = 0;
   for (; made + 8 <= count; made += 8) {
     const int64_t atU = u + made * stepU;
@@ -57,13 +52,18 @@ int SampleInteriorRun8Avx2(const uint8_t* pixels, ptrdiff_t rowBytes, int64_t u,
     const __m256i lower = _mm256_i32gather_epi32(base, _mm256_add_epi32(offset, pitch), 1);
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(pu, 8), byteMask);
     const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(pv, 8), byteMask);
-    const __m256i top = Lerp(_mm256_and_si256(upper, byteMask),
-                             _mm256_and_si256(_mm256_srli_epi32(upper, 8), byteMask), fx);
-    const __m256i bottom = Lerp(_mm256_and_si256(lower, byteMask),
-                                _mm256_and_si256(_mm256_srli_epi32(lower, 8), byteMask), fx);
-    const __m256i value = Lerp(top, bottom, fy);
-    const __m256i words = _mm256_packus_epi32(value, value);
-    const __m256i bytes = _mm256_packus_epi16(words, words);
+    // The upper pair in the low 16 bits of each lane and the lower pair in
+    // the high: one step across makes the top and the bottom value at once.
+    const __m256i left = _mm256_and_si256(
+        _mm256_blend_epi16(upper, _mm256_slli_epi32(lower, 16), 0xAA), pairMask);
+    const __m256i right = _mm256_and_si256(
+        _mm256_blend_epi16(_mm256_srli_epi32(upper, 8), _mm256_slli_epi32(lower, 8), 0xAA),
+        pairMask);
+    const __m256i across = Lerp16(left, right, _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)));
+    // The high halves step toward 0 by a weight of 0; only the low bytes
+    // are kept.
+    const __m256i value = Lerp16(across, _mm256_srli_epi32(across, 16), fy);
+    const __m256i bytes = _mm256_shuffle_epi8(value, firstBytes);
     const int low = _mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
     const int high = _mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
     __builtin_memcpy(out + made, &low, 4);
