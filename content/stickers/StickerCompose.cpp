@@ -265,7 +265,9 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
   const bool inVectors = renderer.rowKernels != ELayerRowKernels::kReference &&
                          LightsFitRowSteps(renderer.GetLights()) &&
                          (!reflection || MapFitsRowSteps(reflection.get()));
-  const bool avx2 = inVectors && BestLayerRowKernels() == ELayerRowKernels::kAvx2;
+  // The composer's own vector steps follow the renderer's kernels, so that
+  // a renderer set to a plainer form gets the plain loops throughout.
+  const bool avx2 = inVectors && renderer.rowKernels == ELayerRowKernels::kAvx2;
   SLitRowScratch row(inVectors ? width : 0);
   for (int y = firstRow; y < endRow; ++y) {
     PixelARGB* out = destination->GetRow(y);
