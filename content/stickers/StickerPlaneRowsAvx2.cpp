@@ -25,18 +25,6 @@ __m256i Channels(__m256i pixels, bool high) {
                                    : _mm256_castsi256_si128(pixels));
 }
 
-// The pixels at eight byte offsets and their right neighbours, each pair
-// read as one 64-bit element and then sorted into lefts and rights.
-void Neighbours(const long long* pairs, __m256i offsets, __m256i* left, __m256i* right) {
-  const __m256i sort = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-  const __m256i low = _mm256_permutevar8x32_epi32(
-      _mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(offsets), 1), sort);
-  const __m256i high = _mm256_permutevar8x32_epi32(
-      _mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(offsets, 1), 1), sort);
-  *left = _mm256_permute2x128_si256(low, high, 0x20);
-  *right = _mm256_permute2x128_si256(low, high, 0x31);
-}
-
 }  // namespace
 
 int SampleInteriorRun8Avx2(const uint8_t* pixels, ptrdiff_t rowBytes, int64_t u, int64_t v,
@@ -86,11 +74,12 @@ int SampleInteriorRun8Avx2(const uint8_t* pixels, ptrdiff_t rowBytes, int64_t u,
 
 int SampleInteriorRun32Avx2(const PixelARGB* pixels, ptrdiff_t rowBytes, int64_t u, int64_t v,
                             int64_t stepU, int64_t stepV, PixelARGB* out, int count) {
-  const auto* pairs = reinterpret_cast<const long long*>(pixels);
+  const auto* base = reinterpret_cast<const int*>(pixels);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i laneU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(stepU)));
   const __m256i laneV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(stepV)));
   const __m256i pitch = _mm256_set1_epi32(static_cast<int>(rowBytes));
+  const __m256i four = _mm256_set1_epi32(4);
   const __m256i byteMask = _mm256_set1_epi32(0xFF);
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i spreadLow = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
@@ -104,11 +93,10 @@ int SampleInteriorRun32Avx2(const PixelARGB* pixels, ptrdiff_t rowBytes, int64_t
     const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(pv, 16), pitch),
                                             _mm256_slli_epi32(_mm256_srai_epi32(pu, 16), 2));
     const __m256i below = _mm256_add_epi32(offset, pitch);
-    // Each left and right neighbour come in one eight-byte read: half the
-    // reads of gathering them one by one.
-    __m256i tl, tr, bl, br;
-    Neighbours(pairs, offset, &tl, &tr);
-    Neighbours(pairs, below, &bl, &br);
+    const __m256i tl = _mm256_i32gather_epi32(base, offset, 1);
+    const __m256i tr = _mm256_i32gather_epi32(base, _mm256_add_epi32(offset, four), 1);
+    const __m256i bl = _mm256_i32gather_epi32(base, below, 1);
+    const __m256i br = _mm256_i32gather_epi32(base, _mm256_add_epi32(below, four), 1);
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(pu, 8), byteMask);
     const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(pv, 8), byteMask);
     // Each weight on the four channels of its pixel, as Channels lays them.
