@@ -101,11 +101,13 @@ struct SLitRowScratch {
                bool withHeight, bool shifts, const SAlphaTable& scaled,
                const SStickerParams& record, bool avx2) {
     const int width = static_cast<int>(colours.size());
-    if (colour)
+    // The plane's own row where nothing recolours it.
+    shown = colour && !shifts ? colour : colours.data();
+    if (colour && shifts)
       std::copy_n(colour, width, colours.begin());
-    else
+    else if (!colour)
       std::fill(colours.begin(), colours.end(), PixelARGB{0});
-    if (shifts)
+    if (colour && shifts)
       for (PixelARGB& c : colours)
         if (scaled(c >> 24)) c = Recolour(c, record);
     if (avx2 && shine && metal) {
@@ -120,12 +122,12 @@ struct SLitRowScratch {
       else if (metal)
         s = m;
       else if (withHeight && colour)
-        s = scaled(colours[x] >> 24);
+        s = scaled(shown[x] >> 24);
       attributes[x] = s << 16 | m;
     }
   }
   SLitInputs InputsAt(int x) const {
-    return {colours[x], 0, static_cast<int>(attributes[x] >> 16),
+    return {shown[x], 0, static_cast<int>(attributes[x] >> 16),
             static_cast<int>(attributes[x] & 0xFFu)};
   }
   SVec3 NormalAt(int x) const { return {nx[x], ny[x], nz[x]}; }
@@ -136,6 +138,8 @@ struct SLitRowScratch {
   SNormalRow Normals() const { return {nx.data(), ny.data(), nz.data()}; }
 
   std::vector<PixelARGB> colours;
+  // The row's colours: the plane's row or colours.
+  const PixelARGB* shown = nullptr;
   std::vector<uint32_t> attributes;
   std::vector<float> nx, ny, nz;
   std::vector<PixelARGB> lit;
@@ -318,7 +322,7 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
       // A pixel without colour, shine or metal is lit to alpha 0 whatever
       // its normal, and blends to nothing: only the columns between the
       // first and last others are lit.
-      const auto blank = [&row](int x) { return !row.colours[x] && !row.attributes[x]; };
+      const auto blank = [&row](int x) { return !row.shown[x] && !row.attributes[x]; };
       int first = 0, last = width - 1;
       while (first <= last && blank(first)) ++first;
       while (last > first && blank(last)) --last;
@@ -353,7 +357,7 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
                          {row.nx.data(), row.ny.data(), row.nz.data()}, first, last,
                          renderer.rowKernels);
       ApplyPaintLightingAlphaRow(renderer.GetLights(), row.Normals(), row.attributes.data(),
-                                 row.colours.data(), first, last, reflection.get(),
+                                 row.shown, first, last, reflection.get(),
                                  row.lit.data(), renderer.rowKernels);
       // Pixels that sparkle are lit again, in column order, writing their
       // glow; the blend touches no glow, so it may follow for the whole row.

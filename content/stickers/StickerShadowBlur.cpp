@@ -40,13 +40,17 @@ class CPaddedLines {
 
   // Line values (i from 0 to count - 1) at lanes per line.
   uint16_t* Line(int i) { return m_front.get() + static_cast<size_t>(i + m_pad) * m_lanes; }
-  // After the lines are in: their ends into both paddings.
+  // After the lines are in: their ends into both paddings of both lines,
+  // which the passes only read.
   void Pad() {
     for (int i = 1; i <= m_pad; ++i) {
       std::memcpy(Line(-i), Line(0), Bytes());
       std::memcpy(Line(m_count - 1 + i), Line(m_count - 1), Bytes());
     }
-    std::copy_n(m_front.get(), m_values, m_back.get());
+    const size_t padValues = static_cast<size_t>(m_pad) * m_lanes;
+    const size_t after = m_values - padValues;
+    std::copy_n(m_front.get(), padValues, m_back.get());
+    std::copy_n(m_front.get() + after, padValues, m_back.get() + after);
   }
   void Passes(BlurPassStep step, bool rounded) {
     const int values = m_count * m_lanes;
