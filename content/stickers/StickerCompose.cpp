@@ -136,6 +136,23 @@ struct SLitRowScratch {
     return (attributes[x] >> 16) > 253 && (attributes[x] & 0xFFu) == 255;
   }
   SNormalRow Normals() const { return {nx.data(), ny.data(), nz.data()}; }
+  // The first and last columns of [x, end) with colour, shine or metal
+  // (end and x - 1 when none has), and the next that sparkles (or end).
+  int FirstFilled(int x, int end, bool avx2) const {
+    if (avx2) return FirstFilledAvx2(shown, attributes.data(), x, end);
+    while (x < end && !shown[x] && !attributes[x]) ++x;
+    return x;
+  }
+  int LastFilled(int x, int end, bool avx2) const {
+    if (avx2) return LastFilledAvx2(shown, attributes.data(), x, end);
+    while (end > x && !shown[end - 1] && !attributes[end - 1]) --end;
+    return end - 1;
+  }
+  int NextSparkle(int x, int end, bool avx2) const {
+    if (avx2) return NextSparkleAvx2(attributes.data(), x, end);
+    while (x < end && !Sparkles(x)) ++x;
+    return x;
+  }
 
   std::vector<PixelARGB> colours;
   // The row's colours: the plane's row or colours.
@@ -322,11 +339,9 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
       // A pixel without colour, shine or metal is lit to alpha 0 whatever
       // its normal, and blends to nothing: only the columns between the
       // first and last others are lit.
-      const auto blank = [&row](int x) { return !row.shown[x] && !row.attributes[x]; };
-      int first = 0, last = width - 1;
-      while (first <= last && blank(first)) ++first;
-      while (last > first && blank(last)) --last;
-      if (first > last) continue;
+      const int first = row.FirstFilled(0, width, avx2);
+      if (first == width) continue;
+      const int last = row.LastFilled(first, width, avx2);
       if (height) {
         // Columns with both neighbours in the plane need no clamping.
         const int inner = std::min(width, lastColumn);
@@ -361,8 +376,8 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
                                  row.lit.data(), renderer.rowKernels);
       // Pixels that sparkle are lit again, in column order, writing their
       // glow; the blend touches no glow, so it may follow for the whole row.
-      for (int x = first; glowRow && x <= last; ++x) {
-        if (!row.Sparkles(x)) continue;
+      for (int x = glowRow ? row.NextSparkle(first, last + 1, avx2) : last + 1; x <= last;
+           x = row.NextSparkle(x + 1, last + 1, avx2)) {
         const SLitInputs in = row.InputsAt(x);
         row.lit[x] = renderer.ShadeStickerPixel(row.NormalAt(x), in.colour, reflection.get(),
                                                 in.shine, in.metal + 1, glowAt(x));

@@ -59,3 +59,48 @@ int PlainOverRunAvx2(PixelARGB* destination, const PixelARGB* source, int count)
   }
   return made;
 }
+
+namespace {
+
+// The lanes of eight columns whose colour or attributes are not 0.
+int FilledLanes(const PixelARGB* colours, const uint32_t* attributes, int x) {
+  const __m256i either = _mm256_or_si256(Load(colours + x), Load(attributes + x));
+  return ~_mm256_movemask_ps(
+             _mm256_castsi256_ps(_mm256_cmpeq_epi32(either, _mm256_setzero_si256()))) &
+         0xFF;
+}
+
+}  // namespace
+
+int FirstFilledAvx2(const PixelARGB* colours, const uint32_t* attributes, int x, int end) {
+  for (; x + 8 <= end; x += 8)
+    if (const int lanes = FilledLanes(colours, attributes, x)) return x + __builtin_ctz(lanes);
+  for (; x < end; ++x)
+    if (colours[x] || attributes[x]) return x;
+  return end;
+}
+
+int LastFilledAvx2(const PixelARGB* colours, const uint32_t* attributes, int x, int end) {
+  for (; end - 8 >= x; end -= 8)
+    if (const int lanes = FilledLanes(colours, attributes, end - 8))
+      return end - 8 + 31 - __builtin_clz(static_cast<unsigned>(lanes));
+  for (--end; end >= x; --end)
+    if (colours[end] || attributes[end]) return end;
+  return x - 1;
+}
+
+int NextSparkleAvx2(const uint32_t* attributes, int x, int end) {
+  const __m256i shiny = _mm256_set1_epi32(253);
+  const __m256i metal = _mm256_set1_epi32(255);
+  for (; x + 8 <= end; x += 8) {
+    const __m256i a = Load(attributes + x);
+    const __m256i sparkles =
+        _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(a, 16), shiny),
+                         _mm256_cmpeq_epi32(_mm256_and_si256(a, metal), metal));
+    if (const int lanes = _mm256_movemask_ps(_mm256_castsi256_ps(sparkles)))
+      return x + __builtin_ctz(static_cast<unsigned>(lanes));
+  }
+  for (; x < end; ++x)
+    if ((attributes[x] >> 16) > 253 && (attributes[x] & 0xFFu) == 255) return x;
+  return end;
+}

@@ -23,3 +23,12 @@ void PackShineMetalAvx2(const uint8_t* shine, const uint8_t* metal, uint32_t* at
 // becomes the source. Stops before the first eight with another case and
 // answers how many pixels it blended, a multiple of eight.
 int PlainOverRunAvx2(PixelARGB* destination, const PixelARGB* source, int count);
+
+// The first column from x on (below end) whose colour or attributes are not
+// 0, or end; and the last one before end (at or above x), or x - 1.
+int FirstFilledAvx2(const PixelARGB* colours, const uint32_t* attributes, int x, int end);
+int LastFilledAvx2(const PixelARGB* colours, const uint32_t* attributes, int x, int end);
+
+// The first column from x on (below end) that sparkles (shine above 253
+// in bits 16-23 and metal 255 in bits 0-7 of its attributes), or end.
+int NextSparkleAvx2(const uint32_t* attributes, int x, int end);
