@@ -146,4 +146,34 @@ TEST_F(StickerRowSteps, ShadowRunsStopAtTheFirstPixelOverAVisibleShadow) {
   EXPECT_GT(stopped, 20);
 }
 
+// Rows blank but for a few columns anywhere, none or all: the scans find
+// what a column-by-column walk finds.
+TEST_F(StickerRowSteps, ScansFindTheFilledColumnsAndTheSparkles) {
+  for (int trial = 0; trial < 300; ++trial) {
+    const int count = 1 + static_cast<int>(engine() % 90);
+    std::vector<PixelARGB> colours(count, 0);
+    std::vector<uint32_t> attributes(count, 0);
+    const int marks = static_cast<int>(engine() % 4) - 1;
+    for (int i = 0; i < (marks < 0 ? count : marks); ++i) {
+      const int x = static_cast<int>(engine() % count);
+      if (engine() % 2)
+        colours[x] = static_cast<PixelARGB>(engine() % 3 + 1);
+      else
+        attributes[x] = (engine() % 2 ? 0xFEu : 0xFDu) << 16 | (engine() % 2 ? 0xFFu : 0x01u);
+    }
+    const int from = static_cast<int>(engine() % count);
+    int first = from;
+    while (first < count && !colours[first] && !attributes[first]) ++first;
+    int last = count - 1;
+    while (last >= from && !colours[last] && !attributes[last]) --last;
+    int sparkle = from;
+    while (sparkle < count && !((attributes[sparkle] >> 16) > 253 &&
+                                (attributes[sparkle] & 0xFFu) == 255))
+      ++sparkle;
+    ASSERT_EQ(FirstFilledAvx2(colours.data(), attributes.data(), from, count), first);
+    ASSERT_EQ(LastFilledAvx2(colours.data(), attributes.data(), from, count), last);
+    ASSERT_EQ(NextSparkleAvx2(attributes.data(), from, count), sparkle);
+  }
+}
+
 }  // namespace
