@@ -75,9 +75,10 @@ CImage16* CStickerScratch::Shadow(tCPoint size) {
 CImage* CStickerScratch::Glow(tCPoint size) { return m_slots[kGlowSlot].Lend<CImage>(size, true); }
 
 void CStickerScratch::Trim() {
-  for (int i = 0; i < kSlots; ++i) {
-    SSlot& slot = m_slots[i];
-    if (slot.capacity <= kKeptBytes) continue;
+  size_t kept = 0;
+  for (const SSlot& slot : m_slots) kept += slot.capacity;
+  if (kept <= kKeptBytes) return;
+  for (SSlot& slot : m_slots) {
     slot.image.reset();
     slot.Free();
   }

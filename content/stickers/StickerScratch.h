@@ -13,11 +13,12 @@ class CImageBase;
 // kept for the thread's next render instead of being allocated and faulted
 // in afresh each time: a placed sticker that is dragged, turned or scaled
 // renders again and again at much the same size. The images lend their
-// pixels from buffers that only grow; a buffer larger than kKeptBytes is
-// given back after the render, so one huge sticker holds no memory after it.
+// pixels from buffers that only grow; when they come to more than
+// kKeptBytes they are given back after the render, so a huge sticker holds
+// no memory after it.
 class CStickerScratch {
  public:
-  static constexpr size_t kKeptBytes = size_t{16} << 20;
+  static constexpr size_t kKeptBytes = size_t{32} << 20;
 
   CStickerScratch() = default;
   CStickerScratch(const CStickerScratch&) = delete;
@@ -31,7 +32,7 @@ class CStickerScratch {
   CImage16* Shadow(tCPoint size);
   CImage* Glow(tCPoint size);
 
-  // Gives back the buffers larger than kKeptBytes.
+  // Gives back every buffer when together they exceed kKeptBytes.
   void Trim();
 
  private:
