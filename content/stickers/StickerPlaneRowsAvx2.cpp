@@ -25,11 +25,31 @@ __m256i Channels(__m256i pixels, bool high) {
                                    : _mm256_castsi256_si128(pixels));
 }
 
+// The eight byte offsets of a register, laid out for plain reads.
+struct SOffsets {
+  explicit SOffsets(__m256i offsets) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
+  }
+  // The four bytes at each offset plus extra, read one by one rather than
+  // gathered: on some processors a gather takes longer than eight plain
+  // reads.
+  __m256i Read(const uint8_t* base, ptrdiff_t extra) const {
+    const auto word = [&](int i) {
+      int32_t value;
+      __builtin_memcpy(&value, base + at[i] + extra, 4);
+      return value;
+    };
+    return _mm256_setr_epi32(word(0), word(1), word(2), word(3), word(4), word(5), word(6),
+                             word(7));
+  }
+
+  alignas(32) int32_t at[8];
+};
+
 }  // namespace
 
 int SampleInteriorRun8Avx2(const uint8_t* pixels, ptrdiff_t rowBytes, int64_t u, int64_t v,
                            int64_t stepU, int64_t stepV, uint8_t* out, int count) {
-  const auto* base = reinterpret_cast<const int*>(pixels);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   // Every position of the run fits 32 bits, and so do the lanes' steps.
   const __m256i laneU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(stepU)));
@@ -48,8 +68,9 @@ int SampleInteriorRun8Avx2(const uint8_t* pixels, ptrdiff_t rowBytes, int64_t u,
     const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(atV)), laneV);
     const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(pv, 16), pitch),
                                             _mm256_srai_epi32(pu, 16));
-    const __m256i upper = _mm256_i32gather_epi32(base, offset, 1);
-    const __m256i lower = _mm256_i32gather_epi32(base, _mm256_add_epi32(offset, pitch), 1);
+    const SOffsets at(offset);
+    const __m256i upper = at.Read(pixels, 0);
+    const __m256i lower = at.Read(pixels, rowBytes);
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(pu, 8), byteMask);
     const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(pv, 8), byteMask);
     // The upper pair in the low 16 bits of each lane and the lower pair in
@@ -74,12 +95,10 @@ int SampleInteriorRun8Avx2(const uint8_t* pixels, ptrdiff_t rowBytes, int64_t u,
 
 int SampleInteriorRun32Avx2(const PixelARGB* pixels, ptrdiff_t rowBytes, int64_t u, int64_t v,
                             int64_t stepU, int64_t stepV, PixelARGB* out, int count) {
-  const auto* base = reinterpret_cast<const int*>(pixels);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i laneU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(stepU)));
   const __m256i laneV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(stepV)));
   const __m256i pitch = _mm256_set1_epi32(static_cast<int>(rowBytes));
-  const __m256i four = _mm256_set1_epi32(4);
   const __m256i byteMask = _mm256_set1_epi32(0xFF);
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i spreadLow = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
@@ -92,11 +111,12 @@ int SampleInteriorRun32Avx2(const PixelARGB* pixels, ptrdiff_t rowBytes, int64_t
     const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(atV)), laneV);
     const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(pv, 16), pitch),
                                             _mm256_slli_epi32(_mm256_srai_epi32(pu, 16), 2));
-    const __m256i below = _mm256_add_epi32(offset, pitch);
-    const __m256i tl = _mm256_i32gather_epi32(base, offset, 1);
-    const __m256i tr = _mm256_i32gather_epi32(base, _mm256_add_epi32(offset, four), 1);
-    const __m256i bl = _mm256_i32gather_epi32(base, below, 1);
-    const __m256i br = _mm256_i32gather_epi32(base, _mm256_add_epi32(below, four), 1);
+    const SOffsets at(offset);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
+    const __m256i tl = at.Read(bytes, 0);
+    const __m256i tr = at.Read(bytes, 4);
+    const __m256i bl = at.Read(bytes, rowBytes);
+    const __m256i br = at.Read(bytes, rowBytes + 4);
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(pu, 8), byteMask);
     const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(pv, 8), byteMask);
     // Each weight on the four channels of its pixel, as Channels lays them.
