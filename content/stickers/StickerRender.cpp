@@ -20,7 +20,6 @@
 #include "framework/base/Result.h"
 #include "framework/base/RowBands.h"
 #include "framework/imaging/BilinearPixel.h"
-#include "framework/imaging/Blur.h"
 #include "framework/imaging/FixedPoint.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
@@ -436,13 +435,9 @@ int StickerInstance::RenderFrom(CStickerSheet* sheet, int compress) {
       FreePlanes(planes);
       return kResultOutOfMemory;
     }
-    // The framework's blur spreads over the workers; on one thread the
-    // shadow's own form of it is the quicker.
-    const float blur = std::isfinite(params.shadowBlur) ? params.shadowBlur : 0.0f;
-    if (SStickerBands::JobCount(shadow->GetHeight()))
-      BlurImage16(shadow, blur);
-    else
-      BlurStickerShadow(shadow, blur);
+    // On one thread the shadow's own form of the blur beats the
+    // framework's spread over the workers, and leaves them to others.
+    BlurStickerShadow(shadow, std::isfinite(params.shadowBlur) ? params.shadowBlur : 0.0f);
   }
   result = ComposePlanes(sticker, &destination, planes, &params, depthFactor,
                          complete0 ? glow.get() : nullptr);
