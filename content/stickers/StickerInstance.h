@@ -107,7 +107,7 @@ struct StickerInstance {
 
   // The parts of a render, public for its jobs. DrawPlane writes every
   // pixel of its target's rows firstRow..endRow (exclusive): 0 where it
-  // sees no source.
+  // sees no source, and all of them 0 when it cannot draw.
   int DrawPlane(CImageBase* target, CSticker* sticker, int planeIndex, tCPointF centre,
                 float angle, tCPointF drawnSize, int firstRow, int endRow) const;
   int ComposePlanes(CSticker* sticker, CImNav* destination, CImageBase** planes,

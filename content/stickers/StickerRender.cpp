@@ -256,6 +256,22 @@ void SamplePlane(Nav& out, const Nav& in, SPlaneSteps steps, int firstRow, int e
   }
 }
 
+// Clears rows first..end (exclusive) of a plane image, when it can be locked.
+template <class Nav>
+void ClearRowsOf(CImageBase* image, int firstRow, int endRow) {
+  Nav nav(image);
+  if (!nav.IsValid()) return;
+  using Element = std::remove_pointer_t<decltype(nav.GetRow(0))>;
+  for (int y = std::max(0, firstRow); y < std::min(endRow, nav.GetHeight()); ++y)
+    std::fill(nav.GetRow(y), nav.GetRow(y) + nav.GetWidth(), Element{0});
+}
+void ClearRows(CImageBase* image, int firstRow, int endRow) {
+  if (image->GetBitsPerElement() == 8)
+    ClearRowsOf<CImNav8>(image, firstRow, endRow);
+  else
+    ClearRowsOf<CImNav>(image, firstRow, endRow);
+}
+
 int CompositeShadowJob(intptr_t target, intptr_t record) {
   const auto* job = reinterpret_cast<const SStickerShadowJob*>(record);
   reinterpret_cast<const StickerInstance*>(target)->CompositeShadowRows(job->image, job->shadow,
@@ -476,14 +492,20 @@ int StickerInstance::RenderFrom(CStickerSheet* sheet, int compress) {
 int StickerInstance::DrawPlane(CImageBase* target, CSticker* sticker, int planeIndex,
                                tCPointF centre, float angle, tCPointF drawnSize, int firstRow,
                                int endRow) const {
+  // The target may hold an earlier render's pixels: rows that cannot be
+  // drawn are cleared, as a fresh image would have them.
+  const auto undrawn = [&](int result) {
+    ClearRows(target, firstRow, endRow);
+    return result;
+  };
   CImageBase* plane = sticker->GetPlane(planeIndex);
-  if (!plane) return kResultSuccess;
+  if (!plane) return undrawn(kResultSuccess);
   const float s = std::max(drawnSize.x / static_cast<float>(plane->GetWidth()),
                            drawnSize.y / static_cast<float>(plane->GetHeight()));
   CImageBase* source = plane;
   if (!(s > 0.5f)) {
     source = sticker->GetPyramid(planeIndex).LevelForScale(s);
-    if (!source) return kResultDamaged;
+    if (!source) return undrawn(kResultDamaged);
   }
   const double cx = source->GetWidth() * 0.5;
   const double cy = source->GetHeight() * 0.5;
@@ -507,13 +529,13 @@ int StickerInstance::DrawPlane(CImageBase* target, CSticker* sticker, int planeI
   if (target->GetBitsPerElement() == 8) {
     CImNav8 out(target);
     CImNav8 in(source);
-    if (!out.IsValid() || !in.IsValid()) return kResultOutOfMemory;
+    if (!out.IsValid() || !in.IsValid()) return undrawn(kResultOutOfMemory);
     SamplePlane(out, in, steps, firstRow, endRow);
     return kResultSuccess;
   }
   CImNav out(target);
   CImNav in(source);
-  if (!out.IsValid() || !in.IsValid()) return kResultOutOfMemory;
+  if (!out.IsValid() || !in.IsValid()) return undrawn(kResultOutOfMemory);
   SamplePlane(out, in, steps, firstRow, endRow);
   return kResultSuccess;
 }
