@@ -10,6 +10,7 @@
 #include "canvas/Renderer.h"
 #include "content/stickers/Sticker.h"
 #include "content/stickers/StickerBands.h"
+#include "content/stickers/StickerComposeRowsAvx2.h"
 #include "content/stickers/StickerInstance.h"
 #include "content/stickers/StickerLighting.h"
 #include "framework/base/Result.h"
@@ -34,10 +35,15 @@ uint32_t ScaledAlpha(uint32_t alpha, float opacity) {
 // ScaledAlpha of every alpha for one opacity, looked up per pixel.
 struct SAlphaTable {
   explicit SAlphaTable(float opacity) {
-    for (uint32_t a = 0; a < 256; ++a) scaled[a] = static_cast<uint8_t>(ScaledAlpha(a, opacity));
+    for (uint32_t a = 0; a < 256; ++a) {
+      scaled[a] = static_cast<uint8_t>(ScaledAlpha(a, opacity));
+      identity = identity && scaled[a] == a;
+    }
   }
   uint32_t operator()(uint32_t alpha) const { return scaled[alpha & 0xFFu]; }
   uint8_t scaled[256];
+  // Every alpha as it was (full opacity).
+  bool identity = true;
 };
 
 // What one pixel of the lit composer is lit from.
@@ -93,15 +99,21 @@ struct SLitRowScratch {
   // a whole plane row at a time (the gradients go where the normals will).
   void KeepRow(const PixelARGB* colour, const uint8_t* shine, const uint8_t* metal,
                bool withHeight, bool shifts, const SAlphaTable& scaled,
-               const SStickerParams& record) {
+               const SStickerParams& record, bool avx2) {
     const int width = static_cast<int>(colours.size());
-    if (colour)
+    // The plane's own row where nothing recolours it.
+    shown = colour && !shifts ? colour : colours.data();
+    if (colour && shifts)
       std::copy_n(colour, width, colours.begin());
-    else
+    else if (!colour)
       std::fill(colours.begin(), colours.end(), PixelARGB{0});
-    if (shifts)
+    if (colour && shifts)
       for (PixelARGB& c : colours)
         if (scaled(c >> 24)) c = Recolour(c, record);
+    if (avx2 && shine && metal) {
+      PackShineMetalAvx2(shine, metal, attributes.data(), width);
+      return;
+    }
     for (int x = 0; x < width; ++x) {
       const uint32_t m = metal ? metal[x] : 0u;
       uint32_t s = 0;
@@ -110,12 +122,12 @@ struct SLitRowScratch {
       else if (metal)
         s = m;
       else if (withHeight && colour)
-        s = scaled(colours[x] >> 24);
+        s = scaled(shown[x] >> 24);
       attributes[x] = s << 16 | m;
     }
   }
   SLitInputs InputsAt(int x) const {
-    return {colours[x], 0, static_cast<int>(attributes[x] >> 16),
+    return {shown[x], 0, static_cast<int>(attributes[x] >> 16),
             static_cast<int>(attributes[x] & 0xFFu)};
   }
   SVec3 NormalAt(int x) const { return {nx[x], ny[x], nz[x]}; }
@@ -124,8 +136,27 @@ struct SLitRowScratch {
     return (attributes[x] >> 16) > 253 && (attributes[x] & 0xFFu) == 255;
   }
   SNormalRow Normals() const { return {nx.data(), ny.data(), nz.data()}; }
+  // The first and last columns of [x, end) with colour, shine or metal
+  // (end and x - 1 when none has), and the next that sparkles (or end).
+  int FirstFilled(int x, int end, bool avx2) const {
+    if (avx2) return FirstFilledAvx2(shown, attributes.data(), x, end);
+    while (x < end && !shown[x] && !attributes[x]) ++x;
+    return x;
+  }
+  int LastFilled(int x, int end, bool avx2) const {
+    if (avx2) return LastFilledAvx2(shown, attributes.data(), x, end);
+    while (end > x && !shown[end - 1] && !attributes[end - 1]) --end;
+    return end - 1;
+  }
+  int NextSparkle(int x, int end, bool avx2) const {
+    if (avx2) return NextSparkleAvx2(attributes.data(), x, end);
+    while (x < end && !Sparkles(x)) ++x;
+    return x;
+  }
 
   std::vector<PixelARGB> colours;
+  // The row's colours: the plane's row or colours.
+  const PixelARGB* shown = nullptr;
   std::vector<uint32_t> attributes;
   std::vector<float> nx, ny, nz;
   std::vector<PixelARGB> lit;
@@ -174,6 +205,18 @@ void BlendOver(PixelARGB* destination, PixelARGB source) {
     out |= std::min(255u, mixed >> 24) << shift;
   }
   *destination = out;
+}
+
+// The lit row blended over the destination row, the plain cases eight at a
+// time in vector registers where they can be.
+void BlendLitRow(PixelARGB* out, PixelARGB* lit, int width, const SAlphaTable& scaled,
+                 bool avx2) {
+  if (!scaled.identity)
+    for (int x = 0; x < width; ++x) lit[x] = (scaled(lit[x] >> 24) << 24) | (lit[x] & 0xFFFFFFu);
+  for (int x = 0; x < width;) {
+    if (avx2) x += PlainOverRunAvx2(out + x, lit + x, width - x);
+    for (const int end = std::min(width, x + 8); x < end; ++x) BlendOver(out + x, lit[x]);
+  }
 }
 
 int ComposeColourJob(intptr_t, intptr_t record) {
@@ -243,6 +286,9 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
   const bool inVectors = renderer.rowKernels != ELayerRowKernels::kReference &&
                          LightsFitRowSteps(renderer.GetLights()) &&
                          (!reflection || MapFitsRowSteps(reflection.get()));
+  // The composer's own vector steps follow the renderer's kernels, so that
+  // a renderer set to a plainer form gets the plain loops throughout.
+  const bool avx2 = inVectors && renderer.rowKernels == ELayerRowKernels::kAvx2;
   SLitRowScratch row(inVectors ? width : 0);
   for (int y = firstRow; y < endRow; ++y) {
     PixelARGB* out = destination->GetRow(y);
@@ -288,13 +334,24 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
     };
     const auto glowAt = [&](int x) { return glowRow ? glowRow + ((x + left) >> 1) : nullptr; };
     if (inVectors) {
-      row.KeepRow(colourRow, shineRow, metalRow, height != nullptr, shifts, scaled, *record);
+      row.KeepRow(colourRow, shineRow, metalRow, height != nullptr, shifts, scaled, *record,
+                  avx2);
+      // A pixel without colour, shine or metal is lit to alpha 0 whatever
+      // its normal, and blends to nothing: only the columns between the
+      // first and last others are lit.
+      const int first = row.FirstFilled(0, width, avx2);
+      if (first == width) continue;
+      const int last = row.LastFilled(first, width, avx2);
       if (height) {
         // Columns with both neighbours in the plane need no clamping.
         const int inner = std::min(width, lastColumn);
-        for (int x = 1; x < inner; ++x) {
-          row.nx[x] = static_cast<float>((here[x - 1] - here[x + 1]) * depth);
-          row.ny[x] = static_cast<float>((above[x] - below[x]) * depth);
+        if (avx2) {
+          HeightGradientsAvx2(above, here, below, depth, row.nx.data(), row.ny.data(), 1, inner);
+        } else {
+          for (int x = 1; x < inner; ++x) {
+            row.nx[x] = static_cast<float>((here[x - 1] - here[x + 1]) * depth);
+            row.ny[x] = static_cast<float>((above[x] - below[x]) * depth);
+          }
         }
         for (int x = 0; x < width; x = x == 0 && inner > 1 ? inner : x + 1) {
           const SLitInputs edge = inputsAt(x);
@@ -312,24 +369,27 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
         std::fill(row.ny.begin(), row.ny.end(), 0.0f);
       }
       GradientNormalsRow(row.nx.data(), row.ny.data(), kReliefDepth,
-                         {row.nx.data(), row.ny.data(), row.nz.data()}, 0, width - 1,
+                         {row.nx.data(), row.ny.data(), row.nz.data()}, first, last,
                          renderer.rowKernels);
       ApplyPaintLightingAlphaRow(renderer.GetLights(), row.Normals(), row.attributes.data(),
-                                 row.colours.data(), 0, width - 1, reflection.get(),
+                                 row.shown, first, last, reflection.get(),
                                  row.lit.data(), renderer.rowKernels);
+      // Pixels that sparkle are lit again, in column order, writing their
+      // glow; the blend touches no glow, so it may follow for the whole row.
+      for (int x = glowRow ? row.NextSparkle(first, last + 1, avx2) : last + 1; x <= last;
+           x = row.NextSparkle(x + 1, last + 1, avx2)) {
+        const SLitInputs in = row.InputsAt(x);
+        row.lit[x] = renderer.ShadeStickerPixel(row.NormalAt(x), in.colour, reflection.get(),
+                                                in.shine, in.metal + 1, glowAt(x));
+      }
+      BlendLitRow(out + first, row.lit.data() + first, last - first + 1, scaled, avx2);
+      continue;
     }
     for (int x = 0; x < width; ++x) {
-      PixelARGB* glowPixel = glowAt(x);
-      PixelARGB lit;
-      if (inVectors && !(glowPixel && row.Sparkles(x))) {
-        lit = row.lit[x];
-      } else {
-        const SLitInputs in = inVectors ? row.InputsAt(x) : inputsAt(x);
-        const SVec3 normal =
-            inVectors ? row.NormalAt(x) : GradientNormal(in.dx, in.dy, kReliefDepth);
-        lit = renderer.ShadeStickerPixel(normal, in.colour, reflection.get(), in.shine,
-                                         in.metal + 1, glowPixel);
-      }
+      const SLitInputs in = inputsAt(x);
+      const PixelARGB lit =
+          renderer.ShadeStickerPixel(GradientNormal(in.dx, in.dy, kReliefDepth), in.colour,
+                                     reflection.get(), in.shine, in.metal + 1, glowAt(x));
       const uint32_t alpha = scaled(lit >> 24);
       BlendOver(out + x, (alpha << 24) | (lit & 0xFFFFFFu));
     }

@@ -6,9 +6,11 @@
 #include "canvas/Renderer.h"
 #include "content/stickers/StickerBands.h"
 #include "content/stickers/StickerInstance.h"
+#include "content/stickers/StickerShadowRowsAvx2.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "paint/blend/LayerRowKernels.h"
 
 namespace {
 
@@ -72,6 +74,39 @@ void SpreadOverflow(int& red, int& green, int& blue) {
   }
 }
 
+// The shadow value under one image pixel, opacity in 0..65536.
+void ShadowUnder(PixelARGB* pixel, uint32_t value, uint32_t opacity, uint32_t shadowAlpha,
+                 uint32_t colour) {
+  const uint32_t f = opacity * value;
+  if (f < 256) return;
+  const uint32_t h = (f >> 8) * shadowAlpha;
+  const PixelARGB shade = ((h >> 24) << 24) | colour;
+  const PixelARGB d = *pixel;
+  const uint32_t da = d >> 24;
+  if (da == 0) {
+    *pixel = shade;
+    return;
+  }
+  if (da == 255 || h < 0x01000000u) return;
+  // The sticker's own pixel over its shadow.
+  const uint32_t Dd = da * 257u;
+  const uint32_t Ls = (h >> 24) * 257u;
+  const uint32_t L = 65535u - (((65535u - Ls) * (65535u - Dd)) >> 16);
+  const uint32_t alpha = L >> 8;
+  if ((d & 0xFFFFFFu) == colour) {
+    *pixel = (alpha << 24) | colour;
+    return;
+  }
+  const uint32_t ws = (Ls * (65535u - Dd)) >> 16;
+  const uint32_t reciprocal = 0x01010101u / L;
+  PixelARGB result = alpha << 24;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t mixed = (Dd * Channel(d, shift) + ws * Channel(colour, shift)) * reciprocal;
+    result |= std::min(255u, mixed >> 24) << shift;
+  }
+  *pixel = result;
+}
+
 }  // namespace
 
 int StickerInstance::AddGlow(CImage* glowImage) {
@@ -122,38 +157,16 @@ void StickerInstance::CompositeShadowRows(CImNav* imageNav, CImNav16* shadow, in
   const uint32_t shadowAlpha = params.shadowColour >> 24;
   const int width = std::min(imageNav->GetWidth(), shadow->GetWidth());
   endRow = std::min({endRow, imageNav->GetHeight(), shadow->GetHeight()});
+  const bool avx2 = BestLayerRowKernels() == ELayerRowKernels::kAvx2;
   for (int y = firstRow; y < endRow; ++y) {
     PixelARGB* out = imageNav->GetRow(y);
     const uint16_t* in = shadow->GetRow(y);
-    for (int x = 0; x < width; ++x) {
-      const uint32_t f = o * in[x];
-      if (f < 256) continue;
-      const uint32_t h = (f >> 8) * shadowAlpha;
-      const PixelARGB shade = ((h >> 24) << 24) | colour;
-      const PixelARGB d = out[x];
-      const uint32_t da = d >> 24;
-      if (da == 0) {
-        out[x] = shade;
-        continue;
-      }
-      if (da == 255 || h < 0x01000000u) continue;
-      // The sticker's own pixel over its shadow.
-      const uint32_t Dd = da * 257u;
-      const uint32_t Ls = (h >> 24) * 257u;
-      const uint32_t L = 65535u - (((65535u - Ls) * (65535u - Dd)) >> 16);
-      const uint32_t alpha = L >> 8;
-      if ((d & 0xFFFFFFu) == colour) {
-        out[x] = (alpha << 24) | colour;
-        continue;
-      }
-      const uint32_t ws = (Ls * (65535u - Dd)) >> 16;
-      const uint32_t reciprocal = 0x01010101u / L;
-      PixelARGB result = alpha << 24;
-      for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t mixed = (Dd * Channel(d, shift) + ws * Channel(colour, shift)) * reciprocal;
-        result |= std::min(255u, mixed >> 24) << shift;
-      }
-      out[x] = result;
+    // The plain cases eight at a time where they can be; each eight that
+    // has another goes pixel by pixel.
+    for (int x = 0; x < width;) {
+      if (avx2) x += ShadowUnderRunAvx2(out + x, in + x, width - x, o, shadowAlpha, colour);
+      for (const int end = std::min(width, x + 8); x < end; ++x)
+        ShadowUnder(out + x, in[x], o, shadowAlpha, colour);
     }
   }
 }

@@ -11,6 +11,7 @@ class CImageBase;
 class CImNav;
 class CImNav16;
 class CSticker;
+class CStickerScratch;
 class CStickerSheet;
 class tCChunkWalker;
 class tCStream;
@@ -104,9 +105,9 @@ struct StickerInstance {
   // The same from the sheet given (a sheet drawing its own previews).
   int RenderFrom(CStickerSheet* sheet, int compress);
 
-  // The parts of a render, public for its jobs. DrawPlane's target is a
-  // fresh (cleared) plane image: pixels of its rows firstRow..endRow
-  // (exclusive) that see no source stay as they are.
+  // The parts of a render, public for its jobs. DrawPlane writes every
+  // pixel of its target's rows firstRow..endRow (exclusive): 0 where it
+  // sees no source, and all of them 0 when it cannot draw.
   int DrawPlane(CImageBase* target, CSticker* sticker, int planeIndex, tCPointF centre,
                 float angle, tCPointF drawnSize, int firstRow, int endRow) const;
   int ComposePlanes(CSticker* sticker, CImNav* destination, CImageBase** planes,
@@ -136,9 +137,9 @@ struct StickerInstance {
   tCArray<SStickerShadowJob> shadowJobs;
 
  private:
-  // Draws the existing planes of a group into new plane images.
-  int DrawGroup(int group, CSticker* sticker, CImageBase* (&planes)[4], tCPoint size,
-                tCPointF centre, float angle, tCPointF drawnSize);
+  // Draws the existing planes of a group into the scratch's plane images.
+  int DrawGroup(int group, CSticker* sticker, CImageBase* (&planes)[4], CStickerScratch& scratch,
+                tCPoint size, tCPointF centre, float angle, tCPointF drawnSize);
   int SetAndRender(int render, int compress);
 };
 

@@ -7,26 +7,59 @@
 
 namespace {
 
-// LerpByWeight of every lane: p toward q by t (0..255).
-__m256i Lerp(__m256i p, __m256i q, __m256i t) {
-  const __m256i up = _mm256_cmpgt_epi32(q, p);
-  const __m256i distance = _mm256_abs_epi32(_mm256_sub_epi32(q, p));
-  const __m256i step = _mm256_srli_epi32(
-      _mm256_add_epi32(_mm256_mullo_epi32(distance, t), _mm256_set1_epi32(127)), 8);
-  return _mm256_blendv_epi8(_mm256_sub_epi32(p, step), _mm256_add_epi32(p, step), up);
+// LerpByWeight of every 16-bit lane of bytes: p toward q by t (0..255),
+// sixteen at once; |q - p| x t + 127 stays below 65536.
+__m256i Lerp16(__m256i p, __m256i q, __m256i t) {
+  const __m256i difference = _mm256_sub_epi16(q, p);
+  const __m256i step = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_abs_epi16(difference), t),
+                       _mm256_set1_epi16(127)),
+      8);
+  return _mm256_add_epi16(p, _mm256_sign_epi16(step, difference));
 }
+
+// The channels of four pixels (the low or high half of eight) as 16-bit
+// lanes: pixels 0 and 1 of the four in the low lane, 2 and 3 in the high.
+__m256i Channels(__m256i pixels, bool high) {
+  return _mm256_cvtepu8_epi16(high ? _mm256_extracti128_si256(pixels, 1)
+                                   : _mm256_castsi256_si128(pixels));
+}
+
+// The eight byte offsets of a register, laid out for plain reads.
+struct SOffsets {
+  explicit SOffsets(__m256i offsets) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
+  }
+  // The four bytes at each offset plus extra, read one by one rather than
+  // gathered: on some processors a gather takes longer than eight plain
+  // reads.
+  __m256i Read(const uint8_t* base, ptrdiff_t extra) const {
+    const auto word = [&](int i) {
+      int32_t value;
+      __builtin_memcpy(&value, base + at[i] + extra, 4);
+      return value;
+    };
+    return _mm256_setr_epi32(word(0), word(1), word(2), word(3), word(4), word(5), word(6),
+                             word(7));
+  }
+
+  alignas(32) int32_t at[8];
+};
 
 }  // namespace
 
 int SampleInteriorRun8Avx2(const uint8_t* pixels, ptrdiff_t rowBytes, int64_t u, int64_t v,
                            int64_t stepU, int64_t stepV, uint8_t* out, int count) {
-  const auto* base = reinterpret_cast<const int*>(pixels);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   // Every position of the run fits 32 bits, and so do the lanes' steps.
   const __m256i laneU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(stepU)));
   const __m256i laneV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(stepV)));
   const __m256i pitch = _mm256_set1_epi32(static_cast<int>(rowBytes));
   const __m256i byteMask = _mm256_set1_epi32(0xFF);
+  const __m256i pairMask = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i firstBytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                              -1, -1, 0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1,
+                                              -1, -1, -1, -1);
   int made = 0;
   for (; made + 8 <= count; made += 8) {
     const int64_t atU = u + made * stepU;
@@ -35,17 +68,23 @@ int SampleInteriorRun8Avx2(const uint8_t* pixels, ptrdiff_t rowBytes, int64_t u,
     const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(atV)), laneV);
     const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(pv, 16), pitch),
                                             _mm256_srai_epi32(pu, 16));
-    const __m256i upper = _mm256_i32gather_epi32(base, offset, 1);
-    const __m256i lower = _mm256_i32gather_epi32(base, _mm256_add_epi32(offset, pitch), 1);
+    const SOffsets at(offset);
+    const __m256i upper = at.Read(pixels, 0);
+    const __m256i lower = at.Read(pixels, rowBytes);
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(pu, 8), byteMask);
     const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(pv, 8), byteMask);
-    const __m256i top = Lerp(_mm256_and_si256(upper, byteMask),
-                             _mm256_and_si256(_mm256_srli_epi32(upper, 8), byteMask), fx);
-    const __m256i bottom = Lerp(_mm256_and_si256(lower, byteMask),
-                                _mm256_and_si256(_mm256_srli_epi32(lower, 8), byteMask), fx);
-    const __m256i value = Lerp(top, bottom, fy);
-    const __m256i words = _mm256_packus_epi32(value, value);
-    const __m256i bytes = _mm256_packus_epi16(words, words);
+    // The upper pair in the low 16 bits of each lane and the lower pair in
+    // the high: one step across makes the top and the bottom value at once.
+    const __m256i left = _mm256_and_si256(
+        _mm256_blend_epi16(upper, _mm256_slli_epi32(lower, 16), 0xAA), pairMask);
+    const __m256i right = _mm256_and_si256(
+        _mm256_blend_epi16(_mm256_srli_epi32(upper, 8), _mm256_slli_epi32(lower, 8), 0xAA),
+        pairMask);
+    const __m256i across = Lerp16(left, right, _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)));
+    // The high halves step toward 0 by a weight of 0; only the low bytes
+    // are kept.
+    const __m256i value = Lerp16(across, _mm256_srli_epi32(across, 16), fy);
+    const __m256i bytes = _mm256_shuffle_epi8(value, firstBytes);
     const int low = _mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
     const int high = _mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
     __builtin_memcpy(out + made, &low, 4);
@@ -56,14 +95,14 @@ int SampleInteriorRun8Avx2(const uint8_t* pixels, ptrdiff_t rowBytes, int64_t u,
 
 int SampleInteriorRun32Avx2(const PixelARGB* pixels, ptrdiff_t rowBytes, int64_t u, int64_t v,
                             int64_t stepU, int64_t stepV, PixelARGB* out, int count) {
-  const auto* base = reinterpret_cast<const int*>(pixels);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i laneU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(stepU)));
   const __m256i laneV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(stepV)));
   const __m256i pitch = _mm256_set1_epi32(static_cast<int>(rowBytes));
-  const __m256i four = _mm256_set1_epi32(4);
   const __m256i byteMask = _mm256_set1_epi32(0xFF);
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i spreadLow = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+  const __m256i spreadHigh = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
   int made = 0;
   for (; made + 8 <= count; made += 8) {
     const int64_t atU = u + made * stepU;
@@ -72,22 +111,28 @@ int SampleInteriorRun32Avx2(const PixelARGB* pixels, ptrdiff_t rowBytes, int64_t
     const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(atV)), laneV);
     const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(pv, 16), pitch),
                                             _mm256_slli_epi32(_mm256_srai_epi32(pu, 16), 2));
-    const __m256i below = _mm256_add_epi32(offset, pitch);
-    const __m256i tl = _mm256_i32gather_epi32(base, offset, 1);
-    const __m256i tr = _mm256_i32gather_epi32(base, _mm256_add_epi32(offset, four), 1);
-    const __m256i bl = _mm256_i32gather_epi32(base, below, 1);
-    const __m256i br = _mm256_i32gather_epi32(base, _mm256_add_epi32(below, four), 1);
+    const SOffsets at(offset);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
+    const __m256i tl = at.Read(bytes, 0);
+    const __m256i tr = at.Read(bytes, 4);
+    const __m256i bl = at.Read(bytes, rowBytes);
+    const __m256i br = at.Read(bytes, rowBytes + 4);
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(pu, 8), byteMask);
     const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(pv, 8), byteMask);
-    __m256i result = _mm256_setzero_si256();
-    for (int shift = 0; shift < 32; shift += 8) {
-      const auto channel = [&](__m256i p) {
-        return _mm256_and_si256(_mm256_srli_epi32(p, shift), byteMask);
-      };
-      const __m256i top = Lerp(channel(tl), channel(tr), fx);
-      const __m256i bottom = Lerp(channel(bl), channel(br), fx);
-      result = _mm256_or_si256(result, _mm256_slli_epi32(Lerp(top, bottom, fy), shift));
-    }
+    // Each weight on the four channels of its pixel, as Channels lays them.
+    const __m256i fx2 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+    const __m256i fy2 = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+    const auto half = [&](bool high) {
+      const __m256i spread = high ? spreadHigh : spreadLow;
+      const __m256i wx = _mm256_permutevar8x32_epi32(fx2, spread);
+      const __m256i wy = _mm256_permutevar8x32_epi32(fy2, spread);
+      const __m256i top = Lerp16(Channels(tl, high), Channels(tr, high), wx);
+      const __m256i bottom = Lerp16(Channels(bl, high), Channels(br, high), wx);
+      return Lerp16(top, bottom, wy);
+    };
+    // The packed halves' quarters come as pixels 0-1, 4-5, 2-3, 6-7.
+    const __m256i result =
+        _mm256_permute4x64_epi64(_mm256_packus_epi16(half(false), half(true)), 0xD8);
     // Four equal alphas that show take the plain step on every byte; the
     // rest borrow colours as the pixel form does.
     const __m256i alpha = _mm256_and_si256(tl, alphaMask);

@@ -11,13 +11,15 @@
 #include "content/stickers/StickerBands.h"
 #include "content/stickers/StickerInstance.h"
 #include "content/stickers/StickerPlaneRows.h"
+#include "content/stickers/StickerScratch.h"
+#include "content/stickers/StickerShadowBlur.h"
+#include "content/stickers/StickerShadowRowsAvx2.h"
 #include "content/stickers/StickerSheet.h"
 #include "content/stickers/StickerSheetTable.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/Result.h"
 #include "framework/base/RowBands.h"
 #include "framework/imaging/BilinearPixel.h"
-#include "framework/imaging/Blur.h"
 #include "framework/imaging/FixedPoint.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
@@ -45,11 +47,9 @@ int ExistingPlanes(const CSticker* sticker, int group) {
   return count;
 }
 
+// The plane images are the scratch's: a group done with them only lets go.
 void FreePlanes(CImageBase* (&planes)[4]) {
-  for (CImageBase*& plane : planes) {
-    delete plane;
-    plane = nullptr;
-  }
+  for (CImageBase*& plane : planes) plane = nullptr;
 }
 
 int DrawPlaneJob(intptr_t target, intptr_t record) {
@@ -72,9 +72,14 @@ int64_t Fixed(double value) {
 // there.
 template <bool merge>
 void AlphaIntoShadowRows(CImNav* colour, CImNav16* shadow, int firstRow, int endRow) {
+  const bool avx2 = BestLayerRowKernels() == ELayerRowKernels::kAvx2;
   for (int j = firstRow; j < endRow; ++j) {
     const PixelARGB* in = colour->GetRow(j);
     uint16_t* out = shadow->GetRow(j);
+    if (avx2) {
+      AlphaIntoShadowAvx2(in, out, colour->GetWidth(), merge);
+      continue;
+    }
     for (int i = 0; i < colour->GetWidth(); ++i) {
       const uint32_t a = in[i] >> 24;
       if (!a) continue;
@@ -203,7 +208,8 @@ int SampleInteriorRun(const PixelARGB* pixels, ptrdiff_t rowBytes, int64_t u, in
 }
 
 // Samples the source under every pixel of rows first..end (exclusive) of
-// the (cleared) target that can see it; the others stay 0.
+// the target that can see it and clears the others, so that the target may
+// hold an earlier render's pixels.
 template <class Nav>
 void SamplePlane(Nav& out, const Nav& in, SPlaneSteps steps, int firstRow, int endRow) {
   // Outside the int range a sample lies far outside the source anyway.
@@ -225,6 +231,8 @@ void SamplePlane(Nav& out, const Nav& in, SPlaneSteps steps, int firstRow, int e
     NarrowToSource(steps.rowU, steps.stepU, steps.sourceWidth, &first, &end);
     NarrowToSource(steps.rowV, steps.stepV, steps.sourceHeight, &first, &end);
     auto* row = out.GetRow(y);
+    std::fill(row, row + first, Element{0});
+    std::fill(row + end, row + out.GetWidth(), Element{0});
     int64_t u = steps.rowU + first * steps.stepU;
     int64_t v = steps.rowV + first * steps.stepV;
     for (int x = first; x < end; ++x, u += steps.stepU, v += steps.stepV) {
@@ -242,8 +250,26 @@ void SamplePlane(Nav& out, const Nav& in, SPlaneSteps steps, int firstRow, int e
         row[x] = InteriorSample(in, static_cast<int>(u), static_cast<int>(v));
       else if (inRange(u) && inRange(v))
         row[x] = in.SampleBilinear(static_cast<int>(u), static_cast<int>(v));
+      else
+        row[x] = Element{0};
     }
   }
+}
+
+// Clears rows first..end (exclusive) of a plane image, when it can be locked.
+template <class Nav>
+void ClearRowsOf(CImageBase* image, int firstRow, int endRow) {
+  Nav nav(image);
+  if (!nav.IsValid()) return;
+  using Element = std::remove_pointer_t<decltype(nav.GetRow(0))>;
+  for (int y = std::max(0, firstRow); y < std::min(endRow, nav.GetHeight()); ++y)
+    std::fill(nav.GetRow(y), nav.GetRow(y) + nav.GetWidth(), Element{0});
+}
+void ClearRows(CImageBase* image, int firstRow, int endRow) {
+  if (image->GetBitsPerElement() == 8)
+    ClearRowsOf<CImNav8>(image, firstRow, endRow);
+  else
+    ClearRowsOf<CImNav>(image, firstRow, endRow);
 }
 
 int CompositeShadowJob(intptr_t target, intptr_t record) {
@@ -261,13 +287,11 @@ int StickerInstance::Render(int compress) {
 }
 
 int StickerInstance::DrawGroup(int group, CSticker* sticker, CImageBase* (&planes)[4],
-                               tCPoint size, tCPointF centre, float angle, tCPointF drawnSize) {
+                               CStickerScratch& scratch, tCPoint size, tCPointF centre,
+                               float angle, tCPointF drawnSize) {
   for (int k = 0; k < CSticker::kKindsPerGroup; ++k) {
     if (!sticker->GetPlane(group * CSticker::kKindsPerGroup + k)) continue;
-    if (k == 0)
-      planes[k] = new (std::nothrow) CImage(size.x, size.y);
-    else
-      planes[k] = new (std::nothrow) CImage8(size.x, size.y);
+    planes[k] = scratch.Plane(k, size);
     if (!planes[k] || !planes[k]->HasPixels()) return kResultOutOfMemory;
   }
   // Each plane in bands of rows, so that the colour plane, the dearest,
@@ -337,8 +361,11 @@ int StickerInstance::RenderFrom(CStickerSheet* sheet, int compress) {
   const tCPointF centre{params.x - static_cast<float>(sticky.left),
                         params.y - static_cast<float>(sticky.top)};
 
+  const CStickerScratchLease scratch;
+  if (!scratch) return kResultOutOfMemory;
   CImageBase* planes[4] = {};
-  if (const int result = DrawGroup(1, sticker, planes, size, centre, angle, drawnSize)) {
+  if (const int result =
+          DrawGroup(1, sticker, planes, *scratch, size, centre, angle, drawnSize)) {
     FreePlanes(planes);
     return result;
   }
@@ -346,7 +373,7 @@ int StickerInstance::RenderFrom(CStickerSheet* sheet, int compress) {
   // The shadow rectangle, m pixels wider on each side and moved by the offset.
   const bool withShadow = (params.shadowColour >> 24) != 0;
   tCRect shadowRect;
-  std::unique_ptr<CImage16> shadow;
+  CImage16* shadow = nullptr;
   int margin = 0;
   if (withShadow) {
     const float blur = std::isfinite(params.shadowBlur) ? std::max(0.0f, params.shadowBlur) : 0.0f;
@@ -363,20 +390,28 @@ int StickerInstance::RenderFrom(CStickerSheet* sheet, int compress) {
     }
     margin = static_cast<int>(m);
     shadowRect = {static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)};
-    shadow.reset(new (std::nothrow) CImage16(static_cast<int>(r - l), static_cast<int>(b - t)));
+    shadow = scratch->Shadow({static_cast<int>(r - l), static_cast<int>(b - t)});
     if (!shadow || !shadow->HasPixels()) {
       FreePlanes(planes);
       return kResultOutOfMemory;
     }
-    if (planes[0] && AddToShadow(planes[0], shadow.get(), margin, false, shadowJobs)) {
+    if (planes[0] && AddToShadow(planes[0], shadow, margin, false, shadowJobs)) {
       FreePlanes(planes);
       return kResultOutOfMemory;
     }
   }
 
-  delete image;
   const tCRect imageRect = withShadow ? sticky.Union(shadowRect) : sticky;
-  image = new (std::nothrow) CImage(imageRect.right - imageRect.left, imageRect.bottom - imageRect.top);
+  const tCPoint imageSize{imageRect.right - imageRect.left, imageRect.bottom - imageRect.top};
+  // A plain image of the same size is cleared in place of a new one, whose
+  // fresh pages would each be faulted in.
+  if (image && !image->IsCompressed() && image->HasPixels() &&
+      image->GetWidth() == imageSize.x && image->GetHeight() == imageSize.y) {
+    image->Clear();
+  } else {
+    delete image;
+    image = new (std::nothrow) CImage(imageSize.x, imageSize.y);
+  }
   if (!image || !image->HasPixels()) {
     FreePlanes(planes);
     return kResultOutOfMemory;
@@ -391,37 +426,40 @@ int StickerInstance::RenderFrom(CStickerSheet* sheet, int compress) {
 
   const bool complete1 = ExistingPlanes(sticker, 1) == CSticker::kKindsPerGroup;
   const bool complete0 = ExistingPlanes(sticker, 0) == CSticker::kKindsPerGroup;
-  std::unique_ptr<CImage> glowImage;
+  CImage* glowImage = nullptr;
   std::unique_ptr<CImNav> glow;
   if (complete0 || complete1) {
-    glowImage.reset(new (std::nothrow) CImage(image->GetWidth() / 2 + 2, image->GetHeight() / 2 + 2));
+    glowImage = scratch->Glow({image->GetWidth() / 2 + 2, image->GetHeight() / 2 + 2});
     if (glowImage && glowImage->HasPixels()) {
-      glow.reset(new (std::nothrow) CImNav(glowImage.get()));
+      glow.reset(new (std::nothrow) CImNav(glowImage));
       if (glow && !glow->IsValid()) glow.reset();
     }
-    if (!glow) glowImage.reset();
+    if (!glow) glowImage = nullptr;
   }
 
   int result = ComposePlanes(sticker, &destination, planes, &params, depthFactor,
                              complete1 ? glow.get() : nullptr);
   FreePlanes(planes);
-  if (!result) result = DrawGroup(0, sticker, planes, size, centre, angle, drawnSize);
+  if (!result)
+    result = DrawGroup(0, sticker, planes, *scratch, size, centre, angle, drawnSize);
   if (result) {
     FreePlanes(planes);
     return result;
   }
   if (shadow) {
-    if (planes[0] && AddToShadow(planes[0], shadow.get(), margin, true, shadowJobs)) {
+    if (planes[0] && AddToShadow(planes[0], shadow, margin, true, shadowJobs)) {
       FreePlanes(planes);
       return kResultOutOfMemory;
     }
-    BlurImage16(shadow.get(), std::isfinite(params.shadowBlur) ? params.shadowBlur : 0.0f);
+    // On one thread the shadow's own form of the blur beats the
+    // framework's spread over the workers, and leaves them to others.
+    BlurStickerShadow(shadow, std::isfinite(params.shadowBlur) ? params.shadowBlur : 0.0f);
   }
   result = ComposePlanes(sticker, &destination, planes, &params, depthFactor,
                          complete0 ? glow.get() : nullptr);
   if (!result && glowImage) {
     glow.reset();
-    result = AddGlow(glowImage.get());
+    result = AddGlow(glowImage);
   }
   FreePlanes(planes);
   if (result) return result;
@@ -431,7 +469,7 @@ int StickerInstance::RenderFrom(CStickerSheet* sheet, int compress) {
     const tCRect under{shadowRect.left - imageRect.left, shadowRect.top - imageRect.top,
                        shadowRect.right - imageRect.left, shadowRect.bottom - imageRect.top};
     CImNav imageNav(image, &under);
-    CImNav16 shadowNav(shadow.get());
+    CImNav16 shadowNav(shadow);
     if (!imageNav.IsValid() || !shadowNav.IsValid()) return kResultOutOfMemory;
     const int rows = imageNav.GetHeight();
     const int jobs = SStickerBands::JobCount(rows);
@@ -454,14 +492,20 @@ int StickerInstance::RenderFrom(CStickerSheet* sheet, int compress) {
 int StickerInstance::DrawPlane(CImageBase* target, CSticker* sticker, int planeIndex,
                                tCPointF centre, float angle, tCPointF drawnSize, int firstRow,
                                int endRow) const {
+  // The target may hold an earlier render's pixels: rows that cannot be
+  // drawn are cleared, as a fresh image would have them.
+  const auto undrawn = [&](int result) {
+    ClearRows(target, firstRow, endRow);
+    return result;
+  };
   CImageBase* plane = sticker->GetPlane(planeIndex);
-  if (!plane) return kResultSuccess;
+  if (!plane) return undrawn(kResultSuccess);
   const float s = std::max(drawnSize.x / static_cast<float>(plane->GetWidth()),
                            drawnSize.y / static_cast<float>(plane->GetHeight()));
   CImageBase* source = plane;
   if (!(s > 0.5f)) {
     source = sticker->GetPyramid(planeIndex).LevelForScale(s);
-    if (!source) return kResultDamaged;
+    if (!source) return undrawn(kResultDamaged);
   }
   const double cx = source->GetWidth() * 0.5;
   const double cy = source->GetHeight() * 0.5;
@@ -485,13 +529,13 @@ int StickerInstance::DrawPlane(CImageBase* target, CSticker* sticker, int planeI
   if (target->GetBitsPerElement() == 8) {
     CImNav8 out(target);
     CImNav8 in(source);
-    if (!out.IsValid() || !in.IsValid()) return kResultOutOfMemory;
+    if (!out.IsValid() || !in.IsValid()) return undrawn(kResultOutOfMemory);
     SamplePlane(out, in, steps, firstRow, endRow);
     return kResultSuccess;
   }
   CImNav out(target);
   CImNav in(source);
-  if (!out.IsValid() || !in.IsValid()) return kResultOutOfMemory;
+  if (!out.IsValid() || !in.IsValid()) return undrawn(kResultOutOfMemory);
   SamplePlane(out, in, steps, firstRow, endRow);
   return kResultSuccess;
 }

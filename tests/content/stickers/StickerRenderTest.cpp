@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "content/stickers/Sticker.h"
@@ -318,6 +319,43 @@ TEST_F(StickerRender, BandsAndPlaneJobsGiveTheSamePixelsAsOneThread) {
       EXPECT_EQ(singleBounds, bandedBounds);
       EXPECT_TRUE(single == banded) << index << " turned " << turn;
     }
+  }
+}
+
+// The working images are kept from render to render, on each thread; what
+// an earlier render left in them, or in the record's own image, never shows.
+TEST_F(StickerRender, AnEarlierRenderLeavesNoTraceInTheNext) {
+  AddFullSticker(&sheet, 0, 90, 130);
+  AddFullSticker(&sheet, 1, 50, 38);
+  SStickerParams large = Params(0);
+  large.size = 130.0f;
+  large.rotation = 0.1f;
+  SStickerParams small = Params(1);
+  small.size = 130.0f;
+  small.rotation = 0.37f;
+  small.shadowBlur = 5.0f;
+  for (const int workers : {1, 4}) {
+    CThreadingScope threads(workers > 1, workers);
+    // The first render on a thread of its own starts from fresh images.
+    std::vector<PixelARGB> fresh;
+    tCRect freshBounds;
+    std::thread([&] {
+      StickerInstance sticker;
+      ASSERT_EQ(sticker.SetParams(small, 1, 0), kResultSuccess);
+      fresh = Pixels(sticker.image);
+      freshBounds = sticker.bounds;
+    }).join();
+    StickerInstance before;
+    ASSERT_EQ(before.SetParams(large, 1, 0), kResultSuccess);
+    StickerInstance after;
+    ASSERT_EQ(after.SetParams(small, 1, 0), kResultSuccess);
+    EXPECT_EQ(after.bounds, freshBounds);
+    EXPECT_TRUE(Pixels(after.image) == fresh) << workers << " workers";
+    // Again into the image it already has.
+    CImage* kept = after.image;
+    ASSERT_EQ(after.RenderFrom(&sheet, 0), kResultSuccess);
+    EXPECT_EQ(after.image, kept);
+    EXPECT_TRUE(Pixels(after.image) == fresh) << workers << " workers, image kept";
   }
 }
 
