@@ -5,8 +5,9 @@
 #include "tools/base/NibPaintSums.h"
 #include "tools/base/StrokeInputState.h"
 
-// The oil brush's dab for eight cells of a run at once, in the body of a
-// stroke (the caps keep the single cell's form). The AVX2 forms take every
+// The oil brush's dab for eight cells of a run at once: read and painted in
+// the body of a stroke, painted with the paint read cell by cell in the
+// caps, whose noise keeps the single cell's form. The AVX2 forms take every
 // float step of COilPaintNew::ComputeDab in its order, without contraction,
 // and every integer step with the same widths, so that each lane gives the
 // single call's cell; they are called only where the processor has AVX2.
@@ -79,6 +80,12 @@ struct alignas(32) SOilNib {
 int PaintOilRunAvx2(const SOilPiece& piece, const SDabRun& run, int from, SOilNib* nib,
                     int32_t strength[kOilLanes], int* mixes, int* unread);
 
+// The nib's paint at the run's cells from..from + lanes - 1, read as
+// PaintOilRunAvx2 reads it, nothing painted: false where the eight is read
+// neither way; else bit k of unread set for each lane left to read cell by
+// cell (0 in its lanes of nib).
+bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
+                    SOilNib* nib, int* unread);
 // The dab of the cells: depth, wet flag, the soaking alpha and the
 // deposits that replace a cell are written to them; strength receives the
 // alpha of each deposit still to mix into its cell (0: none), and the

@@ -1106,6 +1106,26 @@ int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun&
   return PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
 }
 
+bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
+                    SOilNib* nib, int* unread) {
+  constexpr float kSamples = SStrokeInputState::kPaintSamples;
+  SAlikeSamples alikeSamples;
+  const Ints valid = Valid(lanes);
+  Floats u;
+  SNibLanes lanesNib;
+  int left = 0;
+  const bool read = run.widths[from] >= kSamples
+                        ? PointNib(piece, run, from, lanes, valid, &u, &lanesNib)
+                        : AveragedNib(piece, run, from, lanes, valid, &u, &lanesNib, &left,
+                                      &alikeSamples);
+  if (!read) return false;
+  StoreNib(lanesNib, nib);
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->depth), lanesNib.depth);
+  _mm256_store_ps(nib->amount, lanesNib.amount);
+  *unread = left;
+  return true;
+}
+
 int PaintOilRunAvx2(const SOilPiece& piece, const SDabRun& run, int from, SOilNib* nib,
                     int32_t strength[kOilLanes], int* mixes, int* unread) {
   constexpr float kSamples = SStrokeInputState::kPaintSamples;

@@ -115,8 +115,10 @@ TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
       {0.75f, 0.8f, 1.5f, 1, 0},  // dry
       {1.0f, 0.0f, 0.3f, 0, 1},
   };
-  // Body pieces take the lanes; the caps keep the single calls.
-  const int kinds[] = {kSegmentBody, kSegmentStartCap, kSegmentEndCap, kSegmentDot};
+  // Body pieces read and paint in lanes; the caps read cell by cell and
+  // paint in lanes.
+  const int kinds[] = {kSegmentBody,       kSegmentStartCap,   kSegmentEndCap,
+                       kSegmentClosingCap, kSegmentOpeningCap, kSegmentDot};
   std::mt19937 random(7);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   for (const SBrushCase& c : brushes) {
