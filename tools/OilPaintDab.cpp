@@ -209,12 +209,9 @@ void COilPaintNew::ComputeCapRun(const SDabRun& run) {
     // A click's dab reads its paint at jittered places, cell by cell; the
     // other caps read it as the body does and shape its amount after.
     if (segmentKind != kSegmentDot && ReadOilNibAvx2(piece, run, i, lanes, &nib, &unread)) {
-      for (int k = 0; k < lanes; ++k) {
-        if (unread & (1 << k)) continue;
-        const float* at = run.alongAcross[i + k];
-        CPaintCell paint{};
-        nib.amount[k] = ShapeCap(nib.amount[k], at[0], at[1], run.widths[i + k], &paint);
-      }
+      alignas(32) float fade[kOilLanes] = {};
+      for (int k = 0; k < lanes; ++k) fade[k] = CapFade(segmentKind, run.alongAcross[i + k][0]);
+      ShapeCapAmountsAvx2({random.s0, noiseOffset, noiseFrequency}, run, i, lanes, fade, nib.amount);
     }
     for (; unread != 0; unread &= unread - 1) {
       const int k = __builtin_ctz(static_cast<unsigned>(unread));

@@ -86,6 +86,18 @@ int PaintOilRunAvx2(const SOilPiece& piece, const SDabRun& run, int from, SOilNi
 // cell (0 in its lanes of nib).
 bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
                     SOilNib* nib, int* unread);
+// What the caps' noise is taken at: the seed's first word, the travel and
+// the streak frequency.
+struct SOilCapNoise {
+  uint32_t seed;
+  uint32_t offset;
+  float frequency;
+};
+// The cells' amounts shaped as COilPaintNew::ShapeCap shapes those of a cap
+// that is not a click's dab, given each cell's fade (CapFade); the lanes
+// past lanes are left as they are.
+void ShapeCapAmountsAvx2(const SOilCapNoise& noise, const SDabRun& run, int from, int lanes,
+                         const float fade[kOilLanes], float amount[kOilLanes]);
 // The dab of the cells: depth, wet flag, the soaking alpha and the
 // deposits that replace a cell are written to them; strength receives the
 // alpha of each deposit still to mix into its cell (0: none), and the
