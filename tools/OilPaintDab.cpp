@@ -211,7 +211,8 @@ void COilPaintNew::ComputeCapRun(const SDabRun& run) {
     if (segmentKind != kSegmentDot && ReadOilNibAvx2(piece, run, i, lanes, &nib, &unread)) {
       alignas(32) float fade[kOilLanes] = {};
       for (int k = 0; k < lanes; ++k) fade[k] = CapFade(segmentKind, run.alongAcross[i + k][0]);
-      ShapeCapAmountsAvx2({random.s0, noiseOffset, noiseFrequency}, run, i, lanes, fade, nib.amount);
+      ShapeCapAmountsAvx2({random.s0, noiseOffset, noiseFrequency}, run, i, lanes, fade,
+                          nib.amount);
     }
     for (; unread != 0; unread &= unread - 1) {
       const int k = __builtin_ctz(static_cast<unsigned>(unread));

@@ -5,9 +5,9 @@
 #include "tools/base/NibPaintSums.h"
 #include "tools/base/StrokeInputState.h"
 
-// The oil brush's dab for eight cells of a run at once: read and painted in
-// the body of a stroke, painted with the paint read cell by cell in the
-// caps, whose noise keeps the single cell's form. The AVX2 forms take every
+// The oil brush's dab for eight cells of a run at once, in the body of a
+// stroke and in its caps (a click's dab reads its paint cell by cell, at
+// its jittered places). The AVX2 forms take every
 // float step of COilPaintNew::ComputeDab in its order, without contraction,
 // and every integer step with the same widths, so that each lane gives the
 // single call's cell; they are called only where the processor has AVX2.

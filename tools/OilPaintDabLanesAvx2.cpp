@@ -1124,12 +1124,14 @@ Ints RowFactor(Ints j) {
 Ints Digest16(Ints h) {
   return _mm256_and_si256(_mm256_xor_si256(h, _mm256_srli_epi32(h, 16)), All(0xFFFF));
 }
-Ints Corner(Ints column, Ints row) { return Digest16(_mm256_xor_si256(column, Times(row, column))); }
+Ints Corner(Ints column, Ints row) {
+  return Digest16(_mm256_xor_si256(column, Times(row, column)));
+}
 Ints Smooth(Ints v) {
   const Ints t = _mm256_and_si256(v, All(0xFFFF));
-  return _mm256_srli_epi32(
-      Times(_mm256_srli_epi32(Times(t, t), 16), _mm256_sub_epi32(All(0x30000), _mm256_slli_epi32(t, 1))),
-      16);
+  return _mm256_srli_epi32(Times(_mm256_srli_epi32(Times(t, t), 16),
+                                 _mm256_sub_epi32(All(0x30000), _mm256_slli_epi32(t, 1))),
+                           16);
 }
 Ints Lerp16Lanes(Ints a, Ints b, Ints w) {
   return _mm256_and_si256(Plus(a, _mm256_srli_epi32(Times(_mm256_sub_epi32(b, a), w), 16)),
@@ -1157,34 +1159,37 @@ void ShapeCapAmountsAvx2(const SOilCapNoise& noise, const SDabRun& run, int from
   Floats u, v;
   AlongAcross(run, from, lanes, valid, &u, &v);
   const Floats width = RunFloats(run.widths + from, lanes, valid);
-  const Ints x = Plus(All(static_cast<int>(noise.offset)), _mm256_cvtps_epi32(_mm256_mul_ps(All(40.0f), u)));
+  const Ints x =
+      Plus(All(static_cast<int>(noise.offset)), _mm256_cvtps_epi32(_mm256_mul_ps(All(40.0f), u)));
   const Ints y = _mm256_cvtps_epi32(
       _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(All(3.0f), v), All(noise.frequency)), width));
-  const Floats n = _mm256_div_ps(_mm256_cvtepi32_ps(ValueNoiseLanes(noise.seed, x, y)), All(65535.0f));
+  const Floats n =
+      _mm256_div_ps(_mm256_cvtepi32_ps(ValueNoiseLanes(noise.seed, x, y)), All(65535.0f));
   const Floats level =
       _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(n, All(0.5f)), All(0.95f)), _mm256_load_ps(fade));
   // CapRamp between 0.5 and 0.73.
   const float lo = 0.5f, hi = 0.73f;
   const Floats given = _mm256_load_ps(amount);
-  const Floats ramp = _mm256_div_ps(_mm256_mul_ps(given, _mm256_sub_ps(level, All(lo))), All(hi - lo));
+  const Floats ramp =
+      _mm256_div_ps(_mm256_mul_ps(given, _mm256_sub_ps(level, All(lo))), All(hi - lo));
   const Floats below = _mm256_cmp_ps(level, All(hi), _CMP_LT_OQ);
   const Floats off = _mm256_cmp_ps(level, All(lo), _CMP_LE_OQ);
   const Floats shaped = _mm256_andnot_ps(off, _mm256_blendv_ps(given, ramp, below));
   _mm256_store_ps(amount, _mm256_blendv_ps(given, shaped, _mm256_castsi256_ps(valid)));
 }
 
-bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
-                    SOilNib* nib, int* unread) {
+bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes, SOilNib* nib,
+                    int* unread) {
   constexpr float kSamples = SStrokeInputState::kPaintSamples;
   SAlikeSamples alikeSamples;
   const Ints valid = Valid(lanes);
   Floats u;
   SNibLanes lanesNib;
   int left = 0;
-  const bool read = run.widths[from] >= kSamples
-                        ? PointNib(piece, run, from, lanes, valid, &u, &lanesNib)
-                        : AveragedNib(piece, run, from, lanes, valid, &u, &lanesNib, &left,
-                                      &alikeSamples);
+  const bool read =
+      run.widths[from] >= kSamples
+          ? PointNib(piece, run, from, lanes, valid, &u, &lanesNib)
+          : AveragedNib(piece, run, from, lanes, valid, &u, &lanesNib, &left, &alikeSamples);
   if (!read) return false;
   StoreNib(lanesNib, nib);
   _mm256_store_si256(reinterpret_cast<Ints*>(nib->depth), lanesNib.depth);

@@ -68,8 +68,8 @@ class COilPaintNew : public CToolBase {
   // The nib's paint at the cell of the piece being filled, shaped by its
   // cap where it is not a body piece; the amount laid comes back.
   float NibPaintAt(const float alongAcross[2], float nibWidth, CPaintCell* nib);
-  // A cap's run on AVX2: each cell's paint read and shaped by the cap's
-  // noise on its own, the cells painted eight at a time.
+  // A cap's run on AVX2: the paint read, shaped by the cap's noise and
+  // laid eight cells at a time, each cell's fade its own call.
   void ComputeCapRun(const SDabRun& run);
 
   float thinners = 0.25f;
