@@ -221,10 +221,7 @@ void BM_AutoPaintSlice(benchmark::State& state) {
     peer.StrokeEnd(&peerCanvas, peerTarget, p);
     peerSeconds += SecondsNow(Timing::kThread) - start;
     peerPixels += PaintedCells(peerCells);
-    for (int i = 0; i < peerCells.GetTileCount(); ++i)
-      if (CPaintCellMap::CPaintCellTile* tile = peerCells.GetTile(i, 1))
-        if (CPaintCell* cell = tile->GetCells())
-          std::fill_n(cell, CPaintCellMap::CPaintCellTile::kCellCount, CPaintCell{});
+    MakeEveryTile(peerCells);
   }
   MultithreadingEnabled = multithreading;
   SetLayerBackbone(nullptr);
