@@ -65,22 +65,28 @@ float COilPaintNew::ShapeCap(float amount, float along, float across, float nibW
   return CapRamp(amount, level, lo, hi);
 }
 
-int COilPaintNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2],
-                             float nibWidth, int coverage) {
+float COilPaintNew::NibPaintAt(const float alongAcross[2], float nibWidth, CPaintCell* nib) {
   const float u = alongAcross[0], v = alongAcross[1];
-  const float T = thinners;
-  const float t2 = std::min(1.0f, 2.0f * T);
-
   float position = nibReversed ? 1.0f - v : v;
   if (segmentKind == kSegmentDot) {
     const int jitter = ValueNoise2D(&random, Wrapped(noiseOffset, Round(u * 500000.0f)),
                                     Round(v * 1000000.0f)) - 32768;
     position = std::clamp(position + static_cast<float>(jitter) / 524287.0f, 0.0f, 1.0f);
   }
-  CPaintCell nib{};
   float amount = 0.0f;
-  ReadNibPaint(&nib, &amount, u, position, nibWidth);
-  if (segmentKind != kSegmentBody) amount = ShapeCap(amount, u, v, nibWidth, &nib);
+  ReadNibPaint(nib, &amount, u, position, nibWidth);
+  if (segmentKind != kSegmentBody) amount = ShapeCap(amount, u, v, nibWidth, nib);
+  return amount;
+}
+
+int COilPaintNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2],
+                             float nibWidth, int coverage) {
+  const float u = alongAcross[0];
+  const float T = thinners;
+  const float t2 = std::min(1.0f, 2.0f * T);
+
+  CPaintCell nib{};
+  const float amount = NibPaintAt(alongAcross, nibWidth, &nib);
 
   const int nibAlpha = static_cast<int>(nib.colour >> 24);
   int s = std::clamp(Round(amount * static_cast<float>(nibAlpha * coverage)) >> 8, 0, 255);
@@ -171,11 +177,63 @@ SOilPiece COilPaintNew::PieceOf() const {
 // wide as its samples are many, and average them where it is narrower.
 static_assert(kNibPaintPointLimit == 1.0f);
 
+namespace {
+
+void SetNibLane(SOilNib* nib, int k, const CPaintCell& paint) {
+  nib->colour[k] = paint.colour;
+  nib->depth[k] = paint.depth;
+  nib->shine[k] = static_cast<int32_t>(paint.GetShine());
+  nib->metallic[k] = paint.metallic;
+}
+
+// The deposits the lanes left to mix, into the eight's cells from `from`.
+void MixDeposits(const SDabRun& run, int from, const SOilNib& nib,
+                 const int32_t strength[kOilLanes], int mixes) {
+  for (; mixes != 0; mixes &= mixes - 1) {
+    const int k = __builtin_ctz(static_cast<unsigned>(mixes));
+    g_paintColourMixer.Deposit(
+        *run.cells[from + k],
+        (static_cast<uint32_t>(strength[k]) << 24) | (nib.colour[k] & 0xFFFFFFu), nib.shine[k],
+        nib.metallic[k]);
+  }
+}
+
+}  // namespace
+
+void COilPaintNew::ComputeCapRun(const SDabRun& run) {
+  const SOilPiece piece = PieceOf();
+  for (int i = 0; i < run.count; i += kOilLanes) {
+    const int lanes = std::min(kOilLanes, run.count - i);
+    SOilNib nib{};
+    int unread = (1 << lanes) - 1;
+    // A click's dab reads its paint at jittered places, cell by cell; the
+    // other caps read it as the body does and shape its amount after.
+    if (segmentKind != kSegmentDot && ReadOilNibAvx2(piece, run, i, lanes, &nib, &unread)) {
+      alignas(32) float fade[kOilLanes] = {};
+      for (int k = 0; k < lanes; ++k) fade[k] = CapFade(segmentKind, run.alongAcross[i + k][0]);
+      ShapeCapAmountsAvx2({random.s0, noiseOffset, noiseFrequency}, run, i, lanes, fade,
+                          nib.amount);
+    }
+    for (; unread != 0; unread &= unread - 1) {
+      const int k = __builtin_ctz(static_cast<unsigned>(unread));
+      CPaintCell paint{};
+      nib.amount[k] = NibPaintAt(run.alongAcross[i + k], run.widths[i + k], &paint);
+      SetNibLane(&nib, k, paint);
+    }
+    int32_t strength[kOilLanes];
+    const int mixes = PaintOilCellsAvx2(piece, nib, run, i, lanes, strength);
+    MixDeposits(run, i, nib, strength, mixes);
+  }
+}
+
 void COilPaintNew::ComputeDabRun(const SDabRun& run) {
   static const bool hasAvx2 = ProcessorHasAvx2();
-  // The caps' noise stays with the single cell's form.
-  if (!hasAvx2 || segmentKind != kSegmentBody) {
+  if (!hasAvx2) {
     CToolBase::ComputeDabRun(run);
+    return;
+  }
+  if (segmentKind != kSegmentBody) {
+    ComputeCapRun(run);
     return;
   }
   const SOilPiece piece = PieceOf();
@@ -195,19 +253,10 @@ void COilPaintNew::ComputeDabRun(const SDabRun& run) {
         CPaintCell paint{};
         ReadNibPaint(&paint, &nib.amount[k], at[0], piece.reversed ? 1.0f - at[1] : at[1],
                      run.widths[i + k]);
-        nib.colour[k] = paint.colour;
-        nib.depth[k] = paint.depth;
-        nib.shine[k] = static_cast<int32_t>(paint.GetShine());
-        nib.metallic[k] = paint.metallic;
+        SetNibLane(&nib, k, paint);
       }
       mixes = PaintOilCellsAvx2(piece, nib, run, i, lanes, strength);
     }
-    for (; mixes != 0; mixes &= mixes - 1) {
-      const int k = __builtin_ctz(static_cast<unsigned>(mixes));
-      g_paintColourMixer.Deposit(
-          *run.cells[i + k],
-          (static_cast<uint32_t>(strength[k]) << 24) | (nib.colour[k] & 0xFFFFFFu), nib.shine[k],
-          nib.metallic[k]);
-    }
+    MixDeposits(run, i, nib, strength, mixes);
   }
 }

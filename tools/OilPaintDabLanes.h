@@ -6,7 +6,8 @@
 #include "tools/base/StrokeInputState.h"
 
 // The oil brush's dab for eight cells of a run at once, in the body of a
-// stroke (the caps keep the single cell's form). The AVX2 forms take every
+// stroke and in its caps (a click's dab reads its paint cell by cell, at
+// its jittered places). The AVX2 forms take every
 // float step of COilPaintNew::ComputeDab in its order, without contraction,
 // and every integer step with the same widths, so that each lane gives the
 // single call's cell; they are called only where the processor has AVX2.
@@ -79,6 +80,24 @@ struct alignas(32) SOilNib {
 int PaintOilRunAvx2(const SOilPiece& piece, const SDabRun& run, int from, SOilNib* nib,
                     int32_t strength[kOilLanes], int* mixes, int* unread);
 
+// The nib's paint at the run's cells from..from + lanes - 1, read as
+// PaintOilRunAvx2 reads it, nothing painted: false where the eight is read
+// neither way; else bit k of unread set for each lane left to read cell by
+// cell (0 in its lanes of nib).
+bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
+                    SOilNib* nib, int* unread);
+// What the caps' noise is taken at: the seed's first word, the travel and
+// the streak frequency.
+struct SOilCapNoise {
+  uint32_t seed;
+  uint32_t offset;
+  float frequency;
+};
+// The cells' amounts shaped as COilPaintNew::ShapeCap shapes those of a cap
+// that is not a click's dab, given each cell's fade (CapFade); the lanes
+// past lanes are left as they are.
+void ShapeCapAmountsAvx2(const SOilCapNoise& noise, const SDabRun& run, int from, int lanes,
+                         const float fade[kOilLanes], float amount[kOilLanes]);
 // The dab of the cells: depth, wet flag, the soaking alpha and the
 // deposits that replace a cell are written to them; strength receives the
 // alpha of each deposit still to mix into its cell (0: none), and the

@@ -65,6 +65,12 @@ class COilPaintNew : public CToolBase {
   float ShapeCap(float amount, float along, float across, float nibWidth, CPaintCell* nib) const;
   // The run form's values of the piece being filled.
   SOilPiece PieceOf() const;
+  // The nib's paint at the cell of the piece being filled, shaped by its
+  // cap where it is not a body piece; the amount laid comes back.
+  float NibPaintAt(const float alongAcross[2], float nibWidth, CPaintCell* nib);
+  // A cap's run on AVX2: the paint read, shaped by the cap's noise and
+  // laid eight cells at a time, each cell's fade its own call.
+  void ComputeCapRun(const SDabRun& run);
 
   float thinners = 0.25f;
   float loading = 0.5f;

@@ -107,6 +107,28 @@ double PaintedCells(CPaintCellMap& cells) {
   return painted;
 }
 
+// Every tile of the cells made and touched, and left empty: neither side
+// counts the system handing out fresh pages, as in the stroke benchmarks.
+void MakeEveryTile(CPaintCellMap& cells) {
+  for (int i = 0; i < cells.GetTileCount(); ++i)
+    if (CPaintCellMap::CPaintCellTile* tile = cells.GetTile(i, 0))
+      if (CPaintCell* cell = tile->GetCells())
+        std::fill_n(cell, CPaintCellMap::CPaintCellTile::kCellCount, CPaintCell{});
+}
+
+// The painting's canvas, its renders timed: what the slice spends on
+// showing its strokes rather than laying them.
+class CRenderTimedCanvas : public CCanvas {
+ public:
+  int RenderAndInvalidate(const tCRect& rect, int present) override {
+    const double start = SecondsNow(Timing::kThread);
+    const int result = CCanvas::RenderAndInvalidate(rect, present);
+    renderSeconds += SecondsNow(Timing::kThread) - start;
+    return result;
+  }
+  double renderSeconds = 0;
+};
+
 // Paints nothing in the slice its start runs, so that the first Advance
 // is the first slice.
 class CSliceLater : public CSimpleAutoPainter {
@@ -128,7 +150,11 @@ class CSliceLater : public CSimpleAutoPainter {
 // the same width) laying one stroke of the same path length as the oil
 // stroke benchmark lays it: live samples 8 ms apart on the fake clock. The fake
 // clock never ends a slice, so the one slice paints the whole picture.
-// "vs_oil_stroke" is the slices' rate over the stroke's.
+// "vs_oil_stroke" is the slices' rate over the stroke's. The slice also
+// composes what it painted through the canvas's renderer, as a pen's
+// stroke on the painting does and the oil stroke benchmark leaves out:
+// "render_share" is that part of the slice's time, and
+// "vs_oil_stroke_unrendered" the slice's rate without it over the stroke's.
 void BM_AutoPaintSlice(benchmark::State& state) {
   platform::headless::HeadlessPlatform platform;
   BuildStrokeFalloffTable();
@@ -145,6 +171,7 @@ void BM_AutoPaintSlice(benchmark::State& state) {
   CImage8 grain(64, 64);
   CImNav8 grainNav(&grain);
   SStrokeTarget peerTarget;
+  MakeEveryTile(peerCells);
   peerTarget.paintCells = &peerCells;
   peerTarget.grain = &grainNav;
   COilPaintNew peer;
@@ -152,19 +179,23 @@ void BM_AutoPaintSlice(benchmark::State& state) {
   peer.SetProperty(COilPaintNew::kFlatId, 1.0f);
   peer.SetSize(size);
 
-  double sliceSeconds = 0, peerSeconds = 0, slicePixels = 0, peerPixels = 0;
+  double sliceSeconds = 0, renderSeconds = 0, peerSeconds = 0, slicePixels = 0, peerPixels = 0;
   for (auto _ : state) {
-    CCanvas canvas;
+    CRenderTimedCanvas canvas;
     canvas.Init();
     CProjectInfo description;
     description.width = description.height = kSide;
     canvas.SetUpForSize(description);
+    if (auto* layer = dynamic_cast<CLayer*>(canvas.GetLayerManager()->GetCurrentLayer()))
+      MakeEveryTile(*layer->GetPaintCellMap());
     CSliceLater painter;
     SetStrokes(painter.Settings(), size);
     painter.Start(&canvas, source.get());
+    canvas.renderSeconds = 0;
     double start = SecondsNow(Timing::kThread);
     painter.Advance();
     sliceSeconds += SecondsNow(Timing::kThread) - start;
+    renderSeconds += canvas.renderSeconds;
     const float path = std::nearbyint(kSide * 0.1f / 2.0f);
     const float painted = static_cast<float>(painter.GetProgress().strokesDone) * path;
     painter.Stop();
@@ -190,16 +221,16 @@ void BM_AutoPaintSlice(benchmark::State& state) {
     peer.StrokeEnd(&peerCanvas, peerTarget, p);
     peerSeconds += SecondsNow(Timing::kThread) - start;
     peerPixels += PaintedCells(peerCells);
-    for (int i = 0; i < peerCells.GetTileCount(); ++i)
-      if (CPaintCellMap::CPaintCellTile* tile = peerCells.GetTile(i, 1))
-        if (CPaintCell* cell = tile->GetCells())
-          std::fill_n(cell, CPaintCellMap::CPaintCellTile::kCellCount, CPaintCell{});
+    MakeEveryTile(peerCells);
   }
   MultithreadingEnabled = multithreading;
   SetLayerBackbone(nullptr);
   state.counters["pixels_per_s"] = slicePixels / sliceSeconds;
   state.counters["oil_stroke_pixels_per_s"] = peerPixels / peerSeconds;
   state.counters["vs_oil_stroke"] = (slicePixels / sliceSeconds) / (peerPixels / peerSeconds);
+  state.counters["render_share"] = renderSeconds / sliceSeconds;
+  state.counters["vs_oil_stroke_unrendered"] =
+      (slicePixels / (sliceSeconds - renderSeconds)) / (peerPixels / peerSeconds);
 }
 BENCHMARK(BM_AutoPaintSlice)->Unit(benchmark::kMillisecond)->Iterations(3);
 

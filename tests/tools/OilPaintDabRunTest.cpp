@@ -115,12 +115,17 @@ TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
       {0.75f, 0.8f, 1.5f, 1, 0},  // dry
       {1.0f, 0.0f, 0.3f, 0, 1},
   };
-  // Body pieces take the lanes; the caps keep the single calls.
-  const int kinds[] = {kSegmentBody, kSegmentStartCap, kSegmentEndCap, kSegmentDot};
+  // Body pieces read and paint in lanes; the caps read cell by cell and
+  // paint in lanes.
+  const int kinds[] = {kSegmentBody,       kSegmentStartCap,   kSegmentEndCap,
+                       kSegmentClosingCap, kSegmentOpeningCap, kSegmentDot};
+  // The caps' noise at the travel's start, midway and about to wrap.
+  const uint32_t travels[] = {0u, 0x7FFFFF00u, 0xFFFFFFF0u};
   std::mt19937 random(7);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   for (const SBrushCase& c : brushes) {
     for (int kind : kinds) {
+      const uint32_t travel = travels[static_cast<uint32_t>(kind + 1) % 3];
       // Heads whose depths are within the sums' limit average out of the
       // sums, as in a stroke; the others sample by sample.
       const struct {
@@ -144,6 +149,8 @@ TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
         }
         runs.SetSegmentKind(kind);
         single.SetSegmentKind(kind);
+        runs.SetNoiseOffset(travel);
+        single.SetNoiseOffset(travel);
         for (int round = 0; round < 150; ++round) {
           const int count = 1 + static_cast<int>(random() % SDabRun::kCapacity);
           // Wide nibs read a point, narrow ones average; some runs mix both.
