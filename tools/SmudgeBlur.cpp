@@ -170,8 +170,9 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
   }
   const SBlurSummary& s = *job.summary;
   const smudge::SKeptAlpha kept(target, canvas);
+  smudge::CCellLerp lerp;
   const float r = job.radius;
-  CCellCursor cells(*target.paintCells);
+  CPaintCellMap& map = *target.paintCells;
   smudge::CBandDirt dirty(canvas, grainLock);
   for (int row = job.firstRow; row < job.endRow; ++row) {
     const int y = job.box.top + row;
@@ -182,35 +183,46 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
     const uint16_t* lb = last.GetRow(row);
     const smudge::SChord chord =
         smudge::DiscChord(job.centre.x, r, dy, job.box.left, job.box.right);
-    for (int i = chord.first - job.box.left; i < chord.end - job.box.left; ++i) {
-      const int x = job.box.left + i;
-      const float dx = (static_cast<float>(x) - job.centre.x) / r;
-      const float d2 = dx * dx + dy * dy;
-      if (!(d2 < 1.0f)) continue;
-      const uint32_t v = ar[i] >> 16;
-      // Where nothing is to be laid an empty cell needs no tile.
-      CPaintCell* cell = cells.Cell(x, y, v > 0 ? 1 : 0);
-      if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
-      const uint32_t a0 = cell->colour >> 24;
-      dirty.Widen(x);
-      if (v == 0 && a0 == 0) continue;
-      CPaintCell blurred{};
-      if (v > 0) {
-        const uint32_t red = ar[i] & 0xFFFFu, green = gb[i] >> 16, blue = gb[i] & 0xFFFFu;
-        const uint32_t rgb = s.notOpaque ? smudge::Unpremultiplied(red, v) << 16 |
-                                               smudge::Unpremultiplied(green, v) << 8 |
-                                               smudge::Unpremultiplied(blue, v)
-                                         : (red >> 8) << 16 | (green >> 8) << 8 | (blue >> 8);
-        blurred.colour = (v >> 8) << 24 | rgb;
-        blurred.depth = static_cast<uint16_t>(s.depthVaries ? da[i] >> 16 : s.depth);
-        blurred.wetShine = static_cast<uint8_t>(s.attributeVaries ? ((da[i] & 0xFFFFu) >> 8) & 0xFEu
-                                                                  : s.attribute);
-        blurred.metallic = static_cast<uint8_t>(s.lastVaries ? lb[i] >> 8 : s.last);
+    for (int x = chord.first; x < chord.end;) {
+      // The row's cells in one tile, looked up once, and made only for a
+      // cell where something is to be laid.
+      const int spanStart = x, spanEnd = smudge::TileSpanEnd(x, chord.end);
+      CPaintCell* cells = nullptr;
+      bool looked = false;
+      for (; x < spanEnd; ++x) {
+        const int i = x - job.box.left;
+        const float dx = (static_cast<float>(x) - job.centre.x) / r;
+        const float d2 = dx * dx + dy * dy;
+        if (!(d2 < 1.0f)) continue;
+        const uint32_t v = ar[i] >> 16;
+        if (!looked || (!cells && v > 0)) {
+          cells = smudge::TileRowAt(map, spanStart, y, v > 0 ? 1 : 0);
+          looked = true;
+        }
+        if (!cells || !smudge::MayChange(target, x, y, grainLock)) continue;
+        CPaintCell* cell = cells + (x - spanStart);
+        const uint32_t a0 = cell->colour >> 24;
+        dirty.Widen(x);
+        if (v == 0 && a0 == 0) continue;
+        CPaintCell blurred{};
+        if (v > 0) {
+          const uint32_t red = ar[i] & 0xFFFFu, green = gb[i] >> 16, blue = gb[i] & 0xFFFFu;
+          uint32_t rgb = (red >> 8) << 16 | (green >> 8) << 8 | (blue >> 8);
+          if (s.notOpaque) {
+            const smudge::CUnpremultiplier over(v);
+            rgb = over(red) << 16 | over(green) << 8 | over(blue);
+          }
+          blurred.colour = (v >> 8) << 24 | rgb;
+          blurred.depth = static_cast<uint16_t>(s.depthVaries ? da[i] >> 16 : s.depth);
+          blurred.wetShine = static_cast<uint8_t>(
+              s.attributeVaries ? ((da[i] & 0xFFFFu) >> 8) & 0xFEu : s.attribute);
+          blurred.metallic = static_cast<uint8_t>(s.lastVaries ? lb[i] >> 8 : s.last);
+        }
+        // Mixing a cell toward its own paint leaves it as it is.
+        if (smudge::SameCell(*cell, blurred)) continue;
+        lerp(*cell, blurred, smudge::NibFalloff(d2));
+        kept.Apply(cell, a0);
       }
-      // Mixing a cell toward its own paint leaves it as it is.
-      if (smudge::SameCell(*cell, blurred)) continue;
-      g_paintColourMixer.LerpCells(*cell, blurred, smudge::NibFalloff(d2));
-      kept.Apply(cell, a0);
     }
     dirty.EndRow(y);
   }

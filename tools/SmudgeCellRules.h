@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <mutex>
 
+#include "paint/blend/PaintCellLerp.h"
+#include "paint/blend/PaintColourMixer.h"
 #include "paint/cells/PaintCell.h"
+#include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellTile.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/StrokeTarget.h"
@@ -39,12 +43,61 @@ inline float NibFalloff(float d2) {
 // The mask keeps the cell out of a pick-up: either of its bytes full.
 bool ProtectsPickUp(const SStrokeTarget& target, int x, int y);
 
+// ProtectsPickUp along one row, the mask's row looked up once.
+class CPickUpMaskRow {
+ public:
+  CPickUpMaskRow(const SStrokeTarget& target, int y);
+  bool Protects(int x) const {
+    if (!m_row || x >= m_width) return false;
+    const uint16_t m = m_row[x];
+    return m >= 0xFF00u || (m & 0xFFu) == 0xFFu;
+  }
+
+ private:
+  const uint16_t* m_row = nullptr;
+  int m_width = 0;
+};
+
 // The cell may change: false where the mask protects it wholly. A partly
 // protected cell's tile goes into the backup map first, once, under lock.
 bool MaskAllows(const SStrokeTarget& target, int x, int y, std::mutex& lock);
 inline bool MayChange(const SStrokeTarget& target, int x, int y, std::mutex& lock) {
   return !target.mask || MaskAllows(target, x, y, lock);
 }
+
+// The cell (x, y) of the map and the cells after it in its tile's row, as
+// CCellCursor finds them: null where the tile is missing and create is 0,
+// or where it cannot be made.
+inline CPaintCell* TileRowAt(CPaintCellMap& map, int x, int y, int create) {
+  CPaintCellMap::CPaintCellTile* tile = map.GetTile(map.GetTileIndex(x, y), create ? 0 : 1);
+  CPaintCell* cells = tile ? tile->GetCells() : nullptr;
+  if (!cells) return nullptr;
+  return cells + (((y & (CPaintCellMap::kTileSize - 1)) << CPaintCellMap::kTileShift) |
+                  (x & (CPaintCellMap::kTileSize - 1)));
+}
+
+// The columns from x to the end of x's tile, within end.
+inline int TileSpanEnd(int x, int end) {
+  return std::min(end, (x | (CPaintCellMap::kTileSize - 1)) + 1);
+}
+
+// The mixer's LerpCells, made inline under plain blending; the shares of
+// the last alphas and amount are kept.
+class CCellLerp {
+ public:
+  CCellLerp() : m_real(g_paintColourMixer.GetRealBlending() != 0) {}
+  void operator()(CPaintCell& cell, const CPaintCell& toward, float amount) {
+    if (m_real) {
+      g_paintColourMixer.LerpCells(cell, toward, amount);
+    } else {
+      paint_cell_lerp::LerpCellsWith(cell, toward, amount, m_shares, paint_cell_lerp::PlainRgb);
+    }
+  }
+
+ private:
+  bool m_real;
+  paint_cell_lerp::CSharesMemo m_shares;
+};
 
 // The columns [first, end) of a row that may hold cells of a disc about
 // column centre with the radius, dy being the row's distance from the

@@ -175,7 +175,9 @@ const SHashCase kCases[] = {
 TEST(PaletteKnifeCellHashTest, SeededStrokesKeepTheirCells) {
   for (const SHashCase& c : kCases) {
     EXPECT_EQ(PaintAndHash(c, 0), c.oneThread) << c.name << " on one thread";
-    if (c.inBands != 0) EXPECT_EQ(PaintAndHash(c, 1), c.inBands) << c.name << " in bands";
+    if (c.inBands != 0) {
+      EXPECT_EQ(PaintAndHash(c, 1), c.inBands) << c.name << " in bands";
+    }
   }
 }
 
