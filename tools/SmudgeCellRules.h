@@ -81,8 +81,8 @@ inline int TileSpanEnd(int x, int end) {
   return std::min(end, (x | (CPaintCellMap::kTileSize - 1)) + 1);
 }
 
-// The mixer's LerpCells, made inline under plain blending; the shares of
-// the last alphas and amount are kept.
+// The mixer's LerpCells and LerpCellsByDepth, made inline under plain
+// blending; the shares of the last alphas and amount are kept.
 class CCellLerp {
  public:
   CCellLerp() : m_real(g_paintColourMixer.GetRealBlending() != 0) {}
@@ -91,6 +91,15 @@ class CCellLerp {
       g_paintColourMixer.LerpCells(cell, toward, amount);
     } else {
       paint_cell_lerp::LerpCellsWith(cell, toward, amount, m_shares, paint_cell_lerp::PlainRgb);
+    }
+  }
+  // LerpCellsByDepth likewise.
+  void ByDepth(CPaintCell& cell, const CPaintCell& toward, float amount) const {
+    if (m_real) {
+      g_paintColourMixer.LerpCellsByDepth(cell, toward, amount);
+    } else {
+      paint_cell_lerp::LerpCellsByDepthWith(cell, toward, amount,
+                                            paint_cell_lerp::PlainMixPaintColour);
     }
   }
 

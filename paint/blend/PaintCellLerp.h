@@ -119,4 +119,60 @@ inline void LerpCellsWith(CPaintCell& cell, const CPaintCell& toward, float amou
   StepSecondWord(cell, toward, Weight256(x));
 }
 
+// One colour moved toward another by the amount (0 to 1); mixBoth(from,
+// to, x) gives the colour where both hold paint.
+template <class MixBoth>
+inline PixelARGB MixPaintColourWith(PixelARGB from, PixelARGB to, float amount, MixBoth&& mixBoth) {
+  const float x = ClampAmount(amount);
+  const uint32_t fromAlpha = from >> 24;
+  const uint32_t toAlpha = to >> 24;
+  if (fromAlpha == 0) {
+    return toAlpha == 0 ? 0 : WithAlpha(to, ChannelFromLevel(static_cast<float>(toAlpha) * x));
+  }
+  if (toAlpha == 0) {
+    return WithAlpha(from, ChannelFromLevel(static_cast<float>(fromAlpha) * (1.0f - x)));
+  }
+  return mixBoth(from, to, x);
+}
+
+// Plain blending's colour of two colours that both hold paint, moved by x.
+inline PixelARGB PlainPaintColour(PixelARGB from, PixelARGB to, float x) {
+  const uint32_t w = Weight256(x);
+  if ((from & 0x00FFFFFFu) == (to & 0x00FFFFFFu)) {
+    return WithAlpha(from, Lerp8(from >> 24, to >> 24, w));
+  }
+  return StepChannels(from, to, w, true);
+}
+
+// The cell moved toward the other with the colour's share adjusted by the
+// two depths; mixColour(from, to, amount) moves the colour.
+template <class MixColour>
+inline void LerpCellsByDepthWith(CPaintCell& cell, const CPaintCell& toward, float amount,
+                                 MixColour&& mixColour) {
+  const float x = ClampAmount(amount);
+  if (x == 0.0f) return;
+  if (x == 1.0f) {
+    cell = toward;
+    return;
+  }
+  const uint32_t dc = cell.depth;
+  const uint32_t dt = toward.depth;
+  StepSecondWord(cell, toward, Weight256(x));
+  // Depth 32 belongs to both the shallow and the deep side.
+  if (dc == dt || (dc <= 32 && dt <= 32) || (dc >= 32 && dt >= 32)) {
+    cell.colour = mixColour(cell.colour, toward.colour, x);
+    return;
+  }
+  const float share = dt < dc
+                          ? x * (1.0f - static_cast<float>(dc - dt) / static_cast<float>(dc))
+                          : x + (1.0f - x) * static_cast<float>(dt - dc) / static_cast<float>(dt);
+  cell.colour = mixColour(cell.colour, toward.colour, share);
+  if (cell.depth > 32 && dc < dt) cell.SetWet(toward.GetWet());
+}
+
+// Both under plain blending.
+inline PixelARGB PlainMixPaintColour(PixelARGB from, PixelARGB to, float amount) {
+  return MixPaintColourWith(from, to, amount, PlainPaintColour);
+}
+
 }  // namespace paint_cell_lerp

@@ -205,23 +205,14 @@ PixelARGB CPaintColourMixer::MixByHue(PixelARGB a, PixelARGB b) const {
 }
 
 PixelARGB CPaintColourMixer::MixPaintColour(PixelARGB from, PixelARGB to, float amount) const {
-  const float x = ClampAmount(amount);
-  const uint32_t fromAlpha = AlphaOf(from);
-  const uint32_t toAlpha = AlphaOf(to);
-  if (fromAlpha == 0) {
-    return toAlpha == 0 ? 0 : WithAlpha(to, ChannelFromLevel(static_cast<float>(toAlpha) * x));
-  }
-  if (toAlpha == 0)
-    return WithAlpha(from, ChannelFromLevel(static_cast<float>(fromAlpha) * (1.0f - x)));
-  if (!m_realBlending) {
-    const uint32_t w = Weight256(x);
-    if (RgbOf(from) == RgbOf(to)) return WithAlpha(from, Lerp8(fromAlpha, toAlpha, w));
-    return StepChannels(from, to, w, true);
-  }
-  const PixelARGB mixed = Mix(from | 0xFF000000u, WithAlpha(to, ChannelFromLevel(255.0f * x)));
-  const float alpha = static_cast<float>(fromAlpha) +
-                      (static_cast<float>(toAlpha) - static_cast<float>(fromAlpha)) * x;
-  return WithAlpha(mixed, ChannelFromLevel(alpha));
+  return paint_cell_lerp::MixPaintColourWith(
+      from, to, amount, [this](PixelARGB f, PixelARGB t, float x) {
+        if (!m_realBlending) return paint_cell_lerp::PlainPaintColour(f, t, x);
+        const PixelARGB mixed = Mix(f | 0xFF000000u, WithAlpha(t, ChannelFromLevel(255.0f * x)));
+        const float alpha = static_cast<float>(AlphaOf(f)) +
+                            (static_cast<float>(AlphaOf(t)) - static_cast<float>(AlphaOf(f))) * x;
+        return WithAlpha(mixed, ChannelFromLevel(alpha));
+      });
 }
 
 PixelARGB CPaintColourMixer::MixToward(PixelARGB under, PixelARGB over, PixelARGB target,
@@ -256,25 +247,9 @@ void CPaintColourMixer::LerpCells(CPaintCell& cell, const CPaintCell& toward, fl
 
 void CPaintColourMixer::LerpCellsByDepth(CPaintCell& cell, const CPaintCell& toward,
                                          float amount) const {
-  const float x = ClampAmount(amount);
-  if (x == 0.0f) return;
-  if (x == 1.0f) {
-    cell = toward;
-    return;
-  }
-  const uint32_t dc = cell.depth;
-  const uint32_t dt = toward.depth;
-  StepSecondWord(cell, toward, Weight256(x));
-  // Depth 32 belongs to both the shallow and the deep side.
-  if (dc == dt || (dc <= 32 && dt <= 32) || (dc >= 32 && dt >= 32)) {
-    cell.colour = MixPaintColour(cell.colour, toward.colour, x);
-    return;
-  }
-  const float share = dt < dc
-                          ? x * (1.0f - static_cast<float>(dc - dt) / static_cast<float>(dc))
-                          : x + (1.0f - x) * static_cast<float>(dt - dc) / static_cast<float>(dt);
-  cell.colour = MixPaintColour(cell.colour, toward.colour, share);
-  if (cell.depth > 32 && dc < dt) cell.SetWet(toward.GetWet());
+  paint_cell_lerp::LerpCellsByDepthWith(
+      cell, toward, amount,
+      [this](PixelARGB from, PixelARGB to, float x) { return MixPaintColour(from, to, x); });
 }
 
 void CPaintColourMixer::Deposit(CPaintCell& cell, PixelARGB paint, int shine, int metallic) const {
