@@ -86,6 +86,7 @@ inline int TileSpanEnd(int x, int end) {
 class CCellLerp {
  public:
   CCellLerp() : m_real(g_paintColourMixer.GetRealBlending() != 0) {}
+  bool IsReal() const { return m_real; }
   void operator()(CPaintCell& cell, const CPaintCell& toward, float amount) {
     if (m_real) {
       g_paintColourMixer.LerpCells(cell, toward, amount);
@@ -163,6 +164,40 @@ struct SKeptAlpha {
   void Apply(CPaintCell* cell, uint32_t a0) const;
   bool on;
   uint32_t paper;
+};
+
+// Cells to move toward others by LerpCells, gathered along a row and moved
+// four at a time in lanes under plain blending, then given the kept
+// transparency with the alpha each had. Immediate where a mask may copy a
+// tile for its backup at any cell: the copy must hold every change before
+// it.
+class CLerpBatch {
+ public:
+  // kept may be null: no transparency to keep.
+  CLerpBatch(const SKeptAlpha* kept, bool immediate) : m_kept(kept), m_immediate(immediate) {}
+  ~CLerpBatch() { Flush(); }
+  CLerpBatch(const CLerpBatch&) = delete;
+  CLerpBatch& operator=(const CLerpBatch&) = delete;
+
+  void Add(CPaintCell* cell, const CPaintCell& toward, float amount) {
+    m_cells[m_count] = cell;
+    m_toward[m_count] = toward;
+    m_amounts[m_count] = amount;
+    m_alphas[m_count] = cell->colour >> 24;
+    if (++m_count == kSize || m_immediate) Flush();
+  }
+  void Flush();
+
+ private:
+  static constexpr int kSize = 64;
+  const SKeptAlpha* m_kept;
+  bool m_immediate;
+  CCellLerp m_lerp;
+  int m_count = 0;
+  CPaintCell* m_cells[kSize];
+  CPaintCell m_toward[kSize];
+  float m_amounts[kSize];
+  uint32_t m_alphas[kSize];
 };
 
 // A setting as a pass uses it: a value that is not finite counts as 0, and

@@ -100,7 +100,7 @@ void CSmudgeNew::DragPickUpBand(const SDragJob& job) {
                       (currentPosition.y - previousPosition.y) / segmentLength};
   const int width = canvas->GetWidth(), height = canvas->GetHeight();
   const float replaced = 1.0f - smudge::PassSetting(carry);
-  smudge::CCellLerp lerp;
+  smudge::CLerpBatch lerps(nullptr, false);
   CPaintCellMap& map = *target.paintCells;
   const int w = job.box.right - job.box.left;
   for (int row = job.firstRow; row < job.endRow; ++row) {
@@ -122,7 +122,7 @@ void CSmudgeNew::DragPickUpBand(const SDragJob& job) {
         if (smudge::IsEmptyCarry(carried[i])) {
           carried[i] = S;
         } else if (!smudge::SameCell(carried[i], S)) {
-          lerp(carried[i], S, replaced);
+          lerps.Add(&carried[i], S, replaced);
         }
       }
     }
@@ -141,11 +141,11 @@ void CSmudgeNew::DragLayDownBand(const SDragJob& job) {
   const float s =
       (OldHd.point.pressure + NewHd.point.pressure) / 2.0f * 80.0f / rawNibSize * 150.0f / 255.0f;
   const smudge::SKeptAlpha kept(target, canvas);
-  smudge::CCellLerp lerp;
   const float r = job.radius;
   CPaintCellMap& map = *target.paintCells;
   std::vector<float> weights(static_cast<size_t>(job.box.right - job.box.left));
   smudge::CBandDirt dirty(canvas, grainLock);
+  smudge::CLerpBatch lerps(&kept, target.mask != nullptr);
   for (int row = job.firstRow; row < job.endRow; ++row) {
     const int y = job.box.top + row;
     if (!SourceRowOf(y, job.box.left, unit, width, height).on) continue;
@@ -173,9 +173,7 @@ void CSmudgeNew::DragLayDownBand(const SDragJob& job) {
         CPaintCell* cell = cells + (x - spanStart);
         const CPaintCell& from = carried[x - job.box.left];
         if (!(w > 0.0f) || smudge::IsEmptyCarry(from) || smudge::SameCell(*cell, from)) continue;
-        const uint32_t a0 = cell->colour >> 24;
-        lerp(*cell, from, w);
-        kept.Apply(cell, a0);
+        lerps.Add(cell, from, w);
         dirty.Widen(x);
       }
     }
