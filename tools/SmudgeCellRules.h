@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 
 #include "paint/blend/PaintCellLerp.h"
@@ -124,6 +125,22 @@ inline SChord DiscChord(float centre, float radius, float dy, int left, int righ
   const int first = std::max(left, static_cast<int>(std::floor(centre - half)) - 1);
   const int end = std::min(right, static_cast<int>(std::ceil(centre + half)) + 2);
   return {first, std::max(first, end)};
+}
+
+// Marks a cell outside the nib's disc among ChordFalloffs' weights.
+inline constexpr float kOutsideDisc = std::numeric_limits<float>::quiet_NaN();
+
+// NibFalloff at every column of the chord, into weights[x - left], or
+// kOutsideDisc where the cell's squared distance (dx from (x - centre) /
+// radius, and dy) is not below 1. The row's look-ups are made first, so
+// that the work on its cells never waits on the table.
+inline void ChordFalloffs(float* weights, const SChord& chord, int left, float centre, float radius,
+                          float dy) {
+  for (int x = chord.first; x < chord.end; ++x) {
+    const float dx = (static_cast<float>(x) - centre) / radius;
+    const float d2 = dx * dx + dy * dy;
+    weights[x - left] = d2 < 1.0f ? NibFalloff(d2) : kOutsideDisc;
+  }
 }
 
 // The columns a band of rows changes, handed to the canvas's dirty spans

@@ -3,7 +3,6 @@
 // what it carries down under the nib, strongest at the centre.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "paint/blend/PaintColourMixer.h"
@@ -19,8 +18,6 @@ namespace {
 
 // The row one step behind y, and the column one step behind left: the
 // row takes part only where both lie on the canvas's side of it.
-constexpr float kOutsideDisc = std::numeric_limits<float>::quiet_NaN();
-
 struct SSourceRow {
   int y;
   int x;
@@ -153,24 +150,18 @@ void CSmudgeNew::DragLayDownBand(const SDragJob& job) {
     const CPaintCell* carried = tile.GetRow(job.tileBox.top + row) + job.tileBox.left;
     const smudge::SChord chord =
         smudge::DiscChord(job.centre.x, r, dy, job.box.left, job.box.right);
-    // The row's weights first, so that the mixing never waits on the
-    // falloff table; NaN marks a cell outside the disc.
-    for (int x = chord.first; x < chord.end; ++x) {
-      const float dx = (static_cast<float>(x) - job.centre.x) / r;
-      const float d2 = dx * dx + dy * dy;
-      weights[x - job.box.left] =
-          d2 < 1.0f ? std::min(1.0f, smudge::NibFalloff(d2) * s) : kOutsideDisc;
-    }
+    smudge::ChordFalloffs(weights.data(), chord, job.box.left, job.centre.x, r, dy);
     for (int x = chord.first; x < chord.end;) {
       // The tile is made at the first cell of the disc in it.
       const int spanStart = x, spanEnd = smudge::TileSpanEnd(x, chord.end);
       CPaintCell* cells = nullptr;
       for (; x < spanEnd; ++x) {
-        const float w = weights[x - job.box.left];
-        if (std::isnan(w)) continue;
+        const float falloff = weights[x - job.box.left];
+        if (std::isnan(falloff)) continue;
         if (!cells) cells = smudge::TileRowAt(map, spanStart, y, 1);
         if (!cells || !smudge::MayChange(target, x, y, grainLock)) continue;
         CPaintCell* cell = cells + (x - spanStart);
+        const float w = std::min(1.0f, falloff * s);
         const CPaintCell& from = carried[x - job.box.left];
         if (!(w > 0.0f) || smudge::IsEmptyCarry(from) || smudge::SameCell(*cell, from)) continue;
         lerps.Add(cell, from, w);
