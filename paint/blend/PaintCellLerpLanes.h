@@ -41,6 +41,18 @@ inline __m128i Rounded(__m128i p, __m128i q, __m128i w) {
   return Select(below, _mm_sub_epi32(p, t), _mm_add_epi32(p, t));
 }
 
+// The colours and the second words of four cells, each cell read whole.
+inline void Split(const CPaintCell* const cells[4], __m128i* colours, __m128i* seconds) {
+  static_assert(sizeof(CPaintCell) == 8);
+  const auto whole = [&](int i) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cells[i]));
+  };
+  const __m128 low = _mm_castsi128_ps(_mm_unpacklo_epi64(whole(0), whole(1)));
+  const __m128 high = _mm_castsi128_ps(_mm_unpacklo_epi64(whole(2), whole(3)));
+  *colours = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+  *seconds = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
 inline __m128i Byte(__m128i v, int shift) {
   return _mm_and_si128(_mm_srli_epi32(v, shift), _mm_set1_epi32(0xFF));
 }
@@ -52,18 +64,9 @@ inline __m128i Byte(__m128i v, int shift) {
 inline void PlainLerpFour(CPaintCell* const cells[4], const CPaintCell* const toward[4],
                           const float amounts[4]) {
   using namespace lanes;
-  const __m128i c =
-      _mm_setr_epi32(static_cast<int>(cells[0]->colour), static_cast<int>(cells[1]->colour),
-                     static_cast<int>(cells[2]->colour), static_cast<int>(cells[3]->colour));
-  const __m128i s =
-      _mm_setr_epi32(static_cast<int>(toward[0]->colour), static_cast<int>(toward[1]->colour),
-                     static_cast<int>(toward[2]->colour), static_cast<int>(toward[3]->colour));
-  const __m128i c2 = _mm_setr_epi32(
-      static_cast<int>(cells[0]->GetSecondWord()), static_cast<int>(cells[1]->GetSecondWord()),
-      static_cast<int>(cells[2]->GetSecondWord()), static_cast<int>(cells[3]->GetSecondWord()));
-  const __m128i s2 = _mm_setr_epi32(
-      static_cast<int>(toward[0]->GetSecondWord()), static_cast<int>(toward[1]->GetSecondWord()),
-      static_cast<int>(toward[2]->GetSecondWord()), static_cast<int>(toward[3]->GetSecondWord()));
+  __m128i c, c2, s, s2;
+  Split(cells, &c, &c2);
+  Split(toward, &s, &s2);
   const __m128 one = _mm_set1_ps(1.0f);
   // Four loads: the amounts were mostly just stored one by one, and one
   // wide load would wait for them to reach the cache.
