@@ -3,7 +3,9 @@
 // blurred paint is blended back with the nib's falloff, so the paint
 // softens where it lies instead of moving along the stroke.
 #include <algorithm>
+#include <cmath>
 #include <mutex>
+#include <vector>
 
 #include "framework/imaging/Blur.h"
 #include "framework/imaging/ImNav.h"
@@ -12,7 +14,6 @@
 #include "tools/SmudgeBlurChannels.h"
 #include "tools/SmudgeCellRules.h"
 #include "tools/SmudgeNew.h"
-#include "tools/base/CellCursor.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/TransitCells.h"
@@ -121,7 +122,7 @@ void CSmudgeNew::BlurCaptureBand(const SBlurJob& job) {
   }
   int notOpaque = 0, coverage = 0;
   SSeen depth, attribute, lastByte;
-  CCellCursor cells(*target.paintCells);
+  CPaintCellMap& map = *target.paintCells;
   const int w = job.box.right - job.box.left;
   for (int row = job.firstRow; row < job.endRow; ++row) {
     const int y = job.box.top + row;
@@ -129,25 +130,32 @@ void CSmudgeNew::BlurCaptureBand(const SBlurJob& job) {
     uint32_t* gb = greenBlue.GetRow(row);
     uint32_t* da = depthAttribute.GetRow(row);
     uint16_t* lb = last.GetRow(row);
-    for (int i = 0; i < w; ++i) {
-      const CPaintCell* cell = cells.Cell(job.box.left + i, y, 0);
-      if (!cell) {
+    for (int i = 0; i < w;) {
+      const int spanStart = i;
+      const int spanEnd = smudge::TileSpanEnd(job.box.left + i, job.box.right) - job.box.left;
+      const CPaintCell* cells = smudge::TileRowAt(map, job.box.left + i, y, 0);
+      if (!cells) {
         notOpaque = 1;
-        ar[i] = gb[i] = da[i] = 0;
-        lb[i] = 0;
+        for (; i < spanEnd; ++i) {
+          ar[i] = gb[i] = da[i] = 0;
+          lb[i] = 0;
+        }
         continue;
       }
-      const uint32_t c = cell->colour, a = c >> 24;
-      notOpaque |= a < 255;
-      coverage |= a > 0;
-      ar[i] = (a * 257u) << 16 | smudge::Premultiplied((c >> 16) & 0xFFu, a);
-      gb[i] =
-          smudge::Premultiplied((c >> 8) & 0xFFu, a) << 16 | smudge::Premultiplied(c & 0xFFu, a);
-      da[i] = uint32_t{cell->depth} << 16 | (cell->wetShine & 0xFEu) * 257u;
-      lb[i] = static_cast<uint16_t>(cell->metallic * 257u);
-      depth.Note(cell->depth);
-      attribute.Note(cell->wetShine);
-      lastByte.Note(cell->metallic);
+      for (; i < spanEnd; ++i) {
+        const CPaintCell* cell = cells + (i - spanStart);
+        const uint32_t c = cell->colour, a = c >> 24;
+        notOpaque |= a < 255;
+        coverage |= a > 0;
+        ar[i] = (a * 257u) << 16 | smudge::Premultiplied((c >> 16) & 0xFFu, a);
+        gb[i] =
+            smudge::Premultiplied((c >> 8) & 0xFFu, a) << 16 | smudge::Premultiplied(c & 0xFFu, a);
+        da[i] = uint32_t{cell->depth} << 16 | (cell->wetShine & 0xFEu) * 257u;
+        lb[i] = static_cast<uint16_t>(cell->metallic * 257u);
+        depth.Note(cell->depth);
+        attribute.Note(cell->wetShine);
+        lastByte.Note(cell->metallic);
+      }
     }
   }
   std::lock_guard<std::mutex> guard(grainLock);
@@ -171,8 +179,10 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
   const SBlurSummary& s = *job.summary;
   const smudge::SKeptAlpha kept(target, canvas);
   const float r = job.radius;
-  CCellCursor cells(*target.paintCells);
+  CPaintCellMap& map = *target.paintCells;
   smudge::CBandDirt dirty(canvas, grainLock);
+  smudge::CLerpBatch lerps(&kept, target.mask != nullptr);
+  std::vector<float> weights(static_cast<size_t>(job.box.right - job.box.left));
   for (int row = job.firstRow; row < job.endRow; ++row) {
     const int y = job.box.top + row;
     const float dy = (static_cast<float>(y) - job.centre.y) / r;
@@ -182,35 +192,45 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
     const uint16_t* lb = last.GetRow(row);
     const smudge::SChord chord =
         smudge::DiscChord(job.centre.x, r, dy, job.box.left, job.box.right);
-    for (int i = chord.first - job.box.left; i < chord.end - job.box.left; ++i) {
-      const int x = job.box.left + i;
-      const float dx = (static_cast<float>(x) - job.centre.x) / r;
-      const float d2 = dx * dx + dy * dy;
-      if (!(d2 < 1.0f)) continue;
-      const uint32_t v = ar[i] >> 16;
-      // Where nothing is to be laid an empty cell needs no tile.
-      CPaintCell* cell = cells.Cell(x, y, v > 0 ? 1 : 0);
-      if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
-      const uint32_t a0 = cell->colour >> 24;
-      dirty.Widen(x);
-      if (v == 0 && a0 == 0) continue;
-      CPaintCell blurred{};
-      if (v > 0) {
-        const uint32_t red = ar[i] & 0xFFFFu, green = gb[i] >> 16, blue = gb[i] & 0xFFFFu;
-        const uint32_t rgb = s.notOpaque ? smudge::Unpremultiplied(red, v) << 16 |
-                                               smudge::Unpremultiplied(green, v) << 8 |
-                                               smudge::Unpremultiplied(blue, v)
-                                         : (red >> 8) << 16 | (green >> 8) << 8 | (blue >> 8);
-        blurred.colour = (v >> 8) << 24 | rgb;
-        blurred.depth = static_cast<uint16_t>(s.depthVaries ? da[i] >> 16 : s.depth);
-        blurred.wetShine = static_cast<uint8_t>(s.attributeVaries ? ((da[i] & 0xFFFFu) >> 8) & 0xFEu
-                                                                  : s.attribute);
-        blurred.metallic = static_cast<uint8_t>(s.lastVaries ? lb[i] >> 8 : s.last);
+    smudge::ChordFalloffs(weights.data(), chord, job.box.left, job.centre.x, r, dy);
+    for (int x = chord.first; x < chord.end;) {
+      // The row's cells in one tile, looked up once, and made only for a
+      // cell where something is to be laid.
+      const int spanStart = x, spanEnd = smudge::TileSpanEnd(x, chord.end);
+      CPaintCell* cells = nullptr;
+      bool looked = false;
+      for (; x < spanEnd; ++x) {
+        const int i = x - job.box.left;
+        const float falloff = weights[i];
+        if (std::isnan(falloff)) continue;
+        const uint32_t v = ar[i] >> 16;
+        if (!looked || (!cells && v > 0)) {
+          cells = smudge::TileRowAt(map, spanStart, y, v > 0 ? 1 : 0);
+          looked = true;
+        }
+        if (!cells || !smudge::MayChange(target, x, y, grainLock)) continue;
+        CPaintCell* cell = cells + (x - spanStart);
+        const uint32_t a0 = cell->colour >> 24;
+        dirty.Widen(x);
+        if (v == 0 && a0 == 0) continue;
+        CPaintCell blurred{};
+        if (v > 0) {
+          const uint32_t red = ar[i] & 0xFFFFu, green = gb[i] >> 16, blue = gb[i] & 0xFFFFu;
+          uint32_t rgb = (red >> 8) << 16 | (green >> 8) << 8 | (blue >> 8);
+          if (s.notOpaque) {
+            const smudge::CUnpremultiplier over(v);
+            rgb = over(red) << 16 | over(green) << 8 | over(blue);
+          }
+          blurred.colour = (v >> 8) << 24 | rgb;
+          blurred.depth = static_cast<uint16_t>(s.depthVaries ? da[i] >> 16 : s.depth);
+          blurred.wetShine = static_cast<uint8_t>(
+              s.attributeVaries ? ((da[i] & 0xFFFFu) >> 8) & 0xFEu : s.attribute);
+          blurred.metallic = static_cast<uint8_t>(s.lastVaries ? lb[i] >> 8 : s.last);
+        }
+        // Mixing a cell toward its own paint leaves it as it is.
+        if (smudge::SameCell(*cell, blurred)) continue;
+        lerps.Add(cell, blurred, falloff);
       }
-      // Mixing a cell toward its own paint leaves it as it is.
-      if (smudge::SameCell(*cell, blurred)) continue;
-      g_paintColourMixer.LerpCells(*cell, blurred, smudge::NibFalloff(d2));
-      kept.Apply(cell, a0);
     }
     dirty.EndRow(y);
   }

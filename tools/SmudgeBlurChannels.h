@@ -17,4 +17,25 @@ inline uint32_t Unpremultiplied(uint32_t channel, uint32_t alpha16) {
   return std::min<uint32_t>(255u, (channel << 8) / alpha16);
 }
 
+// Unpremultiplied for the three colour channels of one position: the
+// reciprocal of the alpha is taken once and each quotient set to the exact
+// floor, so every result equals Unpremultiplied's.
+class CUnpremultiplier {
+ public:
+  explicit CUnpremultiplier(uint32_t alpha16)
+      : m_alpha(alpha16), m_inverse(1.0 / static_cast<double>(alpha16)) {}
+  uint32_t operator()(uint32_t channel) const {
+    const uint64_t n = uint64_t{channel} << 8;
+    // n is below 2^25: the product lies within far less than one of the
+    // quotient, so it is at most one below the floor.
+    auto q = static_cast<uint64_t>(static_cast<double>(n) * m_inverse);
+    if ((q + 1) * m_alpha <= n) ++q;
+    return static_cast<uint32_t>(std::min<uint64_t>(255u, q));
+  }
+
+ private:
+  uint64_t m_alpha;
+  double m_inverse;
+};
+
 }  // namespace smudge

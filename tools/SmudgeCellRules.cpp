@@ -9,10 +9,14 @@
 namespace smudge {
 
 bool ProtectsPickUp(const SStrokeTarget& target, int x, int y) {
+  return CPickUpMaskRow(target, y).Protects(x);
+}
+
+CPickUpMaskRow::CPickUpMaskRow(const SStrokeTarget& target, int y) {
   const CImNav16* mask = target.mask;
-  if (!mask || !mask->IsValid() || x >= mask->GetWidth() || y >= mask->GetHeight()) return false;
-  const uint16_t m = mask->GetRow(y)[x];
-  return m >= 0xFF00u || (m & 0xFFu) == 0xFFu;
+  if (!mask || !mask->IsValid() || y >= mask->GetHeight()) return;
+  m_row = mask->GetRow(y);
+  m_width = mask->GetWidth();
 }
 
 bool MaskAllows(const SStrokeTarget& target, int x, int y, std::mutex& lock) {

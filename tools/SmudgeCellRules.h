@@ -2,9 +2,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 
+#include "paint/blend/PaintCellLerp.h"
+#include "paint/blend/PaintColourMixer.h"
 #include "paint/cells/PaintCell.h"
+#include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellTile.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/StrokeTarget.h"
@@ -39,12 +44,71 @@ inline float NibFalloff(float d2) {
 // The mask keeps the cell out of a pick-up: either of its bytes full.
 bool ProtectsPickUp(const SStrokeTarget& target, int x, int y);
 
+// ProtectsPickUp along one row, the mask's row looked up once.
+class CPickUpMaskRow {
+ public:
+  CPickUpMaskRow(const SStrokeTarget& target, int y);
+  bool Protects(int x) const {
+    if (!m_row || x >= m_width) return false;
+    const uint16_t m = m_row[x];
+    return m >= 0xFF00u || (m & 0xFFu) == 0xFFu;
+  }
+
+ private:
+  const uint16_t* m_row = nullptr;
+  int m_width = 0;
+};
+
 // The cell may change: false where the mask protects it wholly. A partly
 // protected cell's tile goes into the backup map first, once, under lock.
 bool MaskAllows(const SStrokeTarget& target, int x, int y, std::mutex& lock);
 inline bool MayChange(const SStrokeTarget& target, int x, int y, std::mutex& lock) {
   return !target.mask || MaskAllows(target, x, y, lock);
 }
+
+// The cell (x, y) of the map and the cells after it in its tile's row, as
+// CCellCursor finds them: null where the tile is missing and create is 0,
+// or where it cannot be made.
+inline CPaintCell* TileRowAt(CPaintCellMap& map, int x, int y, int create) {
+  CPaintCellMap::CPaintCellTile* tile = map.GetTile(map.GetTileIndex(x, y), create ? 0 : 1);
+  CPaintCell* cells = tile ? tile->GetCells() : nullptr;
+  if (!cells) return nullptr;
+  return cells + (((y & (CPaintCellMap::kTileSize - 1)) << CPaintCellMap::kTileShift) |
+                  (x & (CPaintCellMap::kTileSize - 1)));
+}
+
+// The columns from x to the end of x's tile, within end.
+inline int TileSpanEnd(int x, int end) {
+  return std::min(end, (x | (CPaintCellMap::kTileSize - 1)) + 1);
+}
+
+// The mixer's LerpCells and LerpCellsByDepth, made inline under plain
+// blending; the shares of the last alphas and amount are kept.
+class CCellLerp {
+ public:
+  CCellLerp() : m_real(g_paintColourMixer.GetRealBlending() != 0) {}
+  bool IsReal() const { return m_real; }
+  void operator()(CPaintCell& cell, const CPaintCell& toward, float amount) {
+    if (m_real) {
+      g_paintColourMixer.LerpCells(cell, toward, amount);
+    } else {
+      paint_cell_lerp::LerpCellsWith(cell, toward, amount, m_shares, paint_cell_lerp::PlainRgb);
+    }
+  }
+  // LerpCellsByDepth likewise.
+  void ByDepth(CPaintCell& cell, const CPaintCell& toward, float amount) const {
+    if (m_real) {
+      g_paintColourMixer.LerpCellsByDepth(cell, toward, amount);
+    } else {
+      paint_cell_lerp::LerpCellsByDepthWith(cell, toward, amount,
+                                            paint_cell_lerp::PlainMixPaintColour);
+    }
+  }
+
+ private:
+  bool m_real;
+  paint_cell_lerp::CSharesMemo m_shares;
+};
 
 // The columns [first, end) of a row that may hold cells of a disc about
 // column centre with the radius, dy being the row's distance from the
@@ -61,6 +125,22 @@ inline SChord DiscChord(float centre, float radius, float dy, int left, int righ
   const int first = std::max(left, static_cast<int>(std::floor(centre - half)) - 1);
   const int end = std::min(right, static_cast<int>(std::ceil(centre + half)) + 2);
   return {first, std::max(first, end)};
+}
+
+// Marks a cell outside the nib's disc among ChordFalloffs' weights.
+inline constexpr float kOutsideDisc = std::numeric_limits<float>::quiet_NaN();
+
+// NibFalloff at every column of the chord, into weights[x - left], or
+// kOutsideDisc where the cell's squared distance (dx from (x - centre) /
+// radius, and dy) is not below 1. The row's look-ups are made first, so
+// that the work on its cells never waits on the table.
+inline void ChordFalloffs(float* weights, const SChord& chord, int left, float centre, float radius,
+                          float dy) {
+  for (int x = chord.first; x < chord.end; ++x) {
+    const float dx = (static_cast<float>(x) - centre) / radius;
+    const float d2 = dx * dx + dy * dy;
+    weights[x - left] = d2 < 1.0f ? NibFalloff(d2) : kOutsideDisc;
+  }
 }
 
 // The columns a band of rows changes, handed to the canvas's dirty spans
@@ -101,6 +181,40 @@ struct SKeptAlpha {
   void Apply(CPaintCell* cell, uint32_t a0) const;
   bool on;
   uint32_t paper;
+};
+
+// Cells to move toward others by LerpCells, gathered along a row and moved
+// four at a time in lanes under plain blending, then given the kept
+// transparency with the alpha each had. Immediate where a mask may copy a
+// tile for its backup at any cell: the copy must hold every change before
+// it.
+class CLerpBatch {
+ public:
+  // kept may be null: no transparency to keep.
+  CLerpBatch(const SKeptAlpha* kept, bool immediate) : m_kept(kept), m_immediate(immediate) {}
+  ~CLerpBatch() { Flush(); }
+  CLerpBatch(const CLerpBatch&) = delete;
+  CLerpBatch& operator=(const CLerpBatch&) = delete;
+
+  void Add(CPaintCell* cell, const CPaintCell& toward, float amount) {
+    m_cells[m_count] = cell;
+    m_toward[m_count] = toward;
+    m_amounts[m_count] = amount;
+    m_alphas[m_count] = cell->colour >> 24;
+    if (++m_count == kSize || m_immediate) Flush();
+  }
+  void Flush();
+
+ private:
+  static constexpr int kSize = 64;
+  const SKeptAlpha* m_kept;
+  bool m_immediate;
+  CCellLerp m_lerp;
+  int m_count = 0;
+  CPaintCell* m_cells[kSize];
+  CPaintCell m_toward[kSize];
+  float m_amounts[kSize];
+  uint32_t m_alphas[kSize];
 };
 
 // A setting as a pass uses it: a value that is not finite counts as 0, and

@@ -3,13 +3,13 @@
 // what it carries down under the nib, strongest at the centre.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/cells/PaintCellTileNav.h"
 #include "tools/SmudgeBands.h"
 #include "tools/SmudgeCellRules.h"
 #include "tools/SmudgeNew.h"
-#include "tools/base/CellCursor.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/TransitCells.h"
@@ -97,23 +97,30 @@ void CSmudgeNew::DragPickUpBand(const SDragJob& job) {
                       (currentPosition.y - previousPosition.y) / segmentLength};
   const int width = canvas->GetWidth(), height = canvas->GetHeight();
   const float replaced = 1.0f - smudge::PassSetting(carry);
-  CCellCursor cells(*target.paintCells);
+  smudge::CLerpBatch lerps(nullptr, false);
+  CPaintCellMap& map = *target.paintCells;
+  const int w = job.box.right - job.box.left;
   for (int row = job.firstRow; row < job.endRow; ++row) {
     const int y = job.box.top + row;
     const SSourceRow source = SourceRowOf(y, job.box.left, unit, width, height);
     if (!source.on) continue;
     CPaintCell* carried = tile.GetRow(job.tileBox.top + row) + job.tileBox.left;
-    for (int i = 0; i < job.box.right - job.box.left; ++i) {
-      const int sx = source.x + i;
-      if (sx < 0 || sx >= width) continue;
-      if (smudge::ProtectsPickUp(target, job.box.left + i, y)) continue;
-      const CPaintCell* behind = cells.Cell(sx, source.y, 0);
-      const CPaintCell S = behind ? *behind : CPaintCell{};
-      // Mixing a cell toward its own paint leaves it as it is.
-      if (smudge::IsEmptyCarry(carried[i])) {
-        carried[i] = S;
-      } else if (!smudge::SameCell(carried[i], S)) {
-        g_paintColourMixer.LerpCells(carried[i], S, replaced);
+    const smudge::CPickUpMaskRow mask(target, y);
+    // The columns whose cell behind lies on the canvas, a tile at a time.
+    const int end = std::min(w, width - source.x);
+    for (int i = std::max(0, -source.x); i < end;) {
+      const int spanEnd = smudge::TileSpanEnd(source.x + i, source.x + end) - source.x;
+      const int spanStart = i;
+      const CPaintCell* behind = smudge::TileRowAt(map, source.x + i, source.y, 0);
+      for (; i < spanEnd; ++i) {
+        if (mask.Protects(job.box.left + i)) continue;
+        const CPaintCell S = behind ? behind[i - spanStart] : CPaintCell{};
+        // Mixing a cell toward its own paint leaves it as it is.
+        if (smudge::IsEmptyCarry(carried[i])) {
+          carried[i] = S;
+        } else if (!smudge::SameCell(carried[i], S)) {
+          lerps.Add(&carried[i], S, replaced);
+        }
       }
     }
   }
@@ -132,26 +139,34 @@ void CSmudgeNew::DragLayDownBand(const SDragJob& job) {
       (OldHd.point.pressure + NewHd.point.pressure) / 2.0f * 80.0f / rawNibSize * 150.0f / 255.0f;
   const smudge::SKeptAlpha kept(target, canvas);
   const float r = job.radius;
-  CCellCursor cells(*target.paintCells);
+  CPaintCellMap& map = *target.paintCells;
+  std::vector<float> weights(static_cast<size_t>(job.box.right - job.box.left));
   smudge::CBandDirt dirty(canvas, grainLock);
+  smudge::CLerpBatch lerps(&kept, target.mask != nullptr);
   for (int row = job.firstRow; row < job.endRow; ++row) {
     const int y = job.box.top + row;
     if (!SourceRowOf(y, job.box.left, unit, width, height).on) continue;
     const float dy = (static_cast<float>(y) - job.centre.y) / r;
     const CPaintCell* carried = tile.GetRow(job.tileBox.top + row) + job.tileBox.left;
-    for (int x = job.box.left; x < job.box.right; ++x) {
-      const float dx = (static_cast<float>(x) - job.centre.x) / r;
-      const float d2 = dx * dx + dy * dy;
-      if (!(d2 < 1.0f)) continue;
-      CPaintCell* cell = cells.Cell(x, y, 1);
-      if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
-      const float w = std::min(1.0f, smudge::NibFalloff(d2) * s);
-      const CPaintCell& from = carried[x - job.box.left];
-      if (!(w > 0.0f) || smudge::IsEmptyCarry(from) || smudge::SameCell(*cell, from)) continue;
-      const uint32_t a0 = cell->colour >> 24;
-      g_paintColourMixer.LerpCells(*cell, from, w);
-      kept.Apply(cell, a0);
-      dirty.Widen(x);
+    const smudge::SChord chord =
+        smudge::DiscChord(job.centre.x, r, dy, job.box.left, job.box.right);
+    smudge::ChordFalloffs(weights.data(), chord, job.box.left, job.centre.x, r, dy);
+    for (int x = chord.first; x < chord.end;) {
+      // The tile is made at the first cell of the disc in it.
+      const int spanStart = x, spanEnd = smudge::TileSpanEnd(x, chord.end);
+      CPaintCell* cells = nullptr;
+      for (; x < spanEnd; ++x) {
+        const float falloff = weights[x - job.box.left];
+        if (std::isnan(falloff)) continue;
+        if (!cells) cells = smudge::TileRowAt(map, spanStart, y, 1);
+        if (!cells || !smudge::MayChange(target, x, y, grainLock)) continue;
+        CPaintCell* cell = cells + (x - spanStart);
+        const float w = std::min(1.0f, falloff * s);
+        const CPaintCell& from = carried[x - job.box.left];
+        if (!(w > 0.0f) || smudge::IsEmptyCarry(from) || smudge::SameCell(*cell, from)) continue;
+        lerps.Add(cell, from, w);
+        dirty.Widen(x);
+      }
     }
     dirty.EndRow(y);
   }

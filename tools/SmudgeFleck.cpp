@@ -17,8 +17,6 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTwoPi = 2.0f * kPi;
-// The stamp's centre and half width in its own positions.
-constexpr float kStampMiddle = (kFleckStampSide - 1) / 2.0f;
 
 tCRect BoxAround(tCPointF c, float half) {
   return {RoundCellValue(c.x - half), RoundCellValue(c.y - half), RoundCellValue(c.x + half),
@@ -99,33 +97,6 @@ SChord FleckChord(const SScatterSizes& sizes, const SFleck& fleck, int y) {
   const float dy = (static_cast<float>(y) - fleck.to.y) / sizes.fleck;
   const SChord cells = DiscChord(fleck.to.x, sizes.fleck, dy, to.left, to.right);
   return {cells.first - to.left, cells.end - to.left};
-}
-
-bool InFleck(const SScatterSizes& sizes, const SFleck& fleck, int x, int y) {
-  const float u = (static_cast<float>(x) - fleck.to.x) / sizes.fleck;
-  const float w = (static_cast<float>(y) - fleck.to.y) / sizes.fleck;
-  if (!(u * u + w * w < 1.0f)) return false;
-  const float nx = (static_cast<float>(x) - sizes.at.x) / sizes.radius;
-  const float ny = (static_cast<float>(y) - sizes.at.y) / sizes.radius;
-  return nx * nx + ny * ny < 1.0f;
-}
-
-float FleckAmount(const SScatterSizes& sizes, const SFleck& fleck, const CImNav16& stamp, int x,
-                  int y) {
-  const float u = (static_cast<float>(x) - fleck.to.x) / sizes.fleck;
-  const float w = (static_cast<float>(y) - fleck.to.y) / sizes.fleck;
-  if (!(u * u + w * w < 1.0f)) return 0.0f;
-  const float nx = (static_cast<float>(x) - sizes.at.x) / sizes.radius;
-  const float ny = (static_cast<float>(y) - sizes.at.y) / sizes.radius;
-  const float d2 = nx * nx + ny * ny;
-  if (!(d2 < 1.0f)) return 0.0f;
-  const float sx = kStampMiddle + kStampMiddle * (u * fleck.cosine - w * fleck.sine);
-  const float sy = kStampMiddle + kStampMiddle * (w * fleck.cosine + u * fleck.sine);
-  const int k = stamp.SampleBilinear(RoundCellValue(sx * 65536.0f), RoundCellValue(sy * 65536.0f));
-  if (k == 0) return 0.0f;
-  // Within the nib's edge band the weight fades toward the rim.
-  const float o = d2 <= 1.0f - sizes.edge ? 0.0f : (d2 - (1.0f - sizes.edge)) / sizes.edge;
-  return std::min(1.0f, NibFalloff(o) * static_cast<float>(k) * sizes.strength);
 }
 
 int FleckStampValue(int i, int j, float v, float h) {

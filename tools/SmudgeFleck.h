@@ -1,14 +1,18 @@
 #pragma once
-#include "framework/base/Geometry.h"
-#include "tools/SmudgeCellRules.h"
+#include <algorithm>
 
-class CImNav16;
+#include "framework/base/Geometry.h"
+#include "framework/imaging/ImNav.h"
+#include "tools/SmudgeCellRules.h"
+#include "tools/base/CellRounding.h"
 
 // The geometry of the scatter pass: the sizes of a segment, where one fleck
 // lifts its paint and where it lays it, and the weight it lays at a cell.
 namespace smudge {
 
 inline constexpr int kFleckStampSide = 50;
+// The stamp's centre and half width in its own positions.
+inline constexpr float kFleckStampMiddle = (kFleckStampSide - 1) / 2.0f;
 // A fleck box this wide or wider is moved in row bands, one fleck at a
 // time, instead of whole inside a job beside other flecks.
 inline constexpr int kLargeFleckSide = 40;
@@ -54,19 +58,42 @@ struct SFleck {
 // canvas, or when the boxes clipped alike to the canvas are empty.
 SFleck PlaceFleck(const SScatterSizes& sizes, const SFleckDraws& draws, int width, int height);
 
-// The share of the fleck's paint laid at destination cell (x, y), 0 where
-// it lays none: outside the fleck's disc or the nib's, or where the turned
-// stamp holds nothing.
-float FleckAmount(const SScatterSizes& sizes, const SFleck& fleck, const CImNav16& stamp, int x,
-                  int y);
-
 // The box positions [first, end) of destination row y that may lie in the
 // fleck's disc; the walk still tests each of them.
 SChord FleckChord(const SScatterSizes& sizes, const SFleck& fleck, int y);
 
 // Whether destination cell (x, y) lies in both the fleck's disc and the
-// nib's: only there does a fleck lift paint.
-bool InFleck(const SScatterSizes& sizes, const SFleck& fleck, int x, int y);
+// nib's: only there does a fleck lift paint. Inline, as FleckAmount: both
+// are asked for every cell a fleck covers.
+inline bool InFleck(const SScatterSizes& sizes, const SFleck& fleck, int x, int y) {
+  const float u = (static_cast<float>(x) - fleck.to.x) / sizes.fleck;
+  const float w = (static_cast<float>(y) - fleck.to.y) / sizes.fleck;
+  if (!(u * u + w * w < 1.0f)) return false;
+  const float nx = (static_cast<float>(x) - sizes.at.x) / sizes.radius;
+  const float ny = (static_cast<float>(y) - sizes.at.y) / sizes.radius;
+  return nx * nx + ny * ny < 1.0f;
+}
+
+// The share of the fleck's paint laid at destination cell (x, y), 0 where
+// it lays none: outside the fleck's disc or the nib's, or where the turned
+// stamp holds nothing.
+inline float FleckAmount(const SScatterSizes& sizes, const SFleck& fleck, const CImNav16& stamp,
+                         int x, int y) {
+  const float u = (static_cast<float>(x) - fleck.to.x) / sizes.fleck;
+  const float w = (static_cast<float>(y) - fleck.to.y) / sizes.fleck;
+  if (!(u * u + w * w < 1.0f)) return 0.0f;
+  const float nx = (static_cast<float>(x) - sizes.at.x) / sizes.radius;
+  const float ny = (static_cast<float>(y) - sizes.at.y) / sizes.radius;
+  const float d2 = nx * nx + ny * ny;
+  if (!(d2 < 1.0f)) return 0.0f;
+  const float sx = kFleckStampMiddle + kFleckStampMiddle * (u * fleck.cosine - w * fleck.sine);
+  const float sy = kFleckStampMiddle + kFleckStampMiddle * (w * fleck.cosine + u * fleck.sine);
+  const int k = stamp.SampleBilinear(RoundCellValue(sx * 65536.0f), RoundCellValue(sy * 65536.0f));
+  if (k == 0) return 0.0f;
+  // Within the nib's edge band the weight fades toward the rim.
+  const float o = d2 <= 1.0f - sizes.edge ? 0.0f : (d2 - (1.0f - sizes.edge)) / sizes.edge;
+  return std::min(1.0f, NibFalloff(o) * static_cast<float>(k) * sizes.strength);
+}
 
 // The stamp's weight at column i, row j of its 50 x 50 for the fleck count
 // and shape v and the softness h: a circle at v 0, a triangle at 0.5, a

@@ -132,11 +132,12 @@ void CSmudgeNew::FleckPickUpBand(const SFleckBand& band) {
     const int y = fleck.destination.top + row, sy = fleck.source.top + row;
     CPaintCell* lifted = tile.GetRow(row);
     const smudge::SChord chord = smudge::FleckChord(scatter, fleck, y);
+    const smudge::CPickUpMaskRow sourceMask(target, sy);
     for (int i = chord.first; i < chord.end; ++i) {
       if (!smudge::InFleck(scatter, fleck, fleck.destination.left + i, y)) continue;
       const int sx = fleck.source.left + i;
       // A protected source lifts nothing: its destination stays as it is.
-      if (smudge::ProtectsPickUp(target, sx, sy)) {
+      if (sourceMask.Protects(sx)) {
         lifted[i] = smudge::kEmptyCarry;
         continue;
       }
@@ -154,6 +155,7 @@ void CSmudgeNew::FleckLayDownBand(const SFleckBand& band) {
   CPaintCellMap::CPaintCellTileNav tile(band.tile);
   if (!stamp.IsValid() || !tile.IsValid()) return;
   const smudge::SKeptAlpha kept(target, canvas);
+  const smudge::CCellLerp lerp;
   CCellCursor cells(*target.paintCells);
   smudge::CBandDirt dirty(canvas, grainLock);
   for (int row = band.firstRow; row < band.endRow; ++row) {
@@ -168,7 +170,7 @@ void CSmudgeNew::FleckLayDownBand(const SFleckBand& band) {
       if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
       if (smudge::SameCell(*cell, lifted[i])) continue;
       const uint32_t a0 = cell->colour >> 24;
-      g_paintColourMixer.LerpCellsByDepth(*cell, lifted[i], amount);
+      lerp.ByDepth(*cell, lifted[i], amount);
       kept.Apply(cell, a0);
       dirty.Widen(x);
     }

@@ -75,6 +75,7 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
   // before the fleck writes over it.
   const bool upward = fleck.to.y > fleck.from.y;
   const smudge::SKeptAlpha kept(target, canvas);
+  const smudge::CCellLerp lerp;
   CCellCursor sources(*target.paintCells);
   CCellCursor cells(*target.paintCells);
   CDirtyRows dirty;
@@ -82,17 +83,18 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
     const int j = upward ? h - 1 - n : n;
     const int y = to.top + j, sy = from.top + j;
     const smudge::SChord chord = smudge::FleckChord(scatter, fleck, y);
+    const smudge::CPickUpMaskRow sourceMask(target, sy);
     for (int i = chord.first; i < chord.end; ++i) {
       const int x = to.left + i, sx = from.left + i;
       const float amount = smudge::FleckAmount(scatter, fleck, stamp, x, y);
-      if (!(amount > 0.0f) || smudge::ProtectsPickUp(target, sx, sy)) continue;
+      if (!(amount > 0.0f) || sourceMask.Protects(sx)) continue;
       CPaintCell* cell = cells.Cell(x, y, 1);
       if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
       const CPaintCell* source = sources.Cell(sx, sy, 0);
       const CPaintCell paint = source ? *source : CPaintCell{};
       if (smudge::SameCell(*cell, paint)) continue;
       const uint32_t a0 = cell->colour >> 24;
-      g_paintColourMixer.LerpCellsByDepth(*cell, paint, amount);
+      lerp.ByDepth(*cell, paint, amount);
       kept.Apply(cell, a0);
       dirty.Widen(x);
     }

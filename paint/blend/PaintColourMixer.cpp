@@ -7,6 +7,7 @@
 #include "framework/imaging/ColourSpace.h"
 #include "framework/imaging/FixedPoint.h"
 #include "paint/blend/ArgbOver.h"
+#include "paint/blend/PaintCellLerp.h"
 #include "paint/blend/PaintLerp.h"
 #include "paint/blend/PaintLinearMix.h"
 #include "paint/blend/YCbCr.h"
@@ -31,12 +32,12 @@ SHsl HslOf(const SVec3& rgb) {
 
 SHsl HslOf(PixelARGB colour) { return HslOf(UnitRgb(colour)); }
 
-// A level of 0..255 as a channel. Levels outside the range are limited, never
-// wrapped: reference colours lighter than the defaults drive a mixture's
-// lightness above 1, and 256 kept to 8 bits would turn light paint black.
-uint32_t ChannelFromLevel(float level) {
-  return static_cast<uint32_t>(std::clamp(RoundHalfEvenToInt(level), 0, 255));
-}
+using paint_cell_lerp::ChannelFromLevel;
+using paint_cell_lerp::ClampAmount;
+using paint_cell_lerp::StepChannels;
+using paint_cell_lerp::StepSecondWord;
+using paint_cell_lerp::Weight256;
+using paint_cell_lerp::WithAlpha;
 
 PixelARGB RgbFromLevels(const SVec3& levels) {
   return ChannelFromLevel(levels.x) << 16 | ChannelFromLevel(levels.y) << 8 |
@@ -54,25 +55,6 @@ SVec3 Levels(PixelARGB colour) {
           static_cast<float>(ChannelAt(colour, 0))};
 }
 
-PixelARGB WithAlpha(PixelARGB colour, uint32_t alpha) { return alpha << 24 | RgbOf(colour); }
-
-// p's red, green and blue, and its alpha too when asked, moved toward q's
-// by w (0..256), the steps truncated.
-PixelARGB StepChannels(PixelARGB p, PixelARGB q, uint32_t w, bool withAlpha) {
-  const int end = withAlpha ? 32 : 24;
-  PixelARGB result = withAlpha ? 0 : p & 0xFF000000u;
-  for (int shift = 0; shift < end; shift += 8) {
-    result |= LerpTruncated(ChannelAt(p, shift), ChannelAt(q, shift), w) << shift;
-  }
-  return result;
-}
-
-// NaN counts as 0.
-float ClampAmount(float amount) { return amount > 0.0f ? (amount < 1.0f ? amount : 1.0f) : 0.0f; }
-
-uint32_t Weight256(float amount) {
-  return static_cast<uint32_t>(RoundHalfEvenToInt(256.0f * amount));
-}
 uint32_t Weight512(float amount) {
   return static_cast<uint32_t>(RoundHalfEvenToInt(512.0f * amount));
 }
@@ -223,23 +205,14 @@ PixelARGB CPaintColourMixer::MixByHue(PixelARGB a, PixelARGB b) const {
 }
 
 PixelARGB CPaintColourMixer::MixPaintColour(PixelARGB from, PixelARGB to, float amount) const {
-  const float x = ClampAmount(amount);
-  const uint32_t fromAlpha = AlphaOf(from);
-  const uint32_t toAlpha = AlphaOf(to);
-  if (fromAlpha == 0) {
-    return toAlpha == 0 ? 0 : WithAlpha(to, ChannelFromLevel(static_cast<float>(toAlpha) * x));
-  }
-  if (toAlpha == 0)
-    return WithAlpha(from, ChannelFromLevel(static_cast<float>(fromAlpha) * (1.0f - x)));
-  if (!m_realBlending) {
-    const uint32_t w = Weight256(x);
-    if (RgbOf(from) == RgbOf(to)) return WithAlpha(from, Lerp8(fromAlpha, toAlpha, w));
-    return StepChannels(from, to, w, true);
-  }
-  const PixelARGB mixed = Mix(from | 0xFF000000u, WithAlpha(to, ChannelFromLevel(255.0f * x)));
-  const float alpha = static_cast<float>(fromAlpha) +
-                      (static_cast<float>(toAlpha) - static_cast<float>(fromAlpha)) * x;
-  return WithAlpha(mixed, ChannelFromLevel(alpha));
+  return paint_cell_lerp::MixPaintColourWith(
+      from, to, amount, [this](PixelARGB f, PixelARGB t, float x) {
+        if (!m_realBlending) return paint_cell_lerp::PlainPaintColour(f, t, x);
+        const PixelARGB mixed = Mix(f | 0xFF000000u, WithAlpha(t, ChannelFromLevel(255.0f * x)));
+        const float alpha = static_cast<float>(AlphaOf(f)) +
+                            (static_cast<float>(AlphaOf(t)) - static_cast<float>(AlphaOf(f))) * x;
+        return WithAlpha(mixed, ChannelFromLevel(alpha));
+      });
 }
 
 PixelARGB CPaintColourMixer::MixToward(PixelARGB under, PixelARGB over, PixelARGB target,
@@ -262,70 +235,21 @@ PixelARGB CPaintColourMixer::MixToward(PixelARGB under, PixelARGB over, PixelARG
   return WithAlpha(StepChannels(laid, target, Weight256(x), false), AlphaOf(laid));
 }
 
-namespace {
-
-// Depth, shine (the wet flag kept) and metallic moved toward the other
-// cell's by w (0..256), the steps rounded.
-void StepSecondWord(CPaintCell& cell, const CPaintCell& toward, uint32_t w) {
-  cell.depth = static_cast<uint16_t>(Lerp8(cell.depth, toward.depth, w));
-  cell.SetShine(Lerp8(cell.GetShine(), toward.GetShine(), w));
-  cell.metallic = static_cast<uint8_t>(Lerp8(cell.metallic, toward.metallic, w));
-}
-
-}  // namespace
-
 void CPaintColourMixer::LerpCells(CPaintCell& cell, const CPaintCell& toward, float amount) const {
-  const float x = ClampAmount(amount);
-  if (x == 0.0f) return;
-  if (x == 1.0f) {
-    cell = toward;
-    return;
-  }
-  const PixelARGB c = cell.colour;
-  const PixelARGB s = toward.colour;
-  if (AlphaOf(c) == 0) {
-    cell.colour =
-        AlphaOf(s) == 0 ? 0 : WithAlpha(s, ChannelFromLevel(static_cast<float>(AlphaOf(s)) * x));
-  } else if (AlphaOf(s) == 0) {
-    cell.colour = WithAlpha(c, ChannelFromLevel(static_cast<float>(AlphaOf(c)) * (1.0f - x)));
-  } else {
-    const float ac = static_cast<float>(AlphaOf(c)) / 255.0f;
-    const float as = static_cast<float>(AlphaOf(s)) / 255.0f;
-    const float alpha = ac + (as - ac) * x;
-    // The share of the other cell's colour, as * x / alpha.
-    const float k = (ac + (2.0f * as - ac) * x) / alpha - 1.0f;
-    PixelARGB rgb;
-    if (m_realBlending) {
-      rgb = Mix(c | 0xFF000000u, WithAlpha(s, ChannelFromLevel(255.0f * k)));
-    } else {
-      rgb = RgbOf(c) == RgbOf(s) ? c : StepChannels(c, s, Weight256(k), false);
-    }
-    cell.colour = WithAlpha(rgb, ChannelFromLevel(255.0f * alpha));
-  }
-  StepSecondWord(cell, toward, Weight256(x));
+  paint_cell_lerp::LerpCellsWith(
+      cell, toward, amount, paint_cell_lerp::SharesOf,
+      [this](PixelARGB c, PixelARGB s, const paint_cell_lerp::SShares& shares) {
+        return m_realBlending
+                   ? Mix(c | 0xFF000000u, WithAlpha(s, ChannelFromLevel(255.0f * shares.k)))
+                   : paint_cell_lerp::PlainRgb(c, s, shares);
+      });
 }
 
 void CPaintColourMixer::LerpCellsByDepth(CPaintCell& cell, const CPaintCell& toward,
                                          float amount) const {
-  const float x = ClampAmount(amount);
-  if (x == 0.0f) return;
-  if (x == 1.0f) {
-    cell = toward;
-    return;
-  }
-  const uint32_t dc = cell.depth;
-  const uint32_t dt = toward.depth;
-  StepSecondWord(cell, toward, Weight256(x));
-  // Depth 32 belongs to both the shallow and the deep side.
-  if (dc == dt || (dc <= 32 && dt <= 32) || (dc >= 32 && dt >= 32)) {
-    cell.colour = MixPaintColour(cell.colour, toward.colour, x);
-    return;
-  }
-  const float share = dt < dc
-                          ? x * (1.0f - static_cast<float>(dc - dt) / static_cast<float>(dc))
-                          : x + (1.0f - x) * static_cast<float>(dt - dc) / static_cast<float>(dt);
-  cell.colour = MixPaintColour(cell.colour, toward.colour, share);
-  if (cell.depth > 32 && dc < dt) cell.SetWet(toward.GetWet());
+  paint_cell_lerp::LerpCellsByDepthWith(
+      cell, toward, amount,
+      [this](PixelARGB from, PixelARGB to, float x) { return MixPaintColour(from, to, x); });
 }
 
 void CPaintColourMixer::DepositMixed(CPaintCell& cell, PixelARGB paint, int shine,

@@ -144,6 +144,24 @@ TEST_F(SmudgeBlurTest, BlurredChannelsAbove255AreClamped) {
   }
 }
 
+// The shared reciprocal gives the division's floor for every alpha, at the
+// channels whose quotient is whole or lies next to a whole one.
+TEST_F(SmudgeBlurTest, TheSharedReciprocalUnpremultipliesAsTheDivisionDoes) {
+  for (uint32_t alpha16 = 1; alpha16 <= 65535; ++alpha16) {
+    const smudge::CUnpremultiplier over(alpha16);
+    for (uint32_t q = 0; q <= 256; q += alpha16 < 256 ? 1 : 7) {
+      // The least channel whose quotient reaches q, and its neighbours.
+      const uint64_t least = (uint64_t{q} * alpha16 + 255) / 256;
+      for (uint64_t channel = least > 0 ? least - 1 : 0; channel <= least + 1; ++channel) {
+        if (channel > 65535) break;
+        const auto c = static_cast<uint32_t>(channel);
+        ASSERT_EQ(over(c), smudge::Unpremultiplied(c, alpha16)) << c << "/" << alpha16;
+      }
+    }
+    ASSERT_EQ(over(65535), smudge::Unpremultiplied(65535, alpha16)) << alpha16;
+  }
+}
+
 // Thin paint of full red keeps its colour exactly where it is uniform.
 TEST_F(SmudgeBlurTest, ThinFullRedKeepsItsColour) {
   Paint({100, 100, 128, 200}, [](int, int) { return CPaintCell{0x01FF0000u, 0, 0, 0}; });

@@ -1,0 +1,198 @@
+// Seeded palette knife strokes in its drag, blur and scatter modes whose
+// cells are hashed and held to the values the passes gave before they were
+// made faster: a change made for speed must leave every byte as it was, on
+// one thread and in bands.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+#include "paint/LayerBase.h"
+#include "paint/blend/PaintColourMixer.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "tests/tools/PaintToolTesting.h"
+#include "tools/PaletteKnifeNew.h"
+#include "tools/base/ToolProperty.h"
+
+namespace {
+
+constexpr int kSide = 300;
+
+class CHashedKnife : public CPaletteKnifeNew {
+ public:
+  CHashedKnife() {
+    BuildStrokeFalloffTable();
+    SettingsChanged();
+  }
+};
+
+struct CFnv {
+  uint64_t value = 14695981039346656037ull;
+  void Add(uint64_t word) {
+    for (int i = 0; i < 8; ++i) {
+      value = (value ^ ((word >> (8 * i)) & 0xFFu)) * 1099511628211ull;
+    }
+  }
+};
+
+// Wet paint in seeded stripes of a few colours over the left part, a sharp
+// opaque block below it, bare paper elsewhere: uniform and varying areas,
+// opaque and partly covered cells, edges to smear and blur across.
+void LayUnderPaint(SPaintBed& bed, std::mt19937& seed) {
+  const uint32_t stripes[] = {0xFFC03020u, 0xB02060E0u, 0xFF20A040u, 0x60F0E010u};
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      if (x < 170 && y < 190) {
+        const uint32_t colour = ((x / 13 + y / 29) & 3) == 3
+                                    ? (0x40u + (seed() & 0xBFu)) << 24 | (seed() & 0xFFFFFFu)
+                                    : stripes[(x / 13 + y / 29) & 3];
+        const auto depth = static_cast<uint16_t>((x / 13) * 1500 + (seed() & 0xFFu));
+        bed.SetCell(x, y,
+                    CPaintCell{colour, depth, static_cast<uint8_t>((x / 40) * 60 | 1u),
+                               static_cast<uint8_t>((y / 50) * 30)});
+      } else if (y >= 190 && x < 220) {
+        bed.SetCell(x, y, CPaintCell{0xFF3070A0u, 900, 0x40, 0});
+      }
+    }
+  }
+}
+
+// Wholly protected cells by either byte, half protected ones and open ones
+// in patches across tile edges.
+void LayMask(CImNav16& mask) {
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const int patch = (x / 23 + 2 * (y / 31)) % 5;
+      mask.GetRow(y)[x] = patch == 0 ? 0x00FFu : patch == 1 ? 0xFF00u : patch == 2 ? 0x6060u : 0;
+    }
+  }
+}
+
+struct SHashCase {
+  const char* name;
+  int mode;
+  float size;
+  float pressure;
+  float setting;  // the carry or the blur amount; the fleck size in scatter
+  bool masked;
+  bool keptAlpha;
+  bool realBlending;
+  // The scatter's fleck jobs lift a fleck whole before laying it, where
+  // one thread reads the layer as it goes, so the two hashes differ; jobs
+  // of small flecks draw in no fixed order and are not hashed (0).
+  uint64_t oneThread;
+  uint64_t inBands;
+};
+
+uint64_t PaintAndHash(const SHashCase& c, int multithreading) {
+  const CJobSettings jobs(multithreading, 8);
+  platform::headless::HeadlessPlatform headless;
+  CCellCanvas canvas(kSide, kSide);
+  canvas.paper = 0xFFF0E8D0u;
+  SPaintBed bed(kSide, kSide, 64);
+  SPaintBed backup(kSide, kSide);
+  std::mt19937 seed(307);
+  LayUnderPaint(bed, seed);
+  CImage16 maskImage(kSide, kSide);
+  CImNav16 mask(&maskImage);
+  if (c.masked) {
+    LayMask(mask);
+    bed.target.mask = &mask;
+    bed.target.scratchCells = &backup.cells;
+  }
+  CLayerBase layer;
+  layer.SetTransparencyLock(c.keptAlpha ? 1 : 0);
+  bed.target.layer = &layer;
+  const int blending = g_paintColourMixer.GetRealBlending();
+  g_paintColourMixer.SetRealBlending(c.realBlending ? 1 : 0);
+  CHashedKnife knife;
+  knife.SetProperty(CPaletteKnifeNew::kModeId, static_cast<float>(c.mode));
+  knife.SetProperty(CToolProperty::kSizeId, c.size);
+  if (c.mode == CSmudgeNew::kModeDrag) knife.SetProperty(CPaletteKnifeNew::kCarryId, c.setting);
+  if (c.mode == CSmudgeNew::kModeBlur)
+    knife.SetProperty(CPaletteKnifeNew::kBlurAmountId, c.setting);
+  if (c.mode == CSmudgeNew::kModeScatter) {
+    knife.SetProperty(CPaletteKnifeNew::kFleckSizeId, c.setting);
+    knife.SetProperty(CPaletteKnifeNew::kFleckCountId, 0.4f);
+    knife.SetProperty(CPaletteKnifeNew::kEdgeWidthId, 0.6f);
+    knife.SetProperty(CPaletteKnifeNew::kFleckSoftnessId, 0.3f);
+    knife.SetProperty(CPaletteKnifeNew::kTravelId, 0.7f);
+  }
+  CColourSource colour(0xFF2050C0u);
+  for (int stroke = 0; stroke < 4; ++stroke) {
+    const auto place = [&] { return static_cast<float>(seed() % 3400) / 10.0f - 20.0f; };
+    const tCPointF a{place(), place()}, b{place(), place()};
+    SPenPose pose;
+    pose.pressure = c.pressure * (0.75f + static_cast<float>(seed() % 50) / 100.0f);
+    knife.SettingsChanged();
+    DragStroke(headless, knife, canvas, bed.target, a, b, pose);
+  }
+  g_paintColourMixer.SetRealBlending(blending);
+  CFnv hash;
+  for (uint64_t word : bed.Snapshot()) hash.Add(word);
+  // Bands copy a half protected tile when the first of them reaches it,
+  // after other bands may have changed it: only one thread's copies are
+  // fixed.
+  if (c.masked && !multithreading) {
+    for (uint64_t word : backup.Snapshot()) hash.Add(word);
+  }
+  for (int y = 0; y < kSide; ++y) {
+    hash.Add(static_cast<uint64_t>(static_cast<uint32_t>(canvas.first[y])) << 32 |
+             static_cast<uint32_t>(canvas.last[y]));
+  }
+  return hash.value;
+}
+
+const SHashCase kCases[] = {
+    {"drag-small", 2, 0.05f, 0.7f, 0.2f, false, false, false, 0x0EF942C4AC8DE67Cull,
+     0x0EF942C4AC8DE67Cull},
+    {"drag-20", 2, 0.25f, 0.8f, 0.2f, false, false, false, 0x1A4AC5C5E0D44FE0ull,
+     0x1A4AC5C5E0D44FE0ull},
+    {"drag-75-masked", 2, 0.5f, 0.6f, 0.7f, true, false, false, 0x441A494803CB89A6ull,
+     0x35FE31FB037F54CBull},
+    {"drag-75-kept", 2, 0.5f, 0.9f, 0.0f, false, true, false, 0x1D22EECFCD77E784ull,
+     0x1D22EECFCD77E784ull},
+    {"drag-150", 2, 1.0f, 0.8f, 0.2f, false, false, false, 0x58073A249DA6B20Full,
+     0x58073A249DA6B20Full},
+    {"drag-150-masked-kept", 2, 1.0f, 0.5f, 1.0f, true, true, false, 0x008E166528202B01ull,
+     0xA8FC4D6BD8D43E04ull},
+    {"blur-small", 3, 0.05f, 0.7f, 0.1f, false, false, false, 0xD7FDD6B587CEA738ull,
+     0xD7FDD6B587CEA738ull},
+    {"blur-20", 3, 0.25f, 0.8f, 0.1f, false, false, false, 0xC5E1239DF0048BFAull,
+     0xC5E1239DF0048BFAull},
+    {"blur-75-masked", 3, 0.5f, 0.6f, 0.9f, true, false, false, 0x7528222BD2C00903ull,
+     0xC8D2FFF4ADCC672Bull},
+    {"blur-75-kept", 3, 0.5f, 1.0f, 0.4f, false, true, false, 0xC6DE106DF7A98AD8ull,
+     0xC6DE106DF7A98AD8ull},
+    {"blur-150", 3, 1.0f, 0.8f, 0.1f, false, false, false, 0x96AD9FDDCACD2569ull,
+     0x96AD9FDDCACD2569ull},
+    {"blur-150-masked-kept", 3, 1.0f, 0.4f, 1.0f, true, true, false, 0x417267B854E33344ull,
+     0x5FD99000EF603009ull},
+    {"scatter-small", 4, 0.05f, 0.7f, 0.5f, false, false, false, 0x155D27897313F126ull, 0},
+    {"scatter-20", 4, 0.25f, 0.8f, 0.5f, false, false, false, 0xD136D37DF81DB3A8ull, 0},
+    {"scatter-75-masked", 4, 0.5f, 0.6f, 0.2f, true, false, false, 0x9941D6577EC471F7ull, 0},
+    {"scatter-75-kept", 4, 0.5f, 1.0f, 0.8f, false, true, false, 0x2AF41A616BB4171Aull, 0},
+    {"scatter-150-large", 4, 1.0f, 0.8f, 0.5f, false, false, false, 0x8759B9BDE25751ADull,
+     0xCA04666E25CFA583ull},
+    {"scatter-150-large-masked-kept", 4, 1.0f, 0.5f, 0.9f, true, true, false, 0x1F85D548002AEE45ull,
+     0xECFEC751B4C1E219ull},
+    {"drag-75-real", 2, 0.5f, 0.8f, 0.2f, false, false, true, 0x87CE0E87F4FE36ABull,
+     0x87CE0E87F4FE36ABull},
+    {"blur-75-real", 3, 0.5f, 0.8f, 0.6f, false, false, true, 0x258134D35C7416CCull,
+     0x258134D35C7416CCull},
+    {"scatter-75-real", 4, 0.5f, 0.8f, 0.5f, false, false, true, 0xDB422CA9A7FD3D31ull, 0},
+};
+
+TEST(PaletteKnifeCellHashTest, SeededStrokesKeepTheirCells) {
+  for (const SHashCase& c : kCases) {
+    EXPECT_EQ(PaintAndHash(c, 0), c.oneThread) << c.name << " on one thread";
+    if (c.inBands != 0) {
+      EXPECT_EQ(PaintAndHash(c, 1), c.inBands) << c.name << " in bands";
+    }
+  }
+}
+
+}  // namespace
