@@ -26,6 +26,16 @@ inline constexpr CScriptCharSet kScriptNameDelimiterSet{ScriptNameDelimiters};
 
 // The white space that every reader of script text removes after what it read.
 inline constexpr tChar ScriptWhiteSpace[] = u"\t \n\r";
+// The same as bits: every point line of a replay is cut at white space
+// several times.
+inline constexpr CScriptCharSet kScriptWhiteSpaceSet{ScriptWhiteSpace};
+
+// The index of the first character of the view from `from` on that is not
+// white space, or the view's size.
+inline size_t SkipScriptWhiteSpace(std::u16string_view text, size_t from) {
+  while (from < text.size() && kScriptWhiteSpaceSet.Has(text[from])) ++from;
+  return from;
+}
 
 // The characters before which an expression ends, for its caller to read.
 inline constexpr tChar ScriptExpressionStops[] = u")],{};";

@@ -1,5 +1,6 @@
 #include "framework/base/Result.h"
 #include "script/interpreter/ScriptCharacterSets.h"
+#include "script/interpreter/ScriptExpression.h"
 #include "script/interpreter/ScriptNesting.h"
 #include "script/interpreter/ScriptStatementLoop.h"
 #include "script/interpreter/ScriptText.h"
@@ -7,6 +8,7 @@
 #include "script/recorder/ScriptBlockTable.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
+#include "script/values/ScriptFuncList.h"
 
 namespace {
 
@@ -117,6 +119,27 @@ int CScriptManager::RunBlockTag(ScriptFlowState previous) {
   return RunStatementKinds(previous);
 }
 
+// The recorder writes a wait and a point line for every stroke point, each
+// beginning with a word that no type keyword or built-in procedure takes:
+// unless the script gave the word to a variable or function of its own,
+// it runs as the statement's longer road would run it, without the word's
+// copy or the search of the built-in names. Other lines take that road.
+int CScriptManager::RunRecordedField() {
+  static const tCString kWait(u"Wait"), kLoc(u"Loc");
+  tCString& line = m_currentLine;
+  const bool wait = BeginsWithText(line, u"Wait:");
+  if (!wait && !BeginsWithText(line, u"Loc:")) return kWordNotTaken;
+  const tCString& word = wait ? kWait : kLoc;
+  const ScriptEvalContext context = GetEvalContext();
+  if (FindScriptVariable(word, context.variables, context.scopes, context.globals) ||
+      m_context.functions.FindByName(word) >= 0) {
+    return kWordNotTaken;
+  }
+  if (!wait) return RunBlockLine();
+  ConsumeScriptPrefix(line, u"Wait:");
+  return RunWait();
+}
+
 int CScriptManager::RunStatementKinds(ScriptFlowState previous) {
   tCString& line = m_currentLine;
   switch (GetCurrentBlockId()) {
@@ -133,6 +156,7 @@ int CScriptManager::RunStatementKinds(ScriptFlowState previous) {
   }
   if (ConsumeScriptPrefix(line, u"}")) return RunCloseBrace();
   if (ConsumeScriptPrefix(line, u";")) return kResultHandled;
+  if (const int field = RunRecordedField(); field != kWordNotTaken) return field;
   for (const ScriptTypeKeyword& keyword : kScriptTypeKeywords) {
     if (ConsumeScriptPrefix(line, keyword.text)) return ParseDeclaration(keyword.type, nullptr);
   }

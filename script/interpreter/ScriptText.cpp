@@ -7,7 +7,7 @@
 void ConsumeScriptText(tCString& text, int count) {
   const std::u16string_view view = text.View();
   const size_t from = std::min(static_cast<size_t>(std::max(count, 0)), view.size());
-  const size_t next = std::min(view.find_first_not_of(ScriptWhiteSpace, from), view.size());
+  const size_t next = SkipScriptWhiteSpace(view, from);
   if (next > 0) text.Delete(0, static_cast<int>(next));
 }
 

@@ -37,7 +37,7 @@ int CScriptManager::RunWait() {
   } else {
     double milliseconds = 0.0;
     const int colon = FindFirstOfSet(line, 0, u":");
-    const int space = FindFirstOfSet(line, 0, ScriptWhiteSpace);
+    const int space = FindFirstOfSet(line, 0, kScriptWhiteSpaceSet);
     if (colon >= 0 && (space < 0 || colon < space)) {
       milliseconds = line.Left(colon).ToInt() * kMillisecondsPerMinute;
       ConsumeScriptText(line, colon + 1);

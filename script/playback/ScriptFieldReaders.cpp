@@ -22,13 +22,10 @@ using Evaluator = int (*)(T*, tCString&, const ScriptEvalContext&);
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-bool IsSpace(char16_t c) {
-  return std::u16string_view(ScriptWhiteSpace).find(c) != std::u16string_view::npos;
-}
+bool IsSpace(char16_t c) { return kScriptWhiteSpaceSet.Has(c); }
 
 std::u16string_view TrimmedFront(std::u16string_view text) {
-  const size_t first = text.find_first_not_of(ScriptWhiteSpace);
-  return first == std::u16string_view::npos ? std::u16string_view() : text.substr(first);
+  return text.substr(SkipScriptWhiteSpace(text, 0));
 }
 
 // A number at the front of the text without exponent, hexadecimal digits
@@ -107,7 +104,9 @@ std::u16string_view ValueToken(const tCString& line, int start) {
   if (start < 0 || start >= line.GetLength()) return {};
   const std::u16string_view text = TrimmedFront(line.View().substr(static_cast<size_t>(start)));
   if (!text.empty() && text[0] == u'(') return {};
-  return text.substr(0, text.find_first_of(ScriptWhiteSpace));
+  size_t end = 0;
+  while (end < text.size() && !IsSpace(text[end])) ++end;
+  return text.substr(0, end);
 }
 
 // A tuple of plain numbers: "(" then the numbers, divided by commas and
@@ -230,7 +229,7 @@ int CScriptManager::ReadRRectField(tCRectF& out, const tCString& line, int start
 // A wait at the front of a line is read first; the event after it on the
 // same line comes next.
 void CScriptManager::DropFirstWord() {
-  const int end = FindFirstOfSet(m_currentLine, 0, ScriptWhiteSpace);
+  const int end = FindFirstOfSet(m_currentLine, 0, kScriptWhiteSpaceSet);
   if (end < 0) {
     m_currentLine.Empty();
     return;

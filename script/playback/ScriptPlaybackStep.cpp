@@ -1,6 +1,7 @@
 #include "framework/app/Timer.h"
 #include "framework/base/File.h"
 #include "framework/base/Result.h"
+#include "platform/Clock.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
 #include "tools/base/ToolBase.h"
@@ -18,6 +19,13 @@ constexpr int64_t kStepMicroseconds = 4000;
 
 }  // namespace
 
+uint32_t CScriptManager::PlaybackElapsedMilliseconds() const {
+  // Taken in 32 bits, so that one wrap of the clock is harmless.
+  return platform::MonotonicMilliseconds() - m_playbackStart;
+}
+
+void CScriptManager::RestartPlaybackClock() { m_playbackStart = platform::MonotonicMilliseconds(); }
+
 int CScriptManager::Tick() {
   // Escape gives up a wait for the user: the run ends.
   const bool waitsForUser = m_mode >= kScriptWaitingForPane && m_mode <= kScriptWaitingForSample;
@@ -26,7 +34,7 @@ int CScriptManager::Tick() {
   if (m_mode != kScriptPlaying) return kResultSuccess;
   // The clock is read only where the wait matters: a stroke replayed
   // untimed asks it once per sample, to start the next wait.
-  const auto waiting = [this] { return m_playbackClock.GetElapsedMilliseconds() < m_waitDelay; };
+  const auto waiting = [this] { return PlaybackElapsedMilliseconds() < m_waitDelay; };
   // A tool that paints while the pen rests, the airbrush among them, keeps
   // spraying through a recorded pause of the pen.
   if (GetCurrentBlockId() == kBlockStrokeEvent) {
@@ -36,7 +44,7 @@ int CScriptManager::Tick() {
       return ReplayStroke(m_stroke.eventPoint, kReplayContinue);
   }
   if (m_realTime && waiting()) return kResultSuccess;
-  m_playbackClock.Start();
+  RestartPlaybackClock();
   const int stepped = Step();
   if (!GoesOn(stepped) && m_mode == kScriptPlaying) SetMode(kScriptPlaybackPaused);
   return GoesOn(stepped) || stepped == kResultCancelled ? kResultSuccess : stepped;
@@ -118,7 +126,7 @@ int CScriptManager::CallScriptFunction(const CScriptVarDef::CFunction& function,
 
 float CScriptManager::GetRemainingWaitSeconds() const {
   if (m_mode != kScriptPlaying || !m_realTime) return 0.0f;
-  const uint32_t elapsed = m_playbackClock.GetElapsedMilliseconds();
+  const uint32_t elapsed = PlaybackElapsedMilliseconds();
   if (elapsed >= m_waitDelay) return 0.0f;
   return static_cast<float>(static_cast<double>(m_waitDelay - elapsed) / 1000.0);
 }

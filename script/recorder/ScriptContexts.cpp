@@ -166,7 +166,7 @@ void CScriptManager::ResetContextStack() {
   m_endPending = 0;
   m_binaryBlock.Clear();
   m_points.RemoveAll();
-  m_playbackClock.Start();
+  RestartPlaybackClock();
   m_savedMode = kScriptIdle;
   m_placementPending = 0;
   m_placementPoint = {kNoPoint, kNoPoint};

@@ -25,6 +25,7 @@ void SetApplicationScriptManager(CScriptManager* manager) {
 
 CScriptManager::CScriptManager() : m_nameCounter(platform::MonotonicMilliseconds() * 50u) {
   m_globals.reuseOnRedeclaration = 1;
+  RestartPlaybackClock();
 }
 
 // The temporary recording file stays on disk: only a reset deletes it.

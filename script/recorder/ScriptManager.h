@@ -692,6 +692,9 @@ class CScriptManager : public tCCmdTarget,
   int RunSkippedBlock();
   int RunBlockTag(ScriptFlowState previous);
   int RunStatementKinds(ScriptFlowState previous);
+  // A recorded wait or point line whose first word the script left to
+  // the recorder, run; else kWordNotTaken, the line untouched.
+  int RunRecordedField();
   // The statement that begins with the word of that length: a variable, a
   // user function, a keyword or a built-in procedure; -1 when the word
   // names none of them.
@@ -780,7 +783,12 @@ class CScriptManager : public tCCmdTarget,
   int m_fitToPainting = 0;
   ScriptHeaderInfo m_header;
   int m_braceDepth = 0;
-  CTimer m_playbackClock;
+  // The millisecond clock when the current wait began: a tick restarts it
+  // once per sample of a stroke replayed untimed, so only that clock is
+  // read, not a timer's three.
+  uint32_t m_playbackStart = 0;
+  uint32_t PlaybackElapsedMilliseconds() const;
+  void RestartPlaybackClock();
   uint32_t m_waitDelay = 0;
   tCString m_currentLine;
   BinaryBlockBuffer m_binaryBlock;

@@ -1,6 +1,8 @@
 #include "script/values/ScriptReadFile.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -16,6 +18,25 @@ constexpr int kBlockBytes = 64 * 1024;
 constexpr int64_t kLineReaderBlockUnits = 2048;
 // Room for this many more units of a line is made at a time.
 constexpr int64_t kRunUnits = 256;
+
+// The units of little-endian text before the first carriage return or
+// zero, four at a time while four are left; the caller looks at the rest
+// one at a time. In a group of four, a lane of 0 marks itself and may mark
+// the lanes above it, never one below: the lowest mark is the first.
+int64_t UnswappedTextUnits(const unsigned char* bytes, int64_t count) {
+  constexpr uint64_t kOnes = 0x0001000100010001u, kHighs = 0x8000800080008000u;
+  constexpr uint64_t kReturns = 0x000D000D000D000Du;
+  if constexpr (std::endian::native != std::endian::little) return 0;
+  int64_t at = 0;
+  for (; at + 4 <= count; at += 4) {
+    uint64_t four;
+    std::memcpy(&four, bytes + 2 * at, sizeof four);
+    const uint64_t returns = four ^ kReturns;
+    const uint64_t ends = ((four - kOnes) & ~four) | ((returns - kOnes) & ~returns);
+    if (const uint64_t marks = ends & kHighs) return at + std::countr_zero(marks) / 16;
+  }
+  return at;
+}
 
 }  // namespace
 
@@ -120,7 +141,6 @@ int CScriptReadFile::ReadLineInPlace(tCString* out, int maxLength) {
   int64_t kept = 0;
   bool stopped = false;
   int result = kResultSuccess;
-  m_lineUnits.clear();
   while (result == kResultSuccess && !stopped) {
     // A trailing half unit is left alone.
     const int64_t at = start + 2 * consumed;
@@ -130,34 +150,64 @@ int CScriptReadFile::ReadLineInPlace(tCString* out, int maxLength) {
       if (!FillAt(at)) break;
       offset = 0;
     }
-    // The next units of this block, taken in one run.
+    // The next units of this block, taken in one run. The room for them
+    // is kept from line to line, so that it is not cleared again each time.
     const int64_t run =
         std::min<int64_t>(std::min(m_blockBytes - offset, m_length - at) / 2, kRunUnits);
     const unsigned char* bytes = m_block.get() + offset;
     try {
-      m_lineUnits.resize(static_cast<size_t>(kept + run));
+      if (m_lineUnits.size() < static_cast<size_t>(kept + run))
+        m_lineUnits.resize(static_cast<size_t>(kept + run));
     } catch (const std::bad_alloc&) {
       result = kResultOutOfMemory;
       break;
     }
     char16_t* const units = m_lineUnits.data();
-    for (int64_t i = 0; i < run; ++i, bytes += 2) {
-      const char16_t unit =
-          SwappedUnit(static_cast<char16_t>(bytes[0] | (bytes[1] << 8)), m_byteSwap);
-      const bool firstOfBlock = consumed % kLineReaderBlockUnits == 0;
-      ++consumed;
-      const LineUnitKind kind = ClassifyLineUnit(unit, firstOfBlock, &m_byteSwap);
-      if (kind == LineUnitKind::kSkipped) continue;
-      if (kind == LineUnitKind::kLineEnd) {
-        stopped = true;
-        break;
+    const auto unitAt = [&](int64_t i) {
+      return SwappedUnit(static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)), m_byteSwap);
+    };
+    for (int64_t i = 0; i < run && !stopped && result == kResultSuccess;) {
+      if (consumed % kLineReaderBlockUnits == 0) {
+        // The first unit of one of the line reader's blocks, which may be
+        // passed over.
+        const char16_t unit = unitAt(i++);
+        ++consumed;
+        const LineUnitKind kind = ClassifyLineUnit(unit, true, &m_byteSwap);
+        if (kind == LineUnitKind::kSkipped) continue;
+        if (kind == LineUnitKind::kLineEnd) {
+          stopped = true;
+        } else if (kept == maxLength) {
+          --consumed;
+          result = kResultReadWriteFailed;
+        } else {
+          units[kept++] = unit;
+        }
+        continue;
       }
-      if (kept == maxLength) {
-        --consumed;
+      // Up to the next of those blocks every unit is text until a carriage
+      // return or zero ends the line.
+      const int64_t span = std::min(run - i, kLineReaderBlockUnits - consumed % kLineReaderBlockUnits);
+      int64_t text = m_byteSwap ? 0 : UnswappedTextUnits(bytes + 2 * i, span);
+      while (text < span) {
+        const char16_t unit = unitAt(i + text);
+        if (unit == u'\r' || unit == 0) break;
+        ++text;
+      }
+      const int64_t taken = std::min<int64_t>(text, maxLength - kept);
+      if (m_byteSwap) {
+        for (int64_t k = 0; k < taken; ++k) units[kept + k] = unitAt(i + k);
+      } else {
+        std::memcpy(units + kept, bytes + 2 * i, static_cast<size_t>(2 * taken));
+      }
+      kept += taken;
+      consumed += taken;
+      i += taken;
+      if (taken < text) {
         result = kResultReadWriteFailed;
-        break;
+      } else if (text < span) {
+        ++consumed;
+        stopped = true;
       }
-      units[kept++] = unit;
     }
   }
   if (result == kResultSuccess && kept > 0)

@@ -170,6 +170,14 @@ TEST_F(ScriptStatementLoopTest, RunsCommentsTagsAndWaitsLineByLine) {
        {u"<Events>", u"plain words here"}, {2, 6}, {0, 0}, 4, {}},
       {"an event type other than a command left for the next call",
        {u"<Events>", u"EvType: Other"}, {2, 2, 6}, {0, 0, 0}, 4, {}},
+      {"a variable named Wait takes a wait's line before the wait does",
+       {u"real Wait = 1;", u"Wait: 2"},
+       {0, 2, 6},
+       {0, 0, 0},
+       0,
+       {u"ad parameter has been passed.\n : No such variable or function name."}},
+      {"so does a function named Wait",
+       {u"void Wait()", u"{", u"}", u"Wait: 2"}, {0, 6}, {0, 0}, 0, {}},
   };
   for (const LoopCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -88,6 +88,15 @@ TEST_F(ScriptReadFileTest, OddLinesReadInPlaceAsTheDiskReadsThem) {
       {"a line feed where the reader's block begins", units(longLine + u"z\nq\r\nend"), 5000},
       {"a line over the limit", units(u"short\r\n" + longLine + u"\r\nafter"), 100},
       {"lone line feeds", units(u"\n\na\n\rb\r\r\n"), 100},
+      {"line ends at every place of a group of four",
+       units(u"\r\na\r\nab\r\nabc\r\nabcd\r\nabcde\r\nabcdef\r\nabcdefg\r\nabcdefgh\r\n"), 100},
+      {"units next to the ends' values",
+       units(std::u16string(u"\x0001\x8000\xFFFF\x000E\x0100\x0D00\x000C\x8001\0x\r\nz", 13)),
+       100},
+      {"the same swapped", std::string("\xFE\xFF\x00\x01\x80\x00\xFF\xFF\x00\x0E\x01\x00\x0D\x00"
+                                       "\x00\x0D\x00\x0C\x00\x00\x00y\x00\r\x00\n", 26),
+       100},
+      {"lines at the limit and one over", units(u"abcdefgh\r\nabcdefghi\r\nafter"), 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
