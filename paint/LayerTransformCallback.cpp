@@ -81,6 +81,20 @@ int LayerTransformCallback(tCCmdTarget* layer, uint32_t layerIndex, uint32_t, XF
                            int type) {
   CLayerBackbone* backbone = GetLayerBackbone();
   if (!backbone || !backbone->HasCanvas() || !backbone->HasCanvasView()) return 0;
+  SLayerXFormState* state = backbone->GetLiveLayerXForm();
+  const int index = static_cast<int>(layerIndex);
+  const bool ending = type == kEnded || type == kEndCancelled || type == kEndConfirmed;
+  const int live = state ? state->targetLayer : SLayerXFormState::kNoLayer;
+  // The live state belongs to another layer now (this frame's transform
+  // was applied elsewhere, by a replay say): the frame neither shows nor
+  // ends that one.
+  if (type != kStart && live != SLayerXFormState::kNoLayer && live != index) {
+    if (ending) gAnnounced = 1;
+    return 0;
+  }
+  // At the end with nothing live the record is not shown again: showing it
+  // would make it live, and the end would apply it a second time.
+  const bool spent = ending && live == SLayerXFormState::kNoLayer;
   if (type == kStart) {
     gLastOffset = {};
     gAnnounced = 0;
@@ -89,9 +103,7 @@ int LayerTransformCallback(tCCmdTarget* layer, uint32_t layerIndex, uint32_t, XF
     gAnnounced = 1;
     return 0;
   }
-  SLayerXFormState* state = backbone->GetLiveLayerXForm();
-  const int index = static_cast<int>(layerIndex);
-  if (record && state && Differs(*record, *state)) {
+  if (record && state && !spent && Differs(*record, *state)) {
     CRegion region;
     if (const int result = backbone->AddLayerScreenRegion(region, index, *state)) return result;
     gLastOffset = record->offset;
