@@ -98,6 +98,10 @@ int LayerTransformCallback(tCCmdTarget* layer, uint32_t layerIndex, uint32_t, XF
   if (type == kStart) {
     gLastOffset = {};
     gAnnounced = 0;
+  } else if (gAnnounced && !ending) {
+    // Confirmed or cancelled already (the frame hidden as its layer goes,
+    // say): showing the record again would make it live once more.
+    return 0;
   } else if (type == kEnded) {
     if (!gAnnounced && layer) layer->SendToBackbone(kMessageLayerTransforming, layer, 1);
     gAnnounced = 1;
@@ -120,8 +124,9 @@ int LayerTransformCallback(tCCmdTarget* layer, uint32_t layerIndex, uint32_t, XF
     backbone->RestartLiveUpdateTimer();
   }
   if (type == kEndConfirmed || type == kEndCancelled) {
-    if (layer) layer->SendToBackbone(kMessageLayerTransforming, layer, type == kEndConfirmed);
+    // Before the message: what the end does calls back.
     gAnnounced = 1;
+    if (layer) layer->SendToBackbone(kMessageLayerTransforming, layer, type == kEndConfirmed);
   }
   return 0;
 }

@@ -70,6 +70,8 @@ class OverlayImportApp : public CDWKApp {
   // The overlay on the picture's layer right after the import.
   bool overlayOnPicture = false;
   bool overlayAfterEnd = true;
+  // Whether the key left a step to undo.
+  int32_t undoable = -1;
   float zoom = 0.0f;
   tCPointF dragged;
   std::vector<SCell> backgroundBefore, backgroundAtEnd;
@@ -146,6 +148,7 @@ class OverlayImportApp : public CDWKApp {
   void End() {
     overlayAfterEnd = Overlay().IsActive() != 0;
     layersPlaced = Layers().GetLayerCount();
+    QueryBackbone(CDWKBackbone::kMessageCanUndo, this, PayloadOf(&undoable));
     if (m_ending == Ending::kEnter) {
       placed = Cells(*static_cast<CLayer*>(Layers().GetLayer(1))->GetPaintCellMap(), width, height);
       Script({Step::Key(platform::kKeyControl, true), Step::Key('Z', true), Step::Key('Z', false),
@@ -190,10 +193,12 @@ TEST_F(ImportedPictureOverlayRunTest, TheOverlayPlacesThePictureAndOneUndoTakesI
     EXPECT_FALSE(app.overlayAfterEnd);
     if (ending == Ending::kEnter) {
       ASSERT_EQ(app.layersPlaced, app.layersBefore + 1);
+      EXPECT_EQ(app.undoable, 1);
       EXPECT_EQ(PaintedCells(app.shown), kPictureWidth * kPictureHeight);
       EXPECT_TRUE(app.placed == app.shown) << "Enter lays the picture where it was shown";
     } else {
       EXPECT_EQ(app.layersPlaced, app.layersBefore) << "Escape takes the picture away";
+      EXPECT_EQ(app.undoable, 0) << "and leaves nothing to undo";
     }
     EXPECT_EQ(app.layersAtEnd, app.layersBefore);
     EXPECT_TRUE(app.backgroundAtEnd == app.backgroundBefore);

@@ -163,9 +163,10 @@ TEST(LayerContentTransform, AnnouncesTheFirstChangeOnceAndTheEndWithItsOutcome) 
   EXPECT_TRUE(backbone.redrawn.empty());
 }
 
-// A frame whose turn was applied elsewhere (a replayed transform) ends
-// without showing the turn again, which would make it live and apply it a
-// second time; one whose live state another layer has taken ends nothing.
+// A frame whose turn was applied elsewhere (a replayed transform) ends,
+// and is then hidden, without showing the turn again, which would make it
+// live and apply it a second time; one whose live state another layer has
+// taken ends nothing.
 TEST(LayerContentTransform, AFrameWhoseTransformWasAppliedElsewhereEndsWithoutApplyingAgain) {
   struct SCase {
     const char* name;
@@ -193,6 +194,8 @@ TEST(LayerContentTransform, AFrameWhoseTransformWasAppliedElsewhereEndsWithoutAp
     backbone.state.Reset();
     backbone.state.targetLayer = c.liveLayer;
     backbone.Report(record, 11);
+    // The frame hidden as its layer goes, after the end.
+    backbone.Report(record, 7);
     backbone.Report(record, 1);
     EXPECT_TRUE(backbone.redrawn.empty());
     EXPECT_EQ(backbone.state.targetLayer, c.liveLayer);
