@@ -19,9 +19,9 @@ constexpr uint32_t kMessageTransformActive = 0xFF001020u;
 constexpr uint32_t kMessageWhichCursor = 0xFF00104Bu;
 constexpr uint32_t kMessageToolAnnounced = 0xFF000032u;
 constexpr uint32_t kMessageCommitRequest = 0xFF001049u;
-// Comes before every command the dispatcher runs: a non-zero payload keeps
-// the transform under way, zero (a new, opened or imported painting, the
-// close) drops it.
+// Comes before every command the dispatcher runs: a non-zero payload
+// commits the transform under way; zero (before a new, opened or imported
+// painting and the close) cancels it.
 constexpr uint32_t kMessageCommandComing = 0xFF00111Fu;
 // Changes of the layer stack, of layer settings and of the document, and
 // an explicit end request: a non-zero payload commits, zero cancels. The
