@@ -1,8 +1,10 @@
-// A picture added as a layer in the program on the headless display opens
-// the transform overlay on its layer at once. Dragged inside the frame it
-// follows the pointer by the pointer's travel in canvas cells; Enter lays
-// it where it was shown, and one Control+Z brings back the painting as it
-// was before the import. Escape takes the picture away again.
+// A picture added as a layer in the program on the headless display, by
+// the layer menu's import or by Control+V from another program's
+// clipboard, opens the transform overlay on its layer at once. Dragged
+// inside the frame it follows the pointer by the pointer's travel in canvas
+// cells; Enter lays it where it was shown, and one Control+Z brings back the
+// painting as it was before. Escape takes the picture away again and
+// leaves nothing to undo.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +20,7 @@
 #include "paint/LayerBackbone.h"
 #include "paint/LayerXFormState.h"
 #include "paint/layers/LayerManager.h"
+#include "platform/Clipboard.h"
 #include "platform/VirtualKeys.h"
 #include "tests/app/PlacedPictureCells.h"
 #include "tests/app/ProgramRunTesting.h"
@@ -33,15 +36,17 @@ constexpr int kPictureHeight = 120;
 // The pointer's travel in window pixels.
 constexpr tCPoint kTravel{40, 24};
 
+enum class Arrival { kImport, kPaste };
 enum class Ending { kEnter, kEscape };
 
-// Tick 1 paints the background and imports; the next ticks drag the
-// picture, press the key that ends the placement and, after Enter, press
-// Control+Z, each once the display has taken the steps before.
+// Tick 1 paints the background and brings the picture in; the next ticks
+// find the overlay and drag the picture, press the key that ends the
+// placement and, after Enter, press Control+Z, each once the display has
+// taken the steps before.
 class OverlayImportApp : public CDWKApp {
  public:
-  OverlayImportApp(platform::headless::HeadlessPlatform& headless, Ending ending)
-      : m_headless(headless), m_ending(ending) {}
+  OverlayImportApp(platform::headless::HeadlessPlatform& headless, Arrival arrival, Ending ending)
+      : m_headless(headless), m_arrival(arrival), m_ending(ending) {}
 
   int TickHook() override {
     TickDemand().RequestTick();
@@ -53,7 +58,8 @@ class OverlayImportApp : public CDWKApp {
     }
     if (m_headless.GetBackend().GetScriptedStepsLeft() != 0 || IsQuitting()) return result;
     switch (m_step) {
-      case kImport: Import(); break;
+      case kArrive: Arrive(); break;
+      case kFind: FindOverlay(); break;
       case kDrag: Drag(); break;
       case kEnd: End(); break;
       case kUndo: Undo(); break;
@@ -79,7 +85,7 @@ class OverlayImportApp : public CDWKApp {
   std::vector<SCell> shown, placed;
 
  private:
-  enum : int { kImport, kDrag, kEnd, kUndo, kCheckUndo, kDone };
+  enum : int { kArrive, kFind, kDrag, kEnd, kUndo, kCheckUndo, kDone };
 
   CCanvas& Canvas() { return *GetBackbone()->GetCanvas(); }
   CLayerManager& Layers() { return *Canvas().GetLayerManager(); }
@@ -102,7 +108,7 @@ class OverlayImportApp : public CDWKApp {
     backend.InjectKey(window, key, false);
   }
 
-  void Import() {
+  void Arrive() {
     width = Canvas().GetWidth();
     height = Canvas().GetHeight();
     // A painting to come back to: a band of cells on the background.
@@ -113,7 +119,32 @@ class OverlayImportApp : public CDWKApp {
       for (int x = 10; x < width - 10; ++x) PutCell(*background->GetPaintCellMap(), x, y, cell);
     backgroundBefore = Cells(*background->GetPaintCellMap(), width, height);
     layersBefore = Layers().GetLayerCount();
-    imported = AddPicture(*GetUIManager(), kPictureWidth, kPictureHeight);
+    if (m_arrival == Arrival::kImport) {
+      imported = AddPicture(*GetUIManager(), kPictureWidth, kPictureHeight);
+    } else {
+      imported = OfferPicture();
+      Script({Step::Key(platform::kKeyControl, true), Step::Key('V', true), Step::Key('V', false),
+              Step::Key(platform::kKeyControl, false)});
+    }
+    m_step = kFind;
+  }
+
+  // The picture as another program leaves it on the clipboard: 0 once it
+  // is there.
+  int OfferPicture() {
+    CImage picture(kPictureWidth, kPictureHeight, 0);
+    PaintPicture(picture);
+    tCMemFile png;
+    SaveImageToStream(&png, &picture, tCString(u"PNG"), ImageSaveOptions());
+    if (!platform::OpenClipboard(0)) return -1;
+    platform::EmptyClipboard();
+    const bool offered = platform::SetClipboardData(
+        platform::kClipboardPng, png.GetData(), static_cast<size_t>(png.GetDataSize()));
+    platform::CloseClipboard();
+    return offered ? 0 : -1;
+  }
+
+  void FindOverlay() {
     CLayerBase* picture = Layers().GetCurrentLayer();
     overlayOnPicture = Overlay().IsActive() && Overlay().GetTarget() == picture &&
                        Layers().GetLayerCount() == layersBefore + 1;
@@ -171,8 +202,9 @@ class OverlayImportApp : public CDWKApp {
   }
 
   platform::headless::HeadlessPlatform& m_headless;
+  Arrival m_arrival;
   Ending m_ending;
-  int m_step = kImport;
+  int m_step = kArrive;
   tCPointF m_startOffset;
 };
 
@@ -180,9 +212,17 @@ using ImportedPictureOverlayRunTest =
     ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock>;
 
 TEST_F(ImportedPictureOverlayRunTest, TheOverlayPlacesThePictureAndOneUndoTakesItAway) {
-  for (const Ending ending : {Ending::kEnter, Ending::kEscape}) {
-    SCOPED_TRACE(ending == Ending::kEnter ? "Enter" : "Escape");
-    OverlayImportApp app(headless, ending);
+  struct SCase {
+    const char* name;
+    Arrival arrival;
+    Ending ending;
+  };
+  for (const SCase& c : {SCase{"import, Enter", Arrival::kImport, Ending::kEnter},
+                         SCase{"import, Escape", Arrival::kImport, Ending::kEscape},
+                         SCase{"paste, Enter", Arrival::kPaste, Ending::kEnter}}) {
+    SCOPED_TRACE(c.name);
+    const Ending ending = c.ending;
+    OverlayImportApp app(headless, c.arrival, ending);
     ASSERT_EQ(Run(app), 0);
     ASSERT_LT(app.ticks, kTickLimit);
     ASSERT_EQ(app.imported, 0);

@@ -55,12 +55,16 @@ inline std::vector<SCell> Placed(CPaintCellMap& picture, const SLayerXFormState&
   return Cells(placed, width, height);
 }
 
-// The picture of the size added as a layer by the stream command.
-inline int AddPicture(CTN3UIManager& ui, int width, int height) {
-  CImage picture(width, height, 0);
+// Fills the image with the picture's pixels.
+inline void PaintPicture(CImage& picture) {
   CImNav pixels(&picture);
   for (int y = 0; y < pixels.GetHeight(); ++y)
     for (int x = 0; x < pixels.GetWidth(); ++x) pixels.GetRow(y)[x] = Picture(x, y);
-  pixels.Release();
+}
+
+// The picture of the size added as a layer by the stream command.
+inline int AddPicture(CTN3UIManager& ui, int width, int height) {
+  CImage picture(width, height, 0);
+  PaintPicture(picture);
   return AddPictureLayer(ui, picture);
 }
