@@ -95,6 +95,17 @@ void PaintRect(CLayer& layer, const tCRect& rect) {
   }
 }
 
+// The layer at the canvas's size painted over the rect, its transform
+// begun and reported: the overlay's first record.
+XFormRecord BeginOnPaint(ViewBackbone& backbone, CLayer& layer, const tCRect& painted) {
+  layer.Resize(200, 100);
+  PaintRect(layer, painted);
+  EXPECT_EQ(layer.BeginContentTransform(), 0);
+  const XFormRecord record = backbone.overlay.GetInitialRecord();
+  backbone.Report(record, 0);
+  return record;
+}
+
 // A cell as one number, a missing one as the empty cell.
 uint64_t Bits(const CPaintCell* cell) {
   return cell ? uint64_t{cell->GetSecondWord()} << 32 | cell->colour : 0;
@@ -182,11 +193,7 @@ TEST(LayerContentTransform, AFrameWhoseTransformWasAppliedElsewhereEndsWithoutAp
     RecordingBackbone messages;
     ViewBackbone backbone;
     CLayer layer;
-    layer.Resize(200, 100);
-    PaintRect(layer, {30, 20, 50, 40});
-    ASSERT_EQ(layer.BeginContentTransform(), 0);
-    XFormRecord record = backbone.overlay.GetInitialRecord();
-    backbone.Report(record, 0);
+    XFormRecord record = BeginOnPaint(backbone, layer, {30, 20, 50, 40});
     record.rotation = 0.25f;
     ASSERT_EQ(backbone.Report(record, 3), 0);
     ASSERT_FALSE(backbone.redrawn.empty());
@@ -207,11 +214,7 @@ TEST(LayerContentTransform, AFrameWhoseTransformWasAppliedElsewhereEndsWithoutAp
 TEST(LayerContentTransform, AMoveAloneGivesTheRendererTheOverlaysOffset) {
   ViewBackbone backbone;
   CLayer layer;
-  layer.Resize(200, 100);
-  PaintRect(layer, {30, 20, 50, 40});
-  ASSERT_EQ(layer.BeginContentTransform(), 0);
-  XFormRecord record = backbone.overlay.GetInitialRecord();
-  backbone.Report(record, 0);
+  XFormRecord record = BeginOnPaint(backbone, layer, {30, 20, 50, 40});
   record.offset = {7.0f, -3.0f};
   ASSERT_EQ(backbone.Report(record, 2), 0);
   EXPECT_EQ(backbone.state.GetOffset(), tCPointF(7.0f, -3.0f));
