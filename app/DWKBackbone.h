@@ -304,6 +304,10 @@ class CDWKBackbone : public tCCmdTarget {
     float GetDisplayScale() override;
     int BeginTransform(const XFormRecord* record, XFormCallback callback, tCCmdTarget* target,
                        uint32_t userLow, uint32_t userHigh) override;
+    int CommitTransform() override;
+    // Through the interface's dispatcher that the pointer input carries
+    // commands to.
+    int ExecuteCommand(uint32_t id, int64_t parameter, tCCmdTarget* target) override;
     void RestartLiveUpdateTimer() override { m_owner.m_liveUpdate.Start(); }
     // The view changed: the overlay's frame follows it.
     void UpdateTransformHandles() override { m_owner.m_xform.UpdateHandles(0); }

@@ -68,3 +68,11 @@ int CDWKBackbone::CLayerServices::BeginTransform(const XFormRecord* record, XFor
 }
 
 CLayerCanvas* CDWKBackbone::CLayerServices::GetLayerCanvas() { return m_owner.m_canvas.get(); }
+
+int CDWKBackbone::CLayerServices::CommitTransform() { return m_owner.m_xform.CommitTransform(); }
+
+int CDWKBackbone::CLayerServices::ExecuteCommand(uint32_t id, int64_t parameter,
+                                                 tCCmdTarget* target) {
+  CCanvasCommandSink* commands = m_owner.m_pointerInput.GetCommandSink();
+  return commands ? commands->ExecuteCommand(id, target, parameter) : 0;
+}

@@ -29,6 +29,7 @@ void CLayerBackbone::RestartLiveUpdateTimer() {}
 uint32_t CLayerBackbone::GetPaintColour() { return 0xFF000000u; }
 float CLayerBackbone::GetMetallicValue() { return 0.0f; }
 int CLayerBackbone::ExecuteCommand(uint32_t, int64_t, tCCmdTarget*) { return 0; }
+int CLayerBackbone::CommitTransform() { return 0; }
 CLayerScriptRecorder* CLayerBackbone::GetLayerScriptRecorder() { return nullptr; }
 void CLayerBackbone::UpdateTransformHandles() {}
 

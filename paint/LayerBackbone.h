@@ -65,6 +65,9 @@ class CLayerBackbone : public tCBaseObject {
   // Starts the transform overlay on a target: 0, or 6 without an overlay.
   virtual int BeginTransform(const XFormRecord* record, XFormCallback callback,
                              tCCmdTarget* target, uint32_t userLow, uint32_t userHigh);
+  // Ends the overlay's transform under way as Enter does, so that its
+  // target applies it: 1 when there was one to end, else 0.
+  virtual int CommitTransform();
   // Restarts the timer of the last live transform update.
   virtual void RestartLiveUpdateTimer();
   // The current paint colour (ARGB) and metallic value 0..1, with which the

@@ -81,17 +81,33 @@ int LayerTransformCallback(tCCmdTarget* layer, uint32_t layerIndex, uint32_t, XF
                            int type) {
   CLayerBackbone* backbone = GetLayerBackbone();
   if (!backbone || !backbone->HasCanvas() || !backbone->HasCanvasView()) return 0;
+  SLayerXFormState* state = backbone->GetLiveLayerXForm();
+  const int index = static_cast<int>(layerIndex);
+  const bool ending = type == kEnded || type == kEndCancelled || type == kEndConfirmed;
+  const int live = state ? state->targetLayer : SLayerXFormState::kNoLayer;
+  // The live state belongs to another layer now (this frame's transform
+  // was applied elsewhere, by a replay say): the frame neither shows nor
+  // ends that one.
+  if (type != kStart && live != SLayerXFormState::kNoLayer && live != index) {
+    if (ending) gAnnounced = 1;
+    return 0;
+  }
+  // At the end with nothing live the record is not shown again: showing it
+  // would make it live, and the end would apply it a second time.
+  const bool spent = ending && live == SLayerXFormState::kNoLayer;
   if (type == kStart) {
     gLastOffset = {};
     gAnnounced = 0;
+  } else if (gAnnounced && !ending) {
+    // Confirmed or cancelled already (the frame hidden as its layer goes,
+    // say): showing the record again would make it live once more.
+    return 0;
   } else if (type == kEnded) {
     if (!gAnnounced && layer) layer->SendToBackbone(kMessageLayerTransforming, layer, 1);
     gAnnounced = 1;
     return 0;
   }
-  SLayerXFormState* state = backbone->GetLiveLayerXForm();
-  const int index = static_cast<int>(layerIndex);
-  if (record && state && Differs(*record, *state)) {
+  if (record && state && !spent && Differs(*record, *state)) {
     CRegion region;
     if (const int result = backbone->AddLayerScreenRegion(region, index, *state)) return result;
     gLastOffset = record->offset;
@@ -108,8 +124,9 @@ int LayerTransformCallback(tCCmdTarget* layer, uint32_t layerIndex, uint32_t, XF
     backbone->RestartLiveUpdateTimer();
   }
   if (type == kEndConfirmed || type == kEndCancelled) {
-    if (layer) layer->SendToBackbone(kMessageLayerTransforming, layer, type == kEndConfirmed);
+    // Before the message: what the end does calls back.
     gAnnounced = 1;
+    if (layer) layer->SendToBackbone(kMessageLayerTransforming, layer, type == kEndConfirmed);
   }
   return 0;
 }

@@ -84,6 +84,8 @@ class CCanvasPointerInput final : public CCanvasPointerRouter {
 
   // Not owned; null for none.
   void SetCommandSink(CCanvasCommandSink* sink) { commandSink = sink; }
+  // Null while none is registered.
+  CCanvasCommandSink* GetCommandSink() const { return commandSink; }
   void SetStickerPressHandler(StickerPressHandler handler) { stickerPress = handler; }
 
   // One pen sample as the canvas reads it, in window pixels with the

@@ -232,6 +232,9 @@ CImage8* CLayerManager::MakeLayerMaskImage(int index, int margin, tCPoint* origi
 
 int CLayerManager::PickLayerAt(tCPointF point, int autoPick) {
   if (!GetBackboneTarget()) return 0;
+  // A picture or paste still being placed is placed before the press
+  // picks what it moves next.
+  if (const int placed = CommitPendingTransform()) return placed;
   const int selectionMode = canvas ? canvas->GetSelectionMode() : 0;
   CLayerBase* current = GetCurrentLayer();
   if ((autoPick == 0 || selectionMode != 0) && current) {

@@ -366,6 +366,8 @@ class CLayerManager : public tCCmdTarget {
   int PasteLayerRecord();
   int PasteClipboardImage();
   int OfferPastedLayer(int index);
+  // Whether the overlay's target is what the live transform moves.
+  bool PlacesPendingTransform(const tCCmdTarget* target, const SLayerXFormState& live) const;
   int ClearSelectedPaint(int index, CImNav16& mask);
   int ClearSelectedStickers(int index, CImNav16& mask);
   int PaperMessage(CCanvasInfo* info, int64_t index, int set);

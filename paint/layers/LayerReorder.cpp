@@ -23,6 +23,9 @@ struct SEditProgress {
 
 int CLayerManager::DeleteLayerWithUndo(int index) {
   if (!CanDeleteLayer(index)) return kResultBadParameter;
+  // A picture or paste still being placed is placed first, so that the
+  // undo brings it back where it was shown.
+  if (const int placed = CommitPendingTransform()) return placed;
   const int count = layers.GetCount();
   index = ClampUnsigned(index, count);
   CLayerBase* layer = GetLayer(index);
@@ -87,6 +90,8 @@ CLayerBase* CLayerManager::NewLayerLike(int kind) {
 }
 
 void CLayerManager::DuplicateLayer(SLayerIndexPair* pair, int recordUndo) {
+  // A picture or paste still being placed is copied where it is shown.
+  if (recordUndo && CommitPendingTransform()) return;
   const int count = layers.GetCount();
   if (!pair || count == 0) return;
   const int source = pair->first = ClampUnsigned(pair->first, count);

@@ -167,6 +167,8 @@ int CLayerManager::PasteMessage() {
 
 int CLayerManager::PrepareFilterMessage(SFilterRunRecord* record) {
   if (!record) return 0;
+  // A picture or paste still being placed is filtered where it is shown.
+  if (const int placed = CommitPendingTransform()) return placed;
   const int64_t wanted = record->layerIndex;
   if (wanted < 0 || wanted >= layers.GetCount()) return 0;
   const int index = static_cast<int>(wanted);

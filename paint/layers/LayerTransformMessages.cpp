@@ -115,10 +115,25 @@ int CLayerManager::EndTransformMessage(int64_t apply) {
   return 0;
 }
 
+bool CLayerManager::PlacesPendingTransform(const tCCmdTarget* target,
+                                           const SLayerXFormState& live) const {
+  if (!target) return false;
+  // A group or the whole stack is the manager's own transform.
+  if (target == this) return true;
+  const int index = live.targetLayer;
+  return index >= 0 && index < layers.GetCount() && target == layers[index];
+}
+
 int CLayerManager::CommitPendingTransform() {
   CLayerBackbone* backbone = GetLayerBackbone();
   const SLayerXFormState* live = backbone ? backbone->GetLiveLayerXForm() : nullptr;
   if (!live || live->targetLayer == SLayerXFormState::kNoLayer) return 0;
+  // The overlay placing it ends as Enter ends it: its callback applies the
+  // transform and the frame goes. Left open, the frame's later end would
+  // apply its record a second time.
+  if (PlacesPendingTransform(backbone->GetTransformTarget(), *live) && backbone->CommitTransform() &&
+      live->targetLayer == SLayerXFormState::kNoLayer)
+    return 0;
   // The same way as a confirmed transform, so that it is undone in one step.
   return EndTransformMessage(1);
 }

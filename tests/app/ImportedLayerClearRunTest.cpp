@@ -25,6 +25,7 @@
 #include "paint/LayerXFormState.h"
 #include "paint/layers/LayerManager.h"
 #include "tests/app/PictureImport.h"
+#include "tests/app/PlacedPictureCells.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/app/SolidStencil.h"
 #include "tests/paint/PaintMapTesting.h"
@@ -38,60 +39,6 @@ constexpr uint32_t kClearLayerMenuCommand = 0xB2DFA053u;
 constexpr uint32_t kUndo = 0xB2DFA095u;
 constexpr uint32_t kRedo = 0xB2DFA096u;
 constexpr int kTickLimit = 60;
-
-struct SCell {
-  PixelARGB colour;
-  uint32_t second;
-  bool operator==(const SCell&) const = default;
-};
-
-// Every cell of the picture differs from its neighbours across and down.
-PixelARGB Picture(int x, int y) {
-  return 0xFF000000u | static_cast<PixelARGB>((x * 7) & 0xFF) << 16 |
-         static_cast<PixelARGB>((y * 5) & 0xFF) << 8 | 0x40u;
-}
-
-// The cells over the painting, colour and second word each; all empty
-// cells alike.
-std::vector<SCell> Cells(CPaintCellMap& map, int width, int height) {
-  std::vector<SCell> cells;
-  const tCRect bounds = map.GetBounds();
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const CPaintCell* cell = x < bounds.right && y < bounds.bottom ? CellAt(map, x, y) : nullptr;
-      cells.push_back(cell && !cell->IsEmpty() ? SCell{cell->colour, cell->GetSecondWord()}
-                                               : SCell{0, 0});
-    }
-  return cells;
-}
-
-int PaintedCells(const std::vector<SCell>& cells) {
-  int painted = 0;
-  for (const SCell& cell : cells) painted += cell.colour > 0x00FFFFFFu || cell.second;
-  return painted;
-}
-
-// The picture's cells as its placement on the canvas lays them.
-std::vector<SCell> Placed(CPaintCellMap& picture, const SLayerXFormState& placement, int width,
-                          int height) {
-  const tCRect bounds = picture.GetBounds();
-  CPaintCellMap placed(bounds.right, bounds.bottom);
-  for (int y = 0; y < bounds.bottom; ++y)
-    for (int x = 0; x < bounds.right; ++x)
-      if (const CPaintCell* cell = CellAt(picture, x, y)) PutCell(placed, x, y, *cell);
-  placed.TransformInto(placement, width, height, nullptr);
-  return Cells(placed, width, height);
-}
-
-// The picture of the size added as a layer by the stream command.
-int AddPicture(CTN3UIManager& ui, int width, int height) {
-  CImage picture(width, height, 0);
-  CImNav pixels(&picture);
-  for (int y = 0; y < pixels.GetHeight(); ++y)
-    for (int x = 0; x < pixels.GetWidth(); ++x) pixels.GetRow(y)[x] = Picture(x, y);
-  pixels.Release();
-  return AddPictureLayer(ui, picture);
-}
 
 // Tick 1 adds the picture; tick 3 notes the layer and clears it from the
 // menu; tick 6 notes it and undoes; tick 8 notes it and redoes; tick 10

@@ -1,8 +1,8 @@
 // A stroke on a picture just added as a layer, in the program on the
-// headless display: the oil brush drags across the picture while it is
-// still being placed; the picture is placed first and the stroke paints on
-// it where it is shown, and one undo takes the stroke back to the placed
-// picture.
+// headless display: while the transform overlay places the picture, a tap
+// of the oil brush outside its frame places it where it is shown; the drag
+// across the picture then paints on it, and one undo takes the stroke back
+// to the placed picture.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -27,6 +27,8 @@
 #include "ui/manager/UIManager.h"
 
 namespace {
+
+using Step = platform::headless::HeadlessBackend::InputStep;
 
 constexpr int kOilBrush = 4900;
 constexpr int kTickLimit = 400;
@@ -101,14 +103,17 @@ class PaintOnPictureApp : public CDWKApp {
 
   void Drag(CCanvas& canvas) {
     const tCPoint widget = canvas.GetWidget()->GetFrame().TopLeft();
+    const auto windowPoint = [&](int x, int y) {
+      const tCPointF at = canvas.CanvasToWindow({static_cast<float>(x), static_cast<float>(y)});
+      return tCPoint(widget.x + static_cast<int>(at.x), widget.y + static_cast<int>(at.y));
+    };
+    // The tap far outside the frame places the picture and paints nothing.
+    std::vector<Step> steps = PenDragSteps({windowPoint(width / 16, height / 16)}, 0.5f, 0.5f);
     std::vector<tCPoint> points;
-    const float row = static_cast<float>(height / 2);
-    for (int x = width / 8; x <= width * 7 / 8; x += 4) {
-      const tCPointF at = canvas.CanvasToWindow({static_cast<float>(x), row});
-      points.push_back({widget.x + static_cast<int>(at.x), widget.y + static_cast<int>(at.y)});
-    }
-    m_headless.GetBackend().ScriptInput(GetMainWindow()->GetHandle(),
-                                        PenDragSteps(points, 0.3f, 0.9f));
+    for (int x = width / 8; x <= width * 7 / 8; x += 4) points.push_back(windowPoint(x, height / 2));
+    const std::vector<Step> stroke = PenDragSteps(points, 0.3f, 0.9f);
+    steps.insert(steps.end(), stroke.begin(), stroke.end());
+    m_headless.GetBackend().ScriptInput(GetMainWindow()->GetHandle(), steps);
   }
 
   platform::headless::HeadlessPlatform& m_headless;

@@ -95,6 +95,17 @@ void PaintRect(CLayer& layer, const tCRect& rect) {
   }
 }
 
+// The layer at the canvas's size painted over the rect, its transform
+// begun and reported: the overlay's first record.
+XFormRecord BeginOnPaint(ViewBackbone& backbone, CLayer& layer, const tCRect& painted) {
+  layer.Resize(200, 100);
+  PaintRect(layer, painted);
+  EXPECT_EQ(layer.BeginContentTransform(), 0);
+  const XFormRecord record = backbone.overlay.GetInitialRecord();
+  backbone.Report(record, 0);
+  return record;
+}
+
 // A cell as one number, a missing one as the empty cell.
 uint64_t Bits(const CPaintCell* cell) {
   return cell ? uint64_t{cell->GetSecondWord()} << 32 | cell->colour : 0;
@@ -163,14 +174,47 @@ TEST(LayerContentTransform, AnnouncesTheFirstChangeOnceAndTheEndWithItsOutcome) 
   EXPECT_TRUE(backbone.redrawn.empty());
 }
 
+// A frame whose turn was applied elsewhere (a replayed transform) ends,
+// and is then hidden, without showing the turn again, which would make it
+// live and apply it a second time; one whose live state another layer has
+// taken ends nothing.
+TEST(LayerContentTransform, AFrameWhoseTransformWasAppliedElsewhereEndsWithoutApplyingAgain) {
+  struct SCase {
+    const char* name;
+    int liveLayer;
+    std::vector<RecordingBackbone::Message> messages;
+  };
+  const std::vector<SCase> cases = {
+      {"applied", SLayerXFormState::kNoLayer, {{kLayerTransforming, 1, 1}}},
+      {"another layer's", 5, {}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingBackbone messages;
+    ViewBackbone backbone;
+    CLayer layer;
+    XFormRecord record = BeginOnPaint(backbone, layer, {30, 20, 50, 40});
+    record.rotation = 0.25f;
+    ASSERT_EQ(backbone.Report(record, 3), 0);
+    ASSERT_FALSE(backbone.redrawn.empty());
+    backbone.redrawn.clear();
+    backbone.state.Reset();
+    backbone.state.targetLayer = c.liveLayer;
+    backbone.Report(record, 11);
+    // The frame hidden as its layer goes, after the end.
+    backbone.Report(record, 7);
+    backbone.Report(record, 1);
+    EXPECT_TRUE(backbone.redrawn.empty());
+    EXPECT_EQ(backbone.state.targetLayer, c.liveLayer);
+    EXPECT_EQ(backbone.state.angle, 0.0f);
+    EXPECT_EQ(messages.messages, c.messages);
+  }
+}
+
 TEST(LayerContentTransform, AMoveAloneGivesTheRendererTheOverlaysOffset) {
   ViewBackbone backbone;
   CLayer layer;
-  layer.Resize(200, 100);
-  PaintRect(layer, {30, 20, 50, 40});
-  ASSERT_EQ(layer.BeginContentTransform(), 0);
-  XFormRecord record = backbone.overlay.GetInitialRecord();
-  backbone.Report(record, 0);
+  XFormRecord record = BeginOnPaint(backbone, layer, {30, 20, 50, 40});
   record.offset = {7.0f, -3.0f};
   ASSERT_EQ(backbone.Report(record, 2), 0);
   EXPECT_EQ(backbone.state.GetOffset(), tCPointF(7.0f, -3.0f));

@@ -99,10 +99,15 @@ void CXFormOverlayManager::InvalidatePicture(const CImage* image, tCPointF at, f
   const float halfHeight = static_cast<float>(image->GetHeight()) / 2.0f;
   const float c = static_cast<float>(std::fabs(std::cos(angle)));
   const float s = static_cast<float>(std::fabs(std::sin(angle)));
-  const float reachX = halfWidth * c + halfHeight * s + 1.0f;
-  const float reachY = halfWidth * s + halfHeight * c + 1.0f;
-  m_widget->InvalidateRect(tCRect(Rounded(at.x - reachX), Rounded(at.y - reachY),
-                                  Rounded(at.x + reachX), Rounded(at.y + reachY)),
+  // The turned drawing samples up to two pixels beyond the picture's box,
+  // and a half turn shifts it by one: the box is widened by two and
+  // rounded outwards, or the frame leaves bits of its old corners behind.
+  const float reachX = halfWidth * c + halfHeight * s + 2.0f;
+  const float reachY = halfWidth * s + halfHeight * c + 2.0f;
+  m_widget->InvalidateRect(tCRect(static_cast<int>(std::floor(at.x - reachX)),
+                                  static_cast<int>(std::floor(at.y - reachY)),
+                                  static_cast<int>(std::ceil(at.x + reachX)),
+                                  static_cast<int>(std::ceil(at.y + reachY))),
                            0);
 }
 

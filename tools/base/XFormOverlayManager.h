@@ -93,6 +93,10 @@ class CXFormOverlayManager : public tCCmdTarget {
   // deletes the ones no resource pool owns.
   void SetHandleImages(CImage* corner, CImage* side);
 
+  // While a target is current, shown or not, and its callback is not
+  // running: code 11 and the end, as Enter gives. 1 when it ended, else 0.
+  int CommitTransform();
+
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
   // A chosen entry of the context menu: 2 when it was the overlay's, else 0.
   int OnMenuCommand(int menuId, uint32_t entry);

@@ -19,6 +19,10 @@ constexpr uint32_t kMessageTransformActive = 0xFF001020u;
 constexpr uint32_t kMessageWhichCursor = 0xFF00104Bu;
 constexpr uint32_t kMessageToolAnnounced = 0xFF000032u;
 constexpr uint32_t kMessageCommitRequest = 0xFF001049u;
+// Comes before every command the dispatcher runs: a non-zero payload
+// commits the transform under way; zero (before a new, opened or imported
+// painting and the close) cancels it.
+constexpr uint32_t kMessageCommandComing = 0xFF00111Fu;
 // Changes of the layer stack, of layer settings and of the document, and
 // an explicit end request: a non-zero payload commits, zero cancels. The
 // redraw broadcast 0xFF001001 is not among them: it only repaints.
@@ -65,9 +69,20 @@ int CXFormOverlayManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t 
     case kMessageCommitRequest:
       if (set && IsActive() && !m_inCallback) EndWith(kCommit);
       return 0;
+    case kMessageCommandComing:
+      // A command the callback runs (a prompt it asks) ends nothing.
+      if (m_target && m_callback && !m_inCallback)
+        EndWith(static_cast<uint32_t>(payload) ? kCommit : kCancel);
+      return 0;
     default:
       if (IsEndingBroadcast(code) && set && IsActive() && !m_inCallback)
         EndWith(payload ? kCommit : kCancel);
       return 0;
   }
+}
+
+int CXFormOverlayManager::CommitTransform() {
+  if (!m_target || !m_callback || m_inCallback) return 0;
+  EndWith(kCommit);
+  return 1;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "framework/base/MemFile.h"
 #include "paint/LayerRecordTags.h"
 #include "paint/layers/LayerClipboard.h"
+#include "plugins/FilterRunRecord.h"
 #include "tests/paint/layers/LayerClipboardFixture.h"
 #include "tests/paint/undo/StackLook.h"
 #include "tests/platform/codecs/TiffFixture.h"
@@ -238,6 +240,59 @@ TEST_F(LayerPasteTest, PicturesFromOtherProgramsPasteCentredAsPaint) {
           ASSERT_TRUE(Cell(1, x, y).IsEmpty()) << x << "," << y;
       }
     EXPECT_EQ(RecordKinds(), std::vector<int>{2});
+  }
+}
+
+// Every operation that works on the stack finds a pasted picture placed
+// where it was shown: the placement is kept for undo (an added layer)
+// before the operation's own record.
+TEST_F(LayerPasteTest, OperationsPlaceAPictureStillBeingPlacedFirst) {
+  struct SRow {
+    const char* name;
+    std::function<void(int pasted)> run;
+    // The layer that holds the placed picture afterwards, -1 for none.
+    int holder;
+  };
+  const std::vector<SRow> rows = {
+      {"delete",
+       [this](int pasted) { EXPECT_EQ(Send(kDeleteLayer, pasted), 0); }, -1},
+      {"duplicate",
+       [this](int pasted) {
+         SLayerIndexPair pair{pasted, pasted + 1};
+         EXPECT_EQ(Send(kDuplicateLayer, PayloadOf(&pair)), 0);
+       },
+       3},
+      {"filter",
+       [this](int pasted) {
+         SFilterRunRecord record;
+         record.layerIndex = pasted;
+         EXPECT_EQ(Send(kPrepareFilter, PayloadOf(&record)), 0);
+       },
+       2},
+      {"move tool press",
+       [this](int) { Stack().PickLayerAt({1.0f, 1.0f}, 1); }, 2},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    Empty();
+    undo.Reset(kSize, kSize, &canvas);
+    Build({kPaint, kPaint});
+    Stack().SetCurrentIndex(1);
+    Offer(platform::kClipboardPng, PngFromLibpng());
+    ASSERT_EQ(Send(kPaste, 0), 0);
+    ASSERT_EQ(Live().targetLayer, 2);
+    row.run(2);
+    EXPECT_EQ(Live().targetLayer, SLayerXFormState::kNoLayer);
+    const std::vector<int> kinds = RecordKinds();
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.front(), 2) << "the placed picture is kept as an added layer first";
+    if (row.holder < 0) continue;
+    ASSERT_EQ(At(row.holder)->GetWidth(), kSize);
+    const int left = (kSize - kPictureWidth) / 2;
+    const int top = (kSize - kPictureHeight) / 2;
+    EXPECT_EQ(Cell(row.holder, left, top).colour, PictureColour(0, 0));
+    EXPECT_EQ(Cell(row.holder, left + kPictureWidth - 1, top + kPictureHeight - 1).colour,
+              PictureColour(kPictureWidth - 1, kPictureHeight - 1));
   }
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "tests/tools/base/XFormOverlayTesting.h"
 
 namespace {
@@ -71,6 +73,44 @@ TEST_F(XFormOverlayHandlesTest, ATiltedEdgeIsInvalidatedInStripsThatHugIt) {
       const float t = static_cast<float>(k) / 32.0f;
       EXPECT_TRUE(Covered({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t})) << i << " at " << t;
     }
+  }
+}
+
+// The frame erased after any turn leaves nothing of itself behind: every
+// pixel its edges and handle pictures drew lies in the area invalidated.
+TEST_F(XFormOverlayHandlesTest, EveryPixelTheFrameDrewIsInTheAreaItsEraseInvalidates) {
+  auto* corner = new CImage(13, 13, 0);
+  CImNav(corner).Fill(0xFFFFFFFFu);
+  auto* side = new CImage(11, 9, 0);
+  CImNav(side).Fill(0xFFFFFFFFu);
+  overlay.SetHandleImages(corner, side);
+  record.flags |= XFormRecord::kMayStretch;
+  record.bounds = {60.0f, 50.0f, 140.0f, 110.0f};
+  const auto covered = [this](int x, int y) {
+    for (const tCRect& r : invalidated.rects)
+      if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+    return false;
+  };
+  for (const float turn : {0.0f, 0.125f, 0.25f, 0.5f, 0.8f}) {
+    SCOPED_TRACE(turn);
+    record.rotation = turn;
+    Begin();
+    CImage image(200, 160, 0);
+    CImNav(&image).Fill(0xFF000000u);
+    ASSERT_EQ(overlay.Draw({0, 0, 200, 160}, &image), 0);
+    invalidated.rects.clear();
+    overlay.EraseHandles(0);
+    int drawn = 0, left = 0;
+    CImNav pixels(&image);
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (pixels.GetRow(y)[x] != 0xFF000000u) {
+          ++drawn;
+          left += !covered(x, y);
+        }
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(left, 0) << "pixels of the frame left behind";
+    overlay.EndTransform(&target, 0);
   }
 }
 

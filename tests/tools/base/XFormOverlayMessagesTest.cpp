@@ -20,7 +20,11 @@ TEST_F(XFormOverlayTest, EndingRequestsCommitOrCancelButNotFromWithinTheCallback
                                            {0xFF001001u, 1, 1, {}},
                                            {0xFF001022u, 0, 1, {10, 1}},
                                            {0xFF000032u, 4910, 1, {}},
-                                           {0xFF000032u, 4900, 1, {11, 1}}}) {
+                                           {0xFF000032u, 4900, 1, {11, 1}},
+                                           // A command coming: kept, or dropped
+                                           // before a new painting.
+                                           {0xFF00111Fu, 1, 1, {11, 1}},
+                                           {0xFF00111Fu, 0, 1, {10, 1}}}) {
     Begin();
     overlay.OnMessage(c.code, nullptr, c.payload, c.set);
     EXPECT_EQ(Codes(), c.codes) << std::hex << c.code;
@@ -31,6 +35,33 @@ TEST_F(XFormOverlayTest, EndingRequestsCommitOrCancelButNotFromWithinTheCallback
   // not end its own transform a second time.
   onNotice = [this](int code) {
     if (code == 6) overlay.OnMessage(0xFF001005u, nullptr, 1, 1);
+  };
+  Begin();
+  Key('h');
+  EXPECT_EQ(Codes(), std::vector<int>{6});
+  EXPECT_EQ(overlay.GetTarget(), &target);
+}
+
+// What is being placed is placed before a command runs or an operation
+// works on it, also while the overlay is hidden; a command the callback
+// itself runs ends nothing.
+TEST_F(XFormOverlayTest, AHiddenTransformIsCommittedToo) {
+  EXPECT_EQ(overlay.CommitTransform(), 0);
+  Begin();
+  overlay.SetShown(0, 0);
+  notices.clear();
+  EXPECT_EQ(overlay.CommitTransform(), 1);
+  EXPECT_EQ(Codes(), (std::vector<int>{11, 1}));
+  EXPECT_EQ(overlay.GetTarget(), nullptr);
+
+  Begin();
+  overlay.SetShown(0, 0);
+  notices.clear();
+  overlay.OnMessage(0xFF00111Fu, nullptr, 1, 1);
+  EXPECT_EQ(Codes(), (std::vector<int>{11, 1}));
+
+  onNotice = [this](int code) {
+    if (code == 6) overlay.OnMessage(0xFF00111Fu, nullptr, 1, 1);
   };
   Begin();
   Key('h');
