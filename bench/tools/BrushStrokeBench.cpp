@@ -424,7 +424,8 @@ BENCHMARK(BM_EraserStroke)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->Ite
 // The 99th percentile of one oil brush stroke point's time at nib radius 75,
 // the job group on, in milliseconds, as a painter waits on it in the
 // program: the point stepped and its dabs filled into the lower layer of a
-// two-layer painting shown in a 1920 x 1080 main window, the changed area
+// two-layer painting shown in a 1920 x 1080 main window, the blocks they
+// touch first captured into the stroke's undo record, the changed area
 // composed and lit by the renderer, the canvas widget's area of it
 // invalidated, and the backdrop's repaint of that area (the canvas view
 // drawn into the window image) copied to the window. "p99_of_3ms" is that
@@ -445,11 +446,13 @@ void BM_OilBrushStrokePointLatency(benchmark::State& state) {
     bed.Clear();
     state.ResumeTiming();
     int presents = view.PresentCount();
+    view.BeginStrokeUndo();
     bed.Stroke([&](double seconds) {
       times.push_back(seconds);
       if (view.PresentCount() != presents) painted.push_back(seconds);
       presents = view.PresentCount();
     });
+    view.EndStrokeUndo();
   }
   ProcessorCount = processors;
   if (bed.failure != 0) {
@@ -458,6 +461,10 @@ void BM_OilBrushStrokePointLatency(benchmark::State& state) {
   }
   if (painted.empty()) {
     state.SkipWithError("no stroke point reached the window");
+    return;
+  }
+  if (!view.CanUndo()) {
+    state.SkipWithError("the strokes left no undo record");
     return;
   }
   std::sort(times.begin(), times.end());

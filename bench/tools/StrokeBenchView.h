@@ -10,13 +10,16 @@
 #include "paint/LayerBackbone.h"
 #include "paint/cells/PaintCellNav.h"
 #include "paint/layers/LayerManager.h"
+#include "paint/undo/UndoManager.h"
+#include "paint/undo/UndoRecordHeader.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 // A painting's canvas shown in the main window as the program shows it: the
 // canvas widget under the window's backdrop, with the display callbacks,
 // over a painting of two layers whose upper one has a wash of paint, lit by
-// the renderer. A stroke on it pays for what a painter waits on: the
-// stepping and the fill, the composing of the changed area, its
+// the renderer, with the undo manager. A stroke on it pays for what a
+// painter waits on: the stepping and the fill, the capture of the blocks
+// it touches first for undo, the composing of the changed area, its
 // invalidation, and the backdrop's repaint of it copied to the window.
 // It is made inside a headless platform, which must outlive it.
 class CStrokeBenchView : public CLayerBackbone {
@@ -32,6 +35,8 @@ class CStrokeBenchView : public CLayerBackbone {
     description.width = side;
     description.height = side;
     m_canvas.SetUpForSize(description);
+    m_undo.Reset(side, side, &m_canvas);
+    m_canvas.SetUndoManager(&m_undo);
     AddWashedLayerAbove();
     m_renderer.SetUp();
     m_canvas.InstallDisplayCallbacks(m_shown);
@@ -42,6 +47,7 @@ class CStrokeBenchView : public CLayerBackbone {
     platform::headless::RunUntilIdle(1000);
   }
   ~CStrokeBenchView() override {
+    m_canvas.SetUndoManager(nullptr);
     m_canvas.SetWidget(nullptr);
     if (GetMainWindow()) GetMainWindow()->Destroy();
     platform::headless::RunUntilIdle(1000);
@@ -51,6 +57,11 @@ class CStrokeBenchView : public CLayerBackbone {
   CStrokeBenchView& operator=(const CStrokeBenchView&) = delete;
 
   CCanvas& Canvas() { return m_canvas; }
+  // A paint stroke's undo record, open around the stroke as the program's
+  // stroke session keeps it.
+  void BeginStrokeUndo() { m_canvas.BeginUndoRecord(undo_kind::kPaintBlocks); }
+  void EndStrokeUndo() { m_canvas.EndUndoRecord(); }
+  bool CanUndo() { return m_undo.CanUndo() != 0; }
   // The lower layer's cells, which the stroke paints.
   CPaintCellMap* PaintCells() {
     auto* layer = dynamic_cast<CLayer*>(m_canvas.GetLayerManager()->GetLayer(0));
@@ -92,4 +103,5 @@ class CStrokeBenchView : public CLayerBackbone {
   CWidget* m_shown = new CWidget();
   CCanvas m_canvas;
   CTN3Renderer m_renderer;
+  CDWKUndoManager m_undo;
 };
