@@ -13,4 +13,9 @@ std::string ExecutablePath();
 // in use again after its process ended counts as running.
 bool IsProcessRunning(pid_t pid);
 
+// The processors the process may run on, at least one: under taskset or a
+// container's CPU set the machine has more, and threads sized by those
+// would only take turns. The machine's count when the system cannot tell.
+int AllowedProcessorCount();
+
 }  // namespace platform

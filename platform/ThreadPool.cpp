@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ProcessInfo.h"
 #include "platform/ThreadPriority.h"
 
 namespace platform {
@@ -77,9 +78,9 @@ bool HoldCurrentThreadTo(std::span<const int> processors) {
 
 class Pool {
  public:
-  Pool()
-      : m_size(std::max(2, static_cast<int>(std::thread::hardware_concurrency()))),
-        m_processors(AllowedProcessors()) {}
+  // Sized by the processors the process may run on: under taskset, workers
+  // for the machine's others could only take turns on the allowed ones.
+  Pool() : m_size(std::max(2, AllowedProcessorCount())), m_processors(AllowedProcessors()) {}
 
   // Runs at process exit. Queued items still run, so that a job waiting for
   // jobs behind it finishes and its worker can be joined.

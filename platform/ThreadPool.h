@@ -3,8 +3,9 @@
 namespace platform {
 
 // The process-wide pool of worker threads that runs queued work items.
-// Workers are started on demand, up to one per processor (at least two); a
-// worker that blocks in a BlockingWaitScope is replaced while it waits.
+// Workers are started on demand, up to one per processor the process may
+// run on (at least two); a worker that blocks in a BlockingWaitScope is
+// replaced while it waits.
 // Each worker is held to a processor of its own (a stand-in runs anywhere).
 // Idle workers sleep, each on a wake-up of its own, and as many are woken
 // as there are items.

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstring>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "bench/BesideFloor.h"
@@ -17,6 +16,7 @@
 #include "paint/Layer.h"
 #include "paint/blend/LayerRowKernels.h"
 #include "paint/cells/PaintCellNav.h"
+#include "platform/ProcessInfo.h"
 
 // The renderer blends every paint layer into the canvas row by row, so a
 // full redraw rests on BlendPaintRow. Each benchmark blends a 1920 x 1080
@@ -253,7 +253,8 @@ BENCHMARK(BM_BlendPaintRowNormal)->UseManualTime()->Unit(benchmark::kMillisecond
 
 // A banded pass over worker threads beside the layer blended on one thread,
 // both by the wall clock; "xOneThread" is the speed-up, to be read beside
-// the machine's core count. Each side starts from a freshly laid target:
+// "cores", the processors the process may run on (under taskset, fewer
+// than the machine has). Each side starts from a freshly laid target:
 // the one thread does not run on in the layer and target that the pass
 // left in the cache and in the workers' caches.
 void TimeBandsBesideOneThread(benchmark::State& state, void (*band)(const SBand&)) {
@@ -266,7 +267,7 @@ void TimeBandsBesideOneThread(benchmark::State& state, void (*band)(const SBand&
       [&] { BlendLayer(scene); }, lay);
   parts.Report(state);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPixels));
-  state.counters["cores"] = std::thread::hardware_concurrency();
+  state.counters["cores"] = platform::AllowedProcessorCount();
 }
 
 // Normal in bands.

@@ -15,7 +15,7 @@ extern "C" {
 #include <type_traits>
 #include <vector>
 
-#include "bench/AllowedProcessors.h"
+#include "platform/ProcessInfo.h"
 #include "bench/BesideFloor.h"
 #include "bench/tools/StrokeBenchCanvas.h"
 #include "bench/tools/StrokeBenchView.h"
@@ -421,34 +421,61 @@ void BM_EraserStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_EraserStroke)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The 99th percentile of one stroke point's time on a painting's canvas
-// shown in a 1920 x 1080 window (stepping, fill, composing of the changed
-// area and the window's invalidation) with the job group on, in
-// milliseconds; "p99_of_3ms" is that over the 3 ms it should stay within.
+// The 99th percentile of one oil brush stroke point's time at nib radius 75,
+// the job group on, in milliseconds, as a painter waits on it in the
+// program: the point stepped and its dabs filled into the lower layer of a
+// two-layer painting shown in a 1920 x 1080 main window, the blocks they
+// touch first captured into the stroke's undo record, the changed area
+// composed and lit by the renderer, the canvas widget's area of it
+// invalidated, and the backdrop's repaint of that area (the canvas view
+// drawn into the window image) copied to the window. "p99_of_3ms" is that
+// over the 3 ms a point should stay within. Most points move the pen too
+// little for a dab and return at once; "painted_p99_ms" is the 99th
+// percentile of those that painted and reached the window, and
+// "painted_share" how many did.
 void BM_OilBrushStrokePointLatency(benchmark::State& state) {
   const int processors = ProcessorCount;
-  ProcessorCount = std::max(2, AllowedProcessorCount());
-  CStrokeBenchView view(kCanvasSide, 1920, 1080);
+  ProcessorCount = std::max(2, platform::AllowedProcessorCount());
+  // The bed's headless platform first: the view's window lives in it.
   SStrokeBed<COilBench> bed(75.0f);
+  CStrokeBenchView view(kCanvasSide, 1920, 1080);
   bed.ShowOn(view);
-  std::vector<double> times;
+  std::vector<double> times, painted;
   for (auto _ : state) {
     state.PauseTiming();
     bed.Clear();
     state.ResumeTiming();
-    bed.Stroke([&](double seconds) { times.push_back(seconds); });
+    int presents = view.PresentCount();
+    view.BeginStrokeUndo();
+    bed.Stroke([&](double seconds) {
+      times.push_back(seconds);
+      if (view.PresentCount() != presents) painted.push_back(seconds);
+      presents = view.PresentCount();
+    });
+    view.EndStrokeUndo();
   }
   ProcessorCount = processors;
   if (bed.failure != 0) {
     state.SkipWithError("a stroke point failed");
     return;
   }
-  std::sort(times.begin(), times.end());
-  if (!times.empty()) {
-    state.counters["p99_ms"] = times[times.size() * 99 / 100] * 1000.0;
-    state.counters["median_ms"] = times[times.size() / 2] * 1000.0;
-    state.counters["p99_of_3ms"] = state.counters["p99_ms"] / 3.0;
+  if (painted.empty()) {
+    state.SkipWithError("no stroke point reached the window");
+    return;
   }
+  if (!view.CanUndo()) {
+    state.SkipWithError("the strokes left no undo record");
+    return;
+  }
+  std::sort(times.begin(), times.end());
+  std::sort(painted.begin(), painted.end());
+  state.counters["p99_ms"] = times[times.size() * 99 / 100] * 1000.0;
+  state.counters["median_ms"] = times[times.size() / 2] * 1000.0;
+  state.counters["max_ms"] = times.back() * 1000.0;
+  state.counters["p99_of_3ms"] = state.counters["p99_ms"] / 3.0;
+  state.counters["painted_p99_ms"] = painted[painted.size() * 99 / 100] * 1000.0;
+  state.counters["painted_median_ms"] = painted[painted.size() / 2] * 1000.0;
+  state.counters["painted_share"] = static_cast<double>(painted.size()) / times.size();
 }
 BENCHMARK(BM_OilBrushStrokePointLatency)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -508,7 +535,7 @@ void MakeFourPlaneSheet(CStickerSheet* sheet) {
 // group on, in milliseconds.
 void BM_StickerSprayStrokePointLatency(benchmark::State& state) {
   const int processors = ProcessorCount;
-  ProcessorCount = std::max(2, AllowedProcessorCount());
+  ProcessorCount = std::max(2, platform::AllowedProcessorCount());
   CStickerSheetTable table;
   CStickerSheetTable::Install(&table);
   CStickerSheet sheet;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "bench/AllowedProcessors.h"
+#include "platform/ProcessInfo.h"
 #include "bench/BesideFloor.h"
 #include "framework/base/JobGroup.h"
 #include "bench/framework/text/PooledFace.h"
@@ -36,7 +36,7 @@ void BM_ScrollBarThumbDragStep(benchmark::State& state) {
   }
   // As many workers as the program would have on this machine.
   const int savedWorkers = ProcessorCount;
-  ProcessorCount = AllowedProcessorCount();
+  ProcessorCount = platform::AllowedProcessorCount();
   CTableWidget table;
   table.SetVisible(1, 0);
   table.SetSize(static_cast<float>(kWidth), static_cast<float>(kHeight), 0);

@@ -1,7 +1,5 @@
 #include "framework/app/AppWin.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <thread>
 
@@ -12,6 +10,7 @@
 #include "platform/Backend.h"
 #include "platform/Cursor.h"
 #include "platform/MessageQueue.h"
+#include "platform/ProcessInfo.h"
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
 
@@ -246,16 +245,7 @@ void CAppWin::DestroyMainWindow() {
   if (main && main->IsOpen()) main->Destroy();
 }
 
-int CAppWin::GetProcessorCount() {
-  // Those the process may run on: under taskset or a container's CPU set
-  // the machine has more, and workers beyond them would only take turns.
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-    return CPU_COUNT(&allowed);
-  const unsigned count = std::thread::hardware_concurrency();
-  return count ? static_cast<int>(count) : 1;
-}
+int CAppWin::GetProcessorCount() { return platform::AllowedProcessorCount(); }
 
 int CAppWin::HasPendingPaint() {
   platform::Message message;

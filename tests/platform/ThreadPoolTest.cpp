@@ -244,6 +244,29 @@ class ThreadPoolExit : public ::testing::Test {
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
+// The pool is sized when first used, so each mask is tried in a fresh
+// process: held to fewer processors than the machine has, as under
+// taskset, it keeps one worker per allowed processor, and two at least.
+TEST_F(ThreadPoolExit, ThePoolIsSizedByTheProcessorsTheProcessMayRunOn) {
+  cpu_set_t ours;
+  CPU_ZERO(&ours);
+  ASSERT_EQ(sched_getaffinity(0, sizeof ours, &ours), 0);
+  cpu_set_t held;
+  CPU_ZERO(&held);
+  for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&held) < 3; ++cpu) {
+    if (!CPU_ISSET(cpu, &ours)) continue;
+    CPU_SET(cpu, &held);
+    const int expected = std::max(2, CPU_COUNT(&held));
+    EXPECT_EXIT(
+        {
+          if (sched_setaffinity(0, sizeof held, &held) != 0) std::exit(2);
+          std::exit(platform::ThreadPoolSize() == expected ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << CPU_COUNT(&held) << " processors";
+  }
+}
+
 int QueueNestedAndWait(void*) {
   Nested nested;
   int accepted = 0;
