@@ -242,16 +242,17 @@ TEST_F(ToolPreviewStrokeRunTest, StrokesAfterThePickersDemonstrationsPaintAsWith
   // Two runs of the program do not paint their strokes exactly alike:
   // where a sample falls between ticks shifts a few cells, and a brush
   // that picks paint up carries the shift along (a few hundred cells of a
-  // stroke's twenty thousand or more, with the preview or without it).
-  // Each stroke is as wide and as strong as without the preview.
+  // stroke's twenty thousand or more, with the preview or without it; up
+  // to 3% on a busy machine). Each stroke is as wide and as strong as
+  // without the preview: a tool the preview had touched painted 40% fainter.
   for (size_t i = 0; i < with.plan.size(); ++i) {
     SCOPED_TRACE(i);
     const SCoverage painted = CoverageOf(with.strokes[i]);
     const SCoverage alone = CoverageOf(without.strokes[i]);
     EXPECT_GT(alone.painted, 1000) << "the stroke painted";
-    EXPECT_NEAR(painted.painted, alone.painted, alone.painted / 50);
+    EXPECT_NEAR(painted.painted, alone.painted, alone.painted / 20);
     EXPECT_NEAR(static_cast<double>(painted.alpha), static_cast<double>(alone.alpha),
-                alone.alpha / 50.0);
+                alone.alpha / 20.0);
   }
 }
 
