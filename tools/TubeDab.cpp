@@ -6,12 +6,14 @@
 
 #include "framework/base/Easing.h"
 #include "framework/imaging/FractalNoise.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "framework/imaging/SineTable.h"
 #include "framework/imaging/ValueNoise.h"
 #include "paint/cells/PaintCell.h"
 #include "paint/light/PaintGammaTable.h"
 #include "tools/NibCapShape.h"
 #include "tools/TubeNew.h"
+#include "tools/TubeWrinkleLanes.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/GrainSample.h"
@@ -128,14 +130,29 @@ int CTubeNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2]
 }
 
 void CTubeNew::ComputeDabRun(const SDabRun& run) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  LayDabRun(run, hasAvx2 ? EDabRunForm::kAvx2 : EDabRunForm::kCellByCell);
+}
+
+void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   const STubePiece piece = PieceOf();
   // The wrinkles of the whole run first: the cells' noise does not wait on
   // one another, so the processor overlaps them.
   SWrinkle wrinkles[SDabRun::kCapacity];
   if (segmentKind != kSegmentDot) {
-    for (int i = 0; i < run.count; ++i) {
-      const float* at = run.alongAcross[i];
-      wrinkles[i] = WrinkleOf(at[0], at[1], run.widths[i], PressureAt(at[0]));
+    const STubeWrinkleTerms terms{
+        random.s0, midStep, strokeLength, size, OldHd.point.pressure, NewHd.point.pressure};
+    for (int i = 0; i < run.count; i += kTubeLanes) {
+      const int lanes = std::min(kTubeLanes, run.count - i);
+      float lift[kTubeLanes], squeeze[kTubeLanes];
+      if (form == EDabRunForm::kAvx2 && TubeWrinklesAvx2(terms, run, i, lanes, lift, squeeze)) {
+        for (int k = 0; k < lanes; ++k) wrinkles[i + k] = {lift[k], squeeze[k]};
+        continue;
+      }
+      for (int k = i; k < i + lanes; ++k) {
+        const float* at = run.alongAcross[k];
+        wrinkles[k] = WrinkleOf(at[0], at[1], run.widths[k], PressureAt(at[0]));
+      }
     }
   }
   for (int i = 0; i < run.count; ++i) {

@@ -31,6 +31,15 @@ class CTubeNew : public CToolBase {
   // The depth of paint a ribbon lays before its wrinkles.
   int GetPaintAmount() const;
 
+  // How a run's wrinkles are taken: cell by cell (the reference), or eight
+  // cells at a time with AVX2, which gives the same cells.
+  enum class EDabRunForm { kCellByCell, kAvx2 };
+
+ protected:
+  // ComputeDabRun in the given form; the AVX2 one only where the processor
+  // has it.
+  void LayDabRun(const SDabRun& run, EDabRunForm form);
+
  private:
   // What every cell of a piece lays alike.
   struct STubePiece {
