@@ -1,9 +1,9 @@
-// The roller's eight-cell nib reads and the tube's eight-cell wrinkles
-// against the cell-by-cell forms: every run of real strokes is laid both
-// ways and compared byte for byte, and again with its cells moved to odd
-// places, widths either side of the nib's samples and pressures, a stroke
-// long enough that the tube's noise places leave the lanes' range, and
-// pressures either side of half within one piece.
+// The roller's eight-cell nib reads and the tube's eight-cell wrinkles and
+// body cells against the cell-by-cell forms: every run of real strokes is
+// laid both ways and compared byte for byte, and again with its cells moved
+// to odd places, widths either side of the nib's samples and pressures, a
+// stroke long enough that the tube's noise places leave the lanes' range,
+// and pressures either side of half within one piece.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -137,7 +137,7 @@ TEST(RollerTubeDabFormsTest, TheRollersEightCellReadsLayTheCellsOfTheCellByCellF
   ExpectBothFormsAlike<CPaintRoller>({0.05f, 0.2f, 0.5f, 1.5f});
 }
 
-TEST(RollerTubeDabFormsTest, TheTubesEightCellWrinklesLayTheCellsOfTheCellByCellForm) {
+TEST(RollerTubeDabFormsTest, TheTubesEightCellWrinklesAndBodyCellsLayTheCellsOfTheCellByCellForm) {
   ExpectBothFormsAlike<CTubeNew>({0.3f, 1.0f, 3.0f, 0.05f});
 }
 

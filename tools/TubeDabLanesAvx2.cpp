@@ -8,7 +8,8 @@
 #include <cmath>
 
 #include "framework/imaging/SineTable.h"
-#include "tools/TubeWrinkleLanes.h"
+#include "tools/TubeDabLanes.h"
+#include "tools/base/ByteShares.h"
 #include "tools/base/LanesAvx2.h"
 #include "tools/base/ValueNoiseLanesAvx2.h"
 
@@ -108,5 +109,85 @@ bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int fr
   _mm256_store_ps(squeezes, squeezed);
   std::copy_n(lifts, lanes, lift);
   std::copy_n(squeezes, lanes, squeeze);
+  return true;
+}
+
+namespace {
+
+// GrainStep(a, b, f) lane by lane for one a and b.
+Ints GrainSteps(int a, int b, Ints f) {
+  const Ints moved = _mm256_srai_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(All(a > b ? a - b : b - a), f), All(127)), 8);
+  return a > b ? _mm256_sub_epi32(All(a), moved) : _mm256_add_epi32(All(a), moved);
+}
+
+}  // namespace
+
+bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from, int lanes,
+                       const float lift[kTubeLanes], const float squeeze[kTubeLanes],
+                       STubeCellLanes* cells) {
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  alignas(32) float alongs[kTubeLanes] = {}, acrosses[kTubeLanes] = {};
+  alignas(32) float widths[kTubeLanes], coverages[kTubeLanes] = {};
+  std::fill_n(widths, kTubeLanes, static_cast<float>(SStrokeInputState::kPaintSamples));
+  for (int k = 0; k < lanes; ++k) {
+    alongs[k] = run.alongAcross[from + k][0];
+    acrosses[k] = run.alongAcross[from + k][1];
+    widths[k] = run.widths[from + k];
+    coverages[k] = static_cast<float>(body.alpha * static_cast<uint32_t>(run.coverage[from + k]));
+  }
+  const Floats along = _mm256_load_ps(alongs), across = _mm256_load_ps(acrosses);
+  // The profile read at a point between two samples, as SNibSpan finds it.
+  const Floats perPixel = _mm256_div_ps(All(static_cast<float>(SStrokeInputState::kPaintSamples)),
+                                        _mm256_load_ps(widths));
+  if (_mm256_movemask_ps(_mm256_cmp_ps(perPixel, All(body.pointLimit), _CMP_LE_OQ)) != 0xFF) {
+    return false;
+  }
+  const Floats position = body.reversed ? _mm256_sub_ps(All(1.0f), across) : across;
+  const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kLast)));
+  const Floats placed = _mm256_mul_ps(_mm256_sub_ps(centre, All(0.5f)), All(256.0f));
+  if (!Roundable(placed)) return false;
+  const Ints g = Clamp(Round(placed), 0, kLast * 256 - 1);
+  const Ints index = _mm256_srai_epi32(g, 8);
+  const Floats fraction = _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, All(255)), 4);
+  const float* channels = &body.profile[0].first;
+  const Ints at = _mm256_slli_epi32(index, 1);
+  auto interpolate = [&](int channel) {
+    const Floats a = _mm256_i32gather_ps(channels + channel, at, 4);
+    const Floats b = _mm256_i32gather_ps(channels + channel + 2, at, 4);
+    return _mm256_add_ps(a, _mm256_mul_ps(fraction, _mm256_sub_ps(b, a)));
+  };
+  const Floats amount = interpolate(0), crossSection = interpolate(1);
+
+  const Floats strength = _mm256_mul_ps(amount, _mm256_load_ps(coverages));
+  if (!Roundable(strength)) return false;
+  const Ints k = _mm256_srai_epi32(Round(strength), 8);
+
+  // The paint wrinkled, harder pressing squeezing it up.
+  const Floats pressure = _mm256_add_ps(
+      All(body.oldPressure), _mm256_mul_ps(All(body.newPressure - body.oldPressure), along));
+  const Floats paint = All(static_cast<float>(body.paint));
+  const Floats squeezed =
+      _mm256_mul_ps(_mm256_div_ps(_mm256_mul_ps(paint, _mm256_loadu_ps(squeeze)), All(4.0f)),
+                    _mm256_sub_ps(pressure, All(0.5f)));
+  const Floats tau = Select(_mm256_cmp_ps(pressure, All(0.5f), _CMP_GT_OQ),
+                            _mm256_add_ps(_mm256_loadu_ps(lift), squeezed), _mm256_loadu_ps(lift));
+  if (!Roundable(tau)) return false;
+  const Ints wrinkled =
+      _mm256_max_epi32(_mm256_setzero_si256(), _mm256_add_epi32(All(body.paint), Round(tau)));
+  const Floats level = _mm256_div_ps(
+      _mm256_mul_ps(_mm256_mul_ps(crossSection, ToFloat(k)), ToFloat(wrinkled)), All(1760.0f));
+  const Floats q256 = _mm256_mul_ps(along, All(256.0f));
+  if (!Roundable(level) || !Roundable(q256)) return false;
+  const Ints q = Clamp(Round(q256), 0, 256);
+
+  _mm256_store_ps(cells->crossSection, crossSection);
+  _mm256_store_si256(reinterpret_cast<Ints*>(cells->k), k);
+  _mm256_store_si256(reinterpret_cast<Ints*>(cells->paint), wrinkled);
+  _mm256_store_si256(reinterpret_cast<Ints*>(cells->laid), Round(level));
+  _mm256_store_si256(reinterpret_cast<Ints*>(cells->lowGrain),
+                     GrainSteps(body.oldMin, body.newMin, q));
+  _mm256_store_si256(reinterpret_cast<Ints*>(cells->highGrain),
+                     GrainSteps(body.oldMax, body.newMax, q));
   return true;
 }
