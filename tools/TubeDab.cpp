@@ -250,12 +250,9 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
     }
   }
   // Then the cells: a body piece's eight at a time take what they lay
-  // before their paint is known in lanes, where every cell of the eight
-  // reads a point of the profile (a run whose first cell averages it is
-  // not tried); the rest cell by cell.
-  const bool lanesForm = form == EDabRunForm::kAvx2 && segmentKind == kSegmentBody &&
-                         run.count != 0 &&
-                         SStrokeInputState::kPaintSamples / run.widths[0] <= kProfilePointLimit;
+  // before their paint is known in lanes, where the eight's cells all read
+  // the profile alike; the rest cell by cell.
+  const bool lanesForm = form == EDabRunForm::kAvx2 && segmentKind == kSegmentBody;
   const STubeBodyTerms body{
       nibProfile,     kProfilePointLimit,   nibReversed,          piece.paintColour >> 24,
       piece.paint,    OldHd.point.pressure, NewHd.point.pressure, OldHd.grainMin,

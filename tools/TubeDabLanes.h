@@ -52,9 +52,9 @@ struct alignas(32) STubeCellLanes {
 };
 
 // The terms of the run's cells from..from + lanes - 1 of a body piece,
-// given their wrinkles; false, with nothing written, unless every cell
-// reads a point of the profile and every value rounds within the lanes'
-// range.
+// given their wrinkles; false, with nothing written, where the eight's
+// cells read the profile in both ways (a point, an average) or a value
+// rounds beyond the lanes' range.
 bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from, int lanes,
                        const float lift[kTubeLanes], const float squeeze[kTubeLanes],
                        STubeCellLanes* cells);

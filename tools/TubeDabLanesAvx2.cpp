@@ -11,6 +11,7 @@
 #include "tools/TubeDabLanes.h"
 #include "tools/base/ByteShares.h"
 #include "tools/base/LanesAvx2.h"
+#include "tools/base/NibSpanLanesAvx2.h"
 #include "tools/base/ValueNoiseLanesAvx2.h"
 
 namespace {
@@ -114,6 +115,71 @@ bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int fr
 
 namespace {
 
+// The profile's two channels at the cells, read as CToolBase::ReadNibProfile
+// reads them: at a point between two samples where every cell of the eight
+// does, averaged over the samples each covers where every cell does; false
+// where the eight mixes the two.
+bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width, Floats* first,
+                      Floats* second) {
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  const float* channels = &body.profile[0].first;
+  const Floats perPixel =
+      _mm256_div_ps(All(static_cast<float>(SStrokeInputState::kPaintSamples)), width);
+  const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kLast)));
+  const int points = _mm256_movemask_ps(_mm256_cmp_ps(perPixel, All(body.pointLimit), _CMP_LE_OQ));
+  if (points == 0xFF) {
+    const Floats placed = _mm256_mul_ps(_mm256_sub_ps(centre, All(0.5f)), All(256.0f));
+    if (!Roundable(placed)) return false;
+    const Ints g = Clamp(Round(placed), 0, kLast * 256 - 1);
+    const Floats fraction =
+        _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, All(255)), 4);
+    const Ints at = _mm256_slli_epi32(_mm256_srai_epi32(g, 8), 1);
+    auto interpolate = [&](int channel) {
+      const Floats a = _mm256_i32gather_ps(channels + channel, at, 4);
+      const Floats b = _mm256_i32gather_ps(channels + channel + 2, at, 4);
+      return _mm256_add_ps(a, _mm256_mul_ps(fraction, _mm256_sub_ps(b, a)));
+    };
+    *first = interpolate(0);
+    *second = interpolate(1);
+    return true;
+  }
+  if (points != 0) return false;
+  // The samples in the order ForEachWeighted visits them: the one before
+  // the whole ones by its share, the whole ones, the last by its share.
+  const SNibSpanLanes span = NibSpanLanes(centre, perPixel);
+  auto at = [](Ints index) { return _mm256_slli_epi32(index, 1); };
+  auto gather = [&](Ints index, int channel) {
+    return _mm256_i32gather_ps(channels + channel, at(index), 4);
+  };
+  Floats sum[2];
+  for (int c = 0; c < 2; ++c) {
+    sum[c] =
+        _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(gather(span.before, c), span.beforeShare));
+  }
+  const Ints whole = _mm256_sub_epi32(span.end, span.first);
+  alignas(32) int32_t counts[kTubeLanes];
+  _mm256_store_si256(reinterpret_cast<Ints*>(counts), whole);
+  const int most = *std::max_element(counts, counts + kTubeLanes);
+  for (int j = 0; j < most; ++j) {
+    const Ints within = _mm256_cmpgt_epi32(whole, All(j));
+    // Lanes past their whole samples read the first again and keep their
+    // sums as they were.
+    const Ints index = Select(within, _mm256_add_epi32(span.first, All(j)), span.first);
+    for (int c = 0; c < 2; ++c) {
+      sum[c] =
+          Select(within, _mm256_add_ps(sum[c], _mm256_mul_ps(gather(index, c), All(1.0f))), sum[c]);
+    }
+  }
+  const Ints last = Clamp(span.end, 0, kLast);
+  const Floats lastShare = _mm256_sub_ps(span.high, ToFloat(last));
+  for (int c = 0; c < 2; ++c) {
+    sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(gather(last, c), lastShare));
+  }
+  *first = _mm256_add_ps(_mm256_setzero_ps(), _mm256_div_ps(sum[0], perPixel));
+  *second = _mm256_add_ps(_mm256_setzero_ps(), _mm256_div_ps(sum[1], perPixel));
+  return true;
+}
+
 // GrainStep(a, b, f) lane by lane for one a and b.
 Ints GrainSteps(int a, int b, Ints f) {
   const Ints moved = _mm256_srai_epi32(
@@ -126,10 +192,10 @@ Ints GrainSteps(int a, int b, Ints f) {
 bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from, int lanes,
                        const float lift[kTubeLanes], const float squeeze[kTubeLanes],
                        STubeCellLanes* cells) {
-  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
   alignas(32) float alongs[kTubeLanes] = {}, acrosses[kTubeLanes] = {};
   alignas(32) float widths[kTubeLanes], coverages[kTubeLanes] = {};
-  std::fill_n(widths, kTubeLanes, static_cast<float>(SStrokeInputState::kPaintSamples));
+  // Lanes past the run read as the first cell does.
+  std::fill_n(widths, kTubeLanes, run.widths[from]);
   for (int k = 0; k < lanes; ++k) {
     alongs[k] = run.alongAcross[from + k][0];
     acrosses[k] = run.alongAcross[from + k][1];
@@ -137,27 +203,11 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
     coverages[k] = static_cast<float>(body.alpha * static_cast<uint32_t>(run.coverage[from + k]));
   }
   const Floats along = _mm256_load_ps(alongs), across = _mm256_load_ps(acrosses);
-  // The profile read at a point between two samples, as SNibSpan finds it.
-  const Floats perPixel = _mm256_div_ps(All(static_cast<float>(SStrokeInputState::kPaintSamples)),
-                                        _mm256_load_ps(widths));
-  if (_mm256_movemask_ps(_mm256_cmp_ps(perPixel, All(body.pointLimit), _CMP_LE_OQ)) != 0xFF) {
+  const Floats position = body.reversed ? _mm256_sub_ps(All(1.0f), across) : across;
+  Floats amount, crossSection;
+  if (!ReadProfileLanes(body, position, _mm256_load_ps(widths), &amount, &crossSection)) {
     return false;
   }
-  const Floats position = body.reversed ? _mm256_sub_ps(All(1.0f), across) : across;
-  const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kLast)));
-  const Floats placed = _mm256_mul_ps(_mm256_sub_ps(centre, All(0.5f)), All(256.0f));
-  if (!Roundable(placed)) return false;
-  const Ints g = Clamp(Round(placed), 0, kLast * 256 - 1);
-  const Ints index = _mm256_srai_epi32(g, 8);
-  const Floats fraction = _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, All(255)), 4);
-  const float* channels = &body.profile[0].first;
-  const Ints at = _mm256_slli_epi32(index, 1);
-  auto interpolate = [&](int channel) {
-    const Floats a = _mm256_i32gather_ps(channels + channel, at, 4);
-    const Floats b = _mm256_i32gather_ps(channels + channel + 2, at, 4);
-    return _mm256_add_ps(a, _mm256_mul_ps(fraction, _mm256_sub_ps(b, a)));
-  };
-  const Floats amount = interpolate(0), crossSection = interpolate(1);
 
   const Floats strength = _mm256_mul_ps(amount, _mm256_load_ps(coverages));
   if (!Roundable(strength)) return false;
