@@ -155,8 +155,8 @@ SOilPiece COilPaintNew::PieceOf() const {
                         newer.colour == older.colour && newer.value6 == older.value6 &&
                         newer.value7 == older.value7;
   return {nibProfile,
-          nibEdges,
-          nibEdgesAlikeFrom,
+          nibEdges.edges,
+          nibEdges.alikeFrom,
           OldHd.paint,
           NewHd.paint,
           nibReversed,

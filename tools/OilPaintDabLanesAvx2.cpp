@@ -10,6 +10,7 @@
 #include "tools/base/LanesAvx2.h"
 #include "tools/base/NibSpanLanesAvx2.h"
 #include "tools/base/NibAverageAvx2Blend.h"
+#include "tools/base/ValueNoiseLanesAvx2.h"
 
 // A sample is four words, and a pair of them one vector.
 static_assert(sizeof(SPaintSample) == 16);
@@ -1106,53 +1107,6 @@ int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun&
   return PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
 }
 
-namespace {
-
-// The lattice noise's integer steps (LatticeNoise.h) lane by lane, wrapping
-// in 32 bits as they do.
-Ints Times(Ints a, Ints b) { return _mm256_mullo_epi32(a, b); }
-Ints Plus(Ints a, Ints b) { return _mm256_add_epi32(a, b); }
-Ints ColumnHash(Ints seed, Ints i) {
-  const Ints golden = All(static_cast<int>(0x9E3779B9u));
-  return Times(Times(Plus(Plus(seed, Times(All(214013), i)), golden), Plus(i, golden)),
-               All(static_cast<int>(0xD5B132B9u)));
-}
-Ints RowFactor(Ints j) {
-  const Ints golden = All(static_cast<int>(0x9E3779B9u));
-  return Times(Plus(Times(All(214013), j), golden), Plus(j, golden));
-}
-Ints Digest16(Ints h) {
-  return _mm256_and_si256(_mm256_xor_si256(h, _mm256_srli_epi32(h, 16)), All(0xFFFF));
-}
-Ints Corner(Ints column, Ints row) {
-  return Digest16(_mm256_xor_si256(column, Times(row, column)));
-}
-Ints Smooth(Ints v) {
-  const Ints t = _mm256_and_si256(v, All(0xFFFF));
-  return _mm256_srli_epi32(Times(_mm256_srli_epi32(Times(t, t), 16),
-                                 _mm256_sub_epi32(All(0x30000), _mm256_slli_epi32(t, 1))),
-                           16);
-}
-Ints Lerp16Lanes(Ints a, Ints b, Ints w) {
-  return _mm256_and_si256(Plus(a, _mm256_srli_epi32(Times(_mm256_sub_epi32(b, a), w), 16)),
-                          All(0xFFFF));
-}
-
-// ValueNoise2D at (x, y) lane by lane.
-Ints ValueNoiseLanes(uint32_t seed, Ints x, Ints y) {
-  const Ints s = All(static_cast<int>(seed));
-  const Ints xi = _mm256_srai_epi32(x, 16);
-  const Ints yi = _mm256_srai_epi32(y, 16);
-  const Ints left = ColumnHash(s, xi), right = ColumnHash(s, Plus(xi, All(1)));
-  const Ints top = RowFactor(yi), bottom = RowFactor(Plus(yi, All(1)));
-  const Ints wy = Smooth(y);
-  const Ints a = Lerp16Lanes(Corner(left, top), Corner(left, bottom), wy);
-  const Ints b = Lerp16Lanes(Corner(right, top), Corner(right, bottom), wy);
-  return Lerp16Lanes(a, b, Smooth(x));
-}
-
-}  // namespace
-
 void ShapeCapAmountsAvx2(const SOilCapNoise& noise, const SDabRun& run, int from, int lanes,
                          const float fade[kOilLanes], float amount[kOilLanes]) {
   const Ints valid = Valid(lanes);
@@ -1164,7 +1118,7 @@ void ShapeCapAmountsAvx2(const SOilCapNoise& noise, const SDabRun& run, int from
   const Ints y = _mm256_cvtps_epi32(
       _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(All(3.0f), v), All(noise.frequency)), width));
   const Floats n =
-      _mm256_div_ps(_mm256_cvtepi32_ps(ValueNoiseLanes(noise.seed, x, y)), All(65535.0f));
+      _mm256_div_ps(_mm256_cvtepi32_ps(ValueNoise2DLanes(noise.seed, x, y)), All(65535.0f));
   const Floats level =
       _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(n, All(0.5f)), All(0.95f)), _mm256_load_ps(fade));
   // CapRamp between 0.5 and 0.73.

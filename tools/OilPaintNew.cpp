@@ -2,7 +2,6 @@
 #include "tools/OilPaintNew.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "framework/base/Easing.h"
@@ -116,12 +115,8 @@ int COilPaintNew::RebuildTables() {
     }
     nibProfile[i].first = edge;
     nibProfile[i].second = load;
-    nibEdges[i] = edge;
-    // Alike to the bit: such a run's reads are one value.
-    const bool alike =
-        i > 0 && std::bit_cast<uint32_t>(nibEdges[i - 1]) == std::bit_cast<uint32_t>(edge);
-    nibEdgesAlikeFrom[i] = alike ? nibEdgesAlikeFrom[i - 1] : static_cast<uint8_t>(i);
   }
+  nibEdges.Take(nibProfile);
   noiseFrequency = size * 7100.0f + 28400.0f;
   return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/imaging/ValueNoiseRows.h"
+#include "tools/NibEdges.h"
 #include "tools/OilPaintDabLanes.h"
 #include "tools/base/ToolBase.h"
 
@@ -79,10 +80,7 @@ class COilPaintNew : public CToolBase {
   // Across the nib per bristle: the streak noise's step.
   float noiseFrequency = 0.0f;
   // The profile's first channels in a row, for the run form's reads.
-  float nibEdges[kOilEdgeSamples] = {};
-  // For each sample, the first of the run of equal first channels that it
-  // ends.
-  uint8_t nibEdgesAlikeFrom[SStrokeInputState::kPaintSamples] = {};
+  SNibEdges nibEdges;
 
   // Every bristle's streak noise (0..1) at the travel, seed and noise
   // frequency it was taken for: the pickups of one sweep read it here.

@@ -60,6 +60,7 @@ int CPaintRoller::RebuildTables() {
     nibProfile[i].first = BiasCurve(c, 0.98f) * 0.96f;
     nibProfile[i].second = 1.0f - BiasCurve(c, 0.99f) * 0.94f;
   }
+  nibEdges.Take(nibProfile);
   noiseFrequency = size * 710.0f + 2840.0f;
   return 0;
 }

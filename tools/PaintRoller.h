@@ -1,4 +1,5 @@
 #pragma once
+#include "tools/NibEdges.h"
 #include "tools/base/ToolBase.h"
 
 // The paint roller: a wide roller whose width does not follow pressure. It
@@ -43,11 +44,26 @@ class CPaintRoller : public CToolBase {
   void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
+  void ComputeDabRun(const SDabRun& run) override;
   ToolPropertyTable PropertyTable() const override;
 
   float GetNoiseFrequency() const { return noiseFrequency; }
 
+  // How a run's nib paint is read: cell by cell (the reference), or eight
+  // cells at a time with AVX2, which gives the same cells.
+  enum class EDabRunForm { kCellByCell, kAvx2 };
+
+ protected:
+  // ComputeDabRun in the given form; the AVX2 one only where the processor
+  // has it.
+  void LayDabRun(const SDabRun& run, EDabRunForm form);
+
  private:
+  // The nib's paint at a cell and the amount it lays there.
+  float NibAt(const float alongAcross[2], float nibWidth, CPaintCell* nib);
+  // The dab of one cell with the nib's paint read there.
+  void LayNib(CPaintCell* cell, int grain, float along, const CPaintCell& nib, float amount,
+              int coverage);
   // The cap of a piece that is not a body piece: the amount, frayed.
   float ShapeCap(float amount, float along, float across, float nibWidth) const;
 
@@ -55,4 +71,6 @@ class CPaintRoller : public CToolBase {
   float loading = 0.5f;
   // Across the nib: the caps' noise step.
   float noiseFrequency = 0.0f;
+  // The profile's first channels in a row, for the run form's reads.
+  SNibEdges nibEdges;
 };

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/imaging/ProcessorFeatures.h"
 #include "framework/imaging/ValueNoise.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/blend/PaintLerp.h"
 #include "tools/NibCapShape.h"
+#include "tools/OilPaintDabLanes.h"
 #include "tools/PaintRoller.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
@@ -47,11 +49,8 @@ float CPaintRoller::ShapeCap(float amount, float along, float across, float nibW
   return CapRamp(amount, level, lo, hi);
 }
 
-int CPaintRoller::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2],
-                             float nibWidth, int coverage) {
+float CPaintRoller::NibAt(const float alongAcross[2], float nibWidth, CPaintCell* nib) {
   const float u = alongAcross[0], v = alongAcross[1];
-  const float T = thinners;
-
   float position = nibReversed ? 1.0f - v : v;
   if (segmentKind == kSegmentDot) {
     const int jitter =
@@ -59,11 +58,72 @@ int CPaintRoller::ComputeDab(CPaintCell* cell, int grain, const float alongAcros
         32768;
     position = std::clamp(position + static_cast<float>(jitter) / 524287.0f, 0.0f, 1.0f);
   }
-  CPaintCell nib{};
   float amount = 0.0f;
-  ReadNibPaint(&nib, &amount, u, position, nibWidth);
+  ReadNibPaint(nib, &amount, u, position, nibWidth);
   if (segmentKind != kSegmentBody) amount = ShapeCap(amount, u, v, nibWidth);
+  return amount;
+}
 
+int CPaintRoller::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2],
+                             float nibWidth, int coverage) {
+  CPaintCell nib{};
+  const float amount = NibAt(alongAcross, nibWidth, &nib);
+  LayNib(cell, grain, alongAcross[0], nib, amount, coverage);
+  return 0;
+}
+
+void CPaintRoller::ComputeDabRun(const SDabRun& run) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  LayDabRun(run, hasAvx2 ? EDabRunForm::kAvx2 : EDabRunForm::kCellByCell);
+}
+
+void CPaintRoller::LayDabRun(const SDabRun& run, EDabRunForm form) {
+  // A click's dab reads its paint at jittered places, cell by cell.
+  if (form == EDabRunForm::kCellByCell || segmentKind == kSegmentDot) {
+    for (int i = 0; i < run.count; ++i) {
+      ComputeDab(run.cells[i], run.grain[i], run.alongAcross[i], run.widths[i], run.coverage[i]);
+    }
+    return;
+  }
+  // The nib's paint is read eight cells at a time as the oil brush reads
+  // it; what the lanes leave is read cell by cell.
+  SOilPiece piece{};
+  piece.profile = nibProfile;
+  piece.edges = nibEdges.edges;
+  piece.edgesAlikeFrom = nibEdges.alikeFrom;
+  piece.older = OldHd.paint;
+  piece.newer = NewHd.paint;
+  piece.reversed = nibReversed;
+  const bool sums =
+      nibPaintSums.DepthsReady() && nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2;
+  piece.sums = sums ? &nibPaintSums : nullptr;
+  for (int i = 0; i < run.count; i += kOilLanes) {
+    const int lanes = std::min(kOilLanes, run.count - i);
+    SOilNib lanesNib{};
+    int unread = (1 << lanes) - 1;
+    ReadOilNibAvx2(piece, run, i, lanes, &lanesNib, &unread);
+    for (int k = 0; k < lanes; ++k) {
+      const float* at = run.alongAcross[i + k];
+      CPaintCell nib{};
+      float amount;
+      if ((unread >> k) & 1) {
+        amount = NibAt(at, run.widths[i + k], &nib);
+      } else {
+        nib.colour = lanesNib.colour[k];
+        nib.depth = static_cast<uint16_t>(lanesNib.depth[k]);
+        nib.SetShine(static_cast<uint32_t>(lanesNib.shine[k]));
+        nib.metallic = static_cast<uint8_t>(lanesNib.metallic[k]);
+        amount = lanesNib.amount[k];
+        if (segmentKind != kSegmentBody) amount = ShapeCap(amount, at[0], at[1], run.widths[i + k]);
+      }
+      LayNib(run.cells[i + k], run.grain[i + k], at[0], nib, amount, run.coverage[i + k]);
+    }
+  }
+}
+
+void CPaintRoller::LayNib(CPaintCell* cell, int grain, float u, const CPaintCell& nib, float amount,
+                          int coverage) {
+  const float T = thinners;
   const int nibAlpha = static_cast<int>(nib.colour >> 24);
   int s = std::clamp(Round(amount * static_cast<float>(nibAlpha * coverage)) >> 8, 0, 255);
   const float pressure = OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * u;
@@ -129,5 +189,4 @@ int CPaintRoller::ComputeDab(CPaintCell* cell, int grain, const float alongAcros
     g_paintColourMixer.Deposit(*cell, (static_cast<uint32_t>(s) << 24) | (nib.colour & 0xFFFFFFu),
                                static_cast<int>(nib.GetShine()), nib.metallic);
   }
-  return 0;
 }

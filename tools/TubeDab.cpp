@@ -6,11 +6,13 @@
 
 #include "framework/base/Easing.h"
 #include "framework/imaging/FractalNoise.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "framework/imaging/SineTable.h"
 #include "framework/imaging/ValueNoise.h"
 #include "paint/cells/PaintCell.h"
 #include "paint/light/PaintGammaTable.h"
 #include "tools/NibCapShape.h"
+#include "tools/TubeDabLanes.h"
 #include "tools/TubeNew.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/DabRun.h"
@@ -117,69 +119,61 @@ CTubeNew::STubePiece CTubeNew::PieceOf() {
   return piece;
 }
 
-int CTubeNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
-                         int coverage) {
-  SWrinkle wrinkle;
-  if (segmentKind != kSegmentDot) {
-    wrinkle = WrinkleOf(alongAcross[0], alongAcross[1], nibWidth, PressureAt(alongAcross[0]));
-  }
-  PaintCell(PieceOf(), wrinkle, cell, grain, alongAcross, nibWidth, coverage);
-  return 0;
-}
-
-void CTubeNew::ComputeDabRun(const SDabRun& run) {
-  const STubePiece piece = PieceOf();
-  // The wrinkles of the whole run first: the cells' noise does not wait on
-  // one another, so the processor overlaps them.
-  SWrinkle wrinkles[SDabRun::kCapacity];
-  if (segmentKind != kSegmentDot) {
-    for (int i = 0; i < run.count; ++i) {
-      const float* at = run.alongAcross[i];
-      wrinkles[i] = WrinkleOf(at[0], at[1], run.widths[i], PressureAt(at[0]));
-    }
-  }
-  for (int i = 0; i < run.count; ++i) {
-    PaintCell(piece, wrinkles[i], run.cells[i], run.grain[i], run.alongAcross[i], run.widths[i],
-              run.coverage[i]);
-  }
-}
-
-void CTubeNew::PaintCell(const STubePiece& piece, const SWrinkle& wrinkle, CPaintCell* cell,
-                         int grain, const float alongAcross[2], float nibWidth, int coverage) {
+inline CTubeNew::STubeCellTerms CTubeNew::CellTerms(const STubePiece& piece,
+                                                    const SWrinkle& wrinkle,
+                                                    const float alongAcross[2], float nibWidth,
+                                                    int coverage) const {
   const float along = alongAcross[0], across = alongAcross[1];
+  STubeCellTerms terms;
   // The flip mirrors the cross-section; the noise and the caps keep the
   // unflipped place.
   const float position = nibReversed ? 1.0f - across : across;
   float amount = 0.0f, crossSection = 0.0f;
   ReadNibProfile(&amount, &crossSection, position, nibWidth);
-  const PixelARGB paintColour = piece.paintColour;
   const float pressure = PressureAt(along);
   int paint = piece.paint;
 
-  // Press into the old paint first. A cap shapes the amount and the paint
-  // as it presses; a body piece's press is wanted only where paint is.
-  int depth = cell->depth;
+  // A cap shapes the amount and the paint as it presses.
   if (segmentKind != kSegmentBody) {
-    const float press =
+    terms.press =
         std::min(1.0f, static_cast<float>(coverage) *
                            CapPress(along, across, nibWidth, pressure, &amount, &paint) / 255.0f);
-    depth -= Round(static_cast<float>(depth) * press);
+  }
+  terms.crossSection = crossSection;
+  terms.k = Round(amount * static_cast<float>((piece.paintColour >> 24) *
+                                              static_cast<uint32_t>(coverage))) >>
+            8;
+  if (segmentKind != kSegmentDot) paint = Wrinkled(paint, wrinkle, pressure);
+  terms.paint = paint;
+  const float share = segmentKind == kSegmentDot ? 1.0f : crossSection;
+  terms.laid = Round(share * static_cast<float>(terms.k) * static_cast<float>(paint) / 1760.0f);
+  const int q = std::clamp(Round(along * 256.0f), 0, 256);
+  terms.lowGrain = GrainStep(OldHd.grainMin, NewHd.grainMin, q);
+  terms.highGrain = GrainStep(OldHd.grainMax, NewHd.grainMax, q);
+  terms.wets = terms.k * coverage != 0;
+  return terms;
+}
+
+inline void CTubeNew::PaintCell(const STubePiece& piece, const STubeCellTerms& terms,
+                                CPaintCell* cell, int grain, float across, float nibWidth,
+                                int coverage) {
+  const PixelARGB paintColour = piece.paintColour;
+  const int paint = terms.paint, lowGrain = terms.lowGrain, highGrain = terms.highGrain;
+  int k = terms.k;
+
+  // Press into the old paint first. A cap's press comes with its terms; a
+  // body piece's is wanted only where paint is.
+  int depth = cell->depth;
+  if (segmentKind != kSegmentBody) {
+    depth -= Round(static_cast<float>(depth) * terms.press);
   } else if (depth != 0) {
-    const float press =
-        std::min(1.0f, static_cast<float>(coverage) * BiasCurve(crossSection, 0.45f) / 285.0f);
+    const float press = std::min(
+        1.0f, static_cast<float>(coverage) * BiasCurve(terms.crossSection, 0.45f) / 285.0f);
     depth -= Round(static_cast<float>(depth) * press);
   }
 
-  int k =
-      Round(amount * static_cast<float>((paintColour >> 24) * static_cast<uint32_t>(coverage))) >>
-      8;
-  if (segmentKind != kSegmentDot) paint = Wrinkled(paint, wrinkle, pressure);
-
   // The grain under the pixel, kept within the range found between the
   // previous and the current step; dry paint raises it by half its depth.
-  const int q = std::clamp(Round(along * 256.0f), 0, 256);
-  const int lowGrain = GrainStep(OldHd.grainMin, NewHd.grainMin, q);
-  const int highGrain = GrainStep(OldHd.grainMax, NewHd.grainMax, q);
   const int wet = cell->GetWet() ? 256 : 0;
   const int g = std::min(std::max(grain, lowGrain), highGrain) + ((depth * (256 - wet)) >> 9);
   const int wetDepth = (depth * wet) >> 8;
@@ -189,19 +183,18 @@ void CTubeNew::PaintCell(const STubePiece& piece, const SWrinkle& wrinkle, CPain
   // the wet paint was.
   if (segmentKind != kSegmentDot && wetDepth != 0) {
     // Wet paint under the crest of the ribbon loses the most.
+    const float position = nibReversed ? 1.0f - across : across;
     const float narrowed = std::min(nibWidth, 75.0f);
     const float crest =
         BiasCurve(SampleProfile(tubeTable, position, nibWidth), 0.045f * narrowed / 75.0f + 0.95f);
     depth -= static_cast<int>(
         std::floor(static_cast<float>(wetDepth) * static_cast<float>(k) * crest / 255.0f));
   }
-  const float share = segmentKind == kSegmentDot ? 1.0f : crossSection;
-  const int level =
-      wetDepth + Round(share * static_cast<float>(k) * static_cast<float>(paint) / 1760.0f);
+  const int level = wetDepth + terms.laid;
   const int up = std::clamp(level + lowGrain - g, 0, 0xFFFF);
   depth = std::clamp(depth + (((up - wetDepth) * k) >> 8), 0, 0xFFFF);
   cell->depth = static_cast<uint16_t>(depth);
-  if (k * coverage != 0) cell->SetWet(1);
+  if (terms.wets) cell->SetWet(1);
 
   if (paint <= 32) {
     // Thin paint colours the grain's peaks before its valleys.
@@ -215,5 +208,84 @@ void CTubeNew::PaintCell(const STubePiece& piece, const SWrinkle& wrinkle, CPain
     cell->BlendColourGamma(
         (static_cast<uint32_t>(std::min(k, 255)) << 24) | (paintColour & 0xFFFFFFu), kTubeShine,
         piece.metallic, &g_paintGammaTable);
+  }
+}
+
+int CTubeNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
+                         int coverage) {
+  SWrinkle wrinkle;
+  if (segmentKind != kSegmentDot) {
+    wrinkle = WrinkleOf(alongAcross[0], alongAcross[1], nibWidth, PressureAt(alongAcross[0]));
+  }
+  const STubePiece piece = PieceOf();
+  PaintCell(piece, CellTerms(piece, wrinkle, alongAcross, nibWidth, coverage), cell, grain,
+            alongAcross[1], nibWidth, coverage);
+  return 0;
+}
+
+void CTubeNew::ComputeDabRun(const SDabRun& run) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  LayDabRun(run, hasAvx2 ? EDabRunForm::kAvx2 : EDabRunForm::kCellByCell);
+}
+
+void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
+  const STubePiece piece = PieceOf();
+  // The wrinkles of the whole run first: the cells' noise does not wait on
+  // one another, so the processor overlaps them.
+  SWrinkle wrinkles[SDabRun::kCapacity];
+  if (segmentKind != kSegmentDot) {
+    const STubeWrinkleTerms terms{
+        random.s0, midStep, strokeLength, size, OldHd.point.pressure, NewHd.point.pressure};
+    for (int i = 0; i < run.count; i += kTubeLanes) {
+      const int lanes = std::min(kTubeLanes, run.count - i);
+      float lift[kTubeLanes], squeeze[kTubeLanes];
+      if (form == EDabRunForm::kAvx2 && TubeWrinklesAvx2(terms, run, i, lanes, lift, squeeze)) {
+        for (int k = 0; k < lanes; ++k) wrinkles[i + k] = {lift[k], squeeze[k]};
+        continue;
+      }
+      for (int k = i; k < i + lanes; ++k) {
+        const float* at = run.alongAcross[k];
+        wrinkles[k] = WrinkleOf(at[0], at[1], run.widths[k], PressureAt(at[0]));
+      }
+    }
+  }
+  // Then the cells: a body piece's eight at a time take what they lay
+  // before their paint is known in lanes, where the eight's cells all read
+  // the profile alike; the rest cell by cell.
+  const bool lanesForm = form == EDabRunForm::kAvx2 && segmentKind == kSegmentBody;
+  const STubeBodyTerms body{
+      nibProfile,     kProfilePointLimit,   nibReversed,          piece.paintColour >> 24,
+      piece.paint,    OldHd.point.pressure, NewHd.point.pressure, OldHd.grainMin,
+      NewHd.grainMin, OldHd.grainMax,       NewHd.grainMax};
+  for (int i = 0; i < run.count; i += kTubeLanes) {
+    const int lanes = std::min(kTubeLanes, run.count - i);
+    if (lanesForm) {
+      alignas(32) float lift[kTubeLanes] = {}, squeeze[kTubeLanes] = {};
+      for (int k = 0; k < lanes; ++k) {
+        lift[k] = wrinkles[i + k].lift;
+        squeeze[k] = wrinkles[i + k].squeeze;
+      }
+      STubeCellLanes cells;
+      if (TubeBodyCellsAvx2(body, run, i, lanes, lift, squeeze, &cells)) {
+        for (int k = 0; k < lanes; ++k) {
+          const STubeCellTerms terms{0.0f,
+                                     cells.crossSection[k],
+                                     cells.k[k],
+                                     cells.paint[k],
+                                     cells.laid[k],
+                                     cells.lowGrain[k],
+                                     cells.highGrain[k],
+                                     cells.k[k] * run.coverage[i + k] != 0};
+          PaintCell(piece, terms, run.cells[i + k], run.grain[i + k], run.alongAcross[i + k][1],
+                    run.widths[i + k], run.coverage[i + k]);
+        }
+        continue;
+      }
+    }
+    for (int k = i; k < i + lanes; ++k) {
+      PaintCell(piece,
+                CellTerms(piece, wrinkles[k], run.alongAcross[k], run.widths[k], run.coverage[k]),
+                run.cells[k], run.grain[k], run.alongAcross[k][1], run.widths[k], run.coverage[k]);
+    }
   }
 }

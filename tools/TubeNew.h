@@ -31,6 +31,15 @@ class CTubeNew : public CToolBase {
   // The depth of paint a ribbon lays before its wrinkles.
   int GetPaintAmount() const;
 
+  // How a run's wrinkles are taken: cell by cell (the reference), or eight
+  // cells at a time with AVX2, which gives the same cells.
+  enum class EDabRunForm { kCellByCell, kAvx2 };
+
+ protected:
+  // ComputeDabRun in the given form; the AVX2 one only where the processor
+  // has it.
+  void LayDabRun(const SDabRun& run, EDabRunForm form);
+
  private:
   // What every cell of a piece lays alike.
   struct STubePiece {
@@ -50,8 +59,24 @@ class CTubeNew : public CToolBase {
   // The paint to lay there.
   static int Wrinkled(int paint, const SWrinkle& wrinkle, float pressure);
   float PressureAt(float along) const;
-  void PaintCell(const STubePiece& piece, const SWrinkle& wrinkle, CPaintCell* cell, int grain,
-                 const float alongAcross[2], float nibWidth, int coverage);
+  // What a cell lays that does not hang on the paint already there.
+  struct STubeCellTerms {
+    float press = 0.0f;         // a cap's, 0..1 of the old depth pressed away
+    float crossSection = 0.0f;  // the profile's, by which a body piece presses
+    int k = 0;                  // the strength of the new paint
+    int paint = 0;              // the depth to lay, wrinkled
+    int laid = 0;               // the level the new paint reaches above the wet
+    int lowGrain = 0, highGrain = 0;
+    bool wets = false;  // the cell turns wet
+  };
+  // Both inlined into the run's loop, where the processor overlaps
+  // neighbouring cells' steps.
+  [[gnu::always_inline]] STubeCellTerms CellTerms(const STubePiece& piece, const SWrinkle& wrinkle,
+                                                  const float alongAcross[2], float nibWidth,
+                                                  int coverage) const;
+  [[gnu::always_inline]] void PaintCell(const STubePiece& piece, const STubeCellTerms& terms,
+                                        CPaintCell* cell, int grain, float across, float nibWidth,
+                                        int coverage);
   // The press into the old paint, 0..1 of its depth, for a piece that is
   // not a body piece; it may change the amount and the paint to lay.
   float CapPress(float along, float across, float nibWidth, float pressure, float* amount,

@@ -1,0 +1,144 @@
+// The roller's eight-cell nib reads and the tube's eight-cell wrinkles and
+// body cells against the cell-by-cell forms: every run of real strokes is
+// laid both ways and compared byte for byte, and again with its cells moved
+// to odd places, widths either side of the nib's samples and pressures, a
+// stroke long enough that the tube's noise places leave the lanes' range,
+// and pressures either side of half within one piece.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <vector>
+
+#include "framework/imaging/ProcessorFeatures.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "tests/tools/PaintToolTesting.h"
+#include "tools/PaintRoller.h"
+#include "tools/TubeNew.h"
+#include "tools/base/DabRun.h"
+#include "tools/base/ToolProperty.h"
+
+namespace {
+
+template <class Tool>
+class CBothForms : public Tool {
+  using EDabRunForm = typename Tool::EDabRunForm;
+  using Tool::NewHd;
+  using Tool::OldHd;
+  using Tool::strokeLength;
+
+ public:
+  CBothForms() {
+    BuildStrokeFalloffTable();
+    this->SettingsChanged();
+  }
+
+  void ComputeDabRun(const SDabRun& run) override {
+    Compare(run);
+    SDabRun odd = run;
+    CPaintCell cells[SDabRun::kCapacity];
+    for (int i = 0; i < run.count; ++i) {
+      cells[i] = CPaintCell{Pick(kColours), static_cast<uint16_t>(Pick(kDepths)),
+                            static_cast<uint8_t>(random() & 255), static_cast<uint8_t>(random())};
+      odd.cells[i] = &cells[i];
+      odd.widths[i] = Pick(kWidths);
+      odd.coverage[i] = static_cast<int>(random() % 257);
+      odd.grain[i] = static_cast<int>(random() % 600) - 300;
+      for (float& place : odd.alongAcross[i]) place = Pick(kPlaces);
+    }
+    const SStrokeInputState oldHead = OldHd, newHead = NewHd;
+    const float length = strokeLength;
+    OldHd.point.pressure = Pick(kPressures);
+    NewHd.point.pressure = Pick(kPressures);
+    strokeLength = Pick(kLengths);
+    Compare(odd);
+    OldHd = oldHead;
+    NewHd = newHead;
+    strokeLength = length;
+    this->LayDabRun(run, EDabRunForm::kAvx2);
+  }
+
+  int cellsCompared = 0;
+  int cellsDiffering = 0;
+
+ private:
+  static constexpr uint32_t kColours[] = {0x00000000u, 0xFF102030u, 0x80406080u, 0x01FFFFFFu};
+  static constexpr uint32_t kDepths[] = {0, 1, 500, 65535};
+  static constexpr float kWidths[] = {0.0f,   1.0f,   7.5f,   40.0f,  75.0f,
+                                      110.0f, 119.9f, 120.0f, 150.0f, 300.0f};
+  // Within 0..1, as the row fill clamps them.
+  static constexpr float kPlaces[] = {0.0f, 1.0f, 0.5f, 0.001f, 0.999f, 0.3333f, 0.77f};
+  static constexpr float kPressures[] = {0.0f, 0.5f, 0.50001f, 0.8f, 1.0f, 1.224f};
+  // The last ones put the ripple's place past what 32 bits round.
+  static constexpr float kLengths[] = {0.0f, 37.25f, 2500.0f, 1.0e6f, 8.0e6f, 3.0e9f};
+
+  template <class T, size_t N>
+  T Pick(const T (&values)[N]) {
+    return values[random() % N];
+  }
+
+  void Compare(const SDabRun& run) {
+    std::vector<CPaintCell> before, reference;
+    for (int i = 0; i < run.count; ++i) before.push_back(*run.cells[i]);
+    this->LayDabRun(run, EDabRunForm::kCellByCell);
+    for (int i = 0; i < run.count; ++i) reference.push_back(*run.cells[i]);
+    for (int i = 0; i < run.count; ++i) *run.cells[i] = before[static_cast<size_t>(i)];
+    this->LayDabRun(run, EDabRunForm::kAvx2);
+    for (int i = 0; i < run.count; ++i) {
+      ++cellsCompared;
+      if (std::memcmp(run.cells[i], &reference[static_cast<size_t>(i)], sizeof(CPaintCell)) != 0) {
+        ++cellsDiffering;
+      }
+      *run.cells[i] = before[static_cast<size_t>(i)];
+    }
+  }
+
+  std::mt19937 random{11};
+};
+
+template <class Tool>
+void ExpectBothFormsAlike(const float (&sizes)[4]) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  const struct {
+    tCPointF from, to;
+    float pressure;
+  } strokes[] = {
+      {{20, 20}, {180, 170}, 0.9f},
+      {{10, 150}, {190, 40}, 0.4f},  // below half: no squeeze
+      {{30, 100}, {170, 110}, 1.0f},
+      {{40, 40}, {160, 60}, 0.6f},
+  };
+  platform::headless::HeadlessPlatform headless;
+  CCellCanvas canvas(200, 200);
+  for (int i = 0; i < 4; ++i) {
+    SPaintBed on(200, 200);
+    on.Checkerboard(200);
+    for (int y = 30; y < 160; y += 2) {
+      for (int x = 20; x < 180; ++x) on.SetCell(x, y, CPaintCell{0xC0406080u, 500, 1, 30});
+    }
+    CBothForms<Tool> tool;
+    tool.SetProperty(CToolProperty::kSizeId, sizes[i]);
+    SPenPose pose;
+    pose.pressure = strokes[i].pressure;
+    DragStroke(headless, tool, canvas, on.target, strokes[i].from, strokes[i].to, pose);
+    // A tap too: its dab is read cell by cell in both forms.
+    const SStrokePoint tap = PoseAt(100, 100, pose);
+    EXPECT_EQ(tool.StrokeStart(&canvas, on.target, tap), 0);
+    headless.GetClock().AdvanceMilliseconds(8);
+    EXPECT_EQ(tool.StrokeEnd(&canvas, on.target, tap), 0);
+    EXPECT_GT(tool.cellsCompared, 500) << sizes[i];
+    EXPECT_EQ(tool.cellsDiffering, 0) << sizes[i];
+  }
+}
+
+// Narrow rollers average the nib's samples, wide ones read between two.
+TEST(RollerTubeDabFormsTest, TheRollersEightCellReadsLayTheCellsOfTheCellByCellForm) {
+  ExpectBothFormsAlike<CPaintRoller>({0.05f, 0.2f, 0.5f, 1.5f});
+}
+
+TEST(RollerTubeDabFormsTest, TheTubesEightCellWrinklesAndBodyCellsLayTheCellsOfTheCellByCellForm) {
+  ExpectBothFormsAlike<CTubeNew>({0.3f, 1.0f, 3.0f, 0.05f});
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+
+#include "tools/base/DabRun.h"
+#include "tools/base/StrokeInputState.h"
+
+// The paint tube's wrinkles (CTubeNew::WrinkleOf) and a body piece's cell
+// terms (CTubeNew::CellTerms) for eight cells of a run at once. The AVX2 form takes every float
+// step in its order, without contraction, and the noise with the same integer steps, so that each
+// lane gives the single call's wrinkle; the sine stays the library's, lane by lane. It is called
+// only where the processor has AVX2.
+
+inline constexpr int kTubeLanes = 8;
+
+// What the wrinkles of one piece share, read once from the tool.
+struct STubeWrinkleTerms {
+  uint32_t seed;       // the noise seed's first word
+  float midStep;       // the piece's length, over which along runs 0..1
+  float strokeLength;  // the stroke's length before the piece
+  float size;          // the size setting, at most 1
+  float oldPressure;   // the pressure at the piece's start
+  float newPressure;   // and at its end
+};
+
+// The lift and the squeeze of the run's cells from..from + lanes - 1
+// (lanes 1..8) in lanes 0..lanes - 1; false, with nothing written, where a
+// noise place lies beyond what the lanes round (the caller then takes the
+// single calls).
+bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from, int lanes,
+                      float lift[kTubeLanes], float squeeze[kTubeLanes]);
+
+// What a body piece's cells share, read once from the tool.
+struct STubeBodyTerms {
+  const SNibProfileSample* profile;
+  // Samples per pixel up to which a cell reads a point of the profile.
+  float pointLimit;
+  int reversed;
+  uint32_t alpha;  // of the paint colour
+  int paint;       // the depth a ribbon lays before its wrinkles
+  float oldPressure, newPressure;
+  int oldMin, newMin, oldMax, newMax;
+};
+
+// CTubeNew::STubeCellTerms of eight cells, lane by lane.
+struct alignas(32) STubeCellLanes {
+  float crossSection[kTubeLanes];
+  int32_t k[kTubeLanes];
+  int32_t paint[kTubeLanes];
+  int32_t laid[kTubeLanes];
+  int32_t lowGrain[kTubeLanes];
+  int32_t highGrain[kTubeLanes];
+};
+
+// The terms of the run's cells from..from + lanes - 1 of a body piece,
+// given their wrinkles; false, with nothing written, where the eight's
+// cells read the profile in both ways (a point, an average) or a value
+// rounds beyond the lanes' range.
+bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from, int lanes,
+                       const float lift[kTubeLanes], const float squeeze[kTubeLanes],
+                       STubeCellLanes* cells);

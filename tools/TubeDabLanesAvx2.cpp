@@ -1,0 +1,243 @@
+// Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
+// processor has it. Rounding is the processor's conversion to nearest even,
+// as RoundCellValue's within its range; places beyond it are left to the
+// single calls.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/imaging/SineTable.h"
+#include "tools/TubeDabLanes.h"
+#include "tools/base/ByteShares.h"
+#include "tools/base/LanesAvx2.h"
+#include "tools/base/NibSpanLanesAvx2.h"
+#include "tools/base/ValueNoiseLanesAvx2.h"
+
+namespace {
+
+// 2 pi in single precision, as the table's reader reduces by.
+constexpr float kFullTurn = 6.2831854820251465f;
+
+// Every lane's value lies where the conversion rounds it as RoundCellValue
+// does (no infinity, no NaN).
+bool Roundable(Floats v) {
+  const Floats magnitude = _mm256_andnot_ps(All(-0.0f), v);
+  return _mm256_movemask_ps(_mm256_cmp_ps(magnitude, All(2147483648.0f), _CMP_LT_OQ)) == 0xFF;
+}
+
+// BiasCurve(t, p) lane by lane, its steps in the scalar order.
+Floats Bias(Floats t, float p) {
+  return _mm256_div_ps(
+      t,
+      _mm256_add_ps(_mm256_mul_ps(All(1.0f / p - 2.0f), _mm256_sub_ps(All(1.0f), t)), All(1.0f)));
+}
+
+// TableSineCosine(angle).cosine for angles within a turn either way.
+Floats TableCosine(Floats angle) {
+  const float* cosines = &GetSineTable()[0].cosine;
+  Floats a = angle;
+  for (int i = 0; i < 2; ++i) {
+    a = _mm256_blendv_ps(a, _mm256_add_ps(a, All(kFullTurn)),
+                         _mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_LT_OQ));
+  }
+  const Floats f = _mm256_div_ps(_mm256_mul_ps(a, All(63992.0f)), All(50.26548385620117f));
+  const Ints n = Clamp(_mm256_cvttps_epi32(f), 0, kSineTableSize - 2);
+  const Floats u = _mm256_sub_ps(f, ToFloat(n));
+  // Two floats an entry: the cosine of entry n is float 2n + 1.
+  const Ints at = _mm256_slli_epi32(n, 1);
+  const Floats lo = _mm256_i32gather_ps(cosines, at, 4);
+  const Floats hi = _mm256_i32gather_ps(cosines, _mm256_add_epi32(at, All(2)), 4);
+  return _mm256_add_ps(lo, _mm256_mul_ps(u, _mm256_sub_ps(hi, lo)));
+}
+
+}  // namespace
+
+bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from, int lanes,
+                      float lift[kTubeLanes], float squeeze[kTubeLanes]) {
+  alignas(32) float alongs[kTubeLanes] = {}, acrosses[kTubeLanes] = {}, widths[kTubeLanes] = {};
+  for (int k = 0; k < lanes; ++k) {
+    alongs[k] = run.alongAcross[from + k][0];
+    acrosses[k] = run.alongAcross[from + k][1];
+    widths[k] = run.widths[from + k];
+  }
+  const Floats along = _mm256_load_ps(alongs), across = _mm256_load_ps(acrosses);
+  const Floats width = _mm256_load_ps(widths);
+  const float z = std::min(terms.size, 1.0f);
+
+  const Floats L = _mm256_add_ps(_mm256_mul_ps(along, All(terms.midStep)), All(terms.strokeLength));
+  const Floats offCentre = _mm256_sub_ps(across, All(0.5f));
+  const Floats rippleX = _mm256_mul_ps(All(300.0f), L);
+  const Floats rippleY = _mm256_mul_ps(_mm256_mul_ps(width, offCentre), All(20000.0f));
+  const Floats foldAt = _mm256_mul_ps(All(5000.0f - 3500.0f * z), L);
+  const Floats angle = _mm256_mul_ps(offCentre, All(1.4f));
+  if (!Roundable(rippleX) || !Roundable(rippleY) || !Roundable(foldAt)) return false;
+  const Floats turn = _mm256_andnot_ps(All(-0.0f), angle);
+  if (_mm256_movemask_ps(_mm256_cmp_ps(turn, All(kFullTurn), _CMP_LT_OQ)) != 0xFF) return false;
+
+  const Floats ripple = ToFloat(ValueNoise2DLanes(terms.seed, Round(rippleX), Round(rippleY)));
+  const Floats lifted =
+      _mm256_mul_ps(All(512.0f), Bias(_mm256_div_ps(ripple, All(65535.0f)), 0.8f));
+
+  // The squeeze, where the pen presses past half.
+  const Floats pressure = _mm256_add_ps(
+      All(terms.oldPressure), _mm256_mul_ps(All(terms.newPressure - terms.oldPressure), along));
+  const int pressing =
+      _mm256_movemask_ps(_mm256_cmp_ps(pressure, All(0.5f), _CMP_GT_OQ)) & ((1 << lanes) - 1);
+  Floats squeezed = _mm256_setzero_ps();
+  if (pressing != 0) {
+    const Floats fold =
+        _mm256_div_ps(ToFloat(ValueNoise1DLanes(terms.seed, Round(foldAt))), All(300000.0f));
+    const Floats P =
+        _mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(TableCosine(angle), fold), width), L);
+    const Floats creaseAt = _mm256_sub_ps(_mm256_mul_ps(All(8000.0f), P), All(3000.0f * z));
+    if (!Roundable(creaseAt)) return false;
+    const Floats crease =
+        _mm256_div_ps(ToFloat(ValueNoise1DLanes(terms.seed, Round(creaseAt))), All(65536.0f));
+    alignas(32) float sines[kTubeLanes];
+    _mm256_store_ps(sines, _mm256_div_ps(P, All(3.5f * z + 0.5f)));
+    for (int k = 0; k < kTubeLanes; ++k) {
+      sines[k] = (pressing >> k) & 1 ? std::fabs(std::sin(sines[k])) : 0.0f;
+    }
+    const Floats t = _mm256_load_ps(sines);
+    const Floats smooth =
+        _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(3.0f), _mm256_mul_ps(All(2.0f), t)), t), t);
+    const Ints pressed = _mm256_castps_si256(_mm256_cmp_ps(pressure, All(0.5f), _CMP_GT_OQ));
+    squeezed = Select(pressed, _mm256_mul_ps(crease, smooth), squeezed);
+  }
+  alignas(32) float lifts[kTubeLanes], squeezes[kTubeLanes];
+  _mm256_store_ps(lifts, lifted);
+  _mm256_store_ps(squeezes, squeezed);
+  std::copy_n(lifts, lanes, lift);
+  std::copy_n(squeezes, lanes, squeeze);
+  return true;
+}
+
+namespace {
+
+// The profile's two channels at the cells, read as CToolBase::ReadNibProfile
+// reads them: at a point between two samples where every cell of the eight
+// does, averaged over the samples each covers where every cell does; false
+// where the eight mixes the two.
+bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width, Floats* first,
+                      Floats* second) {
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  const float* channels = &body.profile[0].first;
+  const Floats perPixel =
+      _mm256_div_ps(All(static_cast<float>(SStrokeInputState::kPaintSamples)), width);
+  const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kLast)));
+  const int points = _mm256_movemask_ps(_mm256_cmp_ps(perPixel, All(body.pointLimit), _CMP_LE_OQ));
+  if (points == 0xFF) {
+    const Floats placed = _mm256_mul_ps(_mm256_sub_ps(centre, All(0.5f)), All(256.0f));
+    if (!Roundable(placed)) return false;
+    const Ints g = Clamp(Round(placed), 0, kLast * 256 - 1);
+    const Floats fraction =
+        _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, All(255)), 4);
+    const Ints at = _mm256_slli_epi32(_mm256_srai_epi32(g, 8), 1);
+    auto interpolate = [&](int channel) {
+      const Floats a = _mm256_i32gather_ps(channels + channel, at, 4);
+      const Floats b = _mm256_i32gather_ps(channels + channel + 2, at, 4);
+      return _mm256_add_ps(a, _mm256_mul_ps(fraction, _mm256_sub_ps(b, a)));
+    };
+    *first = interpolate(0);
+    *second = interpolate(1);
+    return true;
+  }
+  if (points != 0) return false;
+  // The samples in the order ForEachWeighted visits them: the one before
+  // the whole ones by its share, the whole ones, the last by its share.
+  const SNibSpanLanes span = NibSpanLanes(centre, perPixel);
+  auto at = [](Ints index) { return _mm256_slli_epi32(index, 1); };
+  auto gather = [&](Ints index, int channel) {
+    return _mm256_i32gather_ps(channels + channel, at(index), 4);
+  };
+  Floats sum[2];
+  for (int c = 0; c < 2; ++c) {
+    sum[c] =
+        _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(gather(span.before, c), span.beforeShare));
+  }
+  const Ints whole = _mm256_sub_epi32(span.end, span.first);
+  alignas(32) int32_t counts[kTubeLanes];
+  _mm256_store_si256(reinterpret_cast<Ints*>(counts), whole);
+  const int most = *std::max_element(counts, counts + kTubeLanes);
+  for (int j = 0; j < most; ++j) {
+    const Ints within = _mm256_cmpgt_epi32(whole, All(j));
+    // Lanes past their whole samples read the first again and keep their
+    // sums as they were.
+    const Ints index = Select(within, _mm256_add_epi32(span.first, All(j)), span.first);
+    for (int c = 0; c < 2; ++c) {
+      sum[c] =
+          Select(within, _mm256_add_ps(sum[c], _mm256_mul_ps(gather(index, c), All(1.0f))), sum[c]);
+    }
+  }
+  const Ints last = Clamp(span.end, 0, kLast);
+  const Floats lastShare = _mm256_sub_ps(span.high, ToFloat(last));
+  for (int c = 0; c < 2; ++c) {
+    sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(gather(last, c), lastShare));
+  }
+  *first = _mm256_add_ps(_mm256_setzero_ps(), _mm256_div_ps(sum[0], perPixel));
+  *second = _mm256_add_ps(_mm256_setzero_ps(), _mm256_div_ps(sum[1], perPixel));
+  return true;
+}
+
+// GrainStep(a, b, f) lane by lane for one a and b.
+Ints GrainSteps(int a, int b, Ints f) {
+  const Ints moved = _mm256_srai_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(All(a > b ? a - b : b - a), f), All(127)), 8);
+  return a > b ? _mm256_sub_epi32(All(a), moved) : _mm256_add_epi32(All(a), moved);
+}
+
+}  // namespace
+
+bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from, int lanes,
+                       const float lift[kTubeLanes], const float squeeze[kTubeLanes],
+                       STubeCellLanes* cells) {
+  alignas(32) float alongs[kTubeLanes] = {}, acrosses[kTubeLanes] = {};
+  alignas(32) float widths[kTubeLanes], coverages[kTubeLanes] = {};
+  // Lanes past the run read as the first cell does.
+  std::fill_n(widths, kTubeLanes, run.widths[from]);
+  for (int k = 0; k < lanes; ++k) {
+    alongs[k] = run.alongAcross[from + k][0];
+    acrosses[k] = run.alongAcross[from + k][1];
+    widths[k] = run.widths[from + k];
+    coverages[k] = static_cast<float>(body.alpha * static_cast<uint32_t>(run.coverage[from + k]));
+  }
+  const Floats along = _mm256_load_ps(alongs), across = _mm256_load_ps(acrosses);
+  const Floats position = body.reversed ? _mm256_sub_ps(All(1.0f), across) : across;
+  Floats amount, crossSection;
+  if (!ReadProfileLanes(body, position, _mm256_load_ps(widths), &amount, &crossSection)) {
+    return false;
+  }
+
+  const Floats strength = _mm256_mul_ps(amount, _mm256_load_ps(coverages));
+  if (!Roundable(strength)) return false;
+  const Ints k = _mm256_srai_epi32(Round(strength), 8);
+
+  // The paint wrinkled, harder pressing squeezing it up.
+  const Floats pressure = _mm256_add_ps(
+      All(body.oldPressure), _mm256_mul_ps(All(body.newPressure - body.oldPressure), along));
+  const Floats paint = All(static_cast<float>(body.paint));
+  const Floats squeezed =
+      _mm256_mul_ps(_mm256_div_ps(_mm256_mul_ps(paint, _mm256_loadu_ps(squeeze)), All(4.0f)),
+                    _mm256_sub_ps(pressure, All(0.5f)));
+  const Floats tau = Select(_mm256_cmp_ps(pressure, All(0.5f), _CMP_GT_OQ),
+                            _mm256_add_ps(_mm256_loadu_ps(lift), squeezed), _mm256_loadu_ps(lift));
+  if (!Roundable(tau)) return false;
+  const Ints wrinkled =
+      _mm256_max_epi32(_mm256_setzero_si256(), _mm256_add_epi32(All(body.paint), Round(tau)));
+  const Floats level = _mm256_div_ps(
+      _mm256_mul_ps(_mm256_mul_ps(crossSection, ToFloat(k)), ToFloat(wrinkled)), All(1760.0f));
+  const Floats q256 = _mm256_mul_ps(along, All(256.0f));
+  if (!Roundable(level) || !Roundable(q256)) return false;
+  const Ints q = Clamp(Round(q256), 0, 256);
+
+  _mm256_store_ps(cells->crossSection, crossSection);
+  _mm256_store_si256(reinterpret_cast<Ints*>(cells->k), k);
+  _mm256_store_si256(reinterpret_cast<Ints*>(cells->paint), wrinkled);
+  _mm256_store_si256(reinterpret_cast<Ints*>(cells->laid), Round(level));
+  _mm256_store_si256(reinterpret_cast<Ints*>(cells->lowGrain),
+                     GrainSteps(body.oldMin, body.newMin, q));
+  _mm256_store_si256(reinterpret_cast<Ints*>(cells->highGrain),
+                     GrainSteps(body.oldMax, body.newMax, q));
+  return true;
+}
