@@ -12,8 +12,7 @@ namespace {
 __m256i Lerp16(__m256i p, __m256i q, __m256i t) {
   const __m256i difference = _mm256_sub_epi16(q, p);
   const __m256i step = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_abs_epi16(difference), t),
-                       _mm256_set1_epi16(127)),
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_abs_epi16(difference), t), _mm256_set1_epi16(127)),
       8);
   return _mm256_add_epi16(p, _mm256_sign_epi16(step, difference));
 }
@@ -46,37 +45,66 @@ struct SOffsets {
   alignas(32) int32_t at[8];
 };
 
+// Eight samples of a run at a time: their byte offsets, for pixels of
+// 1 << pixelShift bytes, and the weights of their right and lower
+// neighbours (0..255). Every position of the run fits 32 bits, and so do
+// the lanes' steps.
+struct SRunGroup {
+  __m256i offset, fx, fy;
+};
+
+class CRunWalk {
+ public:
+  CRunWalk(ptrdiff_t rowBytes, int64_t u, int64_t v, int64_t stepU, int64_t stepV)
+      : m_u(u),
+        m_v(v),
+        m_stepU(stepU),
+        m_stepV(stepV),
+        m_laneU(_mm256_mullo_epi32(Lanes(), _mm256_set1_epi32(static_cast<int>(stepU)))),
+        m_laneV(_mm256_mullo_epi32(Lanes(), _mm256_set1_epi32(static_cast<int>(stepV)))),
+        m_pitch(_mm256_set1_epi32(static_cast<int>(rowBytes))) {}
+
+  // The group whose first sample is sample `made` of the run.
+  SRunGroup At(int made, int pixelShift) const {
+    const __m256i byteMask = _mm256_set1_epi32(0xFF);
+    const __m256i pu =
+        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(m_u + made * m_stepU)), m_laneU);
+    const __m256i pv =
+        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(m_v + made * m_stepV)), m_laneV);
+    const __m256i column = _mm256_slli_epi32(_mm256_srai_epi32(pu, 16), pixelShift);
+    return {_mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(pv, 16), m_pitch), column),
+            _mm256_and_si256(_mm256_srli_epi32(pu, 8), byteMask),
+            _mm256_and_si256(_mm256_srli_epi32(pv, 8), byteMask)};
+  }
+
+ private:
+  static __m256i Lanes() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+
+  int64_t m_u, m_v, m_stepU, m_stepV;
+  __m256i m_laneU, m_laneV, m_pitch;
+};
+
 }  // namespace
 
 int SampleInteriorRun8Avx2(const uint8_t* pixels, ptrdiff_t rowBytes, int64_t u, int64_t v,
                            int64_t stepU, int64_t stepV, uint8_t* out, int count) {
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  // Every position of the run fits 32 bits, and so do the lanes' steps.
-  const __m256i laneU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(stepU)));
-  const __m256i laneV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(stepV)));
-  const __m256i pitch = _mm256_set1_epi32(static_cast<int>(rowBytes));
-  const __m256i byteMask = _mm256_set1_epi32(0xFF);
+  const CRunWalk walk(rowBytes, u, v, stepU, stepV);
   const __m256i pairMask = _mm256_set1_epi32(0x00FF00FF);
-  const __m256i firstBytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                              -1, -1, 0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1,
-                                              -1, -1, -1, -1);
+  const __m256i firstBytes =
+      _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1,
+                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
   int made = 0;
   for (; made + 8 <= count; made += 8) {
-    const int64_t atU = u + made * stepU;
-    const int64_t atV = v + made * stepV;
-    const __m256i pu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(atU)), laneU);
-    const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(atV)), laneV);
-    const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(pv, 16), pitch),
-                                            _mm256_srai_epi32(pu, 16));
-    const SOffsets at(offset);
+    const SRunGroup group = walk.At(made, 0);
+    const __m256i fx = group.fx;
+    const __m256i fy = group.fy;
+    const SOffsets at(group.offset);
     const __m256i upper = at.Read(pixels, 0);
     const __m256i lower = at.Read(pixels, rowBytes);
-    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(pu, 8), byteMask);
-    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(pv, 8), byteMask);
     // The upper pair in the low 16 bits of each lane and the lower pair in
     // the high: one step across makes the top and the bottom value at once.
-    const __m256i left = _mm256_and_si256(
-        _mm256_blend_epi16(upper, _mm256_slli_epi32(lower, 16), 0xAA), pairMask);
+    const __m256i left =
+        _mm256_and_si256(_mm256_blend_epi16(upper, _mm256_slli_epi32(lower, 16), 0xAA), pairMask);
     const __m256i right = _mm256_and_si256(
         _mm256_blend_epi16(_mm256_srli_epi32(upper, 8), _mm256_slli_epi32(lower, 8), 0xAA),
         pairMask);
@@ -95,30 +123,21 @@ int SampleInteriorRun8Avx2(const uint8_t* pixels, ptrdiff_t rowBytes, int64_t u,
 
 int SampleInteriorRun32Avx2(const PixelARGB* pixels, ptrdiff_t rowBytes, int64_t u, int64_t v,
                             int64_t stepU, int64_t stepV, PixelARGB* out, int count) {
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i laneU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(stepU)));
-  const __m256i laneV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(stepV)));
-  const __m256i pitch = _mm256_set1_epi32(static_cast<int>(rowBytes));
-  const __m256i byteMask = _mm256_set1_epi32(0xFF);
+  const CRunWalk walk(rowBytes, u, v, stepU, stepV);
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i spreadLow = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
   const __m256i spreadHigh = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
   int made = 0;
   for (; made + 8 <= count; made += 8) {
-    const int64_t atU = u + made * stepU;
-    const int64_t atV = v + made * stepV;
-    const __m256i pu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(atU)), laneU);
-    const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(atV)), laneV);
-    const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(pv, 16), pitch),
-                                            _mm256_slli_epi32(_mm256_srai_epi32(pu, 16), 2));
-    const SOffsets at(offset);
+    const SRunGroup group = walk.At(made, 2);
+    const __m256i fx = group.fx;
+    const __m256i fy = group.fy;
+    const SOffsets at(group.offset);
     const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
     const __m256i tl = at.Read(bytes, 0);
     const __m256i tr = at.Read(bytes, 4);
     const __m256i bl = at.Read(bytes, rowBytes);
     const __m256i br = at.Read(bytes, rowBytes + 4);
-    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(pu, 8), byteMask);
-    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(pv, 8), byteMask);
     // Each weight on the four channels of its pixel, as Channels lays them.
     const __m256i fx2 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
     const __m256i fy2 = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
