@@ -111,7 +111,6 @@ TEST_F(PaneFrameTest, TheDefaultMessagesOfAPane) {
     pane.OnMessage(CTN3Pane::kMessagePanelScale, nullptr, PayloadOf(&value), 1);
     return frame->GetScale();
   };
-  EXPECT_FLOAT_EQ(scale(500.0f), 200.0f);
   EXPECT_FLOAT_EQ(scale(0.1f), 0.25f);
   EXPECT_FLOAT_EQ(scale(1.0f), 1.0f);
   pane.m_followsPanelScale = 0;
@@ -153,6 +152,17 @@ TEST_F(PaneFrameTest, TheDefaultMessagesOfAPane) {
   TicksFor(250);
   EXPECT_EQ(pane.IsShown(), 0);
   EXPECT_EQ(pane.hidden, 1);
+}
+
+// The frame draws its whole scaled picture, so the largest scale is shown on
+// a tiny pane without a title bar.
+TEST_F(PaneFrameTest, APanesScaleStopsAtTwoHundred) {
+  CountingPane pane(kTinyContent);
+  pane.m_hasTitleBar = 0;
+  ASSERT_EQ(pane.BuildFrame(nullptr, &backdrop, 0, 0), 0);
+  float value = 500.0f;
+  pane.OnMessage(CTN3Pane::kMessagePanelScale, nullptr, PayloadOf(&value), 1);
+  EXPECT_FLOAT_EQ(pane.GetFrame()->GetScale(), 200.0f);
 }
 
 TEST_F(PaneFrameTest, AFloatingPaneTurnsWithThePanelAndComesBackAfterItsWindowsDrag) {

@@ -26,6 +26,8 @@ inline constexpr int kContentHeight = 80;
 inline constexpr int kMarkedContent = 5100;
 inline constexpr int kGripBand = 5101;
 inline constexpr int kEmptyGripArea = 5102;
+// A content of 2 x 2, small enough to be drawn at the largest pane scale.
+inline constexpr int kTinyContent = 5200;
 
 // A pane of the test content that counts its hooks and lets the test set
 // its flags.
@@ -105,6 +107,8 @@ class PaneFrameTest : public testing::Test {
     };
     add(kWidgetTypePlain, kTestContent, u"Content",
         CWidgetBlock().Float("xsiz", kContentWidth).Float("ysiz", kContentHeight).Int("vsbl", 1));
+    add(kWidgetTypePlain, kTinyContent, u"Tiny content",
+        CWidgetBlock().Float("xsiz", 2).Float("ysiz", 2).Int("vsbl", 1));
     add(kWidgetTypePlain, kMarkedContent, u"Marked content",
         CWidgetBlock()
             .Float("xsiz", kContentWidth)
