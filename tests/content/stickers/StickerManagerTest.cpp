@@ -213,7 +213,7 @@ TEST_F(StickerManagerTest, TheLibrarysSheetIsPreferredToTheEmbeddedCopyAfterEver
     EXPECT_EQ(stickers.GetPaintingSheet(0), library) << reload;
     EXPECT_EQ(Current()->GetStickerParams(0)->sheet, number) << reload;
     EXPECT_EQ(stickers.GetSheetTable().Resolve(number), library) << reload;
-    EXPECT_EQ(stickers.FindSheetById(embedded == library ? nullptr : library->GetId()), library);
+    EXPECT_EQ(stickers.FindSheetById(library->GetId()), library) << reload;
   }
   // Read again, the painting takes the library's sheet and not its copy.
   stickers.OnMessage(CStickerManager::kMessagePaintingStarts, nullptr, 0, 1);

@@ -57,12 +57,13 @@ TEST(MemHooks, PlainNewThrowsAndNothrowNewGivesNullWhenTheHookFails) {
   GTEST_SKIP() << "the thread sanitizer brings an operator new of its own";
 #endif
   bool threw = false;
-  int* nothrowResult = reinterpret_cast<int*>(1);
+  // Volatile, so that an optimising build cannot drop the allocations.
+  int* volatile nothrowResult = reinterpret_cast<int*>(1);
   {
     AllocationFailure failure;
     nothrowResult = new (std::nothrow) int(3);
     try {
-      int* never = new int(4);
+      int* volatile never = new int(4);
       delete never;
     } catch (const std::bad_alloc&) {
       threw = true;
