@@ -232,20 +232,21 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   const STubePiece piece = PieceOf();
   // The wrinkles of the whole run first: the cells' noise does not wait on
   // one another, so the processor overlaps them.
-  SWrinkle wrinkles[SDabRun::kCapacity];
+  alignas(32) float lifts[SDabRun::kCapacity] = {}, squeezes[SDabRun::kCapacity] = {};
   if (segmentKind != kSegmentDot) {
     const STubeWrinkleTerms terms{
         random.s0, midStep, strokeLength, size, OldHd.point.pressure, NewHd.point.pressure};
     for (int i = 0; i < run.count; i += kTubeLanes) {
       const int lanes = std::min(kTubeLanes, run.count - i);
-      float lift[kTubeLanes], squeeze[kTubeLanes];
-      if (form == EDabRunForm::kAvx2 && TubeWrinklesAvx2(terms, run, i, lanes, lift, squeeze)) {
-        for (int k = 0; k < lanes; ++k) wrinkles[i + k] = {lift[k], squeeze[k]};
+      if (form == EDabRunForm::kAvx2 &&
+          TubeWrinklesAvx2(terms, run, i, lanes, lifts + i, squeezes + i)) {
         continue;
       }
       for (int k = i; k < i + lanes; ++k) {
         const float* at = run.alongAcross[k];
-        wrinkles[k] = WrinkleOf(at[0], at[1], run.widths[k], PressureAt(at[0]));
+        const SWrinkle wrinkle = WrinkleOf(at[0], at[1], run.widths[k], PressureAt(at[0]));
+        lifts[k] = wrinkle.lift;
+        squeezes[k] = wrinkle.squeeze;
       }
     }
   }
@@ -260,13 +261,8 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   for (int i = 0; i < run.count; i += kTubeLanes) {
     const int lanes = std::min(kTubeLanes, run.count - i);
     if (lanesForm) {
-      alignas(32) float lift[kTubeLanes] = {}, squeeze[kTubeLanes] = {};
-      for (int k = 0; k < lanes; ++k) {
-        lift[k] = wrinkles[i + k].lift;
-        squeeze[k] = wrinkles[i + k].squeeze;
-      }
       STubeCellLanes cells;
-      if (TubeBodyCellsAvx2(body, run, i, lanes, lift, squeeze, &cells)) {
+      if (TubeBodyCellsAvx2(body, run, i, lanes, lifts + i, squeezes + i, &cells)) {
         for (int k = 0; k < lanes; ++k) {
           const STubeCellTerms terms{0.0f,
                                      cells.crossSection[k],
@@ -284,7 +280,8 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
     }
     for (int k = i; k < i + lanes; ++k) {
       PaintCell(piece,
-                CellTerms(piece, wrinkles[k], run.alongAcross[k], run.widths[k], run.coverage[k]),
+                CellTerms(piece, {lifts[k], squeezes[k]}, run.alongAcross[k], run.widths[k],
+                          run.coverage[k]),
                 run.cells[k], run.grain[k], run.alongAcross[k][1], run.widths[k], run.coverage[k]);
     }
   }

@@ -23,9 +23,9 @@ struct STubeWrinkleTerms {
 };
 
 // The lift and the squeeze of the run's cells from..from + lanes - 1
-// (lanes 1..8) in lanes 0..lanes - 1; false, with nothing written, where a
-// noise place lies beyond what the lanes round (the caller then takes the
-// single calls).
+// (from a multiple of 8, lanes 1..8) in lanes 0..lanes - 1, all eight
+// written; false, with nothing written, where a noise place lies beyond
+// what the lanes round (the caller then takes the single calls).
 bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from, int lanes,
                       float lift[kTubeLanes], float squeeze[kTubeLanes]);
 
@@ -51,10 +51,11 @@ struct alignas(32) STubeCellLanes {
   int32_t highGrain[kTubeLanes];
 };
 
-// The terms of the run's cells from..from + lanes - 1 of a body piece,
-// given their wrinkles; false, with nothing written, where the eight's
-// cells read the profile in both ways (a point, an average) or a value
-// rounds beyond the lanes' range.
+// The terms of the run's cells from..from + lanes - 1 of a body piece
+// (from a multiple of 8), given their wrinkles in lanes 0..lanes - 1;
+// false, with nothing written, where the eight's cells read the profile in
+// both ways (a point, an average) or a value rounds beyond the lanes'
+// range.
 bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from, int lanes,
                        const float lift[kTubeLanes], const float squeeze[kTubeLanes],
                        STubeCellLanes* cells);

@@ -51,18 +51,39 @@ Floats TableCosine(Floats angle) {
   return _mm256_add_ps(lo, _mm256_mul_ps(u, _mm256_sub_ps(hi, lo)));
 }
 
+// The run's cells from..from + 7 in lanes: their along, across, width and
+// coverage, lanes at and past lanes 0. The run has room for eight from any
+// multiple of eight.
+struct SRunLanes {
+  Floats along, across, width;
+  Ints coverage;
+};
+SRunLanes RunLanes(const SDabRun& run, int from, int lanes) {
+  const Ints live = _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  // Along and across alternate: four cells a load.
+  const Floats low = _mm256_loadu_ps(&run.alongAcross[from][0]);
+  const Floats high = _mm256_loadu_ps(&run.alongAcross[from + 4][0]);
+  auto inOrder = [](Floats v) {
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
+  };
+  SRunLanes cells;
+  const Floats alive = _mm256_castsi256_ps(live);
+  cells.along =
+      _mm256_and_ps(alive, inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))));
+  cells.across =
+      _mm256_and_ps(alive, inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))));
+  cells.width = _mm256_and_ps(alive, _mm256_loadu_ps(run.widths + from));
+  cells.coverage = _mm256_and_si256(
+      live, _mm256_loadu_si256(reinterpret_cast<const Ints*>(run.coverage + from)));
+  return cells;
+}
+
 }  // namespace
 
 bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from, int lanes,
                       float lift[kTubeLanes], float squeeze[kTubeLanes]) {
-  alignas(32) float alongs[kTubeLanes] = {}, acrosses[kTubeLanes] = {}, widths[kTubeLanes] = {};
-  for (int k = 0; k < lanes; ++k) {
-    alongs[k] = run.alongAcross[from + k][0];
-    acrosses[k] = run.alongAcross[from + k][1];
-    widths[k] = run.widths[from + k];
-  }
-  const Floats along = _mm256_load_ps(alongs), across = _mm256_load_ps(acrosses);
-  const Floats width = _mm256_load_ps(widths);
+  const SRunLanes cells = RunLanes(run, from, lanes);
+  const Floats along = cells.along, across = cells.across, width = cells.width;
   const float z = std::min(terms.size, 1.0f);
 
   const Floats L = _mm256_add_ps(_mm256_mul_ps(along, All(terms.midStep)), All(terms.strokeLength));
@@ -105,11 +126,8 @@ bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int fr
     const Ints pressed = _mm256_castps_si256(_mm256_cmp_ps(pressure, All(0.5f), _CMP_GT_OQ));
     squeezed = Select(pressed, _mm256_mul_ps(crease, smooth), squeezed);
   }
-  alignas(32) float lifts[kTubeLanes], squeezes[kTubeLanes];
-  _mm256_store_ps(lifts, lifted);
-  _mm256_store_ps(squeezes, squeezed);
-  std::copy_n(lifts, lanes, lift);
-  std::copy_n(squeezes, lanes, squeeze);
+  _mm256_storeu_ps(lift, lifted);
+  _mm256_storeu_ps(squeeze, squeezed);
   return true;
 }
 
@@ -192,24 +210,21 @@ Ints GrainSteps(int a, int b, Ints f) {
 bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from, int lanes,
                        const float lift[kTubeLanes], const float squeeze[kTubeLanes],
                        STubeCellLanes* cells) {
-  alignas(32) float alongs[kTubeLanes] = {}, acrosses[kTubeLanes] = {};
-  alignas(32) float widths[kTubeLanes], coverages[kTubeLanes] = {};
-  // Lanes past the run read as the first cell does.
-  std::fill_n(widths, kTubeLanes, run.widths[from]);
-  for (int k = 0; k < lanes; ++k) {
-    alongs[k] = run.alongAcross[from + k][0];
-    acrosses[k] = run.alongAcross[from + k][1];
-    widths[k] = run.widths[from + k];
-    coverages[k] = static_cast<float>(body.alpha * static_cast<uint32_t>(run.coverage[from + k]));
-  }
-  const Floats along = _mm256_load_ps(alongs), across = _mm256_load_ps(acrosses);
+  const SRunLanes placed = RunLanes(run, from, lanes);
+  const Floats along = placed.along, across = placed.across;
+  // Lanes past the run read the profile as the first cell does, and their
+  // wrinkles are 0.
+  const Floats live = _mm256_castsi256_ps(
+      _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+  const Floats width = _mm256_blendv_ps(All(run.widths[from]), placed.width, live);
   const Floats position = body.reversed ? _mm256_sub_ps(All(1.0f), across) : across;
   Floats amount, crossSection;
-  if (!ReadProfileLanes(body, position, _mm256_load_ps(widths), &amount, &crossSection)) {
-    return false;
-  }
+  if (!ReadProfileLanes(body, position, width, &amount, &crossSection)) return false;
 
-  const Floats strength = _mm256_mul_ps(amount, _mm256_load_ps(coverages));
+  // Alpha times coverage is at most 255 x 256: exact as an int and a float.
+  const Floats coverage =
+      ToFloat(_mm256_mullo_epi32(All(static_cast<int>(body.alpha)), placed.coverage));
+  const Floats strength = _mm256_mul_ps(amount, coverage);
   if (!Roundable(strength)) return false;
   const Ints k = _mm256_srai_epi32(Round(strength), 8);
 
@@ -217,11 +232,12 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
   const Floats pressure = _mm256_add_ps(
       All(body.oldPressure), _mm256_mul_ps(All(body.newPressure - body.oldPressure), along));
   const Floats paint = All(static_cast<float>(body.paint));
-  const Floats squeezed =
-      _mm256_mul_ps(_mm256_div_ps(_mm256_mul_ps(paint, _mm256_loadu_ps(squeeze)), All(4.0f)),
-                    _mm256_sub_ps(pressure, All(0.5f)));
+  const Floats lifted = _mm256_and_ps(live, _mm256_loadu_ps(lift));
+  const Floats squeezing = _mm256_and_ps(live, _mm256_loadu_ps(squeeze));
+  const Floats squeezed = _mm256_mul_ps(_mm256_div_ps(_mm256_mul_ps(paint, squeezing), All(4.0f)),
+                                        _mm256_sub_ps(pressure, All(0.5f)));
   const Floats tau = Select(_mm256_cmp_ps(pressure, All(0.5f), _CMP_GT_OQ),
-                            _mm256_add_ps(_mm256_loadu_ps(lift), squeezed), _mm256_loadu_ps(lift));
+                            _mm256_add_ps(lifted, squeezed), lifted);
   if (!Roundable(tau)) return false;
   const Ints wrinkled =
       _mm256_max_epi32(_mm256_setzero_si256(), _mm256_add_epi32(All(body.paint), Round(tau)));
