@@ -7,8 +7,9 @@
 // The paint tube's wrinkles (CTubeNew::WrinkleOf) and a body piece's cell
 // terms (CTubeNew::CellTerms) for eight cells of a run at once. The AVX2 form takes every float
 // step in its order, without contraction, and the noise with the same integer steps, so that each
-// lane gives the single call's wrinkle; the sine stays the library's, lane by lane. It is called
-// only where the processor has AVX2.
+// lane gives the single call's wrinkle; the sine is the library's float, found in double
+// precision where that settles it and asked of the library elsewhere. It is called only where the
+// processor has AVX2.
 
 inline constexpr int kTubeLanes = 8;
 
@@ -59,3 +60,6 @@ struct alignas(32) STubeCellLanes {
 bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from, int lanes,
                        const float lift[kTubeLanes], const float squeeze[kTubeLanes],
                        STubeCellLanes* cells);
+
+// std::fabs(std::sin(place)) of eight places, as the wrinkles take them.
+void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes]);

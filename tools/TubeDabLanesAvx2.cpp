@@ -5,10 +5,10 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "framework/imaging/SineTable.h"
 #include "tools/TubeDabLanes.h"
+#include "tools/TubeDabSineLanesAvx2.h"
 #include "tools/base/ByteShares.h"
 #include "tools/base/LanesAvx2.h"
 #include "tools/base/NibSpanLanesAvx2.h"
@@ -115,12 +115,7 @@ bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int fr
     if (!Roundable(creaseAt)) return false;
     const Floats crease =
         _mm256_div_ps(ToFloat(ValueNoise1DLanes(terms.seed, Round(creaseAt))), All(65536.0f));
-    alignas(32) float sines[kTubeLanes];
-    _mm256_store_ps(sines, _mm256_div_ps(P, All(3.5f * z + 0.5f)));
-    for (int k = 0; k < kTubeLanes; ++k) {
-      sines[k] = (pressing >> k) & 1 ? std::fabs(std::sin(sines[k])) : 0.0f;
-    }
-    const Floats t = _mm256_load_ps(sines);
+    const Floats t = AbsSines(_mm256_div_ps(P, All(3.5f * z + 0.5f)), pressing);
     const Floats smooth =
         _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(3.0f), _mm256_mul_ps(All(2.0f), t)), t), t);
     const Ints pressed = _mm256_castps_si256(_mm256_cmp_ps(pressure, All(0.5f), _CMP_GT_OQ));
@@ -129,6 +124,10 @@ bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int fr
   _mm256_storeu_ps(lift, lifted);
   _mm256_storeu_ps(squeeze, squeezed);
   return true;
+}
+
+void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes]) {
+  _mm256_storeu_ps(sines, AbsSines(_mm256_loadu_ps(places), 0xFF));
 }
 
 namespace {

@@ -6,8 +6,10 @@
 // and pressures either side of half within one piece.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/tools/PaintToolTesting.h"
 #include "tools/PaintRoller.h"
+#include "tools/TubeDabLanes.h"
 #include "tools/TubeNew.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/ToolProperty.h"
@@ -139,6 +142,43 @@ TEST(RollerTubeDabFormsTest, TheRollersEightCellReadsLayTheCellsOfTheCellByCellF
 
 TEST(RollerTubeDabFormsTest, TheTubesEightCellWrinklesAndBodyCellsLayTheCellsOfTheCellByCellForm) {
   ExpectBothFormsAlike<CTubeNew>({0.3f, 1.0f, 3.0f, 0.05f});
+}
+
+// The wrinkles' sines in lanes are the library's floats: places of every
+// size either side of 0, the floats nearest to multiples of pi / 2, where
+// the sine is least settled, places past the lanes' reach, and those
+// without a sine.
+TEST(RollerTubeDabFormsTest, TheTubesEightSinesAreTheLibrarysFloats) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::vector<float> places = {0.0f,
+                               -0.0f,
+                               1.0e-40f,
+                               1048575.9f,
+                               1048576.0f,
+                               -3.0e9f,
+                               std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> unit(1.0f, 2.0f);
+  for (int i = 0; i < 200000; ++i) {
+    const float place = std::ldexp(unit(random), static_cast<int>(random() % 44) - 22);
+    places.push_back(random() & 1 ? place : -place);
+  }
+  for (int k = 1; k < 1000000; k += 1 + static_cast<int>(random() % 97)) {
+    const float near = static_cast<float>(k * 1.5707963267948966);
+    places.insert(places.end(), {near, std::nextafter(near, 0.0f), -near});
+  }
+  while (places.size() % kTubeLanes != 0) places.push_back(1.0f);
+  int differing = 0;
+  for (size_t i = 0; i < places.size(); i += kTubeLanes) {
+    float sines[kTubeLanes];
+    TubeAbsSinesAvx2(&places[i], sines);
+    for (int k = 0; k < kTubeLanes; ++k) {
+      const float expected = std::fabs(std::sin(places[i + static_cast<size_t>(k)]));
+      if (std::memcmp(&expected, &sines[k], sizeof expected) != 0) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
