@@ -45,9 +45,16 @@ constexpr double kClearOfMidway = 0.42;
                                       -1.0 / 39916800.0,
                                       1.0 / 6227020800.0,
                                       -1.0 / 1307674368000.0};
+  // In pairs and pairs of pairs, so that the steps wait on few others.
   const Doubles r2 = _mm256_mul_pd(r, r);
-  Doubles sum = AllDoubles(kTerms[7]);
-  for (int i = 6; i >= 0; --i) sum = _mm256_add_pd(_mm256_mul_pd(sum, r2), AllDoubles(kTerms[i]));
+  const Doubles r4 = _mm256_mul_pd(r2, r2);
+  const Doubles r8 = _mm256_mul_pd(r4, r4);
+  auto pair = [&](int i) {
+    return _mm256_add_pd(AllDoubles(kTerms[i]), _mm256_mul_pd(AllDoubles(kTerms[i + 1]), r2));
+  };
+  const Doubles low = _mm256_add_pd(pair(0), _mm256_mul_pd(r4, pair(2)));
+  const Doubles high = _mm256_add_pd(pair(4), _mm256_mul_pd(r4, pair(6)));
+  const Doubles sum = _mm256_add_pd(low, _mm256_mul_pd(r8, high));
   return _mm256_andnot_pd(AllDoubles(-0.0), _mm256_mul_pd(r, sum));
 }
 
@@ -68,7 +75,7 @@ constexpr double kClearOfMidway = 0.42;
 
 // std::fabs(std::sin(x)) lane by lane, for the lanes in the mask; the
 // others are 0.
-[[maybe_unused]] Floats AbsSines(Floats x, int lanes) {
+[[gnu::always_inline]] inline Floats AbsSines(Floats x, int lanes) {
   const Floats within = _mm256_cmp_ps(_mm256_andnot_ps(All(-0.0f), x), All(kSineReach), _CMP_LT_OQ);
   // Lanes out of reach are reduced from 0 and then left to the library.
   const Floats reduced = _mm256_and_ps(x, within);
@@ -79,18 +86,20 @@ constexpr double kClearOfMidway = 0.42;
       NearestFloats(AbsSineDoubles(_mm256_cvtps_pd(_mm256_extractf128_ps(reduced, 1))), &highClear);
   const int clear = (_mm256_movemask_pd(lowClear) | _mm256_movemask_pd(highClear) << 4) &
                     _mm256_movemask_ps(within);
-  alignas(32) float sines[8];
-  _mm256_store_ps(sines, _mm256_set_m128(high, low));
+  const Ints lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const Ints wanted = _mm256_cmpgt_epi32(
+      _mm256_and_si256(All(lanes), _mm256_sllv_epi32(All(1), lane)), _mm256_setzero_si256());
+  Floats sines = _mm256_and_ps(_mm256_set_m128(high, low), _mm256_castsi256_ps(wanted));
+  // The library's lanes go in one by one from a register: a whole load of
+  // single stores would wait on them.
   alignas(32) float places[8];
   _mm256_store_ps(places, x);
   for (int left = lanes & ~clear; left != 0; left &= left - 1) {
     const int k = __builtin_ctz(static_cast<unsigned>(left));
-    sines[k] = std::fabs(std::sin(places[k]));
+    const Floats at = _mm256_castsi256_ps(_mm256_cmpeq_epi32(lane, All(k)));
+    sines = _mm256_blendv_ps(sines, All(std::fabs(std::sin(places[k]))), at);
   }
-  const Ints wanted = _mm256_cmpgt_epi32(
-      _mm256_and_si256(All(lanes), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)),
-      _mm256_setzero_si256());
-  return _mm256_and_ps(_mm256_load_ps(sines), _mm256_castsi256_ps(wanted));
+  return sines;
 }
 
 }  // namespace
