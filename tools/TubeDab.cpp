@@ -252,17 +252,20 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   }
   // Then the cells: a body piece's eight at a time take what they lay
   // before their paint is known in lanes, where the eight's cells all read
-  // the profile alike; the rest cell by cell.
+  // the profile alike, and are painted in lanes too where they are bare;
+  // the rest cell by cell.
   const bool lanesForm = form == EDabRunForm::kAvx2 && segmentKind == kSegmentBody;
   const STubeBodyTerms body{
       nibProfile,     kProfilePointLimit,   nibReversed,          piece.paintColour >> 24,
       piece.paint,    OldHd.point.pressure, NewHd.point.pressure, OldHd.grainMin,
       NewHd.grainMin, OldHd.grainMax,       NewHd.grainMax};
+  const STubeFreshTerms fresh{piece.paintColour & 0xFFFFFFu, piece.metallic};
   for (int i = 0; i < run.count; i += kTubeLanes) {
     const int lanes = std::min(kTubeLanes, run.count - i);
     if (lanesForm) {
       STubeCellLanes cells;
       if (TubeBodyCellsAvx2(body, run, i, lanes, lifts + i, squeezes + i, &cells)) {
+        if (TubeFreshCellsAvx2(fresh, run, i, lanes, cells)) continue;
         for (int k = 0; k < lanes; ++k) {
           const STubeCellTerms terms{0.0f,
                                      cells.crossSection[k],

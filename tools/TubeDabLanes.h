@@ -63,3 +63,16 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
 
 // std::fabs(std::sin(place)) of eight places, as the wrinkles take them.
 void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes]);
+
+// What the paint lays on bare cells alike.
+struct STubeFreshTerms {
+  uint32_t rgb;       // of the paint colour
+  uint32_t metallic;  // 0..255
+};
+
+// CTubeNew::PaintCell of the run's cells from..from + lanes - 1 (from a
+// multiple of 8) of a body piece, given their terms, where every one of
+// them lies next to the last and holds neither depth nor colour (its alpha
+// 0), and no paint is thin; false, with nothing written, elsewhere.
+bool TubeFreshCellsAvx2(const STubeFreshTerms& fresh, const SDabRun& run, int from, int lanes,
+                        const STubeCellLanes& cells);

@@ -256,3 +256,94 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
                      GrainSteps(body.oldMax, body.newMax, q));
   return true;
 }
+
+namespace {
+
+// Lane k's 64-bit mask where k < lanes, for the cells from..from + 3 and
+// from + 4..from + 7.
+struct SCellMasks {
+  Ints low, high;
+};
+SCellMasks CellMasks(int lanes) {
+  return {_mm256_cmpgt_epi64(_mm256_set1_epi64x(lanes), _mm256_setr_epi64x(0, 1, 2, 3)),
+          _mm256_cmpgt_epi64(_mm256_set1_epi64x(lanes), _mm256_setr_epi64x(4, 5, 6, 7))};
+}
+
+// Every cell of the run from..from + lanes - 1 lies right after the one
+// before.
+bool CellsInARow(const SDabRun& run, int from, const SCellMasks& masks) {
+  const auto first = reinterpret_cast<long long>(run.cells[from]);
+  constexpr long long kCell = sizeof(CPaintCell);
+  const Ints low = _mm256_loadu_si256(reinterpret_cast<const Ints*>(run.cells + from));
+  const Ints high = _mm256_loadu_si256(reinterpret_cast<const Ints*>(run.cells + from + 4));
+  const Ints atLow = _mm256_add_epi64(_mm256_set1_epi64x(first),
+                                      _mm256_setr_epi64x(0, kCell, 2 * kCell, 3 * kCell));
+  const Ints atHigh = _mm256_add_epi64(atLow, _mm256_set1_epi64x(4 * kCell));
+  const Ints off =
+      _mm256_or_si256(_mm256_andnot_si256(_mm256_cmpeq_epi64(low, atLow), masks.low),
+                      _mm256_andnot_si256(_mm256_cmpeq_epi64(high, atHigh), masks.high));
+  return _mm256_testz_si256(off, off) != 0;
+}
+
+}  // namespace
+
+bool TubeFreshCellsAvx2(const STubeFreshTerms& fresh, const SDabRun& run, int from, int lanes,
+                        const STubeCellLanes& cells) {
+  const SCellMasks masks = CellMasks(lanes);
+  if (!CellsInARow(run, from, masks)) return false;
+  // Only the run's own cells are read: past them may lie cells another band
+  // paints.
+  auto* at = reinterpret_cast<long long*>(run.cells[from]);
+  const Floats low = _mm256_castsi256_ps(_mm256_maskload_epi64(at, masks.low));
+  const Floats high = _mm256_castsi256_ps(_mm256_maskload_epi64(at + 4, masks.high));
+  auto inOrder = [](Floats v) {
+    return _mm256_castps_si256(
+        _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0))));
+  };
+  const Ints colour = inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+  const Ints second = inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+  const Ints live = _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const Ints paint = _mm256_load_si256(reinterpret_cast<const Ints*>(cells.paint));
+  // Bare: no alpha, no depth; and the paint not so thin that the grain
+  // thins its colour.
+  const Ints bare = _mm256_and_si256(
+      _mm256_cmpeq_epi32(_mm256_srli_epi32(colour, 24), _mm256_setzero_si256()),
+      _mm256_cmpeq_epi32(_mm256_and_si256(second, All(0xFFFF)), _mm256_setzero_si256()));
+  const Ints fit = _mm256_andnot_si256(_mm256_cmpgt_epi32(All(33), paint), bare);
+  if (_mm256_testc_si256(fit, live) == 0) return false;
+
+  // No old depth to press, none wet: the grain kept to its range, and the
+  // new paint's level above it.
+  const Ints k = _mm256_load_si256(reinterpret_cast<const Ints*>(cells.k));
+  const Ints lowGrain = _mm256_load_si256(reinterpret_cast<const Ints*>(cells.lowGrain));
+  const Ints highGrain = _mm256_load_si256(reinterpret_cast<const Ints*>(cells.highGrain));
+  const Ints grain = _mm256_loadu_si256(reinterpret_cast<const Ints*>(run.grain + from));
+  const Ints g = _mm256_min_epi32(_mm256_max_epi32(grain, lowGrain), highGrain);
+  const Ints laid = _mm256_load_si256(reinterpret_cast<const Ints*>(cells.laid));
+  const Ints up = Clamp(_mm256_sub_epi32(_mm256_add_epi32(laid, lowGrain), g), 0, 0xFFFF);
+  const Ints depth = Clamp(_mm256_srai_epi32(_mm256_mullo_epi32(up, k), 8), 0, 0xFFFF);
+  const Ints coverage = _mm256_loadu_si256(reinterpret_cast<const Ints*>(run.coverage + from));
+  const Ints wets = _mm256_xor_si256(
+      _mm256_cmpeq_epi32(_mm256_mullo_epi32(k, coverage), _mm256_setzero_si256()), All(-1));
+  const Ints wet = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(second, 16), All(1)),
+                                   _mm256_and_si256(wets, All(1)));
+  // Colour laid on a bare cell replaces it, with the tube's shine and the
+  // metallic value.
+  const Ints colours = _mm256_cmpgt_epi32(k, _mm256_setzero_si256());
+  const Ints laidColour = _mm256_or_si256(_mm256_slli_epi32(_mm256_min_epi32(k, All(255)), 24),
+                                          All(static_cast<int>(fresh.rgb)));
+  const Ints oldShine = _mm256_and_si256(_mm256_srli_epi32(second, 16), All(0xFE));
+  const Ints shine = Select(colours, All(252), oldShine);
+  const Ints metallic =
+      Select(colours, All(static_cast<int>(fresh.metallic)), _mm256_srli_epi32(second, 24));
+  const Ints newColour = Select(colours, laidColour, colour);
+  const Ints newSecond =
+      _mm256_or_si256(_mm256_or_si256(depth, _mm256_slli_epi32(_mm256_or_si256(shine, wet), 16)),
+                      _mm256_slli_epi32(metallic, 24));
+  // Back to cells: colour and second word side by side.
+  const Ints lowPairs = _mm256_unpacklo_epi32(newColour, newSecond);
+  const Ints highPairs = _mm256_unpackhi_epi32(newColour, newSecond);
+  _mm256_maskstore_epi64(at, masks.low, _mm256_permute2x128_si256(lowPairs, highPairs, 0x20));
+  _mm256_maskstore_epi64(at + 4, masks.high, _mm256_permute2x128_si256(lowPairs, highPairs, 0x31));
+  return true;
+}

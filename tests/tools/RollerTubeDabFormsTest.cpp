@@ -3,7 +3,8 @@
 // laid both ways and compared byte for byte, and again with its cells moved
 // to odd places, widths either side of the nib's samples and pressures, a
 // stroke long enough that the tube's noise places leave the lanes' range,
-// and pressures either side of half within one piece.
+// pressures either side of half within one piece and sizes whose paint is
+// thin, and once more onto bare cells.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,6 +30,7 @@ class CBothForms : public Tool {
   using EDabRunForm = typename Tool::EDabRunForm;
   using Tool::NewHd;
   using Tool::OldHd;
+  using Tool::size;
   using Tool::strokeLength;
 
  public:
@@ -51,14 +53,22 @@ class CBothForms : public Tool {
       for (float& place : odd.alongAcross[i]) place = Pick(kPlaces);
     }
     const SStrokeInputState oldHead = OldHd, newHead = NewHd;
-    const float length = strokeLength;
+    const float length = strokeLength, sized = size;
     OldHd.point.pressure = Pick(kPressures);
     NewHd.point.pressure = Pick(kPressures);
     strokeLength = Pick(kLengths);
+    size = Pick(kSizes);
+    Compare(odd);
+    // Bare cells, side by side, as a first stroke meets them.
+    for (int i = 0; i < run.count; ++i) {
+      cells[i] = CPaintCell{static_cast<uint32_t>(random() & 0xFFFFFFu), 0,
+                            static_cast<uint8_t>(random() & 255), static_cast<uint8_t>(random())};
+    }
     Compare(odd);
     OldHd = oldHead;
     NewHd = newHead;
     strokeLength = length;
+    size = sized;
     this->LayDabRun(run, EDabRunForm::kAvx2);
   }
 
@@ -73,6 +83,8 @@ class CBothForms : public Tool {
   // Within 0..1, as the row fill clamps them.
   static constexpr float kPlaces[] = {0.0f, 1.0f, 0.5f, 0.001f, 0.999f, 0.3333f, 0.77f};
   static constexpr float kPressures[] = {0.0f, 0.5f, 0.50001f, 0.8f, 1.0f, 1.224f};
+  // The smallest give the tube paint so thin that the grain thins it.
+  static constexpr float kSizes[] = {0.0f, 0.0001f, 0.3f, 1.0f};
   // The last ones put the ripple's place past what 32 bits round.
   static constexpr float kLengths[] = {0.0f, 37.25f, 2500.0f, 1.0e6f, 8.0e6f, 3.0e9f};
 
