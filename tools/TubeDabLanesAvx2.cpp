@@ -80,8 +80,10 @@ SRunLanes RunLanes(const SDabRun& run, int from, int lanes) {
 
 }  // namespace
 
-bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from, int lanes,
-                      float lift[kTubeLanes], float squeeze[kTubeLanes]) {
+// The noise steps inlined, so that their lanes interleave with the rest.
+[[gnu::flatten]] bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from,
+                                       int lanes, float lift[kTubeLanes],
+                                       float squeeze[kTubeLanes]) {
   const SRunLanes cells = RunLanes(run, from, lanes);
   const Floats along = cells.along, across = cells.across, width = cells.width;
   const float z = std::min(terms.size, 1.0f);
