@@ -232,8 +232,10 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   const STubePiece piece = PieceOf();
   // The wrinkles of the whole run first: the cells' noise does not wait on
   // one another, so the processor overlaps them.
-  alignas(32) float lifts[SDabRun::kCapacity] = {}, squeezes[SDabRun::kCapacity] = {};
-  if (segmentKind != kSegmentDot) {
+  // Written for every cell of the run but a dot's, which has none.
+  alignas(32) float lifts[SDabRun::kCapacity], squeezes[SDabRun::kCapacity];
+  const bool wrinkles = segmentKind != kSegmentDot;
+  if (wrinkles) {
     const STubeWrinkleTerms terms{
         random.s0, midStep, strokeLength, size, OldHd.point.pressure, NewHd.point.pressure};
     for (int i = 0; i < run.count; i += kTubeLanes) {
@@ -283,8 +285,8 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
     }
     for (int k = i; k < i + lanes; ++k) {
       PaintCell(piece,
-                CellTerms(piece, {lifts[k], squeezes[k]}, run.alongAcross[k], run.widths[k],
-                          run.coverage[k]),
+                CellTerms(piece, wrinkles ? SWrinkle{lifts[k], squeezes[k]} : SWrinkle{},
+                          run.alongAcross[k], run.widths[k], run.coverage[k]),
                 run.cells[k], run.grain[k], run.alongAcross[k][1], run.widths[k], run.coverage[k]);
     }
   }
