@@ -9,7 +9,6 @@
 #include "framework/imaging/SineTable.h"
 #include "tools/TubeDabLanes.h"
 #include "tools/TubeDabSineLanesAvx2.h"
-#include "tools/base/ByteShares.h"
 #include "tools/base/LanesAvx2.h"
 #include "tools/base/NibSpanLanesAvx2.h"
 #include "tools/base/ValueNoiseLanesAvx2.h"
@@ -150,16 +149,27 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
     const Floats placed = _mm256_mul_ps(_mm256_sub_ps(centre, All(0.5f)), All(256.0f));
     if (!Roundable(placed)) return false;
     const Ints g = Clamp(Round(placed), 0, kLast * 256 - 1);
-    const Floats fraction =
-        _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, All(255)), 4);
-    const Ints at = _mm256_slli_epi32(_mm256_srai_epi32(g, 8), 1);
-    auto interpolate = [&](int channel) {
-      const Floats a = _mm256_i32gather_ps(channels + channel, at, 4);
-      const Floats b = _mm256_i32gather_ps(channels + channel + 2, at, 4);
+    // The share of 255, as the cell-by-cell read takes it from kShareOf255.
+    const Floats fraction = _mm256_div_ps(ToFloat(_mm256_and_si256(g, All(255))), All(255.0f));
+    // Each cell's two samples lie side by side: four floats a load, turned
+    // into the two channels of the one and the other.
+    alignas(32) int32_t at[kTubeLanes];
+    _mm256_store_si256(reinterpret_cast<Ints*>(at), _mm256_srai_epi32(g, 8));
+    auto samples = [&](int k) {
+      return _mm256_set_m128(_mm_loadu_ps(channels + 2 * at[k + 4]),
+                             _mm_loadu_ps(channels + 2 * at[k]));
+    };
+    const Floats cells01 = _mm256_unpacklo_ps(samples(0), samples(1));
+    const Floats next01 = _mm256_unpackhi_ps(samples(0), samples(1));
+    const Floats cells23 = _mm256_unpacklo_ps(samples(2), samples(3));
+    const Floats next23 = _mm256_unpackhi_ps(samples(2), samples(3));
+    auto interpolate = [&](int lowHalf) {
+      const Floats a = _mm256_shuffle_ps(cells01, cells23, lowHalf);
+      const Floats b = _mm256_shuffle_ps(next01, next23, lowHalf);
       return _mm256_add_ps(a, _mm256_mul_ps(fraction, _mm256_sub_ps(b, a)));
     };
-    *first = interpolate(0);
-    *second = interpolate(1);
+    *first = interpolate(_MM_SHUFFLE(1, 0, 1, 0));
+    *second = interpolate(_MM_SHUFFLE(3, 2, 3, 2));
     return true;
   }
   if (points != 0) return false;
