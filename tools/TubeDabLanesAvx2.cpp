@@ -176,14 +176,28 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
   // The samples in the order ForEachWeighted visits them: the one before
   // the whole ones by its share, the whole ones, the last by its share.
   const SNibSpanLanes span = NibSpanLanes(centre, perPixel);
-  auto at = [](Ints index) { return _mm256_slli_epi32(index, 1); };
-  auto gather = [&](Ints index, int channel) {
-    return _mm256_i32gather_ps(channels + channel, at(index), 4);
+  // Both channels of each lane's sample in one, four lanes a gather, and
+  // parted into the two channels.
+  const auto* pairs = reinterpret_cast<const double*>(channels);
+  auto gatherBoth = [&](Ints index, Floats both[2]) {
+    // Masked, from zeros: the plain gather's unset start is taken for a
+    // value the compiler cannot see.
+    auto gatherFour = [&](__m128i at) {
+      return _mm256_castpd_ps(_mm256_mask_i32gather_pd(
+          _mm256_setzero_pd(), pairs, at, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8));
+    };
+    const Floats low = gatherFour(_mm256_castsi256_si128(index));
+    const Floats high = gatherFour(_mm256_extracti128_si256(index, 1));
+    auto inOrder = [](Floats v) {
+      return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
+    };
+    both[0] = inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+    both[1] = inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
   };
-  Floats sum[2];
+  Floats sum[2], both[2];
+  gatherBoth(span.before, both);
   for (int c = 0; c < 2; ++c) {
-    sum[c] =
-        _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(gather(span.before, c), span.beforeShare));
+    sum[c] = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(both[c], span.beforeShare));
   }
   const Ints whole = _mm256_sub_epi32(span.end, span.first);
   alignas(32) int32_t counts[kTubeLanes];
@@ -193,17 +207,15 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
     const Ints within = _mm256_cmpgt_epi32(whole, All(j));
     // Lanes past their whole samples read the first again and keep their
     // sums as they were.
-    const Ints index = Select(within, _mm256_add_epi32(span.first, All(j)), span.first);
+    gatherBoth(Select(within, _mm256_add_epi32(span.first, All(j)), span.first), both);
     for (int c = 0; c < 2; ++c) {
-      sum[c] =
-          Select(within, _mm256_add_ps(sum[c], _mm256_mul_ps(gather(index, c), All(1.0f))), sum[c]);
+      sum[c] = Select(within, _mm256_add_ps(sum[c], _mm256_mul_ps(both[c], All(1.0f))), sum[c]);
     }
   }
   const Ints last = Clamp(span.end, 0, kLast);
   const Floats lastShare = _mm256_sub_ps(span.high, ToFloat(last));
-  for (int c = 0; c < 2; ++c) {
-    sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(gather(last, c), lastShare));
-  }
+  gatherBoth(last, both);
+  for (int c = 0; c < 2; ++c) sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(both[c], lastShare));
   *first = _mm256_add_ps(_mm256_setzero_ps(), _mm256_div_ps(sum[0], perPixel));
   *second = _mm256_add_ps(_mm256_setzero_ps(), _mm256_div_ps(sum[1], perPixel));
   return true;
