@@ -72,7 +72,7 @@ struct STubeFreshTerms {
 
 // CTubeNew::PaintCell of the run's cells from..from + lanes - 1 (from a
 // multiple of 8) of a body piece, given their terms, where every one of
-// them lies next to the last and holds neither depth nor colour (its alpha
-// 0), and no paint is thin; false, with nothing written, elsewhere.
+// them holds neither depth nor colour (its alpha 0) and no paint is thin;
+// false, with nothing written, elsewhere.
 bool TubeFreshCellsAvx2(const STubeFreshTerms& fresh, const SDabRun& run, int from, int lanes,
                         const STubeCellLanes& cells);

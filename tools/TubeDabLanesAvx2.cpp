@@ -314,12 +314,26 @@ bool CellsInARow(const SDabRun& run, int from, const SCellMasks& masks) {
 bool TubeFreshCellsAvx2(const STubeFreshTerms& fresh, const SDabRun& run, int from, int lanes,
                         const STubeCellLanes& cells) {
   const SCellMasks masks = CellMasks(lanes);
-  if (!CellsInARow(run, from, masks)) return false;
   // Only the run's own cells are read: past them may lie cells another band
-  // paints.
+  // paints. Cells side by side are read and written in two; the eight of a
+  // run that goes on in the next row are gathered from their places.
+  const bool inARow = CellsInARow(run, from, masks);
   auto* at = reinterpret_cast<long long*>(run.cells[from]);
-  const Floats low = _mm256_castsi256_ps(_mm256_maskload_epi64(at, masks.low));
-  const Floats high = _mm256_castsi256_ps(_mm256_maskload_epi64(at + 4, masks.high));
+  Floats low, high;
+  if (inARow) {
+    low = _mm256_castsi256_ps(_mm256_maskload_epi64(at, masks.low));
+    high = _mm256_castsi256_ps(_mm256_maskload_epi64(at + 4, masks.high));
+  } else {
+    const Ints first = _mm256_set1_epi64x(reinterpret_cast<long long>(at));
+    auto gatherFour = [&](int k, Ints mask) {
+      const Ints places = _mm256_sub_epi64(
+          _mm256_loadu_si256(reinterpret_cast<const Ints*>(run.cells + from + k)), first);
+      return _mm256_castsi256_ps(
+          _mm256_mask_i64gather_epi64(_mm256_setzero_si256(), at, places, mask, 1));
+    };
+    low = gatherFour(0, masks.low);
+    high = gatherFour(4, masks.high);
+  }
   auto inOrder = [](Floats v) {
     return _mm256_castps_si256(
         _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0))));
@@ -367,7 +381,16 @@ bool TubeFreshCellsAvx2(const STubeFreshTerms& fresh, const SDabRun& run, int fr
   // Back to cells: colour and second word side by side.
   const Ints lowPairs = _mm256_unpacklo_epi32(newColour, newSecond);
   const Ints highPairs = _mm256_unpackhi_epi32(newColour, newSecond);
-  _mm256_maskstore_epi64(at, masks.low, _mm256_permute2x128_si256(lowPairs, highPairs, 0x20));
-  _mm256_maskstore_epi64(at + 4, masks.high, _mm256_permute2x128_si256(lowPairs, highPairs, 0x31));
+  const Ints lowCells = _mm256_permute2x128_si256(lowPairs, highPairs, 0x20);
+  const Ints highCells = _mm256_permute2x128_si256(lowPairs, highPairs, 0x31);
+  if (inARow) {
+    _mm256_maskstore_epi64(at, masks.low, lowCells);
+    _mm256_maskstore_epi64(at + 4, masks.high, highCells);
+  } else {
+    alignas(32) CPaintCell painted[kTubeLanes];
+    _mm256_store_si256(reinterpret_cast<Ints*>(painted), lowCells);
+    _mm256_store_si256(reinterpret_cast<Ints*>(painted + 4), highCells);
+    for (int k = 0; k < lanes; ++k) *run.cells[from + k] = painted[k];
+  }
   return true;
 }
