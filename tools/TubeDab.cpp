@@ -238,8 +238,8 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   if (wrinkles) {
     const STubeWrinkleTerms terms{
         random.s0, midStep, strokeLength, size, OldHd.point.pressure, NewHd.point.pressure};
-    for (int i = 0; i < run.count; i += kTubeLanes) {
-      const int lanes = std::min(kTubeLanes, run.count - i);
+    for (int i = 0; i < run.count; i += kTubeWrinkleLanes) {
+      const int lanes = std::min(kTubeWrinkleLanes, run.count - i);
       if (form == EDabRunForm::kAvx2 &&
           TubeWrinklesAvx2(terms, run, i, lanes, lifts + i, squeezes + i)) {
         continue;

@@ -12,6 +12,8 @@
 // processor has AVX2.
 
 inline constexpr int kTubeLanes = 8;
+// The wrinkles are taken up to two eights at a time.
+inline constexpr int kTubeWrinkleLanes = 2 * kTubeLanes;
 
 // What the wrinkles of one piece share, read once from the tool.
 struct STubeWrinkleTerms {
@@ -24,11 +26,12 @@ struct STubeWrinkleTerms {
 };
 
 // The lift and the squeeze of the run's cells from..from + lanes - 1
-// (from a multiple of 8, lanes 1..8) in lanes 0..lanes - 1, all eight
-// written; false, with nothing written, where a noise place lies beyond
-// what the lanes round (the caller then takes the single calls).
+// (from a multiple of 16, lanes 1..16) in lanes 0..lanes - 1, the eights
+// begun written whole; false, with nothing written, where a noise place
+// lies beyond what the lanes round (the caller then takes the single
+// calls).
 bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from, int lanes,
-                      float lift[kTubeLanes], float squeeze[kTubeLanes]);
+                      float lift[kTubeWrinkleLanes], float squeeze[kTubeWrinkleLanes]);
 
 // What a body piece's cells share, read once from the tool.
 struct STubeBodyTerms {

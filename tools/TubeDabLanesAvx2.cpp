@@ -79,52 +79,90 @@ SRunLanes RunLanes(const SDabRun& run, int from, int lanes) {
 
 }  // namespace
 
-// The noise steps inlined, so that their lanes interleave with the rest.
-[[gnu::flatten]] bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from,
-                                       int lanes, float lift[kTubeLanes],
-                                       float squeeze[kTubeLanes]) {
-  const SRunLanes cells = RunLanes(run, from, lanes);
-  const Floats along = cells.along, across = cells.across, width = cells.width;
+// Each step for every group of eight before the next step, so that the
+// one group's steps fill the other's waits.
+template <int Groups, class Step>
+[[gnu::always_inline]] inline void ForEachGroup(Step step) {
+  step(0);
+  if constexpr (Groups == 2) step(1);
+}
+
+// TubeWrinklesAvx2 for one or two groups of eight. The noise steps are
+// inlined, so that their lanes interleave with the rest.
+template <int Groups>
+[[gnu::flatten]] bool WrinkleGroups(const STubeWrinkleTerms& terms, const SDabRun& run, int from,
+                                    int lanes, float lift[kTubeWrinkleLanes],
+                                    float squeeze[kTubeWrinkleLanes]) {
   const float z = std::min(terms.size, 1.0f);
+  Floats along[2], width[2], L[2], angle[2], rippleX[2], rippleY[2], foldAt[2];
+  int live[2] = {0, 0};
+  bool roundable = true;
+  ForEachGroup<Groups>([&](int h) {
+    live[h] = std::clamp(lanes - kTubeLanes * h, 0, kTubeLanes);
+    const SRunLanes cells = RunLanes(run, from + kTubeLanes * h, live[h]);
+    along[h] = cells.along;
+    width[h] = cells.width;
+    L[h] = _mm256_add_ps(_mm256_mul_ps(along[h], All(terms.midStep)), All(terms.strokeLength));
+    const Floats offCentre = _mm256_sub_ps(cells.across, All(0.5f));
+    rippleX[h] = _mm256_mul_ps(All(300.0f), L[h]);
+    rippleY[h] = _mm256_mul_ps(_mm256_mul_ps(width[h], offCentre), All(20000.0f));
+    foldAt[h] = _mm256_mul_ps(All(5000.0f - 3500.0f * z), L[h]);
+    angle[h] = _mm256_mul_ps(offCentre, All(1.4f));
+    const Floats turn = _mm256_andnot_ps(All(-0.0f), angle[h]);
+    roundable = roundable && Roundable(rippleX[h]) && Roundable(rippleY[h]) &&
+                Roundable(foldAt[h]) &&
+                _mm256_movemask_ps(_mm256_cmp_ps(turn, All(kFullTurn), _CMP_LT_OQ)) == 0xFF;
+  });
+  if (!roundable) return false;
 
-  const Floats L = _mm256_add_ps(_mm256_mul_ps(along, All(terms.midStep)), All(terms.strokeLength));
-  const Floats offCentre = _mm256_sub_ps(across, All(0.5f));
-  const Floats rippleX = _mm256_mul_ps(All(300.0f), L);
-  const Floats rippleY = _mm256_mul_ps(_mm256_mul_ps(width, offCentre), All(20000.0f));
-  const Floats foldAt = _mm256_mul_ps(All(5000.0f - 3500.0f * z), L);
-  const Floats angle = _mm256_mul_ps(offCentre, All(1.4f));
-  if (!Roundable(rippleX) || !Roundable(rippleY) || !Roundable(foldAt)) return false;
-  const Floats turn = _mm256_andnot_ps(All(-0.0f), angle);
-  if (_mm256_movemask_ps(_mm256_cmp_ps(turn, All(kFullTurn), _CMP_LT_OQ)) != 0xFF) return false;
-
-  const Floats ripple = ToFloat(ValueNoise2DLanes(terms.seed, Round(rippleX), Round(rippleY)));
-  const Floats lifted =
-      _mm256_mul_ps(All(512.0f), Bias(_mm256_div_ps(ripple, All(65535.0f)), 0.8f));
-
-  // The squeeze, where the pen presses past half.
-  const Floats pressure = _mm256_add_ps(
-      All(terms.oldPressure), _mm256_mul_ps(All(terms.newPressure - terms.oldPressure), along));
-  const int pressing =
-      _mm256_movemask_ps(_mm256_cmp_ps(pressure, All(0.5f), _CMP_GT_OQ)) & ((1 << lanes) - 1);
-  Floats squeezed = _mm256_setzero_ps();
-  if (pressing != 0) {
-    const Floats fold =
-        _mm256_div_ps(ToFloat(ValueNoise1DLanes(terms.seed, Round(foldAt))), All(300000.0f));
-    const Floats P =
-        _mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(TableCosine(angle), fold), width), L);
-    const Floats creaseAt = _mm256_sub_ps(_mm256_mul_ps(All(8000.0f), P), All(3000.0f * z));
-    if (!Roundable(creaseAt)) return false;
-    const Floats crease =
-        _mm256_div_ps(ToFloat(ValueNoise1DLanes(terms.seed, Round(creaseAt))), All(65536.0f));
-    const Floats t = AbsSines(_mm256_div_ps(P, All(3.5f * z + 0.5f)), pressing);
-    const Floats smooth =
-        _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(3.0f), _mm256_mul_ps(All(2.0f), t)), t), t);
-    const Ints pressed = _mm256_castps_si256(_mm256_cmp_ps(pressure, All(0.5f), _CMP_GT_OQ));
-    squeezed = Select(pressed, _mm256_mul_ps(crease, smooth), squeezed);
+  Floats lifted[2], pressure[2];
+  int pressing[2] = {0, 0};
+  ForEachGroup<Groups>([&](int h) {
+    const Floats ripple =
+        ToFloat(ValueNoise2DLanes(terms.seed, Round(rippleX[h]), Round(rippleY[h])));
+    lifted[h] = _mm256_mul_ps(All(512.0f), Bias(_mm256_div_ps(ripple, All(65535.0f)), 0.8f));
+    // The squeeze, where the pen presses past half.
+    pressure[h] =
+        _mm256_add_ps(All(terms.oldPressure),
+                      _mm256_mul_ps(All(terms.newPressure - terms.oldPressure), along[h]));
+    pressing[h] = _mm256_movemask_ps(_mm256_cmp_ps(pressure[h], All(0.5f), _CMP_GT_OQ)) &
+                  ((1 << live[h]) - 1);
+  });
+  Floats squeezed[2] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
+  if ((pressing[0] | pressing[1]) != 0) {
+    Floats P[2], creaseAt[2];
+    ForEachGroup<Groups>([&](int h) {
+      const Floats fold =
+          _mm256_div_ps(ToFloat(ValueNoise1DLanes(terms.seed, Round(foldAt[h]))), All(300000.0f));
+      P[h] =
+          _mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(TableCosine(angle[h]), fold), width[h]), L[h]);
+      creaseAt[h] = _mm256_sub_ps(_mm256_mul_ps(All(8000.0f), P[h]), All(3000.0f * z));
+      // A group that does not press needs no crease.
+      roundable = roundable && (pressing[h] == 0 || Roundable(creaseAt[h]));
+    });
+    if (!roundable) return false;
+    ForEachGroup<Groups>([&](int h) {
+      if (pressing[h] == 0) return;
+      const Floats crease =
+          _mm256_div_ps(ToFloat(ValueNoise1DLanes(terms.seed, Round(creaseAt[h]))), All(65536.0f));
+      const Floats t = AbsSines(_mm256_div_ps(P[h], All(3.5f * z + 0.5f)), pressing[h]);
+      const Floats smooth =
+          _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(3.0f), _mm256_mul_ps(All(2.0f), t)), t), t);
+      const Ints pressed = _mm256_castps_si256(_mm256_cmp_ps(pressure[h], All(0.5f), _CMP_GT_OQ));
+      squeezed[h] = Select(pressed, _mm256_mul_ps(crease, smooth), squeezed[h]);
+    });
   }
-  _mm256_storeu_ps(lift, lifted);
-  _mm256_storeu_ps(squeeze, squeezed);
+  ForEachGroup<Groups>([&](int h) {
+    _mm256_storeu_ps(lift + kTubeLanes * h, lifted[h]);
+    _mm256_storeu_ps(squeeze + kTubeLanes * h, squeezed[h]);
+  });
   return true;
+}
+
+bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from, int lanes,
+                      float lift[kTubeWrinkleLanes], float squeeze[kTubeWrinkleLanes]) {
+  return lanes > kTubeLanes ? WrinkleGroups<2>(terms, run, from, lanes, lift, squeeze)
+                            : WrinkleGroups<1>(terms, run, from, lanes, lift, squeeze);
 }
 
 void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes]) {
