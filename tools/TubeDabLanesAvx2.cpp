@@ -34,7 +34,7 @@ Floats Bias(Floats t, float p) {
 
 // TableSineCosine(angle).cosine for angles within a turn either way.
 Floats TableCosine(Floats angle) {
-  const float* cosines = &GetSineTable()[0].cosine;
+  const SSineCosine* table = GetSineTable();
   Floats a = angle;
   for (int i = 0; i < 2; ++i) {
     a = _mm256_blendv_ps(a, _mm256_add_ps(a, All(kFullTurn)),
@@ -43,10 +43,19 @@ Floats TableCosine(Floats angle) {
   const Floats f = _mm256_div_ps(_mm256_mul_ps(a, All(63992.0f)), All(50.26548385620117f));
   const Ints n = Clamp(_mm256_cvttps_epi32(f), 0, kSineTableSize - 2);
   const Floats u = _mm256_sub_ps(f, ToFloat(n));
-  // Two floats an entry: the cosine of entry n is float 2n + 1.
-  const Ints at = _mm256_slli_epi32(n, 1);
-  const Floats lo = _mm256_i32gather_ps(cosines, at, 4);
-  const Floats hi = _mm256_i32gather_ps(cosines, _mm256_add_epi32(at, All(2)), 4);
+  // Entries n and n + 1 lie side by side, four floats a load, the cosines
+  // second and fourth.
+  alignas(32) int32_t at[8];
+  _mm256_store_si256(reinterpret_cast<Ints*>(at), n);
+  const float* pairs = &table[0].sine;
+  auto entries = [&](int k) {
+    return _mm256_set_m128(_mm_loadu_ps(pairs + 2 * at[k + 4]), _mm_loadu_ps(pairs + 2 * at[k]));
+  };
+  const Floats e0 = entries(0), e1 = entries(1), e2 = entries(2), e3 = entries(3);
+  const Floats lo = _mm256_shuffle_ps(_mm256_unpacklo_ps(e0, e1), _mm256_unpacklo_ps(e2, e3),
+                                      _MM_SHUFFLE(3, 2, 3, 2));
+  const Floats hi = _mm256_shuffle_ps(_mm256_unpackhi_ps(e0, e1), _mm256_unpackhi_ps(e2, e3),
+                                      _MM_SHUFFLE(3, 2, 3, 2));
   return _mm256_add_ps(lo, _mm256_mul_ps(u, _mm256_sub_ps(hi, lo)));
 }
 
