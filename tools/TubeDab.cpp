@@ -232,41 +232,42 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   const STubePiece piece = PieceOf();
   // The wrinkles of the whole run first: the cells' noise does not wait on
   // one another, so the processor overlaps them.
-  SWrinkle wrinkles[SDabRun::kCapacity];
-  if (segmentKind != kSegmentDot) {
+  // Written for every cell of the run but a dot's, which has none.
+  alignas(32) float lifts[SDabRun::kCapacity], squeezes[SDabRun::kCapacity];
+  const bool wrinkles = segmentKind != kSegmentDot;
+  if (wrinkles) {
     const STubeWrinkleTerms terms{
         random.s0, midStep, strokeLength, size, OldHd.point.pressure, NewHd.point.pressure};
-    for (int i = 0; i < run.count; i += kTubeLanes) {
-      const int lanes = std::min(kTubeLanes, run.count - i);
-      float lift[kTubeLanes], squeeze[kTubeLanes];
-      if (form == EDabRunForm::kAvx2 && TubeWrinklesAvx2(terms, run, i, lanes, lift, squeeze)) {
-        for (int k = 0; k < lanes; ++k) wrinkles[i + k] = {lift[k], squeeze[k]};
+    for (int i = 0; i < run.count; i += kTubeWrinkleLanes) {
+      const int lanes = std::min(kTubeWrinkleLanes, run.count - i);
+      if (form == EDabRunForm::kAvx2 &&
+          TubeWrinklesAvx2(terms, run, i, lanes, lifts + i, squeezes + i)) {
         continue;
       }
       for (int k = i; k < i + lanes; ++k) {
         const float* at = run.alongAcross[k];
-        wrinkles[k] = WrinkleOf(at[0], at[1], run.widths[k], PressureAt(at[0]));
+        const SWrinkle wrinkle = WrinkleOf(at[0], at[1], run.widths[k], PressureAt(at[0]));
+        lifts[k] = wrinkle.lift;
+        squeezes[k] = wrinkle.squeeze;
       }
     }
   }
   // Then the cells: a body piece's eight at a time take what they lay
   // before their paint is known in lanes, where the eight's cells all read
-  // the profile alike; the rest cell by cell.
+  // the profile alike, and are painted in lanes too where they are bare;
+  // the rest cell by cell.
   const bool lanesForm = form == EDabRunForm::kAvx2 && segmentKind == kSegmentBody;
   const STubeBodyTerms body{
       nibProfile,     kProfilePointLimit,   nibReversed,          piece.paintColour >> 24,
       piece.paint,    OldHd.point.pressure, NewHd.point.pressure, OldHd.grainMin,
       NewHd.grainMin, OldHd.grainMax,       NewHd.grainMax};
+  const STubeFreshTerms fresh{piece.paintColour & 0xFFFFFFu, piece.metallic};
   for (int i = 0; i < run.count; i += kTubeLanes) {
     const int lanes = std::min(kTubeLanes, run.count - i);
     if (lanesForm) {
-      alignas(32) float lift[kTubeLanes] = {}, squeeze[kTubeLanes] = {};
-      for (int k = 0; k < lanes; ++k) {
-        lift[k] = wrinkles[i + k].lift;
-        squeeze[k] = wrinkles[i + k].squeeze;
-      }
       STubeCellLanes cells;
-      if (TubeBodyCellsAvx2(body, run, i, lanes, lift, squeeze, &cells)) {
+      if (TubeBodyCellsAvx2(body, run, i, lanes, lifts + i, squeezes + i, &cells)) {
+        if (TubeFreshCellsAvx2(fresh, run, i, lanes, cells)) continue;
         for (int k = 0; k < lanes; ++k) {
           const STubeCellTerms terms{0.0f,
                                      cells.crossSection[k],
@@ -284,7 +285,8 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
     }
     for (int k = i; k < i + lanes; ++k) {
       PaintCell(piece,
-                CellTerms(piece, wrinkles[k], run.alongAcross[k], run.widths[k], run.coverage[k]),
+                CellTerms(piece, wrinkles ? SWrinkle{lifts[k], squeezes[k]} : SWrinkle{},
+                          run.alongAcross[k], run.widths[k], run.coverage[k]),
                 run.cells[k], run.grain[k], run.alongAcross[k][1], run.widths[k], run.coverage[k]);
     }
   }

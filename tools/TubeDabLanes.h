@@ -7,10 +7,13 @@
 // The paint tube's wrinkles (CTubeNew::WrinkleOf) and a body piece's cell
 // terms (CTubeNew::CellTerms) for eight cells of a run at once. The AVX2 form takes every float
 // step in its order, without contraction, and the noise with the same integer steps, so that each
-// lane gives the single call's wrinkle; the sine stays the library's, lane by lane. It is called
-// only where the processor has AVX2.
+// lane gives the single call's wrinkle; the sine is the library's float, found in double
+// precision where that settles it and asked of the library elsewhere. It is called only where the
+// processor has AVX2.
 
 inline constexpr int kTubeLanes = 8;
+// The wrinkles are taken up to two eights at a time.
+inline constexpr int kTubeWrinkleLanes = 2 * kTubeLanes;
 
 // What the wrinkles of one piece share, read once from the tool.
 struct STubeWrinkleTerms {
@@ -23,11 +26,12 @@ struct STubeWrinkleTerms {
 };
 
 // The lift and the squeeze of the run's cells from..from + lanes - 1
-// (lanes 1..8) in lanes 0..lanes - 1; false, with nothing written, where a
-// noise place lies beyond what the lanes round (the caller then takes the
-// single calls).
+// (from a multiple of 16, lanes 1..16) in lanes 0..lanes - 1, the eights
+// begun written whole; false, with nothing written, where a noise place
+// lies beyond what the lanes round (the caller then takes the single
+// calls).
 bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from, int lanes,
-                      float lift[kTubeLanes], float squeeze[kTubeLanes]);
+                      float lift[kTubeWrinkleLanes], float squeeze[kTubeWrinkleLanes]);
 
 // What a body piece's cells share, read once from the tool.
 struct STubeBodyTerms {
@@ -51,10 +55,27 @@ struct alignas(32) STubeCellLanes {
   int32_t highGrain[kTubeLanes];
 };
 
-// The terms of the run's cells from..from + lanes - 1 of a body piece,
-// given their wrinkles; false, with nothing written, where the eight's
-// cells read the profile in both ways (a point, an average) or a value
-// rounds beyond the lanes' range.
+// The terms of the run's cells from..from + lanes - 1 of a body piece
+// (from a multiple of 8), given their wrinkles in lanes 0..lanes - 1;
+// false, with nothing written, where the eight's cells read the profile in
+// both ways (a point, an average) or a value rounds beyond the lanes'
+// range.
 bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from, int lanes,
                        const float lift[kTubeLanes], const float squeeze[kTubeLanes],
                        STubeCellLanes* cells);
+
+// std::fabs(std::sin(place)) of eight places, as the wrinkles take them.
+void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes]);
+
+// What the paint lays on bare cells alike.
+struct STubeFreshTerms {
+  uint32_t rgb;       // of the paint colour
+  uint32_t metallic;  // 0..255
+};
+
+// CTubeNew::PaintCell of the run's cells from..from + lanes - 1 (from a
+// multiple of 8) of a body piece, given their terms, where every one of
+// them holds neither depth nor colour (its alpha 0) and no paint is thin;
+// false, with nothing written, elsewhere.
+bool TubeFreshCellsAvx2(const STubeFreshTerms& fresh, const SDabRun& run, int from, int lanes,
+                        const STubeCellLanes& cells);

@@ -5,11 +5,10 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "framework/imaging/SineTable.h"
 #include "tools/TubeDabLanes.h"
-#include "tools/base/ByteShares.h"
+#include "tools/TubeDabSineLanesAvx2.h"
 #include "tools/base/LanesAvx2.h"
 #include "tools/base/NibSpanLanesAvx2.h"
 #include "tools/base/ValueNoiseLanesAvx2.h"
@@ -35,7 +34,7 @@ Floats Bias(Floats t, float p) {
 
 // TableSineCosine(angle).cosine for angles within a turn either way.
 Floats TableCosine(Floats angle) {
-  const float* cosines = &GetSineTable()[0].cosine;
+  const SSineCosine* table = GetSineTable();
   Floats a = angle;
   for (int i = 0; i < 2; ++i) {
     a = _mm256_blendv_ps(a, _mm256_add_ps(a, All(kFullTurn)),
@@ -44,73 +43,139 @@ Floats TableCosine(Floats angle) {
   const Floats f = _mm256_div_ps(_mm256_mul_ps(a, All(63992.0f)), All(50.26548385620117f));
   const Ints n = Clamp(_mm256_cvttps_epi32(f), 0, kSineTableSize - 2);
   const Floats u = _mm256_sub_ps(f, ToFloat(n));
-  // Two floats an entry: the cosine of entry n is float 2n + 1.
-  const Ints at = _mm256_slli_epi32(n, 1);
-  const Floats lo = _mm256_i32gather_ps(cosines, at, 4);
-  const Floats hi = _mm256_i32gather_ps(cosines, _mm256_add_epi32(at, All(2)), 4);
+  // Entries n and n + 1 lie side by side, four floats a load, the cosines
+  // second and fourth.
+  alignas(32) int32_t at[8];
+  _mm256_store_si256(reinterpret_cast<Ints*>(at), n);
+  const float* pairs = &table[0].sine;
+  auto entries = [&](int k) {
+    return _mm256_set_m128(_mm_loadu_ps(pairs + 2 * at[k + 4]), _mm_loadu_ps(pairs + 2 * at[k]));
+  };
+  const Floats e0 = entries(0), e1 = entries(1), e2 = entries(2), e3 = entries(3);
+  const Floats lo = _mm256_shuffle_ps(_mm256_unpacklo_ps(e0, e1), _mm256_unpacklo_ps(e2, e3),
+                                      _MM_SHUFFLE(3, 2, 3, 2));
+  const Floats hi = _mm256_shuffle_ps(_mm256_unpackhi_ps(e0, e1), _mm256_unpackhi_ps(e2, e3),
+                                      _MM_SHUFFLE(3, 2, 3, 2));
   return _mm256_add_ps(lo, _mm256_mul_ps(u, _mm256_sub_ps(hi, lo)));
+}
+
+// The run's cells from..from + 7 in lanes: their along, across, width and
+// coverage, lanes at and past lanes 0. The run has room for eight from any
+// multiple of eight.
+struct SRunLanes {
+  Floats along, across, width;
+  Ints coverage;
+};
+SRunLanes RunLanes(const SDabRun& run, int from, int lanes) {
+  const Ints live = _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  // Along and across alternate: four cells a load.
+  const Floats low = _mm256_loadu_ps(&run.alongAcross[from][0]);
+  const Floats high = _mm256_loadu_ps(&run.alongAcross[from + 4][0]);
+  auto inOrder = [](Floats v) {
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
+  };
+  SRunLanes cells;
+  const Floats alive = _mm256_castsi256_ps(live);
+  cells.along =
+      _mm256_and_ps(alive, inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))));
+  cells.across =
+      _mm256_and_ps(alive, inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))));
+  cells.width = _mm256_and_ps(alive, _mm256_loadu_ps(run.widths + from));
+  cells.coverage = _mm256_and_si256(
+      live, _mm256_loadu_si256(reinterpret_cast<const Ints*>(run.coverage + from)));
+  return cells;
 }
 
 }  // namespace
 
-bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from, int lanes,
-                      float lift[kTubeLanes], float squeeze[kTubeLanes]) {
-  alignas(32) float alongs[kTubeLanes] = {}, acrosses[kTubeLanes] = {}, widths[kTubeLanes] = {};
-  for (int k = 0; k < lanes; ++k) {
-    alongs[k] = run.alongAcross[from + k][0];
-    acrosses[k] = run.alongAcross[from + k][1];
-    widths[k] = run.widths[from + k];
-  }
-  const Floats along = _mm256_load_ps(alongs), across = _mm256_load_ps(acrosses);
-  const Floats width = _mm256_load_ps(widths);
+// Each step for every group of eight before the next step, so that the
+// one group's steps fill the other's waits.
+template <int Groups, class Step>
+[[gnu::always_inline]] inline void ForEachGroup(Step step) {
+  step(0);
+  if constexpr (Groups == 2) step(1);
+}
+
+// TubeWrinklesAvx2 for one or two groups of eight. The noise steps are
+// inlined, so that their lanes interleave with the rest.
+template <int Groups>
+[[gnu::flatten]] bool WrinkleGroups(const STubeWrinkleTerms& terms, const SDabRun& run, int from,
+                                    int lanes, float lift[kTubeWrinkleLanes],
+                                    float squeeze[kTubeWrinkleLanes]) {
   const float z = std::min(terms.size, 1.0f);
+  Floats along[2], width[2], L[2], angle[2], rippleX[2], rippleY[2], foldAt[2];
+  int live[2] = {0, 0};
+  bool roundable = true;
+  ForEachGroup<Groups>([&](int h) {
+    live[h] = std::clamp(lanes - kTubeLanes * h, 0, kTubeLanes);
+    const SRunLanes cells = RunLanes(run, from + kTubeLanes * h, live[h]);
+    along[h] = cells.along;
+    width[h] = cells.width;
+    L[h] = _mm256_add_ps(_mm256_mul_ps(along[h], All(terms.midStep)), All(terms.strokeLength));
+    const Floats offCentre = _mm256_sub_ps(cells.across, All(0.5f));
+    rippleX[h] = _mm256_mul_ps(All(300.0f), L[h]);
+    rippleY[h] = _mm256_mul_ps(_mm256_mul_ps(width[h], offCentre), All(20000.0f));
+    foldAt[h] = _mm256_mul_ps(All(5000.0f - 3500.0f * z), L[h]);
+    angle[h] = _mm256_mul_ps(offCentre, All(1.4f));
+    const Floats turn = _mm256_andnot_ps(All(-0.0f), angle[h]);
+    roundable = roundable && Roundable(rippleX[h]) && Roundable(rippleY[h]) &&
+                Roundable(foldAt[h]) &&
+                _mm256_movemask_ps(_mm256_cmp_ps(turn, All(kFullTurn), _CMP_LT_OQ)) == 0xFF;
+  });
+  if (!roundable) return false;
 
-  const Floats L = _mm256_add_ps(_mm256_mul_ps(along, All(terms.midStep)), All(terms.strokeLength));
-  const Floats offCentre = _mm256_sub_ps(across, All(0.5f));
-  const Floats rippleX = _mm256_mul_ps(All(300.0f), L);
-  const Floats rippleY = _mm256_mul_ps(_mm256_mul_ps(width, offCentre), All(20000.0f));
-  const Floats foldAt = _mm256_mul_ps(All(5000.0f - 3500.0f * z), L);
-  const Floats angle = _mm256_mul_ps(offCentre, All(1.4f));
-  if (!Roundable(rippleX) || !Roundable(rippleY) || !Roundable(foldAt)) return false;
-  const Floats turn = _mm256_andnot_ps(All(-0.0f), angle);
-  if (_mm256_movemask_ps(_mm256_cmp_ps(turn, All(kFullTurn), _CMP_LT_OQ)) != 0xFF) return false;
-
-  const Floats ripple = ToFloat(ValueNoise2DLanes(terms.seed, Round(rippleX), Round(rippleY)));
-  const Floats lifted =
-      _mm256_mul_ps(All(512.0f), Bias(_mm256_div_ps(ripple, All(65535.0f)), 0.8f));
-
-  // The squeeze, where the pen presses past half.
-  const Floats pressure = _mm256_add_ps(
-      All(terms.oldPressure), _mm256_mul_ps(All(terms.newPressure - terms.oldPressure), along));
-  const int pressing =
-      _mm256_movemask_ps(_mm256_cmp_ps(pressure, All(0.5f), _CMP_GT_OQ)) & ((1 << lanes) - 1);
-  Floats squeezed = _mm256_setzero_ps();
-  if (pressing != 0) {
-    const Floats fold =
-        _mm256_div_ps(ToFloat(ValueNoise1DLanes(terms.seed, Round(foldAt))), All(300000.0f));
-    const Floats P =
-        _mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(TableCosine(angle), fold), width), L);
-    const Floats creaseAt = _mm256_sub_ps(_mm256_mul_ps(All(8000.0f), P), All(3000.0f * z));
-    if (!Roundable(creaseAt)) return false;
-    const Floats crease =
-        _mm256_div_ps(ToFloat(ValueNoise1DLanes(terms.seed, Round(creaseAt))), All(65536.0f));
-    alignas(32) float sines[kTubeLanes];
-    _mm256_store_ps(sines, _mm256_div_ps(P, All(3.5f * z + 0.5f)));
-    for (int k = 0; k < kTubeLanes; ++k) {
-      sines[k] = (pressing >> k) & 1 ? std::fabs(std::sin(sines[k])) : 0.0f;
-    }
-    const Floats t = _mm256_load_ps(sines);
-    const Floats smooth =
-        _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(3.0f), _mm256_mul_ps(All(2.0f), t)), t), t);
-    const Ints pressed = _mm256_castps_si256(_mm256_cmp_ps(pressure, All(0.5f), _CMP_GT_OQ));
-    squeezed = Select(pressed, _mm256_mul_ps(crease, smooth), squeezed);
+  Floats lifted[2], pressure[2];
+  int pressing[2] = {0, 0};
+  ForEachGroup<Groups>([&](int h) {
+    const Floats ripple =
+        ToFloat(ValueNoise2DLanes(terms.seed, Round(rippleX[h]), Round(rippleY[h])));
+    lifted[h] = _mm256_mul_ps(All(512.0f), Bias(_mm256_div_ps(ripple, All(65535.0f)), 0.8f));
+    // The squeeze, where the pen presses past half.
+    pressure[h] =
+        _mm256_add_ps(All(terms.oldPressure),
+                      _mm256_mul_ps(All(terms.newPressure - terms.oldPressure), along[h]));
+    pressing[h] = _mm256_movemask_ps(_mm256_cmp_ps(pressure[h], All(0.5f), _CMP_GT_OQ)) &
+                  ((1 << live[h]) - 1);
+  });
+  Floats squeezed[2] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
+  if ((pressing[0] | pressing[1]) != 0) {
+    Floats P[2], creaseAt[2];
+    ForEachGroup<Groups>([&](int h) {
+      const Floats fold =
+          _mm256_div_ps(ToFloat(ValueNoise1DLanes(terms.seed, Round(foldAt[h]))), All(300000.0f));
+      P[h] =
+          _mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(TableCosine(angle[h]), fold), width[h]), L[h]);
+      creaseAt[h] = _mm256_sub_ps(_mm256_mul_ps(All(8000.0f), P[h]), All(3000.0f * z));
+      // A group that does not press needs no crease.
+      roundable = roundable && (pressing[h] == 0 || Roundable(creaseAt[h]));
+    });
+    if (!roundable) return false;
+    ForEachGroup<Groups>([&](int h) {
+      if (pressing[h] == 0) return;
+      const Floats crease =
+          _mm256_div_ps(ToFloat(ValueNoise1DLanes(terms.seed, Round(creaseAt[h]))), All(65536.0f));
+      const Floats t = AbsSines(_mm256_div_ps(P[h], All(3.5f * z + 0.5f)), pressing[h]);
+      const Floats smooth =
+          _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(3.0f), _mm256_mul_ps(All(2.0f), t)), t), t);
+      const Ints pressed = _mm256_castps_si256(_mm256_cmp_ps(pressure[h], All(0.5f), _CMP_GT_OQ));
+      squeezed[h] = Select(pressed, _mm256_mul_ps(crease, smooth), squeezed[h]);
+    });
   }
-  alignas(32) float lifts[kTubeLanes], squeezes[kTubeLanes];
-  _mm256_store_ps(lifts, lifted);
-  _mm256_store_ps(squeezes, squeezed);
-  std::copy_n(lifts, lanes, lift);
-  std::copy_n(squeezes, lanes, squeeze);
+  ForEachGroup<Groups>([&](int h) {
+    _mm256_storeu_ps(lift + kTubeLanes * h, lifted[h]);
+    _mm256_storeu_ps(squeeze + kTubeLanes * h, squeezed[h]);
+  });
   return true;
+}
+
+bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from, int lanes,
+                      float lift[kTubeWrinkleLanes], float squeeze[kTubeWrinkleLanes]) {
+  return lanes > kTubeLanes ? WrinkleGroups<2>(terms, run, from, lanes, lift, squeeze)
+                            : WrinkleGroups<1>(terms, run, from, lanes, lift, squeeze);
+}
+
+void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes]) {
+  _mm256_storeu_ps(sines, AbsSines(_mm256_loadu_ps(places), 0xFF));
 }
 
 namespace {
@@ -131,30 +196,55 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
     const Floats placed = _mm256_mul_ps(_mm256_sub_ps(centre, All(0.5f)), All(256.0f));
     if (!Roundable(placed)) return false;
     const Ints g = Clamp(Round(placed), 0, kLast * 256 - 1);
-    const Floats fraction =
-        _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, All(255)), 4);
-    const Ints at = _mm256_slli_epi32(_mm256_srai_epi32(g, 8), 1);
-    auto interpolate = [&](int channel) {
-      const Floats a = _mm256_i32gather_ps(channels + channel, at, 4);
-      const Floats b = _mm256_i32gather_ps(channels + channel + 2, at, 4);
+    // The share of 255, as the cell-by-cell read takes it from kShareOf255.
+    const Floats fraction = _mm256_div_ps(ToFloat(_mm256_and_si256(g, All(255))), All(255.0f));
+    // Each cell's two samples lie side by side: four floats a load, turned
+    // into the two channels of the one and the other.
+    alignas(32) int32_t at[kTubeLanes];
+    _mm256_store_si256(reinterpret_cast<Ints*>(at), _mm256_srai_epi32(g, 8));
+    auto samples = [&](int k) {
+      return _mm256_set_m128(_mm_loadu_ps(channels + 2 * at[k + 4]),
+                             _mm_loadu_ps(channels + 2 * at[k]));
+    };
+    const Floats cells01 = _mm256_unpacklo_ps(samples(0), samples(1));
+    const Floats next01 = _mm256_unpackhi_ps(samples(0), samples(1));
+    const Floats cells23 = _mm256_unpacklo_ps(samples(2), samples(3));
+    const Floats next23 = _mm256_unpackhi_ps(samples(2), samples(3));
+    auto interpolate = [&](int lowHalf) {
+      const Floats a = _mm256_shuffle_ps(cells01, cells23, lowHalf);
+      const Floats b = _mm256_shuffle_ps(next01, next23, lowHalf);
       return _mm256_add_ps(a, _mm256_mul_ps(fraction, _mm256_sub_ps(b, a)));
     };
-    *first = interpolate(0);
-    *second = interpolate(1);
+    *first = interpolate(_MM_SHUFFLE(1, 0, 1, 0));
+    *second = interpolate(_MM_SHUFFLE(3, 2, 3, 2));
     return true;
   }
   if (points != 0) return false;
   // The samples in the order ForEachWeighted visits them: the one before
   // the whole ones by its share, the whole ones, the last by its share.
   const SNibSpanLanes span = NibSpanLanes(centre, perPixel);
-  auto at = [](Ints index) { return _mm256_slli_epi32(index, 1); };
-  auto gather = [&](Ints index, int channel) {
-    return _mm256_i32gather_ps(channels + channel, at(index), 4);
+  // Both channels of each lane's sample in one, four lanes a gather, and
+  // parted into the two channels.
+  const auto* pairs = reinterpret_cast<const double*>(channels);
+  auto gatherBoth = [&](Ints index, Floats both[2]) {
+    // Masked, from zeros: the plain gather's unset start is taken for a
+    // value the compiler cannot see.
+    auto gatherFour = [&](__m128i at) {
+      return _mm256_castpd_ps(_mm256_mask_i32gather_pd(
+          _mm256_setzero_pd(), pairs, at, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8));
+    };
+    const Floats low = gatherFour(_mm256_castsi256_si128(index));
+    const Floats high = gatherFour(_mm256_extracti128_si256(index, 1));
+    auto inOrder = [](Floats v) {
+      return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
+    };
+    both[0] = inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+    both[1] = inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
   };
-  Floats sum[2];
+  Floats sum[2], both[2];
+  gatherBoth(span.before, both);
   for (int c = 0; c < 2; ++c) {
-    sum[c] =
-        _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(gather(span.before, c), span.beforeShare));
+    sum[c] = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(both[c], span.beforeShare));
   }
   const Ints whole = _mm256_sub_epi32(span.end, span.first);
   alignas(32) int32_t counts[kTubeLanes];
@@ -164,17 +254,15 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
     const Ints within = _mm256_cmpgt_epi32(whole, All(j));
     // Lanes past their whole samples read the first again and keep their
     // sums as they were.
-    const Ints index = Select(within, _mm256_add_epi32(span.first, All(j)), span.first);
+    gatherBoth(Select(within, _mm256_add_epi32(span.first, All(j)), span.first), both);
     for (int c = 0; c < 2; ++c) {
-      sum[c] =
-          Select(within, _mm256_add_ps(sum[c], _mm256_mul_ps(gather(index, c), All(1.0f))), sum[c]);
+      sum[c] = Select(within, _mm256_add_ps(sum[c], _mm256_mul_ps(both[c], All(1.0f))), sum[c]);
     }
   }
   const Ints last = Clamp(span.end, 0, kLast);
   const Floats lastShare = _mm256_sub_ps(span.high, ToFloat(last));
-  for (int c = 0; c < 2; ++c) {
-    sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(gather(last, c), lastShare));
-  }
+  gatherBoth(last, both);
+  for (int c = 0; c < 2; ++c) sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(both[c], lastShare));
   *first = _mm256_add_ps(_mm256_setzero_ps(), _mm256_div_ps(sum[0], perPixel));
   *second = _mm256_add_ps(_mm256_setzero_ps(), _mm256_div_ps(sum[1], perPixel));
   return true;
@@ -192,24 +280,21 @@ Ints GrainSteps(int a, int b, Ints f) {
 bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from, int lanes,
                        const float lift[kTubeLanes], const float squeeze[kTubeLanes],
                        STubeCellLanes* cells) {
-  alignas(32) float alongs[kTubeLanes] = {}, acrosses[kTubeLanes] = {};
-  alignas(32) float widths[kTubeLanes], coverages[kTubeLanes] = {};
-  // Lanes past the run read as the first cell does.
-  std::fill_n(widths, kTubeLanes, run.widths[from]);
-  for (int k = 0; k < lanes; ++k) {
-    alongs[k] = run.alongAcross[from + k][0];
-    acrosses[k] = run.alongAcross[from + k][1];
-    widths[k] = run.widths[from + k];
-    coverages[k] = static_cast<float>(body.alpha * static_cast<uint32_t>(run.coverage[from + k]));
-  }
-  const Floats along = _mm256_load_ps(alongs), across = _mm256_load_ps(acrosses);
+  const SRunLanes placed = RunLanes(run, from, lanes);
+  const Floats along = placed.along, across = placed.across;
+  // Lanes past the run read the profile as the first cell does, and their
+  // wrinkles are 0.
+  const Floats live = _mm256_castsi256_ps(
+      _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+  const Floats width = _mm256_blendv_ps(All(run.widths[from]), placed.width, live);
   const Floats position = body.reversed ? _mm256_sub_ps(All(1.0f), across) : across;
   Floats amount, crossSection;
-  if (!ReadProfileLanes(body, position, _mm256_load_ps(widths), &amount, &crossSection)) {
-    return false;
-  }
+  if (!ReadProfileLanes(body, position, width, &amount, &crossSection)) return false;
 
-  const Floats strength = _mm256_mul_ps(amount, _mm256_load_ps(coverages));
+  // Alpha times coverage is at most 255 x 256: exact as an int and a float.
+  const Floats coverage =
+      ToFloat(_mm256_mullo_epi32(All(static_cast<int>(body.alpha)), placed.coverage));
+  const Floats strength = _mm256_mul_ps(amount, coverage);
   if (!Roundable(strength)) return false;
   const Ints k = _mm256_srai_epi32(Round(strength), 8);
 
@@ -217,11 +302,12 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
   const Floats pressure = _mm256_add_ps(
       All(body.oldPressure), _mm256_mul_ps(All(body.newPressure - body.oldPressure), along));
   const Floats paint = All(static_cast<float>(body.paint));
-  const Floats squeezed =
-      _mm256_mul_ps(_mm256_div_ps(_mm256_mul_ps(paint, _mm256_loadu_ps(squeeze)), All(4.0f)),
-                    _mm256_sub_ps(pressure, All(0.5f)));
+  const Floats lifted = _mm256_and_ps(live, _mm256_loadu_ps(lift));
+  const Floats squeezing = _mm256_and_ps(live, _mm256_loadu_ps(squeeze));
+  const Floats squeezed = _mm256_mul_ps(_mm256_div_ps(_mm256_mul_ps(paint, squeezing), All(4.0f)),
+                                        _mm256_sub_ps(pressure, All(0.5f)));
   const Floats tau = Select(_mm256_cmp_ps(pressure, All(0.5f), _CMP_GT_OQ),
-                            _mm256_add_ps(_mm256_loadu_ps(lift), squeezed), _mm256_loadu_ps(lift));
+                            _mm256_add_ps(lifted, squeezed), lifted);
   if (!Roundable(tau)) return false;
   const Ints wrinkled =
       _mm256_max_epi32(_mm256_setzero_si256(), _mm256_add_epi32(All(body.paint), Round(tau)));
@@ -239,5 +325,119 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
                      GrainSteps(body.oldMin, body.newMin, q));
   _mm256_store_si256(reinterpret_cast<Ints*>(cells->highGrain),
                      GrainSteps(body.oldMax, body.newMax, q));
+  return true;
+}
+
+namespace {
+
+// Lane k's 64-bit mask where k < lanes, for the cells from..from + 3 and
+// from + 4..from + 7.
+struct SCellMasks {
+  Ints low, high;
+};
+SCellMasks CellMasks(int lanes) {
+  return {_mm256_cmpgt_epi64(_mm256_set1_epi64x(lanes), _mm256_setr_epi64x(0, 1, 2, 3)),
+          _mm256_cmpgt_epi64(_mm256_set1_epi64x(lanes), _mm256_setr_epi64x(4, 5, 6, 7))};
+}
+
+// Every cell of the run from..from + lanes - 1 lies right after the one
+// before.
+bool CellsInARow(const SDabRun& run, int from, const SCellMasks& masks) {
+  const auto first = reinterpret_cast<long long>(run.cells[from]);
+  constexpr long long kCell = sizeof(CPaintCell);
+  const Ints low = _mm256_loadu_si256(reinterpret_cast<const Ints*>(run.cells + from));
+  const Ints high = _mm256_loadu_si256(reinterpret_cast<const Ints*>(run.cells + from + 4));
+  const Ints atLow = _mm256_add_epi64(_mm256_set1_epi64x(first),
+                                      _mm256_setr_epi64x(0, kCell, 2 * kCell, 3 * kCell));
+  const Ints atHigh = _mm256_add_epi64(atLow, _mm256_set1_epi64x(4 * kCell));
+  const Ints off =
+      _mm256_or_si256(_mm256_andnot_si256(_mm256_cmpeq_epi64(low, atLow), masks.low),
+                      _mm256_andnot_si256(_mm256_cmpeq_epi64(high, atHigh), masks.high));
+  return _mm256_testz_si256(off, off) != 0;
+}
+
+}  // namespace
+
+bool TubeFreshCellsAvx2(const STubeFreshTerms& fresh, const SDabRun& run, int from, int lanes,
+                        const STubeCellLanes& cells) {
+  const SCellMasks masks = CellMasks(lanes);
+  // Only the run's own cells are read: past them may lie cells another band
+  // paints. Cells side by side are read and written in two; the eight of a
+  // run that goes on in the next row are gathered from their places.
+  const bool inARow = CellsInARow(run, from, masks);
+  auto* at = reinterpret_cast<long long*>(run.cells[from]);
+  Floats low, high;
+  if (inARow) {
+    low = _mm256_castsi256_ps(_mm256_maskload_epi64(at, masks.low));
+    high = _mm256_castsi256_ps(_mm256_maskload_epi64(at + 4, masks.high));
+  } else {
+    const Ints first = _mm256_set1_epi64x(reinterpret_cast<long long>(at));
+    auto gatherFour = [&](int k, Ints mask) {
+      const Ints places = _mm256_sub_epi64(
+          _mm256_loadu_si256(reinterpret_cast<const Ints*>(run.cells + from + k)), first);
+      return _mm256_castsi256_ps(
+          _mm256_mask_i64gather_epi64(_mm256_setzero_si256(), at, places, mask, 1));
+    };
+    low = gatherFour(0, masks.low);
+    high = gatherFour(4, masks.high);
+  }
+  auto inOrder = [](Floats v) {
+    return _mm256_castps_si256(
+        _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0))));
+  };
+  const Ints colour = inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+  const Ints second = inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+  const Ints live = _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const Ints paint = _mm256_load_si256(reinterpret_cast<const Ints*>(cells.paint));
+  // Bare: no alpha, no depth; and the paint not so thin that the grain
+  // thins its colour.
+  const Ints bare = _mm256_and_si256(
+      _mm256_cmpeq_epi32(_mm256_srli_epi32(colour, 24), _mm256_setzero_si256()),
+      _mm256_cmpeq_epi32(_mm256_and_si256(second, All(0xFFFF)), _mm256_setzero_si256()));
+  const Ints fit = _mm256_andnot_si256(_mm256_cmpgt_epi32(All(33), paint), bare);
+  if (_mm256_testc_si256(fit, live) == 0) return false;
+
+  // No old depth to press, none wet: the grain kept to its range, and the
+  // new paint's level above it.
+  const Ints k = _mm256_load_si256(reinterpret_cast<const Ints*>(cells.k));
+  const Ints lowGrain = _mm256_load_si256(reinterpret_cast<const Ints*>(cells.lowGrain));
+  const Ints highGrain = _mm256_load_si256(reinterpret_cast<const Ints*>(cells.highGrain));
+  const Ints grain = _mm256_loadu_si256(reinterpret_cast<const Ints*>(run.grain + from));
+  const Ints g = _mm256_min_epi32(_mm256_max_epi32(grain, lowGrain), highGrain);
+  const Ints laid = _mm256_load_si256(reinterpret_cast<const Ints*>(cells.laid));
+  const Ints up = Clamp(_mm256_sub_epi32(_mm256_add_epi32(laid, lowGrain), g), 0, 0xFFFF);
+  const Ints depth = Clamp(_mm256_srai_epi32(_mm256_mullo_epi32(up, k), 8), 0, 0xFFFF);
+  const Ints coverage = _mm256_loadu_si256(reinterpret_cast<const Ints*>(run.coverage + from));
+  const Ints wets = _mm256_xor_si256(
+      _mm256_cmpeq_epi32(_mm256_mullo_epi32(k, coverage), _mm256_setzero_si256()), All(-1));
+  const Ints wet = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(second, 16), All(1)),
+                                   _mm256_and_si256(wets, All(1)));
+  // Colour laid on a bare cell replaces it, with the tube's shine and the
+  // metallic value.
+  const Ints colours = _mm256_cmpgt_epi32(k, _mm256_setzero_si256());
+  const Ints laidColour = _mm256_or_si256(_mm256_slli_epi32(_mm256_min_epi32(k, All(255)), 24),
+                                          All(static_cast<int>(fresh.rgb)));
+  const Ints oldShine = _mm256_and_si256(_mm256_srli_epi32(second, 16), All(0xFE));
+  const Ints shine = Select(colours, All(252), oldShine);
+  const Ints metallic =
+      Select(colours, All(static_cast<int>(fresh.metallic)), _mm256_srli_epi32(second, 24));
+  const Ints newColour = Select(colours, laidColour, colour);
+  const Ints newSecond =
+      _mm256_or_si256(_mm256_or_si256(depth, _mm256_slli_epi32(_mm256_or_si256(shine, wet), 16)),
+                      _mm256_slli_epi32(metallic, 24));
+  // Back to cells: colour and second word side by side.
+  const Ints lowPairs = _mm256_unpacklo_epi32(newColour, newSecond);
+  const Ints highPairs = _mm256_unpackhi_epi32(newColour, newSecond);
+  const Ints lowCells = _mm256_permute2x128_si256(lowPairs, highPairs, 0x20);
+  const Ints highCells = _mm256_permute2x128_si256(lowPairs, highPairs, 0x31);
+  if (inARow) {
+    _mm256_maskstore_epi64(at, masks.low, lowCells);
+    _mm256_maskstore_epi64(at + 4, masks.high, highCells);
+  } else {
+    alignas(32) CPaintCell painted[kTubeLanes];
+    _mm256_store_si256(reinterpret_cast<Ints*>(painted), lowCells);
+    _mm256_store_si256(reinterpret_cast<Ints*>(painted + 4), highCells);
+    for (int k = 0; k < lanes; ++k) *run.cells[from + k] = painted[k];
+  }
   return true;
 }

@@ -3,11 +3,14 @@
 // laid both ways and compared byte for byte, and again with its cells moved
 // to odd places, widths either side of the nib's samples and pressures, a
 // stroke long enough that the tube's noise places leave the lanes' range,
-// and pressures either side of half within one piece.
+// pressures either side of half within one piece and sizes whose paint is
+// thin, and once more onto bare cells.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/tools/PaintToolTesting.h"
 #include "tools/PaintRoller.h"
+#include "tools/TubeDabLanes.h"
 #include "tools/TubeNew.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/ToolProperty.h"
@@ -26,6 +30,7 @@ class CBothForms : public Tool {
   using EDabRunForm = typename Tool::EDabRunForm;
   using Tool::NewHd;
   using Tool::OldHd;
+  using Tool::size;
   using Tool::strokeLength;
 
  public:
@@ -48,14 +53,22 @@ class CBothForms : public Tool {
       for (float& place : odd.alongAcross[i]) place = Pick(kPlaces);
     }
     const SStrokeInputState oldHead = OldHd, newHead = NewHd;
-    const float length = strokeLength;
+    const float length = strokeLength, sized = size;
     OldHd.point.pressure = Pick(kPressures);
     NewHd.point.pressure = Pick(kPressures);
     strokeLength = Pick(kLengths);
+    size = Pick(kSizes);
+    Compare(odd);
+    // Bare cells, side by side, as a first stroke meets them.
+    for (int i = 0; i < run.count; ++i) {
+      cells[i] = CPaintCell{static_cast<uint32_t>(random() & 0xFFFFFFu), 0,
+                            static_cast<uint8_t>(random() & 255), static_cast<uint8_t>(random())};
+    }
     Compare(odd);
     OldHd = oldHead;
     NewHd = newHead;
     strokeLength = length;
+    size = sized;
     this->LayDabRun(run, EDabRunForm::kAvx2);
   }
 
@@ -70,6 +83,8 @@ class CBothForms : public Tool {
   // Within 0..1, as the row fill clamps them.
   static constexpr float kPlaces[] = {0.0f, 1.0f, 0.5f, 0.001f, 0.999f, 0.3333f, 0.77f};
   static constexpr float kPressures[] = {0.0f, 0.5f, 0.50001f, 0.8f, 1.0f, 1.224f};
+  // The smallest give the tube paint so thin that the grain thins it.
+  static constexpr float kSizes[] = {0.0f, 0.0001f, 0.3f, 1.0f};
   // The last ones put the ripple's place past what 32 bits round.
   static constexpr float kLengths[] = {0.0f, 37.25f, 2500.0f, 1.0e6f, 8.0e6f, 3.0e9f};
 
@@ -139,6 +154,43 @@ TEST(RollerTubeDabFormsTest, TheRollersEightCellReadsLayTheCellsOfTheCellByCellF
 
 TEST(RollerTubeDabFormsTest, TheTubesEightCellWrinklesAndBodyCellsLayTheCellsOfTheCellByCellForm) {
   ExpectBothFormsAlike<CTubeNew>({0.3f, 1.0f, 3.0f, 0.05f});
+}
+
+// The wrinkles' sines in lanes are the library's floats: places of every
+// size either side of 0, the floats nearest to multiples of pi / 2, where
+// the sine is least settled, places past the lanes' reach, and those
+// without a sine.
+TEST(RollerTubeDabFormsTest, TheTubesEightSinesAreTheLibrarysFloats) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::vector<float> places = {0.0f,
+                               -0.0f,
+                               1.0e-40f,
+                               1048575.9f,
+                               1048576.0f,
+                               -3.0e9f,
+                               std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> unit(1.0f, 2.0f);
+  for (int i = 0; i < 200000; ++i) {
+    const float place = std::ldexp(unit(random), static_cast<int>(random() % 44) - 22);
+    places.push_back(random() & 1 ? place : -place);
+  }
+  for (int k = 1; k < 1000000; k += 1 + static_cast<int>(random() % 97)) {
+    const float near = static_cast<float>(k * 1.5707963267948966);
+    places.insert(places.end(), {near, std::nextafter(near, 0.0f), -near});
+  }
+  while (places.size() % kTubeLanes != 0) places.push_back(1.0f);
+  int differing = 0;
+  for (size_t i = 0; i < places.size(); i += kTubeLanes) {
+    float sines[kTubeLanes];
+    TubeAbsSinesAvx2(&places[i], sines);
+    for (int k = 0; k < kTubeLanes; ++k) {
+      const float expected = std::fabs(std::sin(places[i + static_cast<size_t>(k)]));
+      if (std::memcmp(&expected, &sines[k], sizeof expected) != 0) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
