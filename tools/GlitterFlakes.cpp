@@ -10,8 +10,8 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/LinearValueNoise.h"
 #include "paint/blend/PaintLerp.h"
-#include "paint/cells/PaintCellNav.h"
 #include "tools/GlitterGun.h"
+#include "tools/base/CellCursor.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeTarget.h"
 #include "tools/base/TransitCells.h"
@@ -39,10 +39,10 @@ class CFlakePainter {
     switch (flake.shape) {
       case CGlitterGun::kFlatSquare:
         Walk(
-            [this](CPaintCell* cell, int x, int y, float u, float v) { Square(cell, x, y, u, v); });
+            [this](CPaintCell* cell, int x, int y, float u, float v, int g) { Square(cell, x, y, u, v, g); });
         break;
       case CGlitterGun::kFlatDisc:
-        Walk([this](CPaintCell* cell, int x, int y, float u, float v) { Disc(cell, x, y, u, v); });
+        Walk([this](CPaintCell* cell, int x, int y, float u, float v, int g) { Disc(cell, x, y, u, v, g); });
         break;
       case CGlitterGun::kDome:
       case CGlitterGun::kRoughDome:
@@ -54,19 +54,41 @@ class CFlakePainter {
   }
 
  private:
+  // The rectangle row by row, a tile's run of cells at a time; the grain
+  // byte under each cell goes along with it.
   template <typename Step>
   void Walk(Step step) {
     const tCRect& r = flake.rect;
+    const int left = surface.workBox.left, top = surface.workBox.top;
+    const CImNav8* grain = surface.target->grain;
+    const bool grained =
+        grain && grain->IsValid() && grain->GetWidth() > 0 && grain->GetHeight() > 0;
+    const int gw = grained ? grain->GetWidth() : 1;
     for (int y = r.top; y < r.bottom; ++y) {
-      surface.cells->Seek(r.left, y, 1);
-      for (int x = r.left; x < r.right; ++x) {
-        CPaintCell* cell = surface.cells->NextCell(1);
-        float lx = static_cast<float>(x) - flake.rx - flake.dx;
-        float ly = static_cast<float>(y) - flake.ry - flake.dy;
-        if (rough) Displace(x, y, &lx, &ly);
-        const float u = lx * flake.cosine + ly * flake.sine;
-        const float v = -lx * flake.sine + ly * flake.cosine;
-        if (cell) step(cell, x, y, u, v);
+      const float ly = static_cast<float>(y) - flake.ry - flake.dy;
+      const float lySine = ly * flake.sine, lyCosine = ly * flake.cosine;
+      const uint8_t* grainRow = grained ? grain->GetRow((y + top) % grain->GetHeight()) : nullptr;
+      int gx = (r.left + left) % gw;
+      for (int x = r.left; x < r.right;) {
+        const int mx = x + left;
+        CPaintCell* cell = surface.cells->Cell(mx, y + top, 1);
+        const int end = std::min(r.right, x + CPaintCellMap::kTileSize - (mx & 127));
+        for (; x < end; ++x) {
+          float lx = static_cast<float>(x) - flake.rx - flake.dx;
+          float u = 0.0f, v = 0.0f;
+          if (rough) {
+            float dly = ly;
+            Displace(x, y, &lx, &dly);
+            u = lx * flake.cosine + dly * flake.sine;
+            v = -lx * flake.sine + dly * flake.cosine;
+          } else {
+            u = lx * flake.cosine + lySine;
+            v = -lx * flake.sine + lyCosine;
+          }
+          const int g = grainRow ? grainRow[gx] : 0;
+          if (++gx == gw) gx = 0;
+          if (cell) step(cell++, x, y, u, v, g);
+        }
       }
     }
   }
@@ -90,19 +112,10 @@ class CFlakePainter {
                              *surface.lock) != 255;
   }
 
-  int RawGrain(int x, int y) const {
-    const CImNav8* grain = surface.target->grain;
-    if (!grain || !grain->IsValid() || grain->GetWidth() <= 0 || grain->GetHeight() <= 0) return 0;
-    const int gx = (x + surface.workBox.left) % grain->GetWidth();
-    const int gy = (y + surface.workBox.top) % grain->GetHeight();
-    return grain->GetRow(gy)[gx];
-  }
-
   // The square takes the raw grain byte for either sign of the strength,
   // the disc and the domes its inverse under a negative one.
-  int GrainOf(int x, int y, bool invertForNegative) const {
+  int GrainOf(int g, bool invertForNegative) const {
     const int s = surface.target->grainStrength;
-    const int g = RawGrain(x, y);
     return ((invertForNegative && s < 0 ? 255 - g : g) * s) >> 8;
   }
 
@@ -130,7 +143,7 @@ class CFlakePainter {
     return a;
   }
 
-  void Square(CPaintCell* cell, int x, int y, float u, float v) {
+  void Square(CPaintCell* cell, int x, int y, float u, float v, int g) {
     if (!MaskAllows(x, y)) return;
     float a0 = 0.0f;
     if (u > -F) {
@@ -149,7 +162,7 @@ class CFlakePainter {
     }
     if (a0 <= 0.0f) return;
     const uint32_t a = Deposit(cell, a0);
-    const uint32_t t = DepthTarget(FacetHeight(u, v) - GrainOf(x, y, false));
+    const uint32_t t = DepthTarget(FacetHeight(u, v) - GrainOf(g, false));
     cell->depth = static_cast<uint16_t>(Lerp8Full(cell->depth, t, a));
   }
 
@@ -161,19 +174,19 @@ class CFlakePainter {
     return std::min(1.0f, std::max(0.0f, F - std::sqrt(*r2)));
   }
 
-  void Disc(CPaintCell* cell, int x, int y, float u, float v) {
+  void Disc(CPaintCell* cell, int x, int y, float u, float v, int g) {
     float r2 = 0.0f;
     const float a0 = DiscCoverage(u, v, &r2);
     if (a0 < 0.0f || !MaskAllows(x, y)) return;
     const uint32_t a = Deposit(cell, a0);
-    const uint32_t t = DepthTarget(FacetHeight(u, v) - GrainOf(x, y, true));
+    const uint32_t t = DepthTarget(FacetHeight(u, v) - GrainOf(g, true));
     cell->depth = static_cast<uint16_t>(Lerp8Full(cell->depth, t, a));
   }
 
   void PaintDome() {
     const tCPoint centre = flake.rect.Centre();
-    surface.cells->Seek(centre.x, centre.y, 0);
-    const CPaintCell* middle = surface.cells->NextCell(0);
+    const CPaintCell* middle = surface.cells->Cell(surface.workBox.left + centre.x,
+                                                   surface.workBox.top + centre.y, 0);
     const int d0 = middle ? middle->depth : 0;
     base = std::max(0, d0 + flake.grainMax - Round(11.0f * F * F));
     if (flake.shape == CGlitterGun::kRoughDome) {
@@ -181,15 +194,17 @@ class CFlakePainter {
       o1 = static_cast<uint32_t>(surface.random->NextInt());
       o2 = static_cast<uint32_t>(surface.random->NextInt());
     }
-    Walk([this](CPaintCell* cell, int x, int y, float u, float v) { Dome(cell, x, y, u, v); });
+    Walk([this](CPaintCell* cell, int x, int y, float u, float v, int g) {
+      Dome(cell, x, y, u, v, g);
+    });
   }
 
-  void Dome(CPaintCell* cell, int x, int y, float u, float v) {
+  void Dome(CPaintCell* cell, int x, int y, float u, float v, int g) {
     float r2 = 0.0f;
     float a0 = DiscCoverage(u, v, &r2);
     if (a0 < 0.0f || !MaskAllows(x, y)) return;
     const int rise = Round((F * F - r2) * 15.0f);
-    const int t = static_cast<int>(DepthTarget(rise + base - GrainOf(x, y, true)));
+    const int t = static_cast<int>(DepthTarget(rise + base - GrainOf(g, true)));
     const int d = cell->depth;
     const int z = d - std::min(d, 40);
     if (t < z) return;

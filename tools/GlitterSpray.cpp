@@ -13,9 +13,9 @@
 #include "paint/CanvasTracing.h"
 #include "paint/LayerBase.h"
 #include "paint/blend/PaintLerp.h"
-#include "paint/cells/PaintCellNav.h"
 #include "tools/GlitterFlakes.h"
 #include "tools/GlitterGun.h"
+#include "tools/base/CellCursor.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeFalloffTable.h"
@@ -128,8 +128,7 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
                  std::min(B.right + margin, width), std::min(B.bottom + margin, height)};
 
   if (W.left < W.right && W.top < W.bottom && target.paintCells) {
-    CPaintCellNav work(target.paintCells, &W);
-    CPaintCellNav layer(target.paintCells);
+    CCellCursor cells(*target.paintCells);
     const float k = std::sqrt(10000.0f) / R;
     const uint32_t M =
         static_cast<uint32_t>(std::clamp(Round(GetMetallicValue() * 255.0f), 0, 255));
@@ -137,7 +136,7 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     const int N = Round(static_cast<float>(Bw) * (static_cast<float>(Bh) * D));
     const float ox = at.x - static_cast<float>(B.left), oy = at.y - static_cast<float>(B.top);
     const CCanvasTracing* tracing = canvas->GetStrokeTracing();
-    const SGlitterSurface surface{&target, &work,
+    const SGlitterSurface surface{&target, &cells,
                                   W,       target.layer && target.layer->GetTransparencyLock(),
                                   &random, &grainLock};
     SGlitterFlake flake;
@@ -179,8 +178,7 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
         const int px = Round(static_cast<float>(B.left) + offsets[i].x);
         const int py = Round(static_cast<float>(B.top) + offsets[i].y);
         if (px < 0 || px >= width || py < 0 || py >= height) continue;
-        layer.Seek(px, py, 0);
-        const CPaintCell* under = layer.NextCell(0);
+        const CPaintCell* under = cells.Cell(px, py, 0);
         const float depth = under ? static_cast<float>(under->depth) : 0.0f;
         flake.height[i] = Round(random.NextFloat() * F * 55.0f + depth);
         const int gc = CornerGrain(target, px, py);
@@ -188,7 +186,6 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
         flake.grainMax = std::max(flake.grainMax, gc);
         if (flake.height[i] > top) top = flake.height[i], highest = i;
       }
-      layer.ReleaseTiles();
       // No corner on the canvas gives no highest corner to tilt the facet
       // from: such a flake is left out.
       if (highest < 0 || top - flake.grainMax >= kHighestTop) continue;
@@ -227,7 +224,6 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
         flake.sine = phi.sine;
         flake.cosine = phi.cosine;
         PaintGlitterFlake(flake, surface);
-        work.ReleaseTiles();
       }
       random = saved;
     }
