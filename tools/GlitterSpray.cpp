@@ -139,6 +139,10 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     const SGlitterSurface surface{&target, &cells,
                                   W,       target.layer && target.layer->GetTransparencyLock(),
                                   &random, &grainLock};
+    // Without variation a flake's colour depends on the paint colour alone:
+    // the last one is kept, and its draws only move the sequence on.
+    PixelARGB steadyFrom = 0, steadyTo = 0;
+    bool steadyKnown = false;
     SGlitterFlake flake;
     flake.size = F;
     flake.metallic = M;
@@ -209,7 +213,13 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
       // The colour and shape draws leave the candidates' sequence as it
       // was.
       const tCRandom saved = random;
-      flake.colour = JitterColour(c, colourVariation, random);
+      if (colourVariation == 0.0f && steadyKnown && c == steadyFrom) {
+        for (int draw = 0; draw < 3; ++draw) random.NextFloat();
+        flake.colour = steadyTo;
+      } else {
+        flake.colour = JitterColour(c, colourVariation, random);
+        steadyFrom = c, steadyTo = flake.colour, steadyKnown = true;
+      }
       rect = {std::max(rect.left, W.left), std::max(rect.top, W.top), std::min(rect.right, W.right),
               std::min(rect.bottom, W.bottom)};
       if (rect.left < rect.right && rect.top < rect.bottom) {
