@@ -30,15 +30,23 @@ constexpr int kHighestTop = 63536;
 
 int Round(float value) { return RoundCellValue(value); }
 
+// The grain phase of cell p along a side: known ones from the table, which
+// is started anew for another step or grain size.
+int32_t GrainPhase(std::vector<int32_t>& known, int p, int64_t step, int side) {
+  int32_t& phase = known[static_cast<size_t>(p)];
+  if (phase == CGlitterGun::SGrainPhases::kUnknown) {
+    phase = static_cast<int32_t>((int64_t{p} * step) % (int64_t{side} * 65536));
+  }
+  return phase;
+}
+
 // The paper grain under a corner cell, bilinear between grain pixels.
-int CornerGrain(const SStrokeTarget& target, int px, int py) {
+int CornerGrain(const SStrokeTarget& target, CGlitterGun::SGrainPhases& phases, int px, int py) {
   const CImNav8* grain = target.grain;
   if (!grain || !grain->IsValid() || grain->GetWidth() <= 0 || grain->GetHeight() <= 0) return 0;
   const int gw = grain->GetWidth(), gh = grain->GetHeight();
-  const auto phase = [&target](int p, int side) {
-    return static_cast<int32_t>((int64_t{p} * target.grainStep) % (int64_t{side} * 65536));
-  };
-  const int32_t X = phase(px, gw), Y = phase(py, gh);
+  const int32_t X = GrainPhase(phases.columns, px, phases.step, gw);
+  const int32_t Y = GrainPhase(phases.rows, py, phases.step, gh);
   const int x0 = X >> 16, y0 = Y >> 16;
   const int x1 = x0 == gw - 1 ? 0 : x0 + 1, y1 = y0 == gh - 1 ? 0 : y0 + 1;
   const uint32_t fx = static_cast<uint32_t>(X & 0xFFFF) >> 8,
@@ -129,6 +137,17 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
 
   if (W.left < W.right && W.top < W.bottom && target.paintCells) {
     CCellCursor cells(*target.paintCells);
+    const int gw = target.grain ? target.grain->GetWidth() : 0;
+    const int gh = target.grain ? target.grain->GetHeight() : 0;
+    if (grainPhases.step != target.grainStep || grainPhases.width != gw ||
+        grainPhases.height != gh || grainPhases.columns.size() != static_cast<size_t>(width) ||
+        grainPhases.rows.size() != static_cast<size_t>(height)) {
+      grainPhases.step = target.grainStep;
+      grainPhases.width = gw;
+      grainPhases.height = gh;
+      grainPhases.columns.assign(static_cast<size_t>(width), SGrainPhases::kUnknown);
+      grainPhases.rows.assign(static_cast<size_t>(height), SGrainPhases::kUnknown);
+    }
     const float k = std::sqrt(10000.0f) / R;
     const uint32_t M =
         static_cast<uint32_t>(std::clamp(Round(GetMetallicValue() * 255.0f), 0, 255));
@@ -185,7 +204,7 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
         const CPaintCell* under = cells.Cell(px, py, 0);
         const float depth = under ? static_cast<float>(under->depth) : 0.0f;
         flake.height[i] = Round(random.NextFloat() * F * 55.0f + depth);
-        const int gc = CornerGrain(target, px, py);
+        const int gc = CornerGrain(target, grainPhases, px, py);
         flake.height[i] += gc;
         flake.grainMax = std::max(flake.grainMax, gc);
         if (flake.height[i] > top) top = flake.height[i], highest = i;
