@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "paint/blend/PaintLerp.h"
+#include "paint/cells/PaintCell.h"
 #include "tools/GlitterFlakes.h"
 #include "tools/base/CellRounding.h"
 
@@ -85,5 +87,37 @@ void DomeRunCover(const SGlitterFlake& flake, const float* u, const float* v, in
     float r2 = 0.0f;
     cover[i] = DiscCoverage(F, u[i], v[i], &r2);
     rise[i] = Round((F * F - r2) * 15.0f);
+  }
+}
+
+uint32_t LayFlakeColour(CPaintCell* cell, const SFlakeLay& lay, uint32_t a) {
+  const uint32_t c = lay.colour;
+  const PixelARGB laid = (c & 0x00FFFFFFu) | (((c >> 8) * (a + 1)) & 0xFF000000u);
+  const uint32_t kept = cell->colour >> 24;
+  // An opaque coat and a bare cell both take the colour as it comes,
+  // which is most of a flake's cells.
+  if (laid >= 0xFF000000u || (kept == 0 && laid > 0x00FFFFFFu)) {
+    cell->colour = laid;
+    cell->SetShine(255);
+    cell->metallic = static_cast<uint8_t>(lay.metallic);
+  } else {
+    cell->BlendColourGamma(laid, 255, lay.metallic, &g_paintGammaTable);
+  }
+  if (lay.keepsTransparency) {
+    cell->colour = (cell->colour & 0x00FFFFFFu) | (kept << 24);
+    a = ((a + 1) * kept) >> 8;
+  }
+  cell->SetWet(0);
+  return a;
+}
+
+void LayFacetRun(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
+                 const int32_t* height, const int32_t* grain, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (cover[i] == kOutsideFlake) continue;
+    CPaintCell* cell = cells + i;
+    const uint32_t a = LayFlakeColour(cell, lay, static_cast<uint32_t>(cover[i]));
+    const uint32_t target = FlakeDepthTarget(height[i] - FlakeGrain(lay, grain[i]));
+    cell->depth = static_cast<uint16_t>(Lerp8Full(cell->depth, target, a));
   }
 }

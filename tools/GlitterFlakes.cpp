@@ -22,9 +22,6 @@ namespace {
 
 int Round(float value) { return RoundCellValue(value); }
 
-// A depth target: depths are 16-bit, and a target past the top would wrap
-// to a low value and dig a hole.
-uint32_t DepthTarget(int value) { return static_cast<uint32_t>(std::clamp(value, 0, 65535)); }
 
 bool HasAvx2() {
   static const bool has = ProcessorHasAvx2();
@@ -37,13 +34,16 @@ struct SFlakeRun {
   CPaintCell* cells;
   int x, y, count;
   float u[kFlakeRunRoom], v[kFlakeRunRoom];
-  int grain[kFlakeRun];
+  int32_t grain[kFlakeRunRoom];
 };
 
 class CFlakePainter {
  public:
   CFlakePainter(const SGlitterFlake& flake, const SGlitterSurface& surface)
-      : flake(flake), surface(surface), F(flake.size) {}
+      : flake(flake), surface(surface), F(flake.size),
+        masked(surface.target->mask && surface.target->scratchCells),
+        lay{flake.colour, flake.metallic, surface.target->grainStrength,
+            surface.keepsTransparency, flake.shape != CGlitterGun::kFlatSquare} {}
 
   void Paint() {
     switch (flake.shape) {
@@ -114,39 +114,9 @@ class CFlakePainter {
 
   // False when the mask holds the cell back entirely.
   bool MaskAllows(int x, int y) const {
-    const SStrokeTarget& target = *surface.target;
-    if (!target.mask || !target.scratchCells) return true;
-    return TransitMaskAmount(target, surface.workBox.left + x, surface.workBox.top + y,
+    if (!masked) return true;
+    return TransitMaskAmount(*surface.target, surface.workBox.left + x, surface.workBox.top + y,
                              *surface.lock) != 255;
-  }
-
-  // The square takes the raw grain byte for either sign of the strength,
-  // the disc and the domes its inverse under a negative one.
-  int GrainOf(int g, bool invertForNegative) const {
-    const int s = surface.target->grainStrength;
-    return ((invertForNegative && s < 0 ? 255 - g : g) * s) >> 8;
-  }
-
-  // The colour by the coverage byte; the weight the depth then moves by.
-  uint32_t Deposit(CPaintCell* cell, uint32_t a) const {
-    const uint32_t c = flake.colour;
-    const PixelARGB laid = (c & 0x00FFFFFFu) | (((c >> 8) * (a + 1)) & 0xFF000000u);
-    const uint32_t kept = cell->colour >> 24;
-    // An opaque coat and a bare cell both take the colour as it comes,
-    // which is most of a flake's cells.
-    if (laid >= 0xFF000000u || (kept == 0 && laid > 0x00FFFFFFu)) {
-      cell->colour = laid;
-      cell->SetShine(255);
-      cell->metallic = static_cast<uint8_t>(flake.metallic);
-    } else {
-      cell->BlendColourGamma(laid, 255, flake.metallic, &g_paintGammaTable);
-    }
-    if (surface.keepsTransparency) {
-      cell->colour = (cell->colour & 0x00FFFFFFu) | (kept << 24);
-      a = ((a + 1) * kept) >> 8;
-    }
-    cell->SetWet(0);
-    return a;
   }
 
   // The flat square and disc: the square weighs the mask at every cell of
@@ -156,13 +126,15 @@ class CFlakePainter {
     int32_t cover[kFlakeRunRoom], height[kFlakeRunRoom];
     (HasAvx2() ? FacetRunCoverAvx2 : FacetRunCover)(flake, disc, run.u, run.v, run.count, cover,
                                                      height);
+    if (!masked) {
+      (HasAvx2() ? LayFacetRunAvx2 : LayFacetRun)(lay, run.cells, cover, height, run.grain,
+                                                  run.count);
+      return;
+    }
     for (int i = 0; i < run.count; ++i) {
       if (!disc && !MaskAllows(run.x + i, run.y)) continue;
       if (cover[i] == kOutsideFlake || (disc && !MaskAllows(run.x + i, run.y))) continue;
-      CPaintCell* cell = run.cells + i;
-      const uint32_t a = Deposit(cell, static_cast<uint32_t>(cover[i]));
-      const uint32_t t = DepthTarget(height[i] - GrainOf(run.grain[i], disc));
-      cell->depth = static_cast<uint16_t>(Lerp8Full(cell->depth, t, a));
+      LayFacetRun(lay, run.cells + i, cover + i, height + i, run.grain + i, 1);
     }
   }
 
@@ -188,13 +160,13 @@ class CFlakePainter {
       float a0 = cover[i];
       if (a0 < 0.0f || !MaskAllows(run.x + i, run.y)) continue;
       CPaintCell* cell = run.cells + i;
-      const int t = static_cast<int>(DepthTarget(rise[i] + base - GrainOf(run.grain[i], true)));
+      const int t = static_cast<int>(FlakeDepthTarget(rise[i] + base - FlakeGrain(lay, run.grain[i])));
       const int d = cell->depth;
       const int z = d - std::min(d, 40);
       if (t < z) continue;
       // Paint standing just under the bead takes it thinly.
       if (t - z < 80 && z > 0) a0 = static_cast<float>(t - z) * a0 / 80.0f;
-      const uint32_t a = Deposit(cell, static_cast<uint32_t>(Round(a0 * 255.0f)));
+      const uint32_t a = LayFlakeColour(cell, lay, static_cast<uint32_t>(Round(a0 * 255.0f)));
       cell->depth =
           static_cast<uint16_t>(Lerp8Full(static_cast<uint32_t>(z), static_cast<uint32_t>(t), a));
     }
@@ -203,6 +175,8 @@ class CFlakePainter {
   const SGlitterFlake& flake;
   const SGlitterSurface& surface;
   const float F;
+  const bool masked;
+  const SFlakeLay lay;
   int base = 0;
   bool rough = false;
   uint32_t o1 = 0, o2 = 0;

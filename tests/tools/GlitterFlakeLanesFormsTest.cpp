@@ -1,5 +1,6 @@
-// The flake's own numbers eight cells at a time held to the cell-by-cell
-// forms, over seeded flakes of every size, turn and facet.
+// The flake's own numbers and the laying of its runs eight cells at a time
+// held to the cell-by-cell forms, over seeded flakes of every size, turn
+// and facet and seeded paint.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <random>
 
 #include "framework/imaging/ProcessorFeatures.h"
+#include "paint/cells/PaintCell.h"
 #include "tools/GlitterFlakeLanes.h"
 #include "tools/GlitterFlakes.h"
 
@@ -64,6 +66,42 @@ TEST(GlitterFlakeLanesFormsTest, EightCellsAtATimeGiveTheCellByCellValues) {
         ASSERT_EQ(rise[i], rise8[i]) << k << " cell " << i;
       }
     }
+  }
+}
+
+// Cells bare, opaque and partly covered, with and without the flake's own
+// colour, under every coverage byte, with heights and grain beyond both
+// ends of the depth.
+TEST(GlitterFlakeLanesFormsTest, LayingARunEightCellsAtATimeGivesTheCellByCellCells) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 seed(1109);
+  for (int k = 0; k < 3000; ++k) {
+    SFlakeLay lay;
+    const uint32_t alphas[] = {0xFFu, 0x80u, 0x00u, static_cast<uint32_t>(seed() & 0xFFu)};
+    lay.colour = alphas[seed() % 4] << 24 | (seed() & 0xFFFFFFu);
+    lay.metallic = seed() & 0xFFu;
+    lay.grainStrength = static_cast<int>(seed() % 601) - 300;
+    lay.invertsGrain = static_cast<int>(seed() & 1u);
+    lay.keepsTransparency = k % 7 == 0;
+    const int count = 1 + static_cast<int>(seed() % kFlakeRun);
+    CPaintCell cells[kFlakeRun], cells8[kFlakeRun];
+    int32_t cover[kFlakeRunRoom], height[kFlakeRunRoom], grain[kFlakeRunRoom];
+    for (int i = 0; i < kFlakeRunRoom; ++i) {
+      const int kind = static_cast<int>(seed() % 5);
+      cover[i] = kind == 0 ? kOutsideFlake : kind == 1 ? 255 : static_cast<int32_t>(seed() % 256);
+      height[i] = static_cast<int32_t>(seed() % 70000) - 2000;
+      grain[i] = static_cast<int32_t>(seed() & 0xFFu);
+    }
+    for (int i = 0; i < kFlakeRun; ++i) {
+      const uint32_t a = alphas[seed() % 4];
+      const uint32_t rgb = seed() % 3 == 0 ? lay.colour & 0xFFFFFFu : seed() & 0xFFFFFFu;
+      cells[i] = CPaintCell{a << 24 | rgb, static_cast<uint16_t>(seed()),
+                            static_cast<uint8_t>(seed()), static_cast<uint8_t>(seed())};
+      cells8[i] = cells[i];
+    }
+    LayFacetRun(lay, cells, cover, height, grain, count);
+    LayFacetRunAvx2(lay, cells8, cover, height, grain, count);
+    ASSERT_EQ(std::memcmp(cells, cells8, sizeof(cells)), 0) << k;
   }
 }
 
