@@ -103,6 +103,19 @@ PixelARGB JitterColour(PixelARGB c, float variation, tCRandom& random) {
   return (c & 0xFF000000u) | byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
+// Asks the memory for both ends of every row of a flake's rectangle on the
+// canvas at once: its rows lie far apart, and read one after another each
+// would wait for its own.
+void FetchRows(CCellCursor& cells, const tCRect& rect, int width, int height) {
+  if (rect.left >= rect.right) return;
+  const int left = std::clamp(rect.left, 0, width - 1);
+  const int right = std::clamp(rect.right - 1, 0, width - 1);
+  for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, height); ++y) {
+    if (const CPaintCell* cell = cells.Cell(left, y, 0)) __builtin_prefetch(cell, 1);
+    if (const CPaintCell* cell = cells.Cell(right, y, 0)) __builtin_prefetch(cell, 1);
+  }
+}
+
 }  // namespace
 
 int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
@@ -194,6 +207,9 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
         lowX = std::min(lowX, offsets[i].x), highX = std::max(highX, offsets[i].x);
         lowY = std::min(lowY, offsets[i].y), highY = std::max(highY, offsets[i].y);
       }
+      tCRect rect{Round(lowX - 0.5f) + B.left, Round(lowY - 0.5f) + B.top,
+                  Round(highX + 0.5f) + B.left, Round(highY + 0.5f) + B.top};
+      FetchRows(cells, rect, width, height);
       int highest = -1, top = -1000000;
       flake.grainMax = 0;
       for (int i = 0; i < 4; ++i) {
@@ -213,8 +229,6 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
       // from: such a flake is left out.
       if (highest < 0 || top - flake.grainMax >= kHighestTop) continue;
       FacetCorners(flake.height, highest, Round(F * 1.4f) + 1);
-      tCRect rect{Round(lowX - 0.5f) + B.left, Round(lowY - 0.5f) + B.top,
-                  Round(highX + 0.5f) + B.left, Round(highY + 0.5f) + B.top};
 
       PixelARGB c = 0;
       GetPaintColour(&c);
