@@ -9,9 +9,11 @@
 #include "framework/base/Random.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/LinearValueNoise.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintLerp.h"
-#include "paint/cells/PaintCellNav.h"
+#include "tools/GlitterFlakeLanes.h"
 #include "tools/GlitterGun.h"
+#include "tools/base/CellCursor.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeTarget.h"
 #include "tools/base/TransitCells.h"
@@ -20,29 +22,34 @@ namespace {
 
 int Round(float value) { return RoundCellValue(value); }
 
-// Lerp8 on heights, which a facet may take below 0.
-int SignedLerp8(int a, int b, int w) {
-  const int step = (w * std::abs(b - a) + 127) >> 8;
-  return b < a ? a - step : a + step;
+
+bool HasAvx2() {
+  static const bool has = ProcessorHasAvx2();
+  return has;
 }
 
-// A depth target: depths are 16-bit, and a target past the top would wrap
-// to a low value and dig a hole.
-uint32_t DepthTarget(int value) { return static_cast<uint32_t>(std::clamp(value, 0, 65535)); }
+// One run of a row of the flake: its first cell (null over a tile that
+// could not be made), where it starts, and each cell's frame and grain.
+struct SFlakeRun {
+  CPaintCell* cells;
+  int x, y, count;
+  float u[kFlakeRunRoom], v[kFlakeRunRoom];
+  int32_t grain[kFlakeRunRoom];
+};
 
 class CFlakePainter {
  public:
   CFlakePainter(const SGlitterFlake& flake, const SGlitterSurface& surface)
-      : flake(flake), surface(surface), F(flake.size) {}
+      : flake(flake), surface(surface), F(flake.size),
+        masked(surface.target->mask && surface.target->scratchCells),
+        lay{flake.colour, flake.metallic, surface.target->grainStrength,
+            surface.keepsTransparency, flake.shape != CGlitterGun::kFlatSquare} {}
 
   void Paint() {
     switch (flake.shape) {
       case CGlitterGun::kFlatSquare:
-        Walk(
-            [this](CPaintCell* cell, int x, int y, float u, float v) { Square(cell, x, y, u, v); });
-        break;
       case CGlitterGun::kFlatDisc:
-        Walk([this](CPaintCell* cell, int x, int y, float u, float v) { Disc(cell, x, y, u, v); });
+        Walk([this](const SFlakeRun& run) { Facet(run); });
         break;
       case CGlitterGun::kDome:
       case CGlitterGun::kRoughDome:
@@ -54,126 +61,87 @@ class CFlakePainter {
   }
 
  private:
-  template <typename Step>
-  void Walk(Step step) {
+  // The rectangle row by row, in runs of cells within one tile; the grain
+  // byte under each cell goes along with it.
+  template <typename Lay>
+  void Walk(Lay lay) {
     const tCRect& r = flake.rect;
+    const int left = surface.workBox.left, top = surface.workBox.top;
+    const CImNav8* grain = surface.target->grain;
+    const bool grained =
+        grain && grain->IsValid() && grain->GetWidth() > 0 && grain->GetHeight() > 0;
+    const int gw = grained ? grain->GetWidth() : 1;
+    SFlakeRun run;
     for (int y = r.top; y < r.bottom; ++y) {
-      surface.cells->Seek(r.left, y, 1);
-      for (int x = r.left; x < r.right; ++x) {
-        CPaintCell* cell = surface.cells->NextCell(1);
-        float lx = static_cast<float>(x) - flake.rx - flake.dx;
-        float ly = static_cast<float>(y) - flake.ry - flake.dy;
-        if (rough) Displace(x, y, &lx, &ly);
-        const float u = lx * flake.cosine + ly * flake.sine;
-        const float v = -lx * flake.sine + ly * flake.cosine;
-        if (cell) step(cell, x, y, u, v);
+      const float ly = static_cast<float>(y) - flake.ry - flake.dy;
+      const uint8_t* grainRow = grained ? grain->GetRow((y + top) % grain->GetHeight()) : nullptr;
+      int gx = (r.left + left) % gw;
+      for (int x = r.left; x < r.right; x += run.count) {
+        const int mx = x + left;
+        run.cells = surface.cells->Cell(mx, y + top, 1);
+        run.x = x;
+        run.y = y;
+        run.count = std::min({r.right - x, CPaintCellMap::kTileSize - (mx & 127), kFlakeRun});
+        if (rough) {
+          for (int i = 0; i < run.count; ++i) RoughFrame(x + i, y, ly, &run.u[i], &run.v[i]);
+          std::fill(run.u + run.count, run.u + kFlakeRunRoom, 0.0f);
+          std::fill(run.v + run.count, run.v + kFlakeRunRoom, 0.0f);
+        } else {
+          (HasAvx2() ? FlakeRunFrameAvx2 : FlakeRunFrame)(flake, ly, x, run.count, run.u, run.v);
+        }
+        for (int i = 0; i < run.count; ++i) {
+          run.grain[i] = grainRow ? grainRow[gx] : 0;
+          if (++gx == gw) gx = 0;
+        }
+        if (run.cells) lay(run);
       }
     }
   }
 
   // The rough dome's outline: each coordinate moved by fractal noise.
-  void Displace(int x, int y, float* lx, float* ly) const {
+  void RoughFrame(int x, int y, float ly, float* u, float* v) const {
     const auto at = [](uint32_t offset, int cell) {
       return static_cast<int32_t>((offset + static_cast<uint32_t>(cell)) * 200000u);
     };
     const int na = FractalLinearValueNoise(surface.random, at(o1, y), at(o2, x));
     const int nb = FractalLinearValueNoise(surface.random, at(o2, y), at(o1, x));
-    *ly += static_cast<float>(32786 - na) * 0.0002f;
-    *lx += static_cast<float>(32786 - nb) * 0.0002f;
+    ly += static_cast<float>(32786 - na) * 0.0002f;
+    float lx = static_cast<float>(x) - flake.rx - flake.dx;
+    lx += static_cast<float>(32786 - nb) * 0.0002f;
+    *u = lx * flake.cosine + ly * flake.sine;
+    *v = -lx * flake.sine + ly * flake.cosine;
   }
 
   // False when the mask holds the cell back entirely.
   bool MaskAllows(int x, int y) const {
-    const SStrokeTarget& target = *surface.target;
-    if (!target.mask || !target.scratchCells) return true;
-    return TransitMaskAmount(target, surface.workBox.left + x, surface.workBox.top + y,
+    if (!masked) return true;
+    return TransitMaskAmount(*surface.target, surface.workBox.left + x, surface.workBox.top + y,
                              *surface.lock) != 255;
   }
 
-  int RawGrain(int x, int y) const {
-    const CImNav8* grain = surface.target->grain;
-    if (!grain || !grain->IsValid() || grain->GetWidth() <= 0 || grain->GetHeight() <= 0) return 0;
-    const int gx = (x + surface.workBox.left) % grain->GetWidth();
-    const int gy = (y + surface.workBox.top) % grain->GetHeight();
-    return grain->GetRow(gy)[gx];
-  }
-
-  // The square takes the raw grain byte for either sign of the strength,
-  // the disc and the domes its inverse under a negative one.
-  int GrainOf(int x, int y, bool invertForNegative) const {
-    const int s = surface.target->grainStrength;
-    const int g = RawGrain(x, y);
-    return ((invertForNegative && s < 0 ? 255 - g : g) * s) >> 8;
-  }
-
-  int FacetHeight(float u, float v) const {
-    const int wx = Round((u / F + 1.0f) * 127.5f), wy = Round((v / F + 1.0f) * 127.5f);
-    const int* h = flake.height;
-    const int top = SignedLerp8(h[0], h[1], wx), bottom = SignedLerp8(h[3], h[2], wx);
-    return SignedLerp8(top, bottom, wy);
-  }
-
-  // The colour by the coverage; the weight the depth then moves by.
-  uint32_t Deposit(CPaintCell* cell, float a0) const {
-    uint32_t a = static_cast<uint32_t>(Round(a0 * 255.0f));
-    const uint32_t c = flake.colour;
-    const PixelARGB laid = (c & 0x00FFFFFFu) | (((c >> 8) * (a + 1)) & 0xFF000000u);
-    if (surface.keepsTransparency) {
-      const uint32_t kept = cell->colour >> 24;
-      cell->BlendColourGamma(laid, 255, flake.metallic, &g_paintGammaTable);
-      cell->colour = (cell->colour & 0x00FFFFFFu) | (kept << 24);
-      a = ((a + 1) * kept) >> 8;
-    } else {
-      cell->BlendColourGamma(laid, 255, flake.metallic, &g_paintGammaTable);
+  // The flat square and disc: the square weighs the mask at every cell of
+  // its rectangle, the disc at its own cells only.
+  void Facet(const SFlakeRun& run) {
+    const bool disc = flake.shape == CGlitterGun::kFlatDisc;
+    int32_t cover[kFlakeRunRoom], height[kFlakeRunRoom];
+    (HasAvx2() ? FacetRunCoverAvx2 : FacetRunCover)(flake, disc, run.u, run.v, run.count, cover,
+                                                     height);
+    if (!masked) {
+      (HasAvx2() ? LayFacetRunAvx2 : LayFacetRun)(lay, run.cells, cover, height, run.grain,
+                                                  run.count);
+      return;
     }
-    cell->SetWet(0);
-    return a;
-  }
-
-  void Square(CPaintCell* cell, int x, int y, float u, float v) {
-    if (!MaskAllows(x, y)) return;
-    float a0 = 0.0f;
-    if (u > -F) {
-      if (u < 1.0f - F) {
-        a0 = u + F;
-      } else if (u < F) {
-        a0 = u > F - 1.0f ? F - u : 1.0f;
-      }
+    for (int i = 0; i < run.count; ++i) {
+      if (!disc && !MaskAllows(run.x + i, run.y)) continue;
+      if (cover[i] == kOutsideFlake || (disc && !MaskAllows(run.x + i, run.y))) continue;
+      LayFacetRun(lay, run.cells + i, cover + i, height + i, run.grain + i, 1);
     }
-    if (v <= -F) return;
-    if (v < 1.0f - F) {
-      a0 *= v + F;
-    } else {
-      if (v >= F) return;
-      if (v > F - 1.0f) a0 *= F - v;
-    }
-    if (a0 <= 0.0f) return;
-    const uint32_t a = Deposit(cell, a0);
-    const uint32_t t = DepthTarget(FacetHeight(u, v) - GrainOf(x, y, false));
-    cell->depth = static_cast<uint16_t>(Lerp8Full(cell->depth, t, a));
-  }
-
-  // The disc's coverage, or a negative value outside it.
-  float DiscCoverage(float u, float v, float* r2) const {
-    *r2 = u * u + v * v;
-    if (*r2 >= F * F) return -1.0f;
-    if (*r2 < (F - 1.0f) * (F - 1.0f)) return 1.0f;
-    return std::min(1.0f, std::max(0.0f, F - std::sqrt(*r2)));
-  }
-
-  void Disc(CPaintCell* cell, int x, int y, float u, float v) {
-    float r2 = 0.0f;
-    const float a0 = DiscCoverage(u, v, &r2);
-    if (a0 < 0.0f || !MaskAllows(x, y)) return;
-    const uint32_t a = Deposit(cell, a0);
-    const uint32_t t = DepthTarget(FacetHeight(u, v) - GrainOf(x, y, true));
-    cell->depth = static_cast<uint16_t>(Lerp8Full(cell->depth, t, a));
   }
 
   void PaintDome() {
     const tCPoint centre = flake.rect.Centre();
-    surface.cells->Seek(centre.x, centre.y, 0);
-    const CPaintCell* middle = surface.cells->NextCell(0);
+    const CPaintCell* middle = surface.cells->Cell(surface.workBox.left + centre.x,
+                                                   surface.workBox.top + centre.y, 0);
     const int d0 = middle ? middle->depth : 0;
     base = std::max(0, d0 + flake.grainMax - Round(11.0f * F * F));
     if (flake.shape == CGlitterGun::kRoughDome) {
@@ -181,28 +149,34 @@ class CFlakePainter {
       o1 = static_cast<uint32_t>(surface.random->NextInt());
       o2 = static_cast<uint32_t>(surface.random->NextInt());
     }
-    Walk([this](CPaintCell* cell, int x, int y, float u, float v) { Dome(cell, x, y, u, v); });
+    Walk([this](const SFlakeRun& run) { Dome(run); });
   }
 
-  void Dome(CPaintCell* cell, int x, int y, float u, float v) {
-    float r2 = 0.0f;
-    float a0 = DiscCoverage(u, v, &r2);
-    if (a0 < 0.0f || !MaskAllows(x, y)) return;
-    const int rise = Round((F * F - r2) * 15.0f);
-    const int t = static_cast<int>(DepthTarget(rise + base - GrainOf(x, y, true)));
-    const int d = cell->depth;
-    const int z = d - std::min(d, 40);
-    if (t < z) return;
-    // Paint standing just under the bead takes it thinly.
-    if (t - z < 80 && z > 0) a0 = static_cast<float>(t - z) * a0 / 80.0f;
-    const uint32_t a = Deposit(cell, a0);
-    cell->depth =
-        static_cast<uint16_t>(Lerp8Full(static_cast<uint32_t>(z), static_cast<uint32_t>(t), a));
+  void Dome(const SFlakeRun& run) {
+    float cover[kFlakeRunRoom];
+    int32_t rise[kFlakeRunRoom];
+    (HasAvx2() ? DomeRunCoverAvx2 : DomeRunCover)(flake, run.u, run.v, run.count, cover, rise);
+    for (int i = 0; i < run.count; ++i) {
+      float a0 = cover[i];
+      if (a0 < 0.0f || !MaskAllows(run.x + i, run.y)) continue;
+      CPaintCell* cell = run.cells + i;
+      const int t = static_cast<int>(FlakeDepthTarget(rise[i] + base - FlakeGrain(lay, run.grain[i])));
+      const int d = cell->depth;
+      const int z = d - std::min(d, 40);
+      if (t < z) continue;
+      // Paint standing just under the bead takes it thinly.
+      if (t - z < 80 && z > 0) a0 = static_cast<float>(t - z) * a0 / 80.0f;
+      const uint32_t a = LayFlakeColour(cell, lay, static_cast<uint32_t>(Round(a0 * 255.0f)));
+      cell->depth =
+          static_cast<uint16_t>(Lerp8Full(static_cast<uint32_t>(z), static_cast<uint32_t>(t), a));
+    }
   }
 
   const SGlitterFlake& flake;
   const SGlitterSurface& surface;
   const float F;
+  const bool masked;
+  const SFlakeLay lay;
   int base = 0;
   bool rough = false;
   uint32_t o1 = 0, o2 = 0;

@@ -5,7 +5,7 @@
 #include "framework/base/Geometry.h"
 #include "framework/imaging/PixelARGB.h"
 
-class CPaintCellNav;
+class CCellCursor;
 struct SStrokeTarget;
 struct tCRandom;
 
@@ -31,8 +31,9 @@ struct SGlitterFlake {
 // What every flake of a burst paints into.
 struct SGlitterSurface {
   const SStrokeTarget* target = nullptr;
-  // Over the layer's cells, limited to the work box.
-  CPaintCellNav* cells = nullptr;
+  // Over the layer's cells, in canvas cells; the spray reads the flakes'
+  // corners through it too, so that it knows the tiles the flakes make.
+  CCellCursor* cells = nullptr;
   tCRect workBox;
   int keepsTransparency = 0;
   // The seed word of the rough dome's noise and its two offsets.

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "framework/base/Geometry.h"
 #include "tools/base/ToolBase.h"
 
@@ -60,10 +63,20 @@ class CGlitterGun : public CToolBase {
   // Candidates per square cell of the nib box at a mean pressure.
   static float BurstDensity(float pressure) { return (pressure * pressure + 0.02f) / 50.0f; }
 
+  // The grain phase of each canvas column and row for one grain step and
+  // grain size, worked out when a flake's corner first needs it.
+  struct SGrainPhases {
+    static constexpr int32_t kUnknown = INT32_MIN;
+    int64_t step = 0;
+    int width = 0, height = 0;
+    std::vector<int32_t> columns, rows;
+  };
+
  private:
   float reservedValue = 0.0f;
   float glitterSize = 0.25f;
   int glitterShape = kFlatSquare;
   float colourVariation = 0.0f;
   tCPointF previousPosition;
+  SGrainPhases grainPhases;
 };

@@ -13,9 +13,9 @@
 #include "paint/CanvasTracing.h"
 #include "paint/LayerBase.h"
 #include "paint/blend/PaintLerp.h"
-#include "paint/cells/PaintCellNav.h"
 #include "tools/GlitterFlakes.h"
 #include "tools/GlitterGun.h"
+#include "tools/base/CellCursor.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeFalloffTable.h"
@@ -30,15 +30,23 @@ constexpr int kHighestTop = 63536;
 
 int Round(float value) { return RoundCellValue(value); }
 
+// The grain phase of cell p along a side: known ones from the table, which
+// is started anew for another step or grain size.
+int32_t GrainPhase(std::vector<int32_t>& known, int p, int64_t step, int side) {
+  int32_t& phase = known[static_cast<size_t>(p)];
+  if (phase == CGlitterGun::SGrainPhases::kUnknown) {
+    phase = static_cast<int32_t>((int64_t{p} * step) % (int64_t{side} * 65536));
+  }
+  return phase;
+}
+
 // The paper grain under a corner cell, bilinear between grain pixels.
-int CornerGrain(const SStrokeTarget& target, int px, int py) {
+int CornerGrain(const SStrokeTarget& target, CGlitterGun::SGrainPhases& phases, int px, int py) {
   const CImNav8* grain = target.grain;
   if (!grain || !grain->IsValid() || grain->GetWidth() <= 0 || grain->GetHeight() <= 0) return 0;
   const int gw = grain->GetWidth(), gh = grain->GetHeight();
-  const auto phase = [&target](int p, int side) {
-    return static_cast<int32_t>((int64_t{p} * target.grainStep) % (int64_t{side} * 65536));
-  };
-  const int32_t X = phase(px, gw), Y = phase(py, gh);
+  const int32_t X = GrainPhase(phases.columns, px, phases.step, gw);
+  const int32_t Y = GrainPhase(phases.rows, py, phases.step, gh);
   const int x0 = X >> 16, y0 = Y >> 16;
   const int x1 = x0 == gw - 1 ? 0 : x0 + 1, y1 = y0 == gh - 1 ? 0 : y0 + 1;
   const uint32_t fx = static_cast<uint32_t>(X & 0xFFFF) >> 8,
@@ -95,6 +103,19 @@ PixelARGB JitterColour(PixelARGB c, float variation, tCRandom& random) {
   return (c & 0xFF000000u) | byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
+// Asks the memory for both ends of every row of a flake's rectangle on the
+// canvas at once: its rows lie far apart, and read one after another each
+// would wait for its own.
+void FetchRows(CCellCursor& cells, const tCRect& rect, int width, int height) {
+  if (rect.left >= rect.right) return;
+  const int left = std::clamp(rect.left, 0, width - 1);
+  const int right = std::clamp(rect.right - 1, 0, width - 1);
+  for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, height); ++y) {
+    if (const CPaintCell* cell = cells.Cell(left, y, 0)) __builtin_prefetch(cell, 1);
+    if (const CPaintCell* cell = cells.Cell(right, y, 0)) __builtin_prefetch(cell, 1);
+  }
+}
+
 }  // namespace
 
 int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
@@ -128,8 +149,18 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
                  std::min(B.right + margin, width), std::min(B.bottom + margin, height)};
 
   if (W.left < W.right && W.top < W.bottom && target.paintCells) {
-    CPaintCellNav work(target.paintCells, &W);
-    CPaintCellNav layer(target.paintCells);
+    CCellCursor cells(*target.paintCells);
+    const int gw = target.grain ? target.grain->GetWidth() : 0;
+    const int gh = target.grain ? target.grain->GetHeight() : 0;
+    if (grainPhases.step != target.grainStep || grainPhases.width != gw ||
+        grainPhases.height != gh || grainPhases.columns.size() != static_cast<size_t>(width) ||
+        grainPhases.rows.size() != static_cast<size_t>(height)) {
+      grainPhases.step = target.grainStep;
+      grainPhases.width = gw;
+      grainPhases.height = gh;
+      grainPhases.columns.assign(static_cast<size_t>(width), SGrainPhases::kUnknown);
+      grainPhases.rows.assign(static_cast<size_t>(height), SGrainPhases::kUnknown);
+    }
     const float k = std::sqrt(10000.0f) / R;
     const uint32_t M =
         static_cast<uint32_t>(std::clamp(Round(GetMetallicValue() * 255.0f), 0, 255));
@@ -137,9 +168,13 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     const int N = Round(static_cast<float>(Bw) * (static_cast<float>(Bh) * D));
     const float ox = at.x - static_cast<float>(B.left), oy = at.y - static_cast<float>(B.top);
     const CCanvasTracing* tracing = canvas->GetStrokeTracing();
-    const SGlitterSurface surface{&target, &work,
+    const SGlitterSurface surface{&target, &cells,
                                   W,       target.layer && target.layer->GetTransparencyLock(),
                                   &random, &grainLock};
+    // Without variation a flake's colour depends on the paint colour alone:
+    // the last one is kept, and its draws only move the sequence on.
+    PixelARGB steadyFrom = 0, steadyTo = 0;
+    bool steadyKnown = false;
     SGlitterFlake flake;
     flake.size = F;
     flake.metallic = M;
@@ -172,6 +207,9 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
         lowX = std::min(lowX, offsets[i].x), highX = std::max(highX, offsets[i].x);
         lowY = std::min(lowY, offsets[i].y), highY = std::max(highY, offsets[i].y);
       }
+      tCRect rect{Round(lowX - 0.5f) + B.left, Round(lowY - 0.5f) + B.top,
+                  Round(highX + 0.5f) + B.left, Round(highY + 0.5f) + B.top};
+      FetchRows(cells, rect, width, height);
       int highest = -1, top = -1000000;
       flake.grainMax = 0;
       for (int i = 0; i < 4; ++i) {
@@ -179,22 +217,18 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
         const int px = Round(static_cast<float>(B.left) + offsets[i].x);
         const int py = Round(static_cast<float>(B.top) + offsets[i].y);
         if (px < 0 || px >= width || py < 0 || py >= height) continue;
-        layer.Seek(px, py, 0);
-        const CPaintCell* under = layer.NextCell(0);
+        const CPaintCell* under = cells.Cell(px, py, 0);
         const float depth = under ? static_cast<float>(under->depth) : 0.0f;
         flake.height[i] = Round(random.NextFloat() * F * 55.0f + depth);
-        const int gc = CornerGrain(target, px, py);
+        const int gc = CornerGrain(target, grainPhases, px, py);
         flake.height[i] += gc;
         flake.grainMax = std::max(flake.grainMax, gc);
         if (flake.height[i] > top) top = flake.height[i], highest = i;
       }
-      layer.ReleaseTiles();
       // No corner on the canvas gives no highest corner to tilt the facet
       // from: such a flake is left out.
       if (highest < 0 || top - flake.grainMax >= kHighestTop) continue;
       FacetCorners(flake.height, highest, Round(F * 1.4f) + 1);
-      tCRect rect{Round(lowX - 0.5f) + B.left, Round(lowY - 0.5f) + B.top,
-                  Round(highX + 0.5f) + B.left, Round(highY + 0.5f) + B.top};
 
       PixelARGB c = 0;
       GetPaintColour(&c);
@@ -212,7 +246,13 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
       // The colour and shape draws leave the candidates' sequence as it
       // was.
       const tCRandom saved = random;
-      flake.colour = JitterColour(c, colourVariation, random);
+      if (colourVariation == 0.0f && steadyKnown && c == steadyFrom) {
+        for (int draw = 0; draw < 3; ++draw) random.NextFloat();
+        flake.colour = steadyTo;
+      } else {
+        flake.colour = JitterColour(c, colourVariation, random);
+        steadyFrom = c, steadyTo = flake.colour, steadyKnown = true;
+      }
       rect = {std::max(rect.left, W.left), std::max(rect.top, W.top), std::min(rect.right, W.right),
               std::min(rect.bottom, W.bottom)};
       if (rect.left < rect.right && rect.top < rect.bottom) {
@@ -227,7 +267,6 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
         flake.sine = phi.sine;
         flake.cosine = phi.cosine;
         PaintGlitterFlake(flake, surface);
-        work.ReleaseTiles();
       }
       random = saved;
     }

@@ -6,10 +6,10 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/blend/PaintLerp.h"
-#include "paint/cells/PaintCellNav.h"
 #include "tests/tools/PaintToolTesting.h"
 #include "tools/GlitterFlakes.h"
 #include "tools/GlitterGun.h"
+#include "tools/base/CellCursor.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class GlitterFlakesTest : public ::testing::Test {
     PaintOn(bed, flake, keepsTransparency);
   }
   void PaintOn(SPaintBed& on, const SGlitterFlake& flake, int keepsTransparency = 0) {
-    CPaintCellNav cells(&on.cells);
+    CCellCursor cells(on.cells);
     const SGlitterSurface surface{&on.target,        &cells,  {0, 0, kSide, kSide},
                                   keepsTransparency, &random, &lock};
     PaintGlitterFlake(flake, surface);
@@ -152,10 +152,9 @@ TEST_F(GlitterFlakesTest, MaskSkipsHeldCellsAndKeepsPartlyHeldTilesFirst) {
     mask.Fill(c.mask);
     masked.target.mask = &mask;
     masked.target.scratchCells = &scratch;
-    CPaintCellNav cells(&masked.cells);
+    CCellCursor cells(masked.cells);
     const SGlitterSurface surface{&masked.target, &cells, {0, 0, kSide, kSide}, 0, &random, &lock};
     PaintGlitterFlake(Flake(CGlitterGun::kFlatDisc, 2.9f), surface);
-    cells.ReleaseTiles();
     EXPECT_EQ(masked.Cell(10, 10).colour == kBlue, c.painted) << c.mask;
     EXPECT_EQ(scratch.GetTile(0, 1) != nullptr, c.kept) << c.mask;
   }

@@ -1,0 +1,186 @@
+// Seeded glitter strokes whose cells, backup copies, dirty spans and undo
+// areas are hashed and held to the values the spray gave before it was
+// made faster: a change made for speed must leave every byte as it was.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+
+#include "framework/imaging/SineTable.h"
+#include "paint/LayerBase.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "tests/tools/PaintToolTesting.h"
+#include "tools/GlitterGun.h"
+#include "tools/base/ToolProperty.h"
+
+namespace {
+
+constexpr int kSide = 300;
+
+class CHashedGlitter : public CGlitterGun {
+ public:
+  CHashedGlitter() {
+    BuildStrokeFalloffTable();
+    BuildSineTable();
+    SettingsChanged();
+  }
+  void Reseed(uint32_t s0, uint32_t s1) { random = tCRandom(s0, s1); }
+};
+
+// The paint colour and a metallic level, as the backbone would hold them.
+class CMetallicSource : public CToolPaintSource {
+ public:
+  explicit CMetallicSource(float metallic) : metallic(metallic) { SetToolPaintSource(this); }
+  ~CMetallicSource() { SetToolPaintSource(nullptr); }
+  PixelARGB GetCurrentColour() override { return colour; }
+  float GetCurrentMetallic() override { return metallic; }
+  void SetCurrentColour(PixelARGB value) override { colour = value; }
+  void SetCurrentMetallic(float) override {}
+  PixelARGB colour = 0xFF2050C0u;
+  float metallic;
+};
+
+struct CFnv {
+  uint64_t value = 14695981039346656037ull;
+  void Add(uint64_t word) {
+    for (int i = 0; i < 8; ++i) {
+      value = (value ^ ((word >> (8 * i)) & 0xFFu)) * 1099511628211ull;
+    }
+  }
+};
+
+// Seeded paint, partly translucent and partly bare, over the left half,
+// deep opaque paint near the depth ceiling below it, bare paper elsewhere.
+void LayUnderPaint(SPaintBed& bed, std::mt19937& seed) {
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      if (x < 150 && y < 200) {
+        const uint32_t colour = (seed() & 0xFFu) << 24 | (seed() & 0xFFFFFFu);
+        const auto depth = static_cast<uint16_t>(seed() & 0x3FFFu);
+        const auto wetShine = static_cast<uint8_t>(seed());
+        bed.SetCell(x, y,
+                    CPaintCell{colour, depth, wetShine, static_cast<uint8_t>(seed() & 0x3Fu)});
+      } else if (y >= 200 && x < 220) {
+        bed.SetCell(x, y, CPaintCell{0xFF3070A0u, static_cast<uint16_t>(64000 + x), 0x40, 0});
+      }
+    }
+  }
+}
+
+// Wholly protected cells by either byte, half protected ones and open ones
+// in patches across tile edges.
+void LayMask(CImNav16& mask) {
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const int patch = (x / 23 + 2 * (y / 31)) % 5;
+      mask.GetRow(y)[x] = patch == 0 ? 0x00FFu : patch == 1 ? 0xFF00u : patch == 2 ? 0x6060u : 0;
+    }
+  }
+}
+
+struct SHashCase {
+  const char* name;
+  uint32_t seed;
+  int shape;
+  float glitterSize;
+  float variation;
+  float size;
+  float pressure;
+  float tilt;  // 1 upright
+  int grain;   // grain strength
+  bool masked;
+  bool keptAlpha;
+  uint64_t hash;
+};
+
+uint64_t PaintAndHash(const SHashCase& c) {
+  platform::headless::HeadlessPlatform headless;
+  CCellCanvas canvas(kSide, kSide);
+  SPaintBed bed(kSide, kSide, 64);
+  SPaintBed backup(kSide, kSide);
+  std::mt19937 seed(c.seed);
+  LayUnderPaint(bed, seed);
+  bed.Slope(c.grain);
+  CImage16 maskImage(kSide, kSide);
+  CImNav16 mask(&maskImage);
+  if (c.masked) {
+    LayMask(mask);
+    bed.target.mask = &mask;
+    bed.target.scratchCells = &backup.cells;
+  }
+  CLayerBase layer;
+  layer.SetTransparencyLock(c.keptAlpha ? 1 : 0);
+  bed.target.layer = &layer;
+  CMetallicSource source(0.8f);
+  CHashedGlitter glitter;
+  glitter.SetProperty(CToolProperty::kSizeId, c.size);
+  glitter.SetProperty(CGlitterGun::kGlitterShapeId, static_cast<float>(c.shape));
+  glitter.SetProperty(CGlitterGun::kGlitterSizeId, c.glitterSize);
+  glitter.SetProperty(CGlitterGun::kColourVariationId, c.variation);
+  for (int stroke = 0; stroke < 4; ++stroke) {
+    const auto place = [&] { return static_cast<float>(seed() % 3400) / 10.0f - 20.0f; };
+    const tCPointF a{place(), place()}, b{place(), place()};
+    SPenPose pose;
+    pose.pressure = c.pressure * (0.75f + static_cast<float>(seed() % 50) / 100.0f);
+    pose.tilt = c.tilt;
+    pose.rotation = static_cast<float>(seed() % 100) / 100.0f;
+    source.colour = 0xFF000000u | (seed() & 0xFFFFFFu);
+    glitter.Reseed(seed(), seed());
+    glitter.SettingsChanged();
+    DragStroke(headless, glitter, canvas, bed.target, a, b, pose);
+  }
+  CFnv hash;
+  for (uint64_t word : bed.Snapshot()) hash.Add(word);
+  if (c.masked) {
+    for (uint64_t word : backup.Snapshot()) hash.Add(word);
+  }
+  for (int y = 0; y < kSide; ++y) {
+    hash.Add(static_cast<uint64_t>(static_cast<uint32_t>(canvas.first[y])) << 32 |
+             static_cast<uint32_t>(canvas.last[y]));
+  }
+  for (const tCRect& r : canvas.undoAreas) {
+    hash.Add(static_cast<uint64_t>(static_cast<uint32_t>(r.left)) << 32 |
+             static_cast<uint32_t>(r.top));
+    hash.Add(static_cast<uint64_t>(static_cast<uint32_t>(r.right)) << 32 |
+             static_cast<uint32_t>(r.bottom));
+  }
+  hash.Add(uint64_t{glitter.GetRandom().s0} << 32 | glitter.GetRandom().s1);
+  return hash.value;
+}
+
+const SHashCase kCases[] = {
+    {"square-20", 401, 0, 0.25f, 0.0f, 0.25f, 0.8f, 1.0f, 256, false, false,
+     0xEF7C13ADF81354DBull},
+    {"square-75-tilt-masked", 402, 0, 0.25f, 0.3f, 0.6f, 0.7f, 0.5f, 256, true, false,
+     0x36D683957011F83Full},
+    {"square-large-kept", 403, 0, 1.0f, 0.5f, 0.4f, 0.9f, 1.0f, -200, false, true,
+     0x104928467F01F757ull},
+    {"disc-20", 404, 1, 0.25f, 0.2f, 0.25f, 0.8f, 1.0f, 300, false, false,
+     0x470ED33239C83852ull},
+    {"disc-large-tilt-masked-kept", 405, 1, 0.8f, 0.0f, 0.6f, 0.6f, 0.3f, -256, true, true,
+     0x704180DF070E7747ull},
+    {"dome-20", 406, 2, 0.25f, 0.4f, 0.3f, 0.8f, 1.0f, 256, false, false,
+     0x773A9A4F21AE5A70ull},
+    {"dome-large-tilt-kept", 407, 2, 1.0f, 0.1f, 0.6f, 1.0f, 0.6f, 300, false, true,
+     0x7F00C09DA3B05057ull},
+    {"dome-masked", 408, 2, 0.5f, 0.0f, 0.5f, 0.5f, 1.0f, -100, true, false,
+     0x9A8A12894F1D64A7ull},
+    {"rough-20", 409, 3, 0.25f, 0.3f, 0.25f, 0.8f, 1.0f, 256, false, false,
+     0x4E5B92AA380DBA52ull},
+    {"rough-large-tilt-masked", 410, 3, 1.0f, 0.6f, 0.6f, 0.9f, 0.4f, 256, true, false,
+     0xBCB90D0E6470784Cull},
+    {"rough-kept", 411, 3, 0.6f, 0.0f, 0.4f, 0.7f, 1.0f, -256, false, true,
+     0xC13CD3DD20F94C34ull},
+    {"mixed-75", 412, 4, 0.5f, 0.5f, 0.6f, 0.8f, 1.0f, 256, false, false,
+     0x63F13430D709536Full},
+    {"mixed-tilt-masked-kept", 413, 4, 0.3f, 0.2f, 0.5f, 0.8f, 0.7f, 300, true, true,
+     0x166FEC61B18974FEull},
+    {"square-no-grain-tiny", 414, 0, 0.0f, 0.0f, 0.05f, 0.4f, 1.0f, 0, false, false,
+     0x36D8E99FC94E7A32ull},
+};
+
+TEST(GlitterCellHashTest, SeededStrokesKeepTheirCells) {
+  for (const SHashCase& c : kCases) EXPECT_EQ(PaintAndHash(c), c.hash) << c.name;
+}
+
+}  // namespace

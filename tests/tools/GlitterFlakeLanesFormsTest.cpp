@@ -1,0 +1,108 @@
+// The flake's own numbers and the laying of its runs eight cells at a time
+// held to the cell-by-cell forms, over seeded flakes of every size, turn
+// and facet and seeded paint.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "framework/imaging/ProcessorFeatures.h"
+#include "paint/cells/PaintCell.h"
+#include "tools/GlitterFlakeLanes.h"
+#include "tools/GlitterFlakes.h"
+
+namespace {
+
+SGlitterFlake SeededFlake(std::mt19937& seed) {
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  SGlitterFlake flake;
+  flake.size = 1.6f + unit(seed) * (seed() % 4 == 0 ? 40.0f : 5.2f);
+  const float angle = unit(seed) * 6.2831855f;
+  flake.sine = std::sin(angle);
+  flake.cosine = std::cos(angle);
+  flake.rx = unit(seed) * 300.0f;
+  flake.ry = unit(seed) * 300.0f;
+  flake.dx = static_cast<float>(seed() % 9);
+  flake.dy = static_cast<float>(seed() % 9);
+  for (int& h : flake.height) h = static_cast<int>(seed() % 70000) - 2000;
+  return flake;
+}
+
+TEST(GlitterFlakeLanesFormsTest, EightCellsAtATimeGiveTheCellByCellValues) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 seed(109);
+  for (int k = 0; k < 3000; ++k) {
+    const SGlitterFlake flake = SeededFlake(seed);
+    const int count = 1 + static_cast<int>(seed() % kFlakeRun);
+    const int x0 = static_cast<int>(flake.rx) - count / 2 + static_cast<int>(seed() % 5) - 2;
+    const int row = static_cast<int>(flake.ry) + static_cast<int>(seed() % 21) - 10;
+    const float ly = static_cast<float>(row) - flake.ry - flake.dy;
+    float u[kFlakeRunRoom] = {}, v[kFlakeRunRoom] = {}, u8[kFlakeRunRoom] = {},
+          v8[kFlakeRunRoom] = {};
+    FlakeRunFrame(flake, ly, x0, count, u, v);
+    FlakeRunFrameAvx2(flake, ly, x0, count, u8, v8);
+    ASSERT_EQ(std::memcmp(u, u8, sizeof(float) * count), 0) << k;
+    ASSERT_EQ(std::memcmp(v, v8, sizeof(float) * count), 0) << k;
+    for (const int disc : {0, 1}) {
+      int32_t cover[kFlakeRunRoom], height[kFlakeRunRoom], cover8[kFlakeRunRoom],
+          height8[kFlakeRunRoom];
+      FacetRunCover(flake, disc, u, v, count, cover, height);
+      FacetRunCoverAvx2(flake, disc, u, v, count, cover8, height8);
+      for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(cover[i], cover8[i]) << k << " disc " << disc << " cell " << i;
+        if (cover[i] != kOutsideFlake) {
+          ASSERT_EQ(height[i], height8[i]) << k << " cell " << i;
+        }
+      }
+    }
+    float dome[kFlakeRunRoom], dome8[kFlakeRunRoom];
+    int32_t rise[kFlakeRunRoom], rise8[kFlakeRunRoom];
+    DomeRunCover(flake, u, v, count, dome, rise);
+    DomeRunCoverAvx2(flake, u, v, count, dome8, rise8);
+    ASSERT_EQ(std::memcmp(dome, dome8, sizeof(float) * count), 0) << k;
+    for (int i = 0; i < count; ++i) {
+      if (dome[i] >= 0.0f) {
+        ASSERT_EQ(rise[i], rise8[i]) << k << " cell " << i;
+      }
+    }
+  }
+}
+
+// Cells bare, opaque and partly covered, with and without the flake's own
+// colour, under every coverage byte, with heights and grain beyond both
+// ends of the depth.
+TEST(GlitterFlakeLanesFormsTest, LayingARunEightCellsAtATimeGivesTheCellByCellCells) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 seed(1109);
+  for (int k = 0; k < 3000; ++k) {
+    SFlakeLay lay;
+    const uint32_t alphas[] = {0xFFu, 0x80u, 0x00u, static_cast<uint32_t>(seed() & 0xFFu)};
+    lay.colour = alphas[seed() % 4] << 24 | (seed() & 0xFFFFFFu);
+    lay.metallic = seed() & 0xFFu;
+    lay.grainStrength = static_cast<int>(seed() % 601) - 300;
+    lay.invertsGrain = static_cast<int>(seed() & 1u);
+    lay.keepsTransparency = k % 7 == 0;
+    const int count = 1 + static_cast<int>(seed() % kFlakeRun);
+    CPaintCell cells[kFlakeRun], cells8[kFlakeRun];
+    int32_t cover[kFlakeRunRoom], height[kFlakeRunRoom], grain[kFlakeRunRoom];
+    for (int i = 0; i < kFlakeRunRoom; ++i) {
+      const int kind = static_cast<int>(seed() % 5);
+      cover[i] = kind == 0 ? kOutsideFlake : kind == 1 ? 255 : static_cast<int32_t>(seed() % 256);
+      height[i] = static_cast<int32_t>(seed() % 70000) - 2000;
+      grain[i] = static_cast<int32_t>(seed() & 0xFFu);
+    }
+    for (int i = 0; i < kFlakeRun; ++i) {
+      const uint32_t a = alphas[seed() % 4];
+      const uint32_t rgb = seed() % 3 == 0 ? lay.colour & 0xFFFFFFu : seed() & 0xFFFFFFu;
+      cells[i] = CPaintCell{a << 24 | rgb, static_cast<uint16_t>(seed()),
+                            static_cast<uint8_t>(seed()), static_cast<uint8_t>(seed())};
+      cells8[i] = cells[i];
+    }
+    LayFacetRun(lay, cells, cover, height, grain, count);
+    LayFacetRunAvx2(lay, cells8, cover, height, grain, count);
+    ASSERT_EQ(std::memcmp(cells, cells8, sizeof(cells)), 0) << k;
+  }
+}
+
+}  // namespace

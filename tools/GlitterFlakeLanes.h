@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+
+struct CPaintCell;
+struct SGlitterFlake;
+
+// The numbers of a run of a flake's cells that depend on the flake alone,
+// not on the paint under it, and the laying of a flat flake's run. The plain forms are the reference; the AVX2
+// forms give the same values eight cells at a time and are called only
+// where the processor has it.
+
+// The cells a run holds at most, and the room of its arrays: the AVX2
+// forms read and write whole groups of eight, up to count rounded up to
+// eight.
+constexpr int kFlakeRun = 64;
+constexpr int kFlakeRunRoom = kFlakeRun + 8;
+
+// A cell of a run that takes nothing from the flake.
+constexpr int32_t kOutsideFlake = -1;
+
+// u[i], v[i]: cell (x0 + i, row) of the work box in the flake's own frame,
+// for i < count, where ly is the row's offset from the flake's centre.
+void FlakeRunFrame(const SGlitterFlake& flake, float ly, int x0, int count, float* u, float* v);
+void FlakeRunFrameAvx2(const SGlitterFlake& flake, float ly, int x0, int count, float* u,
+                       float* v);
+
+// The flat square (disc 0) or disc (disc 1) at those cells: cover[i] the
+// coverage byte, kOutsideFlake where the cell takes nothing, and height[i]
+// the facet's height there.
+void FacetRunCover(const SGlitterFlake& flake, int disc, const float* u, const float* v, int count,
+                   int32_t* cover, int32_t* height);
+void FacetRunCoverAvx2(const SGlitterFlake& flake, int disc, const float* u, const float* v,
+                       int count, int32_t* cover, int32_t* height);
+
+// The dome at those cells: cover[i] its coverage, negative outside it, and
+// rise[i] its height over its base.
+void DomeRunCover(const SGlitterFlake& flake, const float* u, const float* v, int count,
+                  float* cover, int32_t* rise);
+void DomeRunCoverAvx2(const SGlitterFlake& flake, const float* u, const float* v, int count,
+                      float* cover, int32_t* rise);
+
+// What every cell of a flake takes besides its coverage and height.
+struct SFlakeLay {
+  uint32_t colour = 0;
+  uint32_t metallic = 0;
+  int grainStrength = 0;
+  int keepsTransparency = 0;
+  // The disc and the domes lower by the grain's inverse under a negative
+  // strength, the square by the grain itself.
+  int invertsGrain = 0;
+};
+
+// A depth target: depths are 16-bit, and a target past the top would wrap
+// to a low value and dig a hole.
+inline uint32_t FlakeDepthTarget(int value) {
+  return static_cast<uint32_t>(value < 0 ? 0 : value > 65535 ? 65535 : value);
+}
+
+// The grain byte g's share of the depth.
+inline int FlakeGrain(const SFlakeLay& lay, int g) {
+  const int s = lay.grainStrength;
+  return ((lay.invertsGrain && s < 0 ? 255 - g : g) * s) >> 8;
+}
+
+// The colour by the coverage byte a, the shine and metallic, the wet flag
+// cleared, the alpha kept where it is to be: the weight the depth then
+// moves by.
+uint32_t LayFlakeColour(CPaintCell* cell, const SFlakeLay& lay, uint32_t a);
+
+// The flat square's or disc's cells i < count whose cover[i] is not
+// kOutsideFlake take the colour and move their depth toward height[i]
+// lowered by the grain byte grain[i].
+void LayFacetRun(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
+                 const int32_t* height, const int32_t* grain, int count);
+// Likewise; cover, height and grain have room for count rounded up to
+// eight.
+void LayFacetRunAvx2(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
+                     const int32_t* height, const int32_t* grain, int count);

@@ -1,0 +1,201 @@
+// Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
+// processor has it. The flake's own numbers eight cells at a time, every
+// float step in the plain form's order, so that each lane rounds as the
+// plain form's cell does. A run's last group is worked out whole, into the
+// room its arrays have beyond the count.
+#include "paint/cells/PaintCell.h"
+#include "tools/GlitterFlakeLanes.h"
+#include "tools/GlitterFlakes.h"
+#include "tools/base/LanesAvx2.h"
+
+namespace {
+
+constexpr int kLanes = 8;
+
+Floats Negate(Floats v) { return _mm256_xor_ps(v, All(-0.0f)); }
+
+// Lerp8 on heights, which a facet may take below 0.
+Ints SignedLerp8(Ints a, Ints b, Ints w) {
+  const Ints step = _mm256_srai_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(w, _mm256_abs_epi32(_mm256_sub_epi32(b, a))), All(127)),
+      8);
+  return Select(_mm256_cmpgt_epi32(a, b), _mm256_sub_epi32(a, step), _mm256_add_epi32(a, step));
+}
+
+Ints FacetHeight(const SGlitterFlake& flake, Floats u, Floats v) {
+  const Floats F = All(flake.size);
+  const Ints wx = Round(_mm256_mul_ps(_mm256_add_ps(_mm256_div_ps(u, F), All(1.0f)), All(127.5f)));
+  const Ints wy = Round(_mm256_mul_ps(_mm256_add_ps(_mm256_div_ps(v, F), All(1.0f)), All(127.5f)));
+  const int* h = flake.height;
+  const Ints top = SignedLerp8(All(h[0]), All(h[1]), wx);
+  const Ints bottom = SignedLerp8(All(h[3]), All(h[2]), wx);
+  return SignedLerp8(top, bottom, wy);
+}
+
+Floats Less(Floats a, Floats b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+Floats Greater(Floats a, Floats b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+
+// The square's coverage, 0 outside it, as the plain form's branches give
+// it.
+Floats SquareCoverage(float size, Floats u, Floats v) {
+  const Floats F = All(size), zero = All(0.0f), one = All(1.0f);
+  const Floats lowEdge = All(1.0f - size), highEdge = All(size - 1.0f);
+  const Floats across =
+      Select(Less(u, lowEdge), _mm256_add_ps(u, F),
+             Select(Less(u, F), Select(Greater(u, highEdge), _mm256_sub_ps(F, u), one), zero));
+  Floats a0 = Select(Greater(u, Negate(F)), across, zero);
+  const Floats down =
+      Select(Less(v, lowEdge), _mm256_mul_ps(a0, _mm256_add_ps(v, F)),
+             Select(Greater(v, highEdge), _mm256_mul_ps(a0, _mm256_sub_ps(F, v)), a0));
+  const Floats inside = _mm256_and_ps(Greater(v, Negate(F)), Less(v, F));
+  return _mm256_and_ps(inside, down);
+}
+
+// The disc's coverage, -1 outside it, and the squared distance.
+Floats DiscCoverage(float size, Floats u, Floats v, Floats* r2) {
+  *r2 = _mm256_add_ps(_mm256_mul_ps(u, u), _mm256_mul_ps(v, v));
+  const Floats F = All(size);
+  const Floats edge = _mm256_min_ps(All(1.0f), _mm256_max_ps(All(0.0f), _mm256_sub_ps(F, _mm256_sqrt_ps(*r2))));
+  const Floats core = Less(*r2, All((size - 1.0f) * (size - 1.0f)));
+  const Floats outside = _mm256_cmp_ps(*r2, All(size * size), _CMP_GE_OQ);
+  return Select(outside, All(-1.0f), Select(core, All(1.0f), edge));
+}
+
+// Eight cells as their colours and second words, in cell order; the cells
+// outside the mask read as 0.
+void LoadCells(const CPaintCell* cells, Ints mask, Ints* colours, Ints* words) {
+  const auto* at = reinterpret_cast<const long long*>(cells);
+  const Ints low = _mm256_maskload_epi64(at, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(mask)));
+  const Ints high =
+      _mm256_maskload_epi64(at + 4, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(mask, 1)));
+  const auto pick = [&](int order) {
+    const Floats mixed = _mm256_castsi256_ps(low);
+    const Floats other = _mm256_castsi256_ps(high);
+    const Floats picked = order ? _mm256_shuffle_ps(mixed, other, _MM_SHUFFLE(3, 1, 3, 1))
+                                : _mm256_shuffle_ps(mixed, other, _MM_SHUFFLE(2, 0, 2, 0));
+    return _mm256_permute4x64_epi64(_mm256_castps_si256(picked), _MM_SHUFFLE(3, 1, 2, 0));
+  };
+  *colours = pick(0);
+  *words = pick(1);
+}
+
+void StoreCells(CPaintCell* cells, Ints mask, Ints colours, Ints words) {
+  auto* at = reinterpret_cast<long long*>(cells);
+  const Ints first = _mm256_unpacklo_epi32(colours, words);
+  const Ints second = _mm256_unpackhi_epi32(colours, words);
+  _mm256_maskstore_epi64(at, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(mask)),
+                         _mm256_permute2x128_si256(first, second, 0x20));
+  _mm256_maskstore_epi64(at + 4, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(mask, 1)),
+                         _mm256_permute2x128_si256(first, second, 0x31));
+}
+
+Ints Equal(Ints a, int b) { return _mm256_cmpeq_epi32(a, All(b)); }
+
+}  // namespace
+
+void FlakeRunFrameAvx2(const SGlitterFlake& flake, float ly, int x0, int count, float* u,
+                       float* v) {
+  const Floats lySine = All(ly * flake.sine), lyCosine = All(ly * flake.cosine);
+  const Floats sine = All(flake.sine), cosine = All(flake.cosine);
+  const Floats rx = All(flake.rx), dx = All(flake.dx);
+  const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int i = 0; i < count; i += kLanes) {
+    const Floats x = ToFloat(_mm256_add_epi32(All(x0 + i), steps));
+    const Floats lx = _mm256_sub_ps(_mm256_sub_ps(x, rx), dx);
+    _mm256_storeu_ps(u + i, _mm256_add_ps(_mm256_mul_ps(lx, cosine), lySine));
+    _mm256_storeu_ps(v + i, _mm256_add_ps(_mm256_mul_ps(Negate(lx), sine), lyCosine));
+  }
+}
+
+void FacetRunCoverAvx2(const SGlitterFlake& flake, int disc, const float* u, const float* v,
+                       int count, int32_t* cover, int32_t* height) {
+  for (int i = 0; i < count; i += kLanes) {
+    const Floats U = _mm256_loadu_ps(u + i), V = _mm256_loadu_ps(v + i);
+    Floats outside;
+    Floats a0;
+    if (disc) {
+      Floats r2;
+      a0 = DiscCoverage(flake.size, U, V, &r2);
+      outside = Less(a0, All(0.0f));
+    } else {
+      a0 = SquareCoverage(flake.size, U, V);
+      outside = _mm256_cmp_ps(a0, All(0.0f), _CMP_LE_OQ);
+    }
+    const Ints a = Select(_mm256_castps_si256(outside), All(kOutsideFlake), Round(_mm256_mul_ps(a0, All(255.0f))));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(cover + i), a);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(height + i), FacetHeight(flake, U, V));
+  }
+}
+
+void DomeRunCoverAvx2(const SGlitterFlake& flake, const float* u, const float* v, int count,
+                      float* cover, int32_t* rise) {
+  const float F = flake.size;
+  for (int i = 0; i < count; i += kLanes) {
+    Floats r2;
+    const Floats a0 = DiscCoverage(F, _mm256_loadu_ps(u + i), _mm256_loadu_ps(v + i), &r2);
+    _mm256_storeu_ps(cover + i, a0);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(rise + i),
+                        Round(_mm256_mul_ps(_mm256_sub_ps(All(F * F), r2), All(15.0f))));
+  }
+}
+
+void LayFacetRunAvx2(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
+                     const int32_t* height, const int32_t* grain, int count) {
+  if (lay.keepsTransparency) {
+    LayFacetRun(lay, cells, cover, height, grain, count);
+    return;
+  }
+  const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const bool inverse = lay.invertsGrain && lay.grainStrength < 0;
+  const Ints paint = All(static_cast<int>(lay.colour));
+  for (int j = 0; j < count; j += kLanes) {
+    const Ints a = _mm256_loadu_si256(reinterpret_cast<const Ints*>(cover + j));
+    const Ints inside = _mm256_andnot_si256(Equal(a, kOutsideFlake),
+                                            _mm256_cmpgt_epi32(All(count - j), steps));
+    if (_mm256_testz_si256(inside, inside)) continue;
+    Ints colours, words;
+    LoadCells(cells + j, inside, &colours, &words);
+    const Ints laid = _mm256_or_si256(
+        _mm256_and_si256(paint, All(0x00FFFFFF)),
+        _mm256_and_si256(_mm256_mullo_epi32(_mm256_srli_epi32(paint, 8), _mm256_add_epi32(a, All(1))),
+                         All(static_cast<int>(0xFF000000u))));
+    const Ints sa = _mm256_srli_epi32(laid, 24);
+    const Ints bare = Equal(_mm256_srli_epi32(colours, 24), 0);
+    const Ints none = Equal(sa, 0);
+    const Ints plain = _mm256_or_si256(Equal(sa, 255), _mm256_andnot_si256(none, bare));
+    const int blended =
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(_mm256_or_si256(plain, none), inside)));
+    if (blended) {
+      // The few cells that mix with paint already there take the plain
+      // blend first.
+      alignas(32) uint32_t laidLanes[kLanes];
+      _mm256_store_si256(reinterpret_cast<Ints*>(laidLanes), laid);
+      for (int lane = 0; lane < kLanes; ++lane) {
+        if (blended & (1 << lane)) {
+          cells[j + lane].BlendColourGamma(laidLanes[lane], 255, lay.metallic, &g_paintGammaTable);
+        }
+      }
+      LoadCells(cells + j, inside, &colours, &words);
+    }
+    const Ints g = _mm256_loadu_si256(reinterpret_cast<const Ints*>(grain + j));
+    const Ints lowered = _mm256_srai_epi32(
+        _mm256_mullo_epi32(inverse ? _mm256_sub_epi32(All(255), g) : g, All(lay.grainStrength)), 8);
+    const Ints target = Clamp(
+        _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const Ints*>(height + j)), lowered), 0,
+        65535);
+    const Ints depth = _mm256_and_si256(words, All(0xFFFF));
+    const Ints weight = _mm256_srli_epi32(_mm256_mullo_epi32(a, All(0x810101)), 23);
+    const Ints step = _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(_mm256_sub_epi32(target, depth)), weight),
+                         All(127)),
+        8);
+    const Ints moved = Select(_mm256_cmpgt_epi32(depth, target), _mm256_sub_epi32(depth, step),
+                              _mm256_add_epi32(depth, step));
+    // The wet flag cleared; a plain coat's shine full and its metallic the
+    // flake's.
+    const Ints kept = _mm256_and_si256(words, All(static_cast<int>(0xFFFE0000u)));
+    const Ints coat = All(static_cast<int>((lay.metallic & 0xFFu) << 24 | 0xFEu << 16));
+    const Ints second = _mm256_or_si256(moved, Select(plain, coat, kept));
+    StoreCells(cells + j, inside, Select(plain, laid, colours), second);
+  }
+}
