@@ -49,8 +49,9 @@ class CPaintRoller : public CToolBase {
 
   float GetNoiseFrequency() const { return noiseFrequency; }
 
-  // How a run's nib paint is read: cell by cell (the reference), or eight
-  // cells at a time with AVX2, which gives the same cells.
+  // How a run's nib paint is read and its cells laid: cell by cell (the
+  // reference), or eight cells at a time with AVX2, which gives the same
+  // cells.
   enum class EDabRunForm { kCellByCell, kAvx2 };
 
  protected:

@@ -1,4 +1,4 @@
-// The roller's eight-cell nib reads and the tube's eight-cell wrinkles and
+// The roller's eight-cell nib reads and cells, and the tube's eight-cell wrinkles and
 // body cells against the cell-by-cell forms: every run of real strokes is
 // laid both ways and compared byte for byte, and again with its cells moved
 // to odd places, widths either side of the nib's samples and pressures, a
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "framework/imaging/ProcessorFeatures.h"
@@ -41,6 +42,8 @@ class CBothForms : public Tool {
     for (int i = 0; i < run.count; ++i) {
       cells[i] = CPaintCell{Pick(kColours), static_cast<uint16_t>(Pick(kDepths)),
                             static_cast<uint8_t>(random() & 255), static_cast<uint8_t>(random())};
+      // Bare paper, wet or not, now and then.
+      if (random() % 4 == 0) cells[i] = CPaintCell{0, 0, static_cast<uint8_t>(random() & 1), 0};
       odd.cells[i] = &cells[i];
       odd.widths[i] = Pick(kWidths);
       odd.coverage[i] = static_cast<int>(random() % 257);
@@ -51,8 +54,19 @@ class CBothForms : public Tool {
     const float length = strokeLength;
     OldHd.point.pressure = Pick(kPressures);
     NewHd.point.pressure = Pick(kPressures);
+    // The grain's range from step to step, at times one value throughout.
+    for (SStrokeInputState* head : {&OldHd, &NewHd}) {
+      head->grainMin = Pick(kGrains);
+      head->grainMax = random() % 3 == 0 ? head->grainMin : Pick(kGrains);
+    }
     strokeLength = Pick(kLengths);
+    // The roller's thinners either way: with none at no pressure it lays
+    // the nib's depth whole, the depths that wet and thin cells among them.
+    constexpr bool kRoller = std::is_same_v<Tool, CPaintRoller>;
+    const float thinners = kRoller ? this->GetProperty(CPaintRoller::kThinnersId) : 0.0f;
+    if constexpr (kRoller) this->SetProperty(CPaintRoller::kThinnersId, Pick(kThinners));
     Compare(odd);
+    if constexpr (kRoller) this->SetProperty(CPaintRoller::kThinnersId, thinners);
     OldHd = oldHead;
     NewHd = newHead;
     strokeLength = length;
@@ -61,6 +75,11 @@ class CBothForms : public Tool {
 
   int cellsCompared = 0;
   int cellsDiffering = 0;
+  // Of the cell-by-cell cells: bare paper before, paint scraped thinner
+  // (less alpha), and a deposit mixed in.
+  int cellsBare = 0;
+  int cellsScraped = 0;
+  int cellsMixed = 0;
 
  private:
   static constexpr uint32_t kColours[] = {0x00000000u, 0xFF102030u, 0x80406080u, 0x01FFFFFFu};
@@ -70,6 +89,8 @@ class CBothForms : public Tool {
   // Within 0..1, as the row fill clamps them.
   static constexpr float kPlaces[] = {0.0f, 1.0f, 0.5f, 0.001f, 0.999f, 0.3333f, 0.77f};
   static constexpr float kPressures[] = {0.0f, 0.5f, 0.50001f, 0.8f, 1.0f, 1.224f};
+  static constexpr float kThinners[] = {0.0f, 0.5f, 1.0f};
+  static constexpr int kGrains[] = {-300, 0, 17, 128, 255, 600};
   // The last ones put the ripple's place past what 32 bits round.
   static constexpr float kLengths[] = {0.0f, 37.25f, 2500.0f, 1.0e6f, 8.0e6f, 3.0e9f};
 
@@ -82,7 +103,14 @@ class CBothForms : public Tool {
     std::vector<CPaintCell> before, reference;
     for (int i = 0; i < run.count; ++i) before.push_back(*run.cells[i]);
     this->LayDabRun(run, EDabRunForm::kCellByCell);
-    for (int i = 0; i < run.count; ++i) reference.push_back(*run.cells[i]);
+    for (int i = 0; i < run.count; ++i) {
+      const CPaintCell &was = before[static_cast<size_t>(i)], &laid = *run.cells[i];
+      reference.push_back(laid);
+      const uint32_t wasAlpha = was.colour >> 24, laidAlpha = laid.colour >> 24;
+      cellsBare += was.colour == 0 && was.depth == 0 && was.GetShine() == 0 && was.metallic == 0;
+      cellsScraped += laidAlpha < wasAlpha;
+      cellsMixed += wasAlpha != 0 && laidAlpha > wasAlpha && laidAlpha < 255;
+    }
     for (int i = 0; i < run.count; ++i) *run.cells[i] = before[static_cast<size_t>(i)];
     this->LayDabRun(run, EDabRunForm::kAvx2);
     for (int i = 0; i < run.count; ++i) {
@@ -129,11 +157,15 @@ void ExpectBothFormsAlike(const float (&sizes)[4]) {
     EXPECT_EQ(tool.StrokeEnd(&canvas, on.target, tap), 0);
     EXPECT_GT(tool.cellsCompared, 500) << sizes[i];
     EXPECT_EQ(tool.cellsDiffering, 0) << sizes[i];
+    EXPECT_GT(tool.cellsBare, 0) << sizes[i];
+    // Only the roller presses paint flat and scrapes it.
+    if constexpr (std::is_same_v<Tool, CPaintRoller>) EXPECT_GT(tool.cellsScraped, 0) << sizes[i];
+    EXPECT_GT(tool.cellsMixed, 0) << sizes[i];
   }
 }
 
 // Narrow rollers average the nib's samples, wide ones read between two.
-TEST(RollerTubeDabFormsTest, TheRollersEightCellReadsLayTheCellsOfTheCellByCellForm) {
+TEST(RollerTubeDabFormsTest, TheRollersEightCellReadsAndCellsLayTheCellsOfTheCellByCellForm) {
   ExpectBothFormsAlike<CPaintRoller>({0.05f, 0.2f, 0.5f, 1.5f});
 }
 
