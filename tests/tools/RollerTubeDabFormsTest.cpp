@@ -159,7 +159,9 @@ void ExpectBothFormsAlike(const float (&sizes)[4]) {
     EXPECT_EQ(tool.cellsDiffering, 0) << sizes[i];
     EXPECT_GT(tool.cellsBare, 0) << sizes[i];
     // Only the roller presses paint flat and scrapes it.
-    if constexpr (std::is_same_v<Tool, CPaintRoller>) EXPECT_GT(tool.cellsScraped, 0) << sizes[i];
+    if constexpr (std::is_same_v<Tool, CPaintRoller>) {
+      EXPECT_GT(tool.cellsScraped, 0) << sizes[i];
+    }
     EXPECT_GT(tool.cellsMixed, 0) << sizes[i];
   }
 }
