@@ -105,9 +105,13 @@ void CPaintRoller::LayDabRun(const SDabRun& run, EDabRunForm form) {
                                .newMin = NewHd.grainMin,
                                .oldMax = OldHd.grainMax,
                                .newMax = NewHd.grainMax};
+  // Cleared once, not for every eight (a clear of its size is a slow
+  // string store): an eight's reads fill all its lanes or none and the
+  // lanes they leave are filled below; lanes past the run's end may keep
+  // an earlier eight's paint, which the cells' lanes leave out.
+  SOilNib lanesNib{};
   for (int i = 0; i < run.count; i += kOilLanes) {
     const int lanes = std::min(kOilLanes, run.count - i);
-    SOilNib lanesNib{};
     int unread = (1 << lanes) - 1;
     ReadOilNibAvx2(piece, run, i, lanes, &lanesNib, &unread);
     for (int k = 0; k < lanes; ++k) {
