@@ -6,6 +6,7 @@
 
 #include "tools/PaintRollerDabLanes.h"
 #include "tools/base/LanesAvx2.h"
+#include "tools/base/RunLanesAvx2.h"
 
 namespace {
 
@@ -39,22 +40,16 @@ void Store(int32_t* values, Ints v) { _mm256_store_si256(reinterpret_cast<Ints*>
 
 bool LayRollerCellsAvx2(const SRollerCellTerms& terms, const SOilNib& nib, const SDabRun& run,
                         int from, int lanes, int32_t strength[kOilLanes], int* mixes) {
-  alignas(32) int32_t colours[kOilLanes] = {}, depths[kOilLanes] = {}, wetShines[kOilLanes] = {},
-                      metallics[kOilLanes] = {}, grains[kOilLanes] = {}, coverages[kOilLanes] = {};
-  alignas(32) float alongs[kOilLanes] = {};
-  for (int k = 0; k < lanes; ++k) {
-    const CPaintCell& cell = *run.cells[from + k];
-    colours[k] = static_cast<int32_t>(cell.colour);
-    depths[k] = cell.depth;
-    wetShines[k] = cell.wetShine;
-    metallics[k] = cell.metallic;
-    grains[k] = run.grain[from + k];
-    coverages[k] = run.coverage[from + k];
-    alongs[k] = run.alongAcross[from + k][0];
-  }
-  Ints colour = Load(colours), wetShine = Load(wetShines), metallic = Load(metallics);
-  const Ints d = Load(depths), coverage = Load(coverages);
-  const Floats u = _mm256_load_ps(alongs), amount = _mm256_load_ps(nib.amount);
+  const Ints valid = Valid(lanes);
+  Floats u, across;
+  AlongAcross(run, from, lanes, valid, &u, &across);
+  const Ints coverage = RunInts(run.coverage + from, lanes, valid);
+  Ints colour, second;
+  LoadCells(run.cells + from, lanes, &colour, &second);
+  const Ints d = _mm256_and_si256(second, All(0xFFFF));
+  Ints wetShine = _mm256_and_si256(_mm256_srli_epi32(second, 16), All(0xFF));
+  Ints metallic = _mm256_srli_epi32(second, 24);
+  const Floats amount = _mm256_load_ps(nib.amount);
   const Floats one = All(1.0f);
   const Ints nibColour = Load(nib.colour);
 
@@ -71,7 +66,7 @@ bool LayRollerCellsAvx2(const SRollerCellTerms& terms, const SOilNib& nib, const
   const Ints omega = Clamp(Round(omegaProduct), 0, 256);
   const Ints highGrain = GrainStepLanes(terms.oldMax, terms.newMax, omega);
   const Ints lowGrain = GrainStepLanes(terms.oldMin, terms.newMin, omega);
-  const Ints g = Min(Max(Load(grains), lowGrain), highGrain);
+  const Ints g = Min(Max(RunInts(run.grain + from, lanes, valid), lowGrain), highGrain);
   const Ints wet = _mm256_and_si256(wetShine, All(1));
   const Ints dryWeight = _mm256_sub_epi32(All(256), _mm256_slli_epi32(wet, 8));
   const Ints base = _mm256_add_epi32(g, _mm256_srai_epi32(_mm256_mullo_epi32(d, dryWeight), 9));
@@ -145,7 +140,6 @@ bool LayRollerCellsAvx2(const SRollerCellTerms& terms, const SOilNib& nib, const
       _mm256_or_ps(unroundable, _mm256_and_ps(_mm256_castsi256_ps(thin), Unroundable(thinProduct)));
   s = Select(thin, TopByte(thinProduct), s);
 
-  const Ints valid = _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   if (_mm256_movemask_ps(_mm256_and_ps(unroundable, _mm256_castsi256_ps(valid))) != 0) {
     return false;
   }
@@ -168,16 +162,8 @@ bool LayRollerCellsAvx2(const SRollerCellTerms& terms, const SOilNib& nib, const
   *mixes = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(replaces, deposits)));
   Store(strength, s);
 
-  Store(colours, colour);
-  Store(depths, depth);
-  Store(wetShines, wetShine);
-  Store(metallics, metallic);
-  for (int k = 0; k < lanes; ++k) {
-    CPaintCell& cell = *run.cells[from + k];
-    cell.colour = static_cast<uint32_t>(colours[k]);
-    cell.depth = static_cast<uint16_t>(depths[k]);
-    cell.wetShine = static_cast<uint8_t>(wetShines[k]);
-    cell.metallic = static_cast<uint8_t>(metallics[k]);
-  }
+  second = _mm256_or_si256(_mm256_or_si256(depth, _mm256_slli_epi32(wetShine, 16)),
+                           _mm256_slli_epi32(metallic, 24));
+  StoreCells(run.cells + from, lanes, colour, second);
   return true;
 }
