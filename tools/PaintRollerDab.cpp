@@ -98,6 +98,7 @@ void CPaintRoller::LayDabRun(const SDabRun& run, EDabRunForm form) {
   const bool sums =
       nibPaintSums.DepthsReady() && nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2;
   piece.sums = sums ? &nibPaintSums : nullptr;
+  piece.onePaint = sums && HoldOnePaint(nibPaintSums, NewHd.paint, OldHd.paint);
   const SRollerCellTerms terms{.oldPressure = OldHd.point.pressure,
                                .pressureStep = NewHd.point.pressure - OldHd.point.pressure,
                                .depthShare = 1.0f - 0.5f * thinners,

@@ -149,6 +149,9 @@ void ExpectBothFormsAlike(const float (&sizes)[4]) {
     tool.SetProperty(CToolProperty::kSizeId, sizes[i]);
     SPenPose pose;
     pose.pressure = strokes[i].pressure;
+    // First across bare paper below the paint, where a nib that picks
+    // nothing up holds one paint throughout.
+    DragStroke(headless, tool, canvas, on.target, {20, 175}, {180, 195}, pose);
     DragStroke(headless, tool, canvas, on.target, strokes[i].from, strokes[i].to, pose);
     // A tap too: its dab is read cell by cell in both forms.
     const SStrokePoint tap = PoseAt(100, 100, pose);
