@@ -87,31 +87,36 @@ bool LayRollerCellsAvx2(const SRollerCellTerms& terms, const SOilNib& nib, const
   const Ints shine = _mm256_and_si256(wetShine, All(0xFE));
   const Ints bare =
       IsZero(_mm256_or_si256(_mm256_or_si256(d, alpha), _mm256_or_si256(shine, metallic)));
-  const Floats press = _mm256_add_ps(
-      _mm256_div_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(pressure, pressure), amount),
-                                  ToFloat(coverage)),
-                    All(240.0f)),
-      one);
-  const Ints raised = _mm256_add_epi32(d, _mm256_slli_epi32(_mm256_sub_epi32(highGrain, g), 1));
-  const Floats pressedProduct =
-      _mm256_div_ps(_mm256_mul_ps(_mm256_mul_ps(ToFloat(raised), ToFloat(s)), press), All(255.0f));
-  unroundable = _mm256_or_ps(
-      unroundable, _mm256_andnot_ps(_mm256_castsi256_ps(bare), Unroundable(pressedProduct)));
-  const Ints pressed = Max(Round(pressedProduct), _mm256_setzero_si256());
-  const Ints lost = Min(d, pressed);
-  Ints depth = _mm256_sub_epi32(d, lost);
-  const Ints flat = _mm256_andnot_si256(bare, IsZero(depth));
-  const Ints rest = _mm256_sub_epi32(pressed, lost);
-  const Ints scrapedAlpha = _mm256_sub_epi32(alpha, _mm256_min_epu32(alpha, rest));
-  const Ints scrapedShine =
-      _mm256_sub_epi32(shine, _mm256_min_epu32(shine, _mm256_slli_epi32(rest, 1)));
-  const Ints scrapedMetallic = _mm256_sub_epi32(metallic, _mm256_min_epu32(metallic, rest));
-  colour = Select(
-      flat,
-      _mm256_or_si256(_mm256_slli_epi32(scrapedAlpha, 24), _mm256_and_si256(colour, All(0xFFFFFF))),
-      colour);
-  wetShine = Select(flat, scrapedShine, Select(bare, shine, wetShine));
-  metallic = Select(flat, scrapedMetallic, metallic);
+  Ints depth = d;
+  wetShine = Select(bare, shine, wetShine);
+  // An eight of bare paper has nothing to press.
+  if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(bare, valid))) != 0) {
+    const Floats press = _mm256_add_ps(
+        _mm256_div_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(pressure, pressure), amount),
+                                    ToFloat(coverage)),
+                      All(240.0f)),
+        one);
+    const Ints raised = _mm256_add_epi32(d, _mm256_slli_epi32(_mm256_sub_epi32(highGrain, g), 1));
+    const Floats pressedProduct = _mm256_div_ps(
+        _mm256_mul_ps(_mm256_mul_ps(ToFloat(raised), ToFloat(s)), press), All(255.0f));
+    unroundable = _mm256_or_ps(
+        unroundable, _mm256_andnot_ps(_mm256_castsi256_ps(bare), Unroundable(pressedProduct)));
+    const Ints pressed = Max(Round(pressedProduct), _mm256_setzero_si256());
+    const Ints lost = Min(d, pressed);
+    depth = _mm256_sub_epi32(d, lost);
+    const Ints flat = _mm256_andnot_si256(bare, IsZero(depth));
+    const Ints rest = _mm256_sub_epi32(pressed, lost);
+    const Ints scrapedAlpha = _mm256_sub_epi32(alpha, _mm256_min_epu32(alpha, rest));
+    const Ints scrapedShine =
+        _mm256_sub_epi32(shine, _mm256_min_epu32(shine, _mm256_slli_epi32(rest, 1)));
+    const Ints scrapedMetallic = _mm256_sub_epi32(metallic, _mm256_min_epu32(metallic, rest));
+    colour = Select(flat,
+                    _mm256_or_si256(_mm256_slli_epi32(scrapedAlpha, 24),
+                                    _mm256_and_si256(colour, All(0xFFFFFF))),
+                    colour);
+    wetShine = Select(flat, scrapedShine, wetShine);
+    metallic = Select(flat, scrapedMetallic, metallic);
+  }
 
   // Laying the coat.
   const Floats layProduct = _mm256_mul_ps(amount, ToFloat(coverage));
@@ -123,22 +128,25 @@ bool LayRollerCellsAvx2(const SRollerCellTerms& terms, const SOilNib& nib, const
       All(0xFFFF));
   wetShine = _mm256_or_si256(wetShine, _mm256_and_si256(_mm256_cmpgt_epi32(nd, All(10)), All(1)));
 
-  // Thin paint colours the raised places first.
+  // Thin paint colours the raised places first. Dividing by 32 and by 2 is
+  // multiplying by their reciprocals, exactly.
   const Ints thin = _mm256_cmpgt_epi32(All(33), nd);
-  const Floats f = _mm256_div_ps(ToFloat(nd), All(32.0f));
-  const Floats sf = ToFloat(s);
-  const Floats m = _mm256_add_ps(_mm256_mul_ps(ToFloat(_mm256_sub_epi32(All(256), s)), f), sf);
-  const Floats slopeRatio =
-      _mm256_div_ps(ToFloat(_mm256_sub_epi32(base, lowGrain)),
-                    ToFloat(Max(All(1), _mm256_sub_epi32(Max(base, highGrain), lowGrain))));
-  const Floats pressureRatio = _mm256_sub_ps(one, _mm256_div_ps(pressure, All(2.0f)));
-  const Floats ratio = Select(_mm256_cmpeq_epi32(highGrain, lowGrain), pressureRatio, slopeRatio);
-  const Floats thinProduct = _mm256_mul_ps(
-      sf, _mm256_add_ps(_mm256_mul_ps(f, m),
-                        _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(one, f), m), ratio)));
-  unroundable =
-      _mm256_or_ps(unroundable, _mm256_and_ps(_mm256_castsi256_ps(thin), Unroundable(thinProduct)));
-  s = Select(thin, TopByte(thinProduct), s);
+  if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(thin, valid))) != 0) {
+    const Floats f = _mm256_mul_ps(ToFloat(nd), All(1.0f / 32.0f));
+    const Floats sf = ToFloat(s);
+    const Floats m = _mm256_add_ps(_mm256_mul_ps(ToFloat(_mm256_sub_epi32(All(256), s)), f), sf);
+    const Floats slopeRatio =
+        _mm256_div_ps(ToFloat(_mm256_sub_epi32(base, lowGrain)),
+                      ToFloat(Max(All(1), _mm256_sub_epi32(Max(base, highGrain), lowGrain))));
+    const Floats pressureRatio = _mm256_sub_ps(one, _mm256_mul_ps(pressure, All(0.5f)));
+    const Floats ratio = Select(_mm256_cmpeq_epi32(highGrain, lowGrain), pressureRatio, slopeRatio);
+    const Floats thinProduct = _mm256_mul_ps(
+        sf, _mm256_add_ps(_mm256_mul_ps(f, m),
+                          _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(one, f), m), ratio)));
+    unroundable = _mm256_or_ps(unroundable,
+                               _mm256_and_ps(_mm256_castsi256_ps(thin), Unroundable(thinProduct)));
+    s = Select(thin, TopByte(thinProduct), s);
+  }
 
   if (_mm256_movemask_ps(_mm256_and_ps(unroundable, _mm256_castsi256_ps(valid))) != 0) {
     return false;
