@@ -106,11 +106,10 @@ void CPaintRoller::LayDabRun(const SDabRun& run, EDabRunForm form) {
                                .newMin = NewHd.grainMin,
                                .oldMax = OldHd.grainMax,
                                .newMax = NewHd.grainMax};
-  // Cleared once, not for every eight (a clear of its size is a slow
-  // string store): an eight's reads fill all its lanes or none and the
-  // lanes they leave are filled below; lanes past the run's end may keep
-  // an earlier eight's paint, which the cells' lanes leave out.
-  SOilNib lanesNib{};
+  // Not cleared (a clear of its size is a slow string store): an eight's
+  // reads fill all its lanes or none, the lanes they leave are filled
+  // below, and the cells' lanes read none past the run's end.
+  SOilNib lanesNib;
   for (int i = 0; i < run.count; i += kOilLanes) {
     const int lanes = std::min(kOilLanes, run.count - i);
     int unread = (1 << lanes) - 1;

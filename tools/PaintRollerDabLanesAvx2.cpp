@@ -30,9 +30,11 @@ Ints IsZero(Ints v) { return _mm256_cmpeq_epi32(v, _mm256_setzero_si256()); }
 // A strength product rounded, its top byte taken and held to 0..255.
 Ints TopByte(Floats product) { return Clamp(_mm256_srai_epi32(Round(product), 8), 0, 255); }
 
+// The nib's lanes of the run's cells; those past the run's end are not
+// read, as the caller may leave them unset.
 template <class Word>
-Ints Load(const Word* values) {
-  return _mm256_load_si256(reinterpret_cast<const Ints*>(values));
+Ints NibLanes(const Word* values, Ints valid) {
+  return _mm256_maskload_epi32(reinterpret_cast<const int*>(values), valid);
 }
 void Store(int32_t* values, Ints v) { _mm256_store_si256(reinterpret_cast<Ints*>(values), v); }
 
@@ -49,9 +51,9 @@ bool LayRollerCellsAvx2(const SRollerCellTerms& terms, const SOilNib& nib, const
   const Ints d = _mm256_and_si256(second, All(0xFFFF));
   Ints wetShine = _mm256_and_si256(_mm256_srli_epi32(second, 16), All(0xFF));
   Ints metallic = _mm256_srli_epi32(second, 24);
-  const Floats amount = _mm256_load_ps(nib.amount);
+  const Floats amount = _mm256_maskload_ps(nib.amount, valid);
   const Floats one = All(1.0f);
-  const Ints nibColour = Load(nib.colour);
+  const Ints nibColour = NibLanes(nib.colour, valid);
 
   const Floats strengthProduct = _mm256_mul_ps(
       amount, ToFloat(_mm256_mullo_epi32(_mm256_srli_epi32(nibColour, 24), coverage)));
@@ -72,7 +74,7 @@ bool LayRollerCellsAvx2(const SRollerCellTerms& terms, const SOilNib& nib, const
   const Ints base = _mm256_add_epi32(g, _mm256_srai_epi32(_mm256_mullo_epi32(d, dryWeight), 9));
 
   const Floats ndProduct =
-      _mm256_mul_ps(_mm256_mul_ps(ToFloat(Load(nib.depth)), All(terms.depthShare)),
+      _mm256_mul_ps(_mm256_mul_ps(ToFloat(NibLanes(nib.depth, valid)), All(terms.depthShare)),
                     _mm256_max_ps(_mm256_sub_ps(one, pressure), _mm256_setzero_ps()));
   unroundable = _mm256_or_ps(unroundable, Unroundable(ndProduct));
   const Ints nd = Round(ndProduct);
@@ -163,10 +165,10 @@ bool LayRollerCellsAvx2(const SRollerCellTerms& terms, const SOilNib& nib, const
              _mm256_or_si256(_mm256_slli_epi32(s, 24), _mm256_and_si256(nibColour, All(0xFFFFFF))),
              colour);
   wetShine = Select(replaces,
-                    _mm256_or_si256(_mm256_and_si256(Load(nib.shine), All(0xFE)),
+                    _mm256_or_si256(_mm256_and_si256(NibLanes(nib.shine, valid), All(0xFE)),
                                     _mm256_and_si256(wetShine, All(1))),
                     wetShine);
-  metallic = Select(replaces, _mm256_and_si256(Load(nib.metallic), All(0xFF)), metallic);
+  metallic = Select(replaces, _mm256_and_si256(NibLanes(nib.metallic, valid), All(0xFF)), metallic);
   *mixes = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(replaces, deposits)));
   Store(strength, s);
 
