@@ -23,8 +23,7 @@ struct SRollerPickup {
 
 // Every sample of head over the cell under it (null: none) with nothing wet
 // there, eight at a time; bit k % 64 of left[k / 64] is set for each sample
-// k left for the single call (wet paint under it, or an eight with a value
-// beyond what the lanes round). PickUpPaint reads the cell and no other
-// sample, so the single calls may follow.
+// k left for the single call, with wet paint under it. PickUpPaint reads
+// the cell and no other sample, so the single calls may follow.
 void PickUpDryAvx2(const SRollerPickup& pickup, SPaintSample* head,
                    CPaintCell* const under[SStrokeInputState::kPaintSamples], uint64_t left[2]);

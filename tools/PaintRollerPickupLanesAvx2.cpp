@@ -1,7 +1,9 @@
 // Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
 // processor has it. Rounding is the processor's conversion to nearest even,
-// as RoundCellValue's within its range; eights with a value beyond it are
-// left to the single calls.
+// as RoundCellValue's within its range, which every value rounded here keeps
+// to whatever the settings: the most laid is at least 10 (NaN thinners or
+// pressure give 10), what is laid at most 30 times a reserve of 20 x 65535,
+// and the alphas lie within 0..255.
 #include <immintrin.h>
 
 #include "tools/PaintRollerPickupLanes.h"
@@ -12,12 +14,6 @@ namespace {
 constexpr int kLanes = 8;
 constexpr int kSamples = SStrokeInputState::kPaintSamples;
 static_assert(kSamples % kLanes == 0);
-
-// The lanes whose value the conversion would not round as RoundCellValue
-// does (beyond 2^31 either way, or NaN), all ones.
-Floats Unroundable(Floats v) {
-  return _mm256_cmp_ps(_mm256_andnot_ps(All(-0.0f), v), All(2147483648.0f), _CMP_NLT_UQ);
-}
 
 // n / 20 for every unsigned n, as the compiler divides by 20: the high
 // half of n x 0xCCCCCCCD shifted by 4 more.
@@ -87,10 +83,7 @@ void PickUpDryAvx2(const SRollerPickup& pickup, SPaintSample* head,
     const Ints newColour =
         _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_and_si256(colour, All(0xFFFFFF)));
 
-    const Floats unroundable = _mm256_or_ps(
-        _mm256_or_ps(Unroundable(laidValue), Unroundable(qValue)), Unroundable(blendValue));
-    int wetLanes = _mm256_movemask_ps(_mm256_castsi256_ps(Load(wet)));
-    if (_mm256_movemask_ps(unroundable) != 0) wetLanes = 0xFF;
+    const int wetLanes = _mm256_movemask_ps(_mm256_castsi256_ps(Load(wet)));
     left[from / 64] |= static_cast<uint64_t>(wetLanes) << (from % 64);
     if (wetLanes == 0xFF) continue;
     alignas(32) uint32_t words[kLanes], newColours[kLanes];

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -27,7 +28,10 @@ class CPickupForms : public CPaintRoller {
     static constexpr uint32_t kLoads[] = {0, 1, 19, 20, 477, 5000, 65535};
     static constexpr uint16_t kDepths[] = {0, 1, 3, 500, 65535};
     static constexpr float kPressures[] = {0.0f, 0.3f, 0.8f, 1.0f, 1.224f};
-    static constexpr float kThinners[] = {0.0f, 0.5f, 1.0f};
+    // A property is stored as given, NaN thinners too: the most laid is
+    // then the least, in both forms.
+    static constexpr float kThinners[] = {0.0f, 0.5f, 1.0f,
+                                          std::numeric_limits<float>::quiet_NaN()};
     NewHd.point.pressure = pick(kPressures);
     SetProperty(kThinnersId, pick(kThinners));
     segmentKind = random() % 4 == 0 ? kSegmentDot : kSegmentBody;

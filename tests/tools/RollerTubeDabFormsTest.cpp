@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <type_traits>
 #include <vector>
@@ -89,7 +90,9 @@ class CBothForms : public Tool {
   // Within 0..1, as the row fill clamps them.
   static constexpr float kPlaces[] = {0.0f, 1.0f, 0.5f, 0.001f, 0.999f, 0.3333f, 0.77f};
   static constexpr float kPressures[] = {0.0f, 0.5f, 0.50001f, 0.8f, 1.0f, 1.224f};
-  static constexpr float kThinners[] = {0.0f, 0.5f, 1.0f};
+  // A property is stored as given: NaN thinners leave values the lanes do
+  // not round, and their eights to the single calls.
+  static constexpr float kThinners[] = {0.0f, 0.5f, 1.0f, std::numeric_limits<float>::quiet_NaN()};
   static constexpr int kGrains[] = {-300, 0, 17, 128, 255, 600};
   // The last ones put the ripple's place past what 32 bits round.
   static constexpr float kLengths[] = {0.0f, 37.25f, 2500.0f, 1.0e6f, 8.0e6f, 3.0e9f};
