@@ -144,16 +144,9 @@ SOilPiece COilPaintNew::PieceOf() const {
   const float t2 = std::min(1.0f, 2.0f * thinners);
   const bool sums =
       nibPaintSums.DepthsReady() && nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2;
-  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
-  const SPaintSample& newer = NewHd.paint[0];
-  const SPaintSample& older = OldHd.paint[0];
   const bool soaks = thinners > 0.5f && !dry;
-  // Each head one run of like samples, and the two of one paint, as a brush
-  // that picks nothing up carries it: every eight's read is the one paint's.
-  const bool onePaint = sums && nibPaintSums.SameFrom(true, kLast) == 0 &&
-                        nibPaintSums.SameFrom(false, kLast) == 0 && (newer.colour >> 24) != 0 &&
-                        newer.colour == older.colour && newer.value6 == older.value6 &&
-                        newer.value7 == older.value7;
+  // Every eight's read is then the one paint's.
+  const bool onePaint = sums && HoldOnePaint(nibPaintSums, NewHd.paint, OldHd.paint);
   return {nibProfile,
           nibEdges.edges,
           nibEdges.alikeFrom,

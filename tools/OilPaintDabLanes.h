@@ -52,6 +52,17 @@ struct SOilPiece {
   int onePaint;
 };
 
+// SOilPiece::onePaint for the sums of two heads: each head one run of like
+// samples, and the two of one paint with paint in it, as a nib that picks
+// nothing up carries it.
+inline bool HoldOnePaint(const CNibPaintSums& sums, const SPaintSample* newer,
+                         const SPaintSample* older) {
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  return sums.SameFrom(true, kLast) == 0 && sums.SameFrom(false, kLast) == 0 &&
+         (newer[0].colour >> 24) != 0 && newer[0].colour == older[0].colour &&
+         newer[0].value6 == older[0].value6 && newer[0].value7 == older[0].value7;
+}
+
 // The nib's paint at each of the eight cells.
 struct alignas(32) SOilNib {
   uint32_t colour[kOilLanes];

@@ -15,7 +15,12 @@ constexpr int kSamples = SStrokeInputState::kPaintSamples;
 
 }  // namespace
 
-CPaintRoller::CPaintRoller() : CToolBase(tool_id::kRoller) { mousePressure = kDefaultWeight; }
+CPaintRoller::CPaintRoller() : CToolBase(tool_id::kRoller) {
+  mousePressure = kDefaultWeight;
+  // A roller that picks nothing up carries one paint but for its depths,
+  // which its reads take from the depths' sums alone.
+  nibPaintSums.SumDepthsAloneForOnePaint(true);
+}
 
 CPaintRoller::~CPaintRoller() = default;
 

@@ -42,6 +42,9 @@ class CPaintRoller : public CToolBase {
   float GetStartCapLength() override { return 0.4f; }
   int PicksUpPaint() override { return 1; }
   void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
+  // The samples over nothing wet eight at a time where the processor has
+  // AVX2, the rest one by one.
+  void PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples]) override;
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
   void ComputeDabRun(const SDabRun& run) override;
@@ -49,8 +52,9 @@ class CPaintRoller : public CToolBase {
 
   float GetNoiseFrequency() const { return noiseFrequency; }
 
-  // How a run's nib paint is read: cell by cell (the reference), or eight
-  // cells at a time with AVX2, which gives the same cells.
+  // How a run's nib paint is read and its cells laid: cell by cell (the
+  // reference), or eight cells at a time with AVX2, which gives the same
+  // cells.
   enum class EDabRunForm { kCellByCell, kAvx2 };
 
  protected:
@@ -64,6 +68,10 @@ class CPaintRoller : public CToolBase {
   // The dab of one cell with the nib's paint read there.
   void LayNib(CPaintCell* cell, int grain, float along, const CPaintCell& nib, float amount,
               int coverage);
+  // The most a sample lays at the current pressure.
+  float MostLaid() const;
+  // The share of its reserve a sample over a cell lays.
+  float ShareLaid() const;
   // The cap of a piece that is not a body piece: the amount, frayed.
   float ShapeCap(float amount, float along, float across, float nibWidth) const;
 

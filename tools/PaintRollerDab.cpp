@@ -11,6 +11,7 @@
 #include "tools/NibCapShape.h"
 #include "tools/OilPaintDabLanes.h"
 #include "tools/PaintRoller.h"
+#include "tools/PaintRollerDabLanes.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/NibPaintRead.h"
@@ -97,26 +98,58 @@ void CPaintRoller::LayDabRun(const SDabRun& run, EDabRunForm form) {
   const bool sums =
       nibPaintSums.DepthsReady() && nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2;
   piece.sums = sums ? &nibPaintSums : nullptr;
+  piece.onePaint = sums && HoldOnePaint(nibPaintSums, NewHd.paint, OldHd.paint);
+  const SRollerCellTerms terms{.oldPressure = OldHd.point.pressure,
+                               .pressureStep = NewHd.point.pressure - OldHd.point.pressure,
+                               .depthShare = 1.0f - 0.5f * thinners,
+                               .oldMin = OldHd.grainMin,
+                               .newMin = NewHd.grainMin,
+                               .oldMax = OldHd.grainMax,
+                               .newMax = NewHd.grainMax};
+  // Not cleared (a clear of its size is a slow string store): an eight's
+  // reads fill all its lanes or none, the lanes they leave are filled
+  // below, and the cells' lanes read none past the run's end.
+  SOilNib lanesNib;
   for (int i = 0; i < run.count; i += kOilLanes) {
     const int lanes = std::min(kOilLanes, run.count - i);
-    SOilNib lanesNib{};
     int unread = (1 << lanes) - 1;
     ReadOilNibAvx2(piece, run, i, lanes, &lanesNib, &unread);
     for (int k = 0; k < lanes; ++k) {
       const float* at = run.alongAcross[i + k];
-      CPaintCell nib{};
-      float amount;
       if ((unread >> k) & 1) {
-        amount = NibAt(at, run.widths[i + k], &nib);
-      } else {
-        nib.colour = lanesNib.colour[k];
-        nib.depth = static_cast<uint16_t>(lanesNib.depth[k]);
-        nib.SetShine(static_cast<uint32_t>(lanesNib.shine[k]));
-        nib.metallic = static_cast<uint8_t>(lanesNib.metallic[k]);
-        amount = lanesNib.amount[k];
-        if (segmentKind != kSegmentBody) amount = ShapeCap(amount, at[0], at[1], run.widths[i + k]);
+        CPaintCell nib{};
+        lanesNib.amount[k] = NibAt(at, run.widths[i + k], &nib);
+        lanesNib.colour[k] = nib.colour;
+        lanesNib.depth[k] = nib.depth;
+        lanesNib.shine[k] = static_cast<int32_t>(nib.GetShine());
+        lanesNib.metallic[k] = nib.metallic;
+      } else if (segmentKind != kSegmentBody) {
+        lanesNib.amount[k] = ShapeCap(lanesNib.amount[k], at[0], at[1], run.widths[i + k]);
       }
-      LayNib(run.cells[i + k], run.grain[i + k], at[0], nib, amount, run.coverage[i + k]);
+    }
+    // The cells are laid eight at a time too; the deposits that mix, and
+    // an eight the lanes cannot round, cell by cell.
+    alignas(32) int32_t strength[kOilLanes];
+    int mixes = 0;
+    if (LayRollerCellsAvx2(terms, lanesNib, run, i, lanes, strength, &mixes)) {
+      for (int k = 0; k < lanes; ++k) {
+        if ((mixes >> k) & 1) {
+          g_paintColourMixer.Deposit(
+              *run.cells[i + k],
+              (static_cast<uint32_t>(strength[k]) << 24) | (lanesNib.colour[k] & 0xFFFFFFu),
+              lanesNib.shine[k], lanesNib.metallic[k]);
+        }
+      }
+      continue;
+    }
+    for (int k = 0; k < lanes; ++k) {
+      CPaintCell nib{};
+      nib.colour = lanesNib.colour[k];
+      nib.depth = static_cast<uint16_t>(lanesNib.depth[k]);
+      nib.SetShine(static_cast<uint32_t>(lanesNib.shine[k]));
+      nib.metallic = static_cast<uint8_t>(lanesNib.metallic[k]);
+      LayNib(run.cells[i + k], run.grain[i + k], run.alongAcross[i + k][0], nib, lanesNib.amount[k],
+             run.coverage[i + k]);
     }
   }
 }

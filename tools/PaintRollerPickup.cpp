@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/blend/PaintLerp.h"
 #include "tools/PaintRoller.h"
+#include "tools/PaintRollerPickupLanes.h"
 #include "tools/base/CellRounding.h"
 
 namespace {
@@ -43,11 +45,36 @@ void CPaintRoller::BuildNibProfile() {
   }
 }
 
-void CPaintRoller::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) {
+float CPaintRoller::MostLaid() const {
   const float p = NewHd.point.pressure;
+  return 10.0f + std::max(0.0f, (1.5f - thinners) * (60.0f - 60.0f * p * p * p));
+}
+
+// A click's dab lays more at once than a rolling piece.
+float CPaintRoller::ShareLaid() const { return segmentKind == kSegmentDot ? 30.0f : 1.0f; }
+
+void CPaintRoller::PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples]) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  if (!hasAvx2) {
+    CToolBase::PickUpPaintAcross(under);
+    return;
+  }
+  const SRollerPickup pickup{nibProfile, MostLaid(), ShareLaid()};
+  uint64_t left[2];
+  PickUpDryAvx2(pickup, NewHd.paint, under, left);
+  // What the lanes leave, one sample at a time.
+  for (int word = 0; word < 2; ++word) {
+    for (uint64_t bits = left[word]; bits != 0; bits &= bits - 1) {
+      const int g = 64 * word + __builtin_ctzll(bits);
+      PickUpPaint(under[g], &NewHd.paint[g], g);
+    }
+  }
+}
+
+void CPaintRoller::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) {
   const float B = nibProfile[index].second;
   const float reserve = static_cast<float>(sample->GetLoad16() * 20u);
-  const float most = 10.0f + std::max(0.0f, (1.5f - thinners) * (60.0f - 60.0f * p * p * p));
+  const float most = MostLaid();
   PixelARGB colour = sample->colour;
   const uint32_t before = AlphaByte(colour);
 
@@ -60,9 +87,7 @@ void CPaintRoller::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index
   }
 
   const float wet = cell->GetWet() ? static_cast<float>(cell->depth * 256u / 3u) : 0.0f;
-  // A click's dab lays more at once than a rolling piece.
-  const float share = segmentKind == kSegmentDot ? 30.0f : 1.0f;
-  const int laid = RoundCellValue(std::min(most, share * reserve * B));
+  const int laid = RoundCellValue(std::min(most, ShareLaid() * reserve * B));
   const float left = std::max(0.0f, wet - static_cast<float>(laid) + reserve);
   sample->depthLoad = PaintWord(left, laid);
 

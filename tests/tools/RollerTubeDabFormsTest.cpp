@@ -1,4 +1,4 @@
-// The roller's eight-cell nib reads and the tube's eight-cell wrinkles and
+// The roller's eight-cell nib reads and cells, and the tube's eight-cell wrinkles and
 // body cells against the cell-by-cell forms: every run of real strokes is
 // laid both ways and compared byte for byte, and again with its cells moved
 // to odd places, widths either side of the nib's samples and pressures, a
@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "framework/imaging/ProcessorFeatures.h"
@@ -46,6 +47,8 @@ class CBothForms : public Tool {
     for (int i = 0; i < run.count; ++i) {
       cells[i] = CPaintCell{Pick(kColours), static_cast<uint16_t>(Pick(kDepths)),
                             static_cast<uint8_t>(random() & 255), static_cast<uint8_t>(random())};
+      // Bare paper, wet or not, now and then.
+      if (random() % 4 == 0) cells[i] = CPaintCell{0, 0, static_cast<uint8_t>(random() & 1), 0};
       odd.cells[i] = &cells[i];
       odd.widths[i] = Pick(kWidths);
       odd.coverage[i] = static_cast<int>(random() % 257);
@@ -56,8 +59,18 @@ class CBothForms : public Tool {
     const float length = strokeLength, sized = size;
     OldHd.point.pressure = Pick(kPressures);
     NewHd.point.pressure = Pick(kPressures);
+    // The grain's range from step to step, at times one value throughout.
+    for (SStrokeInputState* head : {&OldHd, &NewHd}) {
+      head->grainMin = Pick(kGrains);
+      head->grainMax = random() % 3 == 0 ? head->grainMin : Pick(kGrains);
+    }
     strokeLength = Pick(kLengths);
     size = Pick(kSizes);
+    // The roller's thinners either way: with none at no pressure it lays
+    // the nib's depth whole, the depths that wet and thin cells among them.
+    constexpr bool kRoller = std::is_same_v<Tool, CPaintRoller>;
+    const float thinners = kRoller ? this->GetProperty(CPaintRoller::kThinnersId) : 0.0f;
+    if constexpr (kRoller) this->SetProperty(CPaintRoller::kThinnersId, Pick(kThinners));
     Compare(odd);
     // Bare cells, side by side, as a first stroke meets them.
     for (int i = 0; i < run.count; ++i) {
@@ -65,6 +78,7 @@ class CBothForms : public Tool {
                             static_cast<uint8_t>(random() & 255), static_cast<uint8_t>(random())};
     }
     Compare(odd);
+    if constexpr (kRoller) this->SetProperty(CPaintRoller::kThinnersId, thinners);
     OldHd = oldHead;
     NewHd = newHead;
     strokeLength = length;
@@ -74,6 +88,11 @@ class CBothForms : public Tool {
 
   int cellsCompared = 0;
   int cellsDiffering = 0;
+  // Of the cell-by-cell cells: bare paper before, paint scraped thinner
+  // (less alpha), and a deposit mixed in.
+  int cellsBare = 0;
+  int cellsScraped = 0;
+  int cellsMixed = 0;
 
  private:
   static constexpr uint32_t kColours[] = {0x00000000u, 0xFF102030u, 0x80406080u, 0x01FFFFFFu};
@@ -85,6 +104,10 @@ class CBothForms : public Tool {
   static constexpr float kPressures[] = {0.0f, 0.5f, 0.50001f, 0.8f, 1.0f, 1.224f};
   // The smallest give the tube paint so thin that the grain thins it.
   static constexpr float kSizes[] = {0.0f, 0.0001f, 0.3f, 1.0f};
+  // A property is stored as given: NaN thinners leave values the lanes do
+  // not round, and their eights to the single calls.
+  static constexpr float kThinners[] = {0.0f, 0.5f, 1.0f, std::numeric_limits<float>::quiet_NaN()};
+  static constexpr int kGrains[] = {-300, 0, 17, 128, 255, 600};
   // The last ones put the ripple's place past what 32 bits round.
   static constexpr float kLengths[] = {0.0f, 37.25f, 2500.0f, 1.0e6f, 8.0e6f, 3.0e9f};
 
@@ -97,7 +120,14 @@ class CBothForms : public Tool {
     std::vector<CPaintCell> before, reference;
     for (int i = 0; i < run.count; ++i) before.push_back(*run.cells[i]);
     this->LayDabRun(run, EDabRunForm::kCellByCell);
-    for (int i = 0; i < run.count; ++i) reference.push_back(*run.cells[i]);
+    for (int i = 0; i < run.count; ++i) {
+      const CPaintCell &was = before[static_cast<size_t>(i)], &laid = *run.cells[i];
+      reference.push_back(laid);
+      const uint32_t wasAlpha = was.colour >> 24, laidAlpha = laid.colour >> 24;
+      cellsBare += was.colour == 0 && was.depth == 0 && was.GetShine() == 0 && was.metallic == 0;
+      cellsScraped += laidAlpha < wasAlpha;
+      cellsMixed += wasAlpha != 0 && laidAlpha > wasAlpha && laidAlpha < 255;
+    }
     for (int i = 0; i < run.count; ++i) *run.cells[i] = before[static_cast<size_t>(i)];
     this->LayDabRun(run, EDabRunForm::kAvx2);
     for (int i = 0; i < run.count; ++i) {
@@ -136,6 +166,9 @@ void ExpectBothFormsAlike(const float (&sizes)[4]) {
     tool.SetProperty(CToolProperty::kSizeId, sizes[i]);
     SPenPose pose;
     pose.pressure = strokes[i].pressure;
+    // First across bare paper below the paint, where a nib that picks
+    // nothing up holds one paint throughout.
+    DragStroke(headless, tool, canvas, on.target, {20, 175}, {180, 195}, pose);
     DragStroke(headless, tool, canvas, on.target, strokes[i].from, strokes[i].to, pose);
     // A tap too: its dab is read cell by cell in both forms.
     const SStrokePoint tap = PoseAt(100, 100, pose);
@@ -144,11 +177,17 @@ void ExpectBothFormsAlike(const float (&sizes)[4]) {
     EXPECT_EQ(tool.StrokeEnd(&canvas, on.target, tap), 0);
     EXPECT_GT(tool.cellsCompared, 500) << sizes[i];
     EXPECT_EQ(tool.cellsDiffering, 0) << sizes[i];
+    EXPECT_GT(tool.cellsBare, 0) << sizes[i];
+    // Only the roller presses paint flat and scrapes it.
+    if constexpr (std::is_same_v<Tool, CPaintRoller>) {
+      EXPECT_GT(tool.cellsScraped, 0) << sizes[i];
+    }
+    EXPECT_GT(tool.cellsMixed, 0) << sizes[i];
   }
 }
 
 // Narrow rollers average the nib's samples, wide ones read between two.
-TEST(RollerTubeDabFormsTest, TheRollersEightCellReadsLayTheCellsOfTheCellByCellForm) {
+TEST(RollerTubeDabFormsTest, TheRollersEightCellReadsAndCellsLayTheCellsOfTheCellByCellForm) {
   ExpectBothFormsAlike<CPaintRoller>({0.05f, 0.2f, 0.5f, 1.5f});
 }
 
