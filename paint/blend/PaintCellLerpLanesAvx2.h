@@ -109,8 +109,9 @@ inline __m256 Clamped(__m256 amounts) {
 }
 
 // c moved toward s by the clamped amounts x, lane by lane, as LerpCellsWith
-// with SharesOf and PlainRgb moves a cell: x 0 keeps c, x 1 gives s.
-inline SEightCells PlainLerpEight(const SEightCells& cell, const SEightCells& toward, __m256 x) {
+// with SharesOf and PlainRgb moves a cell: x 0 keeps c, x 1 gives s. Made
+// inline always, so that its cells stay in registers.
+__attribute__((always_inline)) inline SEightCells PlainLerpEight(const SEightCells& cell, const SEightCells& toward, __m256 x) {
   const __m256i c = cell.colours, c2 = cell.seconds, s = toward.colours, s2 = toward.seconds;
   const __m256 one = _mm256_set1_ps(1.0f);
   const __m256i ac8 = _mm256_srli_epi32(c, 24), as8 = _mm256_srli_epi32(s, 24);
