@@ -82,23 +82,36 @@ inline __m256i Channels(__m256 levels) {
                           _mm256_set1_epi32(255));
 }
 
-inline __m256i Truncated(__m256i p, __m256i q, __m256i w) {
-  const __m256i below = _mm256_cmpgt_epi32(p, q);
-  const __m256i d = Select(below, _mm256_sub_epi32(p, q), _mm256_sub_epi32(q, p));
-  const __m256i t = _mm256_srli_epi32(_mm256_mullo_epi32(d, w), 8);
-  return Select(below, _mm256_sub_epi32(p, t), _mm256_add_epi32(p, t));
+// p moved toward q by w / 256 in each 16-bit half of a lane, the values
+// 0..255 and the weights 0..256 (so that no product leaves 16 bits): the
+// step truncated (LerpTruncated) or rounded with +127 >> 8 (Lerp8).
+inline __m256i Truncated16(__m256i p, __m256i q, __m256i w) {
+  const __m256i diff = _mm256_sub_epi16(q, p);
+  const __m256i t = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_abs_epi16(diff), w), 8);
+  return _mm256_add_epi16(p, _mm256_sign_epi16(t, diff));
+}
+inline __m256i Rounded16(__m256i p, __m256i q, __m256i w) {
+  const __m256i diff = _mm256_sub_epi16(q, p);
+  const __m256i t = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_abs_epi16(diff), w), _mm256_set1_epi16(127)), 8);
+  return _mm256_add_epi16(p, _mm256_sign_epi16(t, diff));
+}
+// Lerp8 on 32-bit lanes, values 0..65535.
+inline __m256i Rounded32(__m256i p, __m256i q, __m256i w) {
+  const __m256i diff = _mm256_sub_epi32(q, p);
+  const __m256i t = _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(diff), w), _mm256_set1_epi32(127)), 8);
+  return _mm256_add_epi32(p, _mm256_sign_epi32(t, diff));
 }
 
-inline __m256i Rounded(__m256i p, __m256i q, __m256i w) {
-  const __m256i below = _mm256_cmpgt_epi32(p, q);
-  const __m256i d = Select(below, _mm256_sub_epi32(p, q), _mm256_sub_epi32(q, p));
-  const __m256i t =
-      _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(d, w), _mm256_set1_epi32(127)), 8);
-  return Select(below, _mm256_sub_epi32(p, t), _mm256_add_epi32(p, t));
-}
+// A weight of 0..256 in both 16-bit halves of its lane.
+inline __m256i BothHalves(__m256i w) { return _mm256_or_si256(w, _mm256_slli_epi32(w, 16)); }
 
-inline __m256i Byte(__m256i v, int shift) {
-  return _mm256_and_si256(_mm256_srl_epi32(v, _mm_cvtsi32_si128(shift)), _mm256_set1_epi32(0xFF));
+// The shine (wet flag off) and the metallic byte of second words, one in
+// each 16-bit half.
+inline __m256i ShineAndMetallic(__m256i seconds) {
+  return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(seconds, 16), _mm256_set1_epi32(0xFE)),
+                         _mm256_and_si256(_mm256_srli_epi32(seconds, 8), _mm256_set1_epi32(0x00FF0000)));
 }
 
 // ClampAmount of eight amounts: NaN and amounts up to 0 give 0.
@@ -126,11 +139,14 @@ __attribute__((always_inline)) inline SEightCells PlainLerpEight(const SEightCel
       one);
   const __m256i wk = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), k));
   const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
-  __m256i stepped = _mm256_setzero_si256();
-  for (int shift : {0, 8, 16}) {
-    stepped = _mm256_or_si256(
-        stepped, _mm256_sll_epi32(Truncated(Byte(c, shift), Byte(s, shift), wk), _mm_cvtsi32_si128(shift)));
-  }
+  // Blue and red in one pair of halves, green and alpha in the other; where
+  // both cells hold paint the share's weight is 0..256.
+  const __m256i pairs = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i wk2 = BothHalves(wk);
+  const __m256i blueRed = Truncated16(_mm256_and_si256(c, pairs), _mm256_and_si256(s, pairs), wk2);
+  const __m256i greenAlpha = Truncated16(_mm256_and_si256(_mm256_srli_epi32(c, 8), pairs),
+                                         _mm256_and_si256(_mm256_srli_epi32(s, 8), pairs), wk2);
+  const __m256i stepped = _mm256_or_si256(blueRed, _mm256_slli_epi32(greenAlpha, 8));
   const __m256i sameRgb =
       _mm256_cmpeq_epi32(_mm256_and_si256(c, rgbMask), _mm256_and_si256(s, rgbMask));
   const __m256i rgb = Select(sameRgb, c, stepped);
@@ -147,18 +163,16 @@ __attribute__((always_inline)) inline SEightCells PlainLerpEight(const SEightCel
   const __m256i colour = Select(cBare, Select(sBare, zero, fromBare), Select(sBare, intoBare, both));
 
   const __m256i wx = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), x));
+  const __m256i lowHalf = _mm256_set1_epi32(0xFFFF);
   const __m256i depth =
-      _mm256_and_si256(Rounded(_mm256_and_si256(c2, _mm256_set1_epi32(0xFFFF)),
-                               _mm256_and_si256(s2, _mm256_set1_epi32(0xFFFF)), wx),
-                       _mm256_set1_epi32(0xFFFF));
-  const __m256i shine = Rounded(_mm256_and_si256(Byte(c2, 16), _mm256_set1_epi32(0xFE)),
-                                _mm256_and_si256(Byte(s2, 16), _mm256_set1_epi32(0xFE)), wx);
-  const __m256i wetShine = _mm256_or_si256(_mm256_and_si256(shine, _mm256_set1_epi32(0xFE)),
-                                           _mm256_and_si256(Byte(c2, 16), _mm256_set1_epi32(1)));
-  const __m256i metallic =
-      _mm256_and_si256(Rounded(Byte(c2, 24), Byte(s2, 24), wx), _mm256_set1_epi32(0xFF));
+      Rounded32(_mm256_and_si256(c2, lowHalf), _mm256_and_si256(s2, lowHalf), wx);
+  const __m256i shineMetallic = Rounded16(ShineAndMetallic(c2), ShineAndMetallic(s2), BothHalves(wx));
   const __m256i second = _mm256_or_si256(
-      depth, _mm256_or_si256(_mm256_slli_epi32(wetShine, 16), _mm256_slli_epi32(metallic, 24)));
+      _mm256_or_si256(_mm256_and_si256(depth, lowHalf),
+                      _mm256_and_si256(c2, _mm256_set1_epi32(0x00010000))),
+      _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(shineMetallic, 16), _mm256_set1_epi32(0x00FE0000)),
+                      _mm256_and_si256(_mm256_slli_epi32(shineMetallic, 8),
+                                       _mm256_set1_epi32(static_cast<int>(0xFF000000u)))));
 
   const SEightCells moved{colour, second};
   const __m256i none = _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_EQ_OQ));
