@@ -26,7 +26,7 @@ CPaintCell SeededCell(std::mt19937& seed) {
   static constexpr uint32_t kAlphas[] = {0, 1, 128, 254, 255};
   const uint32_t pick = seed() % 8;
   const uint32_t alpha = pick < 5 ? kAlphas[pick] : seed() & 0xFFu;
-  return CPaintCell{alpha << 24 | (seed() & 0xFFFFFFu), static_cast<uint16_t>(seed()),
+  return CPaintCell{static_cast<uint32_t>(alpha << 24 | (seed() & 0xFFFFFFu)), static_cast<uint16_t>(seed()),
                     static_cast<uint8_t>(seed()), static_cast<uint8_t>(seed())};
 }
 
