@@ -31,14 +31,33 @@ unsigned CellBits(__m256i laneMask) {
 void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count, float amount) {
   const __m256 x = lanes8::Clamped(_mm256_set1_ps(amount));
   const SEightCells bare{_mm256_setzero_si256(), _mm256_setzero_si256()};
-  for (int i = 0; i < count; i += 8) {
+  const __m256i all = _mm256_set1_epi32(-1);
+  int i = 0;
+  // Sixteen cells a round, so that the two runs' divisions overlap.
+  for (; i + 16 <= count; i += 16) {
+    const SEightCells c0 = lanes8::LoadEight(carried + i), c1 = lanes8::LoadEight(carried + i + 8);
+    const SEightCells s0 = behind ? lanes8::LoadEight(behind + i) : bare;
+    const SEightCells s1 = behind ? lanes8::LoadEight(behind + i + 8) : bare;
+    const __m256i empty0 = lanes8::SameAs(c0, kEmptyCarry), empty1 = lanes8::SameAs(c1, kEmptyCarry);
+    const __m256i same0 = lanes8::Same(c0, s0), same1 = lanes8::Same(c1, s1);
+    if (_mm256_testc_si256(_mm256_and_si256(_mm256_andnot_si256(empty0, same0),
+                                            _mm256_andnot_si256(empty1, same1)),
+                           all))
+      continue;
+    const SEightCells moved0 = lanes8::PlainLerpEight(c0, s0, x);
+    const SEightCells moved1 = lanes8::PlainLerpEight(c1, s1, x);
+    lanes8::StoreFirst(carried + i, lanes8::Select(empty0, s0, lanes8::Select(same0, c0, moved0)), 8);
+    lanes8::StoreFirst(carried + i + 8, lanes8::Select(empty1, s1, lanes8::Select(same1, c1, moved1)),
+                       8);
+  }
+  for (; i < count; i += 8) {
     const int n = std::min(8, count - i);
     const SEightCells c = LoadRun(carried + i, n);
     const SEightCells s = behind ? LoadRun(behind + i, n) : bare;
     const __m256i empty = lanes8::SameAs(c, kEmptyCarry);
     const __m256i same = lanes8::Same(c, s);
     // A run over paint the tile already carries changes nothing.
-    if (_mm256_testc_si256(_mm256_andnot_si256(empty, same), _mm256_set1_epi32(-1))) continue;
+    if (_mm256_testc_si256(_mm256_andnot_si256(empty, same), all)) continue;
     const SEightCells moved = lanes8::PlainLerpEight(c, s, x);
     lanes8::StoreFirst(carried + i, lanes8::Select(empty, s, lanes8::Select(same, c, moved)), n);
   }
