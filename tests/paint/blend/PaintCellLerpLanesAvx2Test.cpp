@@ -10,34 +10,13 @@
 #include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintCellLerpLanesAvx2.h"
 #include "paint/blend/PaintColourMixer.h"
+#include "tests/paint/blend/PaintCellLerpSeeds.h"
 
 namespace {
 
 using namespace paint_cell_lerp::lanes8;
 
-uint64_t Bits(const CPaintCell& c) {
-  return uint64_t{c.colour} | (uint64_t{c.GetSecondWord()} << 32);
-}
-
-CPaintCell SeededCell(std::mt19937& seed) {
-  static constexpr uint32_t kAlphas[] = {0, 1, 2, 127, 128, 254, 255};
-  CPaintCell cell;
-  const uint32_t pick = seed() % 10;
-  const uint32_t alpha = pick < 7 ? kAlphas[pick] : seed() & 0xFFu;
-  cell.colour = alpha << 24 | (seed() % 4 == 0 ? 0x00C03020u : seed() & 0xFFFFFFu);
-  cell.depth = static_cast<uint16_t>(seed() % 3 == 0 ? seed() % 40 : seed());
-  cell.wetShine = static_cast<uint8_t>(seed());
-  cell.metallic = static_cast<uint8_t>(seed());
-  return cell;
-}
-
-float SeededAmount(std::mt19937& seed) {
-  static const float kAmounts[] = {0.0f,  1.0f,   -0.25f,        1.5f, std::nanf(""),
-                                   1e-7f, 0.999f, 0.5f / 256.0f, 0.8f, 0.2f};
-  const uint32_t pick = seed() % 14;
-  if (pick < 10) return kAmounts[pick];
-  return static_cast<float>(seed() % 1000001) / 1000000.0f;
-}
+using namespace lerp_seeds;
 
 TEST(PaintCellLerpLanesAvx2Test, EightLanesGiveTheMixersBytes) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
@@ -49,9 +28,7 @@ TEST(PaintCellLerpLanesAvx2Test, EightLanesGiveTheMixersBytes) {
     alignas(32) float amounts[8];
     for (int i = 0; i < 8; ++i) {
       cells[i] = SeededCell(seed);
-      toward[i] = seed() % 8 == 0 ? cells[i] : SeededCell(seed);
-      if (seed() % 8 == 0)
-        toward[i].colour = (toward[i].colour & 0xFF000000u) | (cells[i].colour & 0xFFFFFFu);
+      toward[i] = SeededToward(seed, cells[i]);
       amounts[i] = SeededAmount(seed);
       expected[i] = cells[i];
       plain.LerpCells(expected[i], toward[i], amounts[i]);
