@@ -23,9 +23,8 @@ struct SChangedRun {
 // (kOutsideDisc outside the nib) times the strength, at most 1, where the
 // weight is above 0 and the carry cell holds paint other than the cell's,
 // keeping the layer's transparency as kept says.
-SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried,
-                               const float* falloffs, int count, float strength,
-                               const SKeptAlpha& kept);
+SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried, const float* falloffs,
+                               int count, float strength, const SKeptAlpha& kept);
 
 // ChordFalloffs with the same values; weights has room for seven more
 // columns past the chord's end.

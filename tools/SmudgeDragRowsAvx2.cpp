@@ -26,6 +26,15 @@ unsigned CellBits(__m256i laneMask) {
   return (lanes & 0x3u) | ((lanes >> 2 & 0x3u) << 4) | ((lanes >> 4 & 0x3u) << 2) | (lanes & 0xC0u);
 }
 
+// The carry cells after their pick-up: a copy of the cell behind where
+// nothing was carried, as they were where they carry its very paint, else
+// moved toward it.
+__attribute__((always_inline)) inline SEightCells PickedUp(const SEightCells& c,
+                                                           const SEightCells& s, __m256i empty,
+                                                           __m256i same, __m256 x) {
+  return lanes8::Select(empty, s, lanes8::Select(same, c, lanes8::PlainLerpEight(c, s, x)));
+}
+
 }  // namespace
 
 void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count, float amount) {
@@ -38,17 +47,17 @@ void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count,
     const SEightCells c0 = lanes8::LoadEight(carried + i), c1 = lanes8::LoadEight(carried + i + 8);
     const SEightCells s0 = behind ? lanes8::LoadEight(behind + i) : bare;
     const SEightCells s1 = behind ? lanes8::LoadEight(behind + i + 8) : bare;
-    const __m256i empty0 = lanes8::SameAs(c0, kEmptyCarry), empty1 = lanes8::SameAs(c1, kEmptyCarry);
+    const __m256i empty0 = lanes8::SameAs(c0, kEmptyCarry),
+                  empty1 = lanes8::SameAs(c1, kEmptyCarry);
     const __m256i same0 = lanes8::Same(c0, s0), same1 = lanes8::Same(c1, s1);
     if (_mm256_testc_si256(_mm256_and_si256(_mm256_andnot_si256(empty0, same0),
                                             _mm256_andnot_si256(empty1, same1)),
                            all))
       continue;
-    const SEightCells moved0 = lanes8::PlainLerpEight(c0, s0, x);
-    const SEightCells moved1 = lanes8::PlainLerpEight(c1, s1, x);
-    lanes8::StoreFirst(carried + i, lanes8::Select(empty0, s0, lanes8::Select(same0, c0, moved0)), 8);
-    lanes8::StoreFirst(carried + i + 8, lanes8::Select(empty1, s1, lanes8::Select(same1, c1, moved1)),
-                       8);
+    const SEightCells first = PickedUp(c0, s0, empty0, same0, x);
+    const SEightCells second = PickedUp(c1, s1, empty1, same1, x);
+    lanes8::StoreFirst(carried + i, first, 8);
+    lanes8::StoreFirst(carried + i + 8, second, 8);
   }
   for (; i < count; i += 8) {
     const int n = std::min(8, count - i);
@@ -58,19 +67,17 @@ void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count,
     const __m256i same = lanes8::Same(c, s);
     // A run over paint the tile already carries changes nothing.
     if (_mm256_testc_si256(_mm256_andnot_si256(empty, same), all)) continue;
-    const SEightCells moved = lanes8::PlainLerpEight(c, s, x);
-    lanes8::StoreFirst(carried + i, lanes8::Select(empty, s, lanes8::Select(same, c, moved)), n);
+    lanes8::StoreFirst(carried + i, PickedUp(c, s, empty, same, x), n);
   }
 }
 
-SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried,
-                               const float* falloffs, int count, float strength,
-                               const SKeptAlpha& kept) {
+SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried, const float* falloffs,
+                               int count, float strength, const SKeptAlpha& kept) {
   SChangedRun run;
   const __m256 s = _mm256_set1_ps(strength);
-  const __m256i order = _mm256_setr_epi32(kEightLaneCell[0], kEightLaneCell[1], kEightLaneCell[2],
-                                          kEightLaneCell[3], kEightLaneCell[4], kEightLaneCell[5],
-                                          kEightLaneCell[6], kEightLaneCell[7]);
+  const __m256i order =
+      _mm256_setr_epi32(kEightLaneCell[0], kEightLaneCell[1], kEightLaneCell[2], kEightLaneCell[3],
+                        kEightLaneCell[4], kEightLaneCell[5], kEightLaneCell[6], kEightLaneCell[7]);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   for (int i = 0; i < count; i += 8) {
     const int n = std::min(8, count - i);
@@ -79,8 +86,9 @@ SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried,
     const __m256 falloff = _mm256_permutevar8x32_ps(_mm256_maskload_ps(falloffs + i, inRun), order);
     const __m256 w = _mm256_min_ps(_mm256_mul_ps(falloff, s), _mm256_set1_ps(1.0f));
     // Outside the disc (NaN) nothing changes, whatever the minimum made of it.
-    const __m256i weighs = _mm256_castps_si256(_mm256_and_ps(
-        _mm256_cmp_ps(falloff, falloff, _CMP_ORD_Q), _mm256_cmp_ps(w, _mm256_setzero_ps(), _CMP_GT_OQ)));
+    const __m256i weighs =
+        _mm256_castps_si256(_mm256_and_ps(_mm256_cmp_ps(falloff, falloff, _CMP_ORD_Q),
+                                          _mm256_cmp_ps(w, _mm256_setzero_ps(), _CMP_GT_OQ)));
     if (_mm256_testz_si256(weighs, weighs)) continue;
     const SEightCells from = LoadRun(carried + i, n);
     const SEightCells c = LoadRun(cells + i, n);
@@ -116,7 +124,8 @@ void ChordFalloffsAvx2(float* weights, const SChord& chord, int left, float cent
     const __m256 dx = _mm256_div_ps(_mm256_sub_ps(at, c), r);
     const __m256 d2 = _mm256_add_ps(_mm256_mul_ps(dx, dx), dy2);
     const __m256i index = _mm256_min_epi32(
-        _mm256_max_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(d2, scale)), _mm256_setzero_si256()), last);
+        _mm256_max_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(d2, scale)), _mm256_setzero_si256()),
+        last);
     const __m256 falloff = _mm256_i32gather_ps(StrokeFalloffTable, index, 4);
     const __m256 inside = _mm256_cmp_ps(d2, _mm256_set1_ps(1.0f), _CMP_LT_OQ);
     _mm256_storeu_ps(weights + (x - left), _mm256_blendv_ps(outside, falloff, inside));

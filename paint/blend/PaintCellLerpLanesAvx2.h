@@ -6,9 +6,10 @@
 #include "paint/cells/PaintCell.h"
 
 // The plain-blending move of LerpCellsWith for eight neighbouring cells at
-// once in AVX2 lanes, for units built for AVX2 alone. The steps are those
-// of PlainLerpFour, lane for lane, so each cell comes out with the very
-// bytes the scalar move gives it.
+// once in AVX2 lanes, for units built for AVX2 alone. Every lane takes the
+// scalar steps with the same roundings (the byte steps two to a lane, where
+// no product leaves 16 bits), so each cell comes out with the very bytes
+// the scalar move gives it.
 //
 // Eight cells in a row are held as their colours and their second words,
 // the lanes in the order the unpacking gives without a cross-lane step:
@@ -110,8 +111,9 @@ inline __m256i BothHalves(__m256i w) { return _mm256_or_si256(w, _mm256_slli_epi
 // The shine (wet flag off) and the metallic byte of second words, one in
 // each 16-bit half.
 inline __m256i ShineAndMetallic(__m256i seconds) {
-  return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(seconds, 16), _mm256_set1_epi32(0xFE)),
-                         _mm256_and_si256(_mm256_srli_epi32(seconds, 8), _mm256_set1_epi32(0x00FF0000)));
+  return _mm256_or_si256(
+      _mm256_and_si256(_mm256_srli_epi32(seconds, 16), _mm256_set1_epi32(0xFE)),
+      _mm256_and_si256(_mm256_srli_epi32(seconds, 8), _mm256_set1_epi32(0x00FF0000)));
 }
 
 // ClampAmount of eight amounts: NaN and amounts up to 0 give 0.
@@ -124,7 +126,9 @@ inline __m256 Clamped(__m256 amounts) {
 // c moved toward s by the clamped amounts x, lane by lane, as LerpCellsWith
 // with SharesOf and PlainRgb moves a cell: x 0 keeps c, x 1 gives s. Made
 // inline always, so that its cells stay in registers.
-__attribute__((always_inline)) inline SEightCells PlainLerpEight(const SEightCells& cell, const SEightCells& toward, __m256 x) {
+__attribute__((always_inline)) inline SEightCells PlainLerpEight(const SEightCells& cell,
+                                                                 const SEightCells& toward,
+                                                                 __m256 x) {
   const __m256i c = cell.colours, c2 = cell.seconds, s = toward.colours, s2 = toward.seconds;
   const __m256 one = _mm256_set1_ps(1.0f);
   const __m256i ac8 = _mm256_srli_epi32(c, 24), as8 = _mm256_srli_epi32(s, 24);
@@ -134,7 +138,8 @@ __attribute__((always_inline)) inline SEightCells PlainLerpEight(const SEightCel
   const __m256 alpha = _mm256_add_ps(ac, _mm256_mul_ps(_mm256_sub_ps(as, ac), x));
   const __m256 k = _mm256_sub_ps(
       _mm256_div_ps(
-          _mm256_add_ps(ac, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), as), ac), x)),
+          _mm256_add_ps(
+              ac, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), as), ac), x)),
           alpha),
       one);
   const __m256i wk = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), k));
@@ -154,25 +159,27 @@ __attribute__((always_inline)) inline SEightCells PlainLerpEight(const SEightCel
       _mm256_or_si256(_mm256_slli_epi32(Channels(_mm256_mul_ps(_mm256_set1_ps(255.0f), alpha)), 24),
                       _mm256_and_si256(rgb, rgbMask));
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i fromBare = _mm256_or_si256(_mm256_slli_epi32(Channels(_mm256_mul_ps(asLevel, x)), 24),
-                                           _mm256_and_si256(s, rgbMask));
+  const __m256i fromBare = _mm256_or_si256(
+      _mm256_slli_epi32(Channels(_mm256_mul_ps(asLevel, x)), 24), _mm256_and_si256(s, rgbMask));
   const __m256i intoBare = _mm256_or_si256(
       _mm256_slli_epi32(Channels(_mm256_mul_ps(acLevel, _mm256_sub_ps(one, x))), 24),
       _mm256_and_si256(c, rgbMask));
   const __m256i cBare = _mm256_cmpeq_epi32(ac8, zero), sBare = _mm256_cmpeq_epi32(as8, zero);
-  const __m256i colour = Select(cBare, Select(sBare, zero, fromBare), Select(sBare, intoBare, both));
+  const __m256i colour =
+      Select(cBare, Select(sBare, zero, fromBare), Select(sBare, intoBare, both));
 
   const __m256i wx = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), x));
   const __m256i lowHalf = _mm256_set1_epi32(0xFFFF);
-  const __m256i depth =
-      Rounded32(_mm256_and_si256(c2, lowHalf), _mm256_and_si256(s2, lowHalf), wx);
-  const __m256i shineMetallic = Rounded16(ShineAndMetallic(c2), ShineAndMetallic(s2), BothHalves(wx));
+  const __m256i depth = Rounded32(_mm256_and_si256(c2, lowHalf), _mm256_and_si256(s2, lowHalf), wx);
+  const __m256i shineMetallic =
+      Rounded16(ShineAndMetallic(c2), ShineAndMetallic(s2), BothHalves(wx));
   const __m256i second = _mm256_or_si256(
       _mm256_or_si256(_mm256_and_si256(depth, lowHalf),
                       _mm256_and_si256(c2, _mm256_set1_epi32(0x00010000))),
-      _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(shineMetallic, 16), _mm256_set1_epi32(0x00FE0000)),
-                      _mm256_and_si256(_mm256_slli_epi32(shineMetallic, 8),
-                                       _mm256_set1_epi32(static_cast<int>(0xFF000000u)))));
+      _mm256_or_si256(
+          _mm256_and_si256(_mm256_slli_epi32(shineMetallic, 16), _mm256_set1_epi32(0x00FE0000)),
+          _mm256_and_si256(_mm256_slli_epi32(shineMetallic, 8),
+                           _mm256_set1_epi32(static_cast<int>(0xFF000000u)))));
 
   const SEightCells moved{colour, second};
   const __m256i none = _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_EQ_OQ));

@@ -26,8 +26,9 @@ CPaintCell SeededCell(std::mt19937& seed) {
   static constexpr uint32_t kAlphas[] = {0, 1, 128, 254, 255};
   const uint32_t pick = seed() % 8;
   const uint32_t alpha = pick < 5 ? kAlphas[pick] : seed() & 0xFFu;
-  return CPaintCell{static_cast<uint32_t>(alpha << 24 | (seed() & 0xFFFFFFu)), static_cast<uint16_t>(seed()),
-                    static_cast<uint8_t>(seed()), static_cast<uint8_t>(seed())};
+  return CPaintCell{static_cast<uint32_t>(alpha << 24 | (seed() & 0xFFFFFFu)),
+                    static_cast<uint16_t>(seed()), static_cast<uint8_t>(seed()),
+                    static_cast<uint8_t>(seed())};
 }
 
 // A run and the cells it meets: now and then nothing carried, or the very
@@ -136,8 +137,7 @@ TEST(SmudgeDragRowsTest, ChordFalloffsInLanesAreTheChordsFalloffs) {
   for (const SDisc& disc : {SDisc{40.3f, 20.0f, 0.1f}, SDisc{100.5f, 75.0f, -0.93f},
                             SDisc{7.25f, 2.235f, 0.0f}, SDisc{3.0f, 150.0f, 0.999f}}) {
     const int left = 0, right = 400;
-    const smudge::SChord chord =
-        smudge::DiscChord(disc.centre, disc.radius, disc.dy, left, right);
+    const smudge::SChord chord = smudge::DiscChord(disc.centre, disc.radius, disc.dy, left, right);
     std::vector<float> plain(right + 7), lanes(right + 7);
     smudge::ChordFalloffs(plain.data(), chord, left, disc.centre, disc.radius, disc.dy);
     smudge::ChordFalloffsAvx2(lanes.data(), chord, left, disc.centre, disc.radius, disc.dy);

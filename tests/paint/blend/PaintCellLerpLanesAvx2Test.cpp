@@ -36,8 +36,8 @@ TEST(PaintCellLerpLanesAvx2Test, EightLanesGiveTheMixersBytes) {
     // The amounts in the lanes' order of cells.
     alignas(32) float laneAmounts[8];
     for (int l = 0; l < 8; ++l) laneAmounts[l] = amounts[kEightLaneCell[l]];
-    const SEightCells moved = PlainLerpEight(LoadEight(cells), LoadEight(toward),
-                                             Clamped(_mm256_load_ps(laneAmounts)));
+    const SEightCells moved =
+        PlainLerpEight(LoadEight(cells), LoadEight(toward), Clamped(_mm256_load_ps(laneAmounts)));
     // A run of fewer cells stores only its own.
     const int count = static_cast<int>(seed() % 9);
     CPaintCell stored[8];
@@ -54,7 +54,8 @@ TEST(PaintCellLerpLanesAvx2Test, EightLanesGiveTheMixersBytes) {
 TEST(PaintCellLerpLanesAvx2Test, TheFirstCellsLoadAndTheRestReadAsBare) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
   CPaintCell cells[8];
-  for (int i = 0; i < 8; ++i) cells[i] = CPaintCell{0xFF000000u | static_cast<uint32_t>(i + 1), 7, 3, 9};
+  for (int i = 0; i < 8; ++i)
+    cells[i] = CPaintCell{0xFF000000u | static_cast<uint32_t>(i + 1), 7, 3, 9};
   for (int count = 0; count <= 8; ++count) {
     CPaintCell out[8] = {};
     StoreFirst(out, LoadFirst(cells, count), 8);
