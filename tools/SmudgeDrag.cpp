@@ -5,10 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/cells/PaintCellTileNav.h"
 #include "tools/SmudgeBands.h"
 #include "tools/SmudgeCellRules.h"
+#include "tools/SmudgeDragRows.h"
 #include "tools/SmudgeNew.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeCanvas.h"
@@ -28,6 +30,34 @@ SSourceRow SourceRowOf(int y, int left, tCPointF unit, int width, int height) {
   const int sy = RoundCellValue(static_cast<float>(y) - unit.y);
   const int sx = RoundCellValue(static_cast<float>(left) - unit.x);
   return {sy, sx, sy >= 0 && sy < height && sx < width};
+}
+
+// Runs of cells in lanes where no mask asks for a look at each cell and
+// plain blending mixes them.
+bool RunsInLanes(const SStrokeTarget& target) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  return hasAvx2 && !target.mask && g_paintColourMixer.GetRealBlending() == 0;
+}
+
+// The lay-down of one row's chord in lanes, a tile's run at a time.
+void LayDownRunsInLanes(CPaintCellMap& map, int y, const smudge::SChord& chord, int left,
+                        const float* weights, const CPaintCell* carried, float strength,
+                        const smudge::SKeptAlpha& kept, smudge::CBandDirt& dirty) {
+  for (int x = chord.first; x < chord.end;) {
+    const int spanEnd = smudge::TileSpanEnd(x, chord.end);
+    // The tile is made where the first cell of the disc in it lies.
+    while (x < spanEnd && std::isnan(weights[x - left])) ++x;
+    CPaintCell* cells = x < spanEnd ? smudge::TileRowAt(map, x, y, 1) : nullptr;
+    if (cells) {
+      const smudge::SChangedRun changed = smudge::DragLayDownRunAvx2(
+          cells, carried + (x - left), weights + (x - left), spanEnd - x, strength, kept);
+      if (changed.first >= 0) {
+        dirty.Widen(x + changed.first);
+        dirty.Widen(x + changed.last);
+      }
+    }
+    x = spanEnd;
+  }
 }
 
 }  // namespace
@@ -100,6 +130,7 @@ void CSmudgeNew::DragPickUpBand(const SDragJob& job) {
   smudge::CLerpBatch lerps(nullptr, false);
   CPaintCellMap& map = *target.paintCells;
   const int w = job.box.right - job.box.left;
+  const bool inLanes = RunsInLanes(target);
   for (int row = job.firstRow; row < job.endRow; ++row) {
     const int y = job.box.top + row;
     const SSourceRow source = SourceRowOf(y, job.box.left, unit, width, height);
@@ -112,6 +143,11 @@ void CSmudgeNew::DragPickUpBand(const SDragJob& job) {
       const int spanEnd = smudge::TileSpanEnd(source.x + i, source.x + end) - source.x;
       const int spanStart = i;
       const CPaintCell* behind = smudge::TileRowAt(map, source.x + i, source.y, 0);
+      if (inLanes) {
+        smudge::DragPickUpRunAvx2(carried + i, behind, spanEnd - i, replaced);
+        i = spanEnd;
+        continue;
+      }
       for (; i < spanEnd; ++i) {
         if (mask.Protects(job.box.left + i)) continue;
         const CPaintCell S = behind ? behind[i - spanStart] : CPaintCell{};
@@ -140,7 +176,9 @@ void CSmudgeNew::DragLayDownBand(const SDragJob& job) {
   const smudge::SKeptAlpha kept(target, canvas);
   const float r = job.radius;
   CPaintCellMap& map = *target.paintCells;
-  std::vector<float> weights(static_cast<size_t>(job.box.right - job.box.left));
+  const bool inLanes = RunsInLanes(target);
+  // The lanes' falloffs run up to seven columns past a chord.
+  std::vector<float> weights(static_cast<size_t>(job.box.right - job.box.left + 7));
   smudge::CBandDirt dirty(canvas, grainLock);
   smudge::CLerpBatch lerps(&kept, target.mask != nullptr);
   for (int row = job.firstRow; row < job.endRow; ++row) {
@@ -150,6 +188,12 @@ void CSmudgeNew::DragLayDownBand(const SDragJob& job) {
     const CPaintCell* carried = tile.GetRow(job.tileBox.top + row) + job.tileBox.left;
     const smudge::SChord chord =
         smudge::DiscChord(job.centre.x, r, dy, job.box.left, job.box.right);
+    if (inLanes) {
+      smudge::ChordFalloffsAvx2(weights.data(), chord, job.box.left, job.centre.x, r, dy);
+      LayDownRunsInLanes(map, y, chord, job.box.left, weights.data(), carried, s, kept, dirty);
+      dirty.EndRow(y);
+      continue;
+    }
     smudge::ChordFalloffs(weights.data(), chord, job.box.left, job.centre.x, r, dy);
     for (int x = chord.first; x < chord.end;) {
       // The tile is made at the first cell of the disc in it.

@@ -195,4 +195,44 @@ TEST(PaletteKnifeCellHashTest, SeededStrokesKeepTheirCells) {
   }
 }
 
+// Drags whose nib changes while the pen is down: smaller, so that the carry
+// tile is kept and only part of it is used, back to the first size within
+// the same tile, and larger, so that it grows; on one thread and in bands.
+uint64_t DragWithNibChanges(int multithreading) {
+  const CJobSettings jobs(multithreading, 8);
+  platform::headless::HeadlessPlatform headless;
+  CCellCanvas canvas(kSide, kSide);
+  SPaintBed bed(kSide, kSide, 64);
+  std::mt19937 seed(311);
+  LayUnderPaint(bed, seed);
+  CLayerBase layer;
+  bed.target.layer = &layer;
+  CHashedKnife knife;
+  knife.SetProperty(CPaletteKnifeNew::kModeId, static_cast<float>(CSmudgeNew::kModeDrag));
+  knife.SetProperty(CPaletteKnifeNew::kCarryId, 0.6f);
+  knife.SetProperty(CToolProperty::kSizeId, 0.5f);
+  knife.SettingsChanged();
+  CColourSource colour(0xFF2050C0u);
+  const float sizes[] = {0.5f, 0.2f, 0.5f, 0.35f, 0.8f, 0.1f};
+  const tCPointF a{20.0f, 30.0f}, b{270.0f, 240.0f};
+  constexpr int kSteps = 120;
+  EXPECT_EQ(knife.StrokeStart(&canvas, bed.target, PoseAt(a.x, a.y, {})), 0);
+  for (int i = 1; i <= kSteps; ++i) {
+    if (i % 20 == 0) knife.SetProperty(CToolProperty::kSizeId, sizes[i / 20 % 6]);
+    const float t = static_cast<float>(i) / kSteps;
+    headless.GetClock().AdvanceMilliseconds(8);
+    SStrokePoint p = PoseAt(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, {});
+    EXPECT_EQ(knife.StrokePoint(&canvas, bed.target, &p, 1), 0);
+  }
+  EXPECT_EQ(knife.StrokeEnd(&canvas, bed.target, PoseAt(b.x, b.y, {})), 0);
+  CFnv hash;
+  for (uint64_t word : bed.Snapshot()) hash.Add(word);
+  return hash.value;
+}
+
+TEST(PaletteKnifeCellHashTest, DragsWhoseNibChangesMidStrokeKeepTheirCells) {
+  EXPECT_EQ(DragWithNibChanges(0), 0x9DB0150104DC4231ull);
+  EXPECT_EQ(DragWithNibChanges(1), 0x9DB0150104DC4231ull);
+}
+
 }  // namespace

@@ -1,0 +1,190 @@
+#pragma once
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "paint/cells/PaintCell.h"
+
+// The plain-blending move of LerpCellsWith for eight neighbouring cells at
+// once in AVX2 lanes, for units built for AVX2 alone. Every lane takes the
+// scalar steps with the same roundings (the byte steps two to a lane, where
+// no product leaves 16 bits), so each cell comes out with the very bytes
+// the scalar move gives it.
+//
+// Eight cells in a row are held as their colours and their second words,
+// the lanes in the order the unpacking gives without a cross-lane step:
+// lane l holds cell kEightLaneCell[l].
+namespace paint_cell_lerp::lanes8 {
+
+inline constexpr int kEightLaneCell[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+
+struct SEightCells {
+  __m256i colours;
+  __m256i seconds;
+};
+
+inline SEightCells Unpacked(__m256i first4, __m256i last4) {
+  const __m256 a = _mm256_castsi256_ps(first4), b = _mm256_castsi256_ps(last4);
+  return {_mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))),
+          _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)))};
+}
+
+inline SEightCells LoadEight(const CPaintCell* cells) {
+  static_assert(sizeof(CPaintCell) == 8);
+  return Unpacked(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells)),
+                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + 4)));
+}
+
+// The first count (0..8) cells, the others read as all-zero cells.
+inline __m256i FirstCellsMask(int count, int from) {
+  const __m256i index = _mm256_setr_epi64x(from, from + 1, from + 2, from + 3);
+  return _mm256_cmpgt_epi64(_mm256_set1_epi64x(count), index);
+}
+inline SEightCells LoadFirst(const CPaintCell* cells, int count) {
+  const auto* words = reinterpret_cast<const long long*>(cells);
+  return Unpacked(_mm256_maskload_epi64(words, FirstCellsMask(count, 0)),
+                  _mm256_maskload_epi64(words + 4, FirstCellsMask(count, 4)));
+}
+
+inline void StoreFirst(CPaintCell* cells, const SEightCells& v, int count) {
+  auto* words = reinterpret_cast<long long*>(cells);
+  const __m256i first4 = _mm256_unpacklo_epi32(v.colours, v.seconds);
+  const __m256i last4 = _mm256_unpackhi_epi32(v.colours, v.seconds);
+  if (count == 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(words), first4);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(words + 4), last4);
+    return;
+  }
+  _mm256_maskstore_epi64(words, FirstCellsMask(count, 0), first4);
+  _mm256_maskstore_epi64(words + 4, FirstCellsMask(count, 4), last4);
+}
+
+// Lane l where the mask's lane is set, else where it is not.
+inline __m256i Select(__m256i mask, __m256i yes, __m256i no) {
+  return _mm256_blendv_epi8(no, yes, mask);
+}
+inline SEightCells Select(__m256i mask, const SEightCells& yes, const SEightCells& no) {
+  return {Select(mask, yes.colours, no.colours), Select(mask, yes.seconds, no.seconds)};
+}
+
+// Lanes whose cells are equal in both words.
+inline __m256i Same(const SEightCells& a, const SEightCells& b) {
+  return _mm256_and_si256(_mm256_cmpeq_epi32(a.colours, b.colours),
+                          _mm256_cmpeq_epi32(a.seconds, b.seconds));
+}
+inline __m256i SameAs(const SEightCells& a, const CPaintCell& value) {
+  return _mm256_and_si256(
+      _mm256_cmpeq_epi32(a.colours, _mm256_set1_epi32(static_cast<int>(value.colour))),
+      _mm256_cmpeq_epi32(a.seconds, _mm256_set1_epi32(static_cast<int>(value.GetSecondWord()))));
+}
+
+inline __m256i Channels(__m256 levels) {
+  return _mm256_min_epi32(_mm256_max_epi32(_mm256_cvtps_epi32(levels), _mm256_setzero_si256()),
+                          _mm256_set1_epi32(255));
+}
+
+// p moved toward q by w / 256 in each 16-bit half of a lane, the values
+// 0..255 and the weights 0..256 (so that no product leaves 16 bits): the
+// step truncated (LerpTruncated) or rounded with +127 >> 8 (Lerp8).
+inline __m256i Truncated16(__m256i p, __m256i q, __m256i w) {
+  const __m256i diff = _mm256_sub_epi16(q, p);
+  const __m256i t = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_abs_epi16(diff), w), 8);
+  return _mm256_add_epi16(p, _mm256_sign_epi16(t, diff));
+}
+inline __m256i Rounded16(__m256i p, __m256i q, __m256i w) {
+  const __m256i diff = _mm256_sub_epi16(q, p);
+  const __m256i t = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_abs_epi16(diff), w), _mm256_set1_epi16(127)), 8);
+  return _mm256_add_epi16(p, _mm256_sign_epi16(t, diff));
+}
+// Lerp8 on 32-bit lanes, values 0..65535.
+inline __m256i Rounded32(__m256i p, __m256i q, __m256i w) {
+  const __m256i diff = _mm256_sub_epi32(q, p);
+  const __m256i t = _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(diff), w), _mm256_set1_epi32(127)), 8);
+  return _mm256_add_epi32(p, _mm256_sign_epi32(t, diff));
+}
+
+// A weight of 0..256 in both 16-bit halves of its lane.
+inline __m256i BothHalves(__m256i w) { return _mm256_or_si256(w, _mm256_slli_epi32(w, 16)); }
+
+// The shine (wet flag off) and the metallic byte of second words, one in
+// each 16-bit half.
+inline __m256i ShineAndMetallic(__m256i seconds) {
+  return _mm256_or_si256(
+      _mm256_and_si256(_mm256_srli_epi32(seconds, 16), _mm256_set1_epi32(0xFE)),
+      _mm256_and_si256(_mm256_srli_epi32(seconds, 8), _mm256_set1_epi32(0x00FF0000)));
+}
+
+// ClampAmount of eight amounts: NaN and amounts up to 0 give 0.
+inline __m256 Clamped(__m256 amounts) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  return _mm256_and_ps(_mm256_cmp_ps(amounts, _mm256_setzero_ps(), _CMP_GT_OQ),
+                       _mm256_min_ps(amounts, one));
+}
+
+// c moved toward s by the clamped amounts x, lane by lane, as LerpCellsWith
+// with SharesOf and PlainRgb moves a cell: x 0 keeps c, x 1 gives s. Made
+// inline always, so that its cells stay in registers.
+__attribute__((always_inline)) inline SEightCells PlainLerpEight(const SEightCells& cell,
+                                                                 const SEightCells& toward,
+                                                                 __m256 x) {
+  const __m256i c = cell.colours, c2 = cell.seconds, s = toward.colours, s2 = toward.seconds;
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256i ac8 = _mm256_srli_epi32(c, 24), as8 = _mm256_srli_epi32(s, 24);
+  const __m256 acLevel = _mm256_cvtepi32_ps(ac8), asLevel = _mm256_cvtepi32_ps(as8);
+  const __m256 ac = _mm256_div_ps(acLevel, _mm256_set1_ps(255.0f));
+  const __m256 as = _mm256_div_ps(asLevel, _mm256_set1_ps(255.0f));
+  const __m256 alpha = _mm256_add_ps(ac, _mm256_mul_ps(_mm256_sub_ps(as, ac), x));
+  const __m256 k = _mm256_sub_ps(
+      _mm256_div_ps(
+          _mm256_add_ps(
+              ac, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), as), ac), x)),
+          alpha),
+      one);
+  const __m256i wk = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), k));
+  const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
+  // Blue and red in one pair of halves, green and alpha in the other; where
+  // both cells hold paint the share's weight is 0..256.
+  const __m256i pairs = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i wk2 = BothHalves(wk);
+  const __m256i blueRed = Truncated16(_mm256_and_si256(c, pairs), _mm256_and_si256(s, pairs), wk2);
+  const __m256i greenAlpha = Truncated16(_mm256_and_si256(_mm256_srli_epi32(c, 8), pairs),
+                                         _mm256_and_si256(_mm256_srli_epi32(s, 8), pairs), wk2);
+  const __m256i stepped = _mm256_or_si256(blueRed, _mm256_slli_epi32(greenAlpha, 8));
+  const __m256i sameRgb =
+      _mm256_cmpeq_epi32(_mm256_and_si256(c, rgbMask), _mm256_and_si256(s, rgbMask));
+  const __m256i rgb = Select(sameRgb, c, stepped);
+  const __m256i both =
+      _mm256_or_si256(_mm256_slli_epi32(Channels(_mm256_mul_ps(_mm256_set1_ps(255.0f), alpha)), 24),
+                      _mm256_and_si256(rgb, rgbMask));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i fromBare = _mm256_or_si256(
+      _mm256_slli_epi32(Channels(_mm256_mul_ps(asLevel, x)), 24), _mm256_and_si256(s, rgbMask));
+  const __m256i intoBare = _mm256_or_si256(
+      _mm256_slli_epi32(Channels(_mm256_mul_ps(acLevel, _mm256_sub_ps(one, x))), 24),
+      _mm256_and_si256(c, rgbMask));
+  const __m256i cBare = _mm256_cmpeq_epi32(ac8, zero), sBare = _mm256_cmpeq_epi32(as8, zero);
+  const __m256i colour =
+      Select(cBare, Select(sBare, zero, fromBare), Select(sBare, intoBare, both));
+
+  const __m256i wx = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), x));
+  const __m256i lowHalf = _mm256_set1_epi32(0xFFFF);
+  const __m256i depth = Rounded32(_mm256_and_si256(c2, lowHalf), _mm256_and_si256(s2, lowHalf), wx);
+  const __m256i shineMetallic =
+      Rounded16(ShineAndMetallic(c2), ShineAndMetallic(s2), BothHalves(wx));
+  const __m256i second = _mm256_or_si256(
+      _mm256_or_si256(_mm256_and_si256(depth, lowHalf),
+                      _mm256_and_si256(c2, _mm256_set1_epi32(0x00010000))),
+      _mm256_or_si256(
+          _mm256_and_si256(_mm256_slli_epi32(shineMetallic, 16), _mm256_set1_epi32(0x00FE0000)),
+          _mm256_and_si256(_mm256_slli_epi32(shineMetallic, 8),
+                           _mm256_set1_epi32(static_cast<int>(0xFF000000u)))));
+
+  const SEightCells moved{colour, second};
+  const __m256i none = _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_EQ_OQ));
+  const __m256i whole = _mm256_castps_si256(_mm256_cmp_ps(x, one, _CMP_EQ_OQ));
+  return Select(none, cell, Select(whole, toward, moved));
+}
+
+}  // namespace paint_cell_lerp::lanes8

@@ -1,0 +1,68 @@
+// The eight-lane cell move against the mixer's LerpCells under plain
+// blending, every byte of every cell, with the lanes' own loads and stores
+// of a whole run and of its first cells.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "framework/imaging/ProcessorFeatures.h"
+#include "paint/blend/PaintCellLerpLanesAvx2.h"
+#include "paint/blend/PaintColourMixer.h"
+#include "tests/paint/blend/PaintCellLerpSeeds.h"
+
+namespace {
+
+using namespace paint_cell_lerp::lanes8;
+
+using namespace lerp_seeds;
+
+TEST(PaintCellLerpLanesAvx2Test, EightLanesGiveTheMixersBytes) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  CPaintColourMixer plain;
+  plain.SetRealBlending(0);
+  std::mt19937 seed(4243);
+  for (int round = 0; round < 100000; ++round) {
+    CPaintCell cells[8], toward[8], expected[8];
+    alignas(32) float amounts[8];
+    for (int i = 0; i < 8; ++i) {
+      cells[i] = SeededCell(seed);
+      toward[i] = SeededToward(seed, cells[i]);
+      amounts[i] = SeededAmount(seed);
+      expected[i] = cells[i];
+      plain.LerpCells(expected[i], toward[i], amounts[i]);
+    }
+    // The amounts in the lanes' order of cells.
+    alignas(32) float laneAmounts[8];
+    for (int l = 0; l < 8; ++l) laneAmounts[l] = amounts[kEightLaneCell[l]];
+    const SEightCells moved =
+        PlainLerpEight(LoadEight(cells), LoadEight(toward), Clamped(_mm256_load_ps(laneAmounts)));
+    // A run of fewer cells stores only its own.
+    const int count = static_cast<int>(seed() % 9);
+    CPaintCell stored[8];
+    for (int i = 0; i < 8; ++i) stored[i] = cells[i];
+    StoreFirst(stored, moved, count);
+    for (int i = 0; i < 8; ++i) {
+      ASSERT_EQ(Bits(stored[i]), Bits(i < count ? expected[i] : cells[i]))
+          << "round " << round << " cell " << i << " of " << count << " amount " << amounts[i]
+          << " toward " << std::hex << Bits(toward[i]);
+    }
+  }
+}
+
+TEST(PaintCellLerpLanesAvx2Test, TheFirstCellsLoadAndTheRestReadAsBare) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  CPaintCell cells[8];
+  for (int i = 0; i < 8; ++i)
+    cells[i] = CPaintCell{0xFF000000u | static_cast<uint32_t>(i + 1), 7, 3, 9};
+  for (int count = 0; count <= 8; ++count) {
+    CPaintCell out[8] = {};
+    StoreFirst(out, LoadFirst(cells, count), 8);
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_EQ(Bits(out[i]), i < count ? Bits(cells[i]) : 0u) << count << " cells, cell " << i;
+    }
+  }
+}
+
+}  // namespace

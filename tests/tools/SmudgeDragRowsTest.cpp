@@ -1,0 +1,154 @@
+// The drag pass's runs in lanes against its cell-by-cell walk: the pick-up
+// and the lay-down of seeded runs of every length up to a few lanes, with
+// carry cells that hold nothing, cells alike, a run with no tile behind,
+// cells outside the disc and a layer that keeps its transparency; and the
+// chord's falloffs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "framework/imaging/ProcessorFeatures.h"
+#include "paint/blend/PaintCellLerp.h"
+#include "tools/SmudgeCellRules.h"
+#include "tools/SmudgeDragRows.h"
+#include "tools/base/KeptAlpha.h"
+
+namespace {
+
+uint64_t Bits(const CPaintCell& c) {
+  return uint64_t{c.colour} | (uint64_t{c.GetSecondWord()} << 32);
+}
+
+CPaintCell SeededCell(std::mt19937& seed) {
+  static constexpr uint32_t kAlphas[] = {0, 1, 128, 254, 255};
+  const uint32_t pick = seed() % 8;
+  const uint32_t alpha = pick < 5 ? kAlphas[pick] : seed() & 0xFFu;
+  return CPaintCell{static_cast<uint32_t>(alpha << 24 | (seed() & 0xFFFFFFu)),
+                    static_cast<uint16_t>(seed()), static_cast<uint8_t>(seed()),
+                    static_cast<uint8_t>(seed())};
+}
+
+// A run and the cells it meets: now and then nothing carried, or the very
+// paint of the other side.
+struct SRuns {
+  std::vector<CPaintCell> moved, other;
+};
+SRuns SeededRuns(std::mt19937& seed, int count) {
+  SRuns runs;
+  for (int i = 0; i < count; ++i) {
+    runs.other.push_back(SeededCell(seed));
+    const uint32_t pick = seed() % 6;
+    runs.moved.push_back(pick == 0   ? smudge::kEmptyCarry
+                         : pick == 1 ? runs.other.back()
+                                     : SeededCell(seed));
+  }
+  return runs;
+}
+
+void Lerp(CPaintCell& cell, const CPaintCell& toward, float amount) {
+  paint_cell_lerp::LerpCellsWith(cell, toward, amount, paint_cell_lerp::SharesOf,
+                                 paint_cell_lerp::PlainRgb);
+}
+
+TEST(SmudgeDragRowsTest, PickUpRunsGiveTheCellByCellCarry) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 seed(106);
+  for (float amount : {0.8f, 0.0f, 1.0f, 0.37f}) {
+    for (int count = 1; count <= 27; ++count) {
+      for (bool tiled : {true, false}) {
+        SRuns runs = SeededRuns(seed, count);
+        if (!tiled) {
+          for (CPaintCell& cell : runs.other) cell = CPaintCell{};
+        }
+        std::vector<CPaintCell> expected = runs.moved;
+        for (int i = 0; i < count; ++i) {
+          if (smudge::IsEmptyCarry(expected[i])) {
+            expected[i] = runs.other[i];
+          } else if (!smudge::SameCell(expected[i], runs.other[i])) {
+            Lerp(expected[i], runs.other[i], amount);
+          }
+        }
+        smudge::DragPickUpRunAvx2(runs.moved.data(), tiled ? runs.other.data() : nullptr, count,
+                                  amount);
+        for (int i = 0; i < count; ++i) {
+          ASSERT_EQ(Bits(runs.moved[i]), Bits(expected[i]))
+              << "amount " << amount << " run " << count << " cell " << i << (tiled ? "" : " bare");
+        }
+      }
+    }
+  }
+}
+
+TEST(SmudgeDragRowsTest, LayDownRunsGiveTheCellByCellCells) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 seed(107);
+  for (const bool keeps : {false, true}) {
+    smudge::SKeptAlpha kept{{}, nullptr};
+    kept.on = keeps;
+    kept.paper = 0xF0E8D0u;
+    for (float strength : {0.25f, 0.94f, 3.0f}) {
+      for (int count = 1; count <= 27; ++count) {
+        SRuns runs = SeededRuns(seed, count);
+        std::vector<float> falloffs;
+        for (int i = 0; i < count; ++i) {
+          const uint32_t pick = seed() % 5;
+          falloffs.push_back(pick == 0   ? smudge::kOutsideDisc
+                             : pick == 1 ? 0.0f
+                                         : static_cast<float>(seed() % 10001) / 10000.0f);
+        }
+        // The carry is the run that stays; the layer's cells move.
+        std::vector<CPaintCell> cells = runs.other, expected = runs.other;
+        int first = -1, last = -1;
+        for (int i = 0; i < count; ++i) {
+          if (std::isnan(falloffs[i])) continue;
+          const float w = std::min(1.0f, falloffs[i] * strength);
+          const CPaintCell& from = runs.moved[i];
+          if (!(w > 0.0f) || smudge::IsEmptyCarry(from) || smudge::SameCell(expected[i], from))
+            continue;
+          const uint32_t a0 = expected[i].colour >> 24;
+          Lerp(expected[i], from, w);
+          kept.Apply(&expected[i], a0);
+          if (first < 0) first = i;
+          last = i;
+        }
+        const smudge::SChangedRun changed = smudge::DragLayDownRunAvx2(
+            cells.data(), runs.moved.data(), falloffs.data(), count, strength, kept);
+        EXPECT_EQ(changed.first, first) << count;
+        EXPECT_EQ(changed.last, last) << count;
+        for (int i = 0; i < count; ++i) {
+          ASSERT_EQ(Bits(cells[i]), Bits(expected[i]))
+              << "strength " << strength << " run " << count << " cell " << i
+              << (keeps ? " kept" : "");
+        }
+      }
+    }
+  }
+}
+
+TEST(SmudgeDragRowsTest, ChordFalloffsInLanesAreTheChordsFalloffs) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  BuildStrokeFalloffTable();
+  struct SDisc {
+    float centre, radius, dy;
+  };
+  for (const SDisc& disc : {SDisc{40.3f, 20.0f, 0.1f}, SDisc{100.5f, 75.0f, -0.93f},
+                            SDisc{7.25f, 2.235f, 0.0f}, SDisc{3.0f, 150.0f, 0.999f}}) {
+    const int left = 0, right = 400;
+    const smudge::SChord chord = smudge::DiscChord(disc.centre, disc.radius, disc.dy, left, right);
+    std::vector<float> plain(right + 7), lanes(right + 7);
+    smudge::ChordFalloffs(plain.data(), chord, left, disc.centre, disc.radius, disc.dy);
+    smudge::ChordFalloffsAvx2(lanes.data(), chord, left, disc.centre, disc.radius, disc.dy);
+    for (int x = chord.first; x < chord.end; ++x) {
+      if (std::isnan(plain[x])) {
+        EXPECT_TRUE(std::isnan(lanes[x])) << x;
+      } else {
+        EXPECT_EQ(lanes[x], plain[x]) << "centre " << disc.centre << " column " << x;
+      }
+    }
+  }
+}
+
+}  // namespace

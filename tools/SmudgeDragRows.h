@@ -1,0 +1,34 @@
+#pragma once
+#include "paint/cells/PaintCell.h"
+#include "tools/SmudgeCellRules.h"
+
+// The drag pass's cell work along a run of one row, eight cells at a time
+// in AVX2 lanes under plain blending, for targets without a mask: each
+// cell comes out as the pass's cell-by-cell walk leaves it. Only for
+// processors that have AVX2 (ProcessorHasAvx2).
+namespace smudge {
+
+// Moves count carry cells toward the cells behind them (null: a run of no
+// tile, all-zero cells): a carry cell that holds nothing becomes a copy of
+// its cell, one that differs from it moves toward it by the amount.
+void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count, float amount);
+
+// The columns of a run that changed, first and last; first -1 when none.
+struct SChangedRun {
+  int first = -1;
+  int last = -1;
+};
+
+// Moves count layer cells toward the carry cells by their falloffs
+// (kOutsideDisc outside the nib) times the strength, at most 1, where the
+// weight is above 0 and the carry cell holds paint other than the cell's,
+// keeping the layer's transparency as kept says.
+SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried, const float* falloffs,
+                               int count, float strength, const SKeptAlpha& kept);
+
+// ChordFalloffs with the same values; weights has room for seven more
+// columns past the chord's end.
+void ChordFalloffsAvx2(float* weights, const SChord& chord, int left, float centre, float radius,
+                       float dy);
+
+}  // namespace smudge

@@ -1,0 +1,135 @@
+// The drag pass's runs of cells in AVX2 lanes (this file alone is built for
+// them; the pass asks the processor first).
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "paint/blend/PaintCellLerpLanesAvx2.h"
+#include "tools/SmudgeDragRows.h"
+#include "tools/base/KeptAlpha.h"
+
+namespace smudge {
+
+namespace {
+
+using paint_cell_lerp::lanes8::kEightLaneCell;
+using paint_cell_lerp::lanes8::SEightCells;
+namespace lanes8 = paint_cell_lerp::lanes8;
+
+SEightCells LoadRun(const CPaintCell* cells, int count) {
+  return count == 8 ? lanes8::LoadEight(cells) : lanes8::LoadFirst(cells, count);
+}
+
+// The lanes' bits of a lane mask as bits of the cells they hold.
+unsigned CellBits(__m256i laneMask) {
+  const auto lanes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(laneMask)));
+  return (lanes & 0x3u) | ((lanes >> 2 & 0x3u) << 4) | ((lanes >> 4 & 0x3u) << 2) | (lanes & 0xC0u);
+}
+
+// The carry cells after their pick-up: a copy of the cell behind where
+// nothing was carried, as they were where they carry its very paint, else
+// moved toward it.
+__attribute__((always_inline)) inline SEightCells PickedUp(const SEightCells& c,
+                                                           const SEightCells& s, __m256i empty,
+                                                           __m256i same, __m256 x) {
+  return lanes8::Select(empty, s, lanes8::Select(same, c, lanes8::PlainLerpEight(c, s, x)));
+}
+
+}  // namespace
+
+void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count, float amount) {
+  const __m256 x = lanes8::Clamped(_mm256_set1_ps(amount));
+  const SEightCells bare{_mm256_setzero_si256(), _mm256_setzero_si256()};
+  const __m256i all = _mm256_set1_epi32(-1);
+  int i = 0;
+  // Sixteen cells a round, so that the two runs' divisions overlap.
+  for (; i + 16 <= count; i += 16) {
+    const SEightCells c0 = lanes8::LoadEight(carried + i), c1 = lanes8::LoadEight(carried + i + 8);
+    const SEightCells s0 = behind ? lanes8::LoadEight(behind + i) : bare;
+    const SEightCells s1 = behind ? lanes8::LoadEight(behind + i + 8) : bare;
+    const __m256i empty0 = lanes8::SameAs(c0, kEmptyCarry),
+                  empty1 = lanes8::SameAs(c1, kEmptyCarry);
+    const __m256i same0 = lanes8::Same(c0, s0), same1 = lanes8::Same(c1, s1);
+    if (_mm256_testc_si256(_mm256_and_si256(_mm256_andnot_si256(empty0, same0),
+                                            _mm256_andnot_si256(empty1, same1)),
+                           all))
+      continue;
+    const SEightCells first = PickedUp(c0, s0, empty0, same0, x);
+    const SEightCells second = PickedUp(c1, s1, empty1, same1, x);
+    lanes8::StoreFirst(carried + i, first, 8);
+    lanes8::StoreFirst(carried + i + 8, second, 8);
+  }
+  for (; i < count; i += 8) {
+    const int n = std::min(8, count - i);
+    const SEightCells c = LoadRun(carried + i, n);
+    const SEightCells s = behind ? LoadRun(behind + i, n) : bare;
+    const __m256i empty = lanes8::SameAs(c, kEmptyCarry);
+    const __m256i same = lanes8::Same(c, s);
+    // A run over paint the tile already carries changes nothing.
+    if (_mm256_testc_si256(_mm256_andnot_si256(empty, same), all)) continue;
+    lanes8::StoreFirst(carried + i, PickedUp(c, s, empty, same, x), n);
+  }
+}
+
+SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried, const float* falloffs,
+                               int count, float strength, const SKeptAlpha& kept) {
+  SChangedRun run;
+  const __m256 s = _mm256_set1_ps(strength);
+  const __m256i order =
+      _mm256_setr_epi32(kEightLaneCell[0], kEightLaneCell[1], kEightLaneCell[2], kEightLaneCell[3],
+                        kEightLaneCell[4], kEightLaneCell[5], kEightLaneCell[6], kEightLaneCell[7]);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int i = 0; i < count; i += 8) {
+    const int n = std::min(8, count - i);
+    // Lanes past the run weigh nothing.
+    const __m256i inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lanes);
+    const __m256 falloff = _mm256_permutevar8x32_ps(_mm256_maskload_ps(falloffs + i, inRun), order);
+    const __m256 w = _mm256_min_ps(_mm256_mul_ps(falloff, s), _mm256_set1_ps(1.0f));
+    // Outside the disc (NaN) nothing changes, whatever the minimum made of it.
+    const __m256i weighs =
+        _mm256_castps_si256(_mm256_and_ps(_mm256_cmp_ps(falloff, falloff, _CMP_ORD_Q),
+                                          _mm256_cmp_ps(w, _mm256_setzero_ps(), _CMP_GT_OQ)));
+    if (_mm256_testz_si256(weighs, weighs)) continue;
+    const SEightCells from = LoadRun(carried + i, n);
+    const SEightCells c = LoadRun(cells + i, n);
+    const __m256i still = _mm256_or_si256(lanes8::SameAs(from, kEmptyCarry), lanes8::Same(c, from));
+    const __m256i change = _mm256_andnot_si256(still, weighs);
+    if (_mm256_testz_si256(change, change)) continue;
+    const SEightCells moved = lanes8::PlainLerpEight(c, from, lanes8::Clamped(w));
+    lanes8::StoreFirst(cells + i, lanes8::Select(change, moved, c), n);
+    const unsigned changed = CellBits(change);
+    if (run.first < 0) run.first = i + __builtin_ctz(changed);
+    run.last = i + 31 - __builtin_clz(changed);
+    if (!kept.on) continue;
+    alignas(32) uint32_t before[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(before), c.colours);
+    for (int l = 0; l < 8; ++l) {
+      const int cell = kEightLaneCell[l];
+      if (changed >> cell & 1u) kept.Apply(cells + i + cell, before[l] >> 24);
+    }
+  }
+  return run;
+}
+
+void ChordFalloffsAvx2(float* weights, const SChord& chord, int left, float centre, float radius,
+                       float dy) {
+  const __m256 c = _mm256_set1_ps(centre), r = _mm256_set1_ps(radius);
+  const __m256 dy2 = _mm256_set1_ps(dy * dy);
+  const __m256 scale = _mm256_set1_ps(static_cast<float>(kStrokeFalloffEntries - 1));
+  const __m256 outside = _mm256_set1_ps(kOutsideDisc);
+  const __m256i last = _mm256_set1_epi32(kStrokeFalloffEntries - 1);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int x = chord.first; x < chord.end; x += 8) {
+    const __m256 at = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), lanes));
+    const __m256 dx = _mm256_div_ps(_mm256_sub_ps(at, c), r);
+    const __m256 d2 = _mm256_add_ps(_mm256_mul_ps(dx, dx), dy2);
+    const __m256i index = _mm256_min_epi32(
+        _mm256_max_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(d2, scale)), _mm256_setzero_si256()),
+        last);
+    const __m256 falloff = _mm256_i32gather_ps(StrokeFalloffTable, index, 4);
+    const __m256 inside = _mm256_cmp_ps(d2, _mm256_set1_ps(1.0f), _CMP_LT_OQ);
+    _mm256_storeu_ps(weights + (x - left), _mm256_blendv_ps(outside, falloff, inside));
+  }
+}
+
+}  // namespace smudge
