@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "framework/base/Result.h"
+#include "paint/cells/PaintCellBoxLanes.h"
 #include "paint/cells/PaintCellBoxSum.h"
 #include "paint/cells/PaintCellNav.h"
 #include "paint/cells/PaintCellRowBilerp.h"
@@ -53,29 +54,49 @@ class CRowPair {
   int m_next = 0;
 };
 
+// The boxes of destination row i summed into sums, one a column, from
+// the source rows the row's boxes span.
+template <class Sum>
+void SumBoxes(CPaintCellNav& source, const std::vector<SSpan>& columns, const SSpan& rows,
+              std::vector<CPaintCell>& cells, std::vector<Sum>& sums) {
+  std::fill(sums.begin(), sums.end(), Sum{});
+  for (int64_t y = rows.begin; y < rows.end; ++y) {
+    ReadRow(source, y, cells);
+    for (size_t j = 0; j < columns.size(); ++j) {
+      for (int64_t x = columns[j].begin; x < columns[j].end; ++x)
+        sums[j].Add(cells[static_cast<size_t>(x)]);
+    }
+  }
+}
+
 void AverageBoxes(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t sy, int first,
                   int last) {
   const int width = to.GetWidth();
   std::vector<SSpan> columns(static_cast<size_t>(width));
-  for (int j = 0; j < width; ++j)
+  int64_t widest = 1;
+  for (int j = 0; j < width; ++j) {
     columns[static_cast<size_t>(j)] = BoxSpan(sx, j, source.GetWidth());
+    widest = std::max(widest, columns[static_cast<size_t>(j)].end - columns[static_cast<size_t>(j)].begin);
+  }
   std::vector<CPaintCell> cells;
-  std::vector<SPaintCellBoxSum> sums(static_cast<size_t>(width));
+  std::vector<SPaintCellBoxSum> sums;
+  std::vector<SPaintCellBoxLanes> lanes;
   std::vector<CPaintCell> averaged(static_cast<size_t>(width));
   for (int i = first; i < last; ++i) {
     const SSpan rows = BoxSpan(sy, i, source.GetHeight());
-    std::fill(sums.begin(), sums.end(), SPaintCellBoxSum{});
-    for (int64_t y = rows.begin; y < rows.end; ++y) {
-      ReadRow(source, y, cells);
-      for (size_t j = 0; j < columns.size(); ++j) {
-        for (int64_t x = columns[j].begin; x < columns[j].end; ++x)
-          sums[j].Add(cells[static_cast<size_t>(x)]);
-      }
+    const int64_t tall = rows.end - rows.begin;
+    const bool inLanes = static_cast<uint64_t>(tall * widest) <= SPaintCellBoxLanes::kMostCells;
+    if (inLanes) {
+      lanes.resize(columns.size());
+      SumBoxes(source, columns, rows, cells, lanes);
+    } else {
+      sums.resize(columns.size());
+      SumBoxes(source, columns, rows, cells, sums);
     }
     for (size_t j = 0; j < columns.size(); ++j) {
       const SSpan& span = columns[j];
-      const uint64_t n = static_cast<uint64_t>((rows.end - rows.begin) * (span.end - span.begin));
-      averaged[j] = sums[j].Average(n);
+      const uint64_t n = static_cast<uint64_t>(tall * (span.end - span.begin));
+      averaged[j] = (inLanes ? lanes[j].Sum() : sums[j]).Average(n);
     }
     to.Seek(0, i, 0);
     to.WriteCells(averaged.data(), width);
