@@ -75,8 +75,9 @@ void AverageBoxes(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t 
   std::vector<SSpan> columns(static_cast<size_t>(width));
   int64_t widest = 1;
   for (int j = 0; j < width; ++j) {
-    columns[static_cast<size_t>(j)] = BoxSpan(sx, j, source.GetWidth());
-    widest = std::max(widest, columns[static_cast<size_t>(j)].end - columns[static_cast<size_t>(j)].begin);
+    const SSpan span = BoxSpan(sx, j, source.GetWidth());
+    columns[static_cast<size_t>(j)] = span;
+    widest = std::max(widest, span.end - span.begin);
   }
   std::vector<CPaintCell> cells;
   std::vector<SPaintCellBoxSum> sums;
