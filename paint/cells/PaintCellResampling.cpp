@@ -7,6 +7,7 @@
 #include "paint/cells/PaintCellBoxSum.h"
 #include "paint/cells/PaintCellNav.h"
 #include "paint/cells/PaintCellRowBilerp.h"
+#include "paint/cells/PaintCellRowRuns.h"
 #include "paint/cells/ResampleGeometry.h"
 #include "paint/cells/TileRowBands.h"
 
@@ -20,11 +21,15 @@ namespace {
 void ReadRow(CPaintCellNav& source, int64_t row, std::vector<CPaintCell>& out) {
   const int width = source.GetWidth();
   out.resize(static_cast<size_t>(width));
-  source.Seek(0, static_cast<int>(row), 0);
-  for (int x = 0; x < width; ++x) {
-    const CPaintCell* cell = source.NextCell(0);
-    out[static_cast<size_t>(x)] = cell ? *cell : CPaintCell{};
-  }
+  ForEachTileRun(source, static_cast<int>(row), 0, width,
+                 [&](int x, const CPaintCell* cells, int count) {
+                   CPaintCell* to = out.data() + x;
+                   if (cells) {
+                     std::copy(cells, cells + count, to);
+                   } else {
+                     std::fill(to, to + count, CPaintCell{});
+                   }
+                 });
 }
 
 // Two source rows kept for the interpolation, each read once while
