@@ -156,3 +156,43 @@ inline bool BilinearColoursOfEqualAlphas(const PixelARGB* tl, const PixelARGB* t
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(halves[0], halves[1]));
   return true;
 }
+
+// BilinearColoursOfEqualAlphas at four consecutive positions of a row, at
+// one pair of weights: the pixels around position k are the colours of
+// upper[k], upper[k + 1], lower[k] and lower[k + 1] (five cells of each
+// row are read). The same test and the same steps, the colours loaded
+// from the cells at once.
+inline bool BilinearRowColoursOfEqualAlphas(const CPaintCell* upper, const CPaintCell* lower,
+                                            int fx, int fy, PixelARGB* out) {
+  using packed_lerp_detail::LerpWords;
+  const auto colours = [](const CPaintCell* cells) {
+    const auto load = [](const CPaintCell* at) {
+      return _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    };
+    return _mm_castps_si128(_mm_shuffle_ps(load(cells), load(cells + 2), _MM_SHUFFLE(2, 0, 2, 0)));
+  };
+  const __m128i top = colours(upper), topRight = colours(upper + 1);
+  const __m128i bottom = colours(lower), bottomRight = colours(lower + 1);
+  const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i otherAlphas = _mm_and_si128(
+      _mm_or_si128(_mm_or_si128(_mm_xor_si128(top, topRight), _mm_xor_si128(top, bottom)),
+                   _mm_xor_si128(top, bottomRight)),
+      alphaByte);
+  const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(top, alphaByte), _mm_setzero_si128());
+  if (!_mm_testz_si128(_mm_or_si128(otherAlphas, clear), _mm_set1_epi32(-1))) return false;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i rounding = _mm_set1_epi16(127);
+  const __m128i wx = _mm_set1_epi16(static_cast<int16_t>(fx));
+  const __m128i wy = _mm_set1_epi16(static_cast<int16_t>(fy));
+  __m128i halves[2];
+  for (int half = 0; half < 2; ++half) {
+    const auto widen = [half, zero](__m128i p) {
+      return half ? _mm_unpackhi_epi8(p, zero) : _mm_unpacklo_epi8(p, zero);
+    };
+    const __m128i upperStep = LerpWords(widen(top), widen(topRight), wx, rounding);
+    const __m128i lowerStep = LerpWords(widen(bottom), widen(bottomRight), wx, rounding);
+    halves[half] = LerpWords(upperStep, lowerStep, wy, rounding);
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(halves[0], halves[1]));
+  return true;
+}

@@ -150,8 +150,6 @@ void CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState&
   CWindowRow upper, lower;
   std::vector<CPaintCell> row(static_cast<size_t>(width));
   std::vector<uint8_t> read(static_cast<size_t>(width));
-  const int weightsX[4] = {fx, fx, fx, fx};
-  const int weightsY[4] = {fy, fy, fy, fy};
   lower.Read(source, y0 + first, x0, width + 1);
   for (int j = first; j < last; ++j) {
     const int64_t r = y0 + j;
@@ -172,16 +170,9 @@ void CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState&
     };
     int i = 0;
     for (; i + 4 <= width; i += 4) {
-      PixelARGB corners[4][4];
-      for (int k = 0; k < 4; ++k) {
-        corners[0][k] = upper.Cell(i + k).colour;
-        corners[1][k] = upper.Cell(i + k + 1).colour;
-        corners[2][k] = lower.Cell(i + k).colour;
-        corners[3][k] = lower.Cell(i + k + 1).colour;
-      }
       PixelARGB colours[4];
-      if (!BilinearColoursOfEqualAlphas(corners[0], corners[1], corners[2], corners[3], weightsX,
-                                        weightsY, colours)) {
+      if (!BilinearRowColoursOfEqualAlphas(upper.Cells() + i, lower.Cells() + i, fx, fy,
+                                           colours)) {
         for (int k = i; k < i + 4; ++k) blendColour(k);
         continue;
       }
