@@ -2,6 +2,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "framework/imaging/PackedLerp.h"
 #include "paint/cells/PaintCell.h"
@@ -90,6 +91,19 @@ inline __m128i SecondWordsOf(const CPaintCell& a, const CPaintCell& b, const CPa
 
 // The four words into the second words of out[0..3] whose `blend` is set.
 inline void StoreSecondWords(__m128i words, const uint8_t* blend, CPaintCell* out) {
+  uint32_t flags;
+  std::memcpy(&flags, blend, sizeof flags);
+  if (flags == 0x01010101u) {
+    // All four: each word beside its cell's colour, two cells a store.
+    auto* cells = reinterpret_cast<__m128i*>(out);
+    const auto laid = [](__m128i colours, __m128i pair) {
+      return _mm_blend_epi16(colours, pair, 0xCC);
+    };
+    _mm_storeu_si128(cells, laid(_mm_loadu_si128(cells), _mm_unpacklo_epi32(words, words)));
+    _mm_storeu_si128(cells + 1,
+                     laid(_mm_loadu_si128(cells + 1), _mm_unpackhi_epi32(words, words)));
+    return;
+  }
   alignas(16) uint32_t lanes[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), words);
   for (int k = 0; k < 4; ++k) {
