@@ -150,22 +150,25 @@ void Interpolate(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t s
       painted[j] = tl.HoldsPaint() || tr.HoldsPaint() || bl.HoldsPaint() || br.HoldsPaint();
       if (painted[j]) out.BilerpColour(tl, tr, bl, br, column.weight, wy);
     };
-    const int weightsY[4] = {wy, wy, wy, wy};
+    const __m128i weightsY = PositionWeights(_mm_set1_epi32(wy));
     size_t j = 0;
     for (; j + 4 <= columns.size(); j += 4) {
-      PixelARGB corners[4][4];
-      int weightsX[4];
-      for (int k = 0; k < 4; ++k) {
-        const SColumn& column = columns[j + k];
-        corners[0][k] = upper[column.left].colour;
-        corners[1][k] = upper[column.right].colour;
-        corners[2][k] = lower[column.left].colour;
-        corners[3][k] = lower[column.right].colour;
-        weightsX[k] = column.weight;
-      }
+      // Gathered into the lanes themselves: lanes stored one by one and
+      // loaded whole would wait for the stores.
+      const SColumn* c = &columns[j];
+      const auto coloursAt = [c](const CPaintCell* row, int64_t SColumn::*side) {
+        return _mm_setr_epi32(static_cast<int>(row[c[0].*side].colour),
+                              static_cast<int>(row[c[1].*side].colour),
+                              static_cast<int>(row[c[2].*side].colour),
+                              static_cast<int>(row[c[3].*side].colour));
+      };
+      const SFourPositions around{
+          coloursAt(upper, &SColumn::left), coloursAt(upper, &SColumn::right),
+          coloursAt(lower, &SColumn::left), coloursAt(lower, &SColumn::right),
+          PositionWeights(_mm_setr_epi32(c[0].weight, c[1].weight, c[2].weight, c[3].weight)),
+          weightsY};
       PixelARGB colours[4];
-      if (!BilinearColoursOfEqualAlphas(corners[0], corners[1], corners[2], corners[3], weightsX,
-                                        weightsY, colours)) {
+      if (!BilinearColoursOfEqualAlphas(around, colours)) {
         for (size_t k = j; k < j + 4; ++k) blendColour(k);
         continue;
       }
