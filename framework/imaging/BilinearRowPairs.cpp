@@ -134,8 +134,8 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
 
 void CBilinearRowPairs::PlaceKeptRows(uintptr_t pageOffset) {
   const auto address = reinterpret_cast<uintptr_t>(m_keptRows.GetBuffer());
-  uint32_t* rows = m_keptRows.GetBuffer() +
-                   ((64 - address % 64) % 64 + pageOffset) / sizeof(uint32_t);
+  uint32_t* rows =
+      m_keptRows.GetBuffer() + ((64 - address % 64) % 64 + pageOffset) / sizeof(uint32_t);
   for (int k = 0; k < 2; ++k) {
     m_kept[k].index = -1;
     m_kept[k].pixels = rows + k * m_keptStride;

@@ -157,14 +157,15 @@ void Interpolate(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t s
       // loaded whole would wait for the stores.
       const SColumn* c = &columns[j];
       const auto coloursAt = [c](const CPaintCell* row, int64_t SColumn::*side) {
-        return _mm_setr_epi32(static_cast<int>(row[c[0].*side].colour),
-                              static_cast<int>(row[c[1].*side].colour),
-                              static_cast<int>(row[c[2].*side].colour),
-                              static_cast<int>(row[c[3].*side].colour));
+        return _mm_setr_epi32(
+            static_cast<int>(row[c[0].*side].colour), static_cast<int>(row[c[1].*side].colour),
+            static_cast<int>(row[c[2].*side].colour), static_cast<int>(row[c[3].*side].colour));
       };
       const SFourPositions around{
-          coloursAt(upper, &SColumn::left), coloursAt(upper, &SColumn::right),
-          coloursAt(lower, &SColumn::left), coloursAt(lower, &SColumn::right),
+          coloursAt(upper, &SColumn::left),
+          coloursAt(upper, &SColumn::right),
+          coloursAt(lower, &SColumn::left),
+          coloursAt(lower, &SColumn::right),
           PositionWeights(_mm_setr_epi32(c[0].weight, c[1].weight, c[2].weight, c[3].weight)),
           weightsY};
       PixelARGB colours[4];

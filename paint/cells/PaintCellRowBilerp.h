@@ -100,8 +100,7 @@ inline void StoreSecondWords(__m128i words, const uint8_t* blend, CPaintCell* ou
       return _mm_blend_epi16(colours, pair, 0xCC);
     };
     _mm_storeu_si128(cells, laid(_mm_loadu_si128(cells), _mm_unpacklo_epi32(words, words)));
-    _mm_storeu_si128(cells + 1,
-                     laid(_mm_loadu_si128(cells + 1), _mm_unpackhi_epi32(words, words)));
+    _mm_storeu_si128(cells + 1, laid(_mm_loadu_si128(cells + 1), _mm_unpackhi_epi32(words, words)));
     return;
   }
   alignas(16) uint32_t lanes[4];
@@ -152,11 +151,11 @@ inline __m128i PositionWeights(const int* w) {
 inline bool BilinearColoursOfEqualAlphas(const SFourPositions& p, PixelARGB* out) {
   using packed_lerp_detail::LerpWords;
   const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m128i otherAlphas = _mm_and_si128(
-      _mm_or_si128(_mm_or_si128(_mm_xor_si128(p.topLeft, p.topRight),
-                                _mm_xor_si128(p.topLeft, p.bottomLeft)),
-                   _mm_xor_si128(p.topLeft, p.bottomRight)),
-      alphaByte);
+  const __m128i otherAlphas =
+      _mm_and_si128(_mm_or_si128(_mm_or_si128(_mm_xor_si128(p.topLeft, p.topRight),
+                                              _mm_xor_si128(p.topLeft, p.bottomLeft)),
+                                 _mm_xor_si128(p.topLeft, p.bottomRight)),
+                    alphaByte);
   const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(p.topLeft, alphaByte), _mm_setzero_si128());
   if (!_mm_testz_si128(_mm_or_si128(otherAlphas, clear), _mm_set1_epi32(-1))) return false;
   const __m128i zero = _mm_setzero_si128();

@@ -171,8 +171,7 @@ void CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState&
     int i = 0;
     for (; i + 4 <= width; i += 4) {
       PixelARGB colours[4];
-      if (!BilinearRowColoursOfEqualAlphas(upper.Cells() + i, lower.Cells() + i, fx, fy,
-                                           colours)) {
+      if (!BilinearRowColoursOfEqualAlphas(upper.Cells() + i, lower.Cells() + i, fx, fy, colours)) {
         for (int k = i; k < i + 4; ++k) blendColour(k);
         continue;
       }

@@ -133,11 +133,10 @@ TEST(PaintCellRowFormsTest, BoxLanesSumAsTheBoxSum) {
     SPaintCellBoxSum sum;
     SPaintCellBoxLanes lanes;
     for (uint64_t n = 1; n <= SPaintCellBoxLanes::kMostCells; ++n) {
-      const CPaintCell cell = mixed ? CPaintCell{static_cast<uint32_t>(engine()),
-                                                 static_cast<uint16_t>(engine()),
-                                                 static_cast<uint8_t>(engine()),
-                                                 static_cast<uint8_t>(engine())}
-                                    : fullest;
+      const CPaintCell cell =
+          mixed ? CPaintCell{static_cast<uint32_t>(engine()), static_cast<uint16_t>(engine()),
+                             static_cast<uint8_t>(engine()), static_cast<uint8_t>(engine())}
+                : fullest;
       sum.Add(cell);
       lanes.Add(cell);
       if (n % 4099 != 0 && n != SPaintCellBoxLanes::kMostCells) continue;
