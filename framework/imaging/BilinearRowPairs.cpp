@@ -121,17 +121,25 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
     stride += (kPagePixels / 4 - stride % kPagePixels + kPagePixels) % kPagePixels;
   }
   const int plans = size / SourceRow::kPlannedPixels;
+  // A page more than the rows take, for PlaceKeptRowsFor to move them in.
   if (!m_columns.Resize(size, 0) || !m_weights.Resize(size, 0) || !m_plans.Resize(plans, 0) ||
       !m_spreadWeights.Resize(size + kPagePixels, 0) ||
-      !m_keptRows.Resize(4 * stride + kLinePixels, 0)) {
+      !m_keptRows.Resize(4 * stride + kLinePixels + kPagePixels, 0)) {
     return false;
   }
+  m_keptStride = stride;
+  PlaceKeptRows(0);
+  return true;
+}
+
+void CBilinearRowPairs::PlaceKeptRows(uintptr_t pageOffset) {
   const auto address = reinterpret_cast<uintptr_t>(m_keptRows.GetBuffer());
-  uint32_t* rows = m_keptRows.GetBuffer() + (64 - address % 64) % 64 / sizeof(uint32_t);
+  uint32_t* rows =
+      m_keptRows.GetBuffer() + ((64 - address % 64) % 64 + pageOffset) / sizeof(uint32_t);
   for (int k = 0; k < 2; ++k) {
     m_kept[k].index = -1;
-    m_kept[k].pixels = rows + k * stride;
-    m_kept[k].bothClear = rows + (2 + k) * stride;
+    m_kept[k].pixels = rows + k * m_keptStride;
+    m_kept[k].bothClear = rows + (2 + k) * m_keptStride;
   }
   // The horizontal step loads the weights as it stores the kept pixels:
   // they start 2560 bytes on from the first kept row within a page, away
@@ -141,7 +149,17 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
   const uintptr_t rowsAddress = reinterpret_cast<uintptr_t>(rows);
   m_spread = m_spreadWeights.GetBuffer() +
              (kWeightsApart + rowsAddress - weightsAddress) % 4096 / sizeof(uint32_t);
-  return true;
+}
+
+void CBilinearRowPairs::PlaceKeptRowsFor(const PixelARGB* out) {
+  // The kept pixel rows lie 512 and (a quarter page on) 1536 bytes past
+  // out within a page: ahead of the stores the vertical step has pending
+  // behind its loads, by more than they reach back.
+  constexpr uintptr_t kAheadOfOut = 512;
+  const auto address = reinterpret_cast<uintptr_t>(m_keptRows.GetBuffer());
+  const uintptr_t aligned = address + (64 - address % 64) % 64;
+  const uintptr_t wanted = (reinterpret_cast<uintptr_t>(out) + kAheadOfOut) / 64 * 64;
+  PlaceKeptRows((wanted - aligned) % 4096);
 }
 
 void CBilinearRowPairs::SetColumn(int pixel, int index, uint32_t weight) {

@@ -30,6 +30,12 @@ class CBilinearRowPairs {
   // False when memory for the scratch rows cannot be had.
   bool Begin(const CImNavBase* source, int count, bool keepTransparency, bool stream,
              EForm form = BestForm());
+  // Where the first of the rows to be blended starts (its run's first
+  // pixel): the kept rows are moved within their page so that the loads of
+  // the vertical step do not share the low 12 address bits of its pending
+  // stores there, for which a load waits. Rows a whole number of pages
+  // apart all lie that way. Before the first row.
+  void PlaceKeptRowsFor(const PixelARGB* out);
   // Pixel i of the run reads source columns index and index + 1 (both inside
   // the source) with the weight (0..255) toward the second. Every pixel is
   // set before the first row.
@@ -61,6 +67,9 @@ class CBilinearRowPairs {
     bool anyClear = false;
   };
 
+  // The kept rows and the spread weights from pageOffset bytes past their
+  // first 64-byte line.
+  void PlaceKeptRows(uintptr_t pageOffset);
   // The kept row of that index, made in the slot that does not hold
   // alsoNeeded when it is not kept yet.
   KeptRow& Kept(int index, int alsoNeeded);
@@ -101,5 +110,7 @@ class CBilinearRowPairs {
   uint32_t* m_spread = nullptr;
   // The pixels and both-clear words of both kept rows.
   CMemBlockT<uint32_t> m_keptRows;
+  // Pixels from one kept row to the next.
+  int m_keptStride = 0;
   KeptRow m_kept[2];
 };

@@ -143,6 +143,9 @@ class BilinearPixelPass {
     for (int band = 0; band < bands; ++band) {
       CBilinearRowPairs& pairs = m_pairs[band];
       if (!pairs.Begin(&m_source, m_end - m_first, keepTransparency, pastTheCache)) return false;
+      const int firstRow = std::min(band * m_bandRows, height - 1);
+      pairs.PlaceKeptRowsFor(
+          reinterpret_cast<const PixelARGB*>(m_destination.GetRowBytesAt(firstRow)) + m_first);
       for (int j = m_first; j < m_end; ++j) {
         pairs.SetColumn(j - m_first, Column(j).index, Column(j).weight);
       }

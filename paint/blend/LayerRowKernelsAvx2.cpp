@@ -321,16 +321,79 @@ bool HalfWordStepMatchesLerp16Avx2() {
 
 namespace {
 
+using Twin = STwinLanes<Avx2>;
+
+// The light of every channel of a chunk's tops and bases, looked up one
+// pixel at a time in a pass before the chunk is blended: picking a lane's
+// byte out of a register and putting its light back keeps the processor's
+// shuffle units busier than the conversions themselves, while the loads and
+// stores of a plain loop go through units the conversions leave free.
+struct SChunkLight {
+  static constexpr int kPixels = layer_row_steps::SOpaqueChunk<Twin>::kPixels;
+  // Red, green and blue of the tops, then of the bases.
+  alignas(32) float channel[6][kPixels];
+};
+
+// No vectorising: the compiler would gather, the very step the pass is
+// there to leave out.
+template <int Stride>
+[[gnu::optimize("no-tree-vectorize")]] void LookUpChunkLight(SChunkLight& light,
+                                                              const uint32_t* top,
+                                                              const PixelARGB* row, int count) {
+  const float* ofByte = layer_row_steps::LinearLightTable().ofByte;
+  for (int k = 0; k < count; ++k) {
+    const uint32_t t = top[static_cast<ptrdiff_t>(k) * Stride];
+    const uint32_t b = row[k];
+    light.channel[0][k] = ofByte[(t >> 16) & 0xFFu];
+    light.channel[1][k] = ofByte[(t >> 8) & 0xFFu];
+    light.channel[2][k] = ofByte[t & 0xFFu];
+    light.channel[3][k] = ofByte[(b >> 16) & 0xFFu];
+    light.channel[4][k] = ofByte[(b >> 8) & 0xFFu];
+    light.channel[5][k] = ofByte[b & 0xFFu];
+  }
+}
+
+// Colour (kLuminosity false) or luminosity over a chunk's looked-up
+// light; over a partly covered base, a register apart, from its channels.
+template <bool kLuminosity>
+struct SColourModeOfChunkLight {
+  using Steps = layer_row_steps::SLabSteps<Twin>;
+  SChunkLight* light;
+
+  template <int Stride>
+  void Prepare(const uint32_t* top, const PixelARGB* row, int count) const {
+    LookUpChunkLight<Stride>(*light, top, row, count);
+  }
+  [[gnu::always_inline]] layer_row_steps::SChannels<Twin> AtSlot(
+      const layer_row_steps::SSides<Twin>&, Twin::Register*, int slot) const {
+    const auto at = [&](int channel) {
+      const float* values = light->channel[channel] + slot;
+      return Twin::Floats{_mm256_load_ps(values), _mm256_load_ps(values + Avx2::kLanes)};
+    };
+    const Steps::SLight top{at(0), at(1), at(2)};
+    const Steps::SLight base{at(3), at(4), at(5)};
+    return kLuminosity ? Steps::LuminosityOfLight(base, top) : Steps::ColourOfLight(base, top);
+  }
+  [[gnu::always_inline]] layer_row_steps::SChannels<Twin> operator()(
+      const layer_row_steps::SSides<Twin>& sides, Twin::Register* keep) const {
+    if constexpr (kLuminosity) {
+      return layer_row_steps::SLuminosity<Twin>{}(sides, keep);
+    } else {
+      return layer_row_steps::SColour<Twin>{}(sides, keep);
+    }
+  }
+};
+
 // Colour and luminosity two registers at a time.
 template <int Stride>
 int LayColourModeRuns(int mode, uint32_t op, const SLayerRowRun* runs, int runCount,
                       PixelARGB* row) {
-  using Twin = STwinLanes<Avx2>;
   using layer_row_steps::LayRuns;
+  SChunkLight light;
   if (mode == 5) {
-    return LayRuns<Twin, Stride>(layer_row_steps::SColour<Twin>{}, op, runs, runCount, row);
+    return LayRuns<Twin, Stride>(SColourModeOfChunkLight<false>{&light}, op, runs, runCount, row);
   }
-  return LayRuns<Twin, Stride>(layer_row_steps::SLuminosity<Twin>{}, op, runs, runCount, row);
+  return LayRuns<Twin, Stride>(SColourModeOfChunkLight<true>{&light}, op, runs, runCount, row);
 }
 
 }  // namespace

@@ -128,9 +128,8 @@ struct SLabSteps {
     return Sub(Mul(Compand(y), Set(1.16f)), Set(0.16f));
   }
 
-  // XyzToLab.
-  [[gnu::always_inline]] static SLab LabOf(const SChannels<Ops>& c) {
-    const SLight l = LightOf(c);
+  // XyzToLab of the channels' light.
+  [[gnu::always_inline]] static SLab LabOf(const SLight& l) {
     const F fx = Compand(Quotient<0>(Weigh(l, 0.4124f, 0.3576f, 0.1805f)));
     const F fy = Compand(YOf(l));
     const F fz = Compand(Quotient<1>(Weigh(l, 0.0193f, 0.1192f, 0.9505f)));
@@ -198,17 +197,25 @@ struct SLabSteps {
   }
 
   // Colour: the top's a and b at the base's lightness.
+  [[gnu::always_inline]] static SChannels<Ops> ColourOfLight(const SLight& base,
+                                                             const SLight& top) {
+    const SLab t = LabOf(top);
+    return RgbOf({LightnessOf(YOf(base)), t.a, t.b});
+  }
   [[gnu::always_inline]] static SChannels<Ops> Colour(const SChannels<Ops>& base,
                                                       const SChannels<Ops>& top) {
-    const SLab t = LabOf(top);
-    return RgbOf({LightnessOf(YOf(LightOf(base))), t.a, t.b});
+    return ColourOfLight(LightOf(base), LightOf(top));
   }
 
   // Luminosity: the top's lightness with the base's a and b.
+  [[gnu::always_inline]] static SChannels<Ops> LuminosityOfLight(const SLight& base,
+                                                                 const SLight& top) {
+    const SLab b = LabOf(base);
+    return RgbOf({LightnessOf(YOf(top)), b.a, b.b});
+  }
   [[gnu::always_inline]] static SChannels<Ops> Luminosity(const SChannels<Ops>& base,
                                                           const SChannels<Ops>& top) {
-    const SLab b = LabOf(base);
-    return RgbOf({LightnessOf(YOf(LightOf(top))), b.a, b.b});
+    return LuminosityOfLight(LightOf(base), LightOf(top));
   }
 };
 

@@ -404,6 +404,16 @@ struct SOpaqueChunk {
   int waitingCount = 0;
 };
 
+// A mode that reads what it needs of a chunk's pixels in a pass of its own
+// before the chunk's registers are blended (the colour and luminosity
+// modes' light, looked up pixel by pixel): Prepare(top, Stride, row, count)
+// then AtSlot(sides, keep, slot), slot the register's first pixel within
+// the chunk.
+template <class Blend, int Stride>
+concept PreparesChunks = requires(const Blend& blend, const uint32_t* top, PixelARGB* row) {
+  blend.template Prepare<Stride>(top, row, 0);
+};
+
 // Lays count colours of top (every Stride-th word) over row with blend, a
 // register at a time, ending as NormalOver does, as far as they fill whole
 // registers; the caller lays the rest.
@@ -419,6 +429,9 @@ void LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row
   for (int first = 0; first < whole; first += Chunk::kPixels) {
     const int registers = std::min(Chunk::kRegisters, (whole - first) / Ops::kPixels);
     chunk.waitingCount = 0;
+    if constexpr (PreparesChunks<Blend, Stride>) {
+      blend.template Prepare<Stride>(top + first * Stride, row + first, registers * Ops::kPixels);
+    }
     for (int r = 0; r < registers; ++r) {
       const int at = first + r * Ops::kPixels;
       const R colours = Ops::template LoadColours<Stride>(top + at * Stride);
@@ -438,7 +451,12 @@ void LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row
       const SSides<Ops> sides{ChannelsOf<Ops>(b), ChannelsOf<Ops>(t), Ops::ShiftRight(b, 24),
                               topAlpha, false};
       R keep = ZeroOf<Ops>();
-      const SChannels<Ops> blended = blend(sides, &keep);
+      SChannels<Ops> blended;
+      if constexpr (PreparesChunks<Blend, Stride>) {
+        blended = blend.AtSlot(sides, &keep, slot);
+      } else {
+        blended = blend(sides, &keep);
+      }
       const R weight = Ops::Multiply(topAlpha, Ops::Set(257));
       const auto mix = [&](R bc, R mc) {
         return Lerp16<Ops>(Ops::ToLinear(table, bc), Ops::ToLinear(table, mc), weight);

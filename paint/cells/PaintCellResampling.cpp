@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "framework/base/Result.h"
+#include "paint/cells/PaintCellBoxLanes.h"
 #include "paint/cells/PaintCellBoxSum.h"
 #include "paint/cells/PaintCellNav.h"
 #include "paint/cells/PaintCellRowBilerp.h"
+#include "paint/cells/PaintCellRowRuns.h"
 #include "paint/cells/ResampleGeometry.h"
 #include "paint/cells/TileRowBands.h"
 
@@ -19,11 +21,15 @@ namespace {
 void ReadRow(CPaintCellNav& source, int64_t row, std::vector<CPaintCell>& out) {
   const int width = source.GetWidth();
   out.resize(static_cast<size_t>(width));
-  source.Seek(0, static_cast<int>(row), 0);
-  for (int x = 0; x < width; ++x) {
-    const CPaintCell* cell = source.NextCell(0);
-    out[static_cast<size_t>(x)] = cell ? *cell : CPaintCell{};
-  }
+  ForEachTileRun(source, static_cast<int>(row), 0, width,
+                 [&](int x, const CPaintCell* cells, int count) {
+                   CPaintCell* to = out.data() + x;
+                   if (cells) {
+                     std::copy(cells, cells + count, to);
+                   } else {
+                     std::fill(to, to + count, CPaintCell{});
+                   }
+                 });
 }
 
 // Two source rows kept for the interpolation, each read once while
@@ -53,29 +59,50 @@ class CRowPair {
   int m_next = 0;
 };
 
+// The boxes of destination row i summed into sums, one a column, from
+// the source rows the row's boxes span.
+template <class Sum>
+void SumBoxes(CPaintCellNav& source, const std::vector<SSpan>& columns, const SSpan& rows,
+              std::vector<CPaintCell>& cells, std::vector<Sum>& sums) {
+  std::fill(sums.begin(), sums.end(), Sum{});
+  for (int64_t y = rows.begin; y < rows.end; ++y) {
+    ReadRow(source, y, cells);
+    for (size_t j = 0; j < columns.size(); ++j) {
+      for (int64_t x = columns[j].begin; x < columns[j].end; ++x)
+        sums[j].Add(cells[static_cast<size_t>(x)]);
+    }
+  }
+}
+
 void AverageBoxes(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t sy, int first,
                   int last) {
   const int width = to.GetWidth();
   std::vector<SSpan> columns(static_cast<size_t>(width));
-  for (int j = 0; j < width; ++j)
-    columns[static_cast<size_t>(j)] = BoxSpan(sx, j, source.GetWidth());
+  int64_t widest = 1;
+  for (int j = 0; j < width; ++j) {
+    const SSpan span = BoxSpan(sx, j, source.GetWidth());
+    columns[static_cast<size_t>(j)] = span;
+    widest = std::max(widest, span.end - span.begin);
+  }
   std::vector<CPaintCell> cells;
-  std::vector<SPaintCellBoxSum> sums(static_cast<size_t>(width));
+  std::vector<SPaintCellBoxSum> sums;
+  std::vector<SPaintCellBoxLanes> lanes;
   std::vector<CPaintCell> averaged(static_cast<size_t>(width));
   for (int i = first; i < last; ++i) {
     const SSpan rows = BoxSpan(sy, i, source.GetHeight());
-    std::fill(sums.begin(), sums.end(), SPaintCellBoxSum{});
-    for (int64_t y = rows.begin; y < rows.end; ++y) {
-      ReadRow(source, y, cells);
-      for (size_t j = 0; j < columns.size(); ++j) {
-        for (int64_t x = columns[j].begin; x < columns[j].end; ++x)
-          sums[j].Add(cells[static_cast<size_t>(x)]);
-      }
+    const int64_t tall = rows.end - rows.begin;
+    const bool inLanes = static_cast<uint64_t>(tall * widest) <= SPaintCellBoxLanes::kMostCells;
+    if (inLanes) {
+      lanes.resize(columns.size());
+      SumBoxes(source, columns, rows, cells, lanes);
+    } else {
+      sums.resize(columns.size());
+      SumBoxes(source, columns, rows, cells, sums);
     }
     for (size_t j = 0; j < columns.size(); ++j) {
       const SSpan& span = columns[j];
-      const uint64_t n = static_cast<uint64_t>((rows.end - rows.begin) * (span.end - span.begin));
-      averaged[j] = sums[j].Average(n);
+      const uint64_t n = static_cast<uint64_t>(tall * (span.end - span.begin));
+      averaged[j] = (inLanes ? lanes[j].Sum() : sums[j]).Average(n);
     }
     to.Seek(0, i, 0);
     to.WriteCells(averaged.data(), width);
@@ -123,22 +150,26 @@ void Interpolate(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t s
       painted[j] = tl.HoldsPaint() || tr.HoldsPaint() || bl.HoldsPaint() || br.HoldsPaint();
       if (painted[j]) out.BilerpColour(tl, tr, bl, br, column.weight, wy);
     };
-    const int weightsY[4] = {wy, wy, wy, wy};
+    const __m128i weightsY = PositionWeights(_mm_set1_epi32(wy));
     size_t j = 0;
     for (; j + 4 <= columns.size(); j += 4) {
-      PixelARGB corners[4][4];
-      int weightsX[4];
-      for (int k = 0; k < 4; ++k) {
-        const SColumn& column = columns[j + k];
-        corners[0][k] = upper[column.left].colour;
-        corners[1][k] = upper[column.right].colour;
-        corners[2][k] = lower[column.left].colour;
-        corners[3][k] = lower[column.right].colour;
-        weightsX[k] = column.weight;
-      }
+      // Gathered into the lanes themselves: lanes stored one by one and
+      // loaded whole would wait for the stores.
+      const SColumn* c = &columns[j];
+      const auto coloursAt = [c](const CPaintCell* row, int64_t SColumn::*side) {
+        return _mm_setr_epi32(
+            static_cast<int>(row[c[0].*side].colour), static_cast<int>(row[c[1].*side].colour),
+            static_cast<int>(row[c[2].*side].colour), static_cast<int>(row[c[3].*side].colour));
+      };
+      const SFourPositions around{
+          coloursAt(upper, &SColumn::left),
+          coloursAt(upper, &SColumn::right),
+          coloursAt(lower, &SColumn::left),
+          coloursAt(lower, &SColumn::right),
+          PositionWeights(_mm_setr_epi32(c[0].weight, c[1].weight, c[2].weight, c[3].weight)),
+          weightsY};
       PixelARGB colours[4];
-      if (!BilinearColoursOfEqualAlphas(corners[0], corners[1], corners[2], corners[3], weightsX,
-                                        weightsY, colours)) {
+      if (!BilinearColoursOfEqualAlphas(around, colours)) {
         for (size_t k = j; k < j + 4; ++k) blendColour(k);
         continue;
       }

@@ -2,6 +2,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "framework/imaging/PackedLerp.h"
 #include "paint/cells/PaintCell.h"
@@ -90,6 +91,18 @@ inline __m128i SecondWordsOf(const CPaintCell& a, const CPaintCell& b, const CPa
 
 // The four words into the second words of out[0..3] whose `blend` is set.
 inline void StoreSecondWords(__m128i words, const uint8_t* blend, CPaintCell* out) {
+  uint32_t flags;
+  std::memcpy(&flags, blend, sizeof flags);
+  if (flags == 0x01010101u) {
+    // All four: each word beside its cell's colour, two cells a store.
+    auto* cells = reinterpret_cast<__m128i*>(out);
+    const auto laid = [](__m128i colours, __m128i pair) {
+      return _mm_blend_epi16(colours, pair, 0xCC);
+    };
+    _mm_storeu_si128(cells, laid(_mm_loadu_si128(cells), _mm_unpacklo_epi32(words, words)));
+    _mm_storeu_si128(cells + 1, laid(_mm_loadu_si128(cells + 1), _mm_unpackhi_epi32(words, words)));
+    return;
+  }
   alignas(16) uint32_t lanes[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), words);
   for (int k = 0; k < 4; ++k) {
@@ -118,41 +131,75 @@ inline void BilerpRowSecondWords(const CPaintCell* upper, const CPaintCell* lowe
   }
 }
 
-// BilinearPixel at four positions, each with its own pixels (tl[k], tr[k],
-// bl[k], br[k]) and weights (fx[k], fy[k]): true, with the colours in
-// out[0..3], when every position's four pixels share one non-zero alpha;
-// false, with nothing written, otherwise. Such pixels neither borrow nor
-// replace colours: the plain step on every byte gives BilinearPixel's bits.
-inline bool BilinearColoursOfEqualAlphas(const PixelARGB* tl, const PixelARGB* tr,
-                                         const PixelARGB* bl, const PixelARGB* br, const int* fx,
-                                         const int* fy, PixelARGB* out) {
+// The pixels around four positions in lanes (position k in lane k of each)
+// and their weights (0..255), each position's in the four bytes of its lane.
+struct SFourPositions {
+  __m128i topLeft, topRight, bottomLeft, bottomRight;
+  __m128i weightsX, weightsY;
+};
+
+// Four weights w[0..3] in the bytes of their lanes.
+inline __m128i PositionWeights(__m128i w) { return _mm_mullo_epi32(w, _mm_set1_epi32(0x01010101)); }
+inline __m128i PositionWeights(const int* w) {
+  return PositionWeights(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
+}
+
+// BilinearPixel at four positions: true, with the colours in out[0..3],
+// when every position's four pixels share one non-zero alpha; false, with
+// nothing written, otherwise. Such pixels neither borrow nor replace
+// colours: the plain step on every byte gives BilinearPixel's bits.
+inline bool BilinearColoursOfEqualAlphas(const SFourPositions& p, PixelARGB* out) {
   using packed_lerp_detail::LerpWords;
-  for (int k = 0; k < 4; ++k) {
-    const PixelARGB alpha = tl[k] & 0xFF000000u;
-    if (!alpha || (tr[k] & 0xFF000000u) != alpha || (bl[k] & 0xFF000000u) != alpha ||
-        (br[k] & 0xFF000000u) != alpha)
-      return false;
-  }
+  const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i otherAlphas =
+      _mm_and_si128(_mm_or_si128(_mm_or_si128(_mm_xor_si128(p.topLeft, p.topRight),
+                                              _mm_xor_si128(p.topLeft, p.bottomLeft)),
+                                 _mm_xor_si128(p.topLeft, p.bottomRight)),
+                    alphaByte);
+  const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(p.topLeft, alphaByte), _mm_setzero_si128());
+  if (!_mm_testz_si128(_mm_or_si128(otherAlphas, clear), _mm_set1_epi32(-1))) return false;
   const __m128i zero = _mm_setzero_si128();
   const __m128i rounding = _mm_set1_epi16(127);
-  const auto load = [](const PixelARGB* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  };
-  const auto weights = [](const int* w, int first) {
-    const auto a = static_cast<int16_t>(w[first]), b = static_cast<int16_t>(w[first + 1]);
-    return _mm_setr_epi16(a, a, a, a, b, b, b, b);
-  };
-  const __m128i top = load(tl), topRight = load(tr), bottom = load(bl), bottomRight = load(br);
   __m128i halves[2];
   for (int half = 0; half < 2; ++half) {
-    const auto widen = [half, zero](__m128i p) {
-      return half ? _mm_unpackhi_epi8(p, zero) : _mm_unpacklo_epi8(p, zero);
+    const auto widen = [half, zero](__m128i v) {
+      return half ? _mm_unpackhi_epi8(v, zero) : _mm_unpacklo_epi8(v, zero);
     };
-    const __m128i wx = weights(fx, 2 * half);
-    const __m128i upper = LerpWords(widen(top), widen(topRight), wx, rounding);
-    const __m128i lower = LerpWords(widen(bottom), widen(bottomRight), wx, rounding);
-    halves[half] = LerpWords(upper, lower, weights(fy, 2 * half), rounding);
+    const __m128i wx = widen(p.weightsX), wy = widen(p.weightsY);
+    const __m128i upper = LerpWords(widen(p.topLeft), widen(p.topRight), wx, rounding);
+    const __m128i lower = LerpWords(widen(p.bottomLeft), widen(p.bottomRight), wx, rounding);
+    halves[half] = LerpWords(upper, lower, wy, rounding);
   }
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(halves[0], halves[1]));
   return true;
+}
+
+// The same at four positions, each with its own pixels (tl[k], tr[k],
+// bl[k], br[k]) and weights (fx[k], fy[k]).
+inline bool BilinearColoursOfEqualAlphas(const PixelARGB* tl, const PixelARGB* tr,
+                                         const PixelARGB* bl, const PixelARGB* br, const int* fx,
+                                         const int* fy, PixelARGB* out) {
+  const auto load = [](const PixelARGB* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  };
+  return BilinearColoursOfEqualAlphas(
+      {load(tl), load(tr), load(bl), load(br), PositionWeights(fx), PositionWeights(fy)}, out);
+}
+
+// The same at four consecutive positions of a row, at one pair of
+// weights: the pixels around position k are the colours of upper[k],
+// upper[k + 1], lower[k] and lower[k + 1] (five cells of each row are
+// read), loaded from the cells at once.
+inline bool BilinearRowColoursOfEqualAlphas(const CPaintCell* upper, const CPaintCell* lower,
+                                            int fx, int fy, PixelARGB* out) {
+  const auto colours = [](const CPaintCell* cells) {
+    const auto load = [](const CPaintCell* at) {
+      return _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    };
+    return _mm_castps_si128(_mm_shuffle_ps(load(cells), load(cells + 2), _MM_SHUFFLE(2, 0, 2, 0)));
+  };
+  return BilinearColoursOfEqualAlphas(
+      {colours(upper), colours(upper + 1), colours(lower), colours(lower + 1),
+       PositionWeights(_mm_set1_epi32(fx)), PositionWeights(_mm_set1_epi32(fy))},
+      out);
 }

@@ -13,6 +13,7 @@
 #include "paint/cells/PaintCellBoxSum.h"
 #include "paint/cells/PaintCellNav.h"
 #include "paint/cells/PaintCellRowBilerp.h"
+#include "paint/cells/PaintCellRowRuns.h"
 #include "paint/cells/TileRowBands.h"
 
 // Positions are 16.16 fixed point from the rectangles' origins. They are
@@ -73,13 +74,13 @@ class CWindowRow {
     const int64_t first = std::max<int64_t>(left, 0);
     const int64_t end = std::min<int64_t>(left + count, nav.GetWidth());
     if (first >= end) return;
-    nav.Seek(static_cast<int>(first), static_cast<int>(row), 0);
-    for (int64_t column = first; column < end; ++column) {
-      if (const CPaintCell* cell = nav.NextCell(0)) {
-        m_cells[static_cast<size_t>(column - left)] = *cell;
-        m_read[static_cast<size_t>(column - left)] = 1;
-      }
-    }
+    ForEachTileRun(nav, static_cast<int>(row), static_cast<int>(first), static_cast<int>(end),
+                   [&](int column, const CPaintCell* cells, int run) {
+                     if (!cells) return;
+                     const auto at = static_cast<size_t>(column - left);
+                     std::copy(cells, cells + run, m_cells.begin() + static_cast<ptrdiff_t>(at));
+                     std::fill_n(m_read.begin() + static_cast<ptrdiff_t>(at), run, uint8_t{1});
+                   });
   }
   const CPaintCell& Cell(int k) const { return m_cells[static_cast<size_t>(k)]; }
   const CPaintCell* Cells() const { return m_cells.data(); }
@@ -149,8 +150,6 @@ void CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState&
   CWindowRow upper, lower;
   std::vector<CPaintCell> row(static_cast<size_t>(width));
   std::vector<uint8_t> read(static_cast<size_t>(width));
-  const int weightsX[4] = {fx, fx, fx, fx};
-  const int weightsY[4] = {fy, fy, fy, fy};
   lower.Read(source, y0 + first, x0, width + 1);
   for (int j = first; j < last; ++j) {
     const int64_t r = y0 + j;
@@ -171,16 +170,8 @@ void CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState&
     };
     int i = 0;
     for (; i + 4 <= width; i += 4) {
-      PixelARGB corners[4][4];
-      for (int k = 0; k < 4; ++k) {
-        corners[0][k] = upper.Cell(i + k).colour;
-        corners[1][k] = upper.Cell(i + k + 1).colour;
-        corners[2][k] = lower.Cell(i + k).colour;
-        corners[3][k] = lower.Cell(i + k + 1).colour;
-      }
       PixelARGB colours[4];
-      if (!BilinearColoursOfEqualAlphas(corners[0], corners[1], corners[2], corners[3], weightsX,
-                                        weightsY, colours)) {
+      if (!BilinearRowColoursOfEqualAlphas(upper.Cells() + i, lower.Cells() + i, fx, fy, colours)) {
         for (int k = i; k < i + 4; ++k) blendColour(k);
         continue;
       }

@@ -157,6 +157,37 @@ TEST(BilinearRowPairs, RowsGiveTheFourNeighbourSteps) {
   }
 }
 
+// Kept rows moved within their page for where the destination lies give
+// the rows they give where Begin puts them, over transparent pixels too.
+TEST(BilinearRowPairs, KeptRowsPlacedForTheDestinationGiveTheSameRows) {
+  constexpr int kWidth = 1500;
+  constexpr int kCount = kWidth - 1;
+  CImage source(kWidth, 4);
+  WriteRows(source, MixedAlphaRows(kWidth, 4, 5u));
+  const CImNav nav(&source);
+  std::vector<PixelARGB> placedRows(2 * kCount + 1024), expected(2 * kCount);
+  for (const EForm form : Forms()) {
+    for (const bool keep : {false, true}) {
+      CBilinearRowPairs plain;
+      ASSERT_TRUE(plain.Begin(&nav, kCount, keep, false, form));
+      for (int i = 0; i < kCount; ++i) plain.SetColumn(i, i, static_cast<uint32_t>(i * 7) & 0xFFu);
+      plain.BlendRowPair(expected.data(), expected.data() + kCount, 1, 2, 30, 200);
+      for (int offset = 0; offset < 1024; offset += 67) {
+        PixelARGB* out = placedRows.data() + offset;
+        CBilinearRowPairs placed;
+        ASSERT_TRUE(placed.Begin(&nav, kCount, keep, false, form));
+        for (int i = 0; i < kCount; ++i) {
+          placed.SetColumn(i, i, static_cast<uint32_t>(i * 7) & 0xFFu);
+        }
+        placed.PlaceKeptRowsFor(out);
+        placed.BlendRowPair(out, out + kCount, 1, 2, 30, 200);
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out))
+            << "offset " << offset << " keep " << keep << " " << FormName(form);
+      }
+    }
+  }
+}
+
 // Streamed rows are written in whole 64-byte lines, stored pixels before
 // and after them: at every 4-byte offset from a line, runs of several lines
 // give the pixels of the rows stored in the cache.

@@ -16,6 +16,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/LayerXFormState.h"
+#include "paint/cells/PaintCellBoxLanes.h"
 #include "paint/cells/PaintCellBoxSum.h"
 #include "paint/cells/PaintCellNav.h"
 #include "paint/cells/PaintCellRowBilerp.h"
@@ -119,6 +120,30 @@ void ResampleCellByCell(CPaintCellNav& to, CPaintCellNav& source, int linear) {
       if (tl.HoldsPaint() || tr.HoldsPaint() || bl.HoldsPaint() || br.HoldsPaint())
         out.Bilerp(tl, tr, bl, br, weight(col.fraction), weight(row.fraction));
       to.WriteCell(out);
+    }
+  }
+}
+
+// The 32-bit lanes against the 64-bit sums up to the most cells they
+// take, of the largest values a cell holds and of mixed ones.
+TEST(PaintCellRowFormsTest, BoxLanesSumAsTheBoxSum) {
+  const CPaintCell fullest{0xFFFFFFFFu, 0xFFFF, 0xFF, 0xFF};
+  std::mt19937 engine(21);
+  for (const bool mixed : {false, true}) {
+    SPaintCellBoxSum sum;
+    SPaintCellBoxLanes lanes;
+    for (uint64_t n = 1; n <= SPaintCellBoxLanes::kMostCells; ++n) {
+      const CPaintCell cell =
+          mixed ? CPaintCell{static_cast<uint32_t>(engine()), static_cast<uint16_t>(engine()),
+                             static_cast<uint8_t>(engine()), static_cast<uint8_t>(engine())}
+                : fullest;
+      sum.Add(cell);
+      lanes.Add(cell);
+      if (n % 4099 != 0 && n != SPaintCellBoxLanes::kMostCells) continue;
+      const SPaintCellBoxSum got = lanes.Sum();
+      ASSERT_EQ(std::memcmp(&got, &sum, sizeof sum), 0) << "cells " << n << " mixed " << mixed;
+      const CPaintCell want = sum.Average(n), average = got.Average(n);
+      ASSERT_EQ(std::memcmp(&want, &average, sizeof want), 0) << "cells " << n;
     }
   }
 }
