@@ -135,6 +135,26 @@ void CCrayonNew::ComputeDabRun(const SDabRun& run) {
   LayDabRun(run, hasAvx2 ? EDabRunForm::kAvx2 : EDabRunForm::kCellByCell);
 }
 
+bool CCrayonNew::LayOneColour(const SPiece& piece, const CPaintCell& tip, const SCrayonCells& cells,
+                              const SDabRun& run, int from, const uint32_t shines[]) {
+  uint32_t alphas[kCrayonLanes];
+  std::fill_n(alphas, kCrayonLanes, tip.colour >> 24);
+  int32_t laid[kCrayonLanes];
+  if (!CrayonLaidAvx2(cells, alphas, run.coverage + from, cells.mayLay, piece.most, laid)) {
+    return false;
+  }
+  const int blended =
+      CrayonLayOneColourAvx2(cells, laid, tip.colour, tip.metallic, shines, run.cells + from);
+  if (blended < 0) return false;
+  for (int left = blended; left != 0; left &= left - 1) {
+    const int k = __builtin_ctz(static_cast<unsigned>(left));
+    CPaintCell nib = tip;
+    nib.SetShine(shines[k]);
+    LayTip(run.cells[from + k], nib, laid[k], cells.scrape[k]);
+  }
+  return true;
+}
+
 void CCrayonNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   const SPiece piece = PieceOf();
   const bool lanes = form == EDabRunForm::kAvx2;
@@ -163,13 +183,23 @@ void CCrayonNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
       CPaintCell nibs[kCrayonLanes] = {};
       uint32_t alphas[kCrayonLanes] = {};
       const int reads = cells.mayLay;
-      // A point of a tip of one colour and metallic value reads them; its
-      // shine is read in lanes.
+      // A tip of one colour and metallic value reads them wherever it is
+      // read; the shine of a point, and of a span out of the sums, is read
+      // in lanes.
       int shineReads = tipHoldsOneColour ? reads & cells.points : 0;
-      uint32_t shines[kCrayonLanes];
+      uint32_t shines[kCrayonLanes] = {};
       if (shineReads != 0 &&
           !CrayonPointShinesAvx2(OldHd.paint, NewHd.paint, cells, shineReads, shines)) {
         shineReads = 0;
+      }
+      if (const int spans = tipHoldsOneColour ? reads & ~cells.points : 0;
+          spans != 0 && nibPaintSums.Ready()) {
+        shineReads |= CrayonSpanShinesAvx2(nibPaintSums, cells, spans, shines);
+      }
+      // Where every read is known, the whole group is laid in lanes.
+      if (count == kCrayonLanes && shineReads == reads &&
+          LayOneColour(piece, tip, cells, run, i, shines)) {
+        continue;
       }
       for (int left = shineReads; left != 0; left &= left - 1) {
         const int k = __builtin_ctz(static_cast<unsigned>(left));

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "paint/cells/PaintCell.h"
 #include "tools/base/DabRun.h"
+#include "tools/base/NibPaintSums.h"
 #include "tools/base/StrokeInputState.h"
 
 // The crayon's dab for eight cells of a run at once: the AVX2 form works
@@ -71,3 +73,23 @@ bool CrayonLaidAvx2(const SCrayonCells& cells, const uint32_t alphas[kCrayonLane
 // a place along lies beyond the range the lanes round as a cell does.
 bool CrayonPointShinesAvx2(const SPaintSample* older, const SPaintSample* newer,
                            const SCrayonCells& cells, int reads, uint32_t shines[kCrayonLanes]);
+
+// The tip's shine (even) in the lanes of reads (bit k for lane k), each of
+// which averages a span of a tip that holds one colour and one metallic
+// value, out of the ready sums as AverageNibShine takes it: the same IEEE
+// steps on the same values. The lanes done (bit k), the others left to the
+// single cell: those whose weights sum to 0, which the full read takes for
+// a head without paint. The shines of other lanes are left as they were.
+int CrayonSpanShinesAvx2(const CNibPaintSums& sums, const SCrayonCells& cells, int reads,
+                         uint32_t shines[kCrayonLanes]);
+
+// Eight cells laid as the single cell lays them with
+// a tip of one colour and metallic value (colour's RGB, metallic) and the
+// lanes' shines by the alphas laid, then scraped by the lanes' shares.
+// Lanes that lay part of the tip over paint, which the mixer blends, are
+// left as they were (bit k for lane k, returned) for the single cell to
+// lay. -1, leaving every cell as it was, where a scrape rounds beyond the
+// range the lanes round as a cell does.
+int CrayonLayOneColourAvx2(const SCrayonCells& cells, const int32_t laid[kCrayonLanes],
+                           PixelARGB colour, uint32_t metallic, const uint32_t shines[kCrayonLanes],
+                           CPaintCell* const* at);
