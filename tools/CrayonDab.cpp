@@ -193,8 +193,8 @@ void CCrayonNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
         shineReads = 0;
       }
       if (const int spans = tipHoldsOneColour ? reads & ~cells.points : 0;
-          spans != 0 && nibPaintSums.Ready()) {
-        shineReads |= CrayonSpanShinesAvx2(nibPaintSums, cells, spans, shines);
+          spans != 0 && nibPaintSums.DepthsReady()) {
+        shineReads |= CrayonSpanShinesAvx2(nibPaintSums, OldHd.paint, NewHd.paint, cells, spans, shines);
       }
       // Where every read is known, the whole group is laid in lanes.
       if (count == kCrayonLanes && shineReads == reads &&

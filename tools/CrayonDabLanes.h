@@ -76,11 +76,13 @@ bool CrayonPointShinesAvx2(const SPaintSample* older, const SPaintSample* newer,
 
 // The tip's shine (even) in the lanes of reads (bit k for lane k), each of
 // which averages a span of a tip that holds one colour and one metallic
-// value, out of the ready sums as AverageNibShine takes it: the same IEEE
+// value, out of sums ready for their depths (DepthsReady), which hold the
+// shines, as AverageNibShine takes it: the same IEEE
 // steps on the same values. The lanes done (bit k), the others left to the
 // single cell: those whose weights sum to 0, which the full read takes for
 // a head without paint. The shines of other lanes are left as they were.
-int CrayonSpanShinesAvx2(const CNibPaintSums& sums, const SCrayonCells& cells, int reads,
+int CrayonSpanShinesAvx2(const CNibPaintSums& sums, const SPaintSample* older,
+                         const SPaintSample* newer, const SCrayonCells& cells, int reads,
                          uint32_t shines[kCrayonLanes]);
 
 // Eight cells laid as the single cell lays them with

@@ -153,12 +153,27 @@ __m256d BlendedHalf(__m256d firstTwo, __m256d lastTwo, __m256d count, __m256d ne
 
 }  // namespace
 
-int CrayonSpanShinesAvx2(const CNibPaintSums& sums, const SCrayonCells& cells, int reads,
+int CrayonSpanShinesAvx2(const CNibPaintSums& sums, const SPaintSample* older,
+                         const SPaintSample* newer, const SCrayonCells& cells, int reads,
                          uint32_t shines[kCrayonLanes]) {
   constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
   auto load = [](const int32_t* from) {
     return _mm256_loadu_si256(reinterpret_cast<const Ints*>(from));
   };
+  const Ints bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  const Ints read = _mm256_cmpeq_epi32(_mm256_and_si256(All(reads), bits), bits);
+  auto* into = reinterpret_cast<Ints*>(shines);
+  // Where every span read lies within one run of samples alike in both
+  // heads, of one shine in both, each reads that shine, as the single
+  // cell's read of one paint finds it.
+  const int from = LeastOf(Select(read, load(cells.spanLow), All(kLast)));
+  const int to = MostOf(Select(read, load(cells.spanHigh), All(0)));
+  if (from >= 0 && to <= kLast && from <= to && sums.SameFrom(true, to) <= from &&
+      sums.SameFrom(false, to) <= from && newer[from].value6 == older[from].value6) {
+    const Ints shine = All(static_cast<int>(newer[from].value6 & 0xFEu));
+    _mm256_storeu_si256(into, Select(read, shine, _mm256_loadu_si256(into)));
+    return reads;
+  }
   // Each lane's before, first, end and last, kept to the samples. A span
   // without whole samples adds those of first..first - 1: none.
   alignas(32) int32_t places[4][kCrayonLanes];
@@ -195,8 +210,6 @@ int CrayonSpanShinesAvx2(const CNibPaintSums& sums, const SCrayonCells& cells, i
   // To floats first, then to the nearest whole number, ties to even.
   const Floats level = _mm256_set_m128(_mm256_cvtpd_ps(high), _mm256_cvtpd_ps(low));
   const int done = counted & reads;
-  const Ints bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-  auto* into = reinterpret_cast<Ints*>(shines);
   _mm256_storeu_si256(into, Select(_mm256_cmpeq_epi32(_mm256_and_si256(All(done), bits), bits),
                                    _mm256_and_si256(Clamp(Round(level), 0, 255), All(0xFE)),
                                    _mm256_loadu_si256(into)));
