@@ -135,26 +135,6 @@ void CCrayonNew::ComputeDabRun(const SDabRun& run) {
   LayDabRun(run, hasAvx2 ? EDabRunForm::kAvx2 : EDabRunForm::kCellByCell);
 }
 
-bool CCrayonNew::LayOneColour(const SPiece& piece, const CPaintCell& tip, const SCrayonCells& cells,
-                              const SDabRun& run, int from, const uint32_t shines[]) {
-  uint32_t alphas[kCrayonLanes];
-  std::fill_n(alphas, kCrayonLanes, tip.colour >> 24);
-  int32_t laid[kCrayonLanes];
-  if (!CrayonLaidAvx2(cells, alphas, run.coverage + from, cells.mayLay, piece.most, laid)) {
-    return false;
-  }
-  const int blended =
-      CrayonLayOneColourAvx2(cells, laid, tip.colour, tip.metallic, shines, run.cells + from);
-  if (blended < 0) return false;
-  for (int left = blended; left != 0; left &= left - 1) {
-    const int k = __builtin_ctz(static_cast<unsigned>(left));
-    CPaintCell nib = tip;
-    nib.SetShine(shines[k]);
-    LayTip(run.cells[from + k], nib, laid[k], cells.scrape[k]);
-  }
-  return true;
-}
-
 void CCrayonNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   const SPiece piece = PieceOf();
   const bool lanes = form == EDabRunForm::kAvx2;
@@ -174,9 +154,32 @@ void CCrayonNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
                                grain.oldMax,
                                grain.newMax,
                                piece.softEdge};
+  const SCrayonTip oneColour{tip.colour,
+                             tip.metallic,
+                             OldHd.paint,
+                             NewHd.paint,
+                             nibPaintSums.DepthsReady() ? &nibPaintSums : nullptr,
+                             piece.most};
   for (int i = 0; i < run.count; i += kCrayonLanes) {
     const int count = std::min(kCrayonLanes, run.count - i);
     SCrayonCells cells;
+    if (lanes && tipHoldsOneColour && count == kCrayonLanes) {
+      // Eight cells worked out, read and laid at once, but for those on
+      // which the mixer blends the tip.
+      uint32_t shines[kCrayonLanes] = {};
+      int32_t laid[kCrayonLanes];
+      if (const int blended =
+              CrayonOneColourAvx2(lanePiece, oneColour, run, i, &cells, shines, laid);
+          blended >= 0) {
+        for (int left = blended; left != 0; left &= left - 1) {
+          const int k = __builtin_ctz(static_cast<unsigned>(left));
+          CPaintCell nib = tip;
+          nib.SetShine(shines[k]);
+          LayTip(run.cells[i + k], nib, laid[k], cells.scrape[k]);
+        }
+        continue;
+      }
+    }
     if (lanes && CrayonCellsAvx2(lanePiece, run, i, count, &cells)) {
       // The tip read where a cell may take colour, then what each lays
       // worked out in lanes.
@@ -193,13 +196,9 @@ void CCrayonNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
         shineReads = 0;
       }
       if (const int spans = tipHoldsOneColour ? reads & ~cells.points : 0;
-          spans != 0 && nibPaintSums.DepthsReady()) {
-        shineReads |= CrayonSpanShinesAvx2(nibPaintSums, OldHd.paint, NewHd.paint, cells, spans, shines);
-      }
-      // Where every read is known, the whole group is laid in lanes.
-      if (count == kCrayonLanes && shineReads == reads &&
-          LayOneColour(piece, tip, cells, run, i, shines)) {
-        continue;
+          spans != 0 && oneColour.sums) {
+        shineReads |=
+            CrayonSpanShinesAvx2(*oneColour.sums, OldHd.paint, NewHd.paint, cells, spans, shines);
       }
       for (int left = shineReads; left != 0; left &= left - 1) {
         const int k = __builtin_ctz(static_cast<unsigned>(left));

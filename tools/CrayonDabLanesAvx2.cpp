@@ -2,19 +2,21 @@
 // them out.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
 #include "tools/CrayonDabLanes.h"
 #include "tools/DryStickLanesAvx2.h"
 
-bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, int lanes,
-                     SCrayonCells* cells) {
+namespace {
+
+[[gnu::always_inline]] inline bool CrayonCellsLanes(const SCrayonPiece& piece, const SDabRun& run,
+                                                    int from, int lanes, SCrayonCells* cells) {
   // The tip's paint reads a point up to one sample per pixel.
   SDryStickLanes at(run, from, lanes, piece.profile, piece.reversed, 1.0f);
-  const Floats a = piece.kind == kSegmentBody
-                       ? at.amount
-                       : ShapeCaps(piece.kind, at.amount, at.u, at.v, lanes);
+  const Floats a =
+      piece.kind == kSegmentBody ? at.amount : ShapeCaps(piece.kind, at.amount, at.u, at.v, lanes);
   const Floats pu =
       _mm256_add_ps(All(piece.oldPressure), _mm256_mul_ps(All(piece.pressureRise), at.u));
   const Floats p2 = _mm256_mul_ps(pu, pu);
@@ -51,8 +53,14 @@ bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, in
   return true;
 }
 
-bool CrayonLaidAvx2(const SCrayonCells& cells, const uint32_t alphas[kCrayonLanes],
-                    const int* coverage, int reads, float most, int32_t laid[kCrayonLanes]) {
+}  // namespace
+
+namespace {
+
+[[gnu::always_inline]] inline bool CrayonLaidLanes(const SCrayonCells& cells,
+                                                   const uint32_t alphas[kCrayonLanes],
+                                                   const int* coverage, int reads, float most,
+                                                   int32_t laid[kCrayonLanes]) {
   const Ints bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
   const Ints read = _mm256_cmpeq_epi32(_mm256_and_si256(All(reads), bits), bits);
   const Ints cover = _mm256_loadu_si256(reinterpret_cast<const Ints*>(coverage));
@@ -77,6 +85,8 @@ bool CrayonLaidAvx2(const SCrayonCells& cells, const uint32_t alphas[kCrayonLane
   return true;
 }
 
+}  // namespace
+
 namespace {
 
 // Lerp8 (LerpByWeight) in lanes, in the same unsigned 32-bit steps.
@@ -91,8 +101,12 @@ Ints Lerp8Lanes(Ints p, Ints q, Ints t) {
 
 }  // namespace
 
-bool CrayonPointShinesAvx2(const SPaintSample* older, const SPaintSample* newer,
-                           const SCrayonCells& cells, int reads, uint32_t shines[kCrayonLanes]) {
+namespace {
+
+[[gnu::always_inline]] inline bool CrayonPointShinesLanes(const SPaintSample* older,
+                                                          const SPaintSample* newer,
+                                                          const SCrayonCells& cells, int reads,
+                                                          uint32_t shines[kCrayonLanes]) {
   const Ints bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
   const Ints read = _mm256_cmpeq_epi32(_mm256_and_si256(All(reads), bits), bits);
   const Floats scaled = _mm256_mul_ps(_mm256_loadu_ps(cells.along), All(255.0f));
@@ -110,12 +124,13 @@ bool CrayonPointShinesAvx2(const SPaintSample* older, const SPaintSample* newer,
   };
   // Four equal values blend to themselves: the point read's shortcut for
   // them gives the same.
-  const Ints shine =
-      Lerp8Lanes(Lerp8Lanes(value6(older, word), value6(older, next), f8),
-                 Lerp8Lanes(value6(newer, word), value6(newer, next), f8), a8);
+  const Ints shine = Lerp8Lanes(Lerp8Lanes(value6(older, word), value6(older, next), f8),
+                                Lerp8Lanes(value6(newer, word), value6(newer, next), f8), a8);
   _mm256_storeu_si256(reinterpret_cast<Ints*>(shines), _mm256_and_si256(shine, All(0xFE)));
   return true;
 }
+
+}  // namespace
 
 namespace {
 
@@ -153,9 +168,13 @@ __m256d BlendedHalf(__m256d firstTwo, __m256d lastTwo, __m256d count, __m256d ne
 
 }  // namespace
 
-int CrayonSpanShinesAvx2(const CNibPaintSums& sums, const SPaintSample* older,
-                         const SPaintSample* newer, const SCrayonCells& cells, int reads,
-                         uint32_t shines[kCrayonLanes]) {
+namespace {
+
+[[gnu::always_inline]] inline int CrayonSpanShinesLanes(const CNibPaintSums& sums,
+                                                        const SPaintSample* older,
+                                                        const SPaintSample* newer,
+                                                        const SCrayonCells& cells, int reads,
+                                                        uint32_t shines[kCrayonLanes]) {
   constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
   auto load = [](const int32_t* from) {
     return _mm256_loadu_si256(reinterpret_cast<const Ints*>(from));
@@ -216,9 +235,21 @@ int CrayonSpanShinesAvx2(const CNibPaintSums& sums, const SPaintSample* older,
   return done;
 }
 
-int CrayonLayOneColourAvx2(const SCrayonCells& cells, const int32_t laid[kCrayonLanes],
-                           PixelARGB colour, uint32_t metallic, const uint32_t shines[kCrayonLanes],
-                           CPaintCell* const* at) {
+}  // namespace
+
+namespace {
+
+// Eight cells laid as the single cell lays them with a tip of one colour
+// and metallic value (colour's RGB, metallic) and the lanes' shines by the
+// alphas laid, then scraped by the lanes' shares; the lanes that lay part
+// of the tip over paint left as they were (bit k for lane k, returned), or
+// -1, leaving every cell, where a scrape rounds beyond the range the lanes
+// round as a cell does.
+[[gnu::always_inline]] inline int CrayonLayOneColourLanes(const SCrayonCells& cells,
+                                                          const int32_t laid[kCrayonLanes],
+                                                          PixelARGB colour, uint32_t metallic,
+                                                          const uint32_t shines[kCrayonLanes],
+                                                          CPaintCell* const* at) {
   static_assert(sizeof(CPaintCell) == 8 && offsetof(CPaintCell, depth) == 4);
   // Each cell's eight bytes, cells 0..3 and 4..7.
   auto cell = [at](int k) {
@@ -274,4 +305,47 @@ int CrayonLayOneColourAvx2(const SCrayonCells& cells, const int32_t laid[kCrayon
   _mm256_store_si256(reinterpret_cast<Ints*>(laidCells + 4), _mm256_unpackhi_epi32(c, w));
   for (int k = 0; k < kCrayonLanes; ++k) std::memcpy(at[k], &laidCells[k], sizeof laidCells[k]);
   return blended;
+}
+
+}  // namespace
+
+bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, int lanes,
+                     SCrayonCells* cells) {
+  return CrayonCellsLanes(piece, run, from, lanes, cells);
+}
+
+bool CrayonLaidAvx2(const SCrayonCells& cells, const uint32_t alphas[kCrayonLanes],
+                    const int* coverage, int reads, float most, int32_t laid[kCrayonLanes]) {
+  return CrayonLaidLanes(cells, alphas, coverage, reads, most, laid);
+}
+
+bool CrayonPointShinesAvx2(const SPaintSample* older, const SPaintSample* newer,
+                           const SCrayonCells& cells, int reads, uint32_t shines[kCrayonLanes]) {
+  return CrayonPointShinesLanes(older, newer, cells, reads, shines);
+}
+
+int CrayonSpanShinesAvx2(const CNibPaintSums& sums, const SPaintSample* older,
+                         const SPaintSample* newer, const SCrayonCells& cells, int reads,
+                         uint32_t shines[kCrayonLanes]) {
+  return CrayonSpanShinesLanes(sums, older, newer, cells, reads, shines);
+}
+
+int CrayonOneColourAvx2(const SCrayonPiece& piece, const SCrayonTip& tip, const SDabRun& run,
+                        int from, SCrayonCells* cells, uint32_t shines[kCrayonLanes],
+                        int32_t laid[kCrayonLanes]) {
+  if (!CrayonCellsLanes(piece, run, from, kCrayonLanes, cells)) return -1;
+  const int reads = cells->mayLay;
+  int known = 0;
+  if (const int points = reads & cells->points; points != 0) {
+    if (!CrayonPointShinesLanes(tip.older, tip.newer, *cells, points, shines)) return -1;
+    known |= points;
+  }
+  if (const int spans = reads & ~cells->points; spans != 0 && tip.sums) {
+    known |= CrayonSpanShinesLanes(*tip.sums, tip.older, tip.newer, *cells, spans, shines);
+  }
+  if (known != reads) return -1;
+  uint32_t alphas[kCrayonLanes];
+  std::fill_n(alphas, kCrayonLanes, tip.colour >> 24);
+  if (!CrayonLaidLanes(*cells, alphas, run.coverage + from, reads, tip.most, laid)) return -1;
+  return CrayonLayOneColourLanes(*cells, laid, tip.colour, tip.metallic, shines, run.cells + from);
 }

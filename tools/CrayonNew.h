@@ -12,8 +12,6 @@
 // across the tip, the tip loaded at pen-down, the pickup into each sample and
 // the dab that paints one cell, which runs on several fill jobs at once and
 // only reads the tool.
-struct SCrayonCells;
-
 class CCrayonNew : public CToolBase {
  public:
   static constexpr int kToolId = tool_id::kCrayon;
@@ -76,12 +74,6 @@ class CCrayonNew : public CToolBase {
   // The tip's colour laid by the alpha s2 (none at 0) and the height
   // scraped down by its share.
   static void LayTip(CPaintCell* cell, const CPaintCell& nib, int s2, float scrape);
-  // Eight cells of a run from from laid with the tip, of one colour and
-  // metallic value, where each that may take colour reads it with its
-  // shine in shines: in lanes, but for the cells on which the mixer blends
-  // it; false, leaving them, where the lanes cannot lay them as a cell.
-  static bool LayOneColour(const SPiece& piece, const CPaintCell& tip, const SCrayonCells& cells,
-                           const SDabRun& run, int from, const uint32_t shines[]);
   // The cell painted and scraped by its terms.
   void LayCell(const SPiece& piece, CPaintCell* cell, float along, float across, float nibWidth,
                int coverage, const SCellTerms& terms);
