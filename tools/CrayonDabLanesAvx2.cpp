@@ -1,5 +1,6 @@
 // The crayon's cells eight at a time, as CCrayonNew's single cell works
-// them out.
+// them out. Each step is inline here, beside its own call, so that the pass
+// over a tip of one colour keeps what the steps hand on in registers.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -53,10 +54,6 @@ namespace {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 [[gnu::always_inline]] inline bool CrayonLaidLanes(const SCrayonCells& cells,
                                                    const uint32_t alphas[kCrayonLanes],
                                                    const int* coverage, int reads, float most,
@@ -85,10 +82,6 @@ namespace {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Lerp8 (LerpByWeight) in lanes, in the same unsigned 32-bit steps.
 Ints Lerp8Lanes(Ints p, Ints q, Ints t) {
   const Ints high = _mm256_max_epu32(p, q);
@@ -98,10 +91,6 @@ Ints Lerp8Lanes(Ints p, Ints q, Ints t) {
       8);
   return Select(_mm256_cmpeq_epi32(high, q), _mm256_add_epi32(p, step), _mm256_sub_epi32(p, step));
 }
-
-}  // namespace
-
-namespace {
 
 [[gnu::always_inline]] inline bool CrayonPointShinesLanes(const SPaintSample* older,
                                                           const SPaintSample* newer,
@@ -129,10 +118,6 @@ namespace {
   _mm256_storeu_si256(reinterpret_cast<Ints*>(shines), _mm256_and_si256(shine, All(0xFE)));
   return true;
 }
-
-}  // namespace
-
-namespace {
 
 // Both heads' shine terms among terms, the newer's first.
 __m128d ShinePair(const CNibPaintSums::STerms& terms) {
@@ -165,10 +150,6 @@ __m256d BlendedHalf(__m256d firstTwo, __m256d lastTwo, __m256d count, __m256d ne
   const __m256d u = _mm256_sub_pd(_mm256_set1_pd(1.0), newWeight);
   return _mm256_add_pd(n, _mm256_mul_pd(u, _mm256_sub_pd(o, n)));
 }
-
-}  // namespace
-
-namespace {
 
 [[gnu::always_inline]] inline int CrayonSpanShinesLanes(const CNibPaintSums& sums,
                                                         const SPaintSample* older,
@@ -234,10 +215,6 @@ namespace {
                                    _mm256_loadu_si256(into)));
   return done;
 }
-
-}  // namespace
-
-namespace {
 
 // Eight cells laid as the single cell lays them with a tip of one colour
 // and metallic value (colour's RGB, metallic) and the lanes' shines by the
