@@ -58,12 +58,11 @@ void CNibPaintSums::Build(const SPaintSample* older, const SPaintSample* newer, 
   if (form == EForm::kAvx2) {
     const SPaintSample& n = newer[0];
     const SPaintSample& o = older[0];
-    const bool onePaint = (n.colour >> 24) != 0 && n.colour == o.colour && n.value7 == o.value7;
+    const bool firstsAlike = (n.colour >> 24) != 0 && n.colour == o.colour && n.value7 == o.value7;
     const bool depthsOnly =
-        onePaint && ((m_depthsAloneForOnePaint && newerAlike && olderAlike &&
-                      n.value6 == o.value6) ||
-                     (m_depthsAloneForOneColour && OneColourThroughout(newer) &&
-                      OneColourThroughout(older)));
+        firstsAlike &&
+        ((m_depthsAloneForOnePaint && newerAlike && olderAlike && n.value6 == o.value6) ||
+         (m_depthsAloneForOneColour && OneColourThroughout(newer) && OneColourThroughout(older)));
     BuildAvx2(older, newer, depthsOnly);
     m_depthsOnly.store(depthsOnly, std::memory_order_release);
     return;
