@@ -154,22 +154,51 @@ void CCrayonNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
                                grain.oldMax,
                                grain.newMax,
                                piece.softEdge};
+  const SCrayonTip oneColour{tip.colour,
+                             tip.metallic,
+                             OldHd.paint,
+                             NewHd.paint,
+                             nibPaintSums.DepthsReady() ? &nibPaintSums : nullptr,
+                             piece.most};
   for (int i = 0; i < run.count; i += kCrayonLanes) {
     const int count = std::min(kCrayonLanes, run.count - i);
     SCrayonCells cells;
+    if (lanes && tipHoldsOneColour && count == kCrayonLanes) {
+      // Eight cells worked out, read and laid at once, but for those on
+      // which the mixer blends the tip.
+      uint32_t shines[kCrayonLanes] = {};
+      int32_t laid[kCrayonLanes];
+      if (const int blended =
+              CrayonOneColourAvx2(lanePiece, oneColour, run, i, &cells, shines, laid);
+          blended >= 0) {
+        for (int left = blended; left != 0; left &= left - 1) {
+          const int k = __builtin_ctz(static_cast<unsigned>(left));
+          CPaintCell nib = tip;
+          nib.SetShine(shines[k]);
+          LayTip(run.cells[i + k], nib, laid[k], cells.scrape[k]);
+        }
+        continue;
+      }
+    }
     if (lanes && CrayonCellsAvx2(lanePiece, run, i, count, &cells)) {
       // The tip read where a cell may take colour, then what each lays
       // worked out in lanes.
       CPaintCell nibs[kCrayonLanes] = {};
       uint32_t alphas[kCrayonLanes] = {};
       const int reads = cells.mayLay;
-      // A point of a tip of one colour and metallic value reads them; its
-      // shine is read in lanes.
+      // A tip of one colour and metallic value reads them wherever it is
+      // read; the shine of a point, and of a span out of the sums, is read
+      // in lanes.
       int shineReads = tipHoldsOneColour ? reads & cells.points : 0;
-      uint32_t shines[kCrayonLanes];
+      uint32_t shines[kCrayonLanes] = {};
       if (shineReads != 0 &&
           !CrayonPointShinesAvx2(OldHd.paint, NewHd.paint, cells, shineReads, shines)) {
         shineReads = 0;
+      }
+      if (const int spans = tipHoldsOneColour ? reads & ~cells.points : 0;
+          spans != 0 && oneColour.sums) {
+        shineReads |=
+            CrayonSpanShinesAvx2(*oneColour.sums, OldHd.paint, NewHd.paint, cells, spans, shines);
       }
       for (int left = shineReads; left != 0; left &= left - 1) {
         const int k = __builtin_ctz(static_cast<unsigned>(left));

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "paint/cells/PaintCell.h"
 #include "tools/base/DabRun.h"
+#include "tools/base/NibPaintSums.h"
 #include "tools/base/StrokeInputState.h"
 
 // The crayon's dab for eight cells of a run at once: the AVX2 form works
@@ -71,3 +73,40 @@ bool CrayonLaidAvx2(const SCrayonCells& cells, const uint32_t alphas[kCrayonLane
 // a place along lies beyond the range the lanes round as a cell does.
 bool CrayonPointShinesAvx2(const SPaintSample* older, const SPaintSample* newer,
                            const SCrayonCells& cells, int reads, uint32_t shines[kCrayonLanes]);
+
+// The tip's shine (even) in the lanes of reads (bit k for lane k), each of
+// which averages a span of a tip that holds one colour and one metallic
+// value, out of sums ready for their depths (DepthsReady), which hold the
+// shines: as AverageNibShine takes it, the same IEEE steps on the same
+// values, or, where the spans lie in one run of one shine in both heads,
+// that shine, as the read of one paint takes it. The lanes done (bit k),
+// the others left to the single cell: those whose weights sum to 0, which
+// the full read takes for a head without paint. The shines of other lanes
+// are left as they were.
+int CrayonSpanShinesAvx2(const CNibPaintSums& sums, const SPaintSample* older,
+                         const SPaintSample* newer, const SCrayonCells& cells, int reads,
+                         uint32_t shines[kCrayonLanes]);
+
+// What a group of cells laid with a tip of one colour and metallic value
+// reads beside its piece: the tip's colour and metallic byte, both heads,
+// their sums (null unless ready for their depths) and the most alpha laid.
+struct SCrayonTip {
+  PixelARGB colour;
+  uint32_t metallic;
+  const SPaintSample* older;
+  const SPaintSample* newer;
+  const CNibPaintSums* sums;
+  float most;
+};
+
+// The run's eight cells from from worked out, read and laid with such a tip
+// at once, as CrayonCellsAvx2, the shines' reads and CrayonLaidAvx2 give
+// them, and then as the single cell lays them: the lanes that lay part of
+// the tip over paint, which the mixer blends, are left as they were for the
+// single cell to lay, with cells, shines and laid as those steps give them
+// (bit k for lane k, returned). -1, leaving every cell as it was, where one
+// of those steps would leave the group to the cell by cell, or a scrape
+// rounds beyond the range the lanes round as a cell does.
+int CrayonOneColourAvx2(const SCrayonPiece& piece, const SCrayonTip& tip, const SDabRun& run,
+                        int from, SCrayonCells* cells, uint32_t shines[kCrayonLanes],
+                        int32_t laid[kCrayonLanes]);

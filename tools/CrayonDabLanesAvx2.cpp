@@ -1,19 +1,23 @@
 // The crayon's cells eight at a time, as CCrayonNew's single cell works
-// them out.
+// them out. Each step is inline here, beside its own call, so that the pass
+// over a tip of one colour keeps what the steps hand on in registers.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "tools/CrayonDabLanes.h"
 #include "tools/DryStickLanesAvx2.h"
 
-bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, int lanes,
-                     SCrayonCells* cells) {
+namespace {
+
+[[gnu::always_inline]] inline bool CrayonCellsLanes(const SCrayonPiece& piece, const SDabRun& run,
+                                                    int from, int lanes, SCrayonCells* cells) {
   // The tip's paint reads a point up to one sample per pixel.
   SDryStickLanes at(run, from, lanes, piece.profile, piece.reversed, 1.0f);
-  const Floats a = piece.kind == kSegmentBody
-                       ? at.amount
-                       : ShapeCaps(piece.kind, at.amount, at.u, at.v, lanes);
+  const Floats a =
+      piece.kind == kSegmentBody ? at.amount : ShapeCaps(piece.kind, at.amount, at.u, at.v, lanes);
   const Floats pu =
       _mm256_add_ps(All(piece.oldPressure), _mm256_mul_ps(All(piece.pressureRise), at.u));
   const Floats p2 = _mm256_mul_ps(pu, pu);
@@ -50,8 +54,10 @@ bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, in
   return true;
 }
 
-bool CrayonLaidAvx2(const SCrayonCells& cells, const uint32_t alphas[kCrayonLanes],
-                    const int* coverage, int reads, float most, int32_t laid[kCrayonLanes]) {
+[[gnu::always_inline]] inline bool CrayonLaidLanes(const SCrayonCells& cells,
+                                                   const uint32_t alphas[kCrayonLanes],
+                                                   const int* coverage, int reads, float most,
+                                                   int32_t laid[kCrayonLanes]) {
   const Ints bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
   const Ints read = _mm256_cmpeq_epi32(_mm256_and_si256(All(reads), bits), bits);
   const Ints cover = _mm256_loadu_si256(reinterpret_cast<const Ints*>(coverage));
@@ -76,8 +82,6 @@ bool CrayonLaidAvx2(const SCrayonCells& cells, const uint32_t alphas[kCrayonLane
   return true;
 }
 
-namespace {
-
 // Lerp8 (LerpByWeight) in lanes, in the same unsigned 32-bit steps.
 Ints Lerp8Lanes(Ints p, Ints q, Ints t) {
   const Ints high = _mm256_max_epu32(p, q);
@@ -88,10 +92,10 @@ Ints Lerp8Lanes(Ints p, Ints q, Ints t) {
   return Select(_mm256_cmpeq_epi32(high, q), _mm256_add_epi32(p, step), _mm256_sub_epi32(p, step));
 }
 
-}  // namespace
-
-bool CrayonPointShinesAvx2(const SPaintSample* older, const SPaintSample* newer,
-                           const SCrayonCells& cells, int reads, uint32_t shines[kCrayonLanes]) {
+[[gnu::always_inline]] inline bool CrayonPointShinesLanes(const SPaintSample* older,
+                                                          const SPaintSample* newer,
+                                                          const SCrayonCells& cells, int reads,
+                                                          uint32_t shines[kCrayonLanes]) {
   const Ints bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
   const Ints read = _mm256_cmpeq_epi32(_mm256_and_si256(All(reads), bits), bits);
   const Floats scaled = _mm256_mul_ps(_mm256_loadu_ps(cells.along), All(255.0f));
@@ -109,9 +113,216 @@ bool CrayonPointShinesAvx2(const SPaintSample* older, const SPaintSample* newer,
   };
   // Four equal values blend to themselves: the point read's shortcut for
   // them gives the same.
-  const Ints shine =
-      Lerp8Lanes(Lerp8Lanes(value6(older, word), value6(older, next), f8),
-                 Lerp8Lanes(value6(newer, word), value6(newer, next), f8), a8);
+  const Ints shine = Lerp8Lanes(Lerp8Lanes(value6(older, word), value6(older, next), f8),
+                                Lerp8Lanes(value6(newer, word), value6(newer, next), f8), a8);
   _mm256_storeu_si256(reinterpret_cast<Ints*>(shines), _mm256_and_si256(shine, All(0xFE)));
   return true;
+}
+
+// Both heads' shine terms among terms, the newer's first.
+__m128d ShinePair(const CNibPaintSums::STerms& terms) {
+  return _mm_load_pd(terms.pairs[CNibPaintSums::kShine]);
+}
+
+// Lane k's summed shine of both heads, as AverageNibShine adds it: the edge
+// before, the whole samples, the edge after. Every term and sum is exact.
+__m128d SpanShines(const CNibPaintSums& sums, const int32_t (&places)[4][kCrayonLanes], int k,
+                   const SCrayonCells& cells) {
+  const __m128d before = _mm_add_pd(
+      _mm_setzero_pd(), _mm_mul_pd(ShinePair(sums.Sample(places[0][k])),
+                                   _mm_set1_pd(static_cast<double>(cells.beforeShare[k]))));
+  const __m128d whole =
+      _mm_sub_pd(ShinePair(sums.UpTo(places[2][k])), ShinePair(sums.UpTo(places[1][k])));
+  return _mm_add_pd(_mm_add_pd(before, whole),
+                    _mm_mul_pd(ShinePair(sums.Sample(places[3][k])),
+                               _mm_set1_pd(static_cast<double>(cells.lastShare[k]))));
+}
+
+// Lanes 4h..4h + 3's newer and older quotients blended by each lane's
+// weight, from its sums (pairs of lanes 4h, 4h + 1 and 4h + 2, 4h + 3) and
+// count.
+__m256d BlendedHalf(__m256d firstTwo, __m256d lastTwo, __m256d count, __m256d newWeight) {
+  const __m256d a = _mm256_div_pd(firstTwo, _mm256_permute4x64_pd(count, _MM_SHUFFLE(1, 1, 0, 0)));
+  const __m256d b = _mm256_div_pd(lastTwo, _mm256_permute4x64_pd(count, _MM_SHUFFLE(3, 3, 2, 2)));
+  // Lanes 0, 2, 1, 3 of each, put in order.
+  const __m256d n = _mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+  const __m256d o = _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+  const __m256d u = _mm256_sub_pd(_mm256_set1_pd(1.0), newWeight);
+  return _mm256_add_pd(n, _mm256_mul_pd(u, _mm256_sub_pd(o, n)));
+}
+
+[[gnu::always_inline]] inline int CrayonSpanShinesLanes(const CNibPaintSums& sums,
+                                                        const SPaintSample* older,
+                                                        const SPaintSample* newer,
+                                                        const SCrayonCells& cells, int reads,
+                                                        uint32_t shines[kCrayonLanes]) {
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  auto load = [](const int32_t* from) {
+    return _mm256_loadu_si256(reinterpret_cast<const Ints*>(from));
+  };
+  const Ints bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  const Ints read = _mm256_cmpeq_epi32(_mm256_and_si256(All(reads), bits), bits);
+  auto* into = reinterpret_cast<Ints*>(shines);
+  // Where every span read lies within one run of samples alike in both
+  // heads, of one shine in both, each reads that shine, as the single
+  // cell's read of one paint finds it.
+  const int from = LeastOf(Select(read, load(cells.spanLow), All(kLast)));
+  const int to = MostOf(Select(read, load(cells.spanHigh), All(0)));
+  if (from >= 0 && to <= kLast && from <= to && sums.SameFrom(true, to) <= from &&
+      sums.SameFrom(false, to) <= from && newer[from].value6 == older[from].value6) {
+    const Ints shine = All(static_cast<int>(newer[from].value6 & 0xFEu));
+    _mm256_storeu_si256(into, Select(read, shine, _mm256_loadu_si256(into)));
+    return reads;
+  }
+  // Each lane's before, first, end and last, kept to the samples. A span
+  // without whole samples adds those of first..first - 1: none.
+  alignas(32) int32_t places[4][kCrayonLanes];
+  const Ints first = Clamp(load(cells.first), 0, kLast + 1);
+  const Ints end = Clamp(_mm256_max_epi32(load(cells.end), first), 0, kLast + 1);
+  _mm256_store_si256(reinterpret_cast<Ints*>(places[0]), Clamp(load(cells.before), 0, kLast));
+  _mm256_store_si256(reinterpret_cast<Ints*>(places[1]), first);
+  _mm256_store_si256(reinterpret_cast<Ints*>(places[2]), end);
+  _mm256_store_si256(reinterpret_cast<Ints*>(places[3]), Clamp(load(cells.last), 0, kLast));
+  __m256d pairs[kCrayonLanes / 2];
+  for (int k = 0; k < kCrayonLanes; k += 2) {
+    pairs[k / 2] = _mm256_set_m128d(SpanShines(sums, places, k + 1, cells),
+                                    SpanShines(sums, places, k, cells));
+  }
+  // Every sample counts 1: the whole samples' count is end - first.
+  const Ints wholes = _mm256_sub_epi32(end, first);
+  auto countOf = [&](int half) {
+    const int at = 4 * half;
+    const __m256d before =
+        _mm256_add_pd(_mm256_setzero_pd(), _mm256_cvtps_pd(_mm_loadu_ps(cells.beforeShare + at)));
+    const __m128i whole =
+        half == 0 ? _mm256_castsi256_si128(wholes) : _mm256_extracti128_si256(wholes, 1);
+    return _mm256_add_pd(_mm256_add_pd(before, _mm256_cvtepi32_pd(whole)),
+                         _mm256_cvtps_pd(_mm_loadu_ps(cells.lastShare + at)));
+  };
+  const __m256d lowCount = countOf(0), highCount = countOf(1);
+  const __m256d low =
+      BlendedHalf(pairs[0], pairs[1], lowCount, _mm256_cvtps_pd(_mm_loadu_ps(cells.along)));
+  const __m256d high =
+      BlendedHalf(pairs[2], pairs[3], highCount, _mm256_cvtps_pd(_mm_loadu_ps(cells.along + 4)));
+  const __m256d zero = _mm256_setzero_pd();
+  const int counted = _mm256_movemask_pd(_mm256_cmp_pd(lowCount, zero, _CMP_NEQ_UQ)) |
+                      (_mm256_movemask_pd(_mm256_cmp_pd(highCount, zero, _CMP_NEQ_UQ)) << 4);
+  // To floats first, then to the nearest whole number, ties to even.
+  const Floats level = _mm256_set_m128(_mm256_cvtpd_ps(high), _mm256_cvtpd_ps(low));
+  const int done = counted & reads;
+  _mm256_storeu_si256(into, Select(_mm256_cmpeq_epi32(_mm256_and_si256(All(done), bits), bits),
+                                   _mm256_and_si256(Clamp(Round(level), 0, 255), All(0xFE)),
+                                   _mm256_loadu_si256(into)));
+  return done;
+}
+
+// Eight cells laid as the single cell lays them with a tip of one colour
+// and metallic value (colour's RGB, metallic) and the lanes' shines by the
+// alphas laid, then scraped by the lanes' shares; the lanes that lay part
+// of the tip over paint left as they were (bit k for lane k, returned), or
+// -1, leaving every cell, where a scrape rounds beyond the range the lanes
+// round as a cell does.
+[[gnu::always_inline]] inline int CrayonLayOneColourLanes(const SCrayonCells& cells,
+                                                          const int32_t laid[kCrayonLanes],
+                                                          PixelARGB colour, uint32_t metallic,
+                                                          const uint32_t shines[kCrayonLanes],
+                                                          CPaintCell* const* at) {
+  static_assert(sizeof(CPaintCell) == 8 && offsetof(CPaintCell, depth) == 4);
+  // Each cell's eight bytes, cells 0..3 and 4..7.
+  auto cell = [at](int k) {
+    uint64_t word;
+    std::memcpy(&word, at[k], sizeof word);
+    return static_cast<long long>(word);
+  };
+  const Ints low = _mm256_setr_epi64x(cell(0), cell(1), cell(2), cell(3));
+  const Ints high = _mm256_setr_epi64x(cell(4), cell(5), cell(6), cell(7));
+  // The colours and second words of cells 0..7, in order.
+  constexpr int kInOrder = _MM_SHUFFLE(3, 1, 2, 0);
+  auto take = [&](int pick) {
+    return _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(
+                                        _mm256_castsi256_ps(low), _mm256_castsi256_ps(high), pick)),
+                                    kInOrder);
+  };
+  const Ints colours = take(_MM_SHUFFLE(2, 0, 2, 0));
+  const Ints seconds = take(_MM_SHUFFLE(3, 1, 3, 1));
+  // The scrape: d - clamp(round(scrape * d), 0, d), nothing from bare paper.
+  const Ints depth = _mm256_and_si256(seconds, All(0xFFFF));
+  const Floats scraped = _mm256_mul_ps(_mm256_loadu_ps(cells.scrape), ToFloat(depth));
+  if (!_mm256_testc_si256(RoundsAsACell(scraped), All(-1))) return -1;
+  const Ints kept = _mm256_sub_epi32(
+      depth, _mm256_min_epi32(_mm256_max_epi32(Round(scraped), _mm256_setzero_si256()), depth));
+  // The deposit straight onto bare paper, or of an opaque alpha.
+  const Ints s2 = _mm256_loadu_si256(reinterpret_cast<const Ints*>(laid));
+  const Ints zero = _mm256_setzero_si256();
+  const Ints lays = _mm256_xor_si256(_mm256_cmpeq_epi32(s2, zero), All(-1));
+  const Ints straight = _mm256_and_si256(
+      lays, _mm256_or_si256(_mm256_cmpeq_epi32(s2, All(255)),
+                            _mm256_cmpeq_epi32(_mm256_srli_epi32(colours, 24), zero)));
+  const Ints laidColour =
+      _mm256_or_si256(_mm256_slli_epi32(s2, 24), All(static_cast<int>(colour & 0xFFFFFFu)));
+  // The shine set and the wet flag cleared, the metallic byte laid.
+  const Ints laidSecond = _mm256_or_si256(
+      _mm256_slli_epi32(
+          _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const Ints*>(shines)), All(0xFE)),
+          16),
+      All(static_cast<int>(metallic << 24)));
+  const Ints blendedLanes = _mm256_andnot_si256(straight, lays);
+  const int blended = _mm256_movemask_ps(_mm256_castsi256_ps(blendedLanes));
+  const Ints newColours = Select(straight, laidColour, colours);
+  // Lanes left to the single cell keep their depth too.
+  const Ints newSeconds =
+      Select(blendedLanes, seconds,
+             _mm256_or_si256(
+                 Select(straight, laidSecond, _mm256_andnot_si256(All(0xFFFF), seconds)), kept));
+  // Back to cells: pairs 0, 1, 4, 5 | 2, 3, 6, 7 interleaved.
+  const Ints c = _mm256_permute4x64_epi64(newColours, kInOrder);
+  const Ints w = _mm256_permute4x64_epi64(newSeconds, kInOrder);
+  alignas(32) uint64_t laidCells[kCrayonLanes];
+  _mm256_store_si256(reinterpret_cast<Ints*>(laidCells), _mm256_unpacklo_epi32(c, w));
+  _mm256_store_si256(reinterpret_cast<Ints*>(laidCells + 4), _mm256_unpackhi_epi32(c, w));
+  for (int k = 0; k < kCrayonLanes; ++k) std::memcpy(at[k], &laidCells[k], sizeof laidCells[k]);
+  return blended;
+}
+
+}  // namespace
+
+bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, int lanes,
+                     SCrayonCells* cells) {
+  return CrayonCellsLanes(piece, run, from, lanes, cells);
+}
+
+bool CrayonLaidAvx2(const SCrayonCells& cells, const uint32_t alphas[kCrayonLanes],
+                    const int* coverage, int reads, float most, int32_t laid[kCrayonLanes]) {
+  return CrayonLaidLanes(cells, alphas, coverage, reads, most, laid);
+}
+
+bool CrayonPointShinesAvx2(const SPaintSample* older, const SPaintSample* newer,
+                           const SCrayonCells& cells, int reads, uint32_t shines[kCrayonLanes]) {
+  return CrayonPointShinesLanes(older, newer, cells, reads, shines);
+}
+
+int CrayonSpanShinesAvx2(const CNibPaintSums& sums, const SPaintSample* older,
+                         const SPaintSample* newer, const SCrayonCells& cells, int reads,
+                         uint32_t shines[kCrayonLanes]) {
+  return CrayonSpanShinesLanes(sums, older, newer, cells, reads, shines);
+}
+
+int CrayonOneColourAvx2(const SCrayonPiece& piece, const SCrayonTip& tip, const SDabRun& run,
+                        int from, SCrayonCells* cells, uint32_t shines[kCrayonLanes],
+                        int32_t laid[kCrayonLanes]) {
+  if (!CrayonCellsLanes(piece, run, from, kCrayonLanes, cells)) return -1;
+  const int reads = cells->mayLay;
+  int known = 0;
+  if (const int points = reads & cells->points; points != 0) {
+    if (!CrayonPointShinesLanes(tip.older, tip.newer, *cells, points, shines)) return -1;
+    known |= points;
+  }
+  if (const int spans = reads & ~cells->points; spans != 0 && tip.sums) {
+    known |= CrayonSpanShinesLanes(*tip.sums, tip.older, tip.newer, *cells, spans, shines);
+  }
+  if (known != reads) return -1;
+  uint32_t alphas[kCrayonLanes];
+  std::fill_n(alphas, kCrayonLanes, tip.colour >> 24);
+  if (!CrayonLaidLanes(*cells, alphas, run.coverage + from, reads, tip.most, laid)) return -1;
+  return CrayonLayOneColourLanes(*cells, laid, tip.colour, tip.metallic, shines, run.cells + from);
 }

@@ -35,7 +35,11 @@ uint32_t MetallicByte(float metallic) {
 // The tip keeps the colours it smeared in from stroke to stroke, and the
 // crayon offers no auto-clean toggle: nothing may clean it behind the
 // painter's back, as a change of layer does to a tool that cleans itself.
-CCrayonNew::CCrayonNew() : CToolBase(kToolId) { autoClean = 0; }
+CCrayonNew::CCrayonNew() : CToolBase(kToolId) {
+  autoClean = 0;
+  // A tip of one colour and metallic value is read for its shine alone.
+  nibPaintSums.SumDepthsAloneForOneColour(true);
+}
 
 CCrayonNew::~CCrayonNew() = default;
 

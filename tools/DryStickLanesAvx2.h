@@ -62,24 +62,27 @@ namespace {
       _MM_SHUFFLE(3, 1, 2, 0)));
 }
 
-// The profile's heights at samples base..base + 23, loaded at once: where
-// the lanes' places all lie among them they are read from here, which a
-// gather of them would only slow down.
+// The profile's heights at samples base..base + 31, loaded at once: where
+// the lanes' places all lie among them, as eight cells of a nib of three
+// samples a cell and more do, they are read from here, which a gather of
+// them would only slow down.
 struct SProfileWindow {
-  static constexpr int kSamples = 24;
+  static constexpr int kSamples = 32;
   SProfileWindow(const float* firsts, int base) : base(base) {
-    for (int part = 0; part < 3; ++part) parts[part] = EightHeights(firsts, base + 8 * part);
+    for (int part = 0; part < 4; ++part) parts[part] = EightHeights(firsts, base + 8 * part);
   }
-  // The heights at the indices, each within the window.
+  // The heights at the indices, each within the window: the part by bits 3
+  // and 4 of the place, moved to the sign bit that picks.
   Floats At(Ints index) const {
     const Ints place = _mm256_sub_epi32(index, All(base));
-    const Floats low = _mm256_permutevar8x32_ps(parts[0], place);
-    const Floats middle = _mm256_permutevar8x32_ps(parts[1], place);
-    const Floats high = _mm256_permutevar8x32_ps(parts[2], place);
-    return Select(_mm256_cmpgt_epi32(place, All(15)), high,
-                  Select(_mm256_cmpgt_epi32(place, All(7)), middle, low));
+    const Floats byEight = _mm256_castsi256_ps(_mm256_slli_epi32(place, 28));
+    const Floats lower = Select(byEight, _mm256_permutevar8x32_ps(parts[1], place),
+                                _mm256_permutevar8x32_ps(parts[0], place));
+    const Floats upper = Select(byEight, _mm256_permutevar8x32_ps(parts[3], place),
+                                _mm256_permutevar8x32_ps(parts[2], place));
+    return Select(_mm256_castsi256_ps(_mm256_slli_epi32(place, 27)), upper, lower);
   }
-  Floats parts[3];
+  Floats parts[4];
   int base;
 };
 

@@ -40,6 +40,11 @@ bool FindRuns(const SPaintSample* head, uint8_t sameFrom[SStrokeInputState::kPai
   return false;
 }
 
+// Every sample of the head of the first one's colour and metallic value.
+bool OneColourThroughout(const SPaintSample* head) {
+  return AlikeIn(SamplesApart(head), _mm_setr_epi32(-1, 0, 0, -1));
+}
+
 }  // namespace
 
 void CNibPaintSums::Build(const SPaintSample* older, const SPaintSample* newer, EForm form) {
@@ -53,9 +58,11 @@ void CNibPaintSums::Build(const SPaintSample* older, const SPaintSample* newer, 
   if (form == EForm::kAvx2) {
     const SPaintSample& n = newer[0];
     const SPaintSample& o = older[0];
-    const bool depthsOnly = m_depthsAloneForOnePaint && newerAlike && olderAlike &&
-                            (n.colour >> 24) != 0 && n.colour == o.colour &&
-                            n.value6 == o.value6 && n.value7 == o.value7;
+    const bool firstsAlike = (n.colour >> 24) != 0 && n.colour == o.colour && n.value7 == o.value7;
+    const bool depthsOnly =
+        firstsAlike &&
+        ((m_depthsAloneForOnePaint && newerAlike && olderAlike && n.value6 == o.value6) ||
+         (m_depthsAloneForOneColour && OneColourThroughout(newer) && OneColourThroughout(older)));
     BuildAvx2(older, newer, depthsOnly);
     m_depthsOnly.store(depthsOnly, std::memory_order_release);
     return;

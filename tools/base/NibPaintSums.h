@@ -43,14 +43,18 @@ class CNibPaintSums {
     if (m_depthsOnly.load(std::memory_order_acquire)) Complete();
     return true;
   }
-  // The depth quantity summed, at least: a reader that finds both heads
-  // holding one paint throughout, as a loaded brush that picks nothing up
-  // carries it, needs no other.
+  // The depth quantity and the shine summed, at least: a reader that finds
+  // both heads holding one paint throughout, as a loaded brush that picks
+  // nothing up carries it, needs no other, nor one that finds them holding
+  // one colour and metallic value and reads only the shine besides.
   bool DepthsReady() const { return m_ready; }
-  // Whether the AVX2 form may sum the depths alone at first where both
-  // heads hold one paint (with paint in it) throughout but for their
-  // depths.
+  // Whether the AVX2 form may sum the depths (with the shines) alone at
+  // first where both heads hold one paint (with paint in it) throughout but
+  // for their depths.
   void SumDepthsAloneForOnePaint(bool alone) { m_depthsAloneForOnePaint = alone; }
+  // Likewise where both heads hold one colour (with paint in it) and one
+  // metallic value throughout, whatever their depths and shines.
+  void SumDepthsAloneForOneColour(bool alone) { m_depthsAloneForOneColour = alone; }
   EForm Form() const { return m_form; }
   // Sample i's quantities.
   const STerms& Sample(int i) const { return m_samples[i]; }
@@ -86,5 +90,6 @@ class CNibPaintSums {
   const SPaintSample* m_older = nullptr;
   const SPaintSample* m_newer = nullptr;
   bool m_depthsAloneForOnePaint = false;
+  bool m_depthsAloneForOneColour = false;
   EForm m_form = EForm::kSse2;
 };

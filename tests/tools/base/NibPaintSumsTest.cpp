@@ -155,11 +155,12 @@ TEST(NibPaintSums, RunsOfLikePaintEndWhereColourShineOrMetallicChange) {
   }
 }
 
-// Where the reader asks for it, the AVX2 form sums the depths alone at
-// first when both heads hold one paint throughout but for their depths,
-// the same depth sums as the whole build's; Ready completes the rest, the
-// whole build's sums. Any other paint, or the SSE2 form, sums every
-// quantity at once.
+// Where the reader asks for it, the AVX2 form sums the depths (with the
+// shines) alone at first when both heads hold one paint throughout but for
+// their depths, or, asked for one colour, one colour and metallic value
+// whatever their shines: the same depth and shine sums as the whole
+// build's; Ready completes the rest, the whole build's sums. Any other
+// paint, or the SSE2 form, sums every quantity at once.
 TEST(NibPaintSums, OnePaintThroughoutSumsTheDepthsFirstWhereAsked) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "only the AVX2 form sums the depths alone";
   using Form = CNibPaintSums::EForm;
@@ -174,6 +175,7 @@ TEST(NibPaintSums, OnePaintThroughoutSumsTheDepthsFirstWhereAsked) {
     SPaintSample changed;
     bool alone, ready;
     Form form;
+    bool forOneColour = false;  // else asked for one paint
   } cases[] = {
       {"one paint", true, 0, paint, true, true, Form::kAvx2},
       {"another depth", false, kLast, {0xC0102030u, 8000, 40, 7}, true, true, Form::kAvx2},
@@ -183,6 +185,18 @@ TEST(NibPaintSums, OnePaintThroughoutSumsTheDepthsFirstWhereAsked) {
       {"another colour", false, 0, {0xC0102031u, 0, 40, 7}, false, true, Form::kAvx2},
       {"another shine", true, 1, {0xC0102030u, 0, 42, 7}, false, true, Form::kAvx2},
       {"another metallic", false, kLast, {0xC0102030u, 0, 40, 8}, false, true, Form::kAvx2},
+      {"one colour, another shine", true, 1, {0xC0102030u, 0, 42, 7}, true, true, Form::kAvx2,
+       true},
+      {"one colour, another depth and shine", false, kLast, {0xC0102030u, 8000, 0, 7}, true, true,
+       Form::kAvx2, true},
+      {"one colour, the SSE2 form", true, 1, {0xC0102030u, 0, 42, 7}, false, true, Form::kSse2,
+       true},
+      {"one colour, another colour", false, 0, {0xC0102031u, 0, 40, 7}, false, true, Form::kAvx2,
+       true},
+      {"one colour, another alpha", true, kLast, {0xC1102030u, 0, 40, 7}, false, true,
+       Form::kAvx2, true},
+      {"one colour, another metallic", false, kLast, {0xC0102030u, 0, 40, 8}, false, true,
+       Form::kAvx2, true},
   };
   std::mt19937 random(3);
   for (const auto& c : cases) {
@@ -197,7 +211,11 @@ TEST(NibPaintSums, OnePaintThroughoutSumsTheDepthsFirstWhereAsked) {
     // Value-initialised: sums not yet written out are 0.
     const auto whole = std::make_unique<CNibPaintSums>();
     const auto first = std::make_unique<CNibPaintSums>();
-    first->SumDepthsAloneForOnePaint(true);
+    if (c.forOneColour) {
+      first->SumDepthsAloneForOneColour(true);
+    } else {
+      first->SumDepthsAloneForOnePaint(true);
+    }
     whole->Build(tool.Head(false).paint, tool.Head(true).paint, c.form);
     first->Build(tool.Head(false).paint, tool.Head(true).paint, c.form);
     ASSERT_EQ(first->DepthsReady(), c.ready) << c.name;
@@ -215,6 +233,7 @@ TEST(NibPaintSums, OnePaintThroughoutSumsTheDepthsFirstWhereAsked) {
       return true;
     };
     EXPECT_TRUE(same(CNibPaintSums::kDepth)) << c.name;
+    EXPECT_TRUE(same(CNibPaintSums::kShine)) << c.name;
     EXPECT_EQ(first->UpTo(kSamples).pairs[CNibPaintSums::kAlpha][0] == 0.0, c.alone) << c.name;
     ASSERT_TRUE(first->Ready()) << c.name;
     ASSERT_TRUE(whole->Ready()) << c.name;
