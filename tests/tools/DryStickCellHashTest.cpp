@@ -9,6 +9,7 @@
 
 #include "framework/imaging/ImNav.h"
 #include "paint/cells/PaintCellTileNav.h"
+#include "tests/tools/CellHash.h"
 #include "tests/tools/DryStickTesting.h"
 #include "tools/ChalkNew.h"
 #include "tools/CrayonNew.h"
@@ -16,15 +17,6 @@
 namespace {
 
 constexpr int kSide = 300;
-
-struct CFnv {
-  uint64_t value = 14695981039346656037ull;
-  void Add(uint64_t word) {
-    for (int i = 0; i < 8; ++i) {
-      value = (value ^ ((word >> (8 * i)) & 0xFFu)) * 1099511628211ull;
-    }
-  }
-};
 
 // Wet paint of seeded colours, heights and shine over the left half, dry
 // flat paint below it, bare paper elsewhere.

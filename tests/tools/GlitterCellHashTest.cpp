@@ -9,6 +9,7 @@
 #include "framework/imaging/SineTable.h"
 #include "paint/LayerBase.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/tools/CellHash.h"
 #include "tests/tools/PaintToolTesting.h"
 #include "tools/GlitterGun.h"
 #include "tools/base/ToolProperty.h"
@@ -40,15 +41,6 @@ class CMetallicSource : public CToolPaintSource {
   float metallic;
 };
 
-struct CFnv {
-  uint64_t value = 14695981039346656037ull;
-  void Add(uint64_t word) {
-    for (int i = 0; i < 8; ++i) {
-      value = (value ^ ((word >> (8 * i)) & 0xFFu)) * 1099511628211ull;
-    }
-  }
-};
-
 // Seeded paint, partly translucent and partly bare, over the left half,
 // deep opaque paint near the depth ceiling below it, bare paper elsewhere.
 void LayUnderPaint(SPaintBed& bed, std::mt19937& seed) {
@@ -63,17 +55,6 @@ void LayUnderPaint(SPaintBed& bed, std::mt19937& seed) {
       } else if (y >= 200 && x < 220) {
         bed.SetCell(x, y, CPaintCell{0xFF3070A0u, static_cast<uint16_t>(64000 + x), 0x40, 0});
       }
-    }
-  }
-}
-
-// Wholly protected cells by either byte, half protected ones and open ones
-// in patches across tile edges.
-void LayMask(CImNav16& mask) {
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      const int patch = (x / 23 + 2 * (y / 31)) % 5;
-      mask.GetRow(y)[x] = patch == 0 ? 0x00FFu : patch == 1 ? 0xFF00u : patch == 2 ? 0x6060u : 0;
     }
   }
 }
@@ -149,30 +130,23 @@ uint64_t PaintAndHash(const SHashCase& c) {
 }
 
 const SHashCase kCases[] = {
-    {"square-20", 401, 0, 0.25f, 0.0f, 0.25f, 0.8f, 1.0f, 256, false, false,
-     0xEF7C13ADF81354DBull},
+    {"square-20", 401, 0, 0.25f, 0.0f, 0.25f, 0.8f, 1.0f, 256, false, false, 0xEF7C13ADF81354DBull},
     {"square-75-tilt-masked", 402, 0, 0.25f, 0.3f, 0.6f, 0.7f, 0.5f, 256, true, false,
      0x36D683957011F83Full},
     {"square-large-kept", 403, 0, 1.0f, 0.5f, 0.4f, 0.9f, 1.0f, -200, false, true,
      0x104928467F01F757ull},
-    {"disc-20", 404, 1, 0.25f, 0.2f, 0.25f, 0.8f, 1.0f, 300, false, false,
-     0x470ED33239C83852ull},
+    {"disc-20", 404, 1, 0.25f, 0.2f, 0.25f, 0.8f, 1.0f, 300, false, false, 0x470ED33239C83852ull},
     {"disc-large-tilt-masked-kept", 405, 1, 0.8f, 0.0f, 0.6f, 0.6f, 0.3f, -256, true, true,
      0x704180DF070E7747ull},
-    {"dome-20", 406, 2, 0.25f, 0.4f, 0.3f, 0.8f, 1.0f, 256, false, false,
-     0x773A9A4F21AE5A70ull},
+    {"dome-20", 406, 2, 0.25f, 0.4f, 0.3f, 0.8f, 1.0f, 256, false, false, 0x773A9A4F21AE5A70ull},
     {"dome-large-tilt-kept", 407, 2, 1.0f, 0.1f, 0.6f, 1.0f, 0.6f, 300, false, true,
      0x7F00C09DA3B05057ull},
-    {"dome-masked", 408, 2, 0.5f, 0.0f, 0.5f, 0.5f, 1.0f, -100, true, false,
-     0x9A8A12894F1D64A7ull},
-    {"rough-20", 409, 3, 0.25f, 0.3f, 0.25f, 0.8f, 1.0f, 256, false, false,
-     0x4E5B92AA380DBA52ull},
+    {"dome-masked", 408, 2, 0.5f, 0.0f, 0.5f, 0.5f, 1.0f, -100, true, false, 0x9A8A12894F1D64A7ull},
+    {"rough-20", 409, 3, 0.25f, 0.3f, 0.25f, 0.8f, 1.0f, 256, false, false, 0x4E5B92AA380DBA52ull},
     {"rough-large-tilt-masked", 410, 3, 1.0f, 0.6f, 0.6f, 0.9f, 0.4f, 256, true, false,
      0xBCB90D0E6470784Cull},
-    {"rough-kept", 411, 3, 0.6f, 0.0f, 0.4f, 0.7f, 1.0f, -256, false, true,
-     0xC13CD3DD20F94C34ull},
-    {"mixed-75", 412, 4, 0.5f, 0.5f, 0.6f, 0.8f, 1.0f, 256, false, false,
-     0x63F13430D709536Full},
+    {"rough-kept", 411, 3, 0.6f, 0.0f, 0.4f, 0.7f, 1.0f, -256, false, true, 0xC13CD3DD20F94C34ull},
+    {"mixed-75", 412, 4, 0.5f, 0.5f, 0.6f, 0.8f, 1.0f, 256, false, false, 0x63F13430D709536Full},
     {"mixed-tilt-masked-kept", 413, 4, 0.3f, 0.2f, 0.5f, 0.8f, 0.7f, 300, true, true,
      0x166FEC61B18974FEull},
     {"square-no-grain-tiny", 414, 0, 0.0f, 0.0f, 0.05f, 0.4f, 1.0f, 0, false, false,

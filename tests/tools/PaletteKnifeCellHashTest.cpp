@@ -13,6 +13,7 @@
 #include "paint/LayerBase.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/tools/CellHash.h"
 #include "tests/tools/PaintToolTesting.h"
 #include "tools/PaletteKnifeNew.h"
 #include "tools/base/ToolProperty.h"
@@ -26,15 +27,6 @@ class CHashedKnife : public CPaletteKnifeNew {
   CHashedKnife() {
     BuildStrokeFalloffTable();
     SettingsChanged();
-  }
-};
-
-struct CFnv {
-  uint64_t value = 14695981039346656037ull;
-  void Add(uint64_t word) {
-    for (int i = 0; i < 8; ++i) {
-      value = (value ^ ((word >> (8 * i)) & 0xFFu)) * 1099511628211ull;
-    }
   }
 };
 
@@ -56,17 +48,6 @@ void LayUnderPaint(SPaintBed& bed, std::mt19937& seed) {
       } else if (y >= 190 && x < 220) {
         bed.SetCell(x, y, CPaintCell{0xFF3070A0u, 900, 0x40, 0});
       }
-    }
-  }
-}
-
-// Wholly protected cells by either byte, half protected ones and open ones
-// in patches across tile edges.
-void LayMask(CImNav16& mask) {
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      const int patch = (x / 23 + 2 * (y / 31)) % 5;
-      mask.GetRow(y)[x] = patch == 0 ? 0x00FFu : patch == 1 ? 0xFF00u : patch == 2 ? 0x6060u : 0;
     }
   }
 }

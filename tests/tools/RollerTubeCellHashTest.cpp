@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/tools/CellHash.h"
 #include "tests/tools/PaintToolTesting.h"
 #include "tools/PaintRoller.h"
 #include "tools/TubeNew.h"
@@ -24,15 +25,6 @@ class CHashedTool : public Tool {
   CHashedTool() {
     BuildStrokeFalloffTable();
     this->SettingsChanged();
-  }
-};
-
-struct CFnv {
-  uint64_t value = 14695981039346656037ull;
-  void Add(uint64_t word) {
-    for (int i = 0; i < 8; ++i) {
-      value = (value ^ ((word >> (8 * i)) & 0xFFu)) * 1099511628211ull;
-    }
   }
 };
 

@@ -11,6 +11,7 @@
 #include "framework/imaging/ImNav.h"
 #include "paint/LayerBase.h"
 #include "paint/cells/PaintCellTileNav.h"
+#include "tests/tools/CellHash.h"
 #include "tests/tools/PaintToolTesting.h"
 #include "tools/WaterColour.h"
 #include "tools/base/ToolProperty.h"
@@ -24,18 +25,6 @@ class CHashedWater : public CWaterColour {
   CHashedWater() {
     BuildStrokeFalloffTable();
     SettingsChanged();
-  }
-};
-
-struct CFnv {
-  uint64_t value = 14695981039346656037ull;
-  void Add(uint64_t word) {
-    for (int i = 0; i < 8; ++i) {
-      value = (value ^ ((word >> (8 * i)) & 0xFFu)) * 1099511628211ull;
-    }
-  }
-  void Add(const std::vector<uint64_t>& words) {
-    for (uint64_t word : words) Add(word);
   }
 };
 

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "framework/imaging/ImNav.h"
+
+// A running 64-bit FNV-1a hash of words, a byte at a time: what the cell
+// hash tests keep of a stroke's cells to compare them with the hashes the
+// earlier code gave.
+struct CFnv {
+  uint64_t value = 14695981039346656037ull;
+  void Add(uint64_t word) {
+    for (int i = 0; i < 8; ++i) {
+      value = (value ^ ((word >> (8 * i)) & 0xFFu)) * 1099511628211ull;
+    }
+  }
+  void Add(const std::vector<uint64_t>& words) {
+    for (uint64_t word : words) Add(word);
+  }
+};
+
+// Wholly protected cells by either byte, half protected ones and open ones
+// in patches across tile edges, over the whole mask.
+inline void LayMask(CImNav16& mask) {
+  for (int y = 0; y < mask.GetHeight(); ++y) {
+    for (int x = 0; x < mask.GetWidth(); ++x) {
+      const int patch = (x / 23 + 2 * (y / 31)) % 5;
+      mask.GetRow(y)[x] = patch == 0 ? 0x00FFu : patch == 1 ? 0xFF00u : patch == 2 ? 0x6060u : 0;
+    }
+  }
+}
