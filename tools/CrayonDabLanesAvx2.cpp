@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "tools/CrayonDabLanes.h"
 #include "tools/DryStickLanesAvx2.h"
@@ -238,13 +239,16 @@ __m256d BlendedHalf(__m256d firstTwo, __m256d lastTwo, __m256d count, __m256d ne
   const Ints high = _mm256_setr_epi64x(cell(4), cell(5), cell(6), cell(7));
   // The colours and second words of cells 0..7, in order.
   constexpr int kInOrder = _MM_SHUFFLE(3, 1, 2, 0);
-  auto take = [&](int pick) {
-    return _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(
-                                        _mm256_castsi256_ps(low), _mm256_castsi256_ps(high), pick)),
-                                    kInOrder);
+  // The pick is an immediate: it comes as a type, so that every compiler
+  // sees a constant.
+  auto take = [&](auto pick) {
+    return _mm256_permute4x64_epi64(
+        _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high),
+                                              decltype(pick)::value)),
+        kInOrder);
   };
-  const Ints colours = take(_MM_SHUFFLE(2, 0, 2, 0));
-  const Ints seconds = take(_MM_SHUFFLE(3, 1, 3, 1));
+  const Ints colours = take(std::integral_constant<int, _MM_SHUFFLE(2, 0, 2, 0)>{});
+  const Ints seconds = take(std::integral_constant<int, _MM_SHUFFLE(3, 1, 3, 1)>{});
   // The scrape: d - clamp(round(scrape * d), 0, d), nothing from bare paper.
   const Ints depth = _mm256_and_si256(seconds, All(0xFFFF));
   const Floats scraped = _mm256_mul_ps(_mm256_loadu_ps(cells.scrape), ToFloat(depth));

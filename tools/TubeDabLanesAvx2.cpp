@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "framework/imaging/SineTable.h"
 #include "tools/TubeDabLanes.h"
@@ -210,13 +211,15 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
     const Floats next01 = _mm256_unpackhi_ps(samples(0), samples(1));
     const Floats cells23 = _mm256_unpacklo_ps(samples(2), samples(3));
     const Floats next23 = _mm256_unpackhi_ps(samples(2), samples(3));
-    auto interpolate = [&](int lowHalf) {
-      const Floats a = _mm256_shuffle_ps(cells01, cells23, lowHalf);
-      const Floats b = _mm256_shuffle_ps(next01, next23, lowHalf);
+    // The half is an immediate: it comes as a type, so that every compiler
+    // sees a constant.
+    auto interpolate = [&](auto half) {
+      const Floats a = _mm256_shuffle_ps(cells01, cells23, decltype(half)::value);
+      const Floats b = _mm256_shuffle_ps(next01, next23, decltype(half)::value);
       return _mm256_add_ps(a, _mm256_mul_ps(fraction, _mm256_sub_ps(b, a)));
     };
-    *first = interpolate(_MM_SHUFFLE(1, 0, 1, 0));
-    *second = interpolate(_MM_SHUFFLE(3, 2, 3, 2));
+    *first = interpolate(std::integral_constant<int, _MM_SHUFFLE(1, 0, 1, 0)>{});
+    *second = interpolate(std::integral_constant<int, _MM_SHUFFLE(3, 2, 3, 2)>{});
     return true;
   }
   if (points != 0) return false;
