@@ -86,6 +86,15 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
     const smudge::CPickUpMaskRow sourceMask(target, sy);
     for (int i = chord.first; i < chord.end; ++i) {
       const int x = to.left + i, sx = from.left + i;
+      // Without a mask nothing but the lerp has an effect: a cell that
+      // already holds its source's paint is passed before its weight is
+      // sought. Its tile is looked up only, the weight's path making it.
+      if (!target.mask) {
+        if (const CPaintCell* cell = cells.Cell(x, y, 0)) {
+          const CPaintCell* source = sources.Cell(sx, sy, 0);
+          if (smudge::SameCell(*cell, source ? *source : CPaintCell{})) continue;
+        }
+      }
       const float amount = smudge::FleckAmount(scatter, fleck, stamp, x, y);
       if (!(amount > 0.0f) || sourceMask.Protects(sx)) continue;
       CPaintCell* cell = cells.Cell(x, y, 1);

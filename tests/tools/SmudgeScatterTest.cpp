@@ -171,6 +171,25 @@ TEST_F(SmudgeScatterTest, TheStampGoesFromCircleToTriangleToStarAsTheCountRises)
   }
 }
 
+// The fleck's inline stamp reading against the navigator's sampler, over
+// and past every edge of a stamp of scattered values.
+TEST_F(SmudgeScatterTest, TheInlineStampSampleIsTheNavigatorsBilinearSample) {
+  CImage16 image(50, 50);
+  CImNav16 stamp(&image);
+  uint32_t seed = 12345;
+  for (int j = 0; j < 50; ++j) {
+    for (int i = 0; i < 50; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      stamp.GetRow(j)[i] = (seed >> 28) < 3 ? 0 : static_cast<uint16_t>(seed >> 16);
+    }
+  }
+  for (int y = -3 * 65536; y < 53 * 65536; y += 9973) {
+    for (int x = -3 * 65536; x < 53 * 65536; x += 7919) {
+      ASSERT_EQ(smudge::StampSample(stamp, x, y), stamp.SampleBilinear(x, y)) << x << "," << y;
+    }
+  }
+}
+
 TEST_F(SmudgeScatterTest, SoftnessZeroGivesAFlatStamp) {
   smudge.SetScatter(1.0f, 0.5f, 0.0f, 0.0f, 0.5f);
   ASSERT_EQ(smudge.BuildFleckStamp(), 0);
