@@ -6,6 +6,9 @@
 #include <functional>
 #include <vector>
 
+#include "framework/imaging/Blur.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "tests/tools/SmudgeTesting.h"
 #include "tools/SmudgeBlurChannels.h"
 #include "tools/base/ToolProperty.h"
@@ -141,6 +144,39 @@ TEST_F(SmudgeBlurTest, BlurredChannelsAbove255AreClamped) {
   for (const auto& c : cases) {
     EXPECT_EQ(smudge::Unpremultiplied(c.channel, c.alpha16), c.value)
         << c.channel << "/" << c.alpha16;
+  }
+}
+
+// The pass blurs both halves of an image one half after the other where the
+// processor has AVX2: that must give BlurNav32's values, for boxes of every
+// small nib up to the widest and for radii from the least up.
+TEST_F(SmudgeBlurTest, BlurringTheHalvesInTurnIsBlurringBoth) {
+  const struct {
+    int width, height;
+    float radius;
+  } cases[] = {{3, 3, 0.25f}, {7, 12, 0.6f}, {33, 33, 1.3f}, {40, 41, 2.5f}, {150, 150, 1.2f},
+               {150, 150, 7.9f}, {151, 149, 0.25f}};
+  for (const auto& c : cases) {
+    CImage both(c.width, c.height), halves(c.width, c.height);
+    CImNav bothNav(&both), halvesNav(&halves);
+    uint32_t seed = 99u + static_cast<uint32_t>(c.width);
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        // Runs of equal values beside noise, as paint under a nib has.
+        const uint32_t v = (x / 9 + y / 7) % 3 == 0 ? 0xFF00C040u : seed;
+        bothNav.GetRow(y)[x] = halvesNav.GetRow(y)[x] = v;
+      }
+    }
+    ASSERT_EQ(BlurNav32(&bothNav, c.radius), 1);
+    ASSERT_EQ(BlurNavHalf(&halvesNav, c.radius, 0), 1);
+    ASSERT_EQ(BlurNavHalf(&halvesNav, c.radius, 1), 1);
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        ASSERT_EQ(halvesNav.GetRow(y)[x], bothNav.GetRow(y)[x])
+            << c.width << "x" << c.height << " r" << c.radius << " at " << x << "," << y;
+      }
+    }
   }
 }
 
