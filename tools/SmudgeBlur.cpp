@@ -193,6 +193,8 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
   smudge::CBandDirt dirty(canvas, grainLock);
   smudge::CLerpBatch lerps(&kept, target.mask != nullptr);
   std::vector<float> weights(static_cast<size_t>(job.box.right - job.box.left));
+  uint32_t overAlpha = 65535;
+  smudge::CUnpremultiplier over(overAlpha);
   for (int row = job.firstRow; row < job.endRow; ++row) {
     const int y = job.box.top + row;
     const float dy = (static_cast<float>(y) - job.centre.y) / r;
@@ -228,7 +230,12 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
           const uint32_t red = ar[i] & 0xFFFFu, green = gb[i] >> 16, blue = gb[i] & 0xFFFFu;
           uint32_t rgb = (red >> 8) << 16 | (green >> 8) << 8 | (blue >> 8);
           if (s.notOpaque) {
-            const smudge::CUnpremultiplier over(v);
+            // Neighbours mostly share their blurred alpha: its reciprocal
+            // is taken again only when it changes.
+            if (v != overAlpha) {
+              over = smudge::CUnpremultiplier(v);
+              overAlpha = v;
+            }
             rgb = over(red) << 16 | over(green) << 8 | over(blue);
           }
           blurred.colour = (v >> 8) << 24 | rgb;
