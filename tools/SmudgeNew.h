@@ -18,6 +18,10 @@
 // cells and laying it down under the nib, step by step; the blur pass
 // softens the paint under the nib in place; the scatter pass moves small
 // flecks of paint about inside the nib.
+namespace smudge {
+class CPaddedStamp;
+}
+
 class CSmudgeNew : public CToolBase {
  public:
   // Replaced by the derived tool; no tool of the factory has it.
@@ -213,8 +217,10 @@ class CSmudgeNew : public CToolBase {
   // The five draws of one fleck and its place, skipped or not.
   smudge::SFleck DrawFleck(int width, int height);
   // A fleck on the calling thread, read straight from the layer.
+  // amounts holds a fleck box's row.
   void MoveFleckDirectly(const SStrokeTarget& target, const smudge::SFleck& fleck,
-                         const CImNav16& stamp);
+                         const CImNav16& stamp, const smudge::CPaddedStamp& padded,
+                         float* amounts);
   // A large fleck's two phases, each in row bands: 0 or 5.
   int MoveFleckInBands(const SFleckJob& job, const smudge::SFleck& fleck,
                        CPaintCellMap::CPaintCellTile* tile);

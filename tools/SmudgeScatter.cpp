@@ -4,12 +4,14 @@
 // the layer as it goes; with the job group its flecks run as jobs.
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "framework/base/JobGroup.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "tools/SmudgeCellRules.h"
 #include "tools/SmudgeFleck.h"
+#include "tools/SmudgeFleckAmounts.h"
 #include "tools/SmudgeNew.h"
 #include "tools/base/CellCursor.h"
 #include "tools/base/StrokeCanvas.h"
@@ -47,10 +49,12 @@ int CSmudgeNew::ScatterSingleThreaded(const SStrokeTarget& target) {
   if (const int built = BuildFleckStamp(); built != 0) return built;
   const CImNav16 stamp(&fleckStamp);
   if (!stamp.IsValid()) return 5;
+  const smudge::CPaddedStamp padded(stamp);
+  std::vector<float> amounts(static_cast<size_t>(std::max(scatter.side, 0)));
   const int width = canvas->GetWidth(), height = canvas->GetHeight();
   for (int n = 0; n < scatter.count; ++n) {
     const smudge::SFleck fleck = DrawFleck(width, height);
-    if (fleck.moves) MoveFleckDirectly(target, fleck, stamp);
+    if (fleck.moves) MoveFleckDirectly(target, fleck, stamp, padded, amounts.data());
   }
   return 2;
 }
@@ -67,7 +71,8 @@ smudge::SFleck CSmudgeNew::DrawFleck(int width, int height) {
 }
 
 void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SFleck& fleck,
-                                   const CImNav16& stamp) {
+                                   const CImNav16& stamp, const smudge::CPaddedStamp& padded,
+                                   float* amounts) {
   const tCRect& from = fleck.source;
   const tCRect& to = fleck.destination;
   const int h = to.bottom - to.top;
@@ -84,18 +89,22 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
     const int y = to.top + j, sy = from.top + j;
     const smudge::SChord chord = smudge::FleckChord(scatter, fleck, y);
     const smudge::CPickUpMaskRow sourceMask(target, sy);
+    if (chord.end > chord.first) {
+      smudge::FleckAmountsOfRow(scatter, fleck, stamp, padded, y, to.left + chord.first,
+                                chord.end - chord.first, amounts);
+    }
     for (int i = chord.first; i < chord.end; ++i) {
       const int x = to.left + i, sx = from.left + i;
       // Without a mask nothing but the lerp has an effect: a cell that
       // already holds its source's paint is passed before its weight is
-      // sought. Its tile is looked up only, the weight's path making it.
+      // read. Its tile is looked up only, the weight's path making it.
       if (!target.mask) {
         if (const CPaintCell* cell = cells.Cell(x, y, 0)) {
           const CPaintCell* source = sources.Cell(sx, sy, 0);
           if (smudge::SameCell(*cell, source ? *source : CPaintCell{})) continue;
         }
       }
-      const float amount = smudge::FleckAmount(scatter, fleck, stamp, x, y);
+      const float amount = amounts[i - chord.first];
       if (!(amount > 0.0f) || sourceMask.Protects(sx)) continue;
       CPaintCell* cell = cells.Cell(x, y, 1);
       if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
