@@ -12,10 +12,51 @@
 #include "tools/SmudgeCellRules.h"
 #include "tools/SmudgeFleck.h"
 #include "tools/SmudgeFleckAmounts.h"
+#include "tools/SmudgeFleckLerp.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "tools/SmudgeNew.h"
 #include "tools/base/CellCursor.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/TransitCells.h"
+
+namespace {
+
+// A row's cell moves gathered and made eight at a time in lanes, then given
+// the kept transparency with the alpha each had; the moves left at the
+// row's end are made one by one.
+class CByDepthLanes {
+ public:
+  CByDepthLanes(const smudge::CCellLerp& lerp, const smudge::SKeptAlpha& kept)
+      : m_lerp(lerp), m_kept(kept) {}
+  void Add(CPaintCell* cell, const CPaintCell& toward, float amount) {
+    m_cells[m_count] = cell;
+    m_toward[m_count] = toward;
+    m_amounts[m_count] = amount;
+    m_alphas[m_count] = cell->colour >> 24;
+    if (++m_count == kLanes) Flush();
+  }
+  void Flush() {
+    if (m_count == kLanes) {
+      smudge::PlainLerpByDepthEight(m_cells, m_toward, m_amounts);
+    } else {
+      for (int i = 0; i < m_count; ++i) m_lerp.ByDepth(*m_cells[i], m_toward[i], m_amounts[i]);
+    }
+    for (int i = 0; i < m_count; ++i) m_kept.Apply(m_cells[i], m_alphas[i]);
+    m_count = 0;
+  }
+
+ private:
+  static constexpr int kLanes = 8;
+  const smudge::CCellLerp& m_lerp;
+  const smudge::SKeptAlpha& m_kept;
+  int m_count = 0;
+  CPaintCell* m_cells[kLanes];
+  CPaintCell m_toward[kLanes];
+  float m_amounts[kLanes];
+  uint32_t m_alphas[kLanes];
+};
+
+}  // namespace
 
 int CSmudgeNew::ScatterPass(const SStrokeTarget& target, tCRect* dirty) {
   *dirty = tCRect(0, 0, 0, 0);
@@ -84,9 +125,16 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
   CCellCursor sources(*target.paintCells);
   CCellCursor cells(*target.paintCells);
   CDirtyRows dirty;
+  // Moves wait in lanes only where nothing else happens at a cell, under
+  // plain blending, and only on rows whose sources lie on another row: a
+  // source on the same row may be a cell the row has just changed.
+  static const bool avx2 = ProcessorHasAvx2();
+  const bool lanes = avx2 && !lerp.IsReal() && !target.mask;
+  CByDepthLanes batch(lerp, kept);
   for (int n = 0; n < h; ++n) {
     const int j = upward ? h - 1 - n : n;
     const int y = to.top + j, sy = from.top + j;
+    const bool batched = lanes && sy != y;
     const smudge::SChord chord = smudge::FleckChord(scatter, fleck, y);
     const smudge::CPickUpMaskRow sourceMask(target, sy);
     if (chord.end > chord.first) {
@@ -111,11 +159,16 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
       const CPaintCell* source = sources.Cell(sx, sy, 0);
       const CPaintCell paint = source ? *source : CPaintCell{};
       if (smudge::SameCell(*cell, paint)) continue;
+      dirty.Widen(x);
+      if (batched) {
+        batch.Add(cell, paint, amount);
+        continue;
+      }
       const uint32_t a0 = cell->colour >> 24;
       lerp.ByDepth(*cell, paint, amount);
       kept.Apply(cell, a0);
-      dirty.Widen(x);
     }
+    batch.Flush();
     dirty.EndRow(canvas, y);
   }
   dirty.Finish(canvas);
