@@ -17,7 +17,9 @@ CPaddedStamp::CPaddedStamp(const CImNav16& stamp)
 void FleckAmountsOfRow(const SScatterSizes& sizes, const SFleck& fleck, const CImNav16& stamp,
                        const CPaddedStamp& padded, int y, int first, int count, float* amounts) {
   static const bool avx2 = ProcessorHasAvx2();
-  const int done = avx2 ? FleckAmountsAvx2(sizes, fleck, padded, y, first, count, amounts) : 0;
+  // A row's last few cells go through the lanes too, in a whole eight.
+  const int whole = (count + kFleckAmountSpare) & ~kFleckAmountSpare;
+  const int done = avx2 ? FleckAmountsAvx2(sizes, fleck, padded, y, first, whole, amounts) : 0;
   for (int i = done; i < count; ++i) amounts[i] = FleckAmount(sizes, fleck, stamp, first + i, y);
 }
 

@@ -10,6 +10,8 @@
 // processor has them, with the same roundings, else cell by cell.
 namespace smudge {
 
+inline constexpr int kFleckAmountSpare = 7;
+
 // The stamp with a border of zeros all round, as 32-bit values, so that a
 // lane reads a position's four neighbours without testing the edges.
 class CPaddedStamp {
@@ -25,7 +27,8 @@ class CPaddedStamp {
 };
 
 // FleckAmount at the destination cells x = first .. first + count - 1 of
-// row y, into amounts[0 .. count - 1].
+// row y, into amounts[0 .. count - 1]. The lanes may fill up to
+// kFleckAmountSpare further entries, which the buffer must have.
 void FleckAmountsOfRow(const SScatterSizes& sizes, const SFleck& fleck, const CImNav16& stamp,
                        const CPaddedStamp& padded, int y, int first, int count, float* amounts);
 

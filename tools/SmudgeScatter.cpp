@@ -91,7 +91,8 @@ int CSmudgeNew::ScatterSingleThreaded(const SStrokeTarget& target) {
   const CImNav16 stamp(&fleckStamp);
   if (!stamp.IsValid()) return 5;
   const smudge::CPaddedStamp padded(stamp);
-  std::vector<float> amounts(static_cast<size_t>(std::max(scatter.side, 0)));
+  std::vector<float> amounts(static_cast<size_t>(std::max(scatter.side, 0)) +
+                             smudge::kFleckAmountSpare);
   const int width = canvas->GetWidth(), height = canvas->GetHeight();
   for (int n = 0; n < scatter.count; ++n) {
     const smudge::SFleck fleck = DrawFleck(width, height);

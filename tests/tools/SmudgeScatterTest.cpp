@@ -221,7 +221,9 @@ TEST_F(SmudgeScatterTest, ARowsWeightsAreEachCellsWeight) {
       const smudge::SFleckDraws draws{draw(), draw(), draw(), draw(), draw()};
       const SFleck fleck = smudge::PlaceFleck(sizes, draws, 2000, 2000);
       for (int y = fleck.destination.top - 1; y <= fleck.destination.bottom; ++y) {
-        const int first = fleck.destination.left - 3, count = static_cast<int>(amounts.size());
+        // Rows of every length past the last whole eight.
+        const int first = fleck.destination.left - 3;
+        const int count = static_cast<int>(amounts.size()) - smudge::kFleckAmountSpare - f % 8;
         smudge::FleckAmountsOfRow(sizes, fleck, stamp, padded, y, first, count, amounts.data());
         for (int i = 0; i < count; ++i) {
           ASSERT_EQ(amounts[i], smudge::FleckAmount(sizes, fleck, stamp, first + i, y))
