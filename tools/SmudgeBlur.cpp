@@ -12,6 +12,7 @@
 #include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "tools/SmudgeBands.h"
+#include "tools/SmudgeBlurCells.h"
 #include "tools/SmudgeBlurChannels.h"
 #include "tools/SmudgeCellRules.h"
 #include "tools/SmudgeNew.h"
@@ -193,18 +194,17 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
   smudge::CBandDirt dirty(canvas, grainLock);
   smudge::CLerpBatch lerps(&kept, target.mask != nullptr);
   std::vector<float> weights(static_cast<size_t>(job.box.right - job.box.left));
-  uint32_t overAlpha = 65535;
-  smudge::CUnpremultiplier over(overAlpha);
+  std::vector<CPaintCell> blurredRow(weights.size());
   for (int row = job.firstRow; row < job.endRow; ++row) {
     const int y = job.box.top + row;
     const float dy = (static_cast<float>(y) - job.centre.y) / r;
-    const uint32_t* ar = alphaRed.GetRow(row);
-    const uint32_t* gb = greenBlue.GetRow(row);
-    const uint32_t* da = depthAttribute.GetRow(row);
-    const uint16_t* lb = last.GetRow(row);
+    const smudge::SBlurredRow images{alphaRed.GetRow(row), greenBlue.GetRow(row),
+                                     depthAttribute.GetRow(row), last.GetRow(row)};
     const smudge::SChord chord =
         smudge::DiscChord(job.centre.x, r, dy, job.box.left, job.box.right);
     smudge::ChordFalloffs(weights.data(), chord, job.box.left, job.centre.x, r, dy);
+    smudge::BlurredCellsOfRow(images, s, chord.first - job.box.left, chord.end - job.box.left,
+                              blurredRow.data());
     for (int x = chord.first; x < chord.end;) {
       // The row's cells in one tile, looked up once, and made only for a
       // cell where something is to be laid.
@@ -215,7 +215,7 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
         const int i = x - job.box.left;
         const float falloff = weights[i];
         if (std::isnan(falloff)) continue;
-        const uint32_t v = ar[i] >> 16;
+        const uint32_t v = images.alphaRed[i] >> 16;
         if (!looked || (!cells && v > 0)) {
           cells = smudge::TileRowAt(map, spanStart, y, v > 0 ? 1 : 0);
           looked = true;
@@ -225,25 +225,7 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
         const uint32_t a0 = cell->colour >> 24;
         dirty.Widen(x);
         if (v == 0 && a0 == 0) continue;
-        CPaintCell blurred{};
-        if (v > 0) {
-          const uint32_t red = ar[i] & 0xFFFFu, green = gb[i] >> 16, blue = gb[i] & 0xFFFFu;
-          uint32_t rgb = (red >> 8) << 16 | (green >> 8) << 8 | (blue >> 8);
-          if (s.notOpaque) {
-            // Neighbours mostly share their blurred alpha: its reciprocal
-            // is taken again only when it changes.
-            if (v != overAlpha) {
-              over = smudge::CUnpremultiplier(v);
-              overAlpha = v;
-            }
-            rgb = over(red) << 16 | over(green) << 8 | over(blue);
-          }
-          blurred.colour = (v >> 8) << 24 | rgb;
-          blurred.depth = static_cast<uint16_t>(s.depthVaries ? da[i] >> 16 : s.depth);
-          blurred.wetShine = static_cast<uint8_t>(
-              s.attributeVaries ? ((da[i] & 0xFFFFu) >> 8) & 0xFEu : s.attribute);
-          blurred.metallic = static_cast<uint8_t>(s.lastVaries ? lb[i] >> 8 : s.last);
-        }
+        const CPaintCell& blurred = blurredRow[i];
         // Mixing a cell toward its own paint leaves it as it is.
         if (smudge::SameCell(*cell, blurred)) continue;
         lerps.Add(cell, blurred, falloff);

@@ -9,7 +9,9 @@
 #include "framework/imaging/Blur.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "tests/tools/SmudgeTesting.h"
+#include "tools/SmudgeBlurCells.h"
 #include "tools/SmudgeBlurChannels.h"
 #include "tools/base/ToolProperty.h"
 
@@ -175,6 +177,62 @@ TEST_F(SmudgeBlurTest, BlurringTheHalvesInTurnIsBlurringBoth) {
       for (int x = 0; x < c.width; ++x) {
         ASSERT_EQ(halvesNav.GetRow(y)[x], bothNav.GetRow(y)[x])
             << c.width << "x" << c.height << " r" << c.radius << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+// A row's blurred cells, in lanes and one by one, against the cells the
+// blend-back's rule builds from each position: for every choice of the
+// channels that vary, over alphas from none to whole and colours that
+// unpremultiply past 255.
+TEST_F(SmudgeBlurTest, ARowsBlurredCellsAreEachPositionsBlurredCell) {
+  constexpr int kLength = 203;
+  std::vector<uint32_t> ar(kLength), gb(kLength), da(kLength);
+  std::vector<uint16_t> lb(kLength);
+  uint32_t seed = 31;
+  const auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 4;
+  };
+  const uint32_t alphas[] = {0, 1, 255, 256, 65535, 30000};
+  for (int i = 0; i < kLength; ++i) {
+    const uint32_t v = next() % 3 == 0 ? alphas[next() % 6] : next() & 0xFFFFu;
+    // Channels up to the alpha, now and then beyond it.
+    const auto channel = [&] { return next() % 7 == 0 ? next() & 0xFFFFu : v == 0 ? 0 : next() % (v + 1); };
+    ar[i] = v << 16 | channel();
+    gb[i] = channel() << 16 | channel();
+    da[i] = next();
+    lb[i] = static_cast<uint16_t>(next());
+  }
+  const smudge::SBlurredRow row{ar.data(), gb.data(), da.data(), lb.data()};
+  for (int flags = 0; flags < 16; ++flags) {
+    CSmudgeNew::SBlurSummary s;
+    s.notOpaque = flags & 1;
+    s.someCoverage = 1;
+    s.depthVaries = (flags >> 1) & 1;
+    s.attributeVaries = (flags >> 2) & 1;
+    s.lastVaries = (flags >> 3) & 1;
+    s.depth = 4321;
+    s.attribute = 0x51;
+    s.last = 0x9C;
+    std::vector<CPaintCell> cells(kLength), lanes(kLength);
+    smudge::BlurredCellsOfRow(row, s, 3, kLength, cells.data());
+    const int done = ProcessorHasAvx2() ? smudge::BlurredCellsAvx2(row, s, 3, kLength, lanes.data()) : 3;
+    for (int i = 3; i < kLength; ++i) {
+      const uint32_t v = ar[i] >> 16;
+      CPaintCell want{};
+      if (v > 0) {
+        const uint32_t red = ar[i] & 0xFFFFu, green = gb[i] >> 16, blue = gb[i] & 0xFFFFu;
+        const auto un = [&](uint32_t c) { return s.notOpaque ? smudge::Unpremultiplied(c, v) : c >> 8; };
+        want = CPaintCell{(v >> 8) << 24 | un(red) << 16 | un(green) << 8 | un(blue),
+                          static_cast<uint16_t>(s.depthVaries ? da[i] >> 16 : 4321u),
+                          static_cast<uint8_t>(s.attributeVaries ? ((da[i] & 0xFFFFu) >> 8) & 0xFEu : 0x51u),
+                          static_cast<uint8_t>(s.lastVaries ? lb[i] >> 8 : 0x9Cu)};
+      }
+      ASSERT_TRUE(smudge::SameCell(cells[i], want)) << "flags " << flags << " at " << i;
+      if (i < done) {
+        ASSERT_TRUE(smudge::SameCell(lanes[i], want)) << "lanes, flags " << flags << " at " << i;
       }
     }
   }
