@@ -22,30 +22,6 @@
 
 namespace {
 
-// The first value a band met and whether another followed.
-struct SSeen {
-  int value = -1;
-  int varies = 0;
-  void Note(int v) {
-    if (value < 0) {
-      value = v;
-    } else if (v != value) {
-      varies = 1;
-    }
-  }
-  // Into the summary's value and flag: flags are only ever set.
-  void MergeInto(int* recorded, int* flag) const {
-    if (value >= 0) {
-      if (*recorded < 0) {
-        *recorded = value;
-      } else if (*recorded != value) {
-        *flag = 1;
-      }
-    }
-    *flag |= varies;
-  }
-};
-
 // BlurNav32 with the same values: each half is blurred as a value of its
 // own, so where the processor has AVX2 the halves go one after the other
 // through the one-half lanes, eight lines at a time.
@@ -131,51 +107,35 @@ void CSmudgeNew::BlurCaptureBand(const SBlurJob& job) {
   if (!alphaRed.IsValid() || !greenBlue.IsValid() || !depthAttribute.IsValid() || !last.IsValid()) {
     return;
   }
-  int notOpaque = 0, coverage = 0;
-  SSeen depth, attribute, lastByte;
+  smudge::SCaptureNotes notes;
   CPaintCellMap& map = *target.paintCells;
   const int w = job.box.right - job.box.left;
   for (int row = job.firstRow; row < job.endRow; ++row) {
     const int y = job.box.top + row;
-    uint32_t* ar = alphaRed.GetRow(row);
-    uint32_t* gb = greenBlue.GetRow(row);
-    uint32_t* da = depthAttribute.GetRow(row);
-    uint16_t* lb = last.GetRow(row);
+    const smudge::SCaptureRow images{alphaRed.GetRow(row), greenBlue.GetRow(row),
+                                     depthAttribute.GetRow(row), last.GetRow(row)};
     for (int i = 0; i < w;) {
-      const int spanStart = i;
       const int spanEnd = smudge::TileSpanEnd(job.box.left + i, job.box.right) - job.box.left;
       const CPaintCell* cells = smudge::TileRowAt(map, job.box.left + i, y, 0);
-      if (!cells) {
-        notOpaque = 1;
-        for (; i < spanEnd; ++i) {
-          ar[i] = gb[i] = da[i] = 0;
-          lb[i] = 0;
-        }
+      if (cells) {
+        smudge::CaptureCells(cells, images, i, spanEnd, &notes);
+        i = spanEnd;
         continue;
       }
+      notes.notOpaque = 1;
       for (; i < spanEnd; ++i) {
-        const CPaintCell* cell = cells + (i - spanStart);
-        const uint32_t c = cell->colour, a = c >> 24;
-        notOpaque |= a < 255;
-        coverage |= a > 0;
-        ar[i] = (a * 257u) << 16 | smudge::Premultiplied((c >> 16) & 0xFFu, a);
-        gb[i] =
-            smudge::Premultiplied((c >> 8) & 0xFFu, a) << 16 | smudge::Premultiplied(c & 0xFFu, a);
-        da[i] = uint32_t{cell->depth} << 16 | (cell->wetShine & 0xFEu) * 257u;
-        lb[i] = static_cast<uint16_t>(cell->metallic * 257u);
-        depth.Note(cell->depth);
-        attribute.Note(cell->wetShine);
-        lastByte.Note(cell->metallic);
+        images.alphaRed[i] = images.greenBlue[i] = images.depthAttribute[i] = 0;
+        images.last[i] = 0;
       }
     }
   }
   std::lock_guard<std::mutex> guard(grainLock);
   SBlurSummary& summary = *job.summary;
-  depth.MergeInto(&summary.depth, &summary.depthVaries);
-  attribute.MergeInto(&summary.attribute, &summary.attributeVaries);
-  lastByte.MergeInto(&summary.last, &summary.lastVaries);
-  summary.notOpaque |= notOpaque;
-  summary.someCoverage |= coverage;
+  notes.depth.MergeInto(&summary.depth, &summary.depthVaries);
+  notes.attribute.MergeInto(&summary.attribute, &summary.attributeVaries);
+  notes.last.MergeInto(&summary.last, &summary.lastVaries);
+  summary.notOpaque |= notes.notOpaque;
+  summary.someCoverage |= notes.coverage;
 }
 
 void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {

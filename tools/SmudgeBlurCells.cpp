@@ -5,6 +5,25 @@
 
 namespace smudge {
 
+void CaptureCells(const CPaintCell* cells, const SCaptureRow& row, int first, int end,
+                  SCaptureNotes* notes) {
+  static const bool avx2 = ProcessorHasAvx2();
+  const int done = avx2 ? CaptureCellsAvx2(cells, row, first, end, notes) : first;
+  for (int i = done; i < end; ++i) {
+    const CPaintCell* cell = cells + (i - first);
+    const uint32_t c = cell->colour, a = c >> 24;
+    notes->notOpaque |= a < 255;
+    notes->coverage |= a > 0;
+    row.alphaRed[i] = (a * 257u) << 16 | Premultiplied((c >> 16) & 0xFFu, a);
+    row.greenBlue[i] = Premultiplied((c >> 8) & 0xFFu, a) << 16 | Premultiplied(c & 0xFFu, a);
+    row.depthAttribute[i] = uint32_t{cell->depth} << 16 | (cell->wetShine & 0xFEu) * 257u;
+    row.last[i] = static_cast<uint16_t>(cell->metallic * 257u);
+    notes->depth.Note(cell->depth);
+    notes->attribute.Note(cell->wetShine);
+    notes->last.Note(cell->metallic);
+  }
+}
+
 void BlurredCellsOfRow(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& s, int first,
                        int end, CPaintCell* cells) {
   static const bool avx2 = ProcessorHasAvx2();

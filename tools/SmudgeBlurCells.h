@@ -4,10 +4,58 @@
 #include "paint/cells/PaintCell.h"
 #include "tools/SmudgeNew.h"
 
-// The blur pass's blurred cells along a row of its capture images, as the
-// blend-back mixes the layer toward them: eight at a time in AVX2 lanes
-// where the processor has them, with the same values, else one by one.
+// The blur pass's cells into its capture images and its blurred cells out
+// of them along a row, eight at a time in AVX2 lanes where the processor
+// has them, with the same values, else one by one.
 namespace smudge {
+
+// The first value a band met and whether another followed.
+struct SSeen {
+  int value = -1;
+  int varies = 0;
+  void Note(int v) {
+    if (value < 0) {
+      value = v;
+    } else if (v != value) {
+      varies = 1;
+    }
+  }
+  // Into the summary's value and flag: flags are only ever set.
+  void MergeInto(int* recorded, int* flag) const {
+    if (value >= 0) {
+      if (*recorded < 0) {
+        *recorded = value;
+      } else if (*recorded != value) {
+        *flag = 1;
+      }
+    }
+    *flag |= varies;
+  }
+};
+
+// What a band's capture found, for the summary.
+struct SCaptureNotes {
+  int notOpaque = 0;
+  int coverage = 0;
+  SSeen depth, attribute, last;
+};
+
+// The rows of the four capture images at one box row.
+struct SCaptureRow {
+  uint32_t* alphaRed;
+  uint32_t* greenBlue;
+  uint32_t* depthAttribute;
+  uint16_t* last;
+};
+
+// Box positions first .. end - 1 of a row captured from the layer cells
+// that lie there, cells[0] at first.
+void CaptureCells(const CPaintCell* cells, const SCaptureRow& row, int first, int end,
+                  SCaptureNotes* notes);
+
+// The lanes' part, from first in whole eights: the first position left.
+int CaptureCellsAvx2(const CPaintCell* cells, const SCaptureRow& row, int first, int end,
+                     SCaptureNotes* notes);
 
 // The rows of the four blurred images at one box row.
 struct SBlurredRow {

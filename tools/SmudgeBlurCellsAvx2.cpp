@@ -20,7 +20,68 @@ __m256i Unpremultiplied8(__m256i channel, __m256i alpha, __m256 alphaf) {
   return _mm256_min_epi32(q, _mm256_set1_epi32(255));
 }
 
+// A seen value noted for eight lanes at once: the first lane is the first
+// value when none was seen yet, and any lane that differs varies.
+void NoteLanes(SSeen* seen, __m256i values) {
+  if (seen->value < 0) seen->value = _mm256_extract_epi32(values, 0);
+  if (seen->varies) return;
+  const __m256i same = _mm256_cmpeq_epi32(values, _mm256_set1_epi32(seen->value));
+  if (_mm256_movemask_epi8(same) != -1) seen->varies = 1;
+}
+
+__m256i Premultiplied8(__m256i channel, __m256i alpha) {
+  return _mm256_srli_epi32(
+      _mm256_mullo_epi32(_mm256_mullo_epi32(channel, alpha), _mm256_set1_epi32(66050)), 16);
+}
+
 }  // namespace
+
+int CaptureCellsAvx2(const CPaintCell* cells, const SCaptureRow& row, int first, int end,
+                     SCaptureNotes* notes) {
+  const __m256i byte = _mm256_set1_epi32(0xFF);
+  const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  __m256i anyUnder = _mm256_setzero_si256(), anyOver = _mm256_setzero_si256();
+  int i = first;
+  for (; i + 8 <= end; i += 8) {
+    const CPaintCell* at = cells + (i - first);
+    const __m256i lo = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), order);
+    const __m256i hi = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 4)), order);
+    const __m256i c = _mm256_permute2x128_si256(lo, hi, 0x20);
+    const __m256i second = _mm256_permute2x128_si256(lo, hi, 0x31);
+    const __m256i a = _mm256_srli_epi32(c, 24);
+    anyUnder = _mm256_or_si256(anyUnder, _mm256_cmpgt_epi32(byte, a));
+    anyOver = _mm256_or_si256(anyOver, _mm256_cmpgt_epi32(a, _mm256_setzero_si256()));
+    const __m256i red = _mm256_and_si256(_mm256_srli_epi32(c, 16), byte);
+    const __m256i green = _mm256_and_si256(_mm256_srli_epi32(c, 8), byte);
+    const __m256i blue = _mm256_and_si256(c, byte);
+    const __m256i v257 = _mm256_set1_epi32(257);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.alphaRed + i),
+                        _mm256_or_si256(_mm256_slli_epi32(_mm256_mullo_epi32(a, v257), 16),
+                                        Premultiplied8(red, a)));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(row.greenBlue + i),
+        _mm256_or_si256(_mm256_slli_epi32(Premultiplied8(green, a), 16), Premultiplied8(blue, a)));
+    const __m256i depth = _mm256_and_si256(second, _mm256_set1_epi32(0xFFFF));
+    const __m256i wetShine = _mm256_and_si256(_mm256_srli_epi32(second, 16), byte);
+    const __m256i metallic = _mm256_srli_epi32(second, 24);
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(row.depthAttribute + i),
+        _mm256_or_si256(_mm256_slli_epi32(depth, 16),
+                        _mm256_mullo_epi32(_mm256_and_si256(wetShine, _mm256_set1_epi32(0xFE)), v257)));
+    // metallic x 257 fits 16 bits: packed without saturating.
+    const __m256i last = _mm256_mullo_epi32(metallic, v257);
+    const __m128i packed = _mm_packus_epi32(_mm256_castsi256_si128(last), _mm256_extracti128_si256(last, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row.last + i), packed);
+    NoteLanes(&notes->depth, depth);
+    NoteLanes(&notes->attribute, wetShine);
+    NoteLanes(&notes->last, metallic);
+  }
+  notes->notOpaque |= !_mm256_testz_si256(anyUnder, anyUnder);
+  notes->coverage |= !_mm256_testz_si256(anyOver, anyOver);
+  return i;
+}
 
 int BlurredCellsAvx2(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& s, int first, int end,
                      CPaintCell* cells) {

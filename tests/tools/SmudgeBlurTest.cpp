@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "framework/imaging/Blur.h"
@@ -178,6 +179,59 @@ TEST_F(SmudgeBlurTest, BlurringTheHalvesInTurnIsBlurringBoth) {
         ASSERT_EQ(halvesNav.GetRow(y)[x], bothNav.GetRow(y)[x])
             << c.width << "x" << c.height << " r" << c.radius << " at " << x << "," << y;
       }
+    }
+  }
+}
+
+// A row of layer cells into the capture images against the data model's
+// elements, and the notes against those of each cell in turn: rows whose
+// depth, attribute or last byte is the same throughout or changes only at
+// their far end, opaque, bare and mixed.
+TEST_F(SmudgeBlurTest, ARowsCaptureIsEachCellsCapture) {
+  constexpr int kLength = 61;
+  uint32_t seed = 5;
+  const auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 4;
+  };
+  for (int round = 0; round < 64; ++round) {
+    std::vector<CPaintCell> cells(kLength);
+    const int kind = round % 8;
+    for (int i = 0; i < kLength; ++i) {
+      const uint32_t a = kind == 0 ? 255u : kind == 1 ? 0u : next() % 3 == 0 ? 255u : next() & 0xFFu;
+      const bool changes = (kind & 4) ? i == kLength - 1 : next() % 2 == 0;
+      cells[i] = CPaintCell{a << 24 | (next() & 0xFFFFFFu),
+                            static_cast<uint16_t>((kind & 2) && !changes ? 700u : next()),
+                            static_cast<uint8_t>((kind & 2) && !changes ? 0x43u : next()),
+                            static_cast<uint8_t>((kind & 6) && !changes ? 0x11u : next())};
+    }
+    std::vector<uint32_t> ar(kLength + 5), gb(kLength + 5), da(kLength + 5);
+    std::vector<uint16_t> lb(kLength + 5);
+    const smudge::SCaptureRow row{ar.data(), gb.data(), da.data(), lb.data()};
+    smudge::SCaptureNotes notes, want;
+    const int first = round % 5;
+    smudge::CaptureCells(cells.data(), row, first, first + kLength, &notes);
+    for (int i = 0; i < kLength; ++i) {
+      const CPaintCell& c = cells[i];
+      const uint32_t a = c.colour >> 24;
+      const auto pre = [&](int shift) { return smudge::Premultiplied((c.colour >> shift) & 0xFFu, a); };
+      ASSERT_EQ(ar[first + i], (a * 257u) << 16 | pre(16)) << round << " at " << i;
+      ASSERT_EQ(gb[first + i], pre(8) << 16 | pre(0)) << round << " at " << i;
+      ASSERT_EQ(da[first + i], uint32_t{c.depth} << 16 | (c.wetShine & 0xFEu) * 257u) << round;
+      ASSERT_EQ(lb[first + i], c.metallic * 257u) << round << " at " << i;
+      want.notOpaque |= a < 255;
+      want.coverage |= a > 0;
+      want.depth.Note(c.depth);
+      want.attribute.Note(c.wetShine);
+      want.last.Note(c.metallic);
+    }
+    EXPECT_EQ(notes.notOpaque, want.notOpaque) << round;
+    EXPECT_EQ(notes.coverage, want.coverage) << round;
+    for (const auto& [got, expected] : {std::pair{notes.depth, want.depth},
+                                        std::pair{notes.attribute, want.attribute},
+                                        std::pair{notes.last, want.last}}) {
+      EXPECT_EQ(got.value, expected.value) << round;
+      EXPECT_EQ(got.varies, expected.varies) << round;
     }
   }
 }
