@@ -12,7 +12,7 @@
 #include "tools/SmudgeCellRules.h"
 #include "tools/SmudgeFleck.h"
 #include "tools/SmudgeFleckAmounts.h"
-#include "tools/SmudgeFleckLerp.h"
+#include "tools/SmudgeLerpLanes.h"
 #include "framework/imaging/ProcessorFeatures.h"
 #include "tools/SmudgeNew.h"
 #include "tools/base/CellCursor.h"

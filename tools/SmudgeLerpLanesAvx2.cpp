@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "tools/SmudgeFleckLerp.h"
+#include "tools/SmudgeLerpLanes.h"
 
 namespace smudge {
 
@@ -84,62 +84,42 @@ void Split(const CPaintCell* const cells[8], __m256i* colours, __m256i* seconds)
   *seconds = _mm256_load_si256(reinterpret_cast<const __m256i*>(s));
 }
 
-}  // namespace
-
-void PlainLerpByDepthEight(CPaintCell* const cells[8], const CPaintCell toward[8],
-                           const float amounts[8]) {
-  __m256i c, c2;
-  Split(cells, &c, &c2);
-  // The toward cells lie side by side: colour and second word alternate.
-  const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(toward));
-  const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(toward + 4));
+// The colours and second words of eight cells that lie side by side.
+void SplitRun(const CPaintCell run[8], __m256i* colours, __m256i* seconds) {
+  // Colour and second word alternate.
   const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-  const __m256i loSplit = _mm256_permutevar8x32_epi32(lo, order);
-  const __m256i hiSplit = _mm256_permutevar8x32_epi32(hi, order);
-  const __m256i s = _mm256_permute2x128_si256(loSplit, hiSplit, 0x20);
-  const __m256i s2 = _mm256_permute2x128_si256(loSplit, hiSplit, 0x31);
-  const __m256 one = _mm256_set1_ps(1.0f);
-  const __m256 x = Clamped(_mm256_loadu_ps(amounts));
-  const __m256i wx = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), x));
+  const __m256i lo = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run)), order);
+  const __m256i hi = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + 4)), order);
+  *colours = _mm256_permute2x128_si256(lo, hi, 0x20);
+  *seconds = _mm256_permute2x128_si256(lo, hi, 0x31);
+}
 
-  // StepSecondWord.
+// StepSecondWord of the lanes: depth, shine with the cell's wet flag, and
+// metallic.
+struct SSecondSteps {
+  __m256i depth, shine, wet, metallic;
+};
+SSecondSteps StepSeconds(__m256i c2, __m256i s2, __m256i wx) {
   const __m256i low16 = _mm256_set1_epi32(0xFFFF);
-  const __m256i dc = _mm256_and_si256(c2, low16), dt = _mm256_and_si256(s2, low16);
-  const __m256i depth = _mm256_and_si256(Rounded(dc, dt, wx), low16);
   const __m256i fe = _mm256_set1_epi32(0xFE);
-  const __m256i shine = Rounded(_mm256_and_si256(Byte(c2, 16), fe), _mm256_and_si256(Byte(s2, 16), fe), wx);
-  const __m256i wet = _mm256_and_si256(Byte(c2, 16), _mm256_set1_epi32(1));
-  const __m256i metallic = _mm256_and_si256(Rounded(Byte(c2, 24), Byte(s2, 24), wx), _mm256_set1_epi32(0xFF));
+  return {_mm256_and_si256(Rounded(_mm256_and_si256(c2, low16), _mm256_and_si256(s2, low16), wx), low16),
+          Rounded(_mm256_and_si256(Byte(c2, 16), fe), _mm256_and_si256(Byte(s2, 16), fe), wx),
+          _mm256_and_si256(Byte(c2, 16), _mm256_set1_epi32(1)),
+          _mm256_and_si256(Rounded(Byte(c2, 24), Byte(s2, 24), wx), _mm256_set1_epi32(0xFF))};
+}
 
-  // The colour's share by the two depths; depth 32 is on both sides.
-  const __m256i d32 = _mm256_set1_epi32(32);
-  const __m256i cShallow = _mm256_cmpgt_epi32(_mm256_set1_epi32(33), dc);
-  const __m256i tShallow = _mm256_cmpgt_epi32(_mm256_set1_epi32(33), dt);
-  const __m256i cDeep = _mm256_cmpgt_epi32(dc, _mm256_set1_epi32(31));
-  const __m256i tDeep = _mm256_cmpgt_epi32(dt, _mm256_set1_epi32(31));
-  const __m256i plain = _mm256_or_si256(
-      _mm256_cmpeq_epi32(dc, dt),
-      _mm256_or_si256(_mm256_and_si256(cShallow, tShallow), _mm256_and_si256(cDeep, tDeep)));
-  const __m256 dcf = _mm256_cvtepi32_ps(dc), dtf = _mm256_cvtepi32_ps(dt);
-  const __m256i shallower = _mm256_cmpgt_epi32(dc, dt);
-  const __m256 towardShallow =
-      _mm256_mul_ps(x, _mm256_sub_ps(one, _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(dc, dt)), dcf)));
-  const __m256 towardDeep = _mm256_add_ps(
-      x, _mm256_div_ps(_mm256_mul_ps(_mm256_sub_ps(one, x), _mm256_cvtepi32_ps(_mm256_sub_epi32(dt, dc))),
-                       dtf));
-  const __m256 share = _mm256_blendv_ps(
-      _mm256_blendv_ps(towardDeep, towardShallow, _mm256_castsi256_ps(shallower)), x,
-      _mm256_castsi256_ps(plain));
-  const __m256i colour = PlainMix(c, s, share);
-  // Past depth 32, a cell moved toward deeper paint takes its wetness.
-  const __m256i takesWet = _mm256_andnot_si256(
-      plain, _mm256_and_si256(_mm256_cmpgt_epi32(depth, d32), _mm256_cmpgt_epi32(dt, dc)));
-  const __m256i wetNow =
-      _mm256_blendv_epi8(wet, _mm256_and_si256(Byte(s2, 16), _mm256_set1_epi32(1)), takesWet);
-  const __m256i second = _mm256_or_si256(
-      depth, _mm256_or_si256(_mm256_slli_epi32(_mm256_or_si256(_mm256_and_si256(shine, fe), wetNow), 16),
-                             _mm256_slli_epi32(metallic, 24)));
+__m256i SecondWord(__m256i depth, __m256i shine, __m256i wet, __m256i metallic) {
+  const __m256i wetShine = _mm256_or_si256(_mm256_and_si256(shine, _mm256_set1_epi32(0xFE)), wet);
+  return _mm256_or_si256(
+      depth, _mm256_or_si256(_mm256_slli_epi32(wetShine, 16), _mm256_slli_epi32(metallic, 24)));
+}
 
+// The lanes' results into the cells: none moved by 0, the toward cell
+// itself at 1.
+void Store(CPaintCell* const cells[8], const CPaintCell toward[8], __m256 x, __m256i colour,
+           __m256i second) {
   alignas(32) uint32_t colours[8], seconds[8];
   alignas(32) float clamped[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(colours), colour);
@@ -157,6 +137,48 @@ void PlainLerpByDepthEight(CPaintCell* const cells[8], const CPaintCell toward[8
     cell.wetShine = static_cast<uint8_t>(seconds[i] >> 16);
     cell.metallic = static_cast<uint8_t>(seconds[i] >> 24);
   }
+}
+
+}  // namespace
+
+void PlainLerpByDepthEight(CPaintCell* const cells[8], const CPaintCell toward[8],
+                           const float amounts[8]) {
+  __m256i c, c2, s, s2;
+  Split(cells, &c, &c2);
+  SplitRun(toward, &s, &s2);
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 x = Clamped(_mm256_loadu_ps(amounts));
+  const __m256i wx = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), x));
+  const SSecondSteps step = StepSeconds(c2, s2, wx);
+
+  // The colour's share by the two depths; depth 32 is on both sides.
+  const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+  const __m256i dc = _mm256_and_si256(c2, low16), dt = _mm256_and_si256(s2, low16);
+  const __m256i cShallow = _mm256_cmpgt_epi32(_mm256_set1_epi32(33), dc);
+  const __m256i tShallow = _mm256_cmpgt_epi32(_mm256_set1_epi32(33), dt);
+  const __m256i cDeep = _mm256_cmpgt_epi32(dc, _mm256_set1_epi32(31));
+  const __m256i tDeep = _mm256_cmpgt_epi32(dt, _mm256_set1_epi32(31));
+  const __m256i plain = _mm256_or_si256(
+      _mm256_cmpeq_epi32(dc, dt),
+      _mm256_or_si256(_mm256_and_si256(cShallow, tShallow), _mm256_and_si256(cDeep, tDeep)));
+  const __m256 dcf = _mm256_cvtepi32_ps(dc), dtf = _mm256_cvtepi32_ps(dt);
+  const __m256i shallower = _mm256_cmpgt_epi32(dc, dt);
+  const __m256 towardShallow = _mm256_mul_ps(
+      x, _mm256_sub_ps(one, _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(dc, dt)), dcf)));
+  const __m256 towardDeep = _mm256_add_ps(
+      x, _mm256_div_ps(
+             _mm256_mul_ps(_mm256_sub_ps(one, x), _mm256_cvtepi32_ps(_mm256_sub_epi32(dt, dc))), dtf));
+  const __m256 share = _mm256_blendv_ps(
+      _mm256_blendv_ps(towardDeep, towardShallow, _mm256_castsi256_ps(shallower)), x,
+      _mm256_castsi256_ps(plain));
+  const __m256i colour = PlainMix(c, s, share);
+  // Past depth 32, a cell moved toward deeper paint takes its wetness.
+  const __m256i takesWet = _mm256_andnot_si256(
+      plain, _mm256_and_si256(_mm256_cmpgt_epi32(step.depth, _mm256_set1_epi32(32)),
+                              _mm256_cmpgt_epi32(dt, dc)));
+  const __m256i wet =
+      _mm256_blendv_epi8(step.wet, _mm256_and_si256(Byte(s2, 16), _mm256_set1_epi32(1)), takesWet);
+  Store(cells, toward, x, colour, SecondWord(step.depth, step.shine, wet, step.metallic));
 }
 
 }  // namespace smudge
