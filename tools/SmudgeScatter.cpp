@@ -144,21 +144,25 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
     }
     for (int i = chord.first; i < chord.end; ++i) {
       const int x = to.left + i, sx = from.left + i;
-      // Without a mask nothing but the lerp has an effect: a cell that
-      // already holds its source's paint is passed before its weight is
-      // read. Its tile is looked up only, the weight's path making it.
-      if (!target.mask) {
-        if (const CPaintCell* cell = cells.Cell(x, y, 0)) {
-          const CPaintCell* source = sources.Cell(sx, sy, 0);
-          if (smudge::SameCell(*cell, source ? *source : CPaintCell{})) continue;
-        }
-      }
       const float amount = amounts[i - chord.first];
       if (!(amount > 0.0f) || sourceMask.Protects(sx)) continue;
-      CPaintCell* cell = cells.Cell(x, y, 1);
-      if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
-      const CPaintCell* source = sources.Cell(sx, sy, 0);
-      const CPaintCell paint = source ? *source : CPaintCell{};
+      CPaintCell* cell = nullptr;
+      CPaintCell paint;
+      if (target.mask) {
+        cell = cells.Cell(x, y, 1);
+        if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
+        const CPaintCell* source = sources.Cell(sx, sy, 0);
+        paint = source ? *source : CPaintCell{};
+      } else {
+        // Without a mask nothing else happens at a cell: its source is read
+        // first, and a missing cell's tile is made only where its paint
+        // differs from the bare cell's.
+        const CPaintCell* source = sources.Cell(sx, sy, 0);
+        paint = source ? *source : CPaintCell{};
+        cell = cells.Cell(x, y, 0);
+        if (!cell && !smudge::SameCell(CPaintCell{}, paint)) cell = cells.Cell(x, y, 1);
+        if (!cell) continue;
+      }
       if (smudge::SameCell(*cell, paint)) continue;
       dirty.Widen(x);
       if (batched) {
