@@ -162,7 +162,7 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
                                      depthAttribute.GetRow(row), last.GetRow(row)};
     const smudge::SChord chord =
         smudge::DiscChord(job.centre.x, r, dy, job.box.left, job.box.right);
-    smudge::ChordFalloffs(weights.data(), chord, job.box.left, job.centre.x, r, dy);
+    smudge::BlurChordFalloffs(weights.data(), chord, job.box.left, job.centre.x, r, dy);
     smudge::BlurredCellsOfRow(images, s, chord.first - job.box.left, chord.end - job.box.left,
                               blurredRow.data());
     for (int x = chord.first; x < chord.end;) {

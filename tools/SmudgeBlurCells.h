@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "paint/cells/PaintCell.h"
+#include "tools/SmudgeCellRules.h"
 #include "tools/SmudgeNew.h"
 
 // The blur pass's cells into its capture images and its blurred cells out
@@ -73,5 +74,14 @@ void BlurredCellsOfRow(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& s
 // The lanes' part, from first in whole eights: the first position left.
 int BlurredCellsAvx2(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& summary, int first,
                      int end, CPaintCell* cells);
+
+// ChordFalloffs, the chord's cells in whole eights through AVX2 lanes
+// where the processor has them.
+void BlurChordFalloffs(float* weights, const SChord& chord, int left, float centre, float radius,
+                       float dy);
+
+// The lanes' part, from the chord's first cell: the first cell left.
+int ChordFalloffsAvx2(float* weights, const SChord& chord, int left, float centre, float radius,
+                      float dy);
 
 }  // namespace smudge

@@ -2,6 +2,7 @@
 // blended back as, channel by channel, and where it changes nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -232,6 +233,31 @@ TEST_F(SmudgeBlurTest, ARowsCaptureIsEachCellsCapture) {
                                         std::pair{notes.last, want.last}}) {
       EXPECT_EQ(got.value, expected.value) << round;
       EXPECT_EQ(got.varies, expected.varies) << round;
+    }
+  }
+}
+
+// The blend-back's weights along a chord against ChordFalloffs': nibs from
+// the least to the widest, rows through the middle and near the rim, and
+// chords of every length past the last whole eight.
+TEST_F(SmudgeBlurTest, AChordsWeightsAreThoseOfTheSharedRule) {
+  const float radii[] = {1.5f, 2.2f, 16.2f, 20.0f, 37.3f, 75.0f};
+  for (float radius : radii) {
+    for (float dy : {0.0f, 0.13f, -0.5f, 0.97f, 0.9999f}) {
+      const float centre = 100.37f + radius;
+      const int left = static_cast<int>(centre - radius) - 3;
+      const smudge::SChord chord =
+          smudge::DiscChord(centre, radius, dy, left, static_cast<int>(centre + radius) + 4);
+      std::vector<float> lanes(static_cast<size_t>(4 * radius + 20), -1.0f), one(lanes);
+      smudge::BlurChordFalloffs(lanes.data(), chord, left, centre, radius, dy);
+      smudge::ChordFalloffs(one.data(), chord, left, centre, radius, dy);
+      for (size_t i = 0; i < lanes.size(); ++i) {
+        if (std::isnan(one[i])) {
+          ASSERT_TRUE(std::isnan(lanes[i])) << radius << " " << dy << " at " << i;
+        } else {
+          ASSERT_EQ(lanes[i], one[i]) << radius << " " << dy << " at " << i;
+        }
+      }
     }
   }
 }
