@@ -15,7 +15,6 @@
 #include "tools/SmudgeLerpLanes.h"
 #include "framework/imaging/ProcessorFeatures.h"
 #include "tools/SmudgeNew.h"
-#include "tools/base/CellCursor.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/TransitCells.h"
 
@@ -41,7 +40,9 @@ class CByDepthLanes {
     } else {
       for (int i = 0; i < m_count; ++i) m_lerp.ByDepth(*m_cells[i], m_toward[i], m_amounts[i]);
     }
-    for (int i = 0; i < m_count; ++i) m_kept.Apply(m_cells[i], m_alphas[i]);
+    if (m_kept.on) {
+      for (int i = 0; i < m_count; ++i) m_kept.Apply(m_cells[i], m_alphas[i]);
+    }
     m_count = 0;
   }
 
@@ -123,8 +124,7 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
   const bool upward = fleck.to.y > fleck.from.y;
   const smudge::SKeptAlpha kept(target, canvas);
   const smudge::CCellLerp lerp;
-  CCellCursor sources(*target.paintCells);
-  CCellCursor cells(*target.paintCells);
+  CPaintCellMap& map = *target.paintCells;
   CDirtyRows dirty;
   // Moves wait in lanes only where nothing else happens at a cell, under
   // plain blending, and only on rows whose sources lie on another row: a
@@ -142,36 +142,47 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
       smudge::FleckAmountsOfRow(scatter, fleck, stamp, padded, y, to.left + chord.first,
                                 chord.end - chord.first, amounts);
     }
-    for (int i = chord.first; i < chord.end; ++i) {
-      const int x = to.left + i, sx = from.left + i;
-      const float amount = amounts[i - chord.first];
-      if (!(amount > 0.0f) || sourceMask.Protects(sx)) continue;
-      CPaintCell* cell = nullptr;
-      CPaintCell paint;
-      if (target.mask) {
-        cell = cells.Cell(x, y, 1);
-        if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
-        const CPaintCell* source = sources.Cell(sx, sy, 0);
-        paint = source ? *source : CPaintCell{};
-      } else {
-        // Without a mask nothing else happens at a cell: its source is read
-        // first, and a missing cell's tile is made only where its paint
-        // differs from the bare cell's.
-        const CPaintCell* source = sources.Cell(sx, sy, 0);
-        paint = source ? *source : CPaintCell{};
-        cell = cells.Cell(x, y, 0);
-        if (!cell && !smudge::SameCell(CPaintCell{}, paint)) cell = cells.Cell(x, y, 1);
-        if (!cell) continue;
+    for (int i = chord.first; i < chord.end;) {
+      // The cells up to the end of both the destination's and the source's
+      // tiles, each tile row looked up once.
+      const int spanStart = i;
+      const int spanEnd = std::min(smudge::TileSpanEnd(to.left + i, to.left + chord.end) - to.left,
+                                   smudge::TileSpanEnd(from.left + i, from.left + chord.end) - from.left);
+      CPaintCell* cellRow = smudge::TileRowAt(map, to.left + i, y, 0);
+      const CPaintCell* sourceRow = smudge::TileRowAt(map, from.left + i, sy, 0);
+      // A tile made for a cell may be the source's as well.
+      const auto make = [&] {
+        cellRow = smudge::TileRowAt(map, to.left + spanStart, y, 1);
+        sourceRow = smudge::TileRowAt(map, from.left + spanStart, sy, 0);
+      };
+      for (; i < spanEnd; ++i) {
+        const int x = to.left + i, sx = from.left + i;
+        const float amount = amounts[i - chord.first];
+        if (!(amount > 0.0f) || sourceMask.Protects(sx)) continue;
+        const auto paintAt = [&] { return sourceRow ? sourceRow[i - spanStart] : CPaintCell{}; };
+        CPaintCell paint;
+        if (target.mask) {
+          if (!cellRow) make();
+          if (!cellRow || !smudge::MayChange(target, x, y, grainLock)) continue;
+          paint = paintAt();
+        } else {
+          // Without a mask nothing else happens at a cell: a missing cell's
+          // tile is made only where the paint differs from a bare cell's.
+          paint = paintAt();
+          if (!cellRow && !smudge::SameCell(CPaintCell{}, paint)) make();
+          if (!cellRow) continue;
+        }
+        CPaintCell* cell = cellRow + (i - spanStart);
+        if (smudge::SameCell(*cell, paint)) continue;
+        dirty.Widen(x);
+        if (batched) {
+          batch.Add(cell, paint, amount);
+          continue;
+        }
+        const uint32_t a0 = cell->colour >> 24;
+        lerp.ByDepth(*cell, paint, amount);
+        kept.Apply(cell, a0);
       }
-      if (smudge::SameCell(*cell, paint)) continue;
-      dirty.Widen(x);
-      if (batched) {
-        batch.Add(cell, paint, amount);
-        continue;
-      }
-      const uint32_t a0 = cell->colour >> 24;
-      lerp.ByDepth(*cell, paint, amount);
-      kept.Apply(cell, a0);
     }
     batch.Flush();
     dirty.EndRow(canvas, y);
