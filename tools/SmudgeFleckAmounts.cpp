@@ -4,9 +4,10 @@
 
 namespace smudge {
 
-CPaddedStamp::CPaddedStamp(const CImNav16& stamp)
-    : m_values(static_cast<size_t>(stamp.GetWidth() + 2) * (stamp.GetHeight() + 2), 0),
-      m_width(stamp.GetWidth()), m_height(stamp.GetHeight()) {
+void CPaddedStamp::Take(const CImNav16& stamp) {
+  m_width = stamp.GetWidth();
+  m_height = stamp.GetHeight();
+  m_values.assign(static_cast<size_t>(m_width + 2) * (m_height + 2), 0);
   for (int j = 0; j < m_height; ++j) {
     const uint16_t* row = stamp.GetRow(j);
     int32_t* padded = &m_values[static_cast<size_t>(j + 1) * (m_width + 2) + 1];

@@ -16,7 +16,15 @@ inline constexpr int kFleckAmountSpare = 7;
 // lane reads a position's four neighbours without testing the edges.
 class CPaddedStamp {
  public:
-  explicit CPaddedStamp(const CImNav16& stamp);
+  CPaddedStamp() = default;
+  explicit CPaddedStamp(const CImNav16& stamp) { Take(stamp); }
+  // Holds the stamp's values from now on.
+  void Take(const CImNav16& stamp);
+  // Holds nothing, its memory given back.
+  void Clear() {
+    std::vector<int32_t>().swap(m_values);
+    m_width = m_height = 0;
+  }
   const int32_t* Values() const { return m_values.data(); }
   int Width() const { return m_width; }
   int Height() const { return m_height; }

@@ -8,6 +8,7 @@
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTile.h"
 #include "tools/SmudgeFleck.h"
+#include "tools/SmudgeFleckAmounts.h"
 #include "tools/base/ToolBase.h"
 
 // The smudge tool moves paint already on the layer instead of laying new
@@ -18,10 +19,6 @@
 // cells and laying it down under the nib, step by step; the blur pass
 // softens the paint under the nib in place; the scatter pass moves small
 // flecks of paint about inside the nib.
-namespace smudge {
-class CPaddedStamp;
-}
-
 class CSmudgeNew : public CToolBase {
  public:
   // Replaced by the derived tool; no tool of the factory has it.
@@ -186,6 +183,9 @@ class CSmudgeNew : public CToolBase {
   CImage16 captureLast;
   float blurRadius = 0.0f;
   CImage16 fleckStamp;
+  // The stamp as the one-thread flecks' lanes read it, taken whenever the
+  // stamp is built.
+  smudge::CPaddedStamp paddedStamp;
   // The paint each fleck of a segment lifted, one tile per fleck.
   tCArray<CPaintCellMap::CPaintCellTile> fleckTiles;
   // Only grow; rewritten for every step.

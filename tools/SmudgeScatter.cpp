@@ -91,13 +91,12 @@ int CSmudgeNew::ScatterSingleThreaded(const SStrokeTarget& target) {
   if (const int built = BuildFleckStamp(); built != 0) return built;
   const CImNav16 stamp(&fleckStamp);
   if (!stamp.IsValid()) return 5;
-  const smudge::CPaddedStamp padded(stamp);
   std::vector<float> amounts(static_cast<size_t>(std::max(scatter.side, 0)) +
                              smudge::kFleckAmountSpare);
   const int width = canvas->GetWidth(), height = canvas->GetHeight();
   for (int n = 0; n < scatter.count; ++n) {
     const smudge::SFleck fleck = DrawFleck(width, height);
-    if (fleck.moves) MoveFleckDirectly(target, fleck, stamp, padded, amounts.data());
+    if (fleck.moves) MoveFleckDirectly(target, fleck, stamp, paddedStamp, amounts.data());
   }
   return 2;
 }
