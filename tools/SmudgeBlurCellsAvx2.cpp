@@ -69,11 +69,13 @@ int CaptureCellsAvx2(const CPaintCell* cells, const SCaptureRow& row, int first,
     const __m256i metallic = _mm256_srli_epi32(second, 24);
     _mm256_storeu_si256(
         reinterpret_cast<__m256i*>(row.depthAttribute + i),
-        _mm256_or_si256(_mm256_slli_epi32(depth, 16),
-                        _mm256_mullo_epi32(_mm256_and_si256(wetShine, _mm256_set1_epi32(0xFE)), v257)));
+        _mm256_or_si256(
+            _mm256_slli_epi32(depth, 16),
+            _mm256_mullo_epi32(_mm256_and_si256(wetShine, _mm256_set1_epi32(0xFE)), v257)));
     // metallic x 257 fits 16 bits: packed without saturating.
     const __m256i last = _mm256_mullo_epi32(metallic, v257);
-    const __m128i packed = _mm_packus_epi32(_mm256_castsi256_si128(last), _mm256_extracti128_si256(last, 1));
+    const __m128i packed =
+        _mm_packus_epi32(_mm256_castsi256_si128(last), _mm256_extracti128_si256(last, 1));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(row.last + i), packed);
     NoteLanes(&notes->depth, depth);
     NoteLanes(&notes->attribute, wetShine);
@@ -139,15 +141,18 @@ int BlurredCellsAvx2(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& s, 
         _mm256_or_si256(_mm256_slli_epi32(g, 8), b));
     __m256i d = depth, a = attribute, m = last;
     if (s.depthVaries || s.attributeVaries) {
-      const __m256i da = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.depthAttribute + i));
+      const __m256i da =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.depthAttribute + i));
       if (s.depthVaries) d = _mm256_srli_epi32(da, 16);
       if (s.attributeVaries) {
-        a = _mm256_and_si256(_mm256_srli_epi32(_mm256_and_si256(da, low16), 8), _mm256_set1_epi32(0xFE));
+        a = _mm256_and_si256(_mm256_srli_epi32(_mm256_and_si256(da, low16), 8),
+                             _mm256_set1_epi32(0xFE));
       }
     }
     if (s.lastVaries) {
       m = _mm256_srli_epi32(
-          _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row.last + i))), 8);
+          _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row.last + i))),
+          8);
     }
     const __m256i second =
         _mm256_or_si256(d, _mm256_or_si256(_mm256_slli_epi32(a, 16), _mm256_slli_epi32(m, 24)));
@@ -156,7 +161,8 @@ int BlurredCellsAvx2(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& s, 
     const __m256i c = _mm256_andnot_si256(bare, colour), w = _mm256_andnot_si256(bare, second);
     // Colour and second word side by side, cell after cell.
     const __m256i lo = _mm256_unpacklo_epi32(c, w), hi = _mm256_unpackhi_epi32(c, w);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + i), _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + i),
+                        _mm256_permute2x128_si256(lo, hi, 0x20));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + i + 4),
                         _mm256_permute2x128_si256(lo, hi, 0x31));
   }

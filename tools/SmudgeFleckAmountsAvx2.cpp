@@ -3,22 +3,10 @@
 #include <immintrin.h>
 
 #include "tools/SmudgeFleckAmounts.h"
+#include "tools/SmudgeLaneSteps.h"
 #include "tools/base/StrokeFalloffTable.h"
 
 namespace smudge {
-
-namespace {
-
-// LerpByWeight on lanes of values up to 16 bits and weights up to 255.
-__m256i LerpByWeight8(__m256i p, __m256i q, __m256i t) {
-  const __m256i below = _mm256_cmpgt_epi32(p, q);
-  const __m256i d = _mm256_abs_epi32(_mm256_sub_epi32(q, p));
-  const __m256i step =
-      _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(d, t), _mm256_set1_epi32(127)), 8);
-  return _mm256_blendv_epi8(_mm256_add_epi32(p, step), _mm256_sub_epi32(p, step), below);
-}
-
-}  // namespace
 
 int FleckAmountsAvx2(const SScatterSizes& sizes, const SFleck& fleck, const CPaddedStamp& padded,
                      int y, int first, int count, float* amounts) {
@@ -36,7 +24,8 @@ int FleckAmountsAvx2(const SScatterSizes& sizes, const SFleck& fleck, const CPad
   // for a value past the int range gives it too.
   const __m256 lastIndex = _mm256_set1_ps(static_cast<float>(kStrokeFalloffEntries - 1));
   const __m256 indexCap = _mm256_set1_ps(2.0f * kStrokeFalloffEntries);
-  const __m256i width = _mm256_set1_epi32(padded.Width()), height = _mm256_set1_epi32(padded.Height());
+  const __m256i width = _mm256_set1_epi32(padded.Width()),
+                height = _mm256_set1_epi32(padded.Height());
   const __m256i pitch = _mm256_set1_epi32(padded.Width() + 2);
   const __m256i byte = _mm256_set1_epi32(0xFF);
   const int32_t* stamp = padded.Values();
@@ -54,9 +43,11 @@ int FleckAmountsAvx2(const SScatterSizes& sizes, const SFleck& fleck, const CPad
       continue;
     }
     const __m256 sx = _mm256_add_ps(
-        middle, _mm256_mul_ps(middle, _mm256_sub_ps(_mm256_mul_ps(u, cosine), _mm256_mul_ps(w, sine))));
+        middle,
+        _mm256_mul_ps(middle, _mm256_sub_ps(_mm256_mul_ps(u, cosine), _mm256_mul_ps(w, sine))));
     const __m256 sy = _mm256_add_ps(
-        middle, _mm256_mul_ps(middle, _mm256_add_ps(_mm256_mul_ps(w, cosine), _mm256_mul_ps(u, sine))));
+        middle,
+        _mm256_mul_ps(middle, _mm256_add_ps(_mm256_mul_ps(w, cosine), _mm256_mul_ps(u, sine))));
     // Outside both discs the positions are kept to the stamp's middle, so
     // that their reads stay within it; their amounts are 0 in any case.
     const __m256 safeX = _mm256_blendv_ps(middle, sx, inside);
@@ -70,8 +61,9 @@ int FleckAmountsAvx2(const SScatterSizes& sizes, const SFleck& fleck, const CPad
         _mm256_or_si256(_mm256_cmpgt_epi32(ix, _mm256_sub_epi32(width, _mm256_set1_epi32(1))),
                         _mm256_cmpgt_epi32(iy, _mm256_sub_epi32(height, _mm256_set1_epi32(1)))));
     const __m256i at = _mm256_andnot_si256(
-        past, _mm256_add_epi32(_mm256_mullo_epi32(_mm256_add_epi32(iy, _mm256_set1_epi32(1)), pitch),
-                               _mm256_add_epi32(ix, _mm256_set1_epi32(1))));
+        past,
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_add_epi32(iy, _mm256_set1_epi32(1)), pitch),
+                         _mm256_add_epi32(ix, _mm256_set1_epi32(1))));
     const __m256i tl = _mm256_i32gather_epi32(stamp, at, 4);
     const __m256i tr = _mm256_i32gather_epi32(stamp + 1, at, 4);
     const __m256i bl = _mm256_i32gather_epi32(stamp, _mm256_add_epi32(at, pitch), 4);
@@ -79,16 +71,17 @@ int FleckAmountsAvx2(const SScatterSizes& sizes, const SFleck& fleck, const CPad
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(px, 8), byte);
     const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(py, 8), byte);
     const __m256i k = _mm256_andnot_si256(
-        past, LerpByWeight8(LerpByWeight8(tl, tr, fx), LerpByWeight8(bl, br, fx), fy));
+        past, lanes::Rounded(lanes::Rounded(tl, tr, fx), lanes::Rounded(bl, br, fx), fy));
     const __m256 laid = _mm256_and_ps(
         inside, _mm256_castsi256_ps(_mm256_xor_si256(_mm256_cmpeq_epi32(k, _mm256_setzero_si256()),
                                                      _mm256_set1_epi32(-1))));
-    const __m256 o = _mm256_blendv_ps(_mm256_div_ps(_mm256_sub_ps(d2, edgeStart), edge),
-                                      _mm256_setzero_ps(), _mm256_cmp_ps(d2, edgeStart, _CMP_LE_OQ));
+    const __m256 o =
+        _mm256_blendv_ps(_mm256_div_ps(_mm256_sub_ps(d2, edgeStart), edge), _mm256_setzero_ps(),
+                         _mm256_cmp_ps(d2, edgeStart, _CMP_LE_OQ));
     // o is never negative; NaN cannot arise from finite settings.
-    const __m256i index = _mm256_min_epi32(
-        _mm256_cvtps_epi32(_mm256_min_ps(_mm256_mul_ps(o, lastIndex), indexCap)),
-        _mm256_set1_epi32(kStrokeFalloffEntries - 1));
+    const __m256i index =
+        _mm256_min_epi32(_mm256_cvtps_epi32(_mm256_min_ps(_mm256_mul_ps(o, lastIndex), indexCap)),
+                         _mm256_set1_epi32(kStrokeFalloffEntries - 1));
     const __m256 falloff = _mm256_i32gather_ps(StrokeFalloffTable, index, 4);
     const __m256 amount =
         _mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(falloff, _mm256_cvtepi32_ps(k)), strength), one);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "tools/SmudgeLaneSteps.h"
 #include "tools/SmudgeLerpLanes.h"
 
 namespace smudge {
@@ -14,19 +15,13 @@ __m256i Byte(__m256i v, int shift) {
   return _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(0xFF));
 }
 
-// LerpTruncated(p, q, w) and Lerp8(p, q, w) of values up to 16 bits and
-// weights up to 256.
+using lanes::Rounded;
+
+// LerpTruncated(p, q, w) of values up to 8 bits and weights up to 256.
 __m256i Truncated(__m256i p, __m256i q, __m256i w) {
   const __m256i below = _mm256_cmpgt_epi32(p, q);
-  const __m256i t = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(_mm256_sub_epi32(p, q)), w), 8);
-  return _mm256_blendv_epi8(_mm256_add_epi32(p, t), _mm256_sub_epi32(p, t), below);
-}
-__m256i Rounded(__m256i p, __m256i q, __m256i w) {
-  const __m256i below = _mm256_cmpgt_epi32(p, q);
-  const __m256i t = _mm256_srli_epi32(
-      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(_mm256_sub_epi32(p, q)), w),
-                       _mm256_set1_epi32(127)),
-      8);
+  const __m256i t =
+      _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(_mm256_sub_epi32(p, q)), w), 8);
   return _mm256_blendv_epi8(_mm256_add_epi32(p, t), _mm256_sub_epi32(p, t), below);
 }
 
@@ -48,9 +43,9 @@ __m256i PlainMix(__m256i c, __m256i s, __m256 amount) {
   const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
   const __m256i ca = _mm256_srli_epi32(c, 24), sa = _mm256_srli_epi32(s, 24);
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i fromBare = _mm256_or_si256(
-      _mm256_slli_epi32(Channels(_mm256_mul_ps(_mm256_cvtepi32_ps(sa), x)), 24),
-      _mm256_and_si256(s, rgbMask));
+  const __m256i fromBare =
+      _mm256_or_si256(_mm256_slli_epi32(Channels(_mm256_mul_ps(_mm256_cvtepi32_ps(sa), x)), 24),
+                      _mm256_and_si256(s, rgbMask));
   const __m256i intoBare = _mm256_or_si256(
       _mm256_slli_epi32(
           Channels(_mm256_mul_ps(_mm256_cvtepi32_ps(ca), _mm256_sub_ps(_mm256_set1_ps(1.0f), x))),
@@ -60,7 +55,8 @@ __m256i PlainMix(__m256i c, __m256i s, __m256 amount) {
   __m256i stepped = zero;
   for (int shift : {0, 8, 16, 24}) {
     stepped = _mm256_or_si256(
-        stepped, _mm256_sll_epi32(Truncated(Byte(c, shift), Byte(s, shift), w), _mm_cvtsi32_si128(shift)));
+        stepped,
+        _mm256_sll_epi32(Truncated(Byte(c, shift), Byte(s, shift), w), _mm_cvtsi32_si128(shift)));
   }
   const __m256i sameRgb =
       _mm256_cmpeq_epi32(_mm256_and_si256(c, rgbMask), _mm256_and_si256(s, rgbMask));
@@ -88,8 +84,8 @@ void Split(const CPaintCell* const cells[8], __m256i* colours, __m256i* seconds)
 void SplitRun(const CPaintCell run[8], __m256i* colours, __m256i* seconds) {
   // Colour and second word alternate.
   const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-  const __m256i lo = _mm256_permutevar8x32_epi32(
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run)), order);
+  const __m256i lo =
+      _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(run)), order);
   const __m256i hi = _mm256_permutevar8x32_epi32(
       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + 4)), order);
   *colours = _mm256_permute2x128_si256(lo, hi, 0x20);
@@ -104,7 +100,8 @@ struct SSecondSteps {
 SSecondSteps StepSeconds(__m256i c2, __m256i s2, __m256i wx) {
   const __m256i low16 = _mm256_set1_epi32(0xFFFF);
   const __m256i fe = _mm256_set1_epi32(0xFE);
-  return {_mm256_and_si256(Rounded(_mm256_and_si256(c2, low16), _mm256_and_si256(s2, low16), wx), low16),
+  return {_mm256_and_si256(Rounded(_mm256_and_si256(c2, low16), _mm256_and_si256(s2, low16), wx),
+                           low16),
           Rounded(_mm256_and_si256(Byte(c2, 16), fe), _mm256_and_si256(Byte(s2, 16), fe), wx),
           _mm256_and_si256(Byte(c2, 16), _mm256_set1_epi32(1)),
           _mm256_and_si256(Rounded(Byte(c2, 24), Byte(s2, 24), wx), _mm256_set1_epi32(0xFF))};
@@ -166,11 +163,12 @@ void PlainLerpByDepthEight(CPaintCell* const cells[8], const CPaintCell toward[8
   const __m256 towardShallow = _mm256_mul_ps(
       x, _mm256_sub_ps(one, _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(dc, dt)), dcf)));
   const __m256 towardDeep = _mm256_add_ps(
-      x, _mm256_div_ps(
-             _mm256_mul_ps(_mm256_sub_ps(one, x), _mm256_cvtepi32_ps(_mm256_sub_epi32(dt, dc))), dtf));
-  const __m256 share = _mm256_blendv_ps(
-      _mm256_blendv_ps(towardDeep, towardShallow, _mm256_castsi256_ps(shallower)), x,
-      _mm256_castsi256_ps(plain));
+      x,
+      _mm256_div_ps(
+          _mm256_mul_ps(_mm256_sub_ps(one, x), _mm256_cvtepi32_ps(_mm256_sub_epi32(dt, dc))), dtf));
+  const __m256 share =
+      _mm256_blendv_ps(_mm256_blendv_ps(towardDeep, towardShallow, _mm256_castsi256_ps(shallower)),
+                       x, _mm256_castsi256_ps(plain));
   const __m256i colour = PlainMix(c, s, share);
   // Past depth 32, a cell moved toward deeper paint takes its wetness.
   const __m256i takesWet = _mm256_andnot_si256(

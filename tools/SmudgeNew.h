@@ -219,8 +219,7 @@ class CSmudgeNew : public CToolBase {
   // A fleck on the calling thread, read straight from the layer.
   // amounts holds a fleck box's row.
   void MoveFleckDirectly(const SStrokeTarget& target, const smudge::SFleck& fleck,
-                         const CImNav16& stamp, const smudge::CPaddedStamp& padded,
-                         float* amounts);
+                         const CImNav16& stamp, const smudge::CPaddedStamp& padded, float* amounts);
   // A large fleck's two phases, each in row bands: 0 or 5.
   int MoveFleckInBands(const SFleckJob& job, const smudge::SFleck& fleck,
                        CPaintCellMap::CPaintCellTile* tile);

@@ -8,12 +8,12 @@
 
 #include "framework/base/JobGroup.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "tools/SmudgeCellRules.h"
 #include "tools/SmudgeFleck.h"
 #include "tools/SmudgeFleckAmounts.h"
 #include "tools/SmudgeLerpLanes.h"
-#include "framework/imaging/ProcessorFeatures.h"
 #include "tools/SmudgeNew.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/TransitCells.h"
@@ -145,8 +145,9 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
       // The cells up to the end of both the destination's and the source's
       // tiles, each tile row looked up once.
       const int spanStart = i;
-      const int spanEnd = std::min(smudge::TileSpanEnd(to.left + i, to.left + chord.end) - to.left,
-                                   smudge::TileSpanEnd(from.left + i, from.left + chord.end) - from.left);
+      const int spanEnd =
+          std::min(smudge::TileSpanEnd(to.left + i, to.left + chord.end) - to.left,
+                   smudge::TileSpanEnd(from.left + i, from.left + chord.end) - from.left);
       CPaintCell* cellRow = smudge::TileRowAt(map, to.left + i, y, 0);
       const CPaintCell* sourceRow = smudge::TileRowAt(map, from.left + i, sy, 0);
       // A tile made for a cell may be the source's as well.

@@ -158,8 +158,8 @@ TEST_F(SmudgeBlurTest, BlurringTheHalvesInTurnIsBlurringBoth) {
   const struct {
     int width, height;
     float radius;
-  } cases[] = {{3, 3, 0.25f}, {7, 12, 0.6f}, {33, 33, 1.3f}, {40, 41, 2.5f}, {150, 150, 1.2f},
-               {150, 150, 7.9f}, {151, 149, 0.25f}};
+  } cases[] = {{3, 3, 0.25f},    {7, 12, 0.6f},    {33, 33, 1.3f},   {40, 41, 2.5f},
+               {150, 150, 1.2f}, {150, 150, 7.9f}, {151, 149, 0.25f}};
   for (const auto& c : cases) {
     CImage both(c.width, c.height), halves(c.width, c.height);
     CImNav bothNav(&both), halvesNav(&halves);
@@ -199,7 +199,10 @@ TEST_F(SmudgeBlurTest, ARowsCaptureIsEachCellsCapture) {
     std::vector<CPaintCell> cells(kLength);
     const int kind = round % 8;
     for (int i = 0; i < kLength; ++i) {
-      const uint32_t a = kind == 0 ? 255u : kind == 1 ? 0u : next() % 3 == 0 ? 255u : next() & 0xFFu;
+      const uint32_t a = kind == 0         ? 255u
+                         : kind == 1       ? 0u
+                         : next() % 3 == 0 ? 255u
+                                           : next() & 0xFFu;
       const bool changes = (kind & 4) ? i == kLength - 1 : next() % 2 == 0;
       cells[i] = CPaintCell{a << 24 | (next() & 0xFFFFFFu),
                             static_cast<uint16_t>((kind & 2) && !changes ? 700u : next()),
@@ -215,7 +218,9 @@ TEST_F(SmudgeBlurTest, ARowsCaptureIsEachCellsCapture) {
     for (int i = 0; i < kLength; ++i) {
       const CPaintCell& c = cells[i];
       const uint32_t a = c.colour >> 24;
-      const auto pre = [&](int shift) { return smudge::Premultiplied((c.colour >> shift) & 0xFFu, a); };
+      const auto pre = [&](int shift) {
+        return smudge::Premultiplied((c.colour >> shift) & 0xFFu, a);
+      };
       ASSERT_EQ(ar[first + i], (a * 257u) << 16 | pre(16)) << round << " at " << i;
       ASSERT_EQ(gb[first + i], pre(8) << 16 | pre(0)) << round << " at " << i;
       ASSERT_EQ(da[first + i], uint32_t{c.depth} << 16 | (c.wetShine & 0xFEu) * 257u) << round;
@@ -228,9 +233,9 @@ TEST_F(SmudgeBlurTest, ARowsCaptureIsEachCellsCapture) {
     }
     EXPECT_EQ(notes.notOpaque, want.notOpaque) << round;
     EXPECT_EQ(notes.coverage, want.coverage) << round;
-    for (const auto& [got, expected] : {std::pair{notes.depth, want.depth},
-                                        std::pair{notes.attribute, want.attribute},
-                                        std::pair{notes.last, want.last}}) {
+    for (const auto& [got, expected] :
+         {std::pair{notes.depth, want.depth}, std::pair{notes.attribute, want.attribute},
+          std::pair{notes.last, want.last}}) {
       EXPECT_EQ(got.value, expected.value) << round;
       EXPECT_EQ(got.varies, expected.varies) << round;
     }
@@ -279,7 +284,9 @@ TEST_F(SmudgeBlurTest, ARowsBlurredCellsAreEachPositionsBlurredCell) {
   for (int i = 0; i < kLength; ++i) {
     const uint32_t v = next() % 3 == 0 ? alphas[next() % 6] : next() & 0xFFFFu;
     // Channels up to the alpha, now and then beyond it.
-    const auto channel = [&] { return next() % 7 == 0 ? next() & 0xFFFFu : v == 0 ? 0 : next() % (v + 1); };
+    const auto channel = [&] {
+      return next() % 7 == 0 ? next() & 0xFFFFu : v == 0 ? 0 : next() % (v + 1);
+    };
     ar[i] = v << 16 | channel();
     gb[i] = channel() << 16 | channel();
     da[i] = next();
@@ -298,17 +305,21 @@ TEST_F(SmudgeBlurTest, ARowsBlurredCellsAreEachPositionsBlurredCell) {
     s.last = 0x9C;
     std::vector<CPaintCell> cells(kLength), lanes(kLength);
     smudge::BlurredCellsOfRow(row, s, 3, kLength, cells.data());
-    const int done = ProcessorHasAvx2() ? smudge::BlurredCellsAvx2(row, s, 3, kLength, lanes.data()) : 3;
+    const int done =
+        ProcessorHasAvx2() ? smudge::BlurredCellsAvx2(row, s, 3, kLength, lanes.data()) : 3;
     for (int i = 3; i < kLength; ++i) {
       const uint32_t v = ar[i] >> 16;
       CPaintCell want{};
       if (v > 0) {
         const uint32_t red = ar[i] & 0xFFFFu, green = gb[i] >> 16, blue = gb[i] & 0xFFFFu;
-        const auto un = [&](uint32_t c) { return s.notOpaque ? smudge::Unpremultiplied(c, v) : c >> 8; };
-        want = CPaintCell{(v >> 8) << 24 | un(red) << 16 | un(green) << 8 | un(blue),
-                          static_cast<uint16_t>(s.depthVaries ? da[i] >> 16 : 4321u),
-                          static_cast<uint8_t>(s.attributeVaries ? ((da[i] & 0xFFFFu) >> 8) & 0xFEu : 0x51u),
-                          static_cast<uint8_t>(s.lastVaries ? lb[i] >> 8 : 0x9Cu)};
+        const auto un = [&](uint32_t c) {
+          return s.notOpaque ? smudge::Unpremultiplied(c, v) : c >> 8;
+        };
+        want = CPaintCell{
+            (v >> 8) << 24 | un(red) << 16 | un(green) << 8 | un(blue),
+            static_cast<uint16_t>(s.depthVaries ? da[i] >> 16 : 4321u),
+            static_cast<uint8_t>(s.attributeVaries ? ((da[i] & 0xFFFFu) >> 8) & 0xFEu : 0x51u),
+            static_cast<uint8_t>(s.lastVaries ? lb[i] >> 8 : 0x9Cu)};
       }
       ASSERT_TRUE(smudge::SameCell(cells[i], want)) << "flags " << flags << " at " << i;
       if (i < done) {

@@ -44,17 +44,17 @@ TEST(SmudgeLerpLanesTest, TheLanesMoveCellsByDepthAsTheCellByCellMoveDoes) {
       if (next() % 6 == 0) {
         toward[i].colour = (toward[i].colour & 0xFF000000u) | (lanes[i].colour & 0xFFFFFFu);
       }
-      amounts[i] = next() % 4 == 0 ? special[next() % 7]
-                                   : static_cast<float>(next() % 100000) / 99999.0f;
+      amounts[i] =
+          next() % 4 == 0 ? special[next() % 7] : static_cast<float>(next() % 100000) / 99999.0f;
       cells[i] = &lanes[i];
     }
     smudge::PlainLerpByDepthEight(cells, toward, amounts);
     for (int i = 0; i < 8; ++i) {
       lerp.ByDepth(one[i], toward[i], amounts[i]);
       ASSERT_TRUE(smudge::SameCell(lanes[i], one[i]))
-          << "round " << round << " lane " << i << ": "
-          << std::hex << lanes[i].colour << " " << lanes[i].GetSecondWord() << " against "
-          << one[i].colour << " " << one[i].GetSecondWord();
+          << "round " << round << " lane " << i << ": " << std::hex << lanes[i].colour << " "
+          << lanes[i].GetSecondWord() << " against " << one[i].colour << " "
+          << one[i].GetSecondWord();
     }
   }
   g_paintColourMixer.SetRealBlending(blending);

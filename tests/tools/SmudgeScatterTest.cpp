@@ -197,8 +197,10 @@ TEST_F(SmudgeScatterTest, TheInlineStampSampleIsTheNavigatorsBilinearSample) {
 TEST_F(SmudgeScatterTest, ARowsWeightsAreEachCellsWeight) {
   const struct {
     float nib, edge, shape, softness, pressure;
-  } cases[] = {{40.0f, 0.6f, 0.4f, 0.3f, 0.8f},  {150.0f, 1.0f, 0.0f, 0.5f, 1.0f},
-               {150.0f, 0.0f, 1.0f, 0.0f, 0.7f}, {12.0f, 1e-30f, 0.5f, 1.0f, 0.9f},
+  } cases[] = {{40.0f, 0.6f, 0.4f, 0.3f, 0.8f},
+               {150.0f, 1.0f, 0.0f, 0.5f, 1.0f},
+               {150.0f, 0.0f, 1.0f, 0.0f, 0.7f},
+               {12.0f, 1e-30f, 0.5f, 1.0f, 0.9f},
                {75.0f, 0.05f, 0.8f, 0.2f, 0.0f}};
   uint32_t seed = 2024;
   const auto draw = [&] {
