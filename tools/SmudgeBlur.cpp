@@ -9,8 +9,10 @@
 
 #include "framework/imaging/Blur.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "tools/SmudgeBands.h"
+#include "tools/SmudgeBlurCells.h"
 #include "tools/SmudgeBlurChannels.h"
 #include "tools/SmudgeCellRules.h"
 #include "tools/SmudgeNew.h"
@@ -20,29 +22,14 @@
 
 namespace {
 
-// The first value a band met and whether another followed.
-struct SSeen {
-  int value = -1;
-  int varies = 0;
-  void Note(int v) {
-    if (value < 0) {
-      value = v;
-    } else if (v != value) {
-      varies = 1;
-    }
-  }
-  // Into the summary's value and flag: flags are only ever set.
-  void MergeInto(int* recorded, int* flag) const {
-    if (value >= 0) {
-      if (*recorded < 0) {
-        *recorded = value;
-      } else if (*recorded != value) {
-        *flag = 1;
-      }
-    }
-    *flag |= varies;
-  }
-};
+// BlurNav32 with the same values: each half is blurred as a value of its
+// own, so where the processor has AVX2 the halves go one after the other
+// through the one-half lanes, eight lines at a time.
+int BlurHalves(CImNav* nav, float radius) {
+  static const bool avx2 = ProcessorHasAvx2();
+  if (!avx2) return BlurNav32(nav, radius);
+  return BlurNavHalf(nav, radius, 0) & BlurNavHalf(nav, radius, 1);
+}
 
 int GrowTo(CImageBase& image, int width, int height) {
   if (image.GetWidth() >= width && image.GetHeight() >= height && image.HasPixels()) return 0;
@@ -92,16 +79,16 @@ int CSmudgeNew::BlurCaptured(const tCRect& imageBox, const SBlurSummary& summary
   {
     CImNav alphaRed(&captureAlphaRed, &imageBox);
     // Opaque paint keeps its alpha: only its red is blurred.
-    done &= summary.notOpaque ? BlurNav32(&alphaRed, radius) : BlurNavHalf(&alphaRed, radius, 0);
+    done &= summary.notOpaque ? BlurHalves(&alphaRed, radius) : BlurNavHalf(&alphaRed, radius, 0);
   }
   {
     CImNav greenBlue(&captureGreenBlue, &imageBox);
-    done &= BlurNav32(&greenBlue, radius);
+    done &= BlurHalves(&greenBlue, radius);
   }
   if (summary.depthVaries || summary.attributeVaries) {
     CImNav depthAttribute(&captureDepthAttribute, &imageBox);
     done &= summary.depthVaries && summary.attributeVaries
-                ? BlurNav32(&depthAttribute, radius)
+                ? BlurHalves(&depthAttribute, radius)
                 : BlurNavHalf(&depthAttribute, radius, summary.depthVaries ? 1 : 0);
   }
   if (summary.lastVaries) {
@@ -120,51 +107,35 @@ void CSmudgeNew::BlurCaptureBand(const SBlurJob& job) {
   if (!alphaRed.IsValid() || !greenBlue.IsValid() || !depthAttribute.IsValid() || !last.IsValid()) {
     return;
   }
-  int notOpaque = 0, coverage = 0;
-  SSeen depth, attribute, lastByte;
+  smudge::SCaptureNotes notes;
   CPaintCellMap& map = *target.paintCells;
   const int w = job.box.right - job.box.left;
   for (int row = job.firstRow; row < job.endRow; ++row) {
     const int y = job.box.top + row;
-    uint32_t* ar = alphaRed.GetRow(row);
-    uint32_t* gb = greenBlue.GetRow(row);
-    uint32_t* da = depthAttribute.GetRow(row);
-    uint16_t* lb = last.GetRow(row);
+    const smudge::SCaptureRow images{alphaRed.GetRow(row), greenBlue.GetRow(row),
+                                     depthAttribute.GetRow(row), last.GetRow(row)};
     for (int i = 0; i < w;) {
-      const int spanStart = i;
       const int spanEnd = smudge::TileSpanEnd(job.box.left + i, job.box.right) - job.box.left;
       const CPaintCell* cells = smudge::TileRowAt(map, job.box.left + i, y, 0);
-      if (!cells) {
-        notOpaque = 1;
-        for (; i < spanEnd; ++i) {
-          ar[i] = gb[i] = da[i] = 0;
-          lb[i] = 0;
-        }
+      if (cells) {
+        smudge::CaptureCells(cells, images, i, spanEnd, &notes);
+        i = spanEnd;
         continue;
       }
+      notes.notOpaque = 1;
       for (; i < spanEnd; ++i) {
-        const CPaintCell* cell = cells + (i - spanStart);
-        const uint32_t c = cell->colour, a = c >> 24;
-        notOpaque |= a < 255;
-        coverage |= a > 0;
-        ar[i] = (a * 257u) << 16 | smudge::Premultiplied((c >> 16) & 0xFFu, a);
-        gb[i] =
-            smudge::Premultiplied((c >> 8) & 0xFFu, a) << 16 | smudge::Premultiplied(c & 0xFFu, a);
-        da[i] = uint32_t{cell->depth} << 16 | (cell->wetShine & 0xFEu) * 257u;
-        lb[i] = static_cast<uint16_t>(cell->metallic * 257u);
-        depth.Note(cell->depth);
-        attribute.Note(cell->wetShine);
-        lastByte.Note(cell->metallic);
+        images.alphaRed[i] = images.greenBlue[i] = images.depthAttribute[i] = 0;
+        images.last[i] = 0;
       }
     }
   }
   std::lock_guard<std::mutex> guard(grainLock);
   SBlurSummary& summary = *job.summary;
-  depth.MergeInto(&summary.depth, &summary.depthVaries);
-  attribute.MergeInto(&summary.attribute, &summary.attributeVaries);
-  lastByte.MergeInto(&summary.last, &summary.lastVaries);
-  summary.notOpaque |= notOpaque;
-  summary.someCoverage |= coverage;
+  notes.depth.MergeInto(&summary.depth, &summary.depthVaries);
+  notes.attribute.MergeInto(&summary.attribute, &summary.attributeVaries);
+  notes.last.MergeInto(&summary.last, &summary.lastVaries);
+  summary.notOpaque |= notes.notOpaque;
+  summary.someCoverage |= notes.coverage;
 }
 
 void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
@@ -183,16 +154,17 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
   smudge::CBandDirt dirty(canvas, grainLock);
   smudge::CLerpBatch lerps(&kept, target.mask != nullptr);
   std::vector<float> weights(static_cast<size_t>(job.box.right - job.box.left));
+  std::vector<CPaintCell> blurredRow(weights.size());
   for (int row = job.firstRow; row < job.endRow; ++row) {
     const int y = job.box.top + row;
     const float dy = (static_cast<float>(y) - job.centre.y) / r;
-    const uint32_t* ar = alphaRed.GetRow(row);
-    const uint32_t* gb = greenBlue.GetRow(row);
-    const uint32_t* da = depthAttribute.GetRow(row);
-    const uint16_t* lb = last.GetRow(row);
+    const smudge::SBlurredRow images{alphaRed.GetRow(row), greenBlue.GetRow(row),
+                                     depthAttribute.GetRow(row), last.GetRow(row)};
     const smudge::SChord chord =
         smudge::DiscChord(job.centre.x, r, dy, job.box.left, job.box.right);
-    smudge::ChordFalloffs(weights.data(), chord, job.box.left, job.centre.x, r, dy);
+    smudge::BlurChordFalloffs(weights.data(), chord, job.box.left, job.centre.x, r, dy);
+    smudge::BlurredCellsOfRow(images, s, chord.first - job.box.left, chord.end - job.box.left,
+                              blurredRow.data());
     for (int x = chord.first; x < chord.end;) {
       // The row's cells in one tile, looked up once, and made only for a
       // cell where something is to be laid.
@@ -203,7 +175,7 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
         const int i = x - job.box.left;
         const float falloff = weights[i];
         if (std::isnan(falloff)) continue;
-        const uint32_t v = ar[i] >> 16;
+        const uint32_t v = images.alphaRed[i] >> 16;
         if (!looked || (!cells && v > 0)) {
           cells = smudge::TileRowAt(map, spanStart, y, v > 0 ? 1 : 0);
           looked = true;
@@ -213,20 +185,7 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
         const uint32_t a0 = cell->colour >> 24;
         dirty.Widen(x);
         if (v == 0 && a0 == 0) continue;
-        CPaintCell blurred{};
-        if (v > 0) {
-          const uint32_t red = ar[i] & 0xFFFFu, green = gb[i] >> 16, blue = gb[i] & 0xFFFFu;
-          uint32_t rgb = (red >> 8) << 16 | (green >> 8) << 8 | (blue >> 8);
-          if (s.notOpaque) {
-            const smudge::CUnpremultiplier over(v);
-            rgb = over(red) << 16 | over(green) << 8 | over(blue);
-          }
-          blurred.colour = (v >> 8) << 24 | rgb;
-          blurred.depth = static_cast<uint16_t>(s.depthVaries ? da[i] >> 16 : s.depth);
-          blurred.wetShine = static_cast<uint8_t>(
-              s.attributeVaries ? ((da[i] & 0xFFFFu) >> 8) & 0xFEu : s.attribute);
-          blurred.metallic = static_cast<uint8_t>(s.lastVaries ? lb[i] >> 8 : s.last);
-        }
+        const CPaintCell& blurred = blurredRow[i];
         // Mixing a cell toward its own paint leaves it as it is.
         if (smudge::SameCell(*cell, blurred)) continue;
         lerps.Add(cell, blurred, falloff);

@@ -24,17 +24,20 @@ class CUnpremultiplier {
  public:
   explicit CUnpremultiplier(uint32_t alpha16)
       : m_alpha(alpha16), m_inverse(1.0 / static_cast<double>(alpha16)) {}
+  // channel is a 16-bit half. Its n is below 2^24, the quotient and the
+  // products below it too: the conversions go through int32, the processor's
+  // own, instead of the longer unsigned 64-bit ones.
   uint32_t operator()(uint32_t channel) const {
-    const uint64_t n = uint64_t{channel} << 8;
-    // n is below 2^25: the product lies within far less than one of the
-    // quotient, so it is at most one below the floor.
-    auto q = static_cast<uint64_t>(static_cast<double>(n) * m_inverse);
-    if ((q + 1) * m_alpha <= n) ++q;
-    return static_cast<uint32_t>(std::min<uint64_t>(255u, q));
+    const auto n = static_cast<int32_t>(channel << 8);
+    // The product lies within far less than one of the quotient, so it is
+    // at most one below the floor.
+    auto q = static_cast<uint32_t>(static_cast<int32_t>(static_cast<double>(n) * m_inverse));
+    if ((q + 1) * m_alpha <= static_cast<uint32_t>(n)) ++q;
+    return std::min<uint32_t>(255u, q);
   }
 
  private:
-  uint64_t m_alpha;
+  uint32_t m_alpha;
   double m_inverse;
 };
 

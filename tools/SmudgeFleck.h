@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "framework/base/Geometry.h"
+#include "framework/imaging/FixedPoint.h"
 #include "framework/imaging/ImNav.h"
 #include "tools/SmudgeCellRules.h"
 #include "tools/base/CellRounding.h"
@@ -74,6 +75,20 @@ inline bool InFleck(const SScatterSizes& sizes, const SFleck& fleck, int x, int 
   return nx * nx + ny * ny < 1.0f;
 }
 
+// CImNav16::SampleBilinear of the stamp at the 16.16 position (x, y), made
+// inline: it is asked for at every cell a fleck covers. Neighbours beyond
+// the stamp count as 0; a position past it samples 0.
+inline int StampSample(const CImNav16& stamp, int x, int y) {
+  const int ix = FixedIndex(x), iy = FixedIndex(y);
+  const int width = stamp.GetWidth(), height = stamp.GetHeight();
+  if (x < -65536 || y < -65536 || ix >= width || iy >= height) return 0;
+  const auto at = [&](int cx, int cy) -> uint32_t {
+    return cx >= 0 && cx < width && cy >= 0 && cy < height ? stamp.GetRow(cy)[cx] : 0u;
+  };
+  return static_cast<int>(BilinearByWeights(at(ix, iy), at(ix + 1, iy), at(ix, iy + 1),
+                                            at(ix + 1, iy + 1), FixedWeight(x), FixedWeight(y)));
+}
+
 // The share of the fleck's paint laid at destination cell (x, y), 0 where
 // it lays none: outside the fleck's disc or the nib's, or where the turned
 // stamp holds nothing.
@@ -88,7 +103,7 @@ inline float FleckAmount(const SScatterSizes& sizes, const SFleck& fleck, const 
   if (!(d2 < 1.0f)) return 0.0f;
   const float sx = kFleckStampMiddle + kFleckStampMiddle * (u * fleck.cosine - w * fleck.sine);
   const float sy = kFleckStampMiddle + kFleckStampMiddle * (w * fleck.cosine + u * fleck.sine);
-  const int k = stamp.SampleBilinear(RoundCellValue(sx * 65536.0f), RoundCellValue(sy * 65536.0f));
+  const int k = StampSample(stamp, RoundCellValue(sx * 65536.0f), RoundCellValue(sy * 65536.0f));
   if (k == 0) return 0.0f;
   // Within the nib's edge band the weight fades toward the rim.
   const float o = d2 <= 1.0f - sizes.edge ? 0.0f : (d2 - (1.0f - sizes.edge)) / sizes.edge;

@@ -25,5 +25,6 @@ int CSmudgeNew::BuildFleckStamp() {
       row[i] = static_cast<uint16_t>(smudge::FleckStampValue(i, j, shape, softness));
     }
   }
+  paddedStamp.Take(stamp);
   return 0;
 }

@@ -66,6 +66,7 @@ int CSmudgeNew::EndStroke(const SStrokeTarget& target, tCRect* dirty) {
     image->Resize(1, 1);
   }
   fleckTiles.RemoveAll();
+  paddedStamp.Clear();
   carryReset = 1;
   return result;
 }

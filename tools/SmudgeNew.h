@@ -8,6 +8,7 @@
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTile.h"
 #include "tools/SmudgeFleck.h"
+#include "tools/SmudgeFleckAmounts.h"
 #include "tools/base/ToolBase.h"
 
 // The smudge tool moves paint already on the layer instead of laying new
@@ -182,6 +183,9 @@ class CSmudgeNew : public CToolBase {
   CImage16 captureLast;
   float blurRadius = 0.0f;
   CImage16 fleckStamp;
+  // The stamp as the one-thread flecks' lanes read it, taken whenever the
+  // stamp is built.
+  smudge::CPaddedStamp paddedStamp;
   // The paint each fleck of a segment lifted, one tile per fleck.
   tCArray<CPaintCellMap::CPaintCellTile> fleckTiles;
   // Only grow; rewritten for every step.
@@ -213,8 +217,9 @@ class CSmudgeNew : public CToolBase {
   // The five draws of one fleck and its place, skipped or not.
   smudge::SFleck DrawFleck(int width, int height);
   // A fleck on the calling thread, read straight from the layer.
+  // amounts holds a fleck box's row.
   void MoveFleckDirectly(const SStrokeTarget& target, const smudge::SFleck& fleck,
-                         const CImNav16& stamp);
+                         const CImNav16& stamp, const smudge::CPaddedStamp& padded, float* amounts);
   // A large fleck's two phases, each in row bands: 0 or 5.
   int MoveFleckInBands(const SFleckJob& job, const smudge::SFleck& fleck,
                        CPaintCellMap::CPaintCellTile* tile);

@@ -4,16 +4,60 @@
 // the layer as it goes; with the job group its flecks run as jobs.
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "framework/base/JobGroup.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "tools/SmudgeCellRules.h"
 #include "tools/SmudgeFleck.h"
+#include "tools/SmudgeFleckAmounts.h"
+#include "tools/SmudgeLerpLanes.h"
 #include "tools/SmudgeNew.h"
-#include "tools/base/CellCursor.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/TransitCells.h"
+
+namespace {
+
+// A row's cell moves gathered and made eight at a time in lanes, then given
+// the kept transparency with the alpha each had; the moves left at the
+// row's end are made one by one.
+class CByDepthLanes {
+ public:
+  CByDepthLanes(const smudge::CCellLerp& lerp, const smudge::SKeptAlpha& kept)
+      : m_lerp(lerp), m_kept(kept) {}
+  void Add(CPaintCell* cell, const CPaintCell& toward, float amount) {
+    m_cells[m_count] = cell;
+    m_toward[m_count] = toward;
+    m_amounts[m_count] = amount;
+    m_alphas[m_count] = cell->colour >> 24;
+    if (++m_count == kLanes) Flush();
+  }
+  void Flush() {
+    if (m_count == kLanes) {
+      smudge::PlainLerpByDepthEight(m_cells, m_toward, m_amounts);
+    } else {
+      for (int i = 0; i < m_count; ++i) m_lerp.ByDepth(*m_cells[i], m_toward[i], m_amounts[i]);
+    }
+    if (m_kept.on) {
+      for (int i = 0; i < m_count; ++i) m_kept.Apply(m_cells[i], m_alphas[i]);
+    }
+    m_count = 0;
+  }
+
+ private:
+  static constexpr int kLanes = 8;
+  const smudge::CCellLerp& m_lerp;
+  const smudge::SKeptAlpha& m_kept;
+  int m_count = 0;
+  CPaintCell* m_cells[kLanes];
+  CPaintCell m_toward[kLanes];
+  float m_amounts[kLanes];
+  uint32_t m_alphas[kLanes];
+};
+
+}  // namespace
 
 int CSmudgeNew::ScatterPass(const SStrokeTarget& target, tCRect* dirty) {
   *dirty = tCRect(0, 0, 0, 0);
@@ -47,10 +91,12 @@ int CSmudgeNew::ScatterSingleThreaded(const SStrokeTarget& target) {
   if (const int built = BuildFleckStamp(); built != 0) return built;
   const CImNav16 stamp(&fleckStamp);
   if (!stamp.IsValid()) return 5;
+  std::vector<float> amounts(static_cast<size_t>(std::max(scatter.side, 0)) +
+                             smudge::kFleckAmountSpare);
   const int width = canvas->GetWidth(), height = canvas->GetHeight();
   for (int n = 0; n < scatter.count; ++n) {
     const smudge::SFleck fleck = DrawFleck(width, height);
-    if (fleck.moves) MoveFleckDirectly(target, fleck, stamp);
+    if (fleck.moves) MoveFleckDirectly(target, fleck, stamp, paddedStamp, amounts.data());
   }
   return 2;
 }
@@ -67,7 +113,8 @@ smudge::SFleck CSmudgeNew::DrawFleck(int width, int height) {
 }
 
 void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SFleck& fleck,
-                                   const CImNav16& stamp) {
+                                   const CImNav16& stamp, const smudge::CPaddedStamp& padded,
+                                   float* amounts) {
   const tCRect& from = fleck.source;
   const tCRect& to = fleck.destination;
   const int h = to.bottom - to.top;
@@ -76,28 +123,68 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
   const bool upward = fleck.to.y > fleck.from.y;
   const smudge::SKeptAlpha kept(target, canvas);
   const smudge::CCellLerp lerp;
-  CCellCursor sources(*target.paintCells);
-  CCellCursor cells(*target.paintCells);
+  CPaintCellMap& map = *target.paintCells;
   CDirtyRows dirty;
+  // Moves wait in lanes only where nothing else happens at a cell, under
+  // plain blending, and only on rows whose sources lie on another row: a
+  // source on the same row may be a cell the row has just changed.
+  static const bool avx2 = ProcessorHasAvx2();
+  const bool lanes = avx2 && !lerp.IsReal() && !target.mask;
+  CByDepthLanes batch(lerp, kept);
   for (int n = 0; n < h; ++n) {
     const int j = upward ? h - 1 - n : n;
     const int y = to.top + j, sy = from.top + j;
+    const bool batched = lanes && sy != y;
     const smudge::SChord chord = smudge::FleckChord(scatter, fleck, y);
     const smudge::CPickUpMaskRow sourceMask(target, sy);
-    for (int i = chord.first; i < chord.end; ++i) {
-      const int x = to.left + i, sx = from.left + i;
-      const float amount = smudge::FleckAmount(scatter, fleck, stamp, x, y);
-      if (!(amount > 0.0f) || sourceMask.Protects(sx)) continue;
-      CPaintCell* cell = cells.Cell(x, y, 1);
-      if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
-      const CPaintCell* source = sources.Cell(sx, sy, 0);
-      const CPaintCell paint = source ? *source : CPaintCell{};
-      if (smudge::SameCell(*cell, paint)) continue;
-      const uint32_t a0 = cell->colour >> 24;
-      lerp.ByDepth(*cell, paint, amount);
-      kept.Apply(cell, a0);
-      dirty.Widen(x);
+    if (chord.end > chord.first) {
+      smudge::FleckAmountsOfRow(scatter, fleck, stamp, padded, y, to.left + chord.first,
+                                chord.end - chord.first, amounts);
     }
+    for (int i = chord.first; i < chord.end;) {
+      // The cells up to the end of both the destination's and the source's
+      // tiles, each tile row looked up once.
+      const int spanStart = i;
+      const int spanEnd =
+          std::min(smudge::TileSpanEnd(to.left + i, to.left + chord.end) - to.left,
+                   smudge::TileSpanEnd(from.left + i, from.left + chord.end) - from.left);
+      CPaintCell* cellRow = smudge::TileRowAt(map, to.left + i, y, 0);
+      const CPaintCell* sourceRow = smudge::TileRowAt(map, from.left + i, sy, 0);
+      // A tile made for a cell may be the source's as well.
+      const auto make = [&] {
+        cellRow = smudge::TileRowAt(map, to.left + spanStart, y, 1);
+        sourceRow = smudge::TileRowAt(map, from.left + spanStart, sy, 0);
+      };
+      for (; i < spanEnd; ++i) {
+        const int x = to.left + i, sx = from.left + i;
+        const float amount = amounts[i - chord.first];
+        if (!(amount > 0.0f) || sourceMask.Protects(sx)) continue;
+        const auto paintAt = [&] { return sourceRow ? sourceRow[i - spanStart] : CPaintCell{}; };
+        CPaintCell paint;
+        if (target.mask) {
+          if (!cellRow) make();
+          if (!cellRow || !smudge::MayChange(target, x, y, grainLock)) continue;
+          paint = paintAt();
+        } else {
+          // Without a mask nothing else happens at a cell: a missing cell's
+          // tile is made only where the paint differs from a bare cell's.
+          paint = paintAt();
+          if (!cellRow && !smudge::SameCell(CPaintCell{}, paint)) make();
+          if (!cellRow) continue;
+        }
+        CPaintCell* cell = cellRow + (i - spanStart);
+        if (smudge::SameCell(*cell, paint)) continue;
+        dirty.Widen(x);
+        if (batched) {
+          batch.Add(cell, paint, amount);
+          continue;
+        }
+        const uint32_t a0 = cell->colour >> 24;
+        lerp.ByDepth(*cell, paint, amount);
+        kept.Apply(cell, a0);
+      }
+    }
+    batch.Flush();
     dirty.EndRow(canvas, y);
   }
   dirty.Finish(canvas);

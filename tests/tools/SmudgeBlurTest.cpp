@@ -2,11 +2,18 @@
 // blended back as, channel by channel, and where it changes nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
+#include "framework/imaging/Blur.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "tests/tools/SmudgeTesting.h"
+#include "tools/SmudgeBlurCells.h"
 #include "tools/SmudgeBlurChannels.h"
 #include "tools/base/ToolProperty.h"
 
@@ -141,6 +148,184 @@ TEST_F(SmudgeBlurTest, BlurredChannelsAbove255AreClamped) {
   for (const auto& c : cases) {
     EXPECT_EQ(smudge::Unpremultiplied(c.channel, c.alpha16), c.value)
         << c.channel << "/" << c.alpha16;
+  }
+}
+
+// The pass blurs both halves of an image one half after the other where the
+// processor has AVX2: that must give BlurNav32's values, for boxes of every
+// small nib up to the widest and for radii from the least up.
+TEST_F(SmudgeBlurTest, BlurringTheHalvesInTurnIsBlurringBoth) {
+  const struct {
+    int width, height;
+    float radius;
+  } cases[] = {{3, 3, 0.25f},    {7, 12, 0.6f},    {33, 33, 1.3f},   {40, 41, 2.5f},
+               {150, 150, 1.2f}, {150, 150, 7.9f}, {151, 149, 0.25f}};
+  for (const auto& c : cases) {
+    CImage both(c.width, c.height), halves(c.width, c.height);
+    CImNav bothNav(&both), halvesNav(&halves);
+    uint32_t seed = 99u + static_cast<uint32_t>(c.width);
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        // Runs of equal values beside noise, as paint under a nib has.
+        const uint32_t v = (x / 9 + y / 7) % 3 == 0 ? 0xFF00C040u : seed;
+        bothNav.GetRow(y)[x] = halvesNav.GetRow(y)[x] = v;
+      }
+    }
+    ASSERT_EQ(BlurNav32(&bothNav, c.radius), 1);
+    ASSERT_EQ(BlurNavHalf(&halvesNav, c.radius, 0), 1);
+    ASSERT_EQ(BlurNavHalf(&halvesNav, c.radius, 1), 1);
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        ASSERT_EQ(halvesNav.GetRow(y)[x], bothNav.GetRow(y)[x])
+            << c.width << "x" << c.height << " r" << c.radius << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+// A row of layer cells into the capture images against the data model's
+// elements, and the notes against those of each cell in turn: rows whose
+// depth, attribute or last byte is the same throughout or changes only at
+// their far end, opaque, bare and mixed.
+TEST_F(SmudgeBlurTest, ARowsCaptureIsEachCellsCapture) {
+  constexpr int kLength = 61;
+  uint32_t seed = 5;
+  const auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 4;
+  };
+  for (int round = 0; round < 64; ++round) {
+    std::vector<CPaintCell> cells(kLength);
+    const int kind = round % 8;
+    for (int i = 0; i < kLength; ++i) {
+      const uint32_t a = kind == 0         ? 255u
+                         : kind == 1       ? 0u
+                         : next() % 3 == 0 ? 255u
+                                           : next() & 0xFFu;
+      const bool changes = (kind & 4) ? i == kLength - 1 : next() % 2 == 0;
+      cells[i] = CPaintCell{a << 24 | (next() & 0xFFFFFFu),
+                            static_cast<uint16_t>((kind & 2) && !changes ? 700u : next()),
+                            static_cast<uint8_t>((kind & 2) && !changes ? 0x43u : next()),
+                            static_cast<uint8_t>((kind & 6) && !changes ? 0x11u : next())};
+    }
+    std::vector<uint32_t> ar(kLength + 5), gb(kLength + 5), da(kLength + 5);
+    std::vector<uint16_t> lb(kLength + 5);
+    const smudge::SCaptureRow row{ar.data(), gb.data(), da.data(), lb.data()};
+    smudge::SCaptureNotes notes, want;
+    const int first = round % 5;
+    smudge::CaptureCells(cells.data(), row, first, first + kLength, &notes);
+    for (int i = 0; i < kLength; ++i) {
+      const CPaintCell& c = cells[i];
+      const uint32_t a = c.colour >> 24;
+      const auto pre = [&](int shift) {
+        return smudge::Premultiplied((c.colour >> shift) & 0xFFu, a);
+      };
+      ASSERT_EQ(ar[first + i], (a * 257u) << 16 | pre(16)) << round << " at " << i;
+      ASSERT_EQ(gb[first + i], pre(8) << 16 | pre(0)) << round << " at " << i;
+      ASSERT_EQ(da[first + i], uint32_t{c.depth} << 16 | (c.wetShine & 0xFEu) * 257u) << round;
+      ASSERT_EQ(lb[first + i], c.metallic * 257u) << round << " at " << i;
+      want.notOpaque |= a < 255;
+      want.coverage |= a > 0;
+      want.depth.Note(c.depth);
+      want.attribute.Note(c.wetShine);
+      want.last.Note(c.metallic);
+    }
+    EXPECT_EQ(notes.notOpaque, want.notOpaque) << round;
+    EXPECT_EQ(notes.coverage, want.coverage) << round;
+    for (const auto& [got, expected] :
+         {std::pair{notes.depth, want.depth}, std::pair{notes.attribute, want.attribute},
+          std::pair{notes.last, want.last}}) {
+      EXPECT_EQ(got.value, expected.value) << round;
+      EXPECT_EQ(got.varies, expected.varies) << round;
+    }
+  }
+}
+
+// The blend-back's weights along a chord against ChordFalloffs': nibs from
+// the least to the widest, rows through the middle and near the rim, and
+// chords of every length past the last whole eight.
+TEST_F(SmudgeBlurTest, AChordsWeightsAreThoseOfTheSharedRule) {
+  const float radii[] = {1.5f, 2.2f, 16.2f, 20.0f, 37.3f, 75.0f};
+  for (float radius : radii) {
+    for (float dy : {0.0f, 0.13f, -0.5f, 0.97f, 0.9999f}) {
+      const float centre = 100.37f + radius;
+      const int left = static_cast<int>(centre - radius) - 3;
+      const smudge::SChord chord =
+          smudge::DiscChord(centre, radius, dy, left, static_cast<int>(centre + radius) + 4);
+      std::vector<float> lanes(static_cast<size_t>(4 * radius + 20), -1.0f), one(lanes);
+      smudge::BlurChordFalloffs(lanes.data(), chord, left, centre, radius, dy);
+      smudge::ChordFalloffs(one.data(), chord, left, centre, radius, dy);
+      for (size_t i = 0; i < lanes.size(); ++i) {
+        if (std::isnan(one[i])) {
+          ASSERT_TRUE(std::isnan(lanes[i])) << radius << " " << dy << " at " << i;
+        } else {
+          ASSERT_EQ(lanes[i], one[i]) << radius << " " << dy << " at " << i;
+        }
+      }
+    }
+  }
+}
+
+// A row's blurred cells, in lanes and one by one, against the cells the
+// blend-back's rule builds from each position: for every choice of the
+// channels that vary, over alphas from none to whole and colours that
+// unpremultiply past 255.
+TEST_F(SmudgeBlurTest, ARowsBlurredCellsAreEachPositionsBlurredCell) {
+  constexpr int kLength = 203;
+  std::vector<uint32_t> ar(kLength), gb(kLength), da(kLength);
+  std::vector<uint16_t> lb(kLength);
+  uint32_t seed = 31;
+  const auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 4;
+  };
+  const uint32_t alphas[] = {0, 1, 255, 256, 65535, 30000};
+  for (int i = 0; i < kLength; ++i) {
+    const uint32_t v = next() % 3 == 0 ? alphas[next() % 6] : next() & 0xFFFFu;
+    // Channels up to the alpha, now and then beyond it.
+    const auto channel = [&] {
+      return next() % 7 == 0 ? next() & 0xFFFFu : v == 0 ? 0 : next() % (v + 1);
+    };
+    ar[i] = v << 16 | channel();
+    gb[i] = channel() << 16 | channel();
+    da[i] = next();
+    lb[i] = static_cast<uint16_t>(next());
+  }
+  const smudge::SBlurredRow row{ar.data(), gb.data(), da.data(), lb.data()};
+  for (int flags = 0; flags < 16; ++flags) {
+    CSmudgeNew::SBlurSummary s;
+    s.notOpaque = flags & 1;
+    s.someCoverage = 1;
+    s.depthVaries = (flags >> 1) & 1;
+    s.attributeVaries = (flags >> 2) & 1;
+    s.lastVaries = (flags >> 3) & 1;
+    s.depth = 4321;
+    s.attribute = 0x51;
+    s.last = 0x9C;
+    std::vector<CPaintCell> cells(kLength), lanes(kLength);
+    smudge::BlurredCellsOfRow(row, s, 3, kLength, cells.data());
+    const int done =
+        ProcessorHasAvx2() ? smudge::BlurredCellsAvx2(row, s, 3, kLength, lanes.data()) : 3;
+    for (int i = 3; i < kLength; ++i) {
+      const uint32_t v = ar[i] >> 16;
+      CPaintCell want{};
+      if (v > 0) {
+        const uint32_t red = ar[i] & 0xFFFFu, green = gb[i] >> 16, blue = gb[i] & 0xFFFFu;
+        const auto un = [&](uint32_t c) {
+          return s.notOpaque ? smudge::Unpremultiplied(c, v) : c >> 8;
+        };
+        want = CPaintCell{
+            (v >> 8) << 24 | un(red) << 16 | un(green) << 8 | un(blue),
+            static_cast<uint16_t>(s.depthVaries ? da[i] >> 16 : 4321u),
+            static_cast<uint8_t>(s.attributeVaries ? ((da[i] & 0xFFFFu) >> 8) & 0xFEu : 0x51u),
+            static_cast<uint8_t>(s.lastVaries ? lb[i] >> 8 : 0x9Cu)};
+      }
+      ASSERT_TRUE(smudge::SameCell(cells[i], want)) << "flags " << flags << " at " << i;
+      if (i < done) {
+        ASSERT_TRUE(smudge::SameCell(lanes[i], want)) << "lanes, flags " << flags << " at " << i;
+      }
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "tests/framework/base/AllocationFailure.h"
 #include "tests/tools/SmudgeTesting.h"
 #include "tools/SmudgeFleck.h"
+#include "tools/SmudgeFleckAmounts.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/ToolProperty.h"
 
@@ -168,6 +169,67 @@ TEST_F(SmudgeScatterTest, TheStampGoesFromCircleToTriangleToStarAsTheCountRises)
     EXPECT_EQ(at(between) > 0, c.between) << c.shape;
     const SScatterSizes sizes = smudge::ScatterSizesOf({}, 100.0f, 1.0f, 0.2f, c.shape, 1.0f, 0.5f);
     EXPECT_NEAR(static_cast<float>(sizes.count) / one.count, c.countFactor, 0.05f) << c.shape;
+  }
+}
+
+// The fleck's inline stamp reading against the navigator's sampler, over
+// and past every edge of a stamp of scattered values.
+TEST_F(SmudgeScatterTest, TheInlineStampSampleIsTheNavigatorsBilinearSample) {
+  CImage16 image(50, 50);
+  CImNav16 stamp(&image);
+  uint32_t seed = 12345;
+  for (int j = 0; j < 50; ++j) {
+    for (int i = 0; i < 50; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      stamp.GetRow(j)[i] = (seed >> 28) < 3 ? 0 : static_cast<uint16_t>(seed >> 16);
+    }
+  }
+  for (int y = -3 * 65536; y < 53 * 65536; y += 9973) {
+    for (int x = -3 * 65536; x < 53 * 65536; x += 7919) {
+      ASSERT_EQ(smudge::StampSample(stamp, x, y), stamp.SampleBilinear(x, y)) << x << "," << y;
+    }
+  }
+}
+
+// A row's weights at once, in lanes where the processor has them, against
+// the cell-by-cell weight: flecks turned every way, near the nib's rim and
+// past the canvas's edge, with edge bands from none to a sliver to whole.
+TEST_F(SmudgeScatterTest, ARowsWeightsAreEachCellsWeight) {
+  const struct {
+    float nib, edge, shape, softness, pressure;
+  } cases[] = {{40.0f, 0.6f, 0.4f, 0.3f, 0.8f},
+               {150.0f, 1.0f, 0.0f, 0.5f, 1.0f},
+               {150.0f, 0.0f, 1.0f, 0.0f, 0.7f},
+               {12.0f, 1e-30f, 0.5f, 1.0f, 0.9f},
+               {75.0f, 0.05f, 0.8f, 0.2f, 0.0f}};
+  uint32_t seed = 2024;
+  const auto draw = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  for (const auto& c : cases) {
+    CSmudgeForTest tool;
+    tool.SetScatter(c.edge, 0.5f, c.shape, c.softness, 0.5f);
+    ASSERT_EQ(tool.BuildFleckStamp(), 0);
+    const CImNav16 stamp(&tool.GetFleckStamp());
+    const smudge::CPaddedStamp padded(stamp);
+    const SScatterSizes sizes =
+        smudge::ScatterSizesOf({100.3f, 90.7f}, c.nib, c.pressure, 0.5f, c.shape, c.edge, 0.5f);
+    std::vector<float> amounts(static_cast<size_t>(sizes.side) + 11);
+    for (int f = 0; f < 40; ++f) {
+      const smudge::SFleckDraws draws{draw(), draw(), draw(), draw(), draw()};
+      const SFleck fleck = smudge::PlaceFleck(sizes, draws, 2000, 2000);
+      for (int y = fleck.destination.top - 1; y <= fleck.destination.bottom; ++y) {
+        // Rows of every length past the last whole eight.
+        const int first = fleck.destination.left - 3;
+        const int count = static_cast<int>(amounts.size()) - smudge::kFleckAmountSpare - f % 8;
+        smudge::FleckAmountsOfRow(sizes, fleck, stamp, padded, y, first, count, amounts.data());
+        for (int i = 0; i < count; ++i) {
+          ASSERT_EQ(amounts[i], smudge::FleckAmount(sizes, fleck, stamp, first + i, y))
+              << "nib " << c.nib << " fleck " << f << " at " << first + i << "," << y;
+        }
+      }
+    }
   }
 }
 

@@ -1,0 +1,63 @@
+// The scatter's cell moves in lanes against the cell-by-cell move under
+// plain blending, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "framework/imaging/ProcessorFeatures.h"
+#include "paint/blend/PaintColourMixer.h"
+#include "tools/SmudgeCellRules.h"
+#include "tools/SmudgeLerpLanes.h"
+
+namespace {
+
+// Bare, thin and opaque paint, equal colours, depths on both sides of 32
+// and at it, wet and dry, and amounts from none past whole, NaN among them.
+TEST(SmudgeLerpLanesTest, TheLanesMoveCellsByDepthAsTheCellByCellMoveDoes) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2";
+  const int blending = g_paintColourMixer.GetRealBlending();
+  g_paintColourMixer.SetRealBlending(0);
+  const smudge::CCellLerp lerp;
+  ASSERT_FALSE(lerp.IsReal());
+  uint32_t seed = 77;
+  const auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  const uint16_t depths[] = {0, 1, 31, 32, 33, 200, 65535};
+  const uint32_t alphas[] = {0, 1, 128, 254, 255};
+  const float special[] = {0.0f, 1.0f, -0.5f, 1.5f, std::nanf(""), 0.999f, 0.001f};
+  const auto cellOf = [&] {
+    const uint32_t rgb = next() % 4 == 0 ? 0x204060u : next() & 0xFFFFFFu;
+    return CPaintCell{alphas[next() % 5] << 24 | rgb,
+                      next() % 2 ? depths[next() % 7] : static_cast<uint16_t>(next()),
+                      static_cast<uint8_t>(next()), static_cast<uint8_t>(next())};
+  };
+  for (int round = 0; round < 20000; ++round) {
+    CPaintCell lanes[8], one[8], toward[8];
+    float amounts[8];
+    CPaintCell* cells[8];
+    for (int i = 0; i < 8; ++i) {
+      lanes[i] = one[i] = cellOf();
+      toward[i] = next() % 5 == 0 ? lanes[i] : cellOf();
+      if (next() % 6 == 0) {
+        toward[i].colour = (toward[i].colour & 0xFF000000u) | (lanes[i].colour & 0xFFFFFFu);
+      }
+      amounts[i] =
+          next() % 4 == 0 ? special[next() % 7] : static_cast<float>(next() % 100000) / 99999.0f;
+      cells[i] = &lanes[i];
+    }
+    smudge::PlainLerpByDepthEight(cells, toward, amounts);
+    for (int i = 0; i < 8; ++i) {
+      lerp.ByDepth(one[i], toward[i], amounts[i]);
+      ASSERT_TRUE(smudge::SameCell(lanes[i], one[i]))
+          << "round " << round << " lane " << i << ": " << std::hex << lanes[i].colour << " "
+          << lanes[i].GetSecondWord() << " against " << one[i].colour << " "
+          << one[i].GetSecondWord();
+    }
+  }
+  g_paintColourMixer.SetRealBlending(blending);
+}
+
+}  // namespace

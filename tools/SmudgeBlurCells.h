@@ -1,0 +1,87 @@
+#pragma once
+#include <cstdint>
+
+#include "paint/cells/PaintCell.h"
+#include "tools/SmudgeCellRules.h"
+#include "tools/SmudgeNew.h"
+
+// The blur pass's cells into its capture images and its blurred cells out
+// of them along a row, eight at a time in AVX2 lanes where the processor
+// has them, with the same values, else one by one.
+namespace smudge {
+
+// The first value a band met and whether another followed.
+struct SSeen {
+  int value = -1;
+  int varies = 0;
+  void Note(int v) {
+    if (value < 0) {
+      value = v;
+    } else if (v != value) {
+      varies = 1;
+    }
+  }
+  // Into the summary's value and flag: flags are only ever set.
+  void MergeInto(int* recorded, int* flag) const {
+    if (value >= 0) {
+      if (*recorded < 0) {
+        *recorded = value;
+      } else if (*recorded != value) {
+        *flag = 1;
+      }
+    }
+    *flag |= varies;
+  }
+};
+
+// What a band's capture found, for the summary.
+struct SCaptureNotes {
+  int notOpaque = 0;
+  int coverage = 0;
+  SSeen depth, attribute, last;
+};
+
+// The rows of the four capture images at one box row.
+struct SCaptureRow {
+  uint32_t* alphaRed;
+  uint32_t* greenBlue;
+  uint32_t* depthAttribute;
+  uint16_t* last;
+};
+
+// Box positions first .. end - 1 of a row captured from the layer cells
+// that lie there, cells[0] at first.
+void CaptureCells(const CPaintCell* cells, const SCaptureRow& row, int first, int end,
+                  SCaptureNotes* notes);
+
+// The lanes' part, from first in whole eights: the first position left.
+int CaptureCellsAvx2(const CPaintCell* cells, const SCaptureRow& row, int first, int end,
+                     SCaptureNotes* notes);
+
+// The rows of the four blurred images at one box row.
+struct SBlurredRow {
+  const uint32_t* alphaRed;
+  const uint32_t* greenBlue;
+  const uint32_t* depthAttribute;
+  const uint16_t* last;
+};
+
+// The blurred cells of box positions first .. end - 1 into cells[first ..
+// end - 1]; the all-zero cell where the blurred alpha is 0.
+void BlurredCellsOfRow(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& summary, int first,
+                       int end, CPaintCell* cells);
+
+// The lanes' part, from first in whole eights: the first position left.
+int BlurredCellsAvx2(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& summary, int first,
+                     int end, CPaintCell* cells);
+
+// ChordFalloffs, the chord's cells in whole eights through AVX2 lanes
+// where the processor has them.
+void BlurChordFalloffs(float* weights, const SChord& chord, int left, float centre, float radius,
+                       float dy);
+
+// The lanes' part, from the chord's first cell: the first cell left.
+int ChordFalloffsAvx2(float* weights, const SChord& chord, int left, float centre, float radius,
+                      float dy);
+
+}  // namespace smudge

@@ -1,0 +1,172 @@
+// This file alone is built for AVX2, without contraction.
+#include <immintrin.h>
+
+#include "tools/SmudgeBlurCells.h"
+#include "tools/base/StrokeFalloffTable.h"
+
+namespace smudge {
+
+namespace {
+
+// Unpremultiplied: min(255, floor((channel << 8) / alpha)) of 16-bit lanes
+// over alphas from 1. The quotient of the exact floats lies within one of
+// the floor, and the products set it to the floor.
+__m256i Unpremultiplied8(__m256i channel, __m256i alpha, __m256 alphaf) {
+  const __m256i n = _mm256_slli_epi32(channel, 8);
+  __m256i q = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), alphaf));
+  q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_mullo_epi32(q, alpha), n));
+  const __m256i next = _mm256_add_epi32(q, _mm256_set1_epi32(1));
+  q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(_mm256_add_epi32(n, _mm256_set1_epi32(1)),
+                                             _mm256_mullo_epi32(next, alpha)));
+  return _mm256_min_epi32(q, _mm256_set1_epi32(255));
+}
+
+// A seen value noted for eight lanes at once: the first lane is the first
+// value when none was seen yet, and any lane that differs varies.
+void NoteLanes(SSeen* seen, __m256i values) {
+  if (seen->value < 0) seen->value = _mm256_extract_epi32(values, 0);
+  if (seen->varies) return;
+  const __m256i same = _mm256_cmpeq_epi32(values, _mm256_set1_epi32(seen->value));
+  if (_mm256_movemask_epi8(same) != -1) seen->varies = 1;
+}
+
+__m256i Premultiplied8(__m256i channel, __m256i alpha) {
+  return _mm256_srli_epi32(
+      _mm256_mullo_epi32(_mm256_mullo_epi32(channel, alpha), _mm256_set1_epi32(66050)), 16);
+}
+
+}  // namespace
+
+int CaptureCellsAvx2(const CPaintCell* cells, const SCaptureRow& row, int first, int end,
+                     SCaptureNotes* notes) {
+  const __m256i byte = _mm256_set1_epi32(0xFF);
+  const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  __m256i anyUnder = _mm256_setzero_si256(), anyOver = _mm256_setzero_si256();
+  int i = first;
+  for (; i + 8 <= end; i += 8) {
+    const CPaintCell* at = cells + (i - first);
+    const __m256i lo = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), order);
+    const __m256i hi = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 4)), order);
+    const __m256i c = _mm256_permute2x128_si256(lo, hi, 0x20);
+    const __m256i second = _mm256_permute2x128_si256(lo, hi, 0x31);
+    const __m256i a = _mm256_srli_epi32(c, 24);
+    anyUnder = _mm256_or_si256(anyUnder, _mm256_cmpgt_epi32(byte, a));
+    anyOver = _mm256_or_si256(anyOver, _mm256_cmpgt_epi32(a, _mm256_setzero_si256()));
+    const __m256i red = _mm256_and_si256(_mm256_srli_epi32(c, 16), byte);
+    const __m256i green = _mm256_and_si256(_mm256_srli_epi32(c, 8), byte);
+    const __m256i blue = _mm256_and_si256(c, byte);
+    const __m256i v257 = _mm256_set1_epi32(257);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.alphaRed + i),
+                        _mm256_or_si256(_mm256_slli_epi32(_mm256_mullo_epi32(a, v257), 16),
+                                        Premultiplied8(red, a)));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(row.greenBlue + i),
+        _mm256_or_si256(_mm256_slli_epi32(Premultiplied8(green, a), 16), Premultiplied8(blue, a)));
+    const __m256i depth = _mm256_and_si256(second, _mm256_set1_epi32(0xFFFF));
+    const __m256i wetShine = _mm256_and_si256(_mm256_srli_epi32(second, 16), byte);
+    const __m256i metallic = _mm256_srli_epi32(second, 24);
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(row.depthAttribute + i),
+        _mm256_or_si256(
+            _mm256_slli_epi32(depth, 16),
+            _mm256_mullo_epi32(_mm256_and_si256(wetShine, _mm256_set1_epi32(0xFE)), v257)));
+    // metallic x 257 fits 16 bits: packed without saturating.
+    const __m256i last = _mm256_mullo_epi32(metallic, v257);
+    const __m128i packed =
+        _mm_packus_epi32(_mm256_castsi256_si128(last), _mm256_extracti128_si256(last, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row.last + i), packed);
+    NoteLanes(&notes->depth, depth);
+    NoteLanes(&notes->attribute, wetShine);
+    NoteLanes(&notes->last, metallic);
+  }
+  notes->notOpaque |= !_mm256_testz_si256(anyUnder, anyUnder);
+  notes->coverage |= !_mm256_testz_si256(anyOver, anyOver);
+  return i;
+}
+
+int ChordFalloffsAvx2(float* weights, const SChord& chord, int left, float centre, float radius,
+                      float dy) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 dydy = _mm256_set1_ps(dy * dy);
+  const __m256 middle = _mm256_set1_ps(centre), r = _mm256_set1_ps(radius);
+  const __m256 lastIndex = _mm256_set1_ps(static_cast<float>(kStrokeFalloffEntries - 1));
+  const __m256 outside = _mm256_set1_ps(kOutsideDisc);
+  int x = chord.first;
+  for (; x + 8 <= chord.end; x += 8) {
+    const __m256 at = _mm256_cvtepi32_ps(
+        _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256 dx = _mm256_div_ps(_mm256_sub_ps(at, middle), r);
+    const __m256 d2 = _mm256_add_ps(_mm256_mul_ps(dx, dx), dydy);
+    const __m256 inside = _mm256_cmp_ps(d2, one, _CMP_LT_OQ);
+    // Inside the disc d2 lies in 0..1, so is its index in the table;
+    // outside it the index is kept to the table and the weight dropped.
+    const __m256i index = _mm256_min_epi32(
+        _mm256_max_epi32(_mm256_cvtps_epi32(_mm256_and_ps(_mm256_mul_ps(d2, lastIndex), inside)),
+                         _mm256_setzero_si256()),
+        _mm256_set1_epi32(kStrokeFalloffEntries - 1));
+    const __m256 falloff = _mm256_i32gather_ps(StrokeFalloffTable, index, 4);
+    _mm256_storeu_ps(weights + (x - left), _mm256_blendv_ps(outside, falloff, inside));
+  }
+  return x;
+}
+
+int BlurredCellsAvx2(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& s, int first, int end,
+                     CPaintCell* cells) {
+  const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+  const __m256i depth = _mm256_set1_epi32(s.depth & 0xFFFF);
+  const __m256i attribute = _mm256_set1_epi32(s.attribute & 0xFF);
+  const __m256i last = _mm256_set1_epi32(s.last & 0xFF);
+  int i = first;
+  for (; i + 8 <= end; i += 8) {
+    const __m256i ar = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.alphaRed + i));
+    const __m256i gb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.greenBlue + i));
+    const __m256i v = _mm256_srli_epi32(ar, 16);
+    const __m256i red = _mm256_and_si256(ar, low16), green = _mm256_srli_epi32(gb, 16),
+                  blue = _mm256_and_si256(gb, low16);
+    __m256i r, g, b;
+    if (s.notOpaque) {
+      const __m256 vf = _mm256_cvtepi32_ps(v);
+      r = Unpremultiplied8(red, v, vf);
+      g = Unpremultiplied8(green, v, vf);
+      b = Unpremultiplied8(blue, v, vf);
+    } else {
+      r = _mm256_srli_epi32(red, 8);
+      g = _mm256_srli_epi32(green, 8);
+      b = _mm256_srli_epi32(blue, 8);
+    }
+    const __m256i colour = _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(v, 8), 24), _mm256_slli_epi32(r, 16)),
+        _mm256_or_si256(_mm256_slli_epi32(g, 8), b));
+    __m256i d = depth, a = attribute, m = last;
+    if (s.depthVaries || s.attributeVaries) {
+      const __m256i da =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.depthAttribute + i));
+      if (s.depthVaries) d = _mm256_srli_epi32(da, 16);
+      if (s.attributeVaries) {
+        a = _mm256_and_si256(_mm256_srli_epi32(_mm256_and_si256(da, low16), 8),
+                             _mm256_set1_epi32(0xFE));
+      }
+    }
+    if (s.lastVaries) {
+      m = _mm256_srli_epi32(
+          _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row.last + i))),
+          8);
+    }
+    const __m256i second =
+        _mm256_or_si256(d, _mm256_or_si256(_mm256_slli_epi32(a, 16), _mm256_slli_epi32(m, 24)));
+    // Where the blurred alpha is 0 the cell is all zero.
+    const __m256i bare = _mm256_cmpeq_epi32(v, _mm256_setzero_si256());
+    const __m256i c = _mm256_andnot_si256(bare, colour), w = _mm256_andnot_si256(bare, second);
+    // Colour and second word side by side, cell after cell.
+    const __m256i lo = _mm256_unpacklo_epi32(c, w), hi = _mm256_unpackhi_epi32(c, w);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + i),
+                        _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + i + 4),
+                        _mm256_permute2x128_si256(lo, hi, 0x31));
+  }
+  return i;
+}
+
+}  // namespace smudge

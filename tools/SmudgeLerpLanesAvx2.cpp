@@ -1,0 +1,182 @@
+// This file alone is built for AVX2, without contraction.
+#include <immintrin.h>
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "tools/SmudgeLaneSteps.h"
+#include "tools/SmudgeLerpLanes.h"
+
+namespace smudge {
+
+namespace {
+
+__m256i Byte(__m256i v, int shift) {
+  return _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(0xFF));
+}
+
+using lanes::Rounded;
+
+// LerpTruncated(p, q, w) of values up to 8 bits and weights up to 256.
+__m256i Truncated(__m256i p, __m256i q, __m256i w) {
+  const __m256i below = _mm256_cmpgt_epi32(p, q);
+  const __m256i t =
+      _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(_mm256_sub_epi32(p, q)), w), 8);
+  return _mm256_blendv_epi8(_mm256_add_epi32(p, t), _mm256_sub_epi32(p, t), below);
+}
+
+// ChannelFromLevel of finite levels.
+__m256i Channels(__m256 levels) {
+  return _mm256_min_epi32(_mm256_max_epi32(_mm256_cvtps_epi32(levels), _mm256_setzero_si256()),
+                          _mm256_set1_epi32(255));
+}
+
+// ClampAmount: NaN and amounts up to 0 give 0.
+__m256 Clamped(__m256 a) {
+  return _mm256_and_ps(_mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_GT_OQ),
+                       _mm256_min_ps(a, _mm256_set1_ps(1.0f)));
+}
+
+// MixPaintColourWith(c, s, amount, PlainPaintColour).
+__m256i PlainMix(__m256i c, __m256i s, __m256 amount) {
+  const __m256 x = Clamped(amount);
+  const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i ca = _mm256_srli_epi32(c, 24), sa = _mm256_srli_epi32(s, 24);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i fromBare =
+      _mm256_or_si256(_mm256_slli_epi32(Channels(_mm256_mul_ps(_mm256_cvtepi32_ps(sa), x)), 24),
+                      _mm256_and_si256(s, rgbMask));
+  const __m256i intoBare = _mm256_or_si256(
+      _mm256_slli_epi32(
+          Channels(_mm256_mul_ps(_mm256_cvtepi32_ps(ca), _mm256_sub_ps(_mm256_set1_ps(1.0f), x))),
+          24),
+      _mm256_and_si256(c, rgbMask));
+  const __m256i w = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), x));
+  __m256i stepped = zero;
+  for (int shift : {0, 8, 16, 24}) {
+    stepped = _mm256_or_si256(
+        stepped,
+        _mm256_sll_epi32(Truncated(Byte(c, shift), Byte(s, shift), w), _mm_cvtsi32_si128(shift)));
+  }
+  const __m256i sameRgb =
+      _mm256_cmpeq_epi32(_mm256_and_si256(c, rgbMask), _mm256_and_si256(s, rgbMask));
+  const __m256i alphaOnly =
+      _mm256_or_si256(_mm256_slli_epi32(Rounded(ca, sa, w), 24), _mm256_and_si256(c, rgbMask));
+  const __m256i both = _mm256_blendv_epi8(stepped, alphaOnly, sameRgb);
+  const __m256i cBare = _mm256_cmpeq_epi32(ca, zero), sBare = _mm256_cmpeq_epi32(sa, zero);
+  return _mm256_blendv_epi8(_mm256_blendv_epi8(both, intoBare, sBare),
+                            _mm256_blendv_epi8(fromBare, zero, sBare), cBare);
+}
+
+// The colours and the second words of eight cells.
+void Split(const CPaintCell* const cells[8], __m256i* colours, __m256i* seconds) {
+  static_assert(sizeof(CPaintCell) == 8);
+  alignas(32) uint32_t c[8], s[8];
+  for (int i = 0; i < 8; ++i) {
+    c[i] = cells[i]->colour;
+    s[i] = cells[i]->GetSecondWord();
+  }
+  *colours = _mm256_load_si256(reinterpret_cast<const __m256i*>(c));
+  *seconds = _mm256_load_si256(reinterpret_cast<const __m256i*>(s));
+}
+
+// The colours and second words of eight cells that lie side by side.
+void SplitRun(const CPaintCell run[8], __m256i* colours, __m256i* seconds) {
+  // Colour and second word alternate.
+  const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256i lo =
+      _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(run)), order);
+  const __m256i hi = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + 4)), order);
+  *colours = _mm256_permute2x128_si256(lo, hi, 0x20);
+  *seconds = _mm256_permute2x128_si256(lo, hi, 0x31);
+}
+
+// StepSecondWord of the lanes: depth, shine with the cell's wet flag, and
+// metallic.
+struct SSecondSteps {
+  __m256i depth, shine, wet, metallic;
+};
+SSecondSteps StepSeconds(__m256i c2, __m256i s2, __m256i wx) {
+  const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+  const __m256i fe = _mm256_set1_epi32(0xFE);
+  return {_mm256_and_si256(Rounded(_mm256_and_si256(c2, low16), _mm256_and_si256(s2, low16), wx),
+                           low16),
+          Rounded(_mm256_and_si256(Byte(c2, 16), fe), _mm256_and_si256(Byte(s2, 16), fe), wx),
+          _mm256_and_si256(Byte(c2, 16), _mm256_set1_epi32(1)),
+          _mm256_and_si256(Rounded(Byte(c2, 24), Byte(s2, 24), wx), _mm256_set1_epi32(0xFF))};
+}
+
+__m256i SecondWord(__m256i depth, __m256i shine, __m256i wet, __m256i metallic) {
+  const __m256i wetShine = _mm256_or_si256(_mm256_and_si256(shine, _mm256_set1_epi32(0xFE)), wet);
+  return _mm256_or_si256(
+      depth, _mm256_or_si256(_mm256_slli_epi32(wetShine, 16), _mm256_slli_epi32(metallic, 24)));
+}
+
+// The lanes' results into the cells: none moved by 0, the toward cell
+// itself at 1.
+void Store(CPaintCell* const cells[8], const CPaintCell toward[8], __m256 x, __m256i colour,
+           __m256i second) {
+  alignas(32) uint32_t colours[8], seconds[8];
+  alignas(32) float clamped[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(colours), colour);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(seconds), second);
+  _mm256_store_ps(clamped, x);
+  for (int i = 0; i < 8; ++i) {
+    if (clamped[i] == 0.0f) continue;
+    CPaintCell& cell = *cells[i];
+    if (clamped[i] == 1.0f) {
+      cell = toward[i];
+      continue;
+    }
+    cell.colour = colours[i];
+    cell.depth = static_cast<uint16_t>(seconds[i]);
+    cell.wetShine = static_cast<uint8_t>(seconds[i] >> 16);
+    cell.metallic = static_cast<uint8_t>(seconds[i] >> 24);
+  }
+}
+
+}  // namespace
+
+void PlainLerpByDepthEight(CPaintCell* const cells[8], const CPaintCell toward[8],
+                           const float amounts[8]) {
+  __m256i c, c2, s, s2;
+  Split(cells, &c, &c2);
+  SplitRun(toward, &s, &s2);
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 x = Clamped(_mm256_loadu_ps(amounts));
+  const __m256i wx = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), x));
+  const SSecondSteps step = StepSeconds(c2, s2, wx);
+
+  // The colour's share by the two depths; depth 32 is on both sides.
+  const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+  const __m256i dc = _mm256_and_si256(c2, low16), dt = _mm256_and_si256(s2, low16);
+  const __m256i cShallow = _mm256_cmpgt_epi32(_mm256_set1_epi32(33), dc);
+  const __m256i tShallow = _mm256_cmpgt_epi32(_mm256_set1_epi32(33), dt);
+  const __m256i cDeep = _mm256_cmpgt_epi32(dc, _mm256_set1_epi32(31));
+  const __m256i tDeep = _mm256_cmpgt_epi32(dt, _mm256_set1_epi32(31));
+  const __m256i plain = _mm256_or_si256(
+      _mm256_cmpeq_epi32(dc, dt),
+      _mm256_or_si256(_mm256_and_si256(cShallow, tShallow), _mm256_and_si256(cDeep, tDeep)));
+  const __m256 dcf = _mm256_cvtepi32_ps(dc), dtf = _mm256_cvtepi32_ps(dt);
+  const __m256i shallower = _mm256_cmpgt_epi32(dc, dt);
+  const __m256 towardShallow = _mm256_mul_ps(
+      x, _mm256_sub_ps(one, _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(dc, dt)), dcf)));
+  const __m256 towardDeep = _mm256_add_ps(
+      x,
+      _mm256_div_ps(
+          _mm256_mul_ps(_mm256_sub_ps(one, x), _mm256_cvtepi32_ps(_mm256_sub_epi32(dt, dc))), dtf));
+  const __m256 share =
+      _mm256_blendv_ps(_mm256_blendv_ps(towardDeep, towardShallow, _mm256_castsi256_ps(shallower)),
+                       x, _mm256_castsi256_ps(plain));
+  const __m256i colour = PlainMix(c, s, share);
+  // Past depth 32, a cell moved toward deeper paint takes its wetness.
+  const __m256i takesWet = _mm256_andnot_si256(
+      plain, _mm256_and_si256(_mm256_cmpgt_epi32(step.depth, _mm256_set1_epi32(32)),
+                              _mm256_cmpgt_epi32(dt, dc)));
+  const __m256i wet =
+      _mm256_blendv_epi8(step.wet, _mm256_and_si256(Byte(s2, 16), _mm256_set1_epi32(1)), takesWet);
+  Store(cells, toward, x, colour, SecondWord(step.depth, step.shine, wet, step.metallic));
+}
+
+}  // namespace smudge
