@@ -15,6 +15,7 @@
 #include "tools/SmudgeBlurCells.h"
 #include "tools/SmudgeBlurChannels.h"
 #include "tools/SmudgeCellRules.h"
+#include "tools/SmudgeChordFalloffs.h"
 #include "tools/SmudgeNew.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeCanvas.h"
@@ -162,7 +163,7 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
                                      depthAttribute.GetRow(row), last.GetRow(row)};
     const smudge::SChord chord =
         smudge::DiscChord(job.centre.x, r, dy, job.box.left, job.box.right);
-    smudge::BlurChordFalloffs(weights.data(), chord, job.box.left, job.centre.x, r, dy);
+    smudge::ChordFalloffsInLanes(weights.data(), chord, job.box.left, job.centre.x, r, dy);
     smudge::BlurredCellsOfRow(images, s, chord.first - job.box.left, chord.end - job.box.left,
                               blurredRow.data());
     for (int x = chord.first; x < chord.end;) {

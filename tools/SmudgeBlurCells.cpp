@@ -56,11 +56,4 @@ void BlurredCellsOfRow(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& s
   }
 }
 
-void BlurChordFalloffs(float* weights, const SChord& chord, int left, float centre, float radius,
-                       float dy) {
-  static const bool avx2 = ProcessorHasAvx2();
-  const int done = avx2 ? ChordFalloffsAvx2(weights, chord, left, centre, radius, dy) : chord.first;
-  ChordFalloffs(weights, {done, chord.end}, left, centre, radius, dy);
-}
-
 }  // namespace smudge

@@ -75,13 +75,4 @@ void BlurredCellsOfRow(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& s
 int BlurredCellsAvx2(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& summary, int first,
                      int end, CPaintCell* cells);
 
-// ChordFalloffs, the chord's cells in whole eights through AVX2 lanes
-// where the processor has them.
-void BlurChordFalloffs(float* weights, const SChord& chord, int left, float centre, float radius,
-                       float dy);
-
-// The lanes' part, from the chord's first cell: the first cell left.
-int ChordFalloffsAvx2(float* weights, const SChord& chord, int left, float centre, float radius,
-                      float dy);
-
 }  // namespace smudge

@@ -10,6 +10,7 @@
 #include "paint/cells/PaintCellTileNav.h"
 #include "tools/SmudgeBands.h"
 #include "tools/SmudgeCellRules.h"
+#include "tools/SmudgeChordFalloffs.h"
 #include "tools/SmudgeDragRows.h"
 #include "tools/SmudgeNew.h"
 #include "tools/base/CellRounding.h"
@@ -189,7 +190,7 @@ void CSmudgeNew::DragLayDownBand(const SDragJob& job) {
     const smudge::SChord chord =
         smudge::DiscChord(job.centre.x, r, dy, job.box.left, job.box.right);
     if (inLanes) {
-      smudge::ChordFalloffsAvx2(weights.data(), chord, job.box.left, job.centre.x, r, dy);
+      smudge::ChordFalloffsInLanes(weights.data(), chord, job.box.left, job.centre.x, r, dy);
       LayDownRunsInLanes(map, y, chord, job.box.left, weights.data(), carried, s, kept, dirty);
       dirty.EndRow(y);
       continue;

@@ -26,9 +26,4 @@ struct SChangedRun {
 SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried, const float* falloffs,
                                int count, float strength, const SKeptAlpha& kept);
 
-// ChordFalloffs with the same values; weights has room for seven more
-// columns past the chord's end.
-void ChordFalloffsAvx2(float* weights, const SChord& chord, int left, float centre, float radius,
-                       float dy);
-
 }  // namespace smudge

@@ -111,25 +111,4 @@ SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried, con
   return run;
 }
 
-void ChordFalloffsAvx2(float* weights, const SChord& chord, int left, float centre, float radius,
-                       float dy) {
-  const __m256 c = _mm256_set1_ps(centre), r = _mm256_set1_ps(radius);
-  const __m256 dy2 = _mm256_set1_ps(dy * dy);
-  const __m256 scale = _mm256_set1_ps(static_cast<float>(kStrokeFalloffEntries - 1));
-  const __m256 outside = _mm256_set1_ps(kOutsideDisc);
-  const __m256i last = _mm256_set1_epi32(kStrokeFalloffEntries - 1);
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  for (int x = chord.first; x < chord.end; x += 8) {
-    const __m256 at = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), lanes));
-    const __m256 dx = _mm256_div_ps(_mm256_sub_ps(at, c), r);
-    const __m256 d2 = _mm256_add_ps(_mm256_mul_ps(dx, dx), dy2);
-    const __m256i index = _mm256_min_epi32(
-        _mm256_max_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(d2, scale)), _mm256_setzero_si256()),
-        last);
-    const __m256 falloff = _mm256_i32gather_ps(StrokeFalloffTable, index, 4);
-    const __m256 inside = _mm256_cmp_ps(d2, _mm256_set1_ps(1.0f), _CMP_LT_OQ);
-    _mm256_storeu_ps(weights + (x - left), _mm256_blendv_ps(outside, falloff, inside));
-  }
-}
-
 }  // namespace smudge

@@ -15,6 +15,7 @@
 #include "tests/tools/SmudgeTesting.h"
 #include "tools/SmudgeBlurCells.h"
 #include "tools/SmudgeBlurChannels.h"
+#include "tools/SmudgeChordFalloffs.h"
 #include "tools/base/ToolProperty.h"
 
 namespace {
@@ -254,7 +255,7 @@ TEST_F(SmudgeBlurTest, AChordsWeightsAreThoseOfTheSharedRule) {
       const smudge::SChord chord =
           smudge::DiscChord(centre, radius, dy, left, static_cast<int>(centre + radius) + 4);
       std::vector<float> lanes(static_cast<size_t>(4 * radius + 20), -1.0f), one(lanes);
-      smudge::BlurChordFalloffs(lanes.data(), chord, left, centre, radius, dy);
+      smudge::ChordFalloffsInLanes(lanes.data(), chord, left, centre, radius, dy);
       smudge::ChordFalloffs(one.data(), chord, left, centre, radius, dy);
       for (size_t i = 0; i < lanes.size(); ++i) {
         if (std::isnan(one[i])) {

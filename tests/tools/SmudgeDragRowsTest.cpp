@@ -13,6 +13,7 @@
 #include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintCellLerp.h"
 #include "tools/SmudgeCellRules.h"
+#include "tools/SmudgeChordFalloffs.h"
 #include "tools/SmudgeDragRows.h"
 #include "tools/base/KeptAlpha.h"
 
@@ -140,7 +141,7 @@ TEST(SmudgeDragRowsTest, ChordFalloffsInLanesAreTheChordsFalloffs) {
     const smudge::SChord chord = smudge::DiscChord(disc.centre, disc.radius, disc.dy, left, right);
     std::vector<float> plain(right + 7), lanes(right + 7);
     smudge::ChordFalloffs(plain.data(), chord, left, disc.centre, disc.radius, disc.dy);
-    smudge::ChordFalloffsAvx2(lanes.data(), chord, left, disc.centre, disc.radius, disc.dy);
+    smudge::ChordFalloffsInLanes(lanes.data(), chord, left, disc.centre, disc.radius, disc.dy);
     for (int x = chord.first; x < chord.end; ++x) {
       if (std::isnan(plain[x])) {
         EXPECT_TRUE(std::isnan(lanes[x])) << x;
