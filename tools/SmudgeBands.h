@@ -5,6 +5,7 @@
 #include "framework/base/Array.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/RowBands.h"
+#include "tools/base/ScratchCopies.h"
 
 namespace smudge {
 
@@ -22,12 +23,16 @@ int BandJob(intptr_t tool, intptr_t job) {
 // Runs the phases of a pass over whole's rows (firstRow to endRow), each
 // phase over every row before the next starts: as band jobs, one record
 // each, when the job group takes them and the area is tall enough, else on
-// the calling thread. 0, or 5 when the band records cannot grow.
+// the calling thread. Under a mask the first cell that reaches a partly
+// protected tile copies the whole tile into the backup map, rows other
+// bands would be painting, so a masked pass keeps to the calling thread.
+// 0, or 5 when the band records cannot grow.
 template <class Job>
 int RunInBands(tCArray<Job>& records, const Job& whole, intptr_t tool,
                std::initializer_list<tCJobFunction2> phases) {
   const int rows = whole.endRow - whole.firstRow;
-  const int jobs = rows >= kLeastBandedRows ? SRowBands::JobCount() : 0;
+  const bool banded = rows >= kLeastBandedRows && !FillMaskOf(*whole.target);
+  const int jobs = banded ? SRowBands::JobCount() : 0;
   if (jobs == 0) {
     for (tCJobFunction2 phase : phases) phase(tool, reinterpret_cast<intptr_t>(&whole));
     return 0;

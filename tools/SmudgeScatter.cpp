@@ -15,6 +15,7 @@
 #include "tools/SmudgeFleckAmounts.h"
 #include "tools/SmudgeLerpLanes.h"
 #include "tools/SmudgeNew.h"
+#include "tools/base/ScratchCopies.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/TransitCells.h"
 
@@ -69,8 +70,10 @@ int CSmudgeNew::ScatterPass(const SStrokeTarget& target, tCRect* dirty) {
   *dirty = smudge::ScatterBoxOf(scatter);
   const int processors = tCJobGroup::GetWorkerCount();
   const bool large = scatter.side >= smudge::kLargeFleckSide;
-  // A few small flecks are not worth the jobs.
-  if (!tCJobGroup::IsMultithreaded() || processors <= 2 || (!large && scatter.count <= 3)) {
+  // A few small flecks are not worth the jobs; under a mask a fleck's
+  // backup copy would take whole tiles other jobs are painting.
+  if (!tCJobGroup::IsMultithreaded() || processors <= 2 || (!large && scatter.count <= 3) ||
+      FillMaskOf(target)) {
     return ScatterSingleThreaded(target);
   }
   canvas->RecordUndoArea(target, *dirty);

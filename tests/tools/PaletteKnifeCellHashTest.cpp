@@ -63,7 +63,8 @@ struct SHashCase {
   bool realBlending;
   // The scatter's fleck jobs lift a fleck whole before laying it, where
   // one thread reads the layer as it goes, so the two hashes differ; jobs
-  // of small flecks draw in no fixed order and are not hashed (0).
+  // of small flecks draw in no fixed order and are not hashed (0). Masked
+  // strokes paint on one thread either way.
   uint64_t oneThread;
   uint64_t inBands;
 };
@@ -114,10 +115,9 @@ uint64_t PaintAndHash(const SHashCase& c, int multithreading) {
   g_paintColourMixer.SetRealBlending(blending);
   CFnv hash;
   for (uint64_t word : bed.Snapshot()) hash.Add(word);
-  // Bands copy a half protected tile when the first of them reaches it,
-  // after other bands may have changed it: only one thread's copies are
-  // fixed.
-  if (c.masked && !multithreading) {
+  // A masked pass keeps to one thread, so its backup copies are the same
+  // with the job group on.
+  if (c.masked) {
     for (uint64_t word : backup.Snapshot()) hash.Add(word);
   }
   for (int y = 0; y < kSide; ++y) {
@@ -133,33 +133,34 @@ const SHashCase kCases[] = {
     {"drag-20", 2, 0.25f, 0.8f, 0.2f, false, false, false, 0x1A4AC5C5E0D44FE0ull,
      0x1A4AC5C5E0D44FE0ull},
     {"drag-75-masked", 2, 0.5f, 0.6f, 0.7f, true, false, false, 0x441A494803CB89A6ull,
-     0x35FE31FB037F54CBull},
+     0x441A494803CB89A6ull},
     {"drag-75-kept", 2, 0.5f, 0.9f, 0.0f, false, true, false, 0x1D22EECFCD77E784ull,
      0x1D22EECFCD77E784ull},
     {"drag-150", 2, 1.0f, 0.8f, 0.2f, false, false, false, 0x58073A249DA6B20Full,
      0x58073A249DA6B20Full},
     {"drag-150-masked-kept", 2, 1.0f, 0.5f, 1.0f, true, true, false, 0x008E166528202B01ull,
-     0xA8FC4D6BD8D43E04ull},
+     0x008E166528202B01ull},
     {"blur-small", 3, 0.05f, 0.7f, 0.1f, false, false, false, 0xD7FDD6B587CEA738ull,
      0xD7FDD6B587CEA738ull},
     {"blur-20", 3, 0.25f, 0.8f, 0.1f, false, false, false, 0xC5E1239DF0048BFAull,
      0xC5E1239DF0048BFAull},
     {"blur-75-masked", 3, 0.5f, 0.6f, 0.9f, true, false, false, 0x7528222BD2C00903ull,
-     0xC8D2FFF4ADCC672Bull},
+     0x7528222BD2C00903ull},
     {"blur-75-kept", 3, 0.5f, 1.0f, 0.4f, false, true, false, 0xC6DE106DF7A98AD8ull,
      0xC6DE106DF7A98AD8ull},
     {"blur-150", 3, 1.0f, 0.8f, 0.1f, false, false, false, 0x96AD9FDDCACD2569ull,
      0x96AD9FDDCACD2569ull},
     {"blur-150-masked-kept", 3, 1.0f, 0.4f, 1.0f, true, true, false, 0x417267B854E33344ull,
-     0x5FD99000EF603009ull},
+     0x417267B854E33344ull},
     {"scatter-small", 4, 0.05f, 0.7f, 0.5f, false, false, false, 0x155D27897313F126ull, 0},
     {"scatter-20", 4, 0.25f, 0.8f, 0.5f, false, false, false, 0xD136D37DF81DB3A8ull, 0},
-    {"scatter-75-masked", 4, 0.5f, 0.6f, 0.2f, true, false, false, 0x9941D6577EC471F7ull, 0},
+    {"scatter-75-masked", 4, 0.5f, 0.6f, 0.2f, true, false, false, 0x9941D6577EC471F7ull,
+     0x9941D6577EC471F7ull},
     {"scatter-75-kept", 4, 0.5f, 1.0f, 0.8f, false, true, false, 0x2AF41A616BB4171Aull, 0},
     {"scatter-150-large", 4, 1.0f, 0.8f, 0.5f, false, false, false, 0x8759B9BDE25751ADull,
      0xCA04666E25CFA583ull},
     {"scatter-150-large-masked-kept", 4, 1.0f, 0.5f, 0.9f, true, true, false, 0x1F85D548002AEE45ull,
-     0xECFEC751B4C1E219ull},
+     0x1F85D548002AEE45ull},
     {"drag-75-real", 2, 0.5f, 0.8f, 0.2f, false, false, true, 0x87CE0E87F4FE36ABull,
      0x87CE0E87F4FE36ABull},
     {"blur-75-real", 3, 0.5f, 0.8f, 0.6f, false, false, true, 0x258134D35C7416CCull,
