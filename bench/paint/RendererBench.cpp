@@ -1,8 +1,14 @@
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <algorithm>
+#include <latch>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
+#include <semaphore>
 #include <vector>
 
 #include "bench/BesideFloor.h"
@@ -12,6 +18,8 @@
 #include "framework/base/JobGroup.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellNav.h"
+#include "platform/ProcessInfo.h"
+#include "platform/ThreadPool.h"
 
 // A redraw composes every paint layer's cells into the display image and
 // lights them. Each benchmark renders a 1920 x 1080 canvas whose layers
@@ -141,5 +149,101 @@ BENCHMARK(BM_RenderRegion)
     ->Args({4, 8, 1, 1, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Pool workers held on a gate, asleep, so that the rest of the pool is what
+// a machine with fewer processors would have; the calling thread is held
+// meanwhile to the processors of the workers left free, as a poster on such
+// a machine shares them. Each worker is held to a processor of its own.
+class CHeldWorkers {
+ public:
+  CHeldWorkers() : m_allowed(platform::AllowedProcessors()) {}
+  ~CHeldWorkers() { Release(); }
+
+  // Holds all but `free` of the pool's workers; false where the pool has
+  // no more than that.
+  bool Hold(int free) {
+    const int held = static_cast<int>(m_allowed.size()) - free;
+    if (free < 1 || held < 1 || platform::ThreadPoolSize() != static_cast<int>(m_allowed.size()))
+      return false;
+    m_arrived.emplace(held);
+    m_taken.clear();
+    for (int i = 0; i < held; ++i) platform::QueueWorkItem(&CHeldWorkers::Wait, this);
+    m_held = held;
+    m_arrived->wait();
+    std::vector<int> rest;
+    for (const int cpu : m_allowed)
+      if (std::find(m_taken.begin(), m_taken.end(), cpu) == m_taken.end()) rest.push_back(cpu);
+    platform::HoldCurrentThreadTo(rest);
+    return true;
+  }
+  void Release() {
+    if (m_held == 0) return;
+    platform::HoldCurrentThreadTo(m_allowed);
+    m_gate.release(m_held);
+    for (; m_held > 0; --m_held) m_left.acquire();
+  }
+
+ private:
+  static int Wait(void* self) {
+    auto& held = *static_cast<CHeldWorkers*>(self);
+    {
+      std::lock_guard lock(held.m_lock);
+      held.m_taken.push_back(sched_getcpu());
+    }
+    held.m_arrived->count_down();
+    held.m_gate.acquire();
+    held.m_left.release();
+    return 0;
+  }
+
+  const std::vector<int> m_allowed;
+  std::optional<std::latch> m_arrived;
+  std::counting_semaphore<64> m_gate{0};
+  std::counting_semaphore<64> m_left{0};
+  std::mutex m_lock;
+  // The processors of the held workers.
+  std::vector<int> m_taken;
+  int m_held = 0;
+};
+
+// The whole canvas of four lit layers rendered with every worker the
+// process may run on, beside the same render with all but four of them
+// held: "xFourWorkers" is the four workers' time over all of them, what the
+// render gains on eight processors over four when run under taskset on
+// eight.
+void BM_RenderRegionAllWorkersBesideFour(benchmark::State& state) {
+  constexpr int kFewer = 4;
+  const int processorsBefore = ProcessorCount;
+  const int allowed = platform::AllowedProcessorCount();
+  if (allowed <= kFewer) {
+    state.SkipWithError("the process may run on four processors or fewer");
+    return;
+  }
+  SScene& scene = SceneOf(4);
+  scene.renderer.lightingEnabled = 1;
+  scene.renderer.rowKernels = BestLayerRowKernels();
+  CHeldWorkers held;
+  bool holding = true;
+  const auto render = [&] {
+    scene.renderer.RenderRegion(scene.canvas.GetCompositeImage(), &scene.canvas, 1, 0, -1,
+                                nullptr, 0);
+  };
+  TimeBesideFloor(
+      state, Timing::kWall, "xFourWorkers",
+      [&] {
+        held.Release();
+        ProcessorCount = allowed;
+      },
+      render, render,
+      [&] {
+        ProcessorCount = kFewer;
+        holding = held.Hold(kFewer) && holding;
+      });
+  held.Release();
+  ProcessorCount = processorsBefore;
+  if (!holding) state.SkipWithError("the pool's workers could not be held");
+  state.counters["workers"] = allowed;
+}
+BENCHMARK(BM_RenderRegionAllWorkersBesideFour)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
