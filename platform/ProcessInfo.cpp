@@ -27,4 +27,21 @@ int AllowedProcessorCount() {
   return count ? static_cast<int>(count) : 1;
 }
 
+std::vector<int> AllowedProcessors() {
+  std::vector<int> processors;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return processors;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) processors.push_back(cpu);
+  return processors;
+}
+
+bool HoldCurrentThreadTo(std::span<const int> processors) {
+  cpu_set_t held;
+  CPU_ZERO(&held);
+  for (const int processor : processors) CPU_SET(processor, &held);
+  return sched_setaffinity(0, sizeof held, &held) == 0;
+}
+
 }  // namespace platform

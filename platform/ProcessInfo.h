@@ -1,7 +1,9 @@
 #pragma once
 #include <sys/types.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -17,5 +19,13 @@ bool IsProcessRunning(pid_t pid);
 // container's CPU set the machine has more, and threads sized by those
 // would only take turns. The machine's count when the system cannot tell.
 int AllowedProcessorCount();
+
+// The processors the calling thread may run on, in order; empty when the
+// system cannot tell.
+std::vector<int> AllowedProcessors();
+
+// Holds the calling thread to those processors; false when the system keeps
+// it where it was.
+bool HoldCurrentThreadTo(std::span<const int> processors);
 
 }  // namespace platform

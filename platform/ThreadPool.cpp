@@ -10,7 +10,6 @@
 #include <mutex>
 #include <new>
 #include <semaphore>
-#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -56,25 +55,6 @@ class WakeList {
   std::array<Worker*, kMostWokenAtOnce> m_workers{};
   size_t m_count = 0;
 };
-
-// The processors this process may run on, in order.
-std::vector<int> AllowedProcessors() {
-  std::vector<int> processors;
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return processors;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-    if (CPU_ISSET(cpu, &allowed)) processors.push_back(cpu);
-  return processors;
-}
-
-// False when the system keeps the thread where it was.
-bool HoldCurrentThreadTo(std::span<const int> processors) {
-  cpu_set_t held;
-  CPU_ZERO(&held);
-  for (const int processor : processors) CPU_SET(processor, &held);
-  return sched_setaffinity(0, sizeof held, &held) == 0;
-}
 
 class Pool {
  public:
