@@ -434,9 +434,13 @@ int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STile
 }
 
 // The most pixels of a row laid out in one go, that many of each value
-// written at once: short rows in eights, longer ones in sixteens.
+// written at once: short rows in eights, longer ones in sixteens, and rows
+// of a wide nib's far-spaced pieces in thirty-twos (alone: four of those
+// would not fit a run).
 constexpr int kShortRow = 8;
 constexpr int kLongShortRow = 2 * kShortRow;
+constexpr int kWideShortRow = 4 * kShortRow;
+static_assert(kWideShortRow <= SDabRun::kCapacity);
 
 // The N grain pixels read in order from column at of a grain row of
 // width pixels: the row's own, or near its end a copy in wrapped that goes
@@ -527,8 +531,12 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
     if (!rest) return false;
     rest += rowOffset;
   }
-  // The row's cells below lie on two cache lines at most.
-  if (((y + 1) & 127) != 0) {
+  if constexpr (N > kLongShortRow) {
+    // A wide row's cells below lie on more lines: each of them.
+    PrefetchRowBelow(tile->cells, x, stop, y);
+    if (crosses) PrefetchRowBelow(rest - rowOffset, x + first, stop, y);
+  } else if (((y + 1) & 127) != 0) {
+    // The row's cells below lie on two cache lines at most.
     constexpr int kRow = 1 << CPaintCellMap::kTileShift;
     __builtin_prefetch(cell + kRow);
     const int last = stop - x - 1;
@@ -738,6 +746,7 @@ class CRowRuns {
     const int whole = row.stop - row.x;
     return whole <= kShortRow       ? AddShortRow<kShortRow>(row, whole, tile)
            : whole <= kLongShortRow ? AddShortRow<kLongShortRow>(row, whole, tile)
+           : whole <= kWideShortRow ? AddShortRow<kWideShortRow>(row, whole, tile)
                                     : false;
   }
 
