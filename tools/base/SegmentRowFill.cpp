@@ -443,11 +443,11 @@ constexpr int kWideShortRow = 4 * kShortRow;
 static_assert(kWideShortRow <= SDabRun::kCapacity);
 
 // The N grain pixels read in order from column at of a grain row of
-// width pixels: the row's own, or near its end a copy in wrapped that goes
-// on from its start.
+// width pixels: the row's own, or near its end a copy in wrapped (room for
+// 2N) that goes on from its start.
 template <int N>
 [[gnu::always_inline]] inline const uint8_t* GrainInOrder(const uint8_t* grainRow, int at,
-                                                          int width, uint8_t (&wrapped)[N]) {
+                                                          int width, uint8_t* wrapped) {
   if (at <= width - N) return grainRow + at;
   if (N == 8 && width >= 8) {
     // The row's last eight pixels moved down past its end, its first
@@ -461,8 +461,15 @@ template <int N>
     std::memcpy(wrapped, &pixels, sizeof pixels);
     return wrapped;
   }
-  for (uint8_t& pixel : wrapped) {
-    pixel = grainRow[at];
+  if (width >= N) {
+    // The row's last N pixels with its first N behind them: the N from at
+    // on lie within, without a pixel-by-pixel walk.
+    std::memcpy(wrapped, grainRow + width - N, N);
+    std::memcpy(wrapped + N, grainRow, N);
+    return wrapped + N - (width - at);
+  }
+  for (int i = 0; i < N; ++i) {
+    wrapped[i] = grainRow[at];
     if (++at == width) at = 0;
   }
   return wrapped;
@@ -513,12 +520,12 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
   const bool crosses = first < stop - x;
   const bool grained = fill.strength != 0;
   const uint8_t* grain = nullptr;
-  uint8_t wrapped[N];
+  uint8_t wrapped[2 * N];
   if (grained) {
     const int width = fill.grain.GetWidth();
     if (!fill.grainInOrder) return false;
     const int at = fill.grainMask >= 0 ? x & fill.grainMask : WholeStepColumn(x, fill.step, width);
-    grain = GrainInOrder(fill.grain.GetRow(row.grainRow), at, width, wrapped);
+    grain = GrainInOrder<N>(fill.grain.GetRow(row.grainRow), at, width, wrapped);
   }
   FindTile(fill, fill.map.GetTileIndex(x, y), tile);
   if (!tile->cells) return false;
@@ -651,9 +658,9 @@ bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STile
                    rows.maxX[k], rows.minCover[k], rows.maxCover[k], coverage);
     }
     if (grained) {
-      uint8_t wrapped[N];
+      uint8_t wrapped[2 * N];
       GrainStretch(fill.stretch,
-                   GrainInOrder(fill.grain.GetRow(rows.grainRow[k]), grainAt[k], width, wrapped),
+                   GrainInOrder<N>(fill.grain.GetRow(rows.grainRow[k]), grainAt[k], width, wrapped),
                    N, run->grain + at);
     } else {
       for (int i = 0; i < N; i += 4)
