@@ -434,16 +434,20 @@ int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STile
 }
 
 // The most pixels of a row laid out in one go, that many of each value
-// written at once: short rows in eights, longer ones in sixteens.
+// written at once: short rows in eights, longer ones in sixteens, and rows
+// of a wide nib's far-spaced pieces in thirty-twos (alone: four of those
+// would not fit a run).
 constexpr int kShortRow = 8;
 constexpr int kLongShortRow = 2 * kShortRow;
+constexpr int kWideShortRow = 4 * kShortRow;
+static_assert(kWideShortRow <= SDabRun::kCapacity);
 
 // The N grain pixels read in order from column at of a grain row of
-// width pixels: the row's own, or near its end a copy in wrapped that goes
-// on from its start.
+// width pixels: the row's own, or near its end a copy in wrapped (room for
+// 2N) that goes on from its start.
 template <int N>
 [[gnu::always_inline]] inline const uint8_t* GrainInOrder(const uint8_t* grainRow, int at,
-                                                          int width, uint8_t (&wrapped)[N]) {
+                                                          int width, uint8_t* wrapped) {
   if (at <= width - N) return grainRow + at;
   if (N == 8 && width >= 8) {
     // The row's last eight pixels moved down past its end, its first
@@ -457,8 +461,15 @@ template <int N>
     std::memcpy(wrapped, &pixels, sizeof pixels);
     return wrapped;
   }
-  for (uint8_t& pixel : wrapped) {
-    pixel = grainRow[at];
+  if (width >= N) {
+    // The row's last N pixels with its first N behind them: the N from at
+    // on lie within, without a pixel-by-pixel walk.
+    std::memcpy(wrapped, grainRow + width - N, N);
+    std::memcpy(wrapped + N, grainRow, N);
+    return wrapped + N - (width - at);
+  }
+  for (int i = 0; i < N; ++i) {
+    wrapped[i] = grainRow[at];
     if (++at == width) at = 0;
   }
   return wrapped;
@@ -509,12 +520,12 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
   const bool crosses = first < stop - x;
   const bool grained = fill.strength != 0;
   const uint8_t* grain = nullptr;
-  uint8_t wrapped[N];
+  uint8_t wrapped[2 * N];
   if (grained) {
     const int width = fill.grain.GetWidth();
     if (!fill.grainInOrder) return false;
     const int at = fill.grainMask >= 0 ? x & fill.grainMask : WholeStepColumn(x, fill.step, width);
-    grain = GrainInOrder(fill.grain.GetRow(row.grainRow), at, width, wrapped);
+    grain = GrainInOrder<N>(fill.grain.GetRow(row.grainRow), at, width, wrapped);
   }
   FindTile(fill, fill.map.GetTileIndex(x, y), tile);
   if (!tile->cells) return false;
@@ -527,8 +538,12 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
     if (!rest) return false;
     rest += rowOffset;
   }
-  // The row's cells below lie on two cache lines at most.
-  if (((y + 1) & 127) != 0) {
+  if constexpr (N > kLongShortRow) {
+    // A wide row's cells below lie on more lines: each of them.
+    PrefetchRowBelow(tile->cells, x, stop, y);
+    if (crosses) PrefetchRowBelow(rest - rowOffset, x + first, stop, y);
+  } else if (((y + 1) & 127) != 0) {
+    // The row's cells below lie on two cache lines at most.
     constexpr int kRow = 1 << CPaintCellMap::kTileShift;
     __builtin_prefetch(cell + kRow);
     const int last = stop - x - 1;
@@ -643,9 +658,9 @@ bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STile
                    rows.maxX[k], rows.minCover[k], rows.maxCover[k], coverage);
     }
     if (grained) {
-      uint8_t wrapped[N];
+      uint8_t wrapped[2 * N];
       GrainStretch(fill.stretch,
-                   GrainInOrder(fill.grain.GetRow(rows.grainRow[k]), grainAt[k], width, wrapped),
+                   GrainInOrder<N>(fill.grain.GetRow(rows.grainRow[k]), grainAt[k], width, wrapped),
                    N, run->grain + at);
     } else {
       for (int i = 0; i < N; i += 4)
@@ -738,6 +753,7 @@ class CRowRuns {
     const int whole = row.stop - row.x;
     return whole <= kShortRow       ? AddShortRow<kShortRow>(row, whole, tile)
            : whole <= kLongShortRow ? AddShortRow<kLongShortRow>(row, whole, tile)
+           : whole <= kWideShortRow ? AddShortRow<kWideShortRow>(row, whole, tile)
                                     : false;
   }
 

@@ -523,8 +523,8 @@ TEST_F(PieceFillTest, RowsFilledTogetherGiveTheCellsOfRowsFilledAlone) {
 // Short rows are laid out in one go where their cells lie in one tile and
 // their grain pixels in order; every cell is handed what the pixel-by-pixel
 // lay-out under a mask that hides nothing hands it, and the dirty spans
-// come out alike: rows of a few cells
-// with ramps at both ends, rows of nine to sixteen, rows ending at a tile
+// come out alike: rows of a few cells with ramps at both ends, rows of
+// nine to sixteen and of seventeen to thirty-two, rows ending at a tile
 // edge or cut by the map's, rows whose grain runs past the grain row's
 // end, grains narrower than the lay-out's eight pixels, without grain,
 // with strengths of both signs and one beyond a word, and steps of whole
@@ -594,6 +594,17 @@ TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut
       {{100, 100}, {140, 140}, {104, 96}, {144, 136}, 64, 300, 65536, 41, 136},
       // Rows of nine to sixteen cells ending on side edges.
       {{90, 100}, {130, 140}, {101, 89}, {141, 129}, 64, 300, 65536},
+      // Rows of seventeen to thirty-two cells: over a grain row's end, on
+      // a grain narrower than they are, without grain, across the tile
+      // edge at column 128 and ending within a tile's last columns, also
+      // on side edges.
+      {{90, 100}, {130, 140}, {102, 88}, {142, 128}, 64, 300, 65536},
+      {{90, 100}, {130, 140}, {102, 88}, {142, 128}, 50, -256, 65536},
+      {{90, 100}, {130, 140}, {102, 88}, {142, 128}, 7, 256, 65536},
+      {{90, 100}, {130, 140}, {102, 88}, {142, 128}, 64, 0, 65536},
+      {{110, 100}, {150, 140}, {122, 88}, {162, 128}, 64, 300, 65536},
+      {{96, 100}, {100, 140}, {120, 96}, {124, 136}, 50, 300, 65536},
+      {{90, 100}, {130, 140}, {115, 75}, {155, 115}, 64, 300, 65536},
       // Cross-sections crossing at (100, 100) and (110, 110): either
       // triangle.
       {{80, 80}, {120, 120}, {80, 110}, {120, 90}, 64, 300, 65536, 40, 200,
