@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "framework/imaging/ImNav.h"
+#include "tests/tools/base/FillTesting.h"
 
 // A running 64-bit FNV-1a hash of words, a byte at a time: what the cell
 // hash tests keep of a stroke's cells to compare them with the hashes the
@@ -19,13 +20,16 @@ struct CFnv {
   }
 };
 
-// Wholly protected cells by either byte, half protected ones and open ones
-// in patches across tile edges, over the whole mask.
-inline void LayMask(CImNav16& mask) {
+// Puts the bed under a mask of wholly protected cells by either byte, half
+// protected ones and open ones in patches across tile edges, beside the
+// backup map that keeps the tiles it partly protects.
+inline void PutUnderMask(SPaintBed& bed, SPaintBed& backup, CImNav16& mask) {
   for (int y = 0; y < mask.GetHeight(); ++y) {
     for (int x = 0; x < mask.GetWidth(); ++x) {
       const int patch = (x / 23 + 2 * (y / 31)) % 5;
       mask.GetRow(y)[x] = patch == 0 ? 0x00FFu : patch == 1 ? 0xFF00u : patch == 2 ? 0x6060u : 0;
     }
   }
+  bed.target.mask = &mask;
+  bed.target.scratchCells = &backup.cells;
 }

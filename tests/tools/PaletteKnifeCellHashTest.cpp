@@ -80,11 +80,7 @@ uint64_t PaintAndHash(const SHashCase& c, int multithreading) {
   LayUnderPaint(bed, seed);
   CImage16 maskImage(kSide, kSide);
   CImNav16 mask(&maskImage);
-  if (c.masked) {
-    LayMask(mask);
-    bed.target.mask = &mask;
-    bed.target.scratchCells = &backup.cells;
-  }
+  if (c.masked) PutUnderMask(bed, backup, mask);
   CLayerBase layer;
   layer.SetTransparencyLock(c.keptAlpha ? 1 : 0);
   bed.target.layer = &layer;
