@@ -33,6 +33,10 @@ struct STubeWrinkleTerms {
 bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from, int lanes,
                       float lift[kTubeWrinkleLanes], float squeeze[kTubeWrinkleLanes]);
 
+// How a cap that is not a round end fades the amount, by a bell across and
+// one along: in at a stroke's start and after a jump, out before a jump.
+enum class ETubeFade { kNone, kIn, kOut };
+
 // What a body piece's cells share, read once from the tool.
 struct STubeBodyTerms {
   const SNibProfileSample* profile;
@@ -43,10 +47,12 @@ struct STubeBodyTerms {
   int paint;       // the depth a ribbon lays before its wrinkles
   float oldPressure, newPressure;
   int oldMin, newMin, oldMax, newMax;
+  ETubeFade fade;  // kNone for a body piece
 };
 
 // CTubeNew::STubeCellTerms of eight cells, lane by lane.
 struct alignas(32) STubeCellLanes {
+  float press[kTubeLanes];  // a fading cap's; 0 for a body piece
   float crossSection[kTubeLanes];
   int32_t k[kTubeLanes];
   int32_t paint[kTubeLanes];
@@ -55,8 +61,8 @@ struct alignas(32) STubeCellLanes {
   int32_t highGrain[kTubeLanes];
 };
 
-// The terms of the run's cells from..from + lanes - 1 of a body piece
-// (from a multiple of 8), given their wrinkles in lanes 0..lanes - 1;
+// The terms of the run's cells from..from + lanes - 1 of a body piece or a
+// fading cap (from a multiple of 8), given their wrinkles in lanes 0..lanes - 1;
 // false, with nothing written, where the eight's cells read the profile in
 // both ways (a point, an average) or a value rounds beyond the lanes'
 // range.
@@ -67,6 +73,9 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
 // std::fabs(std::sin(place)) of eight places, as the wrinkles take them.
 void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes]);
 
+// std::exp(x) of eight x, as the fading caps' bells take them.
+void TubeExpsAvx2(const float x[kTubeLanes], float exps[kTubeLanes]);
+
 // What the paint lays on bare cells alike.
 struct STubeFreshTerms {
   uint32_t rgb;       // of the paint colour
@@ -74,7 +83,7 @@ struct STubeFreshTerms {
 };
 
 // CTubeNew::PaintCell of the run's cells from..from + lanes - 1 (from a
-// multiple of 8) of a body piece, given their terms, where every one of
+// multiple of 8) of a body piece or a fading cap, given their terms, where every one of
 // them holds neither depth nor colour (its alpha 0) and no paint is thin;
 // false, with nothing written, elsewhere.
 bool TubeFreshCellsAvx2(const STubeFreshTerms& fresh, const SDabRun& run, int from, int lanes,

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "framework/imaging/SineTable.h"
+#include "tools/TubeDabExpLanesAvx2.h"
 #include "tools/TubeDabLanes.h"
 #include "tools/TubeDabSineLanesAvx2.h"
 #include "tools/base/LanesAvx2.h"
@@ -271,6 +272,31 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
   return true;
 }
 
+// CapBell(z) lane by lane.
+Floats Bells(Floats z) {
+  const Floats d = _mm256_mul_ps(z, All(3.5f));
+  return Exps(_mm256_div_ps(_mm256_xor_ps(_mm256_mul_ps(d, d), All(-0.0f)), All(2.0f)));
+}
+
+// The press of a fading cap's cells, its amount faded as CTubeNew::CapPress
+// fades it.
+Floats FadingPress(ETubeFade fade, Floats along, Floats across, Ints coverage, Floats* amount) {
+  const Floats toward = fade == ETubeFade::kOut ? along : _mm256_sub_ps(All(1.0f), along);
+  const Floats bell = _mm256_mul_ps(Bells(_mm256_sub_ps(across, All(0.5f))),
+                                    Bells(_mm256_mul_ps(All(2.0f), toward)));
+  // CapRamp's steps: none at or below 0.1, rising to the whole at 0.3.
+  constexpr float kLow = 0.1f, kHigh = 0.3f;
+  const Floats rising =
+      _mm256_div_ps(_mm256_mul_ps(*amount, _mm256_sub_ps(bell, All(kLow))), All(kHigh - kLow));
+  *amount = _mm256_andnot_ps(
+      _mm256_cmp_ps(bell, All(kLow), _CMP_LE_OQ),
+      _mm256_blendv_ps(*amount, rising, _mm256_cmp_ps(bell, All(kHigh), _CMP_LT_OQ)));
+  const Floats press =
+      _mm256_div_ps(_mm256_mul_ps(ToFloat(coverage), Bias(*amount, 0.8f)), All(255.0f));
+  // std::min(1.0f, press): 1 where press is not below it.
+  return _mm256_blendv_ps(All(1.0f), press, _mm256_cmp_ps(press, All(1.0f), _CMP_LT_OQ));
+}
+
 // GrainStep(a, b, f) lane by lane for one a and b.
 Ints GrainSteps(int a, int b, Ints f) {
   const Ints moved = _mm256_srai_epi32(
@@ -293,6 +319,9 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
   const Floats position = body.reversed ? _mm256_sub_ps(All(1.0f), across) : across;
   Floats amount, crossSection;
   if (!ReadProfileLanes(body, position, width, &amount, &crossSection)) return false;
+  const Floats press = body.fade == ETubeFade::kNone
+                           ? _mm256_setzero_ps()
+                           : FadingPress(body.fade, along, across, placed.coverage, &amount);
 
   // Alpha times coverage is at most 255 x 256: exact as an int and a float.
   const Floats coverage =
@@ -320,6 +349,7 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
   if (!Roundable(level) || !Roundable(q256)) return false;
   const Ints q = Clamp(Round(q256), 0, 256);
 
+  _mm256_store_ps(cells->press, press);
   _mm256_store_ps(cells->crossSection, crossSection);
   _mm256_store_si256(reinterpret_cast<Ints*>(cells->k), k);
   _mm256_store_si256(reinterpret_cast<Ints*>(cells->paint), wrinkled);
@@ -329,6 +359,10 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
   _mm256_store_si256(reinterpret_cast<Ints*>(cells->highGrain),
                      GrainSteps(body.oldMax, body.newMax, q));
   return true;
+}
+
+void TubeExpsAvx2(const float x[kTubeLanes], float exps[kTubeLanes]) {
+  _mm256_storeu_ps(exps, Exps(_mm256_loadu_ps(x)));
 }
 
 namespace {

@@ -1,5 +1,6 @@
-// The roller's eight-cell nib reads and cells, and the tube's eight-cell wrinkles and
-// body cells against the cell-by-cell forms: every run of real strokes is
+// The roller's eight-cell nib reads and cells, and the tube's eight-cell
+// wrinkles and body and fading cap cells against the cell-by-cell forms:
+// every run of real strokes (long and short ones, taps and turns back) is
 // laid both ways and compared byte for byte, and again with its cells moved
 // to odd places, widths either side of the nib's samples and pressures, a
 // stroke long enough that the tube's noise places leave the lanes' range,
@@ -41,6 +42,7 @@ class CBothForms : public Tool {
   }
 
   void ComputeDabRun(const SDabRun& run) override {
+    runsOfKind[this->GetSegmentKind() + 1] += 1;
     Compare(run);
     SDabRun odd = run;
     CPaintCell cells[SDabRun::kCapacity];
@@ -86,6 +88,8 @@ class CBothForms : public Tool {
     this->LayDabRun(run, EDabRunForm::kAvx2);
   }
 
+  // Runs laid by the piece's kind, the body first.
+  int runsOfKind[kSegmentDot + 2] = {};
   int cellsCompared = 0;
   int cellsDiffering = 0;
   // Of the cell-by-cell cells: bare paper before, paint scraped thinner
@@ -175,6 +179,27 @@ void ExpectBothFormsAlike(const float (&sizes)[4]) {
     EXPECT_EQ(tool.StrokeStart(&canvas, on.target, tap), 0);
     headless.GetClock().AdvanceMilliseconds(8);
     EXPECT_EQ(tool.StrokeEnd(&canvas, on.target, tap), 0);
+    // A short stroke, all caps, and one that turns back on itself, which
+    // closes the ribbon before the turn and opens it after.
+    DragStroke(headless, tool, canvas, on.target, {60, 60}, {64, 61}, pose);
+    DragStroke(headless, tool, canvas, on.target, {50, 120}, {150, 125}, pose);
+    ASSERT_EQ(tool.StrokeStart(&canvas, on.target, PoseAt(50, 80, pose)), 0);
+    for (const float x : {100.0f, 150.0f, 100.0f, 50.0f}) {
+      headless.GetClock().AdvanceMilliseconds(8);
+      SStrokePoint p = PoseAt(x, 80, pose);
+      ASSERT_EQ(tool.StrokePoint(&canvas, on.target, &p, 1), 0);
+    }
+    EXPECT_EQ(tool.StrokeEnd(&canvas, on.target, PoseAt(50, 80, pose)), 0);
+    for (const int kind : {kSegmentStartCap, kSegmentEndCap, kSegmentDot}) {
+      EXPECT_GT(tool.runsOfKind[kind + 1], 0) << sizes[i] << " " << kind;
+    }
+    // Turns back jump for the tube at every size here, not for the widest
+    // roller.
+    if constexpr (std::is_same_v<Tool, CTubeNew>) {
+      for (const int kind : {kSegmentClosingCap, kSegmentOpeningCap}) {
+        EXPECT_GT(tool.runsOfKind[kind + 1], 0) << sizes[i] << " " << kind;
+      }
+    }
     EXPECT_GT(tool.cellsCompared, 500) << sizes[i];
     EXPECT_EQ(tool.cellsDiffering, 0) << sizes[i];
     EXPECT_GT(tool.cellsBare, 0) << sizes[i];
@@ -227,6 +252,42 @@ TEST(RollerTubeDabFormsTest, TheTubesEightSinesAreTheLibrarysFloats) {
     for (int k = 0; k < kTubeLanes; ++k) {
       const float expected = std::fabs(std::sin(places[i + static_cast<size_t>(k)]));
       if (std::memcmp(&expected, &sines[k], sizeof expected) != 0) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// The fading caps' exponentials in lanes are the library's floats: places
+// of every size their bells reach, the ends of the lanes' reach and beyond,
+// and those without an exponential.
+TEST(RollerTubeDabFormsTest, TheTubesEightExponentialsAreTheLibrarysFloats) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::vector<float> places = {0.0f,
+                               -0.0f,
+                               -1.0e-40f,
+                               -24.5f,
+                               -80.0f,
+                               std::nextafter(-80.0f, -100.0f),
+                               -104.0f,
+                               -200.0f,
+                               1.0f,
+                               -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> unit(1.0f, 2.0f);
+  for (int i = 0; i < 200000; ++i) {
+    places.push_back(-std::ldexp(unit(random), static_cast<int>(random() % 30) - 23));
+  }
+  std::uniform_real_distribution<float> reach(-80.0f, 0.0f);
+  for (int i = 0; i < 200000; ++i) places.push_back(reach(random));
+  while (places.size() % kTubeLanes != 0) places.push_back(-1.0f);
+  int differing = 0;
+  for (size_t i = 0; i < places.size(); i += kTubeLanes) {
+    float exps[kTubeLanes];
+    TubeExpsAvx2(&places[i], exps);
+    for (int k = 0; k < kTubeLanes; ++k) {
+      const float expected = std::exp(places[i + static_cast<size_t>(k)]);
+      if (std::memcmp(&expected, &exps[k], sizeof expected) != 0) ++differing;
     }
   }
   EXPECT_EQ(differing, 0);
