@@ -252,20 +252,21 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
       }
     }
   }
-  // Then the cells: a body piece's or a fading cap's eight at a time take
-  // what they lay before their paint is known in lanes, where the eight's
-  // cells all read the profile alike, and are painted in lanes too where
-  // they are bare; the rest cell by cell.
-  const ETubeFade fade = segmentKind == kSegmentStartCap || segmentKind == kSegmentOpeningCap
-                             ? ETubeFade::kIn
-                         : segmentKind == kSegmentClosingCap ? ETubeFade::kOut
-                                                             : ETubeFade::kNone;
-  const bool lanesForm =
-      form == EDabRunForm::kAvx2 && (segmentKind == kSegmentBody || fade != ETubeFade::kNone);
+  // Then the cells: a body piece's or a cap's but a dot's eight at a time
+  // take what they lay before their paint is known in lanes, where the
+  // eight's cells all read the profile alike, and are painted in lanes too
+  // where they are bare; the rest cell by cell.
+  const ETubeCap cap = segmentKind == kSegmentStartCap || segmentKind == kSegmentOpeningCap
+                           ? ETubeCap::kFadingIn
+                       : segmentKind == kSegmentClosingCap ? ETubeCap::kFadingOut
+                       : segmentKind == kSegmentEndCap     ? ETubeCap::kRoundEnd
+                                                           : ETubeCap::kNone;
+  const bool lanesForm = form == EDabRunForm::kAvx2 && segmentKind != kSegmentDot;
   const STubeBodyTerms body{
       nibProfile,     kProfilePointLimit,   nibReversed,          piece.paintColour >> 24,
       piece.paint,    OldHd.point.pressure, NewHd.point.pressure, OldHd.grainMin,
-      NewHd.grainMin, OldHd.grainMax,       NewHd.grainMax,       fade};
+      NewHd.grainMin, OldHd.grainMax,       NewHd.grainMax,       cap,
+      random.s0,      strokeCount * 200u};
   const STubeFreshTerms fresh{piece.paintColour & 0xFFFFFFu, piece.metallic};
   for (int i = 0; i < run.count; i += kTubeLanes) {
     const int lanes = std::min(kTubeLanes, run.count - i);

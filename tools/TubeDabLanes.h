@@ -33,11 +33,12 @@ struct STubeWrinkleTerms {
 bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from, int lanes,
                       float lift[kTubeWrinkleLanes], float squeeze[kTubeWrinkleLanes]);
 
-// How a cap that is not a round end fades the amount, by a bell across and
-// one along: in at a stroke's start and after a jump, out before a jump.
-enum class ETubeFade { kNone, kIn, kOut };
+// How a cap shapes the amount and the paint: a fading one by a bell across
+// and one along, in at a stroke's start and after a jump, out before a
+// jump; a ribbon's round end by its noisy radius.
+enum class ETubeCap { kNone, kFadingIn, kFadingOut, kRoundEnd };
 
-// What a body piece's cells share, read once from the tool.
+// What a body piece's or a cap's cells share, read once from the tool.
 struct STubeBodyTerms {
   const SNibProfileSample* profile;
   // Samples per pixel up to which a cell reads a point of the profile.
@@ -47,12 +48,14 @@ struct STubeBodyTerms {
   int paint;       // the depth a ribbon lays before its wrinkles
   float oldPressure, newPressure;
   int oldMin, newMin, oldMax, newMax;
-  ETubeFade fade;  // kNone for a body piece
+  ETubeCap cap;          // kNone for a body piece
+  uint32_t seed;         // the noise seed's first word, for a round end
+  uint32_t noiseOffset;  // where a round end's noise lies, by the stroke count
 };
 
 // CTubeNew::STubeCellTerms of eight cells, lane by lane.
 struct alignas(32) STubeCellLanes {
-  float press[kTubeLanes];  // a fading cap's; 0 for a body piece
+  float press[kTubeLanes];  // a cap's; 0 for a body piece
   float crossSection[kTubeLanes];
   int32_t k[kTubeLanes];
   int32_t paint[kTubeLanes];
@@ -62,10 +65,10 @@ struct alignas(32) STubeCellLanes {
 };
 
 // The terms of the run's cells from..from + lanes - 1 of a body piece or a
-// fading cap (from a multiple of 8), given their wrinkles in lanes 0..lanes - 1;
-// false, with nothing written, where the eight's cells read the profile in
-// both ways (a point, an average) or a value rounds beyond the lanes'
-// range.
+// cap but a dot's (from a multiple of 8), given their wrinkles in lanes
+// 0..lanes - 1; false, with nothing written, where the eight's cells read
+// the profile in both ways (a point, an average) or a value rounds beyond
+// the lanes' range.
 bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from, int lanes,
                        const float lift[kTubeLanes], const float squeeze[kTubeLanes],
                        STubeCellLanes* cells);
@@ -83,8 +86,8 @@ struct STubeFreshTerms {
 };
 
 // CTubeNew::PaintCell of the run's cells from..from + lanes - 1 (from a
-// multiple of 8) of a body piece or a fading cap, given their terms, where every one of
-// them holds neither depth nor colour (its alpha 0) and no paint is thin;
-// false, with nothing written, elsewhere.
+// multiple of 8) of a body piece or a cap but a dot's, given their terms,
+// where every one of them holds neither depth nor colour (its alpha 0) and
+// no paint is thin; false, with nothing written, elsewhere.
 bool TubeFreshCellsAvx2(const STubeFreshTerms& fresh, const SDabRun& run, int from, int lanes,
                         const STubeCellLanes& cells);

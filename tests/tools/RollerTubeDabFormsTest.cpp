@@ -1,11 +1,12 @@
 // The roller's eight-cell nib reads and cells, and the tube's eight-cell
-// wrinkles and body and fading cap cells against the cell-by-cell forms:
+// wrinkles and body and cap cells against the cell-by-cell forms:
 // every run of real strokes (long and short ones, taps and turns back) is
 // laid both ways and compared byte for byte, and again with its cells moved
 // to odd places, widths either side of the nib's samples and pressures, a
 // stroke long enough that the tube's noise places leave the lanes' range,
-// pressures either side of half within one piece and sizes whose paint is
-// thin, and once more onto bare cells.
+// pressures either side of half within one piece, sizes whose paint is
+// thin and stroke counts whose noise places wrap, and once more onto bare
+// cells.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,6 +34,7 @@ class CBothForms : public Tool {
   using Tool::NewHd;
   using Tool::OldHd;
   using Tool::size;
+  using Tool::strokeCount;
   using Tool::strokeLength;
 
  public:
@@ -59,6 +61,7 @@ class CBothForms : public Tool {
     }
     const SStrokeInputState oldHead = OldHd, newHead = NewHd;
     const float length = strokeLength, sized = size;
+    const uint32_t count = strokeCount;
     OldHd.point.pressure = Pick(kPressures);
     NewHd.point.pressure = Pick(kPressures);
     // The grain's range from step to step, at times one value throughout.
@@ -67,6 +70,7 @@ class CBothForms : public Tool {
       head->grainMax = random() % 3 == 0 ? head->grainMin : Pick(kGrains);
     }
     strokeLength = Pick(kLengths);
+    strokeCount = Pick(kStrokeCounts);
     size = Pick(kSizes);
     // The roller's thinners either way: with none at no pressure it lays
     // the nib's depth whole, the depths that wet and thin cells among them.
@@ -84,6 +88,7 @@ class CBothForms : public Tool {
     OldHd = oldHead;
     NewHd = newHead;
     strokeLength = length;
+    strokeCount = count;
     size = sized;
     this->LayDabRun(run, EDabRunForm::kAvx2);
   }
@@ -114,6 +119,8 @@ class CBothForms : public Tool {
   static constexpr int kGrains[] = {-300, 0, 17, 128, 255, 600};
   // The last ones put the ripple's place past what 32 bits round.
   static constexpr float kLengths[] = {0.0f, 37.25f, 2500.0f, 1.0e6f, 8.0e6f, 3.0e9f};
+  // The round ends' noise lies further on with every stroke, and wraps.
+  static constexpr uint32_t kStrokeCounts[] = {0, 1, 10737418, 21474837, 0xFFFFFFFFu};
 
   template <class T, size_t N>
   T Pick(const T (&values)[N]) {
