@@ -54,24 +54,12 @@ constexpr float kExpReach = -80.0f;
                                       _mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_LE_OQ));
   // Lanes out of reach are taken from 0 and then left to the library.
   const Floats reduced = _mm256_and_ps(x, within);
-  Doubles lowClear, highClear;
-  const __m128 low =
-      NearestFloats(ExpDoubles(_mm256_cvtps_pd(_mm256_castps256_ps128(reduced))), &lowClear);
-  const __m128 high =
-      NearestFloats(ExpDoubles(_mm256_cvtps_pd(_mm256_extractf128_ps(reduced, 1))), &highClear);
-  const int clear = (_mm256_movemask_pd(lowClear) | _mm256_movemask_pd(highClear) << 4) &
-                    _mm256_movemask_ps(within);
-  Floats exps = _mm256_set_m128(high, low);
+  int clear = 0;
+  const Floats exps = NearestOfEight(
+      reduced, [](Doubles v) { return ExpDoubles(v); }, &clear);
+  clear &= _mm256_movemask_ps(within);
   if (clear == 0xFF) return exps;
-  alignas(32) float places[8];
-  _mm256_store_ps(places, x);
-  const Ints lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  for (int left = 0xFF & ~clear; left != 0; left &= left - 1) {
-    const int k = __builtin_ctz(static_cast<unsigned>(left));
-    const Floats at = _mm256_castsi256_ps(_mm256_cmpeq_epi32(lane, All(k)));
-    exps = _mm256_blendv_ps(exps, All(std::exp(places[k])), at);
-  }
-  return exps;
+  return FromLibrary(exps, x, 0xFF & ~clear, [](float place) { return std::exp(place); });
 }
 
 }  // namespace
