@@ -252,15 +252,21 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
       }
     }
   }
-  // Then the cells: a body piece's eight at a time take what they lay
-  // before their paint is known in lanes, where the eight's cells all read
-  // the profile alike, and are painted in lanes too where they are bare;
-  // the rest cell by cell.
-  const bool lanesForm = form == EDabRunForm::kAvx2 && segmentKind == kSegmentBody;
+  // Then the cells: a body piece's or a cap's but a dot's eight at a time
+  // take what they lay before their paint is known in lanes, where the
+  // eight's cells all read the profile alike, and are painted in lanes too
+  // where they are bare; the rest cell by cell.
+  const ETubeCap cap = segmentKind == kSegmentStartCap || segmentKind == kSegmentOpeningCap
+                           ? ETubeCap::kFadingIn
+                       : segmentKind == kSegmentClosingCap ? ETubeCap::kFadingOut
+                       : segmentKind == kSegmentEndCap     ? ETubeCap::kRoundEnd
+                                                           : ETubeCap::kNone;
+  const bool lanesForm = form == EDabRunForm::kAvx2 && segmentKind != kSegmentDot;
   const STubeBodyTerms body{
       nibProfile,     kProfilePointLimit,   nibReversed,          piece.paintColour >> 24,
       piece.paint,    OldHd.point.pressure, NewHd.point.pressure, OldHd.grainMin,
-      NewHd.grainMin, OldHd.grainMax,       NewHd.grainMax};
+      NewHd.grainMin, OldHd.grainMax,       NewHd.grainMax,       cap,
+      random.s0,      strokeCount * 200u};
   const STubeFreshTerms fresh{piece.paintColour & 0xFFFFFFu, piece.metallic};
   for (int i = 0; i < run.count; i += kTubeLanes) {
     const int lanes = std::min(kTubeLanes, run.count - i);
@@ -269,14 +275,10 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
       if (TubeBodyCellsAvx2(body, run, i, lanes, lifts + i, squeezes + i, &cells)) {
         if (TubeFreshCellsAvx2(fresh, run, i, lanes, cells)) continue;
         for (int k = 0; k < lanes; ++k) {
-          const STubeCellTerms terms{0.0f,
-                                     cells.crossSection[k],
-                                     cells.k[k],
-                                     cells.paint[k],
-                                     cells.laid[k],
-                                     cells.lowGrain[k],
-                                     cells.highGrain[k],
-                                     cells.k[k] * run.coverage[i + k] != 0};
+          const STubeCellTerms terms{cells.press[k],     cells.crossSection[k],
+                                     cells.k[k],         cells.paint[k],
+                                     cells.laid[k],      cells.lowGrain[k],
+                                     cells.highGrain[k], cells.k[k] * run.coverage[i + k] != 0};
           PaintCell(piece, terms, run.cells[i + k], run.grain[i + k], run.alongAcross[i + k][1],
                     run.widths[i + k], run.coverage[i + k]);
         }

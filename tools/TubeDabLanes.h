@@ -33,7 +33,12 @@ struct STubeWrinkleTerms {
 bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from, int lanes,
                       float lift[kTubeWrinkleLanes], float squeeze[kTubeWrinkleLanes]);
 
-// What a body piece's cells share, read once from the tool.
+// How a cap shapes the amount and the paint: a fading one by a bell across
+// and one along, in at a stroke's start and after a jump, out before a
+// jump; a ribbon's round end by its noisy radius.
+enum class ETubeCap { kNone, kFadingIn, kFadingOut, kRoundEnd };
+
+// What a body piece's or a cap's cells share, read once from the tool.
 struct STubeBodyTerms {
   const SNibProfileSample* profile;
   // Samples per pixel up to which a cell reads a point of the profile.
@@ -43,10 +48,14 @@ struct STubeBodyTerms {
   int paint;       // the depth a ribbon lays before its wrinkles
   float oldPressure, newPressure;
   int oldMin, newMin, oldMax, newMax;
+  ETubeCap cap;          // kNone for a body piece
+  uint32_t seed;         // the noise seed's first word, for a round end
+  uint32_t noiseOffset;  // where a round end's noise lies, by the stroke count
 };
 
 // CTubeNew::STubeCellTerms of eight cells, lane by lane.
 struct alignas(32) STubeCellLanes {
+  float press[kTubeLanes];  // a cap's; 0 for a body piece
   float crossSection[kTubeLanes];
   int32_t k[kTubeLanes];
   int32_t paint[kTubeLanes];
@@ -55,17 +64,20 @@ struct alignas(32) STubeCellLanes {
   int32_t highGrain[kTubeLanes];
 };
 
-// The terms of the run's cells from..from + lanes - 1 of a body piece
-// (from a multiple of 8), given their wrinkles in lanes 0..lanes - 1;
-// false, with nothing written, where the eight's cells read the profile in
-// both ways (a point, an average) or a value rounds beyond the lanes'
-// range.
+// The terms of the run's cells from..from + lanes - 1 of a body piece or a
+// cap but a dot's (from a multiple of 8), given their wrinkles in lanes
+// 0..lanes - 1; false, with nothing written, where the eight's cells read
+// the profile in both ways (a point, an average) or a value rounds beyond
+// the lanes' range.
 bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from, int lanes,
                        const float lift[kTubeLanes], const float squeeze[kTubeLanes],
                        STubeCellLanes* cells);
 
 // std::fabs(std::sin(place)) of eight places, as the wrinkles take them.
 void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes]);
+
+// std::exp(x) of eight x, as the fading caps' bells take them.
+void TubeExpsAvx2(const float x[kTubeLanes], float exps[kTubeLanes]);
 
 // What the paint lays on bare cells alike.
 struct STubeFreshTerms {
@@ -74,8 +86,8 @@ struct STubeFreshTerms {
 };
 
 // CTubeNew::PaintCell of the run's cells from..from + lanes - 1 (from a
-// multiple of 8) of a body piece, given their terms, where every one of
-// them holds neither depth nor colour (its alpha 0) and no paint is thin;
-// false, with nothing written, elsewhere.
+// multiple of 8) of a body piece or a cap but a dot's, given their terms,
+// where every one of them holds neither depth nor colour (its alpha 0) and
+// no paint is thin; false, with nothing written, elsewhere.
 bool TubeFreshCellsAvx2(const STubeFreshTerms& fresh, const SDabRun& run, int from, int lanes,
                         const STubeCellLanes& cells);

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "framework/imaging/SineTable.h"
+#include "tools/TubeDabExpLanesAvx2.h"
 #include "tools/TubeDabLanes.h"
 #include "tools/TubeDabSineLanesAvx2.h"
 #include "tools/base/LanesAvx2.h"
@@ -271,6 +272,78 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
   return true;
 }
 
+// CapBell(z) lane by lane.
+Floats Bells(Floats z) {
+  const Floats d = _mm256_mul_ps(z, All(3.5f));
+  return Exps(_mm256_div_ps(_mm256_xor_ps(_mm256_mul_ps(d, d), All(-0.0f)), All(2.0f)));
+}
+
+// std::min(1.0f, coverage * bias / 255.0f): the press of a cap's cells
+// by their bias.
+Floats CapPressLanes(Ints coverage, Floats bias) {
+  const Floats press = _mm256_div_ps(_mm256_mul_ps(ToFloat(coverage), bias), All(255.0f));
+  return _mm256_blendv_ps(All(1.0f), press, _mm256_cmp_ps(press, All(1.0f), _CMP_LT_OQ));
+}
+
+// The press of a fading cap's cells, its amount faded as CTubeNew::CapPress
+// fades it.
+Floats FadingPress(ETubeCap cap, Floats along, Floats across, Ints coverage, Floats* amount) {
+  const Floats toward = cap == ETubeCap::kFadingOut ? along : _mm256_sub_ps(All(1.0f), along);
+  const Floats bell = _mm256_mul_ps(Bells(_mm256_sub_ps(across, All(0.5f))),
+                                    Bells(_mm256_mul_ps(All(2.0f), toward)));
+  // CapRamp's steps: none at or below 0.1, rising to the whole at 0.3.
+  constexpr float kLow = 0.1f, kHigh = 0.3f;
+  const Floats rising =
+      _mm256_div_ps(_mm256_mul_ps(*amount, _mm256_sub_ps(bell, All(kLow))), All(kHigh - kLow));
+  *amount = _mm256_andnot_ps(
+      _mm256_cmp_ps(bell, All(kLow), _CMP_LE_OQ),
+      _mm256_blendv_ps(*amount, rising, _mm256_cmp_ps(bell, All(kHigh), _CMP_LT_OQ)));
+  return CapPressLanes(coverage, Bias(*amount, 0.8f));
+}
+
+// FractalValueNoise at (x, y) lane by lane.
+Ints FractalNoiseLanes(uint32_t seed, Ints x, Ints y) {
+  Ints sum = _mm256_setzero_si256();
+  for (int octave = 4; octave >= 0; --octave) {
+    const Ints value =
+        ValueNoise2DLanes(seed, _mm256_srai_epi32(x, octave), _mm256_srai_epi32(y, octave));
+    sum = _mm256_add_epi32(sum, _mm256_sllv_epi32(value, All(octave)));
+  }
+  return _mm256_srli_epi32(_mm256_mullo_epi32(sum, All(17)), 9);
+}
+
+// The press of a ribbon's round end, its amount and paint shaped by the
+// noisy radius as CTubeNew::CapPress shapes them; false where a value
+// rounds beyond the lanes' range.
+bool RoundEndPress(const STubeBodyTerms& body, Floats along, Floats across, Floats width,
+                   Ints coverage, Floats* amount, Ints* paint, Floats* press) {
+  const Floats u = _mm256_mul_ps(_mm256_sub_ps(along, All(0.5f)), All(2.0f));
+  const Floats v = _mm256_mul_ps(_mm256_sub_ps(across, All(0.5f)), All(2.0f));
+  const Floats r = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(u, u), _mm256_mul_ps(v, v)));
+  const Floats x = _mm256_mul_ps(_mm256_mul_ps(along, width), All(10000.0f));
+  const Floats y = _mm256_mul_ps(_mm256_mul_ps(across, width), All(10000.0f));
+  if (!Roundable(x) || !Roundable(y)) return false;
+  const Ints eta = FractalNoiseLanes(
+      body.seed, _mm256_add_epi32(All(static_cast<int>(body.noiseOffset)), Round(x)), Round(y));
+  const Floats noisy =
+      _mm256_add_ps(r, _mm256_div_ps(ToFloat(_mm256_sub_epi32(eta, All(32768))), All(196608.0f)));
+  // Within 0.9 the paint grows toward the middle; beyond it the amount of
+  // the half toward the end fades to none at 1.
+  const Floats inner = _mm256_cmp_ps(noisy, All(0.9f), _CMP_LE_OQ);
+  const Floats grown = _mm256_and_ps(
+      inner, _mm256_mul_ps(_mm256_mul_ps(All(4.0f), ToFloat(*paint)),
+                           _mm256_sub_ps(All(1.0f), Bias(_mm256_div_ps(noisy, All(0.9f)), 0.75f))));
+  if (!Roundable(grown)) return false;
+  *paint = _mm256_add_epi32(*paint, Round(grown));
+  const Floats fading = _mm256_andnot_ps(inner, _mm256_cmp_ps(u, _mm256_setzero_ps(), _CMP_GT_OQ));
+  const Floats faded = _mm256_and_ps(
+      _mm256_cmp_ps(noisy, All(1.0f), _CMP_LE_OQ),
+      _mm256_sub_ps(All(1.0f), _mm256_mul_ps(_mm256_sub_ps(noisy, All(0.9f)), All(10.0f))));
+  *amount = _mm256_blendv_ps(*amount, faded, fading);
+  *press = CapPressLanes(coverage, Bias(*amount, 0.8f));
+  return true;
+}
+
 // GrainStep(a, b, f) lane by lane for one a and b.
 Ints GrainSteps(int a, int b, Ints f) {
   const Ints moved = _mm256_srai_epi32(
@@ -293,6 +366,15 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
   const Floats position = body.reversed ? _mm256_sub_ps(All(1.0f), across) : across;
   Floats amount, crossSection;
   if (!ReadProfileLanes(body, position, width, &amount, &crossSection)) return false;
+  Floats press = _mm256_setzero_ps();
+  Ints paintDepth = All(body.paint);
+  if (body.cap == ETubeCap::kRoundEnd) {
+    if (!RoundEndPress(body, along, across, width, placed.coverage, &amount, &paintDepth, &press)) {
+      return false;
+    }
+  } else if (body.cap != ETubeCap::kNone) {
+    press = FadingPress(body.cap, along, across, placed.coverage, &amount);
+  }
 
   // Alpha times coverage is at most 255 x 256: exact as an int and a float.
   const Floats coverage =
@@ -304,7 +386,7 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
   // The paint wrinkled, harder pressing squeezing it up.
   const Floats pressure = _mm256_add_ps(
       All(body.oldPressure), _mm256_mul_ps(All(body.newPressure - body.oldPressure), along));
-  const Floats paint = All(static_cast<float>(body.paint));
+  const Floats paint = ToFloat(paintDepth);
   const Floats lifted = _mm256_and_ps(live, _mm256_loadu_ps(lift));
   const Floats squeezing = _mm256_and_ps(live, _mm256_loadu_ps(squeeze));
   const Floats squeezed = _mm256_mul_ps(_mm256_div_ps(_mm256_mul_ps(paint, squeezing), All(4.0f)),
@@ -313,13 +395,14 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
                             _mm256_add_ps(lifted, squeezed), lifted);
   if (!Roundable(tau)) return false;
   const Ints wrinkled =
-      _mm256_max_epi32(_mm256_setzero_si256(), _mm256_add_epi32(All(body.paint), Round(tau)));
+      _mm256_max_epi32(_mm256_setzero_si256(), _mm256_add_epi32(paintDepth, Round(tau)));
   const Floats level = _mm256_div_ps(
       _mm256_mul_ps(_mm256_mul_ps(crossSection, ToFloat(k)), ToFloat(wrinkled)), All(1760.0f));
   const Floats q256 = _mm256_mul_ps(along, All(256.0f));
   if (!Roundable(level) || !Roundable(q256)) return false;
   const Ints q = Clamp(Round(q256), 0, 256);
 
+  _mm256_store_ps(cells->press, press);
   _mm256_store_ps(cells->crossSection, crossSection);
   _mm256_store_si256(reinterpret_cast<Ints*>(cells->k), k);
   _mm256_store_si256(reinterpret_cast<Ints*>(cells->paint), wrinkled);
@@ -329,6 +412,10 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
   _mm256_store_si256(reinterpret_cast<Ints*>(cells->highGrain),
                      GrainSteps(body.oldMax, body.newMax, q));
   return true;
+}
+
+void TubeExpsAvx2(const float x[kTubeLanes], float exps[kTubeLanes]) {
+  _mm256_storeu_ps(exps, Exps(_mm256_loadu_ps(x)));
 }
 
 namespace {

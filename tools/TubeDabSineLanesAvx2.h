@@ -1,6 +1,7 @@
 #pragma once
-// |sin x| of eight floats as the C library's sinf gives them. Include only
-// in files compiled with AVX2 enabled (see LanesAvx2.h).
+// |sin x| of eight floats as the C library's sinf gives them, and the
+// steps by which the exponential's lanes settle the library's floats too.
+// Include only in files compiled with AVX2 enabled (see LanesAvx2.h).
 //
 // The sine is taken in double precision to some 1e-11 of itself, a small
 // share of a float's step. The library's sinf lies within 0.57 of a step of the true
@@ -73,33 +74,51 @@ constexpr double kClearOfMidway = 0.42;
   return nearest;
 }
 
+// The floats nearest to exact(x) of eight floats x, taken in double
+// precision four at a time, and in *clear the lanes whose double lies clear
+// of the midway to either neighbour.
+template <class Exact>
+[[gnu::always_inline]] inline Floats NearestOfEight(Floats x, Exact exact, int* clear) {
+  Doubles lowClear, highClear;
+  const __m128 low = NearestFloats(exact(_mm256_cvtps_pd(_mm256_castps256_ps128(x))), &lowClear);
+  const __m128 high =
+      NearestFloats(exact(_mm256_cvtps_pd(_mm256_extractf128_ps(x, 1))), &highClear);
+  *clear = _mm256_movemask_pd(lowClear) | _mm256_movemask_pd(highClear) << 4;
+  return _mm256_set_m128(high, low);
+}
+
+// The values, with the lanes in left taken instead from the library: f
+// of the places x. They go in one by one from a register: a whole load
+// of single stores would wait on them.
+template <class Library>
+[[gnu::always_inline]] inline Floats FromLibrary(Floats values, Floats x, int left, Library f) {
+  alignas(32) float places[8];
+  _mm256_store_ps(places, x);
+  const Ints lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (; left != 0; left &= left - 1) {
+    const int k = __builtin_ctz(static_cast<unsigned>(left));
+    const Floats at = _mm256_castsi256_ps(_mm256_cmpeq_epi32(lane, All(k)));
+    values = _mm256_blendv_ps(values, All(f(places[k])), at);
+  }
+  return values;
+}
+
 // std::fabs(std::sin(x)) lane by lane, for the lanes in the mask; the
 // others are 0.
 [[gnu::always_inline]] inline Floats AbsSines(Floats x, int lanes) {
   const Floats within = _mm256_cmp_ps(_mm256_andnot_ps(All(-0.0f), x), All(kSineReach), _CMP_LT_OQ);
   // Lanes out of reach are reduced from 0 and then left to the library.
   const Floats reduced = _mm256_and_ps(x, within);
-  Doubles lowClear, highClear;
-  const __m128 low =
-      NearestFloats(AbsSineDoubles(_mm256_cvtps_pd(_mm256_castps256_ps128(reduced))), &lowClear);
-  const __m128 high =
-      NearestFloats(AbsSineDoubles(_mm256_cvtps_pd(_mm256_extractf128_ps(reduced, 1))), &highClear);
-  const int clear = (_mm256_movemask_pd(lowClear) | _mm256_movemask_pd(highClear) << 4) &
-                    _mm256_movemask_ps(within);
+  int clear = 0;
+  const Floats nearest = NearestOfEight(
+      reduced, [](Doubles v) { return AbsSineDoubles(v); }, &clear);
+  clear &= _mm256_movemask_ps(within);
   const Ints lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const Ints wanted = _mm256_cmpgt_epi32(
       _mm256_and_si256(All(lanes), _mm256_sllv_epi32(All(1), lane)), _mm256_setzero_si256());
-  Floats sines = _mm256_and_ps(_mm256_set_m128(high, low), _mm256_castsi256_ps(wanted));
-  // The library's lanes go in one by one from a register: a whole load of
-  // single stores would wait on them.
-  alignas(32) float places[8];
-  _mm256_store_ps(places, x);
-  for (int left = lanes & ~clear; left != 0; left &= left - 1) {
-    const int k = __builtin_ctz(static_cast<unsigned>(left));
-    const Floats at = _mm256_castsi256_ps(_mm256_cmpeq_epi32(lane, All(k)));
-    sines = _mm256_blendv_ps(sines, All(std::fabs(std::sin(places[k]))), at);
-  }
-  return sines;
+  const Floats sines = _mm256_and_ps(nearest, _mm256_castsi256_ps(wanted));
+  return FromLibrary(sines, x, lanes & ~clear,
+                     [](float place) { return std::fabs(std::sin(place)); });
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// The roller's eight-cell nib reads and cells, and the tube's eight-cell wrinkles and
-// body cells against the cell-by-cell forms: every run of real strokes is
+// The roller's eight-cell nib reads and cells, and the tube's eight-cell
+// wrinkles and body and cap cells against the cell-by-cell forms:
+// every run of real strokes (long and short ones, taps and turns back) is
 // laid both ways and compared byte for byte, and again with its cells moved
 // to odd places, widths either side of the nib's samples and pressures, a
 // stroke long enough that the tube's noise places leave the lanes' range,
-// pressures either side of half within one piece and sizes whose paint is
-// thin, and once more onto bare cells.
+// pressures either side of half within one piece, sizes whose paint is
+// thin and stroke counts whose noise places wrap, and once more onto bare
+// cells.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,6 +34,7 @@ class CBothForms : public Tool {
   using Tool::NewHd;
   using Tool::OldHd;
   using Tool::size;
+  using Tool::strokeCount;
   using Tool::strokeLength;
 
  public:
@@ -41,6 +44,7 @@ class CBothForms : public Tool {
   }
 
   void ComputeDabRun(const SDabRun& run) override {
+    runsOfKind[this->GetSegmentKind() + 1] += 1;
     Compare(run);
     SDabRun odd = run;
     CPaintCell cells[SDabRun::kCapacity];
@@ -57,6 +61,7 @@ class CBothForms : public Tool {
     }
     const SStrokeInputState oldHead = OldHd, newHead = NewHd;
     const float length = strokeLength, sized = size;
+    const uint32_t count = strokeCount;
     OldHd.point.pressure = Pick(kPressures);
     NewHd.point.pressure = Pick(kPressures);
     // The grain's range from step to step, at times one value throughout.
@@ -65,6 +70,7 @@ class CBothForms : public Tool {
       head->grainMax = random() % 3 == 0 ? head->grainMin : Pick(kGrains);
     }
     strokeLength = Pick(kLengths);
+    strokeCount = Pick(kStrokeCounts);
     size = Pick(kSizes);
     // The roller's thinners either way: with none at no pressure it lays
     // the nib's depth whole, the depths that wet and thin cells among them.
@@ -82,10 +88,13 @@ class CBothForms : public Tool {
     OldHd = oldHead;
     NewHd = newHead;
     strokeLength = length;
+    strokeCount = count;
     size = sized;
     this->LayDabRun(run, EDabRunForm::kAvx2);
   }
 
+  // Runs laid by the piece's kind, the body first.
+  int runsOfKind[kSegmentDot + 2] = {};
   int cellsCompared = 0;
   int cellsDiffering = 0;
   // Of the cell-by-cell cells: bare paper before, paint scraped thinner
@@ -110,6 +119,8 @@ class CBothForms : public Tool {
   static constexpr int kGrains[] = {-300, 0, 17, 128, 255, 600};
   // The last ones put the ripple's place past what 32 bits round.
   static constexpr float kLengths[] = {0.0f, 37.25f, 2500.0f, 1.0e6f, 8.0e6f, 3.0e9f};
+  // The round ends' noise lies further on with every stroke, and wraps.
+  static constexpr uint32_t kStrokeCounts[] = {0, 1, 10737418, 21474837, 0xFFFFFFFFu};
 
   template <class T, size_t N>
   T Pick(const T (&values)[N]) {
@@ -175,6 +186,27 @@ void ExpectBothFormsAlike(const float (&sizes)[4]) {
     EXPECT_EQ(tool.StrokeStart(&canvas, on.target, tap), 0);
     headless.GetClock().AdvanceMilliseconds(8);
     EXPECT_EQ(tool.StrokeEnd(&canvas, on.target, tap), 0);
+    // A short stroke, all caps, and one that turns back on itself, which
+    // closes the ribbon before the turn and opens it after.
+    DragStroke(headless, tool, canvas, on.target, {60, 60}, {64, 61}, pose);
+    DragStroke(headless, tool, canvas, on.target, {50, 120}, {150, 125}, pose);
+    ASSERT_EQ(tool.StrokeStart(&canvas, on.target, PoseAt(50, 80, pose)), 0);
+    for (const float x : {100.0f, 150.0f, 100.0f, 50.0f}) {
+      headless.GetClock().AdvanceMilliseconds(8);
+      SStrokePoint p = PoseAt(x, 80, pose);
+      ASSERT_EQ(tool.StrokePoint(&canvas, on.target, &p, 1), 0);
+    }
+    EXPECT_EQ(tool.StrokeEnd(&canvas, on.target, PoseAt(50, 80, pose)), 0);
+    for (const int kind : {kSegmentStartCap, kSegmentEndCap, kSegmentDot}) {
+      EXPECT_GT(tool.runsOfKind[kind + 1], 0) << sizes[i] << " " << kind;
+    }
+    // Turns back jump for the tube at every size here, not for the widest
+    // roller.
+    if constexpr (std::is_same_v<Tool, CTubeNew>) {
+      for (const int kind : {kSegmentClosingCap, kSegmentOpeningCap}) {
+        EXPECT_GT(tool.runsOfKind[kind + 1], 0) << sizes[i] << " " << kind;
+      }
+    }
     EXPECT_GT(tool.cellsCompared, 500) << sizes[i];
     EXPECT_EQ(tool.cellsDiffering, 0) << sizes[i];
     EXPECT_GT(tool.cellsBare, 0) << sizes[i];
@@ -227,6 +259,42 @@ TEST(RollerTubeDabFormsTest, TheTubesEightSinesAreTheLibrarysFloats) {
     for (int k = 0; k < kTubeLanes; ++k) {
       const float expected = std::fabs(std::sin(places[i + static_cast<size_t>(k)]));
       if (std::memcmp(&expected, &sines[k], sizeof expected) != 0) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// The fading caps' exponentials in lanes are the library's floats: places
+// of every size their bells reach, the ends of the lanes' reach and beyond,
+// and those without an exponential.
+TEST(RollerTubeDabFormsTest, TheTubesEightExponentialsAreTheLibrarysFloats) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::vector<float> places = {0.0f,
+                               -0.0f,
+                               -1.0e-40f,
+                               -24.5f,
+                               -80.0f,
+                               std::nextafter(-80.0f, -100.0f),
+                               -104.0f,
+                               -200.0f,
+                               1.0f,
+                               -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> unit(1.0f, 2.0f);
+  for (int i = 0; i < 200000; ++i) {
+    places.push_back(-std::ldexp(unit(random), static_cast<int>(random() % 30) - 23));
+  }
+  std::uniform_real_distribution<float> reach(-80.0f, 0.0f);
+  for (int i = 0; i < 200000; ++i) places.push_back(reach(random));
+  while (places.size() % kTubeLanes != 0) places.push_back(-1.0f);
+  int differing = 0;
+  for (size_t i = 0; i < places.size(); i += kTubeLanes) {
+    float exps[kTubeLanes];
+    TubeExpsAvx2(&places[i], exps);
+    for (int k = 0; k < kTubeLanes; ++k) {
+      const float expected = std::exp(places[i + static_cast<size_t>(k)]);
+      if (std::memcmp(&expected, &exps[k], sizeof expected) != 0) ++differing;
     }
   }
   EXPECT_EQ(differing, 0);
