@@ -33,3 +33,17 @@ inline void PutUnderMask(SPaintBed& bed, SPaintBed& backup, CImNav16& mask) {
   bed.target.mask = &mask;
   bed.target.scratchCells = &backup.cells;
 }
+
+// Adds what a stroke left: the bed's cells, the backup's where it was
+// masked (null: not masked), and every row's dirty span.
+inline void AddStrokeResult(CFnv& hash, SPaintBed& bed, SPaintBed* backup,
+                            const CCellCanvas& canvas) {
+  for (uint64_t word : bed.Snapshot()) hash.Add(word);
+  if (backup) {
+    for (uint64_t word : backup->Snapshot()) hash.Add(word);
+  }
+  for (size_t y = 0; y < canvas.first.size(); ++y) {
+    hash.Add(static_cast<uint64_t>(static_cast<uint32_t>(canvas.first[y])) << 32 |
+             static_cast<uint32_t>(canvas.last[y]));
+  }
+}

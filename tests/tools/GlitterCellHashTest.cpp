@@ -107,14 +107,7 @@ uint64_t PaintAndHash(const SHashCase& c) {
     DragStroke(headless, glitter, canvas, bed.target, a, b, pose);
   }
   CFnv hash;
-  for (uint64_t word : bed.Snapshot()) hash.Add(word);
-  if (c.masked) {
-    for (uint64_t word : backup.Snapshot()) hash.Add(word);
-  }
-  for (int y = 0; y < kSide; ++y) {
-    hash.Add(static_cast<uint64_t>(static_cast<uint32_t>(canvas.first[y])) << 32 |
-             static_cast<uint32_t>(canvas.last[y]));
-  }
+  AddStrokeResult(hash, bed, c.masked ? &backup : nullptr, canvas);
   for (const tCRect& r : canvas.undoAreas) {
     hash.Add(static_cast<uint64_t>(static_cast<uint32_t>(r.left)) << 32 |
              static_cast<uint32_t>(r.top));

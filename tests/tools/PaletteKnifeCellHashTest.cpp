@@ -110,16 +110,9 @@ uint64_t PaintAndHash(const SHashCase& c, int multithreading) {
   }
   g_paintColourMixer.SetRealBlending(blending);
   CFnv hash;
-  for (uint64_t word : bed.Snapshot()) hash.Add(word);
   // A masked pass keeps to one thread, so its backup copies are the same
   // with the job group on.
-  if (c.masked) {
-    for (uint64_t word : backup.Snapshot()) hash.Add(word);
-  }
-  for (int y = 0; y < kSide; ++y) {
-    hash.Add(static_cast<uint64_t>(static_cast<uint32_t>(canvas.first[y])) << 32 |
-             static_cast<uint32_t>(canvas.last[y]));
-  }
+  AddStrokeResult(hash, bed, c.masked ? &backup : nullptr, canvas);
   return hash.value;
 }
 
