@@ -7,6 +7,7 @@
 #include "framework/app/AppBase.h"
 #include "framework/app/GestureRecord.h"
 #include "framework/app/KeyCodes.h"
+#include "framework/widgets/ModalLoopDepth.h"
 #include "framework/widgets/ModalWidgetStack.h"
 #include "framework/widgets/Widget.h"
 #include "paint/LayerBackbone.h"
@@ -95,6 +96,9 @@ bool CXFormOverlayManager::RunDrag(int hit, float startDistance) {
   start.angle = std::atan2(toPivot.y, toPivot.x);
   start.distance = std::hypot(toPivot.x, toPivot.y);
   const bool pushed = PushModalWidget(m_widget, 1) == 0;
+  // A local loop like a control's press: what would delete widgets the
+  // drag stands on waits for it.
+  const CModalLoopScope counted;
   bool started = startDistance <= 0.0f;
   if (started) Notify(kDragBegin, &m_current);
   tCPointF last = start.pointer;
