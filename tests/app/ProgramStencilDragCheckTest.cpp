@@ -18,6 +18,7 @@
 #include "content/stencils/FrisketWidget.h"
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
+#include "framework/widgets/ModalLoopDepth.h"
 #include "framework/widgets/WidgetEffectFrisketShadow.h"
 #include "paint/ToolIds.h"
 #include "platform/VirtualKeys.h"
@@ -149,7 +150,14 @@ class StencilDragApp : public CDWKApp {
     } else if (m_step == 1) {
       SDragOutcome& outcome = outcomes[m_case];
       outcome.liftedDuring = outcome.liftedDuring || IsLifted(disc);
-      if (backend.GetScriptedStepsLeft() != 0) return;
+      if (backend.GetScriptedStepsLeft() != 0) {
+        m_settledTicks = 0;
+        return;
+      }
+      // A drag loop ticks the program too: the release may still wait in
+      // its queue. The outcome counts once the loop has ended and a tick
+      // has passed.
+      if (GetModalLoopDepth() != 0 || ++m_settledTicks < 2) return;
       outcome.moved = disc->position - m_start;
       outcome.liftedAfter = IsLifted(disc);
       if (c.loseGrab) {
@@ -216,6 +224,7 @@ class StencilDragApp : public CDWKApp {
   int m_case = 0;
   int m_step = 0;
   int m_wait = 0;
+  int m_settledTicks = 0;
   tCPointF m_start;
   tCPoint m_last;
   platform::headless::HeadlessPlatform& m_headless;
