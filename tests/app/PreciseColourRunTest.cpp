@@ -15,6 +15,7 @@
 #include "framework/app/WinWindow.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/CoWidget.h"
+#include "framework/widgets/ModalLoopDepth.h"
 #include "paint/Layer.h"
 #include "paint/layers/LayerManager.h"
 #include "tests/app/PaneWindowPoints.h"
@@ -52,23 +53,26 @@ class PreciseColourApp : public CDWKApp {
     ++ticks;
     if (stage == 0) {
       GetUIManager()->ExecuteCommand(kShowFloatingPrecise, CommandParameter(), nullptr);
-      pane = dynamic_cast<CTN3FloatingPreciseColourPane*>(GetUIManager()->FindPane(
-          CTN3FloatingPreciseColourPane::kPaneId, nullptr, 0, nullptr));
+      pane = dynamic_cast<CTN3FloatingPreciseColourPane*>(
+          GetUIManager()->FindPane(CTN3FloatingPreciseColourPane::kPaneId, nullptr, 0, nullptr));
       if (!pane || !pane->IsOpen()) return Finish(result);
       opened = 1;
       paneWindow = HandleOf(pane->GetFloatingWindow());
       // Presses right after a window came up are ignored.
       m_headless.GetClock().AdvanceMilliseconds(500);
-      auto* red = dynamic_cast<CTN3BlockSlider*>(
-          pane->FindControl(CTN3PreciseColourPane::kRedSliderId));
+      auto* red =
+          dynamic_cast<CTN3BlockSlider*>(pane->FindControl(CTN3PreciseColourPane::kRedSliderId));
       if (!red || !paneWindow) return Finish(result);
       const tCPoint box = ClientCentre(red->GetValueBox()->GetWidget());
-      backend.ScriptInput(paneWindow, {Step::Move(box.x, box.y), Step::Button(0, true, box.x, box.y),
-                                       Step::Button(0, false, box.x, box.y)});
+      backend.ScriptInput(paneWindow,
+                          {Step::Move(box.x, box.y), Step::Button(0, true, box.x, box.y),
+                           Step::Button(0, false, box.x, box.y)});
       stage = 1;
-    } else if (stage == 1 && backend.GetScriptedStepsLeft() == 0) {
-      auto* red = dynamic_cast<CTN3BlockSlider*>(
-          pane->FindControl(CTN3PreciseColourPane::kRedSliderId));
+    } else if (stage == 1 && backend.GetScriptedStepsLeft() == 0 && GetModalLoopDepth() == 0) {
+      // The press loop of the value box ticks the program too: the click
+      // counts once that loop has taken the release and ended.
+      auto* red =
+          dynamic_cast<CTN3BlockSlider*>(pane->FindControl(CTN3PreciseColourPane::kRedSliderId));
       typing = red && red->IsTyping();
       if (!typing) return Finish(result);
       // Tab moves the typing on to green, then blue; Enter ends it.
@@ -90,8 +94,8 @@ class PreciseColourApp : public CDWKApp {
       cellColour = cell ? cell->colour : 0;
       CTN3PodManager* pods = GetUIManager()->GetPodManager();
       CTN3Pod* pod = pods ? pods->FindPod(CTN3PodManager::kColourPod) : nullptr;
-      if (auto* swatch = pod ? dynamic_cast<CCoWidget*>(pod->GetWidget()->FindChildById(
-                                   CTN3ColourPod::kSwatchId))
+      if (auto* swatch = pod ? dynamic_cast<CCoWidget*>(
+                                   pod->GetWidget()->FindChildById(CTN3ColourPod::kSwatchId))
                              : nullptr)
         podSwatch = swatch->GetColour();
       return Finish(result);
