@@ -133,7 +133,7 @@ class TipSprayApp : public CDWKApp {
                                      Step::Button(0, false, cell.x, cell.y)});
         phase = EPhase::kPicking;
       }
-    } else if (phase == EPhase::kPicking && backend.GetScriptedStepsLeft() == 0) {
+    } else if (phase == EPhase::kPicking && ScriptedInputSettled(backend)) {
       if (m_presetsPane) highlighted = m_presetsPane->GetHighlightedIndex();
       if (auto* gun = dynamic_cast<CStickerGun*>(canvas->GetCurrentTool()))
         hasSticker = gun->GetSingleSticker() != nullptr;
@@ -152,7 +152,7 @@ class TipSprayApp : public CDWKApp {
                             {Step::Move(middle.x, middle.y), Step::Button(0, true, middle.x, middle.y),
                              Step::Move(end.x, end.y), Step::Button(0, false, end.x, end.y)});
       phase = EPhase::kSpraying;
-    } else if (phase == EPhase::kSpraying && backend.GetScriptedStepsLeft() == 0 &&
+    } else if (phase == EPhase::kSpraying && ScriptedInputSettled(backend) &&
                !canvas->GetStrokeActive() && ++m_idle > 2) {
       if (input == EInput::kMouse && !m_clicked) {
         // The preset picked again and a click of the mouse beside the

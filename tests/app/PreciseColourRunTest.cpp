@@ -15,7 +15,6 @@
 #include "framework/app/WinWindow.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/CoWidget.h"
-#include "framework/widgets/ModalLoopDepth.h"
 #include "paint/Layer.h"
 #include "paint/layers/LayerManager.h"
 #include "tests/app/PaneWindowPoints.h"
@@ -68,7 +67,7 @@ class PreciseColourApp : public CDWKApp {
                           {Step::Move(box.x, box.y), Step::Button(0, true, box.x, box.y),
                            Step::Button(0, false, box.x, box.y)});
       stage = 1;
-    } else if (stage == 1 && backend.GetScriptedStepsLeft() == 0 && GetModalLoopDepth() == 0) {
+    } else if (stage == 1 && ScriptedInputSettled(backend)) {
       // The press loop of the value box ticks the program too: the click
       // counts once that loop has taken the release and ended.
       auto* red =

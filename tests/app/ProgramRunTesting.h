@@ -16,9 +16,17 @@
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/StringFileWriter.h"
+#include "framework/widgets/ModalLoopDepth.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/platform/ScratchFolder.h"
 #include "ui/manager/UIManager.h"
+
+// The scripted input is all taken and no local loop (a control's press, a
+// drag) still holds an event of it: a loop ticks the program while the
+// release waits in its queue, so only now can what the input did be read.
+inline bool ScriptedInputSettled(const platform::headless::HeadlessBackend& backend) {
+  return backend.GetScriptedStepsLeft() == 0 && GetModalLoopDepth() == 0;
+}
 
 // The first open pane of the class; null when none is open.
 template <class Pane>

@@ -208,7 +208,7 @@ class StencilDragApp : public CDWKApp {
       steps.push_back(Step::Key(platform::kKeyShift, false));
       backend.ScriptInput(GetMainWindow()->GetHandle(), steps);
       m_removal = 1;
-    } else if (m_removal == 1 && backend.GetScriptedStepsLeft() == 0) {
+    } else if (m_removal == 1 && ScriptedInputSettled(backend)) {
       countRemoved = stencils->GetCount();
       SendToBackbone(CDWKBackbone::kMessageUndo, this, 0);
       m_wait = ticks + 2;

@@ -58,7 +58,7 @@ class StickerApp : public CDWKApp {
     ++ticks;
     CCanvas* canvas = GetBackbone()->GetCanvas();
     auto& backend = m_headless.GetBackend();
-    const bool settled = backend.GetScriptedStepsLeft() == 0 && !canvas->GetStrokeActive();
+    const bool settled = ScriptedInputSettled(backend) && !canvas->GetStrokeActive();
     if (phase == EPhase::kStart && ticks == 2) {
       layerCount = canvas->GetLayerManager()->GetLayerCount();
       CStickerLayer* layer = Stickers();

@@ -45,7 +45,7 @@ class StickerMenuApp : public CDWKApp {
     const int result = CDWKApp::TickHook();
     ++ticks;
     auto& backend = m_headless.GetBackend();
-    const bool settled = backend.GetScriptedStepsLeft() == 0;
+    const bool settled = ScriptedInputSettled(backend);
     if (phase == EPhase::kStart && ticks == 2) {
       CStickerLayer* layer = Stickers();
       if (!layer || layer->GetStickerCount() != 3) return Quit(result);

@@ -48,7 +48,7 @@ class SprayApp : public CDWKApp {
     ++ticks;
     CCanvas* canvas = GetBackbone()->GetCanvas();
     auto& backend = m_headless.GetBackend();
-    const bool settled = backend.GetScriptedStepsLeft() == 0 && !canvas->GetStrokeActive();
+    const bool settled = ScriptedInputSettled(backend) && !canvas->GetStrokeActive();
     if (phase == EPhase::kStart && ticks == 2) {
       picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, tool_id::kStickerSpray);
       if (m_paperUsed) canvas->GetLayerManager()->GetCurrentLayer()->SetFresh(0);

@@ -54,7 +54,7 @@ class PassesApp : public CDWKApp {
     CCanvas* canvas = GetBackbone()->GetCanvas();
     platform::headless::HeadlessBackend& backend = m_headless.GetBackend();
     ++ticks;
-    const bool idle = backend.GetScriptedStepsLeft() == 0 && !canvas->GetStrokeActive();
+    const bool idle = ScriptedInputSettled(backend) && !canvas->GetStrokeActive();
     if (ticks == 1) {
       width = canvas->GetWidth();
       height = canvas->GetHeight();

@@ -47,7 +47,7 @@ class CategoryMenuApp : public CDWKApp {
     TickDemand().RequestTick();
     const int result = CDWKApp::TickHook();
     ++ticks;
-    const bool settled = m_headless.GetBackend().GetScriptedStepsLeft() == 0;
+    const bool settled = ScriptedInputSettled(m_headless.GetBackend());
     CTN3FrisketManager* stencils = GetUIManager()->GetFrisketManager();
     if (phase == EPhase::kStart && ticks == 2) {
       CTN3ResourceCollection* library = stencils ? stencils->GetCollection() : nullptr;

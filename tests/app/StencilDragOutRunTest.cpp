@@ -69,7 +69,7 @@ class DragOutApp : public CDWKApp {
       backend.ScriptInput(window->GetHandle(), steps);
       backend.ScriptInput(GetMainWindow()->GetHandle(), over);
       phase = EPhase::kDropping;
-    } else if (phase == EPhase::kDropping && backend.GetScriptedStepsLeft() == 0 && ++m_idle > 3) {
+    } else if (phase == EPhase::kDropping && ScriptedInputSettled(backend) && ++m_idle > 3) {
       CTN3FrisketManager* stencils = ui->GetFrisketManager();
       count = stencils->GetCount();
       if (count == 1) centre = stencils->GetAt(0)->GetCanvasCentre();

@@ -76,7 +76,7 @@ class PickAndPaintApp : public CDWKApp {
       m_watch = std::make_unique<DemoWatch>(m_headless.GetClock());
       // Presses right after the window came up are ignored.
       m_headless.GetClock().AdvanceMilliseconds(500);
-    } else if (backend.GetScriptedStepsLeft() == 0 && !canvas->GetStrokeActive() &&
+    } else if (ScriptedInputSettled(backend) && !canvas->GetStrokeActive() &&
                !IsQuitting()) {
       if (next == 0) ShowOrClosePicker();
       if (next == 1 && m_picker && m_pickerShown) DemonstrateBetweenStrokes();
