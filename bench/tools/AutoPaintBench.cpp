@@ -176,20 +176,44 @@ class CSliceLater : public CSimpleAutoPainter {
   std::vector<size_t> m_strokeStarts;
 };
 
+// One stroke of the peer brush straight across the painting, as the oil
+// stroke benchmark lays it: live samples 2.5 cells and 8 ms apart on the
+// fake clock, at full pressure, its nib clean as each of the painter's
+// strokes starts. The length of its path comes back.
+float LayPeerStroke(COilPaintNew& peer, CStrokeBenchCanvas& canvas, const SStrokeTarget& target,
+                    platform::headless::HeadlessPlatform& platform) {
+  constexpr float kApart = 2.5f;
+  constexpr float kLength = kSide - 100.0f;
+  SStrokePoint p;
+  p.x = 50.0f;
+  p.y = kSide / 2.0f;
+  p.pressure = 1.0f;
+  p.flags = 1;
+  float x = 0.0f;
+  peer.SettingsChanged();
+  peer.StrokeStart(&canvas, target, p);
+  for (; x + kApart <= kLength; x += kApart) {
+    platform.GetClock().AdvanceMilliseconds(8);
+    p.x = 50.0f + x + kApart;
+    SStrokePoint live = p;
+    peer.StrokePoint(&canvas, target, &live, 1);
+  }
+  peer.StrokeEnd(&canvas, target, p);
+  return x;
+}
+
 // Pixels per second of the painter's slices on a painting of 2048 x 2048
 // with its renderer and undo-less canvas, beside the same brush (flat, the
-// same width, on the same paper) laying one stroke of the same path length
-// as the oil stroke benchmark lays it: live samples 8 ms apart on the fake
-// clock. The fake clock never ends a slice, so the one slice paints the
-// whole picture. Pixels are counted as the oil stroke benchmark counts
+// same width, on the same paper) laying long strokes of at least the same
+// path length in all. The fake clock never ends a slice, so the one slice
+// paints the whole picture. Pixels are counted as the oil stroke benchmark counts
 // them, the swept area: the path's length on the canvas times the nib's
 // width, on both sides. The oil stroke benchmark's canvas composes
 // nothing; the slice also composes what it painted through the canvas's
 // renderer, as a pen's stroke on the painting does, and that time
 // ("render_share" of the slice's) is left out of "vs_oil_stroke", the
 // slices' rate over the stroke's. "vs_oil_stroke_composed" keeps it in.
-// Each peer stroke starts with its settings just changed and a clean nib,
-// as each of the painter's strokes does. "planner_share" is the part of
+// "planner_share" is the part of
 // the slice, composing left out, spent outside the brush's stroke starts
 // and ends: planning, sampling the picture, mapping and queueing points.
 void BM_AutoPaintSlice(benchmark::State& state) {
@@ -227,7 +251,7 @@ void BM_AutoPaintSlice(benchmark::State& state) {
     painter.Reserve(1 << 17);
     painter.Start(&canvas, source.get());
     canvas.renderSeconds = 0;
-    double start = SecondsNow(Timing::kThread);
+    const double start = SecondsNow(Timing::kThread);
     painter.Advance();
     sliceSeconds += SecondsNow(Timing::kThread) - start;
     renderSeconds += canvas.renderSeconds;
@@ -246,28 +270,15 @@ void BM_AutoPaintSlice(benchmark::State& state) {
     peerTarget.paintCells = &peerCells;
     painter.Stop();
 
-    // The same path length in one stroke, as far as the painting reaches.
-    const float length = std::fmin(static_cast<float>(path), kSide - 100.0f);
-    constexpr float kApart = 2.5f;
-    SStrokePoint p;
-    p.x = 50.0f;
-    p.y = kSide / 2.0f;
-    p.pressure = 1.0f;
-    p.flags = 1;
-    float x = 0.0f;
-    start = SecondsNow(Timing::kThread);
-    peer.SettingsChanged();
-    peer.StrokeStart(&peerCanvas, peerTarget, p);
-    for (; x + kApart <= length; x += kApart) {
-      platform.GetClock().AdvanceMilliseconds(8);
-      p.x = 50.0f + x + kApart;
-      SStrokePoint live = p;
-      peer.StrokePoint(&peerCanvas, peerTarget, &live, 1);
+    // At least the same path length in strokes across the painting, each
+    // on empty cells.
+    for (double laid = 0; laid < path; MakeEveryTile(peerCells)) {
+      const double strokeStart = SecondsNow(Timing::kThread);
+      const float length = LayPeerStroke(peer, peerCanvas, peerTarget, platform);
+      peerSeconds += SecondsNow(Timing::kThread) - strokeStart;
+      laid += length;
+      peerPixels += length * nibWidth;
     }
-    peer.StrokeEnd(&peerCanvas, peerTarget, p);
-    peerSeconds += SecondsNow(Timing::kThread) - start;
-    peerPixels += x * nibWidth;
-    MakeEveryTile(peerCells);
   }
   MultithreadingEnabled = multithreading;
   SetLayerBackbone(nullptr);
