@@ -169,6 +169,27 @@ class CSliceLater : public CSimpleAutoPainter {
     return length;
   }
   double brushSeconds = 0;
+  // The slice's strokes laid again straight through the brush, points as
+  // the tool took them: the slice without its planner or the painting's
+  // canvas. The time it took comes back.
+  double LayAgain(COilPaintNew& brush, CStrokeCanvas& canvas, const SStrokeTarget& target) const {
+    const double start = SecondsNow(Timing::kThread);
+    for (size_t k = 0; k < m_strokeStarts.size(); ++k) {
+      const size_t end = k + 1 < m_strokeStarts.size() ? m_strokeStarts[k + 1] : m_points.size();
+      SStrokePoint p;
+      p.pressure = 1.0f;
+      const auto at = [&](size_t i) {
+        p.x = m_points[i].x;
+        p.y = m_points[i].y;
+        return p;
+      };
+      brush.SettingsChanged();
+      brush.StrokeStart(&canvas, target, at(m_strokeStarts[k]));
+      for (size_t i = m_strokeStarts[k]; i < end; ++i) brush.QueueStrokePoint(&canvas, target, at(i));
+      brush.FinishQueuedStroke(&canvas, target, p);
+    }
+    return SecondsNow(Timing::kThread) - start;
+  }
 
  private:
   bool m_begun = false;
@@ -216,6 +237,10 @@ float LayPeerStroke(COilPaintNew& peer, CStrokeBenchCanvas& canvas, const SStrok
 // "planner_share" is the part of
 // the slice, composing left out, spent outside the brush's stroke starts
 // and ends: planning, sampling the picture, mapping and queueing points.
+// "own_strokes_vs_oil_stroke" is the rate of the brush laying the slice's
+// own strokes again, without the planner or the painting's canvas, over
+// the long strokes' rate: the brush's own cost for short strokes that
+// start and end in caps and cross their neighbours' wet paint.
 void BM_AutoPaintSlice(benchmark::State& state) {
   platform::headless::HeadlessPlatform platform;
   BuildStrokeFalloffTable();
@@ -237,7 +262,7 @@ void BM_AutoPaintSlice(benchmark::State& state) {
   const float nibWidth = peer.GetNibSize(1.0f);
 
   double sliceSeconds = 0, renderSeconds = 0, brushSeconds = 0, peerSeconds = 0;
-  double slicePixels = 0, peerPixels = 0;
+  double slicePixels = 0, peerPixels = 0, againSeconds = 0;
   for (auto _ : state) {
     CRenderTimedCanvas canvas;
     canvas.Init();
@@ -268,6 +293,8 @@ void BM_AutoPaintSlice(benchmark::State& state) {
     SStrokeTarget peerTarget = paper.GetTarget();
     peerTarget.layer = nullptr;
     peerTarget.paintCells = &peerCells;
+    againSeconds += painter.LayAgain(peer, peerCanvas, peerTarget);
+    MakeEveryTile(peerCells);
     painter.Stop();
 
     // At least the same path length in strokes across the painting, each
@@ -289,6 +316,7 @@ void BM_AutoPaintSlice(benchmark::State& state) {
   state.counters["render_share"] = renderSeconds / sliceSeconds;
   state.counters["vs_oil_stroke_composed"] = slicePixels / sliceSeconds / peerRate;
   state.counters["planner_share"] = 1.0 - brushSeconds / (sliceSeconds - renderSeconds);
+  state.counters["own_strokes_vs_oil_stroke"] = slicePixels / againSeconds / peerRate;
 }
 BENCHMARK(BM_AutoPaintSlice)->Unit(benchmark::kMillisecond)->Iterations(3);
 
