@@ -185,7 +185,8 @@ class CSliceLater : public CSimpleAutoPainter {
       };
       brush.SettingsChanged();
       brush.StrokeStart(&canvas, target, at(m_strokeStarts[k]));
-      for (size_t i = m_strokeStarts[k]; i < end; ++i) brush.QueueStrokePoint(&canvas, target, at(i));
+      for (size_t i = m_strokeStarts[k]; i < end; ++i)
+        brush.QueueStrokePoint(&canvas, target, at(i));
       brush.FinishQueuedStroke(&canvas, target, p);
     }
     return SecondsNow(Timing::kThread) - start;

@@ -54,7 +54,8 @@ PixelARGB CSimpleAutoPainter::SampleFitted(const SSourceFit& fit, const CImNav& 
                                            tCPointF point) {
   if (fit.empty) return 0;
   const auto scaled = [&fit](float at) {
-    return static_cast<int64_t>(std::nearbyint(static_cast<double>(at) * static_cast<double>(fit.scale)));
+    return static_cast<int64_t>(
+        std::nearbyint(static_cast<double>(at) * static_cast<double>(fit.scale)));
   };
   const int64_t fx = fit.originX + scaled(point.x);
   const int64_t fy = fit.originY + scaled(point.y);

@@ -323,6 +323,7 @@ class PlannedStrokeHash : public CSimpleAutoPainter {
 TEST_F(SimpleAutoPainterTest, TheStrokesAndCellsOfAFewSlicesStayAsTheyWere) {
   struct Case {
     const char* name;
+    int width, height;  // of the painting; the picture is 5:4
     int scrambled;
     float length, curve, tolerance;
     bool controller;  // every weight of the controller at a small value
@@ -337,19 +338,29 @@ TEST_F(SimpleAutoPainterTest, TheStrokesAndCellsOfAFewSlicesStayAsTheyWere) {
     return 0xFF000000u | static_cast<PixelARGB>(r << 16 | g << 8 | b);
   });
   for (const Case c : {
-           Case{"scan", 0, 0.1f, 0.2f, 0.15f, false, 0xe4d9d358a2265ae9ull, 0xce133604b0ba4b40ull},
-           Case{"scrambled", 1, 0.15f, -0.3f, 0.1f, false, 0x0b6d9e3ec25b7906ull, 0x63743165bebc1424ull},
-           Case{"controlled", 0, 0.08f, 0.1f, 0.2f, true, 0x7b3bd5b1b558ff27ull, 0xfb6779257cf4b367ull},
-           Case{"unbroken", 1, 0.2f, 0.0f, 1.0f, true, 0xe83fa133cdf55058ull, 0x3f90c1c903adf684ull},
+           Case{"scan", 300, 240, 0, 0.1f, 0.2f, 0.15f, false,
+                0xe4d9d358a2265ae9ull, 0xce133604b0ba4b40ull},
+           Case{"scrambled", 300, 240, 1, 0.15f, -0.3f, 0.1f, false,
+                0x0b6d9e3ec25b7906ull, 0x63743165bebc1424ull},
+           Case{"controlled", 300, 240, 0, 0.08f, 0.1f, 0.2f, true,
+                0x7b3bd5b1b558ff27ull, 0xfb6779257cf4b367ull},
+           Case{"unbroken", 300, 240, 1, 0.2f, 0.0f, 1.0f, true,
+                0xe83fa133cdf55058ull, 0x3f90c1c903adf684ull},
+           // Margins above and below, then beside the picture.
+           Case{"wide", 320, 170, 0, 0.1f, 0.2f, 0.15f, false,
+                0xb2b4900806a9bd32ull, 0x6a4772101a7d3eebull},
+           Case{"tall", 190, 260, 1, 0.12f, 0.1f, 0.2f, true,
+                0x5483cce14c4ddf91ull, 0xe3263a45ec333239ull},
        }) {
-    NewPainting(300, 240);
+    NewPainting(c.width, c.height);
     PlannedStrokeHash painter;
     SSimplePainterSettings& settings = painter.Settings();
     settings.xSpacing = settings.ySpacing = 0.2f;
     settings.randomSequence = c.scrambled;
     settings.strokeLength = c.length;
     settings.strokeCurve = c.curve;
-    settings.hueTolerance = settings.luminanceTolerance = settings.saturationTolerance = c.tolerance;
+    settings.hueTolerance = settings.luminanceTolerance = c.tolerance;
+    settings.saturationTolerance = c.tolerance;
     if (c.controller)
       for (auto& row : settings.weights)
         for (float& weight : row) weight += 0.05f;
@@ -362,7 +373,8 @@ TEST_F(SimpleAutoPainterTest, TheStrokesAndCellsOfAFewSlicesStayAsTheyWere) {
     CFnv cells;
     for (const unsigned char byte : CurrentLayerCellBytes(&canvas)) cells.Add(byte);
     painter.Stop();
-    EXPECT_EQ(painter.hash.value, c.strokesHash) << c.name << std::hex << " 0x" << painter.hash.value;
+    EXPECT_EQ(painter.hash.value, c.strokesHash)
+        << c.name << std::hex << " 0x" << painter.hash.value;
     EXPECT_EQ(cells.value, c.cellsHash) << c.name << std::hex << " 0x" << cells.value;
   }
 }
