@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "bench/BesideFloor.h"
 #include "bench/tools/StrokeBenchCanvas.h"
 #include "canvas/Canvas.h"
 #include "canvas/Renderer.h"
+#include "canvas/input/CanvasStrokeSession.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/JobGroup.h"
@@ -93,20 +95,6 @@ void SetStrokes(S& settings, float size) {
     for (float& weight : row) weight = 0.0f;
 }
 
-// The cells that hold paint: what a painting shows of the strokes, caps
-// and all.
-double PaintedCells(CPaintCellMap& cells) {
-  double painted = 0;
-  for (int i = 0; i < cells.GetTileCount(); ++i) {
-    CPaintCellMap::CPaintCellTile* tile = cells.GetTile(i, 1);
-    const CPaintCell* cell = tile ? tile->GetCells() : nullptr;
-    if (!cell) continue;
-    for (int k = 0; k < CPaintCellMap::CPaintCellTile::kCellCount; ++k)
-      painted += (cell[k].colour >> 24) != 0;
-  }
-  return painted;
-}
-
 // Every tile of the cells made and touched, and left empty: neither side
 // counts the system handing out fresh pages, as in the stroke benchmarks.
 void MakeEveryTile(CPaintCellMap& cells) {
@@ -130,7 +118,10 @@ class CRenderTimedCanvas : public CCanvas {
 };
 
 // Paints nothing in the slice its start runs, so that the first Advance
-// is the first slice.
+// is the first slice. The points of its strokes are kept as they go to the
+// tool, each stroke's first one twice, to be measured once the slice is
+// timed; the time of the tool's stroke starts and ends (where the brush
+// lays the queued points) is summed.
 class CSliceLater : public CSimpleAutoPainter {
  public:
   int Step() override {
@@ -140,21 +131,117 @@ class CSliceLater : public CSimpleAutoPainter {
     }
     return CSimpleAutoPainter::Step();
   }
+  int StartToolStroke(CToolBase* tool, const SPenSample& sample, PixelARGB colour,
+                      float metallic) override {
+    m_strokeStarts.push_back(m_points.size());
+    const double start = SecondsNow(Timing::kThread);
+    const int result = CSimpleAutoPainter::StartToolStroke(tool, sample, colour, metallic);
+    brushSeconds += SecondsNow(Timing::kThread) - start;
+    return result;
+  }
+  int AddToolPoint(CToolBase* tool, const SPenSample& sample) override {
+    m_points.push_back({sample.x, sample.y});
+    return CSimpleAutoPainter::AddToolPoint(tool, sample);
+  }
+  int EndToolStroke(CToolBase* tool, const SPenSample& sample) override {
+    const double start = SecondsNow(Timing::kThread);
+    const int result = CSimpleAutoPainter::EndToolStroke(tool, sample);
+    brushSeconds += SecondsNow(Timing::kThread) - start;
+    return result;
+  }
+  void Reserve(size_t points) { m_points.reserve(points); }
+  // The length of the strokes' paths on the canvas, in cells: the pieces
+  // between points that both lie on it.
+  double PathOnCanvas(const CCanvas& canvas) const {
+    const auto on = [&](tCPointF p) {
+      return p.x >= 0.0f && p.y >= 0.0f && p.x <= static_cast<float>(canvas.GetWidth()) &&
+             p.y <= static_cast<float>(canvas.GetHeight());
+    };
+    double length = 0;
+    for (size_t k = 0; k < m_strokeStarts.size(); ++k) {
+      const size_t end = k + 1 < m_strokeStarts.size() ? m_strokeStarts[k + 1] : m_points.size();
+      for (size_t i = m_strokeStarts[k] + 1; i < end; ++i) {
+        const tCPointF a = canvas.WindowToCanvas(m_points[i - 1]);
+        const tCPointF b = canvas.WindowToCanvas(m_points[i]);
+        if (on(a) && on(b)) length += std::hypot(b.x - a.x, b.y - a.y);
+      }
+    }
+    return length;
+  }
+  double brushSeconds = 0;
+  // The slice's strokes laid again straight through the brush, points as
+  // the tool took them: the slice without its planner or the painting's
+  // canvas. The time it took comes back.
+  double LayAgain(COilPaintNew& brush, CStrokeCanvas& canvas, const SStrokeTarget& target) const {
+    const double start = SecondsNow(Timing::kThread);
+    for (size_t k = 0; k < m_strokeStarts.size(); ++k) {
+      const size_t end = k + 1 < m_strokeStarts.size() ? m_strokeStarts[k + 1] : m_points.size();
+      SStrokePoint p;
+      p.pressure = 1.0f;
+      const auto at = [&](size_t i) {
+        p.x = m_points[i].x;
+        p.y = m_points[i].y;
+        return p;
+      };
+      brush.SettingsChanged();
+      brush.StrokeStart(&canvas, target, at(m_strokeStarts[k]));
+      for (size_t i = m_strokeStarts[k]; i < end; ++i)
+        brush.QueueStrokePoint(&canvas, target, at(i));
+      brush.FinishQueuedStroke(&canvas, target, p);
+    }
+    return SecondsNow(Timing::kThread) - start;
+  }
 
  private:
   bool m_begun = false;
+  std::vector<tCPointF> m_points;
+  std::vector<size_t> m_strokeStarts;
 };
 
-// Painted cells per second of the painter's slices on a painting of 2048 x
-// 2048 with its renderer and undo-less canvas, beside the same brush (flat,
-// the same width) laying one stroke of the same path length as the oil
-// stroke benchmark lays it: live samples 8 ms apart on the fake clock. The fake
-// clock never ends a slice, so the one slice paints the whole picture.
-// "vs_oil_stroke" is the slices' rate over the stroke's. The slice also
-// composes what it painted through the canvas's renderer, as a pen's
-// stroke on the painting does and the oil stroke benchmark leaves out:
-// "render_share" is that part of the slice's time, and
-// "vs_oil_stroke_unrendered" the slice's rate without it over the stroke's.
+// One stroke of the peer brush straight across the painting, as the oil
+// stroke benchmark lays it: live samples 2.5 cells and 8 ms apart on the
+// fake clock, at full pressure, its nib clean as each of the painter's
+// strokes starts. The length of its path comes back.
+float LayPeerStroke(COilPaintNew& peer, CStrokeBenchCanvas& canvas, const SStrokeTarget& target,
+                    platform::headless::HeadlessPlatform& platform) {
+  constexpr float kApart = 2.5f;
+  constexpr float kLength = kSide - 100.0f;
+  SStrokePoint p;
+  p.x = 50.0f;
+  p.y = kSide / 2.0f;
+  p.pressure = 1.0f;
+  p.flags = 1;
+  float x = 0.0f;
+  peer.SettingsChanged();
+  peer.StrokeStart(&canvas, target, p);
+  for (; x + kApart <= kLength; x += kApart) {
+    platform.GetClock().AdvanceMilliseconds(8);
+    p.x = 50.0f + x + kApart;
+    SStrokePoint live = p;
+    peer.StrokePoint(&canvas, target, &live, 1);
+  }
+  peer.StrokeEnd(&canvas, target, p);
+  return x;
+}
+
+// Pixels per second of the painter's slices on a painting of 2048 x 2048
+// with its renderer and undo-less canvas, beside the same brush (flat, the
+// same width, on the same paper) laying long strokes of at least the same
+// path length in all. The fake clock never ends a slice, so the one slice
+// paints the whole picture. Pixels are counted as the oil stroke benchmark counts
+// them, the swept area: the path's length on the canvas times the nib's
+// width, on both sides. The oil stroke benchmark's canvas composes
+// nothing; the slice also composes what it painted through the canvas's
+// renderer, as a pen's stroke on the painting does, and that time
+// ("render_share" of the slice's) is left out of "vs_oil_stroke", the
+// slices' rate over the stroke's. "vs_oil_stroke_composed" keeps it in.
+// "planner_share" is the part of
+// the slice, composing left out, spent outside the brush's stroke starts
+// and ends: planning, sampling the picture, mapping and queueing points.
+// "own_strokes_vs_oil_stroke" is the rate of the brush laying the slice's
+// own strokes again, without the planner or the painting's canvas, over
+// the long strokes' rate: the brush's own cost for short strokes that
+// start and end in caps and cross their neighbours' wet paint.
 void BM_AutoPaintSlice(benchmark::State& state) {
   platform::headless::HeadlessPlatform platform;
   BuildStrokeFalloffTable();
@@ -168,18 +255,15 @@ void BM_AutoPaintSlice(benchmark::State& state) {
 
   CStrokeBenchCanvas peerCanvas(kSide, kSide);
   CPaintCellMap peerCells(kSide, kSide);
-  CImage8 grain(64, 64);
-  CImNav8 grainNav(&grain);
-  SStrokeTarget peerTarget;
   MakeEveryTile(peerCells);
-  peerTarget.paintCells = &peerCells;
-  peerTarget.grain = &grainNav;
   COilPaintNew peer;
   peer.SettingsChanged();
   peer.SetProperty(COilPaintNew::kFlatId, 1.0f);
   peer.SetSize(size);
+  const float nibWidth = peer.GetNibSize(1.0f);
 
-  double sliceSeconds = 0, renderSeconds = 0, peerSeconds = 0, slicePixels = 0, peerPixels = 0;
+  double sliceSeconds = 0, renderSeconds = 0, brushSeconds = 0, peerSeconds = 0;
+  double slicePixels = 0, peerPixels = 0, againSeconds = 0;
   for (auto _ : state) {
     CRenderTimedCanvas canvas;
     canvas.Init();
@@ -190,47 +274,50 @@ void BM_AutoPaintSlice(benchmark::State& state) {
       MakeEveryTile(*layer->GetPaintCellMap());
     CSliceLater painter;
     SetStrokes(painter.Settings(), size);
+    painter.Reserve(1 << 17);
     painter.Start(&canvas, source.get());
     canvas.renderSeconds = 0;
-    double start = SecondsNow(Timing::kThread);
+    const double start = SecondsNow(Timing::kThread);
     painter.Advance();
     sliceSeconds += SecondsNow(Timing::kThread) - start;
     renderSeconds += canvas.renderSeconds;
-    const float path = std::nearbyint(kSide * 0.1f / 2.0f);
-    const float painted = static_cast<float>(painter.GetProgress().strokesDone) * path;
-    painter.Stop();
-    auto* layer = dynamic_cast<CLayer*>(canvas.GetLayerManager()->GetCurrentLayer());
-    slicePixels += layer ? PaintedCells(*layer->GetPaintCellMap()) : 0;
-
-    // The same path length in one stroke, as far as the painting reaches.
-    const float length = std::fmin(painted, kSide - 100.0f);
-    constexpr float kApart = 2.5f;
-    SStrokePoint p;
-    p.x = 50.0f;
-    p.y = kSide / 2.0f;
-    p.pressure = 1.0f;
-    p.flags = 1;
-    start = SecondsNow(Timing::kThread);
-    peer.StrokeStart(&peerCanvas, peerTarget, p);
-    for (float x = kApart; x <= length; x += kApart) {
-      platform.GetClock().AdvanceMilliseconds(8);
-      p.x = 50.0f + x;
-      SStrokePoint live = p;
-      peer.StrokePoint(&peerCanvas, peerTarget, &live, 1);
+    brushSeconds += painter.brushSeconds - canvas.renderSeconds;
+    const double path = painter.PathOnCanvas(canvas);
+    slicePixels += path * nibWidth;
+    // The peer on the paper the painter's strokes were laid on.
+    CStrokeSession paper(&canvas, painter.GetBrush());
+    int refused = 0;
+    if (!paper.CheckLayer(&refused) || paper.BuildTarget() != 0) {
+      state.SkipWithError("the painting takes no stroke");
+      break;
     }
-    peer.StrokeEnd(&peerCanvas, peerTarget, p);
-    peerSeconds += SecondsNow(Timing::kThread) - start;
-    peerPixels += PaintedCells(peerCells);
+    SStrokeTarget peerTarget = paper.GetTarget();
+    peerTarget.layer = nullptr;
+    peerTarget.paintCells = &peerCells;
+    againSeconds += painter.LayAgain(peer, peerCanvas, peerTarget);
     MakeEveryTile(peerCells);
+    painter.Stop();
+
+    // At least the same path length in strokes across the painting, each
+    // on empty cells.
+    for (double laid = 0; laid < path; MakeEveryTile(peerCells)) {
+      const double strokeStart = SecondsNow(Timing::kThread);
+      const float length = LayPeerStroke(peer, peerCanvas, peerTarget, platform);
+      peerSeconds += SecondsNow(Timing::kThread) - strokeStart;
+      laid += length;
+      peerPixels += length * nibWidth;
+    }
   }
   MultithreadingEnabled = multithreading;
   SetLayerBackbone(nullptr);
-  state.counters["pixels_per_s"] = slicePixels / sliceSeconds;
-  state.counters["oil_stroke_pixels_per_s"] = peerPixels / peerSeconds;
-  state.counters["vs_oil_stroke"] = (slicePixels / sliceSeconds) / (peerPixels / peerSeconds);
+  const double peerRate = peerPixels / peerSeconds;
+  state.counters["pixels_per_s"] = slicePixels / (sliceSeconds - renderSeconds);
+  state.counters["oil_stroke_pixels_per_s"] = peerRate;
+  state.counters["vs_oil_stroke"] = slicePixels / (sliceSeconds - renderSeconds) / peerRate;
   state.counters["render_share"] = renderSeconds / sliceSeconds;
-  state.counters["vs_oil_stroke_unrendered"] =
-      (slicePixels / (sliceSeconds - renderSeconds)) / (peerPixels / peerSeconds);
+  state.counters["vs_oil_stroke_composed"] = slicePixels / sliceSeconds / peerRate;
+  state.counters["planner_share"] = 1.0 - brushSeconds / (sliceSeconds - renderSeconds);
+  state.counters["own_strokes_vs_oil_stroke"] = slicePixels / againSeconds / peerRate;
 }
 BENCHMARK(BM_AutoPaintSlice)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -35,27 +35,41 @@ float CSimpleAutoPainter::Signed(float o, float v) {
   return o >= 0.0f ? v + (1.0f - v) * o : v + (-1.0f - v) * -o;
 }
 
-PixelARGB CSimpleAutoPainter::SampleSource(const CImNav& prepared, tCPointF point) const {
-  const int64_t width = prepared.GetWidth();
-  const int64_t height = prepared.GetHeight();
+CSimpleAutoPainter::SSourceFit CSimpleAutoPainter::FitSource(const CImNav& prepared) const {
+  SSourceFit fit;
+  fit.width = prepared.GetWidth();
+  fit.height = prepared.GetHeight();
   const int64_t w = CanvasWidth();
   const int64_t h = CanvasHeight();
-  if (w <= 0 || h <= 0 || width < 2 || height < 2) return 0;
-  // 16.16 picture pixels per canvas cell: the larger scale fits the picture
-  // inside the canvas, the margins on the other axis left transparent.
-  const int64_t s = std::max(width * 65536 / w, height * 65536 / h);
-  const auto scaled = [s](float at) {
-    return static_cast<int64_t>(std::nearbyint(static_cast<double>(at) * static_cast<double>(s)));
+  if (w <= 0 || h <= 0 || fit.width < 2 || fit.height < 2) return fit;
+  // The margins on the axis the picture does not fill are left transparent.
+  fit.scale = std::max(fit.width * 65536 / w, fit.height * 65536 / h);
+  fit.originX = (fit.width * 65536 - w * fit.scale) / 2;
+  fit.originY = (fit.height * 65536 - h * fit.scale) / 2;
+  fit.empty = false;
+  return fit;
+}
+
+PixelARGB CSimpleAutoPainter::SampleFitted(const SSourceFit& fit, const CImNav& prepared,
+                                           tCPointF point) {
+  if (fit.empty) return 0;
+  const auto scaled = [&fit](float at) {
+    return static_cast<int64_t>(
+        std::nearbyint(static_cast<double>(at) * static_cast<double>(fit.scale)));
   };
-  const int64_t fx = (width * 65536 - w * s) / 2 + scaled(point.x);
-  const int64_t fy = (height * 65536 - h * s) / 2 + scaled(point.y);
+  const int64_t fx = fit.originX + scaled(point.x);
+  const int64_t fy = fit.originY + scaled(point.y);
   const int64_t ix = fx >> 16;
   const int64_t iy = fy >> 16;
-  if (ix < 0 || iy < 0 || ix >= width - 1 || iy >= height - 1) return 0;
+  if (ix < 0 || iy < 0 || ix >= fit.width - 1 || iy >= fit.height - 1) return 0;
   const PixelARGB* top = prepared.GetRow(static_cast<int>(iy)) + ix;
   const PixelARGB* bottom = prepared.GetRow(static_cast<int>(iy) + 1) + ix;
   return BilinearPixel(top[0], top[1], bottom[0], bottom[1], static_cast<int>((fx >> 8) & 255),
                        static_cast<int>((fy >> 8) & 255));
+}
+
+PixelARGB CSimpleAutoPainter::SampleSource(const CImNav& prepared, tCPointF point) const {
+  return SampleFitted(FitSource(prepared), prepared, point);
 }
 
 void CSimpleAutoPainter::EvaluateController(float out[SSimplePainterSettings::kOutputs]) {

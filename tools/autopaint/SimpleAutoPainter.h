@@ -132,8 +132,23 @@ class CSimpleAutoPainter : public CAutoPainterBase {
   bool LeftTolerances() const;
   // A drive operation failed, or refused and stopped the run quietly.
   bool Stopped(int result) const;
+  // How the prepared picture lies in the canvas: 16.16 picture pixels per
+  // canvas cell, the larger scale fitting it inside, and the picture
+  // position of the canvas's origin. Empty while there is nothing to
+  // sample. A canvas keeps its size through a slice, so a slice takes it
+  // once.
+  struct SSourceFit {
+    int64_t width = 0;
+    int64_t height = 0;
+    int64_t scale = 0;
+    int64_t originX = 0;
+    int64_t originY = 0;
+    bool empty = true;
+  };
+  SSourceFit FitSource(const CImNav& prepared) const;
+  static PixelARGB SampleFitted(const SSourceFit& fit, const CImNav& prepared, tCPointF point);
   // Lays the stroke from p; p ends where the walk ended.
-  int Walk(const CImNav& prepared, tCPointF* p, int steps);
+  int Walk(const CImNav& prepared, const SSourceFit& fit, tCPointF* p, int steps);
 
   SSimplePainterSettings m_settings;
   std::unique_ptr<COilPaintNew> m_brush;

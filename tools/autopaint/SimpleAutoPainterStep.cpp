@@ -3,6 +3,7 @@
 // picture's colour leaves the tolerances.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "canvas/Canvas.h"
 #include "framework/app/Timer.h"
@@ -85,18 +86,30 @@ int CSimpleAutoPainter::AdvanceScan() {
   return m_scan.y >= static_cast<float>(CanvasHeight()) ? kResultCompleted : kResultSuccess;
 }
 
-int CSimpleAutoPainter::Walk(const CImNav& prepared, tCPointF* p, int steps) {
+int CSimpleAutoPainter::Walk(const CImNav& prepared, const SSourceFit& fit, tCPointF* p,
+                             int steps) {
   int n = steps;
+  // The turn per step, and the last heading's sine and cosine: a straight
+  // stroke keeps one heading all along.
+  float turn = m_curve / static_cast<float>(n);
+  float heading = std::numeric_limits<float>::quiet_NaN();
+  float across = 0.0f;
+  float down = 0.0f;
   int result = kResultSuccess;
   for (int i = 0; i <= n; ++i) {
     if (Stopped(result = AddToolPoint(m_brush.get(), WindowSample(*p)))) return result;
     if (i >= n) break;
     const bool broken = LeftTolerances();
     if (broken && Stopped(result = EndToolStroke(m_brush.get(), WindowSample(*p)))) return result;
-    const float a = ((m_curve / static_cast<float>(n)) * static_cast<float>(i) * 2.0f + m_direction) * kPi;
-    p->x += std::sin(a);
-    p->y += std::cos(a);
-    const PixelARGB c = SampleSource(prepared, *p);
+    const float a = (turn * static_cast<float>(i) * 2.0f + m_direction) * kPi;
+    if (a != heading) {
+      heading = a;
+      across = std::sin(a);
+      down = std::cos(a);
+    }
+    p->x += across;
+    p->y += down;
+    const PixelARGB c = SampleFitted(fit, prepared, *p);
     m_lastSample = c;
     if (!IsTransparent(c)) ToHsl(c, m_current);
     if (!broken) continue;
@@ -104,6 +117,7 @@ int CSimpleAutoPainter::Walk(const CImNav& prepared, tCPointF* p, int steps) {
     // ends with the stroke just laid.
     if (IsTransparent(c)) return kResultSuccess;
     n = BeginStroke(c, *p);
+    turn = m_curve / static_cast<float>(n);
     if (Stopped(result = StartToolStroke(m_brush.get(), WindowSample(*p), c, 0.0f))) return result;
   }
   return EndToolStroke(m_brush.get(), WindowSample(*p));
@@ -115,18 +129,19 @@ int CSimpleAutoPainter::Step() {
   if (!m_prepared || !m_brush || !GetCanvas()) return kResultBadParameter;
   const CImNav prepared(m_prepared.get());
   if (!prepared.IsValid()) return kResultOutOfMemory;
+  const SSourceFit fit = FitSource(prepared);
   const CTimer slice;
   int status = kResultSuccess;
   while (status == kResultSuccess && slice.GetElapsedMilliseconds() <= kSliceMilliseconds) {
     tCPointF p = NextStartPoint(&status);
     ++m_startPoints;
-    const PixelARGB c = SampleSource(prepared, p);
+    const PixelARGB c = SampleFitted(fit, prepared, p);
     m_lastSample = c;
     if (!IsTransparent(c)) {
       const int steps = BeginStroke(c, p);
       // A drive operation that failed or refused has stopped the run.
       int result = StartToolStroke(m_brush.get(), WindowSample(p), c, 0.0f);
-      if (Stopped(result) || Stopped(result = Walk(prepared, &p, steps))) return result;
+      if (Stopped(result) || Stopped(result = Walk(prepared, fit, &p, steps))) return result;
       ++m_progress.strokesDone;
     }
     if (!m_settings.randomSequence) status = AdvanceScan();

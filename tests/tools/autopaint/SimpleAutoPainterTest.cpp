@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 #include <vector>
 
 #include "tests/app/CurrentLayerCells.h"
+#include "tests/tools/CellHash.h"
 #include "tests/tools/autopaint/AutoPaintTesting.h"
 #include "framework/widgets/ImWidget.h"
 #include "tools/OilPaintNew.h"
@@ -284,6 +286,96 @@ TEST_F(SimpleAutoPainterTest, AZoomedAndTurnedViewLaysTheSameCellsAsAnUnturnedOn
       either += plain[i] || seen[i];
     }
     EXPECT_GE(both, either * 99 / 100) << zoom << " " << turns;
+  }
+}
+
+
+// Seeded runs whose planned strokes and painted cells are hashed and held
+// to the values the painter gave before its planning was made faster: a
+// change made for speed must leave every point and every byte as it was.
+class PlannedStrokeHash : public CSimpleAutoPainter {
+ public:
+  int StartToolStroke(CToolBase* tool, const SPenSample& sample, PixelARGB colour,
+                      float metallic) override {
+    hash.Add(colour);
+    hash.Add(static_cast<uint64_t>(std::bit_cast<uint32_t>(tool->GetSize())));
+    AddPoint(sample);
+    return CSimpleAutoPainter::StartToolStroke(tool, sample, colour, metallic);
+  }
+  int AddToolPoint(CToolBase* tool, const SPenSample& sample) override {
+    AddPoint(sample);
+    return CSimpleAutoPainter::AddToolPoint(tool, sample);
+  }
+  int EndToolStroke(CToolBase* tool, const SPenSample& sample) override {
+    hash.Add(0xE0Du);
+    AddPoint(sample);
+    return CSimpleAutoPainter::EndToolStroke(tool, sample);
+  }
+  CFnv hash;
+
+ private:
+  void AddPoint(const SPenSample& sample) {
+    hash.Add(static_cast<uint64_t>(std::bit_cast<uint32_t>(sample.x)) << 32 |
+             std::bit_cast<uint32_t>(sample.y));
+  }
+};
+
+TEST_F(SimpleAutoPainterTest, TheStrokesAndCellsOfAFewSlicesStayAsTheyWere) {
+  struct Case {
+    const char* name;
+    int width, height;  // of the painting; the picture is 5:4
+    int scrambled;
+    float length, curve, tolerance;
+    bool controller;  // every weight of the controller at a small value
+    uint64_t strokesHash;
+    uint64_t cellsHash;
+  };
+  // Smooth gradients with a ripple: strokes break where the colour moves.
+  const auto picture = PictureOf(320, 256, [](int x, int y) {
+    const int r = (x * 255 / 320 + static_cast<int>(30 * std::sin(y * 0.09))) & 255;
+    const int g = (y * 255 / 256 + static_cast<int>(30 * std::sin(x * 0.13))) & 255;
+    const int b = ((x + y) * 127 / 576 + ((x * 7 + y * 13) & 31)) & 255;
+    return 0xFF000000u | static_cast<PixelARGB>(r << 16 | g << 8 | b);
+  });
+  for (const Case c : {
+           Case{"scan", 300, 240, 0, 0.1f, 0.2f, 0.15f, false,
+                0xe4d9d358a2265ae9ull, 0xce133604b0ba4b40ull},
+           Case{"scrambled", 300, 240, 1, 0.15f, -0.3f, 0.1f, false,
+                0x0b6d9e3ec25b7906ull, 0x63743165bebc1424ull},
+           Case{"controlled", 300, 240, 0, 0.08f, 0.1f, 0.2f, true,
+                0x7b3bd5b1b558ff27ull, 0xfb6779257cf4b367ull},
+           Case{"unbroken", 300, 240, 1, 0.2f, 0.0f, 1.0f, true,
+                0xe83fa133cdf55058ull, 0x3f90c1c903adf684ull},
+           // Margins above and below, then beside the picture.
+           Case{"wide", 320, 170, 0, 0.1f, 0.2f, 0.15f, false,
+                0xb2b4900806a9bd32ull, 0x6a4772101a7d3eebull},
+           Case{"tall", 190, 260, 1, 0.12f, 0.1f, 0.2f, true,
+                0x5483cce14c4ddf91ull, 0xe3263a45ec333239ull},
+       }) {
+    NewPainting(c.width, c.height);
+    PlannedStrokeHash painter;
+    SSimplePainterSettings& settings = painter.Settings();
+    settings.xSpacing = settings.ySpacing = 0.2f;
+    settings.randomSequence = c.scrambled;
+    settings.strokeLength = c.length;
+    settings.strokeCurve = c.curve;
+    settings.hueTolerance = settings.luminanceTolerance = c.tolerance;
+    settings.saturationTolerance = c.tolerance;
+    if (c.controller)
+      for (auto& row : settings.weights)
+        for (float& weight : row) weight += 0.05f;
+    ASSERT_EQ(painter.Start(&canvas, picture.get()), 0) << c.name;
+    for (int slice = 0; slice < 2 && painter.IsRunning(); ++slice)
+      ASSERT_EQ(painter.Advance(), 0) << c.name;
+    EXPECT_GE(painter.GetProgress().strokesDone, 100) << c.name;
+    EXPECT_GE(painter.GetStepCount(), 3) << c.name;
+    painter.hash.Add(static_cast<uint64_t>(painter.GetProgress().strokesDone));
+    CFnv cells;
+    for (const unsigned char byte : CurrentLayerCellBytes(&canvas)) cells.Add(byte);
+    painter.Stop();
+    EXPECT_EQ(painter.hash.value, c.strokesHash)
+        << c.name << std::hex << " 0x" << painter.hash.value;
+    EXPECT_EQ(cells.value, c.cellsHash) << c.name << std::hex << " 0x" << cells.value;
   }
 }
 
