@@ -83,16 +83,6 @@ namespace {
   return true;
 }
 
-// Lerp8 (LerpByWeight) in lanes, in the same unsigned 32-bit steps.
-Ints Lerp8Lanes(Ints p, Ints q, Ints t) {
-  const Ints high = _mm256_max_epu32(p, q);
-  const Ints step = _mm256_srli_epi32(
-      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(high, _mm256_min_epu32(p, q)), t),
-                       All(127)),
-      8);
-  return Select(_mm256_cmpeq_epi32(high, q), _mm256_add_epi32(p, step), _mm256_sub_epi32(p, step));
-}
-
 [[gnu::always_inline]] inline bool CrayonPointShinesLanes(const SPaintSample* older,
                                                           const SPaintSample* newer,
                                                           const SCrayonCells& cells, int reads,

@@ -40,6 +40,16 @@ namespace {
   return a > b ? _mm256_sub_epi32(All(a), step) : _mm256_add_epi32(All(a), step);
 }
 
+// Lerp8 (LerpByWeight) in lanes, in the same unsigned 32-bit steps.
+[[maybe_unused]] Ints Lerp8Lanes(Ints p, Ints q, Ints t) {
+  const Ints high = _mm256_max_epu32(p, q);
+  const Ints step = _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(high, _mm256_min_epu32(p, q)), t),
+                       All(127)),
+      8);
+  return Select(_mm256_cmpeq_epi32(high, q), _mm256_add_epi32(p, step), _mm256_sub_epi32(p, step));
+}
+
 // The lowest and the highest of the eight.
 [[maybe_unused]] int LeastOf(Ints v) {
   v = _mm256_min_epi32(v, _mm256_permute2x128_si256(v, v, 1));
