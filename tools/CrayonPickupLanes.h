@@ -4,13 +4,13 @@
 #include "paint/cells/PaintCell.h"
 #include "tools/base/StrokeInputState.h"
 
-// The crayon's pickup for eight samples at once where the cell crossed adds
-// nothing to the tip (its colour scaled by the smear has no alpha) and the
-// paint source's colour leaves the sample's as it is (the sample holds it
-// opaque, or it is laid by no alpha): only the metallic value and the shine
-// move, by the sample's weight. The AVX2 form takes the weight's float step
-// of CCrayonNew::PickUpPaint without contraction and rounds it as the single
-// call does; it is called only where the processor has it.
+// The crayon's pickup for eight samples at once where neither the cell
+// crossed nor the paint source changes the sample's colour (each is laid by
+// no alpha, or has the RGB of a sample that is opaque): only the metallic
+// value and the shine move, by the sample's weight. The AVX2 form takes
+// the weight's float step of CCrayonNew::PickUpPaint without contraction
+// and rounds it as the single call does; it is called only where the
+// processor has it.
 
 // What the samples of one sweep share, read once from the crayon.
 struct SCrayonPickup {
@@ -27,10 +27,10 @@ struct SCrayonPickup {
 
 // Every sample of head over the cell under it (null: none, left as it is),
 // eight at a time; bit k % 64 of left[k / 64] is set for each sample k
-// left for the single call (the cell adds to the tip, the paint colour
-// changes the sample's, or the weight rounds beyond the range the lanes
-// round as a cell does). PickUpPaint reads the cell and no other sample, so
-// the single calls may follow.
+// left for the single call (the cell or the paint colour changes the
+// sample's, or the weight rounds beyond the range the lanes round as a
+// cell does). PickUpPaint reads the cell and no other sample, so the
+// single calls may follow.
 void CrayonRefreshTipAvx2(const SCrayonPickup& pickup, SPaintSample* head,
                           CPaintCell* const under[SStrokeInputState::kPaintSamples],
                           uint64_t left[2]);

@@ -1,8 +1,8 @@
 // The crayon's pickup across the whole tip in eight-sample lanes against
 // the sample-by-sample form: the same samples byte for byte, whether the
-// cells crossed add to the tip or not, whether the samples hold the paint
-// colour or not, at pressures whose weights round anywhere from the least
-// to beyond the most.
+// cells crossed change the tip's colour or not, whether the samples hold
+// the paint colour or not, at pressures whose weights round anywhere from
+// the least to beyond the most.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,12 +23,14 @@ class CCrayonPickups : public CDryStickForTest<CCrayonNew> {
 constexpr PixelARGB kPaint = 0xFF2040C0u;
 
 // Under a sample: nothing, a bare cell, a faint one whose smeared alpha
-// rounds to none, or a painted one.
+// rounds to none, or a painted one, often of the paint's own RGB, as the
+// crayon's own strokes leave it.
 CPaintCell AnyCell(std::mt19937& random, int kind) {
   std::uniform_int_distribution<uint32_t> word;
   const uint32_t alphas[] = {0u, 1u, 1u + word(random) % 255u};
   const uint32_t alpha = alphas[static_cast<size_t>(kind) % 3];
-  return CPaintCell{(alpha << 24) | (word(random) & 0xFFFFFFu),
+  const uint32_t rgb = word(random) % 2 == 0 ? kPaint & 0xFFFFFFu : word(random) & 0xFFFFFFu;
+  return CPaintCell{(alpha << 24) | rgb,
                     static_cast<uint16_t>(word(random)), static_cast<uint8_t>(word(random)),
                     static_cast<uint8_t>(word(random))};
 }
