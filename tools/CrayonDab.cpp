@@ -114,6 +114,16 @@ int CCrayonNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[
   return 0;
 }
 
+void SCrayonShineSums::Build(const SPaintSample* older, const SPaintSample* newer) {
+  uint32_t sum = 0;
+  upTo[0] = 0;
+  for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
+    sample[i] = (newer[i].value6 & 0xFFFFu) | (older[i].value6 << 16);
+    sum += sample[i];
+    upTo[i + 1] = sum;
+  }
+}
+
 // The lanes read a point of the tip as far as the single cell does.
 static_assert(kNibPaintPointLimit == 1.0f);
 
@@ -125,6 +135,7 @@ int CCrayonNew::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPoi
   tipHoldsOneColour = (n.colour >> 24) != 0 && n.colour == o.colour && n.value7 == o.value7 &&
                       AlikeIn(SamplesApart(NewHd.paint), words) &&
                       AlikeIn(SamplesApart(OldHd.paint), words);
+  if (tipHoldsOneColour) shineSums.Build(OldHd.paint, NewHd.paint);
   const int result = CToolBase::FillSegmentQuad(target, crossing, r);
   tipHoldsOneColour = false;
   return result;
@@ -159,6 +170,7 @@ void CCrayonNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
                              OldHd.paint,
                              NewHd.paint,
                              nibPaintSums.DepthsReady() ? &nibPaintSums : nullptr,
+                             &shineSums,
                              piece.most};
   for (int i = 0; i < run.count; i += kCrayonLanes) {
     const int count = std::min(kCrayonLanes, run.count - i);
@@ -197,8 +209,8 @@ void CCrayonNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
       }
       if (const int spans = tipHoldsOneColour ? reads & ~cells.points : 0;
           spans != 0 && oneColour.sums) {
-        shineReads |=
-            CrayonSpanShinesAvx2(*oneColour.sums, OldHd.paint, NewHd.paint, cells, spans, shines);
+        shineReads |= CrayonSpanShinesAvx2(*oneColour.sums, shineSums, OldHd.paint, NewHd.paint,
+                                           cells, spans, shines);
       }
       for (int left = shineReads; left != 0; left &= left - 1) {
         const int k = __builtin_ctz(static_cast<unsigned>(left));

@@ -110,39 +110,14 @@ namespace {
   return true;
 }
 
-// Both heads' shine terms among terms, the newer's first.
-__m128d ShinePair(const CNibPaintSums::STerms& terms) {
-  return _mm_load_pd(terms.pairs[CNibPaintSums::kShine]);
+// Lanes 4h..4h + 3 of v as doubles.
+__m256d HalfOf(Ints v, int half) {
+  return _mm256_cvtepi32_pd(half == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1));
 }
-
-// Lane k's summed shine of both heads, as AverageNibShine adds it: the edge
-// before, the whole samples, the edge after. Every term and sum is exact.
-__m128d SpanShines(const CNibPaintSums& sums, const int32_t (&places)[4][kCrayonLanes], int k,
-                   const SCrayonCells& cells) {
-  const __m128d before = _mm_add_pd(
-      _mm_setzero_pd(), _mm_mul_pd(ShinePair(sums.Sample(places[0][k])),
-                                   _mm_set1_pd(static_cast<double>(cells.beforeShare[k]))));
-  const __m128d whole =
-      _mm_sub_pd(ShinePair(sums.UpTo(places[2][k])), ShinePair(sums.UpTo(places[1][k])));
-  return _mm_add_pd(_mm_add_pd(before, whole),
-                    _mm_mul_pd(ShinePair(sums.Sample(places[3][k])),
-                               _mm_set1_pd(static_cast<double>(cells.lastShare[k]))));
-}
-
-// Lanes 4h..4h + 3's newer and older quotients blended by each lane's
-// weight, from its sums (pairs of lanes 4h, 4h + 1 and 4h + 2, 4h + 3) and
-// count.
-__m256d BlendedHalf(__m256d firstTwo, __m256d lastTwo, __m256d count, __m256d newWeight) {
-  const __m256d a = _mm256_div_pd(firstTwo, _mm256_permute4x64_pd(count, _MM_SHUFFLE(1, 1, 0, 0)));
-  const __m256d b = _mm256_div_pd(lastTwo, _mm256_permute4x64_pd(count, _MM_SHUFFLE(3, 3, 2, 2)));
-  // Lanes 0, 2, 1, 3 of each, put in order.
-  const __m256d n = _mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), _MM_SHUFFLE(3, 1, 2, 0));
-  const __m256d o = _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), _MM_SHUFFLE(3, 1, 2, 0));
-  const __m256d u = _mm256_sub_pd(_mm256_set1_pd(1.0), newWeight);
-  return _mm256_add_pd(n, _mm256_mul_pd(u, _mm256_sub_pd(o, n)));
-}
+__m256d HalfOf(const float* v, int half) { return _mm256_cvtps_pd(_mm_loadu_ps(v + 4 * half)); }
 
 [[gnu::always_inline]] inline int CrayonSpanShinesLanes(const CNibPaintSums& sums,
+                                                        const SCrayonShineSums& shineSums,
                                                         const SPaintSample* older,
                                                         const SPaintSample* newer,
                                                         const SCrayonCells& cells, int reads,
@@ -167,34 +142,45 @@ __m256d BlendedHalf(__m256d firstTwo, __m256d lastTwo, __m256d count, __m256d ne
   }
   // Each lane's before, first, end and last, kept to the samples. A span
   // without whole samples adds those of first..first - 1: none.
-  alignas(32) int32_t places[4][kCrayonLanes];
+  const Ints before = Clamp(load(cells.before), 0, kLast);
   const Ints first = Clamp(load(cells.first), 0, kLast + 1);
   const Ints end = Clamp(_mm256_max_epi32(load(cells.end), first), 0, kLast + 1);
-  _mm256_store_si256(reinterpret_cast<Ints*>(places[0]), Clamp(load(cells.before), 0, kLast));
-  _mm256_store_si256(reinterpret_cast<Ints*>(places[1]), first);
-  _mm256_store_si256(reinterpret_cast<Ints*>(places[2]), end);
-  _mm256_store_si256(reinterpret_cast<Ints*>(places[3]), Clamp(load(cells.last), 0, kLast));
-  __m256d pairs[kCrayonLanes / 2];
-  for (int k = 0; k < kCrayonLanes; k += 2) {
-    pairs[k / 2] = _mm256_set_m128d(SpanShines(sums, places, k + 1, cells),
-                                    SpanShines(sums, places, k, cells));
-  }
+  const Ints last = Clamp(load(cells.last), 0, kLast);
+  auto gather = [](const uint32_t* from, Ints at) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(from), at, 4);
+  };
+  // Both heads' shines at the edges and summed over the whole samples, the
+  // newer's in the low halves: no half carries into the other.
+  const Ints edgeBefore = gather(shineSums.sample, before);
+  const Ints edgeLast = gather(shineSums.sample, last);
+  const Ints wholes = _mm256_sub_epi32(gather(shineSums.upTo, end), gather(shineSums.upTo, first));
+  auto newerOf = [](Ints v) { return _mm256_and_si256(v, All(0xFFFF)); };
+  auto olderOf = [](Ints v) { return _mm256_srli_epi32(v, 16); };
+  // Lanes 4h..4h + 3's summed shine of a head, as AverageNibShine adds it:
+  // the edge before, the whole samples, the edge after. Every term and sum
+  // is exact.
+  auto summed = [&](int half, auto head) {
+    const __m256d edge = _mm256_add_pd(
+        _mm256_setzero_pd(), _mm256_mul_pd(HalfOf(head(edgeBefore), half), HalfOf(cells.beforeShare, half)));
+    return _mm256_add_pd(_mm256_add_pd(edge, HalfOf(head(wholes), half)),
+                         _mm256_mul_pd(HalfOf(head(edgeLast), half), HalfOf(cells.lastShare, half)));
+  };
   // Every sample counts 1: the whole samples' count is end - first.
-  const Ints wholes = _mm256_sub_epi32(end, first);
+  const Ints count = _mm256_sub_epi32(end, first);
   auto countOf = [&](int half) {
-    const int at = 4 * half;
-    const __m256d before =
-        _mm256_add_pd(_mm256_setzero_pd(), _mm256_cvtps_pd(_mm_loadu_ps(cells.beforeShare + at)));
-    const __m128i whole =
-        half == 0 ? _mm256_castsi256_si128(wholes) : _mm256_extracti128_si256(wholes, 1);
-    return _mm256_add_pd(_mm256_add_pd(before, _mm256_cvtepi32_pd(whole)),
-                         _mm256_cvtps_pd(_mm_loadu_ps(cells.lastShare + at)));
+    const __m256d edge = _mm256_add_pd(_mm256_setzero_pd(), HalfOf(cells.beforeShare, half));
+    return _mm256_add_pd(_mm256_add_pd(edge, HalfOf(count, half)), HalfOf(cells.lastShare, half));
+  };
+  // The newer and older quotients blended by each lane's weight.
+  auto blended = [&](int half, __m256d counts) {
+    const __m256d n = _mm256_div_pd(summed(half, newerOf), counts);
+    const __m256d o = _mm256_div_pd(summed(half, olderOf), counts);
+    const __m256d u = _mm256_sub_pd(_mm256_set1_pd(1.0), HalfOf(cells.along, half));
+    return _mm256_add_pd(n, _mm256_mul_pd(u, _mm256_sub_pd(o, n)));
   };
   const __m256d lowCount = countOf(0), highCount = countOf(1);
-  const __m256d low =
-      BlendedHalf(pairs[0], pairs[1], lowCount, _mm256_cvtps_pd(_mm_loadu_ps(cells.along)));
-  const __m256d high =
-      BlendedHalf(pairs[2], pairs[3], highCount, _mm256_cvtps_pd(_mm_loadu_ps(cells.along + 4)));
+  const __m256d low = blended(0, lowCount);
+  const __m256d high = blended(1, highCount);
   const __m256d zero = _mm256_setzero_pd();
   const int counted = _mm256_movemask_pd(_mm256_cmp_pd(lowCount, zero, _CMP_NEQ_UQ)) |
                       (_mm256_movemask_pd(_mm256_cmp_pd(highCount, zero, _CMP_NEQ_UQ)) << 4);
@@ -295,10 +281,10 @@ bool CrayonPointShinesAvx2(const SPaintSample* older, const SPaintSample* newer,
   return CrayonPointShinesLanes(older, newer, cells, reads, shines);
 }
 
-int CrayonSpanShinesAvx2(const CNibPaintSums& sums, const SPaintSample* older,
-                         const SPaintSample* newer, const SCrayonCells& cells, int reads,
-                         uint32_t shines[kCrayonLanes]) {
-  return CrayonSpanShinesLanes(sums, older, newer, cells, reads, shines);
+int CrayonSpanShinesAvx2(const CNibPaintSums& sums, const SCrayonShineSums& shineSums,
+                         const SPaintSample* older, const SPaintSample* newer,
+                         const SCrayonCells& cells, int reads, uint32_t shines[kCrayonLanes]) {
+  return CrayonSpanShinesLanes(sums, shineSums, older, newer, cells, reads, shines);
 }
 
 int CrayonOneColourAvx2(const SCrayonPiece& piece, const SCrayonTip& tip, const SDabRun& run,
@@ -312,7 +298,8 @@ int CrayonOneColourAvx2(const SCrayonPiece& piece, const SCrayonTip& tip, const 
     known |= points;
   }
   if (const int spans = reads & ~cells->points; spans != 0 && tip.sums) {
-    known |= CrayonSpanShinesLanes(*tip.sums, tip.older, tip.newer, *cells, spans, shines);
+    known |= CrayonSpanShinesLanes(*tip.sums, *tip.shineSums, tip.older, tip.newer, *cells, spans,
+                                   shines);
   }
   if (known != reads) return -1;
   uint32_t alphas[kCrayonLanes];

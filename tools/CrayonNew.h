@@ -1,4 +1,5 @@
 #pragma once
+#include "tools/CrayonDabLanes.h"
 #include "tools/DryStick.h"
 #include "tools/base/ToolBase.h"
 
@@ -91,4 +92,6 @@ class CCrayonNew : public CToolBase {
   // carries it, its shine alone differing from sample to sample. The fill
   // jobs only read it.
   bool tipHoldsOneColour = false;
+  // And then both heads' shines summed, for the spans' reads of them.
+  SCrayonShineSums shineSums;
 };
