@@ -134,8 +134,9 @@ struct SProfileWindow {
 // added as the single cell's read adds it; inRange clear in the lanes that
 // round unlike a cell.
 struct SDryStickLanes {
-  SDryStickLanes(const SDabRun& run, int from, int lanes, const SNibProfileSample* profile,
-                 int reversed, float pointLimit) {
+  [[gnu::always_inline]] SDryStickLanes(const SDabRun& run, int from, int lanes,
+                                        const SNibProfileSample* profile,
+                                        int reversed, float pointLimit) {
     constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
     valid = _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     // The pairs of the lanes in use, 0 in the others, taken apart into
