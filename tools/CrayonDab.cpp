@@ -175,13 +175,13 @@ void CCrayonNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   for (int i = 0; i < run.count; i += kCrayonLanes) {
     const int count = std::min(kCrayonLanes, run.count - i);
     SCrayonCells cells;
-    if (lanes && tipHoldsOneColour && count == kCrayonLanes) {
-      // Eight cells worked out, read and laid at once, but for those on
-      // which the mixer blends the tip.
+    if (lanes && tipHoldsOneColour) {
+      // Up to eight cells worked out, read and laid at once, but for those
+      // on which the mixer blends the tip.
       uint32_t shines[kCrayonLanes] = {};
       int32_t laid[kCrayonLanes];
       if (const int blended =
-              CrayonOneColourAvx2(lanePiece, oneColour, run, i, &cells, shines, laid);
+              CrayonOneColourAvx2(lanePiece, oneColour, run, i, count, &cells, shines, laid);
           blended >= 0) {
         for (int left = blended; left != 0; left &= left - 1) {
           const int k = __builtin_ctz(static_cast<unsigned>(left));

@@ -112,8 +112,8 @@ struct SCrayonTip {
   float most;
 };
 
-// The run's eight cells from from worked out, read and laid with such a tip
-// at once, as CrayonCellsAvx2, the shines' reads and CrayonLaidAvx2 give
+// The run's cells from..from + lanes - 1 (lanes 1..8) worked out, read and
+// laid with such a tip at once, as CrayonCellsAvx2, the shines' reads and CrayonLaidAvx2 give
 // them, and then as the single cell lays them: the lanes that lay part of
 // the tip over paint, which the mixer blends, are left as they were for the
 // single cell to lay, with cells, shines and laid as those steps give them
@@ -121,5 +121,5 @@ struct SCrayonTip {
 // of those steps would leave the group to the cell by cell, or a scrape
 // rounds beyond the range the lanes round as a cell does.
 int CrayonOneColourAvx2(const SCrayonPiece& piece, const SCrayonTip& tip, const SDabRun& run,
-                        int from, SCrayonCells* cells, uint32_t shines[kCrayonLanes],
+                        int from, int lanes, SCrayonCells* cells, uint32_t shines[kCrayonLanes],
                         int32_t laid[kCrayonLanes]);

@@ -203,12 +203,13 @@ __m256d HalfOf(const float* v, int half) { return _mm256_cvtps_pd(_mm_loadu_ps(v
                                                           const int32_t laid[kCrayonLanes],
                                                           PixelARGB colour, uint32_t metallic,
                                                           const uint32_t shines[kCrayonLanes],
-                                                          CPaintCell* const* at) {
+                                                          CPaintCell* const* at, int lanes) {
   static_assert(sizeof(CPaintCell) == 8 && offsetof(CPaintCell, depth) == 4);
-  // Each cell's eight bytes, cells 0..3 and 4..7.
-  auto cell = [at](int k) {
-    uint64_t word;
-    std::memcpy(&word, at[k], sizeof word);
+  // Each cell's eight bytes, cells 0..3 and 4..7; lanes beyond the cells
+  // as bare paper, which takes nothing.
+  auto cell = [at, lanes](int k) {
+    uint64_t word = 0;
+    if (k < lanes) std::memcpy(&word, at[k], sizeof word);
     return static_cast<long long>(word);
   };
   const Ints low = _mm256_setr_epi64x(cell(0), cell(1), cell(2), cell(3));
@@ -260,7 +261,7 @@ __m256d HalfOf(const float* v, int half) { return _mm256_cvtps_pd(_mm_loadu_ps(v
   alignas(32) uint64_t laidCells[kCrayonLanes];
   _mm256_store_si256(reinterpret_cast<Ints*>(laidCells), _mm256_unpacklo_epi32(c, w));
   _mm256_store_si256(reinterpret_cast<Ints*>(laidCells + 4), _mm256_unpackhi_epi32(c, w));
-  for (int k = 0; k < kCrayonLanes; ++k) std::memcpy(at[k], &laidCells[k], sizeof laidCells[k]);
+  for (int k = 0; k < lanes; ++k) std::memcpy(at[k], &laidCells[k], sizeof laidCells[k]);
   return blended;
 }
 
@@ -288,9 +289,9 @@ int CrayonSpanShinesAvx2(const CNibPaintSums& sums, const SCrayonShineSums& shin
 }
 
 int CrayonOneColourAvx2(const SCrayonPiece& piece, const SCrayonTip& tip, const SDabRun& run,
-                        int from, SCrayonCells* cells, uint32_t shines[kCrayonLanes],
+                        int from, int lanes, SCrayonCells* cells, uint32_t shines[kCrayonLanes],
                         int32_t laid[kCrayonLanes]) {
-  if (!CrayonCellsLanes(piece, run, from, kCrayonLanes, cells)) return -1;
+  if (!CrayonCellsLanes(piece, run, from, lanes, cells)) return -1;
   const int reads = cells->mayLay;
   int known = 0;
   if (const int points = reads & cells->points; points != 0) {
@@ -305,5 +306,6 @@ int CrayonOneColourAvx2(const SCrayonPiece& piece, const SCrayonTip& tip, const 
   uint32_t alphas[kCrayonLanes];
   std::fill_n(alphas, kCrayonLanes, tip.colour >> 24);
   if (!CrayonLaidLanes(*cells, alphas, run.coverage + from, reads, tip.most, laid)) return -1;
-  return CrayonLayOneColourLanes(*cells, laid, tip.colour, tip.metallic, shines, run.cells + from);
+  return CrayonLayOneColourLanes(*cells, laid, tip.colour, tip.metallic, shines, run.cells + from,
+                                 lanes);
 }
