@@ -526,6 +526,10 @@ void CToolBase::SmoothNibPaint() {
   const __m128i apart = SamplesApart(NewHd.paint);
   if (AlikeIn(apart, PaintWords()) && SmoothOneColour<false>(NewHd.paint)) return;
   if (AlikeIn(apart, ColourWords()) && SmoothOneColour<true>(NewHd.paint)) return;
+  // Samples that all hold paint of one colour word, as a tip of one
+  // colour whose shines differ does: 1-2-1 gives each its colour again.
+  const bool oneColourWord =
+      NewHd.paint[0].HasPaint() && AlikeIn(apart, _mm_setr_epi32(-1, 0, 0, 0));
   // The samples before smoothing, the end ones repeated on either side.
   SPaintSample before[kSamples + 2];
   std::copy(std::begin(NewHd.paint), std::end(NewHd.paint), before + 1);
@@ -535,6 +539,10 @@ void CToolBase::SmoothNibPaint() {
     const SSampleLanes a = SSampleLanes::Load(before + i);
     const SSampleLanes b = SSampleLanes::Load(before + i + 1);
     const SSampleLanes c = SSampleLanes::Load(before + i + 2);
+    if (oneColourWord) {
+      SSampleLanes::Smoothed(a, b, c, b.colour).Store(NewHd.paint + i);
+      continue;
+    }
     if (SSampleLanes::AllEqualAlphas(a, b, c)) {
       SSampleLanes::Smoothed(a, b, c, SSampleLanes::EqualAlphasSmoothed(a, b, c))
           .Store(NewHd.paint + i);
