@@ -115,13 +115,18 @@ int CCrayonNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[
 }
 
 void SCrayonShineSums::Build(const SPaintSample* older, const SPaintSample* newer) {
-  uint32_t sum = 0;
+  uint32_t sum = 0, beyond = 0;
+  uint8_t from = 0;
   upTo[0] = 0;
   for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
-    sample[i] = (newer[i].value6 & 0xFFFFu) | (older[i].value6 << 16);
+    beyond |= (newer[i].value6 | older[i].value6) & ~0xFFu;
+    sample[i] = newer[i].value6 | (older[i].value6 << 16);
     sum += sample[i];
     upTo[i + 1] = sum;
+    if (i > 0 && sample[i] != sample[i - 1]) from = static_cast<uint8_t>(i);
+    sameFrom[i] = from;
   }
+  ready = beyond == 0;
 }
 
 // The lanes read a point of the tip as far as the single cell does.
@@ -136,6 +141,9 @@ int CCrayonNew::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPoi
                       AlikeIn(SamplesApart(NewHd.paint), words) &&
                       AlikeIn(SamplesApart(OldHd.paint), words);
   if (tipHoldsOneColour) shineSums.Build(OldHd.paint, NewHd.paint);
+  // Such a tip is read out of its shine sums: the paint sums would go
+  // unread but by the odd cell, which reads as well without them.
+  nibPaintSums.SetWanted(!(tipHoldsOneColour && shineSums.ready));
   const int result = CToolBase::FillSegmentQuad(target, crossing, r);
   tipHoldsOneColour = false;
   return result;
@@ -169,8 +177,7 @@ void CCrayonNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
                              tip.metallic,
                              OldHd.paint,
                              NewHd.paint,
-                             nibPaintSums.DepthsReady() ? &nibPaintSums : nullptr,
-                             &shineSums,
+                             tipHoldsOneColour && shineSums.ready ? &shineSums : nullptr,
                              piece.most};
   for (int i = 0; i < run.count; i += kCrayonLanes) {
     const int count = std::min(kCrayonLanes, run.count - i);
@@ -208,9 +215,9 @@ void CCrayonNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
         shineReads = 0;
       }
       if (const int spans = tipHoldsOneColour ? reads & ~cells.points : 0;
-          spans != 0 && oneColour.sums) {
-        shineReads |= CrayonSpanShinesAvx2(*oneColour.sums, shineSums, OldHd.paint, NewHd.paint,
-                                           cells, spans, shines);
+          spans != 0 && oneColour.shineSums) {
+        shineReads |= CrayonSpanShinesAvx2(*oneColour.shineSums, OldHd.paint, NewHd.paint, cells,
+                                           spans, shines);
       }
       for (int left = shineReads; left != 0; left &= left - 1) {
         const int k = __builtin_ctz(static_cast<unsigned>(left));

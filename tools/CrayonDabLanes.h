@@ -75,39 +75,40 @@ bool CrayonPointShinesAvx2(const SPaintSample* older, const SPaintSample* newer,
                            const SCrayonCells& cells, int reads, uint32_t shines[kCrayonLanes]);
 
 // Both heads' shines over the tip's samples, the newer's in the low half
-// of each word and the older's in the high: each sample's, and those of
-// samples 0..i - 1 summed. Made for a tip of one colour and metallic
-// value; its sums hold only while those of CNibPaintSums are ready for
-// their depths, which keeps every shine within a byte.
+// of each word and the older's in the high: each sample's, those of samples
+// 0..i - 1 summed, and where the run of samples alike in both that sample i
+// ends starts. Made for a tip of one colour and metallic value, whose
+// samples then differ in their shines alone: where every shine is within a
+// byte (ready), no half carries into the other, and a run of the words is
+// a run of samples alike in each head.
 struct SCrayonShineSums {
   uint32_t sample[SStrokeInputState::kPaintSamples];
   uint32_t upTo[SStrokeInputState::kPaintSamples + 1];
+  uint8_t sameFrom[SStrokeInputState::kPaintSamples];
+  bool ready = false;
   void Build(const SPaintSample* older, const SPaintSample* newer);
 };
 
 // The tip's shine (even) in the lanes of reads (bit k for lane k), each of
 // which averages a span of a tip that holds one colour and one metallic
-// value, out of sums ready for their depths (DepthsReady) and the shine
-// sums of the same heads: as AverageNibShine takes it, the same IEEE steps
-// on the same values, or, where the spans lie in one run of one shine in
-// both heads, that shine, as the read of one paint takes it. The lanes done
-// (bit k), the others left to the single cell: those whose weights sum to
-// 0, which the full read takes for a head without paint. The shines of
-// other lanes are left as they were.
-int CrayonSpanShinesAvx2(const CNibPaintSums& sums, const SCrayonShineSums& shineSums,
-                         const SPaintSample* older, const SPaintSample* newer,
-                         const SCrayonCells& cells, int reads, uint32_t shines[kCrayonLanes]);
+// value, out of its ready shine sums: as AverageNibShine takes it, the same
+// IEEE steps on the same values, or, where the spans lie in one run of one
+// shine in both heads, that shine, as the read of one paint takes it. The
+// lanes done (bit k), the others left to the single cell: those whose
+// weights sum to 0, which the full read takes for a head without paint.
+// The shines of other lanes are left as they were.
+int CrayonSpanShinesAvx2(const SCrayonShineSums& shineSums, const SPaintSample* older,
+                         const SPaintSample* newer, const SCrayonCells& cells, int reads,
+                         uint32_t shines[kCrayonLanes]);
 
 // What a group of cells laid with a tip of one colour and metallic value
 // reads beside its piece: the tip's colour and metallic byte, both heads,
-// their sums (null unless ready for their depths) and shine sums, and the
-// most alpha laid.
+// their shine sums (null unless ready) and the most alpha laid.
 struct SCrayonTip {
   PixelARGB colour;
   uint32_t metallic;
   const SPaintSample* older;
   const SPaintSample* newer;
-  const CNibPaintSums* sums;
   const SCrayonShineSums* shineSums;
   float most;
 };

@@ -116,8 +116,7 @@ __m256d HalfOf(Ints v, int half) {
 }
 __m256d HalfOf(const float* v, int half) { return _mm256_cvtps_pd(_mm_loadu_ps(v + 4 * half)); }
 
-[[gnu::always_inline]] inline int CrayonSpanShinesLanes(const CNibPaintSums& sums,
-                                                        const SCrayonShineSums& shineSums,
+[[gnu::always_inline]] inline int CrayonSpanShinesLanes(const SCrayonShineSums& shineSums,
                                                         const SPaintSample* older,
                                                         const SPaintSample* newer,
                                                         const SCrayonCells& cells, int reads,
@@ -134,8 +133,8 @@ __m256d HalfOf(const float* v, int half) { return _mm256_cvtps_pd(_mm_loadu_ps(v
   // cell's read of one paint finds it.
   const int from = LeastOf(Select(read, load(cells.spanLow), All(kLast)));
   const int to = MostOf(Select(read, load(cells.spanHigh), All(0)));
-  if (from >= 0 && to <= kLast && from <= to && sums.SameFrom(true, to) <= from &&
-      sums.SameFrom(false, to) <= from && newer[from].value6 == older[from].value6) {
+  if (from >= 0 && to <= kLast && from <= to && shineSums.sameFrom[to] <= from &&
+      newer[from].value6 == older[from].value6) {
     const Ints shine = All(static_cast<int>(newer[from].value6 & 0xFEu));
     _mm256_storeu_si256(into, Select(read, shine, _mm256_loadu_si256(into)));
     return reads;
@@ -282,10 +281,10 @@ bool CrayonPointShinesAvx2(const SPaintSample* older, const SPaintSample* newer,
   return CrayonPointShinesLanes(older, newer, cells, reads, shines);
 }
 
-int CrayonSpanShinesAvx2(const CNibPaintSums& sums, const SCrayonShineSums& shineSums,
-                         const SPaintSample* older, const SPaintSample* newer,
-                         const SCrayonCells& cells, int reads, uint32_t shines[kCrayonLanes]) {
-  return CrayonSpanShinesLanes(sums, shineSums, older, newer, cells, reads, shines);
+int CrayonSpanShinesAvx2(const SCrayonShineSums& shineSums, const SPaintSample* older,
+                         const SPaintSample* newer, const SCrayonCells& cells, int reads,
+                         uint32_t shines[kCrayonLanes]) {
+  return CrayonSpanShinesLanes(shineSums, older, newer, cells, reads, shines);
 }
 
 int CrayonOneColourAvx2(const SCrayonPiece& piece, const SCrayonTip& tip, const SDabRun& run,
@@ -298,9 +297,8 @@ int CrayonOneColourAvx2(const SCrayonPiece& piece, const SCrayonTip& tip, const 
     if (!CrayonPointShinesLanes(tip.older, tip.newer, *cells, points, shines)) return -1;
     known |= points;
   }
-  if (const int spans = reads & ~cells->points; spans != 0 && tip.sums) {
-    known |= CrayonSpanShinesLanes(*tip.sums, *tip.shineSums, tip.older, tip.newer, *cells, spans,
-                                   shines);
+  if (const int spans = reads & ~cells->points; spans != 0 && tip.shineSums) {
+    known |= CrayonSpanShinesLanes(*tip.shineSums, tip.older, tip.newer, *cells, spans, shines);
   }
   if (known != reads) return -1;
   uint32_t alphas[kCrayonLanes];
