@@ -114,21 +114,6 @@ int CCrayonNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[
   return 0;
 }
 
-void SCrayonShineSums::Build(const SPaintSample* older, const SPaintSample* newer) {
-  uint32_t sum = 0, beyond = 0;
-  uint8_t from = 0;
-  upTo[0] = 0;
-  for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
-    beyond |= (newer[i].value6 | older[i].value6) & ~0xFFu;
-    sample[i] = newer[i].value6 | (older[i].value6 << 16);
-    sum += sample[i];
-    upTo[i + 1] = sum;
-    if (i > 0 && sample[i] != sample[i - 1]) from = static_cast<uint8_t>(i);
-    sameFrom[i] = from;
-  }
-  ready = beyond == 0;
-}
-
 // The lanes read a point of the tip as far as the single cell does.
 static_assert(kNibPaintPointLimit == 1.0f);
 
@@ -140,7 +125,9 @@ int CCrayonNew::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPoi
   tipHoldsOneColour = (n.colour >> 24) != 0 && n.colour == o.colour && n.value7 == o.value7 &&
                       AlikeIn(SamplesApart(NewHd.paint), words) &&
                       AlikeIn(SamplesApart(OldHd.paint), words);
-  if (tipHoldsOneColour) shineSums.Build(OldHd.paint, NewHd.paint);
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  shineSums.ready = false;
+  if (tipHoldsOneColour && hasAvx2) shineSums.Build(OldHd.paint, NewHd.paint);
   // Such a tip is read out of its shine sums: the paint sums would go
   // unread but by the odd cell, which reads as well without them.
   nibPaintSums.SetWanted(!(tipHoldsOneColour && shineSums.ready));

@@ -84,8 +84,9 @@ bool CrayonPointShinesAvx2(const SPaintSample* older, const SPaintSample* newer,
 struct SCrayonShineSums {
   uint32_t sample[SStrokeInputState::kPaintSamples];
   uint32_t upTo[SStrokeInputState::kPaintSamples + 1];
-  uint8_t sameFrom[SStrokeInputState::kPaintSamples];
+  int32_t sameFrom[SStrokeInputState::kPaintSamples];
   bool ready = false;
+  // Eight samples at a time with AVX2: only where the processor has it.
   void Build(const SPaintSample* older, const SPaintSample* newer);
 };
 

@@ -10,6 +10,7 @@
 
 #include "tools/CrayonDabLanes.h"
 #include "tools/DryStickLanesAvx2.h"
+#include "tools/base/SampleWordsAvx2.h"
 
 namespace {
 
@@ -265,6 +266,48 @@ __m256d HalfOf(const float* v, int half) { return _mm256_cvtps_pd(_mm_loadu_ps(v
 }
 
 }  // namespace
+
+void SCrayonShineSums::Build(const SPaintSample* older, const SPaintSample* newer) {
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  static_assert(kSamples % kCrayonLanes == 0);
+  const Ints zero = _mm256_setzero_si256();
+  const Ints places = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const Ints lastLane = All(7);
+  // Each lane with the sums, or the most, of the lanes up to it: within
+  // each half, then the low half's last into the high half.
+  auto across = [](Ints v, auto step) {
+    v = step(v, _mm256_slli_si256(v, 4));
+    v = step(v, _mm256_slli_si256(v, 8));
+    const Ints lowLast = _mm256_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 3));
+    return step(v, _mm256_permute2x128_si256(lowLast, lowLast, 0x08));
+  };
+  auto add = [](Ints a, Ints b) { return _mm256_add_epi32(a, b); };
+  auto most = [](Ints a, Ints b) { return _mm256_max_epu32(a, b); };
+  Ints sum = zero, runFrom = zero, beyond = zero;
+  // Sample 0 starts a run: it counts as alike the one before it.
+  Ints previous = All(static_cast<int>(newer[0].value6 | (older[0].value6 << 16)));
+  upTo[0] = 0;
+  for (int i = 0; i < kSamples; i += kCrayonLanes) {
+    const Ints n = SSampleWords::Load(newer + i).value6;
+    const Ints o = SSampleWords::Load(older + i).value6;
+    beyond = _mm256_or_si256(beyond, _mm256_andnot_si256(All(0xFF), _mm256_or_si256(n, o)));
+    const Ints words = _mm256_or_si256(n, _mm256_slli_epi32(o, 16));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(sample + i), words);
+    sum = add(across(words, add), sum);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(upTo + i + 1), sum);
+    sum = _mm256_permutevar8x32_epi32(sum, lastLane);
+    // A sample unlike the one before it starts a run.
+    const Ints before = _mm256_blend_epi32(
+        _mm256_permutevar8x32_epi32(words, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6)), previous, 1);
+    const Ints starts = _mm256_andnot_si256(_mm256_cmpeq_epi32(words, before),
+                                            _mm256_add_epi32(places, All(i)));
+    runFrom = most(across(starts, most), runFrom);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(sameFrom + i), runFrom);
+    runFrom = _mm256_permutevar8x32_epi32(runFrom, lastLane);
+    previous = _mm256_permutevar8x32_epi32(words, lastLane);
+  }
+  ready = _mm256_testz_si256(beyond, beyond) != 0;
+}
 
 bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, int lanes,
                      SCrayonCells* cells) {
