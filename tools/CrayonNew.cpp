@@ -127,14 +127,18 @@ void CCrayonNew::PickUpAcross(CPaintCell* const under[kSamples], EPickupForm for
   const SPickup pickup = PickupOf();
   // Each sample reads its own cell and changes nothing else: the order of
   // the samples does not matter, and the lanes may go first.
-  uint64_t left[2] = {~uint64_t{0}, ~uint64_t{0}};
+  static_assert(kSamples <= 128);
+  uint64_t left[2] = {~uint64_t{0}, (uint64_t{1} << (kSamples - 64)) - 1};
   if (form == EPickupForm::kAvx2) {
     CrayonRefreshTipAvx2({nibProfile, pickup.paint, pickup.metallic, pickup.taken,
                           255.0f * pickup.p5, kWaxShine},
                          NewHd.paint, under, left);
   }
-  for (int i = 0; i < kSamples; ++i) {
-    if (under[i] && ((left[i / 64] >> (i % 64)) & 1)) PickUp(pickup, *under[i], &NewHd.paint[i], i);
+  for (int word = 0; word < 2; ++word) {
+    for (uint64_t bits = left[word]; bits != 0; bits &= bits - 1) {
+      const int i = 64 * word + __builtin_ctzll(bits);
+      if (under[i]) PickUp(pickup, *under[i], &NewHd.paint[i], i);
+    }
   }
 }
 
