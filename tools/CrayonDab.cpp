@@ -132,6 +132,7 @@ int CCrayonNew::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPoi
   // unread but by the odd cell, which reads as well without them.
   nibPaintSums.SetWanted(!(tipHoldsOneColour && shineSums.ready));
   const int result = CToolBase::FillSegmentQuad(target, crossing, r);
+  nibPaintSums.SetWanted(true);
   tipHoldsOneColour = false;
   return result;
 }

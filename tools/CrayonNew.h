@@ -53,8 +53,8 @@ class CCrayonNew : public CToolBase {
   // has it.
   void LayDabRun(const SDabRun& run, EDabRunForm form);
   // How the pickup across the tip is taken: sample by sample (the
-  // reference), or eight samples at a time with AVX2 where the cells add
-  // nothing, which gives the same samples.
+  // reference), or eight samples at a time with AVX2 where the samples'
+  // colours stay, which gives the same samples.
   enum class EPickupForm { kSampleBySample, kAvx2 };
   // PickUpPaintAcross in the given form; the AVX2 one only where the
   // processor has it.
