@@ -125,7 +125,14 @@ int CCrayonNew::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPoi
   tipHoldsOneColour = (n.colour >> 24) != 0 && n.colour == o.colour && n.value7 == o.value7 &&
                       AlikeIn(SamplesApart(NewHd.paint), words) &&
                       AlikeIn(SamplesApart(OldHd.paint), words);
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  shineSums.ready = false;
+  if (tipHoldsOneColour && hasAvx2) shineSums.Build(OldHd.paint, NewHd.paint);
+  // Such a tip is read out of its shine sums: the paint sums would go
+  // unread but by the odd cell, which reads as well without them.
+  nibPaintSums.SetWanted(!(tipHoldsOneColour && shineSums.ready));
   const int result = CToolBase::FillSegmentQuad(target, crossing, r);
+  nibPaintSums.SetWanted(true);
   tipHoldsOneColour = false;
   return result;
 }
@@ -158,18 +165,18 @@ void CCrayonNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
                              tip.metallic,
                              OldHd.paint,
                              NewHd.paint,
-                             nibPaintSums.DepthsReady() ? &nibPaintSums : nullptr,
+                             tipHoldsOneColour && shineSums.ready ? &shineSums : nullptr,
                              piece.most};
   for (int i = 0; i < run.count; i += kCrayonLanes) {
     const int count = std::min(kCrayonLanes, run.count - i);
     SCrayonCells cells;
-    if (lanes && tipHoldsOneColour && count == kCrayonLanes) {
-      // Eight cells worked out, read and laid at once, but for those on
-      // which the mixer blends the tip.
+    if (lanes && tipHoldsOneColour) {
+      // Up to eight cells worked out, read and laid at once, but for those
+      // on which the mixer blends the tip.
       uint32_t shines[kCrayonLanes] = {};
       int32_t laid[kCrayonLanes];
       if (const int blended =
-              CrayonOneColourAvx2(lanePiece, oneColour, run, i, &cells, shines, laid);
+              CrayonOneColourAvx2(lanePiece, oneColour, run, i, count, &cells, shines, laid);
           blended >= 0) {
         for (int left = blended; left != 0; left &= left - 1) {
           const int k = __builtin_ctz(static_cast<unsigned>(left));
@@ -196,9 +203,9 @@ void CCrayonNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
         shineReads = 0;
       }
       if (const int spans = tipHoldsOneColour ? reads & ~cells.points : 0;
-          spans != 0 && oneColour.sums) {
-        shineReads |=
-            CrayonSpanShinesAvx2(*oneColour.sums, OldHd.paint, NewHd.paint, cells, spans, shines);
+          spans != 0 && oneColour.shineSums) {
+        shineReads |= CrayonSpanShinesAvx2(*oneColour.shineSums, OldHd.paint, NewHd.paint, cells,
+                                           spans, shines);
       }
       for (int left = shineReads; left != 0; left &= left - 1) {
         const int k = __builtin_ctz(static_cast<unsigned>(left));

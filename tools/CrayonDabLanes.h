@@ -74,33 +74,48 @@ bool CrayonLaidAvx2(const SCrayonCells& cells, const uint32_t alphas[kCrayonLane
 bool CrayonPointShinesAvx2(const SPaintSample* older, const SPaintSample* newer,
                            const SCrayonCells& cells, int reads, uint32_t shines[kCrayonLanes]);
 
+// Both heads' shines over the tip's samples, the newer's in the low half
+// of each word and the older's in the high: each sample's, those of samples
+// 0..i - 1 summed, and where the run of samples alike in both that sample i
+// ends starts. Made for a tip of one colour and metallic value, whose
+// samples then differ in their shines alone: where every shine is within a
+// byte (ready), no half carries into the other, and a run of the words is
+// a run of samples alike in each head.
+struct SCrayonShineSums {
+  uint32_t sample[SStrokeInputState::kPaintSamples];
+  uint32_t upTo[SStrokeInputState::kPaintSamples + 1];
+  int32_t sameFrom[SStrokeInputState::kPaintSamples];
+  bool ready = false;
+  // Eight samples at a time with AVX2: only where the processor has it.
+  void Build(const SPaintSample* older, const SPaintSample* newer);
+};
+
 // The tip's shine (even) in the lanes of reads (bit k for lane k), each of
 // which averages a span of a tip that holds one colour and one metallic
-// value, out of sums ready for their depths (DepthsReady), which hold the
-// shines: as AverageNibShine takes it, the same IEEE steps on the same
-// values, or, where the spans lie in one run of one shine in both heads,
-// that shine, as the read of one paint takes it. The lanes done (bit k),
-// the others left to the single cell: those whose weights sum to 0, which
-// the full read takes for a head without paint. The shines of other lanes
-// are left as they were.
-int CrayonSpanShinesAvx2(const CNibPaintSums& sums, const SPaintSample* older,
+// value, out of its ready shine sums: as AverageNibShine takes it, the same
+// IEEE steps on the same values, or, where the spans lie in one run of one
+// shine in both heads, that shine, as the read of one paint takes it. The
+// lanes done (bit k), the others left to the single cell: those whose
+// weights sum to 0, which the full read takes for a head without paint.
+// The shines of other lanes are left as they were.
+int CrayonSpanShinesAvx2(const SCrayonShineSums& shineSums, const SPaintSample* older,
                          const SPaintSample* newer, const SCrayonCells& cells, int reads,
                          uint32_t shines[kCrayonLanes]);
 
 // What a group of cells laid with a tip of one colour and metallic value
 // reads beside its piece: the tip's colour and metallic byte, both heads,
-// their sums (null unless ready for their depths) and the most alpha laid.
+// their shine sums (null unless ready) and the most alpha laid.
 struct SCrayonTip {
   PixelARGB colour;
   uint32_t metallic;
   const SPaintSample* older;
   const SPaintSample* newer;
-  const CNibPaintSums* sums;
+  const SCrayonShineSums* shineSums;
   float most;
 };
 
-// The run's eight cells from from worked out, read and laid with such a tip
-// at once, as CrayonCellsAvx2, the shines' reads and CrayonLaidAvx2 give
+// The run's cells from..from + lanes - 1 (lanes 1..8) worked out, read and
+// laid with such a tip at once, as CrayonCellsAvx2, the shines' reads and CrayonLaidAvx2 give
 // them, and then as the single cell lays them: the lanes that lay part of
 // the tip over paint, which the mixer blends, are left as they were for the
 // single cell to lay, with cells, shines and laid as those steps give them
@@ -108,5 +123,5 @@ struct SCrayonTip {
 // of those steps would leave the group to the cell by cell, or a scrape
 // rounds beyond the range the lanes round as a cell does.
 int CrayonOneColourAvx2(const SCrayonPiece& piece, const SCrayonTip& tip, const SDabRun& run,
-                        int from, SCrayonCells* cells, uint32_t shines[kCrayonLanes],
+                        int from, int lanes, SCrayonCells* cells, uint32_t shines[kCrayonLanes],
                         int32_t laid[kCrayonLanes]);

@@ -10,6 +10,7 @@
 
 #include "tools/CrayonDabLanes.h"
 #include "tools/DryStickLanesAvx2.h"
+#include "tools/base/SampleWordsAvx2.h"
 
 namespace {
 
@@ -83,16 +84,6 @@ namespace {
   return true;
 }
 
-// Lerp8 (LerpByWeight) in lanes, in the same unsigned 32-bit steps.
-Ints Lerp8Lanes(Ints p, Ints q, Ints t) {
-  const Ints high = _mm256_max_epu32(p, q);
-  const Ints step = _mm256_srli_epi32(
-      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(high, _mm256_min_epu32(p, q)), t),
-                       All(127)),
-      8);
-  return Select(_mm256_cmpeq_epi32(high, q), _mm256_add_epi32(p, step), _mm256_sub_epi32(p, step));
-}
-
 [[gnu::always_inline]] inline bool CrayonPointShinesLanes(const SPaintSample* older,
                                                           const SPaintSample* newer,
                                                           const SCrayonCells& cells, int reads,
@@ -120,39 +111,13 @@ Ints Lerp8Lanes(Ints p, Ints q, Ints t) {
   return true;
 }
 
-// Both heads' shine terms among terms, the newer's first.
-__m128d ShinePair(const CNibPaintSums::STerms& terms) {
-  return _mm_load_pd(terms.pairs[CNibPaintSums::kShine]);
+// Lanes 4h..4h + 3 of v as doubles.
+__m256d HalfOf(Ints v, int half) {
+  return _mm256_cvtepi32_pd(half == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1));
 }
+__m256d HalfOf(const float* v, int half) { return _mm256_cvtps_pd(_mm_loadu_ps(v + 4 * half)); }
 
-// Lane k's summed shine of both heads, as AverageNibShine adds it: the edge
-// before, the whole samples, the edge after. Every term and sum is exact.
-__m128d SpanShines(const CNibPaintSums& sums, const int32_t (&places)[4][kCrayonLanes], int k,
-                   const SCrayonCells& cells) {
-  const __m128d before = _mm_add_pd(
-      _mm_setzero_pd(), _mm_mul_pd(ShinePair(sums.Sample(places[0][k])),
-                                   _mm_set1_pd(static_cast<double>(cells.beforeShare[k]))));
-  const __m128d whole =
-      _mm_sub_pd(ShinePair(sums.UpTo(places[2][k])), ShinePair(sums.UpTo(places[1][k])));
-  return _mm_add_pd(_mm_add_pd(before, whole),
-                    _mm_mul_pd(ShinePair(sums.Sample(places[3][k])),
-                               _mm_set1_pd(static_cast<double>(cells.lastShare[k]))));
-}
-
-// Lanes 4h..4h + 3's newer and older quotients blended by each lane's
-// weight, from its sums (pairs of lanes 4h, 4h + 1 and 4h + 2, 4h + 3) and
-// count.
-__m256d BlendedHalf(__m256d firstTwo, __m256d lastTwo, __m256d count, __m256d newWeight) {
-  const __m256d a = _mm256_div_pd(firstTwo, _mm256_permute4x64_pd(count, _MM_SHUFFLE(1, 1, 0, 0)));
-  const __m256d b = _mm256_div_pd(lastTwo, _mm256_permute4x64_pd(count, _MM_SHUFFLE(3, 3, 2, 2)));
-  // Lanes 0, 2, 1, 3 of each, put in order.
-  const __m256d n = _mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), _MM_SHUFFLE(3, 1, 2, 0));
-  const __m256d o = _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), _MM_SHUFFLE(3, 1, 2, 0));
-  const __m256d u = _mm256_sub_pd(_mm256_set1_pd(1.0), newWeight);
-  return _mm256_add_pd(n, _mm256_mul_pd(u, _mm256_sub_pd(o, n)));
-}
-
-[[gnu::always_inline]] inline int CrayonSpanShinesLanes(const CNibPaintSums& sums,
+[[gnu::always_inline]] inline int CrayonSpanShinesLanes(const SCrayonShineSums& shineSums,
                                                         const SPaintSample* older,
                                                         const SPaintSample* newer,
                                                         const SCrayonCells& cells, int reads,
@@ -169,42 +134,53 @@ __m256d BlendedHalf(__m256d firstTwo, __m256d lastTwo, __m256d count, __m256d ne
   // cell's read of one paint finds it.
   const int from = LeastOf(Select(read, load(cells.spanLow), All(kLast)));
   const int to = MostOf(Select(read, load(cells.spanHigh), All(0)));
-  if (from >= 0 && to <= kLast && from <= to && sums.SameFrom(true, to) <= from &&
-      sums.SameFrom(false, to) <= from && newer[from].value6 == older[from].value6) {
+  if (from >= 0 && to <= kLast && from <= to && shineSums.sameFrom[to] <= from &&
+      newer[from].value6 == older[from].value6) {
     const Ints shine = All(static_cast<int>(newer[from].value6 & 0xFEu));
     _mm256_storeu_si256(into, Select(read, shine, _mm256_loadu_si256(into)));
     return reads;
   }
   // Each lane's before, first, end and last, kept to the samples. A span
   // without whole samples adds those of first..first - 1: none.
-  alignas(32) int32_t places[4][kCrayonLanes];
+  const Ints before = Clamp(load(cells.before), 0, kLast);
   const Ints first = Clamp(load(cells.first), 0, kLast + 1);
   const Ints end = Clamp(_mm256_max_epi32(load(cells.end), first), 0, kLast + 1);
-  _mm256_store_si256(reinterpret_cast<Ints*>(places[0]), Clamp(load(cells.before), 0, kLast));
-  _mm256_store_si256(reinterpret_cast<Ints*>(places[1]), first);
-  _mm256_store_si256(reinterpret_cast<Ints*>(places[2]), end);
-  _mm256_store_si256(reinterpret_cast<Ints*>(places[3]), Clamp(load(cells.last), 0, kLast));
-  __m256d pairs[kCrayonLanes / 2];
-  for (int k = 0; k < kCrayonLanes; k += 2) {
-    pairs[k / 2] = _mm256_set_m128d(SpanShines(sums, places, k + 1, cells),
-                                    SpanShines(sums, places, k, cells));
-  }
+  const Ints last = Clamp(load(cells.last), 0, kLast);
+  auto gather = [](const uint32_t* from, Ints at) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(from), at, 4);
+  };
+  // Both heads' shines at the edges and summed over the whole samples, the
+  // newer's in the low halves: no half carries into the other.
+  const Ints edgeBefore = gather(shineSums.sample, before);
+  const Ints edgeLast = gather(shineSums.sample, last);
+  const Ints wholes = _mm256_sub_epi32(gather(shineSums.upTo, end), gather(shineSums.upTo, first));
+  auto newerOf = [](Ints v) { return _mm256_and_si256(v, All(0xFFFF)); };
+  auto olderOf = [](Ints v) { return _mm256_srli_epi32(v, 16); };
+  // Lanes 4h..4h + 3's summed shine of a head, as AverageNibShine adds it:
+  // the edge before, the whole samples, the edge after. Every term and sum
+  // is exact.
+  auto summed = [&](int half, auto head) {
+    const __m256d edge = _mm256_add_pd(
+        _mm256_setzero_pd(), _mm256_mul_pd(HalfOf(head(edgeBefore), half), HalfOf(cells.beforeShare, half)));
+    return _mm256_add_pd(_mm256_add_pd(edge, HalfOf(head(wholes), half)),
+                         _mm256_mul_pd(HalfOf(head(edgeLast), half), HalfOf(cells.lastShare, half)));
+  };
   // Every sample counts 1: the whole samples' count is end - first.
-  const Ints wholes = _mm256_sub_epi32(end, first);
+  const Ints count = _mm256_sub_epi32(end, first);
   auto countOf = [&](int half) {
-    const int at = 4 * half;
-    const __m256d before =
-        _mm256_add_pd(_mm256_setzero_pd(), _mm256_cvtps_pd(_mm_loadu_ps(cells.beforeShare + at)));
-    const __m128i whole =
-        half == 0 ? _mm256_castsi256_si128(wholes) : _mm256_extracti128_si256(wholes, 1);
-    return _mm256_add_pd(_mm256_add_pd(before, _mm256_cvtepi32_pd(whole)),
-                         _mm256_cvtps_pd(_mm_loadu_ps(cells.lastShare + at)));
+    const __m256d edge = _mm256_add_pd(_mm256_setzero_pd(), HalfOf(cells.beforeShare, half));
+    return _mm256_add_pd(_mm256_add_pd(edge, HalfOf(count, half)), HalfOf(cells.lastShare, half));
+  };
+  // The newer and older quotients blended by each lane's weight.
+  auto blended = [&](int half, __m256d counts) {
+    const __m256d n = _mm256_div_pd(summed(half, newerOf), counts);
+    const __m256d o = _mm256_div_pd(summed(half, olderOf), counts);
+    const __m256d u = _mm256_sub_pd(_mm256_set1_pd(1.0), HalfOf(cells.along, half));
+    return _mm256_add_pd(n, _mm256_mul_pd(u, _mm256_sub_pd(o, n)));
   };
   const __m256d lowCount = countOf(0), highCount = countOf(1);
-  const __m256d low =
-      BlendedHalf(pairs[0], pairs[1], lowCount, _mm256_cvtps_pd(_mm_loadu_ps(cells.along)));
-  const __m256d high =
-      BlendedHalf(pairs[2], pairs[3], highCount, _mm256_cvtps_pd(_mm_loadu_ps(cells.along + 4)));
+  const __m256d low = blended(0, lowCount);
+  const __m256d high = blended(1, highCount);
   const __m256d zero = _mm256_setzero_pd();
   const int counted = _mm256_movemask_pd(_mm256_cmp_pd(lowCount, zero, _CMP_NEQ_UQ)) |
                       (_mm256_movemask_pd(_mm256_cmp_pd(highCount, zero, _CMP_NEQ_UQ)) << 4);
@@ -227,12 +203,13 @@ __m256d BlendedHalf(__m256d firstTwo, __m256d lastTwo, __m256d count, __m256d ne
                                                           const int32_t laid[kCrayonLanes],
                                                           PixelARGB colour, uint32_t metallic,
                                                           const uint32_t shines[kCrayonLanes],
-                                                          CPaintCell* const* at) {
+                                                          CPaintCell* const* at, int lanes) {
   static_assert(sizeof(CPaintCell) == 8 && offsetof(CPaintCell, depth) == 4);
-  // Each cell's eight bytes, cells 0..3 and 4..7.
-  auto cell = [at](int k) {
-    uint64_t word;
-    std::memcpy(&word, at[k], sizeof word);
+  // Each cell's eight bytes, cells 0..3 and 4..7; lanes beyond the cells
+  // as bare paper, which takes nothing.
+  auto cell = [at, lanes](int k) {
+    uint64_t word = 0;
+    if (k < lanes) std::memcpy(&word, at[k], sizeof word);
     return static_cast<long long>(word);
   };
   const Ints low = _mm256_setr_epi64x(cell(0), cell(1), cell(2), cell(3));
@@ -284,11 +261,53 @@ __m256d BlendedHalf(__m256d firstTwo, __m256d lastTwo, __m256d count, __m256d ne
   alignas(32) uint64_t laidCells[kCrayonLanes];
   _mm256_store_si256(reinterpret_cast<Ints*>(laidCells), _mm256_unpacklo_epi32(c, w));
   _mm256_store_si256(reinterpret_cast<Ints*>(laidCells + 4), _mm256_unpackhi_epi32(c, w));
-  for (int k = 0; k < kCrayonLanes; ++k) std::memcpy(at[k], &laidCells[k], sizeof laidCells[k]);
+  for (int k = 0; k < lanes; ++k) std::memcpy(at[k], &laidCells[k], sizeof laidCells[k]);
   return blended;
 }
 
 }  // namespace
+
+void SCrayonShineSums::Build(const SPaintSample* older, const SPaintSample* newer) {
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  static_assert(kSamples % kCrayonLanes == 0);
+  const Ints zero = _mm256_setzero_si256();
+  const Ints places = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const Ints lastLane = All(7);
+  // Each lane with the sums, or the most, of the lanes up to it: within
+  // each half, then the low half's last into the high half.
+  auto across = [](Ints v, auto step) {
+    v = step(v, _mm256_slli_si256(v, 4));
+    v = step(v, _mm256_slli_si256(v, 8));
+    const Ints lowLast = _mm256_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 3));
+    return step(v, _mm256_permute2x128_si256(lowLast, lowLast, 0x08));
+  };
+  auto add = [](Ints a, Ints b) { return _mm256_add_epi32(a, b); };
+  auto most = [](Ints a, Ints b) { return _mm256_max_epu32(a, b); };
+  Ints sum = zero, runFrom = zero, beyond = zero;
+  // Sample 0 starts a run: it counts as alike the one before it.
+  Ints previous = All(static_cast<int>(newer[0].value6 | (older[0].value6 << 16)));
+  upTo[0] = 0;
+  for (int i = 0; i < kSamples; i += kCrayonLanes) {
+    const Ints n = SSampleWords::Load(newer + i).value6;
+    const Ints o = SSampleWords::Load(older + i).value6;
+    beyond = _mm256_or_si256(beyond, _mm256_andnot_si256(All(0xFF), _mm256_or_si256(n, o)));
+    const Ints words = _mm256_or_si256(n, _mm256_slli_epi32(o, 16));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(sample + i), words);
+    sum = add(across(words, add), sum);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(upTo + i + 1), sum);
+    sum = _mm256_permutevar8x32_epi32(sum, lastLane);
+    // A sample unlike the one before it starts a run.
+    const Ints before = _mm256_blend_epi32(
+        _mm256_permutevar8x32_epi32(words, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6)), previous, 1);
+    const Ints starts = _mm256_andnot_si256(_mm256_cmpeq_epi32(words, before),
+                                            _mm256_add_epi32(places, All(i)));
+    runFrom = most(across(starts, most), runFrom);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(sameFrom + i), runFrom);
+    runFrom = _mm256_permutevar8x32_epi32(runFrom, lastLane);
+    previous = _mm256_permutevar8x32_epi32(words, lastLane);
+  }
+  ready = _mm256_testz_si256(beyond, beyond) != 0;
+}
 
 bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, int lanes,
                      SCrayonCells* cells) {
@@ -305,28 +324,29 @@ bool CrayonPointShinesAvx2(const SPaintSample* older, const SPaintSample* newer,
   return CrayonPointShinesLanes(older, newer, cells, reads, shines);
 }
 
-int CrayonSpanShinesAvx2(const CNibPaintSums& sums, const SPaintSample* older,
+int CrayonSpanShinesAvx2(const SCrayonShineSums& shineSums, const SPaintSample* older,
                          const SPaintSample* newer, const SCrayonCells& cells, int reads,
                          uint32_t shines[kCrayonLanes]) {
-  return CrayonSpanShinesLanes(sums, older, newer, cells, reads, shines);
+  return CrayonSpanShinesLanes(shineSums, older, newer, cells, reads, shines);
 }
 
 int CrayonOneColourAvx2(const SCrayonPiece& piece, const SCrayonTip& tip, const SDabRun& run,
-                        int from, SCrayonCells* cells, uint32_t shines[kCrayonLanes],
+                        int from, int lanes, SCrayonCells* cells, uint32_t shines[kCrayonLanes],
                         int32_t laid[kCrayonLanes]) {
-  if (!CrayonCellsLanes(piece, run, from, kCrayonLanes, cells)) return -1;
+  if (!CrayonCellsLanes(piece, run, from, lanes, cells)) return -1;
   const int reads = cells->mayLay;
   int known = 0;
   if (const int points = reads & cells->points; points != 0) {
     if (!CrayonPointShinesLanes(tip.older, tip.newer, *cells, points, shines)) return -1;
     known |= points;
   }
-  if (const int spans = reads & ~cells->points; spans != 0 && tip.sums) {
-    known |= CrayonSpanShinesLanes(*tip.sums, tip.older, tip.newer, *cells, spans, shines);
+  if (const int spans = reads & ~cells->points; spans != 0 && tip.shineSums) {
+    known |= CrayonSpanShinesLanes(*tip.shineSums, tip.older, tip.newer, *cells, spans, shines);
   }
   if (known != reads) return -1;
   uint32_t alphas[kCrayonLanes];
   std::fill_n(alphas, kCrayonLanes, tip.colour >> 24);
   if (!CrayonLaidLanes(*cells, alphas, run.coverage + from, reads, tip.most, laid)) return -1;
-  return CrayonLayOneColourLanes(*cells, laid, tip.colour, tip.metallic, shines, run.cells + from);
+  return CrayonLayOneColourLanes(*cells, laid, tip.colour, tip.metallic, shines, run.cells + from,
+                                 lanes);
 }

@@ -7,9 +7,11 @@
 
 #include "framework/base/Result.h"
 #include "framework/base/Stream.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/blend/PaintLerp.h"
 #include "paint/cells/PaintCell.h"
+#include "tools/CrayonPickupLanes.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/ToolProperty.h"
 #include "tools/base/ToolPropertyTable.h"
@@ -117,11 +119,26 @@ void CCrayonNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) 
 }
 
 void CCrayonNew::PickUpPaintAcross(CPaintCell* const under[kSamples]) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  PickUpAcross(under, hasAvx2 ? EPickupForm::kAvx2 : EPickupForm::kSampleBySample);
+}
+
+void CCrayonNew::PickUpAcross(CPaintCell* const under[kSamples], EPickupForm form) {
   const SPickup pickup = PickupOf();
   // Each sample reads its own cell and changes nothing else: the order of
-  // the samples does not matter.
-  for (int i = 0; i < kSamples; ++i) {
-    if (under[i]) PickUp(pickup, *under[i], &NewHd.paint[i], i);
+  // the samples does not matter, and the lanes may go first.
+  static_assert(kSamples <= 128);
+  uint64_t left[2] = {~uint64_t{0}, (uint64_t{1} << (kSamples - 64)) - 1};
+  if (form == EPickupForm::kAvx2) {
+    CrayonRefreshTipAvx2({nibProfile, pickup.paint, pickup.metallic, pickup.taken,
+                          255.0f * pickup.p5, kWaxShine},
+                         NewHd.paint, under, left);
+  }
+  for (int word = 0; word < 2; ++word) {
+    for (uint64_t bits = left[word]; bits != 0; bits &= bits - 1) {
+      const int i = 64 * word + __builtin_ctzll(bits);
+      if (under[i]) PickUp(pickup, *under[i], &NewHd.paint[i], i);
+    }
   }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "tools/CrayonDabLanes.h"
 #include "tools/DryStick.h"
 #include "tools/base/ToolBase.h"
 
@@ -51,6 +52,13 @@ class CCrayonNew : public CToolBase {
   // ComputeDabRun in the given form; the AVX2 one only where the processor
   // has it.
   void LayDabRun(const SDabRun& run, EDabRunForm form);
+  // How the pickup across the tip is taken: sample by sample (the
+  // reference), or eight samples at a time with AVX2 where the samples'
+  // colours stay, which gives the same samples.
+  enum class EPickupForm { kSampleBySample, kAvx2 };
+  // PickUpPaintAcross in the given form; the AVX2 one only where the
+  // processor has it.
+  void PickUpAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples], EPickupForm form);
 
  private:
   struct SPickup;
@@ -84,4 +92,6 @@ class CCrayonNew : public CToolBase {
   // carries it, its shine alone differing from sample to sample. The fill
   // jobs only read it.
   bool tipHoldsOneColour = false;
+  // And then both heads' shines summed, for the spans' reads of them.
+  SCrayonShineSums shineSums;
 };

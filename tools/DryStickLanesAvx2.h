@@ -40,6 +40,16 @@ namespace {
   return a > b ? _mm256_sub_epi32(All(a), step) : _mm256_add_epi32(All(a), step);
 }
 
+// Lerp8 (LerpByWeight) in lanes, in the same unsigned 32-bit steps.
+[[maybe_unused]] Ints Lerp8Lanes(Ints p, Ints q, Ints t) {
+  const Ints high = _mm256_max_epu32(p, q);
+  const Ints step = _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(high, _mm256_min_epu32(p, q)), t),
+                       All(127)),
+      8);
+  return Select(_mm256_cmpeq_epi32(high, q), _mm256_add_epi32(p, step), _mm256_sub_epi32(p, step));
+}
+
 // The lowest and the highest of the eight.
 [[maybe_unused]] int LeastOf(Ints v) {
   v = _mm256_min_epi32(v, _mm256_permute2x128_si256(v, v, 1));
@@ -124,8 +134,9 @@ struct SProfileWindow {
 // added as the single cell's read adds it; inRange clear in the lanes that
 // round unlike a cell.
 struct SDryStickLanes {
-  SDryStickLanes(const SDabRun& run, int from, int lanes, const SNibProfileSample* profile,
-                 int reversed, float pointLimit) {
+  [[gnu::always_inline]] SDryStickLanes(const SDabRun& run, int from, int lanes,
+                                        const SNibProfileSample* profile,
+                                        int reversed, float pointLimit) {
     constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
     valid = _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     // The pairs of the lanes in use, 0 in the others, taken apart into

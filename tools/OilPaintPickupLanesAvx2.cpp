@@ -7,6 +7,7 @@
 
 #include "tools/OilPaintPickupLanes.h"
 #include "tools/base/LanesAvx2.h"
+#include "tools/base/SampleWordsAvx2.h"
 
 static_assert(sizeof(SPaintSample) == 16);
 static_assert(sizeof(SNibProfileSample) == 8);
@@ -16,45 +17,6 @@ namespace {
 // gives their answers.
 Floats AtLeastZero(Floats x) { return _mm256_max_ps(x, _mm256_setzero_ps()); }
 Floats AtMost(Floats limit, Floats x) { return _mm256_min_ps(x, limit); }
-
-// Eight samples' words side by side: colour, depth and load, value 6 and
-// value 7 of samples 0..7 in lanes 0..7. Loaded and stored whole, as gathered
-// words come slowly.
-struct SBristleWords {
-  Ints colour, depthLoad, value6, value7;
-
-  static SBristleWords Load(const SPaintSample* samples) {
-    auto pair = [&](int k) {
-      return _mm256_loadu_si256(reinterpret_cast<const Ints*>(samples + k));
-    };
-    const Ints r0 = pair(0), r1 = pair(2), r2 = pair(4), r3 = pair(6);
-    // Samples [0 | 4], [1 | 5], [2 | 6], [3 | 7], then each half turned.
-    const Ints a = _mm256_permute2x128_si256(r0, r2, 0x20);
-    const Ints b = _mm256_permute2x128_si256(r0, r2, 0x31);
-    const Ints c = _mm256_permute2x128_si256(r1, r3, 0x20);
-    const Ints d = _mm256_permute2x128_si256(r1, r3, 0x31);
-    const Ints t0 = _mm256_unpacklo_epi32(a, b), t1 = _mm256_unpackhi_epi32(a, b);
-    const Ints t2 = _mm256_unpacklo_epi32(c, d), t3 = _mm256_unpackhi_epi32(c, d);
-    return {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2),
-            _mm256_unpacklo_epi64(t1, t3), _mm256_unpackhi_epi64(t1, t3)};
-  }
-  void Store(SPaintSample* samples) const {
-    const Ints t0 = _mm256_unpacklo_epi32(colour, depthLoad);
-    const Ints t1 = _mm256_unpackhi_epi32(colour, depthLoad);
-    const Ints t2 = _mm256_unpacklo_epi32(value6, value7);
-    const Ints t3 = _mm256_unpackhi_epi32(value6, value7);
-    // Samples [0 | 4], [1 | 5], [2 | 6], [3 | 7].
-    const Ints a = _mm256_unpacklo_epi64(t0, t2), b = _mm256_unpackhi_epi64(t0, t2);
-    const Ints c = _mm256_unpacklo_epi64(t1, t3), d = _mm256_unpackhi_epi64(t1, t3);
-    auto pair = [&](int k, Ints v) {
-      _mm256_storeu_si256(reinterpret_cast<Ints*>(samples + k), v);
-    };
-    pair(0, _mm256_permute2x128_si256(a, b, 0x20));
-    pair(2, _mm256_permute2x128_si256(c, d, 0x20));
-    pair(4, _mm256_permute2x128_si256(a, b, 0x31));
-    pair(6, _mm256_permute2x128_si256(c, d, 0x31));
-  }
-};
 
 Ints IsZero(Ints v) { return _mm256_cmpeq_epi32(v, _mm256_setzero_si256()); }
 Ints ColourOnly(Ints colour) { return _mm256_and_si256(colour, All(0xFFFFFF)); }
@@ -129,7 +91,7 @@ Floats SecondChannel(const SNibProfileSample* profile) {
 // first + k left for the single call.
 [[gnu::always_inline]] inline int PickUpEight(const SOilPickup& pickup, SPaintSample* head,
                                               int first, CPaintCell* const under[kPickupLanes]) {
-  const SBristleWords bristles = SBristleWords::Load(head + first);
+  const SSampleWords bristles = SSampleWords::Load(head + first);
   const Ints colour = bristles.colour, depthLoad = bristles.depthLoad;
   const Ints value7 = bristles.value7;
   const SBristleCells cells = CellsUnder(under, value7, pickup.dry);
@@ -191,7 +153,7 @@ Floats SecondChannel(const SNibProfileSample* profile) {
     newDepthLoad = _mm256_or_si256(_mm256_slli_epi32(kept, 16), depth);
   }
   const Ints picked = cells.picksNothing;
-  SBristleWords{Select(picked, newColour, colour), Select(picked, newDepthLoad, depthLoad),
+  SSampleWords{Select(picked, newColour, colour), Select(picked, newDepthLoad, depthLoad),
                 bristles.value6, value7}
       .Store(head + first);
   return ~_mm256_movemask_ps(_mm256_castsi256_ps(picked)) & 0xFF;

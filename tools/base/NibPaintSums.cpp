@@ -49,6 +49,10 @@ bool OneColourThroughout(const SPaintSample* head) {
 
 void CNibPaintSums::Build(const SPaintSample* older, const SPaintSample* newer, EForm form) {
   m_form = form;
+  if (!m_wanted) {
+    m_ready = false;
+    return;
+  }
   const auto findRuns = form == EForm::kAvx2 ? FindRunsAvx2 : FindRuns;
   const bool newerAlike = findRuns(newer, m_sameFrom[0]);
   const bool olderAlike = findRuns(older, m_sameFrom[1]);

@@ -55,6 +55,10 @@ class CNibPaintSums {
   // Likewise where both heads hold one colour (with paint in it) and one
   // metallic value throughout, whatever their depths and shines.
   void SumDepthsAloneForOneColour(bool alone) { m_depthsAloneForOneColour = alone; }
+  // Whether Build sums the heads at all: a reader that reads a piece's
+  // heads by other means wants none, and Build leaves the sums not ready,
+  // as for a nib too wide to average.
+  void SetWanted(bool wanted) { m_wanted = wanted; }
   EForm Form() const { return m_form; }
   // Sample i's quantities.
   const STerms& Sample(int i) const { return m_samples[i]; }
@@ -91,5 +95,6 @@ class CNibPaintSums {
   const SPaintSample* m_newer = nullptr;
   bool m_depthsAloneForOnePaint = false;
   bool m_depthsAloneForOneColour = false;
+  bool m_wanted = true;
   EForm m_form = EForm::kSse2;
 };

@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -378,16 +379,23 @@ struct SSampleLanes {
 // stay, and the loads spread 1-2-1, each end its own neighbour, the depths
 // kept. Four samples at a time, their colour and their depth and load words
 // gathered side by side first; false, and the head as it was, where a
-// sample holds no paint.
-template <bool kAlphasApart>
+// sample holds no paint. With kShinesApart, for a head of one colour word
+// throughout (the alphas alike) whatever its shines and metallics, those
+// spread 1-2-1 as well, as SmoothLoad spreads them.
+template <bool kAlphasApart, bool kShinesApart = false>
 bool SmoothOneColour(SPaintSample* paint) {
+  static_assert(!(kAlphasApart && kShinesApart));
   constexpr int kSamples = SStrokeInputState::kPaintSamples;
   static_assert(kSamples % 4 == 0 && sizeof(SPaintSample) == 16 &&
                 offsetof(SPaintSample, depthLoad) == 4);
   // The words of samples -1 .. kSamples, the ends repeated.
   alignas(16) uint32_t colours[kSamples + 8], loads[kSamples + 8];
+  alignas(16) uint32_t shines[kShinesApart ? kSamples + 8 : 1];
+  alignas(16) uint32_t metallics[kShinesApart ? kSamples + 8 : 1];
   uint32_t* colour = colours + 4;
   uint32_t* load = loads + 4;
+  uint32_t* shine = shines + (kShinesApart ? 4 : 0);
+  uint32_t* metallic = metallics + (kShinesApart ? 4 : 0);
   auto sample = [paint](int i) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(paint + i));
   };
@@ -405,14 +413,30 @@ bool SmoothOneColour(SPaintSample* paint) {
       _mm_store_si128(reinterpret_cast<__m128i*>(colour + i), colour4);
     }
     _mm_store_si128(reinterpret_cast<__m128i*>(load + i), _mm_unpackhi_epi64(low, high));
+    if (kShinesApart) {
+      // (shine, metallic) of samples i, i + 1, then i + 2, i + 3.
+      const __m128i lowValues = _mm_unpackhi_epi32(sample(i), sample(i + 1));
+      const __m128i highValues = _mm_unpackhi_epi32(sample(i + 2), sample(i + 3));
+      _mm_store_si128(reinterpret_cast<__m128i*>(shine + i),
+                      _mm_unpacklo_epi64(lowValues, highValues));
+      _mm_store_si128(reinterpret_cast<__m128i*>(metallic + i),
+                      _mm_unpackhi_epi64(lowValues, highValues));
+    }
   }
   if (_mm_movemask_epi8(clear) != 0) return false;
   if (kAlphasApart) {
     colour[-1] = colour[0];
     colour[kSamples] = colour[kSamples - 1];
   }
-  load[-1] = load[0];
-  load[kSamples] = load[kSamples - 1];
+  auto repeatEnds = [](uint32_t* words) {
+    words[-1] = words[0];
+    words[kSamples] = words[kSamples - 1];
+  };
+  repeatEnds(load);
+  if (kShinesApart) {
+    repeatEnds(shine);
+    repeatEnds(metallic);
+  }
   const __m128i depths = _mm_set1_epi32(0xFFFF);
   auto at = [](const uint32_t* words) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
@@ -430,6 +454,21 @@ bool SmoothOneColour(SPaintSample* paint) {
       alignas(16) uint32_t out[4];
       _mm_store_si128(reinterpret_cast<__m128i*>(out), spread);
       for (int k = 0; k < 4; ++k) paint[i + k].depthLoad = out[k];
+      if (kShinesApart) {
+        // (x + 2y + z) / 4 in 32-bit words, as SmoothLoad adds them.
+        auto spreadOf = [&](const uint32_t* words) {
+          const __m128i sum3 = _mm_add_epi32(_mm_add_epi32(at(words + i - 1), at(words + i + 1)),
+                                             _mm_slli_epi32(at(words + i), 1));
+          alignas(16) uint32_t spreadWords[4];
+          _mm_store_si128(reinterpret_cast<__m128i*>(spreadWords), _mm_srli_epi32(sum3, 2));
+          return std::to_array(spreadWords);
+        };
+        const auto shines4 = spreadOf(shine), metallics4 = spreadOf(metallic);
+        for (int k = 0; k < 4; ++k) {
+          paint[i + k].value6 = shines4[static_cast<size_t>(k)];
+          paint[i + k].value7 = metallics4[static_cast<size_t>(k)];
+        }
+      }
       continue;
     }
     // Alphas in 16 bits, as SmoothColour widens them.
@@ -526,6 +565,11 @@ void CToolBase::SmoothNibPaint() {
   const __m128i apart = SamplesApart(NewHd.paint);
   if (AlikeIn(apart, PaintWords()) && SmoothOneColour<false>(NewHd.paint)) return;
   if (AlikeIn(apart, ColourWords()) && SmoothOneColour<true>(NewHd.paint)) return;
+  // Samples that all hold paint of one colour word, as a tip of one
+  // colour whose shines differ does: 1-2-1 gives each its colour again.
+  if (AlikeIn(apart, _mm_setr_epi32(-1, 0, 0, 0)) && SmoothOneColour<false, true>(NewHd.paint)) {
+    return;
+  }
   // The samples before smoothing, the end ones repeated on either side.
   SPaintSample before[kSamples + 2];
   std::copy(std::begin(NewHd.paint), std::end(NewHd.paint), before + 1);

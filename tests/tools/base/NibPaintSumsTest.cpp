@@ -81,6 +81,14 @@ TEST(NibPaintSums, DeepPaintOrWideBytesLeaveTheSumsUnready) {
   tool.Head(false).paint[7] = SPaintSample{0x00102030u, 60000, 0, 0};
   tool.PaintSums().Build(tool.Head(false).paint, tool.Head(true).paint);
   EXPECT_TRUE(tool.PaintSums().Ready());
+  // Sums nobody wants are not made, and read as none; wanted again, they are.
+  tool.PaintSums().SetWanted(false);
+  tool.PaintSums().Build(tool.Head(false).paint, tool.Head(true).paint);
+  EXPECT_FALSE(tool.PaintSums().Ready());
+  EXPECT_FALSE(tool.PaintSums().DepthsReady());
+  tool.PaintSums().SetWanted(true);
+  tool.PaintSums().Build(tool.Head(false).paint, tool.Head(true).paint);
+  EXPECT_TRUE(tool.PaintSums().Ready());
 }
 
 // Every form finds paint beyond the limits in either head at samples of

@@ -154,15 +154,23 @@ TEST_F(NibSamplingTest, SmoothingWeighsTheColoursByTheirAlphas) {
     // Runs of one colour, of one alpha with other colours, of one colour
     // with other alphas, and of none; at times one colour, shine and
     // metallic throughout, the loads apart, with one alpha or many (now
-    // and then one of them 0, or the extremes).
+    // and then one of them 0, or the extremes); at times one colour word
+    // throughout, the loads, shines and metallics apart.
     PixelARGB colour = random();
     const bool alike = round % 8 == 7;
     const bool oneColour = round % 8 == 5;
     const bool alphasApart = round % 8 == 3;
+    const bool oneColourWord = round % 8 == 1;
     const uint32_t shine = random() & 0xFEu, metallic = random() & 0xFFu;
     for (SPaintSample& sample : tool.Head(true).paint) {
       if (alike) {
         sample = {colour | 0x01000000u, static_cast<uint32_t>(random()), shine, metallic};
+        continue;
+      }
+      if (oneColourWord) {
+        sample = {colour | 0x01000000u, static_cast<uint32_t>(random()),
+                  random() % 3 == 0 ? static_cast<uint32_t>(random()) : random() & 0xFEu,
+                  random() & 0xFFu};
         continue;
       }
       if (oneColour) {
