@@ -71,17 +71,24 @@ class CFlakePainter {
     const bool grained =
         grain && grain->IsValid() && grain->GetWidth() > 0 && grain->GetHeight() > 0;
     const int gw = grained ? grain->GetWidth() : 1;
+    // The rough dome's outline strays by its noise, and the masked square
+    // weighs the mask at every cell: those walk their whole rows.
+    const bool spanned = !rough && !(masked && flake.shape == CGlitterGun::kFlatSquare);
+    const SRowSpans spans = Spans();
     SFlakeRun run;
     for (int y = r.top; y < r.bottom; ++y) {
       const float ly = static_cast<float>(y) - flake.ry - flake.dy;
+      int from = r.left, to = r.right;
+      if (spanned) RowSpan(spans, ly, &from, &to);
+      if (from >= to) continue;
       const uint8_t* grainRow = grained ? grain->GetRow((y + top) % grain->GetHeight()) : nullptr;
-      int gx = (r.left + left) % gw;
-      for (int x = r.left; x < r.right; x += run.count) {
+      int gx = (from + left) % gw;
+      for (int x = from; x < to; x += run.count) {
         const int mx = x + left;
         run.cells = surface.cells->Cell(mx, y + top, 1);
         run.x = x;
         run.y = y;
-        run.count = std::min({r.right - x, CPaintCellMap::kTileSize - (mx & 127), kFlakeRun});
+        run.count = std::min({to - x, CPaintCellMap::kTileSize - (mx & 127), kFlakeRun});
         if (rough) {
           for (int i = 0; i < run.count; ++i) RoughFrame(x + i, y, ly, &run.u[i], &run.v[i]);
           std::fill(run.u + run.count, run.u + kFlakeRunRoom, 0.0f);
@@ -96,6 +103,50 @@ class CFlakePainter {
         if (run.cells) lay(run);
       }
     }
+  }
+
+  // The cells of a row whose frame may lie within the flake's square,
+  // |u| < F and |v| < F: the span of lx within both slabs, the square
+  // widened a little for the frame's rounding. Every cell left out takes
+  // nothing.
+  struct SRowSpans {
+    // Per slab the span's centre per unit of ly and its half width; a slab
+    // along the rows holds all of a row or none of it.
+    double along[2], half[2];
+    bool flat[2];
+    double limit[2], offset;
+  };
+  SRowSpans Spans() const {
+    SRowSpans spans;
+    const double G = static_cast<double>(F) + 0.05, c = flake.cosine, s = flake.sine;
+    // u = lx c + ly s and v = -lx s + ly c.
+    const double slope[2] = {c, -s}, at[2] = {s, c};
+    for (int k = 0; k < 2; ++k) {
+      spans.flat[k] = std::abs(slope[k]) < 1e-6;
+      spans.limit[k] = spans.flat[k] ? G / std::max(std::abs(at[k]), 1e-300) : 0.0;
+      spans.along[k] = spans.flat[k] ? 0.0 : -at[k] / slope[k];
+      spans.half[k] = spans.flat[k] ? 1e9 : G / std::abs(slope[k]);
+    }
+    spans.offset = static_cast<double>(flake.rx) + flake.dx;
+    return spans;
+  }
+  static void RowSpan(const SRowSpans& spans, float ly, int* from, int* to) {
+    double low = -1e9, high = 1e9;
+    for (int k = 0; k < 2; ++k) {
+      if (spans.flat[k]) {
+        if (std::abs(static_cast<double>(ly)) >= spans.limit[k]) low = high;
+        continue;
+      }
+      const double centre = ly * spans.along[k];
+      low = std::max(low, centre - spans.half[k]);
+      high = std::min(high, centre + spans.half[k]);
+    }
+    if (low >= high) {
+      *to = *from;
+      return;
+    }
+    *from = std::max(*from, static_cast<int>(std::floor(low + spans.offset)));
+    *to = std::min(*to, static_cast<int>(std::ceil(high + spans.offset)) + 1);
   }
 
   // The rough dome's outline: each coordinate moved by fractal noise.
