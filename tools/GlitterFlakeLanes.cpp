@@ -121,3 +121,12 @@ void LayFacetRun(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
     cell->depth = static_cast<uint16_t>(Lerp8Full(cell->depth, target, a));
   }
 }
+
+void PaintFacetRun(const SGlitterFlake& flake, int disc, const SFlakeLay& lay, float ly, int x0,
+                   int count, CPaintCell* cells, const int32_t* grain) {
+  float u[kFlakeRun], v[kFlakeRun];
+  int32_t cover[kFlakeRun], height[kFlakeRun];
+  FlakeRunFrame(flake, ly, x0, count, u, v);
+  FacetRunCover(flake, disc, u, v, count, cover, height);
+  LayFacetRun(lay, cells, cover, height, grain, count);
+}

@@ -76,3 +76,13 @@ void LayFacetRun(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
 // eight.
 void LayFacetRunAvx2(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
                      const int32_t* height, const int32_t* grain, int count);
+
+// The frame, the coverage and the laying of an unmasked flat square's or
+// disc's run in one: cells (x0 + i, row) for i < count, ly the row's offset
+// from the flake's centre, grain[i] the grain byte under each.
+void PaintFacetRun(const SGlitterFlake& flake, int disc, const SFlakeLay& lay, float ly, int x0,
+                   int count, CPaintCell* cells, const int32_t* grain);
+// Likewise, without the frame and coverage ever leaving the lanes; grain
+// has room for count rounded up to eight.
+void PaintFacetRunAvx2(const SGlitterFlake& flake, int disc, const SFlakeLay& lay, float ly,
+                       int x0, int count, CPaintCell* cells, const int32_t* grain);

@@ -91,39 +91,119 @@ void StoreCells(CPaintCell* cells, Ints mask, Ints colours, Ints words) {
 
 Ints Equal(Ints a, int b) { return _mm256_cmpeq_epi32(a, All(b)); }
 
+Ints Load(const int32_t* at) { return _mm256_loadu_si256(reinterpret_cast<const Ints*>(at)); }
+
+// Eight cells of a row from x in the flake's own frame.
+struct SFrameLanes {
+  SFrameLanes(const SGlitterFlake& flake, float ly)
+      : lySine(All(ly * flake.sine)), lyCosine(All(ly * flake.cosine)), sine(All(flake.sine)),
+        cosine(All(flake.cosine)), rx(All(flake.rx)), dx(All(flake.dx)) {}
+  [[gnu::always_inline]] void At(int x, Floats* u, Floats* v) const {
+    const Floats lx = _mm256_sub_ps(
+        _mm256_sub_ps(ToFloat(_mm256_add_epi32(All(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))), rx),
+        dx);
+    *u = _mm256_add_ps(_mm256_mul_ps(lx, cosine), lySine);
+    *v = _mm256_add_ps(_mm256_mul_ps(Negate(lx), sine), lyCosine);
+  }
+  Floats lySine, lyCosine, sine, cosine, rx, dx;
+};
+
+// The flat square's or disc's coverage byte, kOutsideFlake where the cell
+// takes nothing, and the facet's height at eight cells.
+[[gnu::always_inline]] inline void FacetGroup(const SGlitterFlake& flake, int disc, Floats U, Floats V, Ints* cover,
+                Ints* height) {
+  Floats outside;
+  Floats a0;
+  if (disc) {
+    Floats r2;
+    a0 = DiscCoverage(flake.size, U, V, &r2);
+    outside = Less(a0, All(0.0f));
+  } else {
+    a0 = SquareCoverage(flake.size, U, V);
+    outside = _mm256_cmp_ps(a0, All(0.0f), _CMP_LE_OQ);
+  }
+  *cover = Select(_mm256_castps_si256(outside), All(kOutsideFlake),
+                  Round(_mm256_mul_ps(a0, All(255.0f))));
+  *height = FacetHeight(flake, U, V);
+}
+
+// Lays up to eight cells, those of the first left whose cover is not
+// kOutsideFlake, as the plain form lays them; not for kept transparency.
+struct SLayLanes {
+  explicit SLayLanes(const SFlakeLay& lay)
+      : lay(lay), inverse(lay.invertsGrain && lay.grainStrength < 0),
+        paint(All(static_cast<int>(lay.colour))) {}
+  [[gnu::always_inline]] void Lay(CPaintCell* cells, Ints a, Ints height, Ints g, int left) const {
+    const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const Ints inside = _mm256_andnot_si256(Equal(a, kOutsideFlake), _mm256_cmpgt_epi32(All(left), steps));
+    if (_mm256_testz_si256(inside, inside)) return;
+    Ints colours, words;
+    LoadCells(cells, inside, &colours, &words);
+    const Ints laid = _mm256_or_si256(
+        _mm256_and_si256(paint, All(0x00FFFFFF)),
+        _mm256_and_si256(_mm256_mullo_epi32(_mm256_srli_epi32(paint, 8), _mm256_add_epi32(a, All(1))),
+                         All(static_cast<int>(0xFF000000u))));
+    const Ints sa = _mm256_srli_epi32(laid, 24);
+    const Ints bare = Equal(_mm256_srli_epi32(colours, 24), 0);
+    const Ints none = Equal(sa, 0);
+    const Ints plain = _mm256_or_si256(Equal(sa, 255), _mm256_andnot_si256(none, bare));
+    const int blended =
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(_mm256_or_si256(plain, none), inside)));
+    if (blended) {
+      // The few cells that mix with paint already there take the plain
+      // blend first.
+      alignas(32) uint32_t laidLanes[kLanes];
+      _mm256_store_si256(reinterpret_cast<Ints*>(laidLanes), laid);
+      for (int lane = 0; lane < kLanes; ++lane) {
+        if (blended & (1 << lane)) {
+          cells[lane].BlendColourGamma(laidLanes[lane], 255, lay.metallic, &g_paintGammaTable);
+        }
+      }
+      LoadCells(cells, inside, &colours, &words);
+    }
+    const Ints lowered = _mm256_srai_epi32(
+        _mm256_mullo_epi32(inverse ? _mm256_sub_epi32(All(255), g) : g, All(lay.grainStrength)), 8);
+    const Ints target = Clamp(_mm256_sub_epi32(height, lowered), 0, 65535);
+    const Ints depth = _mm256_and_si256(words, All(0xFFFF));
+    const Ints weight = _mm256_srli_epi32(_mm256_mullo_epi32(a, All(0x810101)), 23);
+    const Ints step = _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(_mm256_sub_epi32(target, depth)), weight),
+                         All(127)),
+        8);
+    const Ints moved = Select(_mm256_cmpgt_epi32(depth, target), _mm256_sub_epi32(depth, step),
+                              _mm256_add_epi32(depth, step));
+    // The wet flag cleared; a plain coat's shine full and its metallic the
+    // flake's.
+    const Ints kept = _mm256_and_si256(words, All(static_cast<int>(0xFFFE0000u)));
+    const Ints coat = All(static_cast<int>((lay.metallic & 0xFFu) << 24 | 0xFEu << 16));
+    const Ints second = _mm256_or_si256(moved, Select(plain, coat, kept));
+    StoreCells(cells, inside, Select(plain, laid, colours), second);
+  }
+  const SFlakeLay& lay;
+  const bool inverse;
+  const Ints paint;
+};
+
 }  // namespace
 
 void FlakeRunFrameAvx2(const SGlitterFlake& flake, float ly, int x0, int count, float* u,
                        float* v) {
-  const Floats lySine = All(ly * flake.sine), lyCosine = All(ly * flake.cosine);
-  const Floats sine = All(flake.sine), cosine = All(flake.cosine);
-  const Floats rx = All(flake.rx), dx = All(flake.dx);
-  const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const SFrameLanes frame(flake, ly);
   for (int i = 0; i < count; i += kLanes) {
-    const Floats x = ToFloat(_mm256_add_epi32(All(x0 + i), steps));
-    const Floats lx = _mm256_sub_ps(_mm256_sub_ps(x, rx), dx);
-    _mm256_storeu_ps(u + i, _mm256_add_ps(_mm256_mul_ps(lx, cosine), lySine));
-    _mm256_storeu_ps(v + i, _mm256_add_ps(_mm256_mul_ps(Negate(lx), sine), lyCosine));
+    Floats U, V;
+    frame.At(x0 + i, &U, &V);
+    _mm256_storeu_ps(u + i, U);
+    _mm256_storeu_ps(v + i, V);
   }
 }
 
 void FacetRunCoverAvx2(const SGlitterFlake& flake, int disc, const float* u, const float* v,
                        int count, int32_t* cover, int32_t* height) {
   for (int i = 0; i < count; i += kLanes) {
-    const Floats U = _mm256_loadu_ps(u + i), V = _mm256_loadu_ps(v + i);
-    Floats outside;
-    Floats a0;
-    if (disc) {
-      Floats r2;
-      a0 = DiscCoverage(flake.size, U, V, &r2);
-      outside = Less(a0, All(0.0f));
-    } else {
-      a0 = SquareCoverage(flake.size, U, V);
-      outside = _mm256_cmp_ps(a0, All(0.0f), _CMP_LE_OQ);
-    }
-    const Ints a = Select(_mm256_castps_si256(outside), All(kOutsideFlake), Round(_mm256_mul_ps(a0, All(255.0f))));
+    Ints a, h;
+    FacetGroup(flake, disc, _mm256_loadu_ps(u + i), _mm256_loadu_ps(v + i), &a, &h);
     _mm256_storeu_si256(reinterpret_cast<Ints*>(cover + i), a);
-    _mm256_storeu_si256(reinterpret_cast<Ints*>(height + i), FacetHeight(flake, U, V));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(height + i), h);
   }
 }
 
@@ -145,57 +225,25 @@ void LayFacetRunAvx2(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cov
     LayFacetRun(lay, cells, cover, height, grain, count);
     return;
   }
-  const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const bool inverse = lay.invertsGrain && lay.grainStrength < 0;
-  const Ints paint = All(static_cast<int>(lay.colour));
+  const SLayLanes lanes(lay);
   for (int j = 0; j < count; j += kLanes) {
-    const Ints a = _mm256_loadu_si256(reinterpret_cast<const Ints*>(cover + j));
-    const Ints inside = _mm256_andnot_si256(Equal(a, kOutsideFlake),
-                                            _mm256_cmpgt_epi32(All(count - j), steps));
-    if (_mm256_testz_si256(inside, inside)) continue;
-    Ints colours, words;
-    LoadCells(cells + j, inside, &colours, &words);
-    const Ints laid = _mm256_or_si256(
-        _mm256_and_si256(paint, All(0x00FFFFFF)),
-        _mm256_and_si256(_mm256_mullo_epi32(_mm256_srli_epi32(paint, 8), _mm256_add_epi32(a, All(1))),
-                         All(static_cast<int>(0xFF000000u))));
-    const Ints sa = _mm256_srli_epi32(laid, 24);
-    const Ints bare = Equal(_mm256_srli_epi32(colours, 24), 0);
-    const Ints none = Equal(sa, 0);
-    const Ints plain = _mm256_or_si256(Equal(sa, 255), _mm256_andnot_si256(none, bare));
-    const int blended =
-        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(_mm256_or_si256(plain, none), inside)));
-    if (blended) {
-      // The few cells that mix with paint already there take the plain
-      // blend first.
-      alignas(32) uint32_t laidLanes[kLanes];
-      _mm256_store_si256(reinterpret_cast<Ints*>(laidLanes), laid);
-      for (int lane = 0; lane < kLanes; ++lane) {
-        if (blended & (1 << lane)) {
-          cells[j + lane].BlendColourGamma(laidLanes[lane], 255, lay.metallic, &g_paintGammaTable);
-        }
-      }
-      LoadCells(cells + j, inside, &colours, &words);
-    }
-    const Ints g = _mm256_loadu_si256(reinterpret_cast<const Ints*>(grain + j));
-    const Ints lowered = _mm256_srai_epi32(
-        _mm256_mullo_epi32(inverse ? _mm256_sub_epi32(All(255), g) : g, All(lay.grainStrength)), 8);
-    const Ints target = Clamp(
-        _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const Ints*>(height + j)), lowered), 0,
-        65535);
-    const Ints depth = _mm256_and_si256(words, All(0xFFFF));
-    const Ints weight = _mm256_srli_epi32(_mm256_mullo_epi32(a, All(0x810101)), 23);
-    const Ints step = _mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(_mm256_sub_epi32(target, depth)), weight),
-                         All(127)),
-        8);
-    const Ints moved = Select(_mm256_cmpgt_epi32(depth, target), _mm256_sub_epi32(depth, step),
-                              _mm256_add_epi32(depth, step));
-    // The wet flag cleared; a plain coat's shine full and its metallic the
-    // flake's.
-    const Ints kept = _mm256_and_si256(words, All(static_cast<int>(0xFFFE0000u)));
-    const Ints coat = All(static_cast<int>((lay.metallic & 0xFFu) << 24 | 0xFEu << 16));
-    const Ints second = _mm256_or_si256(moved, Select(plain, coat, kept));
-    StoreCells(cells + j, inside, Select(plain, laid, colours), second);
+    lanes.Lay(cells + j, Load(cover + j), Load(height + j), Load(grain + j), count - j);
+  }
+}
+
+void PaintFacetRunAvx2(const SGlitterFlake& flake, int disc, const SFlakeLay& lay, float ly,
+                       int x0, int count, CPaintCell* cells, const int32_t* grain) {
+  if (lay.keepsTransparency) {
+    PaintFacetRun(flake, disc, lay, ly, x0, count, cells, grain);
+    return;
+  }
+  const SFrameLanes frame(flake, ly);
+  const SLayLanes lanes(lay);
+  for (int j = 0; j < count; j += kLanes) {
+    Floats U, V;
+    frame.At(x0 + j, &U, &V);
+    Ints a, h;
+    FacetGroup(flake, disc, U, V, &a, &h);
+    lanes.Lay(cells + j, a, h, Load(grain + j), count - j);
   }
 }

@@ -33,6 +33,8 @@ bool HasAvx2() {
 struct SFlakeRun {
   CPaintCell* cells;
   int x, y, count;
+  // The row's offset from the flake's centre.
+  float ly;
   float u[kFlakeRunRoom], v[kFlakeRunRoom];
   int32_t grain[kFlakeRunRoom];
 };
@@ -49,7 +51,7 @@ class CFlakePainter {
     switch (flake.shape) {
       case CGlitterGun::kFlatSquare:
       case CGlitterGun::kFlatDisc:
-        Walk([this](const SFlakeRun& run) { Facet(run); });
+        Walk([this](SFlakeRun& run) { Facet(run); });
         break;
       case CGlitterGun::kDome:
       case CGlitterGun::kRoughDome:
@@ -70,19 +72,23 @@ class CFlakePainter {
     const CImNav8* grain = surface.target->grain;
     const bool grained =
         grain && grain->IsValid() && grain->GetWidth() > 0 && grain->GetHeight() > 0;
-    const int gw = grained ? grain->GetWidth() : 1;
+    const int gw = grained ? grain->GetWidth() : 1, gh = grained ? grain->GetHeight() : 1;
     // The rough dome's outline strays by its noise, and the masked square
     // weighs the mask at every cell: those walk their whole rows.
     const bool spanned = !rough && !(masked && flake.shape == CGlitterGun::kFlatSquare);
     const SRowSpans spans = Spans();
+    // The grain under the rectangle's top-left, followed along the walk.
+    const int gx0 = (r.left + left) % gw;
+    int gy = (r.top + top) % gh;
     SFlakeRun run;
-    for (int y = r.top; y < r.bottom; ++y) {
-      const float ly = static_cast<float>(y) - flake.ry - flake.dy;
+    for (int y = r.top; y < r.bottom; ++y, gy = gy + 1 == gh ? 0 : gy + 1) {
+      run.ly = static_cast<float>(y) - flake.ry - flake.dy;
       int from = r.left, to = r.right;
-      if (spanned) RowSpan(spans, ly, &from, &to);
+      if (spanned) RowSpan(spans, run.ly, &from, &to);
       if (from >= to) continue;
-      const uint8_t* grainRow = grained ? grain->GetRow((y + top) % grain->GetHeight()) : nullptr;
-      int gx = (from + left) % gw;
+      const uint8_t* grainRow = grained ? grain->GetRow(gy) : nullptr;
+      int gx = gx0 + (from - r.left);
+      while (gx >= gw) gx -= gw;
       for (int x = from; x < to; x += run.count) {
         const int mx = x + left;
         run.cells = surface.cells->Cell(mx, y + top, 1);
@@ -90,11 +96,9 @@ class CFlakePainter {
         run.y = y;
         run.count = std::min({to - x, CPaintCellMap::kTileSize - (mx & 127), kFlakeRun});
         if (rough) {
-          for (int i = 0; i < run.count; ++i) RoughFrame(x + i, y, ly, &run.u[i], &run.v[i]);
+          for (int i = 0; i < run.count; ++i) RoughFrame(x + i, y, run.ly, &run.u[i], &run.v[i]);
           std::fill(run.u + run.count, run.u + kFlakeRunRoom, 0.0f);
           std::fill(run.v + run.count, run.v + kFlakeRunRoom, 0.0f);
-        } else {
-          (HasAvx2() ? FlakeRunFrameAvx2 : FlakeRunFrame)(flake, ly, x, run.count, run.u, run.v);
         }
         for (int i = 0; i < run.count; ++i) {
           run.grain[i] = grainRow ? grainRow[gx] : 0;
@@ -103,6 +107,13 @@ class CFlakePainter {
         if (run.cells) lay(run);
       }
     }
+  }
+
+  // The run's cells in the flake's frame, which the rough dome's walk has
+  // already displaced.
+  void Frame(SFlakeRun& run) const {
+    if (rough) return;
+    (HasAvx2() ? FlakeRunFrameAvx2 : FlakeRunFrame)(flake, run.ly, run.x, run.count, run.u, run.v);
   }
 
   // The cells of a row whose frame may lie within the flake's square,
@@ -172,16 +183,17 @@ class CFlakePainter {
 
   // The flat square and disc: the square weighs the mask at every cell of
   // its rectangle, the disc at its own cells only.
-  void Facet(const SFlakeRun& run) {
+  void Facet(SFlakeRun& run) {
     const bool disc = flake.shape == CGlitterGun::kFlatDisc;
+    if (!masked) {
+      (HasAvx2() ? PaintFacetRunAvx2 : PaintFacetRun)(flake, disc, lay, run.ly, run.x, run.count,
+                                                      run.cells, run.grain);
+      return;
+    }
+    Frame(run);
     int32_t cover[kFlakeRunRoom], height[kFlakeRunRoom];
     (HasAvx2() ? FacetRunCoverAvx2 : FacetRunCover)(flake, disc, run.u, run.v, run.count, cover,
                                                      height);
-    if (!masked) {
-      (HasAvx2() ? LayFacetRunAvx2 : LayFacetRun)(lay, run.cells, cover, height, run.grain,
-                                                  run.count);
-      return;
-    }
     for (int i = 0; i < run.count; ++i) {
       if (!disc && !MaskAllows(run.x + i, run.y)) continue;
       if (cover[i] == kOutsideFlake || (disc && !MaskAllows(run.x + i, run.y))) continue;
@@ -200,10 +212,11 @@ class CFlakePainter {
       o1 = static_cast<uint32_t>(surface.random->NextInt());
       o2 = static_cast<uint32_t>(surface.random->NextInt());
     }
-    Walk([this](const SFlakeRun& run) { Dome(run); });
+    Walk([this](SFlakeRun& run) { Dome(run); });
   }
 
-  void Dome(const SFlakeRun& run) {
+  void Dome(SFlakeRun& run) {
+    Frame(run);
     float cover[kFlakeRunRoom];
     int32_t rise[kFlakeRunRoom];
     (HasAvx2() ? DomeRunCoverAvx2 : DomeRunCover)(flake, run.u, run.v, run.count, cover, rise);

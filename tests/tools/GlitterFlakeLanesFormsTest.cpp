@@ -3,6 +3,7 @@
 // and facet and seeded paint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -66,6 +67,52 @@ TEST(GlitterFlakeLanesFormsTest, EightCellsAtATimeGiveTheCellByCellValues) {
         ASSERT_EQ(rise[i], rise8[i]) << k << " cell " << i;
       }
     }
+  }
+}
+
+SFlakeLay SeededLay(std::mt19937& seed, int k) {
+  SFlakeLay lay;
+  const uint32_t alphas[] = {0xFFu, 0x80u, 0x00u, static_cast<uint32_t>(seed() & 0xFFu)};
+  lay.colour = alphas[seed() % 4] << 24 | (seed() & 0xFFFFFFu);
+  lay.metallic = seed() & 0xFFu;
+  lay.grainStrength = static_cast<int>(seed() % 601) - 300;
+  lay.invertsGrain = static_cast<int>(seed() & 1u);
+  lay.keepsTransparency = k % 7 == 0;
+  return lay;
+}
+
+// Cells bare, opaque and partly covered, with and without the flake's own
+// colour rgb.
+void SeedCells(std::mt19937& seed, const SFlakeLay& lay, CPaintCell* cells, int count) {
+  const uint32_t alphas[] = {0xFFu, 0x80u, 0x00u, static_cast<uint32_t>(seed() & 0xFFu)};
+  for (int i = 0; i < count; ++i) {
+    const uint32_t a = alphas[seed() % 4];
+    const uint32_t rgb = seed() % 3 == 0 ? lay.colour & 0xFFFFFFu : seed() & 0xFFFFFFu;
+    cells[i] = CPaintCell{a << 24 | rgb, static_cast<uint16_t>(seed()),
+                          static_cast<uint8_t>(seed()), static_cast<uint8_t>(seed())};
+  }
+}
+
+// A whole run of a flat square or disc, its frame and coverage never
+// leaving the lanes, over seeded flakes and cells.
+TEST(GlitterFlakeLanesFormsTest, PaintingARunInTheLanesGivesThePlainRunsCells) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 seed(4109);
+  for (int k = 0; k < 3000; ++k) {
+    const SGlitterFlake flake = SeededFlake(seed);
+    const SFlakeLay lay = SeededLay(seed, k);
+    const int count = 1 + static_cast<int>(seed() % kFlakeRun);
+    const int x0 = static_cast<int>(flake.rx) - count / 2 + static_cast<int>(seed() % 5) - 2;
+    const float ly = static_cast<float>(static_cast<int>(seed() % 21) - 10) + 0.25f;
+    int32_t grain[kFlakeRunRoom];
+    for (int32_t& g : grain) g = static_cast<int32_t>(seed() & 0xFFu);
+    CPaintCell cells[kFlakeRun], cells8[kFlakeRun];
+    SeedCells(seed, lay, cells, kFlakeRun);
+    std::copy(cells, cells + kFlakeRun, cells8);
+    const int disc = static_cast<int>(seed() & 1u);
+    PaintFacetRun(flake, disc, lay, ly, x0, count, cells, grain);
+    PaintFacetRunAvx2(flake, disc, lay, ly, x0, count, cells8, grain);
+    ASSERT_EQ(std::memcmp(cells, cells8, sizeof(cells)), 0) << k << " disc " << disc;
   }
 }
 
