@@ -12,17 +12,17 @@ namespace {
 
 constexpr int kLanes = 8;
 
-Floats Negate(Floats v) { return _mm256_xor_ps(v, All(-0.0f)); }
+[[gnu::always_inline]] inline Floats Negate(Floats v) { return _mm256_xor_ps(v, All(-0.0f)); }
 
 // Lerp8 on heights, which a facet may take below 0.
-Ints SignedLerp8(Ints a, Ints b, Ints w) {
+[[gnu::always_inline]] inline Ints SignedLerp8(Ints a, Ints b, Ints w) {
   const Ints step = _mm256_srai_epi32(
       _mm256_add_epi32(_mm256_mullo_epi32(w, _mm256_abs_epi32(_mm256_sub_epi32(b, a))), All(127)),
       8);
   return Select(_mm256_cmpgt_epi32(a, b), _mm256_sub_epi32(a, step), _mm256_add_epi32(a, step));
 }
 
-Ints FacetHeight(const SGlitterFlake& flake, Floats u, Floats v) {
+[[gnu::always_inline]] inline Ints FacetHeight(const SGlitterFlake& flake, Floats u, Floats v) {
   const Floats F = All(flake.size);
   const Ints wx = Round(_mm256_mul_ps(_mm256_add_ps(_mm256_div_ps(u, F), All(1.0f)), All(127.5f)));
   const Ints wy = Round(_mm256_mul_ps(_mm256_add_ps(_mm256_div_ps(v, F), All(1.0f)), All(127.5f)));
@@ -32,12 +32,12 @@ Ints FacetHeight(const SGlitterFlake& flake, Floats u, Floats v) {
   return SignedLerp8(top, bottom, wy);
 }
 
-Floats Less(Floats a, Floats b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
-Floats Greater(Floats a, Floats b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+[[gnu::always_inline]] inline Floats Less(Floats a, Floats b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+[[gnu::always_inline]] inline Floats Greater(Floats a, Floats b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
 
 // The square's coverage, 0 outside it, as the plain form's branches give
 // it.
-Floats SquareCoverage(float size, Floats u, Floats v) {
+[[gnu::always_inline]] inline Floats SquareCoverage(float size, Floats u, Floats v) {
   const Floats F = All(size), zero = All(0.0f), one = All(1.0f);
   const Floats lowEdge = All(1.0f - size), highEdge = All(size - 1.0f);
   const Floats across =
@@ -52,7 +52,7 @@ Floats SquareCoverage(float size, Floats u, Floats v) {
 }
 
 // The disc's coverage, -1 outside it, and the squared distance.
-Floats DiscCoverage(float size, Floats u, Floats v, Floats* r2) {
+[[gnu::always_inline]] inline Floats DiscCoverage(float size, Floats u, Floats v, Floats* r2) {
   *r2 = _mm256_add_ps(_mm256_mul_ps(u, u), _mm256_mul_ps(v, v));
   const Floats F = All(size);
   const Floats edge = _mm256_min_ps(All(1.0f), _mm256_max_ps(All(0.0f), _mm256_sub_ps(F, _mm256_sqrt_ps(*r2))));
@@ -63,7 +63,7 @@ Floats DiscCoverage(float size, Floats u, Floats v, Floats* r2) {
 
 // Eight cells as their colours and second words, in cell order; the cells
 // outside the mask read as 0.
-void LoadCells(const CPaintCell* cells, Ints mask, Ints* colours, Ints* words) {
+[[gnu::always_inline]] inline void LoadCells(const CPaintCell* cells, Ints mask, Ints* colours, Ints* words) {
   const auto* at = reinterpret_cast<const long long*>(cells);
   const Ints low = _mm256_maskload_epi64(at, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(mask)));
   const Ints high =
@@ -79,7 +79,7 @@ void LoadCells(const CPaintCell* cells, Ints mask, Ints* colours, Ints* words) {
   *words = pick(1);
 }
 
-void StoreCells(CPaintCell* cells, Ints mask, Ints colours, Ints words) {
+[[gnu::always_inline]] inline void StoreCells(CPaintCell* cells, Ints mask, Ints colours, Ints words) {
   auto* at = reinterpret_cast<long long*>(cells);
   const Ints first = _mm256_unpacklo_epi32(colours, words);
   const Ints second = _mm256_unpackhi_epi32(colours, words);
@@ -89,7 +89,7 @@ void StoreCells(CPaintCell* cells, Ints mask, Ints colours, Ints words) {
                          _mm256_permute2x128_si256(first, second, 0x31));
 }
 
-Ints Equal(Ints a, int b) { return _mm256_cmpeq_epi32(a, All(b)); }
+[[gnu::always_inline]] inline Ints Equal(Ints a, int b) { return _mm256_cmpeq_epi32(a, All(b)); }
 
 Ints Load(const int32_t* at) { return _mm256_loadu_si256(reinterpret_cast<const Ints*>(at)); }
 

@@ -280,11 +280,7 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     int candidate = 0;
     while (candidate < N) {
       const int window = std::min(kScreened, 3 * (N - candidate));
-      tCRandom ahead = random;
-      for (int j = 0; j < window + kLanesRoom + 2; ++j) {
-        draws[j] = ahead.NextInt();
-        afterS0[j] = ahead.s0, afterS1[j] = ahead.s1;
-      }
+      tCRandom(random).NextInts(window + kLanesRoom + 2, draws, afterS0, afterS1);
       (HasAvx2() ? ScreenCandidatesAvx2 : ScreenCandidates)(frame, draws, window, outcome);
       int j = 0;
       while (j < window && candidate < N) {
