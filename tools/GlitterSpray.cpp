@@ -246,7 +246,10 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
       // was.
       const tCRandom saved = random;
       if (colourVariation == 0.0f && steadyKnown && c == steadyFrom) {
-        for (int draw = 0; draw < 3; ++draw) random.NextFloat();
+        // Only a mixed or rough flake draws after them.
+        if (glitterShape == kMixed || glitterShape == kRoughDome) {
+          for (int draw = 0; draw < 3; ++draw) random.NextFloat();
+        }
         flake.colour = steadyTo;
       } else {
         flake.colour = JitterColour(c, colourVariation, random);
