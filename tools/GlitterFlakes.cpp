@@ -156,8 +156,9 @@ class CFlakePainter {
       *to = *from;
       return;
     }
-    *from = std::max(*from, static_cast<int>(std::floor(low + spans.offset)));
-    *to = std::min(*to, static_cast<int>(std::ceil(high + spans.offset)) + 1);
+    // The cells strictly between the span's ends.
+    *from = std::max(*from, static_cast<int>(std::floor(low + spans.offset)) + 1);
+    *to = std::min(*to, static_cast<int>(std::ceil(high + spans.offset)));
   }
 
   // The rough dome's outline: each coordinate moved by fractal noise.
