@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 #include "paint/blend/PaintLerp.h"
 #include "paint/cells/PaintCell.h"
@@ -122,11 +123,13 @@ void LayFacetRun(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
   }
 }
 
-void PaintFacetRun(const SGlitterFlake& flake, int disc, const SFlakeLay& lay, float ly, int x0,
-                   int count, CPaintCell* cells, const int32_t* grain) {
-  float u[kFlakeRun], v[kFlakeRun];
-  int32_t cover[kFlakeRun], height[kFlakeRun];
-  FlakeRunFrame(flake, ly, x0, count, u, v);
-  FacetRunCover(flake, disc, u, v, count, cover, height);
-  LayFacetRun(lay, cells, cover, height, grain, count);
+void PaintFacetRows(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,
+                    const SFacetRow* rows, int n) {
+  for (const SFacetRow& row : std::span(rows, static_cast<size_t>(n))) {
+    float u[kFlakeRun], v[kFlakeRun];
+    int32_t cover[kFlakeRun], height[kFlakeRun];
+    FlakeRunFrame(flake, row.ly, row.x, row.count, u, v);
+    FacetRunCover(flake, disc, u, v, row.count, cover, height);
+    LayFacetRun(lay, row.cells, cover, height, row.grain, row.count);
+  }
 }

@@ -231,19 +231,22 @@ void LayFacetRunAvx2(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cov
   }
 }
 
-void PaintFacetRunAvx2(const SGlitterFlake& flake, int disc, const SFlakeLay& lay, float ly,
-                       int x0, int count, CPaintCell* cells, const int32_t* grain) {
+void PaintFacetRowsAvx2(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,
+                        const SFacetRow* rows, int n) {
   if (lay.keepsTransparency) {
-    PaintFacetRun(flake, disc, lay, ly, x0, count, cells, grain);
+    PaintFacetRows(flake, disc, lay, rows, n);
     return;
   }
-  const SFrameLanes frame(flake, ly);
   const SLayLanes lanes(lay);
-  for (int j = 0; j < count; j += kLanes) {
-    Floats U, V;
-    frame.At(x0 + j, &U, &V);
-    Ints a, h;
-    FacetGroup(flake, disc, U, V, &a, &h);
-    lanes.Lay(cells + j, a, h, Load(grain + j), count - j);
+  for (int k = 0; k < n; ++k) {
+    const SFacetRow& row = rows[k];
+    const SFrameLanes frame(flake, row.ly);
+    for (int j = 0; j < row.count; j += kLanes) {
+      Floats U, V;
+      frame.At(row.x + j, &U, &V);
+      Ints a, h;
+      FacetGroup(flake, disc, U, V, &a, &h);
+      lanes.Lay(row.cells + j, a, h, Load(row.grain + j), row.count - j);
+    }
   }
 }

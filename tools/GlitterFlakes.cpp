@@ -52,6 +52,7 @@ class CFlakePainter {
       case CGlitterGun::kFlatSquare:
       case CGlitterGun::kFlatDisc:
         Walk([this](SFlakeRun& run) { Facet(run); });
+        LayFacetRows();
         break;
       case CGlitterGun::kDome:
       case CGlitterGun::kRoughDome:
@@ -187,8 +188,13 @@ class CFlakePainter {
   void Facet(SFlakeRun& run) {
     const bool disc = flake.shape == CGlitterGun::kFlatDisc;
     if (!masked) {
-      (HasAvx2() ? PaintFacetRunAvx2 : PaintFacetRun)(flake, disc, lay, run.ly, run.x, run.count,
-                                                      run.cells, run.grain);
+      if (facetRowCount == kFacetRows) LayFacetRows();
+      SFacetRow& row = facetRows[facetRowCount++];
+      row.cells = run.cells;
+      row.x = run.x;
+      row.count = run.count;
+      row.ly = run.ly;
+      std::copy(run.grain, run.grain + ((run.count + 7) & ~7), row.grain);
       return;
     }
     Frame(run);
@@ -200,6 +206,13 @@ class CFlakePainter {
       if (cover[i] == kOutsideFlake || (disc && !MaskAllows(run.x + i, run.y))) continue;
       LayFacetRun(lay, run.cells + i, cover + i, height + i, run.grain + i, 1);
     }
+  }
+
+  // The unmasked runs gathered so far, laid in their order.
+  void LayFacetRows() {
+    const bool disc = flake.shape == CGlitterGun::kFlatDisc;
+    (HasAvx2() ? PaintFacetRowsAvx2 : PaintFacetRows)(flake, disc, lay, facetRows, facetRowCount);
+    facetRowCount = 0;
   }
 
   void PaintDome() {
@@ -245,6 +258,9 @@ class CFlakePainter {
   int base = 0;
   bool rough = false;
   uint32_t o1 = 0, o2 = 0;
+  static constexpr int kFacetRows = 32;
+  SFacetRow facetRows[kFacetRows];
+  int facetRowCount = 0;
 };
 
 }  // namespace

@@ -93,25 +93,32 @@ void SeedCells(std::mt19937& seed, const SFlakeLay& lay, CPaintCell* cells, int 
   }
 }
 
-// A whole run of a flat square or disc, its frame and coverage never
+// A flake's runs of a flat square or disc, their frame and coverage never
 // leaving the lanes, over seeded flakes and cells.
-TEST(GlitterFlakeLanesFormsTest, PaintingARunInTheLanesGivesThePlainRunsCells) {
+TEST(GlitterFlakeLanesFormsTest, PaintingRunsInTheLanesGivesThePlainRunsCells) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   std::mt19937 seed(4109);
-  for (int k = 0; k < 3000; ++k) {
+  constexpr int kRows = 6;
+  for (int k = 0; k < 1000; ++k) {
     const SGlitterFlake flake = SeededFlake(seed);
     const SFlakeLay lay = SeededLay(seed, k);
-    const int count = 1 + static_cast<int>(seed() % kFlakeRun);
-    const int x0 = static_cast<int>(flake.rx) - count / 2 + static_cast<int>(seed() % 5) - 2;
-    const float ly = static_cast<float>(static_cast<int>(seed() % 21) - 10) + 0.25f;
-    int32_t grain[kFlakeRunRoom];
-    for (int32_t& g : grain) g = static_cast<int32_t>(seed() & 0xFFu);
-    CPaintCell cells[kFlakeRun], cells8[kFlakeRun];
-    SeedCells(seed, lay, cells, kFlakeRun);
-    std::copy(cells, cells + kFlakeRun, cells8);
     const int disc = static_cast<int>(seed() & 1u);
-    PaintFacetRun(flake, disc, lay, ly, x0, count, cells, grain);
-    PaintFacetRunAvx2(flake, disc, lay, ly, x0, count, cells8, grain);
+    CPaintCell cells[kRows][kFlakeRun], cells8[kRows][kFlakeRun];
+    SFacetRow rows[kRows], rows8[kRows];
+    for (int r = 0; r < kRows; ++r) {
+      SFacetRow& row = rows[r];
+      row.count = 1 + static_cast<int>(seed() % kFlakeRun);
+      row.x = static_cast<int>(flake.rx) - row.count / 2 + static_cast<int>(seed() % 5) - 2;
+      row.ly = static_cast<float>(static_cast<int>(seed() % 21) - 10) + 0.25f;
+      for (int32_t& g : row.grain) g = static_cast<int32_t>(seed() & 0xFFu);
+      SeedCells(seed, lay, cells[r], kFlakeRun);
+      std::copy(cells[r], cells[r] + kFlakeRun, cells8[r]);
+      row.cells = cells[r];
+      rows8[r] = row;
+      rows8[r].cells = cells8[r];
+    }
+    PaintFacetRows(flake, disc, lay, rows, kRows);
+    PaintFacetRowsAvx2(flake, disc, lay, rows8, kRows);
     ASSERT_EQ(std::memcmp(cells, cells8, sizeof(cells)), 0) << k << " disc " << disc;
   }
 }
