@@ -91,6 +91,33 @@ constexpr int kLanes = 8;
 
 [[gnu::always_inline]] inline Ints Equal(Ints a, int b) { return _mm256_cmpeq_epi32(a, All(b)); }
 
+[[gnu::always_inline]] inline int Mask(Ints lanes) { return _mm256_movemask_ps(_mm256_castsi256_ps(lanes)); }
+
+// The gamma table's linear values of eight channel bytes.
+[[gnu::always_inline]] inline Ints ToLinear(Ints channels) {
+  return _mm256_and_si256(
+      _mm256_i32gather_epi32(reinterpret_cast<const int*>(g_paintGammaTable.toLinear), channels, 2),
+      All(0xFFFF));
+}
+
+// The gamma table's channel bytes of eight linear values 0..4095, each
+// read as the top byte of the word that ends on it, so that no read leaves
+// the table.
+[[gnu::always_inline]] inline Ints FromLinear(Ints values) {
+  const char* table = reinterpret_cast<const char*>(&g_paintGammaTable) + 512 - 3;
+  return _mm256_srli_epi32(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), values, 1), 24);
+}
+
+// n / d rounded down, for 0 <= n < 2^31 and 0 < d < 2^31: the quotient of
+// the doubles is never rounded up to the next whole number.
+[[gnu::always_inline]] inline Ints Quotient(Ints n, Ints d) {
+  const auto half = [](Ints v, int high) {
+    return _mm256_cvtepi32_pd(high ? _mm256_extracti128_si256(v, 1) : _mm256_castsi256_si128(v));
+  };
+  return _mm256_set_m128i(_mm256_cvttpd_epi32(_mm256_div_pd(half(n, 1), half(d, 1))),
+                          _mm256_cvttpd_epi32(_mm256_div_pd(half(n, 0), half(d, 0))));
+}
+
 Ints Load(const int32_t* at) { return _mm256_loadu_si256(reinterpret_cast<const Ints*>(at)); }
 
 // Eight cells of a row from x in the flake's own frame.
@@ -132,7 +159,11 @@ struct SFrameLanes {
 struct SLayLanes {
   explicit SLayLanes(const SFlakeLay& lay)
       : lay(lay), inverse(lay.invertsGrain && lay.grainStrength < 0),
-        paint(All(static_cast<int>(lay.colour))) {}
+        paint(All(static_cast<int>(lay.colour))) {
+    for (int c = 0; c < 3; ++c) {
+      top[c] = All(static_cast<int>(g_paintGammaTable.toLinear[(lay.colour >> (8 * c)) & 0xFFu]));
+    }
+  }
   [[gnu::always_inline]] void Lay(CPaintCell* cells, Ints a, Ints height, Ints g, int left) const {
     const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const Ints inside = _mm256_andnot_si256(Equal(a, kOutsideFlake), _mm256_cmpgt_epi32(All(left), steps));
@@ -147,20 +178,8 @@ struct SLayLanes {
     const Ints bare = Equal(_mm256_srli_epi32(colours, 24), 0);
     const Ints none = Equal(sa, 0);
     const Ints plain = _mm256_or_si256(Equal(sa, 255), _mm256_andnot_si256(none, bare));
-    const int blended =
-        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(_mm256_or_si256(plain, none), inside)));
-    if (blended) {
-      // The few cells that mix with paint already there take the plain
-      // blend first.
-      alignas(32) uint32_t laidLanes[kLanes];
-      _mm256_store_si256(reinterpret_cast<Ints*>(laidLanes), laid);
-      for (int lane = 0; lane < kLanes; ++lane) {
-        if (blended & (1 << lane)) {
-          cells[lane].BlendColourGamma(laidLanes[lane], 255, lay.metallic, &g_paintGammaTable);
-        }
-      }
-      LoadCells(cells, inside, &colours, &words);
-    }
+    const Ints blended = _mm256_andnot_si256(_mm256_or_si256(plain, none), inside);
+    if (Mask(blended)) Blend(laid, blended, &colours, &words);
     const Ints lowered = _mm256_srai_epi32(
         _mm256_mullo_epi32(inverse ? _mm256_sub_epi32(All(255), g) : g, All(lay.grainStrength)), 8);
     const Ints target = Clamp(_mm256_sub_epi32(height, lowered), 0, 65535);
@@ -179,9 +198,83 @@ struct SLayLanes {
     const Ints second = _mm256_or_si256(moved, Select(plain, coat, kept));
     StoreCells(cells, inside, Select(plain, laid, colours), second);
   }
+  // The cell's blend with the coat laid, at the lanes in mask: coats
+  // neither opaque nor empty over cells with paint. An opaque cell moves
+  // toward the coat, in linear light where its colour is another, and any
+  // other cell takes the coat over; the linear-light steps are taken only
+  // where a lane needs them.
+  [[gnu::always_inline]] void Blend(Ints laid, Ints mask, Ints* colours, Ints* words) const {
+    const Ints sa = _mm256_mullo_epi32(_mm256_srli_epi32(laid, 24), All(257));
+    const Ints opaque = Equal(_mm256_srli_epi32(*colours, 24), 255);
+    const Ints rgb = All(0x00FFFFFF);
+    const Ints sameRgb = _mm256_cmpeq_epi32(_mm256_and_si256(*colours, rgb), _mm256_and_si256(laid, rgb));
+    const Ints shine = _mm256_and_si256(_mm256_srli_epi32(*words, 16), All(0xFE));
+    const Ints metal = _mm256_srli_epi32(*words, 24);
+    const Ints metallic = All(static_cast<int>(lay.metallic & 0xFFu));
+    // FloorStep16 toward the coat's shine 254 and metallic.
+    const auto floorStep = [&](Ints old, Ints target) {
+      return _mm256_and_si256(
+          _mm256_add_epi32(old, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(target, old), sa), 16)),
+          All(0xFF));
+    };
+    Ints colour = *colours, newShine = floorStep(shine, All(254)), newMetal = floorStep(metal, metallic);
+    const int moving = Mask(_mm256_and_si256(mask, _mm256_andnot_si256(sameRgb, opaque)));
+    const int over = Mask(_mm256_andnot_si256(opaque, mask));
+    Ints base[3];
+    if (moving || over) {
+      for (int c = 0; c < 3; ++c) {
+        base[c] = ToLinear(_mm256_and_si256(_mm256_srli_epi32(*colours, 8 * c), All(0xFF)));
+      }
+    }
+    if (moving) {
+      // Lerp16 of each channel toward the coat's.
+      Ints moved = All(static_cast<int>(0xFF000000u));
+      for (int c = 0; c < 3; ++c) {
+        const Ints rounding = All(0x7FFF);
+        const Ints down = _mm256_sub_epi32(
+            base[c], _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(base[c], top[c]), sa), rounding), 16));
+        const Ints up = _mm256_add_epi32(
+            base[c], _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(top[c], base[c]), sa), rounding), 16));
+        const Ints lerp = Select(_mm256_cmpgt_epi32(base[c], top[c]), down, up);
+        moved = _mm256_or_si256(moved, _mm256_slli_epi32(FromLinear(lerp), 8 * c));
+      }
+      colour = Select(sameRgb, colour, moved);
+    }
+    if (over) {
+      // Each channel, the shine and the metallic weighed by the coat's
+      // alpha and the cell's under it, over the union alpha.
+      const Ints da = _mm256_mullo_epi32(_mm256_srli_epi32(*colours, 24), All(257));
+      const Ints ra = _mm256_max_epi32(
+          _mm256_sub_epi32(All(0xFFFF), _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(All(0xFFFF), da),
+                                                                             _mm256_sub_epi32(All(0xFFFF), sa)),
+                                                          16)),
+          All(1));
+      const Ints wd = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(All(0xFFFF), sa), da), 16);
+      const auto mean = [&](Ints old, Ints target) {
+        return Quotient(_mm256_add_epi32(_mm256_mullo_epi32(target, sa), _mm256_mullo_epi32(old, wd)), ra);
+      };
+      Ints mixed = _mm256_slli_epi32(_mm256_srli_epi32(ra, 8), 24);
+      for (int c = 0; c < 3; ++c) {
+        const Ints index = _mm256_min_epu32(mean(base[c], top[c]), All(4095));
+        mixed = _mm256_or_si256(mixed, _mm256_slli_epi32(FromLinear(index), 8 * c));
+      }
+      colour = Select(opaque, colour, mixed);
+      newShine = Select(opaque, newShine, mean(shine, All(254)));
+      newMetal = Select(opaque, newMetal, _mm256_and_si256(mean(metal, metallic), All(0xFF)));
+    }
+    const Ints newWords = _mm256_or_si256(
+        _mm256_and_si256(*words, All(0x0001FFFF)),
+        _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(newShine, All(0xFE)), 16),
+                        _mm256_slli_epi32(newMetal, 24)));
+    *colours = Select(mask, colour, *colours);
+    *words = Select(mask, newWords, *words);
+  }
+
   const SFlakeLay& lay;
   const bool inverse;
   const Ints paint;
+  // The coat's channels in linear light.
+  Ints top[3];
 };
 
 }  // namespace
