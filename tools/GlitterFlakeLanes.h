@@ -72,10 +72,6 @@ uint32_t LayFlakeColour(CPaintCell* cell, const SFlakeLay& lay, uint32_t a);
 // lowered by the grain byte grain[i].
 void LayFacetRun(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
                  const int32_t* height, const int32_t* grain, int count);
-// Likewise; cover, height and grain have room for count rounded up to
-// eight.
-void LayFacetRunAvx2(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
-                     const int32_t* height, const int32_t* grain, int count);
 
 // A run of an unmasked flat square's or disc's row, framed, covered and
 // laid in one: cells (x + i, row) of the work box for i < count, ly the

@@ -3,6 +3,8 @@
 // float step in the plain form's order, so that each lane rounds as the
 // plain form's cell does. A run's last group is worked out whole, into the
 // room its arrays have beyond the count.
+#include <algorithm>
+
 #include "paint/cells/PaintCell.h"
 #include "tools/GlitterFlakeLanes.h"
 #include "tools/GlitterFlakes.h"
@@ -79,14 +81,31 @@ constexpr int kLanes = 8;
   *words = pick(1);
 }
 
-[[gnu::always_inline]] inline void StoreCells(CPaintCell* cells, Ints mask, Ints colours, Ints words) {
-  auto* at = reinterpret_cast<long long*>(cells);
+// The first n cells of eight, n at least 1, by plain stores.
+[[gnu::always_inline]] inline void StoreRun(CPaintCell* cells, int n, Ints colours, Ints words) {
   const Ints first = _mm256_unpacklo_epi32(colours, words);
   const Ints second = _mm256_unpackhi_epi32(colours, words);
-  _mm256_maskstore_epi64(at, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(mask)),
-                         _mm256_permute2x128_si256(first, second, 0x20));
-  _mm256_maskstore_epi64(at + 4, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(mask, 1)),
-                         _mm256_permute2x128_si256(first, second, 0x31));
+  auto* at = reinterpret_cast<char*>(cells);
+  Ints four = _mm256_permute2x128_si256(first, second, 0x20);
+  if (n >= 4) {
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(at), four);
+    if (n == 4) return;
+    four = _mm256_permute2x128_si256(first, second, 0x31);
+    at += 32;
+    n = std::min(n, 8) - 4;
+    if (n == 4) {
+      _mm256_storeu_si256(reinterpret_cast<Ints*>(at), four);
+      return;
+    }
+  }
+  __m128i two = _mm256_castsi256_si128(four);
+  if (n >= 2) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), two);
+    if (n == 2) return;
+    two = _mm256_extracti128_si256(four, 1);
+    at += 16;
+  }
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(at), two);
 }
 
 [[gnu::always_inline]] inline Ints Equal(Ints a, int b) { return _mm256_cmpeq_epi32(a, All(b)); }
@@ -168,8 +187,12 @@ struct SLayLanes {
     const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const Ints inside = _mm256_andnot_si256(Equal(a, kOutsideFlake), _mm256_cmpgt_epi32(All(left), steps));
     if (_mm256_testz_si256(inside, inside)) return;
+    // The run's cells outside the flake are read too, and written back as
+    // they were: plain stores of the run's first cells instead of masked
+    // ones.
+    const Ints inRun = _mm256_cmpgt_epi32(All(left), steps);
     Ints colours, words;
-    LoadCells(cells, inside, &colours, &words);
+    LoadCells(cells, inRun, &colours, &words);
     const Ints laid = _mm256_or_si256(
         _mm256_and_si256(paint, All(0x00FFFFFF)),
         _mm256_and_si256(_mm256_mullo_epi32(_mm256_srli_epi32(paint, 8), _mm256_add_epi32(a, All(1))),
@@ -196,7 +219,8 @@ struct SLayLanes {
     const Ints kept = _mm256_and_si256(words, All(static_cast<int>(0xFFFE0000u)));
     const Ints coat = All(static_cast<int>((lay.metallic & 0xFFu) << 24 | 0xFEu << 16));
     const Ints second = _mm256_or_si256(moved, Select(plain, coat, kept));
-    StoreCells(cells, inside, Select(plain, laid, colours), second);
+    StoreRun(cells, left, Select(inside, Select(plain, laid, colours), colours),
+             Select(inside, second, words));
   }
   // The cell's blend with the coat laid, at the lanes in mask: coats
   // neither opaque nor empty over cells with paint. An opaque cell moves
@@ -309,18 +333,6 @@ void DomeRunCoverAvx2(const SGlitterFlake& flake, const float* u, const float* v
     _mm256_storeu_ps(cover + i, a0);
     _mm256_storeu_si256(reinterpret_cast<Ints*>(rise + i),
                         Round(_mm256_mul_ps(_mm256_sub_ps(All(F * F), r2), All(15.0f))));
-  }
-}
-
-void LayFacetRunAvx2(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
-                     const int32_t* height, const int32_t* grain, int count) {
-  if (lay.keepsTransparency) {
-    LayFacetRun(lay, cells, cover, height, grain, count);
-    return;
-  }
-  const SLayLanes lanes(lay);
-  for (int j = 0; j < count; j += kLanes) {
-    lanes.Lay(cells + j, Load(cover + j), Load(height + j), Load(grain + j), count - j);
   }
 }
 

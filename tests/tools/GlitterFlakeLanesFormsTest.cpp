@@ -94,7 +94,10 @@ void SeedCells(std::mt19937& seed, const SFlakeLay& lay, CPaintCell* cells, int 
 }
 
 // A flake's runs of a flat square or disc, their frame and coverage never
-// leaving the lanes, over seeded flakes and cells.
+// leaving the lanes, over seeded flakes, cells bare, opaque and partly
+// covered, with and without the flake's own colour, coats of every
+// coverage along the ramps, and heights and grain beyond both ends of the
+// depth.
 TEST(GlitterFlakeLanesFormsTest, PaintingRunsInTheLanesGivesThePlainRunsCells) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   std::mt19937 seed(4109);
@@ -120,42 +123,6 @@ TEST(GlitterFlakeLanesFormsTest, PaintingRunsInTheLanesGivesThePlainRunsCells) {
     PaintFacetRows(flake, disc, lay, rows, kRows);
     PaintFacetRowsAvx2(flake, disc, lay, rows8, kRows);
     ASSERT_EQ(std::memcmp(cells, cells8, sizeof(cells)), 0) << k << " disc " << disc;
-  }
-}
-
-// Cells bare, opaque and partly covered, with and without the flake's own
-// colour, under every coverage byte, with heights and grain beyond both
-// ends of the depth.
-TEST(GlitterFlakeLanesFormsTest, LayingARunEightCellsAtATimeGivesTheCellByCellCells) {
-  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
-  std::mt19937 seed(1109);
-  for (int k = 0; k < 3000; ++k) {
-    SFlakeLay lay;
-    const uint32_t alphas[] = {0xFFu, 0x80u, 0x00u, static_cast<uint32_t>(seed() & 0xFFu)};
-    lay.colour = alphas[seed() % 4] << 24 | (seed() & 0xFFFFFFu);
-    lay.metallic = seed() & 0xFFu;
-    lay.grainStrength = static_cast<int>(seed() % 601) - 300;
-    lay.invertsGrain = static_cast<int>(seed() & 1u);
-    lay.keepsTransparency = k % 7 == 0;
-    const int count = 1 + static_cast<int>(seed() % kFlakeRun);
-    CPaintCell cells[kFlakeRun], cells8[kFlakeRun];
-    int32_t cover[kFlakeRunRoom], height[kFlakeRunRoom], grain[kFlakeRunRoom];
-    for (int i = 0; i < kFlakeRunRoom; ++i) {
-      const int kind = static_cast<int>(seed() % 5);
-      cover[i] = kind == 0 ? kOutsideFlake : kind == 1 ? 255 : static_cast<int32_t>(seed() % 256);
-      height[i] = static_cast<int32_t>(seed() % 70000) - 2000;
-      grain[i] = static_cast<int32_t>(seed() & 0xFFu);
-    }
-    for (int i = 0; i < kFlakeRun; ++i) {
-      const uint32_t a = alphas[seed() % 4];
-      const uint32_t rgb = seed() % 3 == 0 ? lay.colour & 0xFFFFFFu : seed() & 0xFFFFFFu;
-      cells[i] = CPaintCell{a << 24 | rgb, static_cast<uint16_t>(seed()),
-                            static_cast<uint8_t>(seed()), static_cast<uint8_t>(seed())};
-      cells8[i] = cells[i];
-    }
-    LayFacetRun(lay, cells, cover, height, grain, count);
-    LayFacetRunAvx2(lay, cells8, cover, height, grain, count);
-    ASSERT_EQ(std::memcmp(cells, cells8, sizeof(cells)), 0) << k;
   }
 }
 
