@@ -194,7 +194,9 @@ class CFlakePainter {
       row.x = run.x;
       row.count = run.count;
       row.ly = run.ly;
-      std::copy(run.grain, run.grain + ((run.count + 7) & ~7), row.grain);
+      // The lanes read the grain in whole groups of eight.
+      std::fill(std::copy(run.grain, run.grain + run.count, row.grain),
+                row.grain + ((run.count + 7) & ~7), 0);
       return;
     }
     Frame(run);

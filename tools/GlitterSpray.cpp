@@ -8,11 +8,11 @@
 
 #include "framework/imaging/ColourSpace.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "framework/imaging/SineTable.h"
 #include "paint/CanvasTracing.h"
 #include "paint/LayerBase.h"
 #include "paint/blend/PaintLerp.h"
-#include "framework/imaging/ProcessorFeatures.h"
 #include "tools/GlitterCandidates.h"
 #include "tools/GlitterFlakes.h"
 #include "tools/GlitterGun.h"
@@ -181,7 +181,8 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
                                   W,       target.layer && target.layer->GetTransparencyLock(),
                                   &random, &grainLock};
     // Without variation a flake's colour depends on the paint colour alone:
-    // the last one is kept, and its draws only move the sequence on.
+    // the last one is kept, and its draws are taken only for what draws
+    // after them.
     PixelARGB steadyFrom = 0, steadyTo = 0;
     bool steadyKnown = false;
     SGlitterFlake flake;
