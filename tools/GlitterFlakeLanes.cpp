@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 #include "paint/blend/PaintLerp.h"
 #include "paint/cells/PaintCell.h"
@@ -119,5 +120,16 @@ void LayFacetRun(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
     const uint32_t a = LayFlakeColour(cell, lay, static_cast<uint32_t>(cover[i]));
     const uint32_t target = FlakeDepthTarget(height[i] - FlakeGrain(lay, grain[i]));
     cell->depth = static_cast<uint16_t>(Lerp8Full(cell->depth, target, a));
+  }
+}
+
+void PaintFacetRows(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,
+                    const SFacetRow* rows, int n) {
+  for (const SFacetRow& row : std::span(rows, static_cast<size_t>(n))) {
+    float u[kFlakeRun], v[kFlakeRun];
+    int32_t cover[kFlakeRun], height[kFlakeRun];
+    FlakeRunFrame(flake, row.ly, row.x, row.count, u, v);
+    FacetRunCover(flake, disc, u, v, row.count, cover, height);
+    LayFacetRun(lay, row.cells, cover, height, row.grain, row.count);
   }
 }

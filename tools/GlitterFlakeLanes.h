@@ -72,7 +72,20 @@ uint32_t LayFlakeColour(CPaintCell* cell, const SFlakeLay& lay, uint32_t a);
 // lowered by the grain byte grain[i].
 void LayFacetRun(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
                  const int32_t* height, const int32_t* grain, int count);
-// Likewise; cover, height and grain have room for count rounded up to
-// eight.
-void LayFacetRunAvx2(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
-                     const int32_t* height, const int32_t* grain, int count);
+
+// A run of an unmasked flat square's or disc's row, framed, covered and
+// laid in one: cells (x + i, row) of the work box for i < count, ly the
+// row's offset from the flake's centre, grain[i] the grain byte under each.
+struct SFacetRow {
+  CPaintCell* cells;
+  int x, count;
+  float ly;
+  int32_t grain[kFlakeRunRoom];
+};
+// The runs of a flake, in order.
+void PaintFacetRows(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,
+                    const SFacetRow* rows, int n);
+// Likewise, without the frame and coverage ever leaving the lanes, and the
+// lanes' constants set up once for all the runs.
+void PaintFacetRowsAvx2(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,
+                        const SFacetRow* rows, int n);

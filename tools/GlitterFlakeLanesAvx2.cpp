@@ -3,6 +3,8 @@
 // float step in the plain form's order, so that each lane rounds as the
 // plain form's cell does. A run's last group is worked out whole, into the
 // room its arrays have beyond the count.
+#include <algorithm>
+
 #include "paint/cells/PaintCell.h"
 #include "tools/GlitterFlakeLanes.h"
 #include "tools/GlitterFlakes.h"
@@ -12,17 +14,17 @@ namespace {
 
 constexpr int kLanes = 8;
 
-Floats Negate(Floats v) { return _mm256_xor_ps(v, All(-0.0f)); }
+[[gnu::always_inline]] inline Floats Negate(Floats v) { return _mm256_xor_ps(v, All(-0.0f)); }
 
 // Lerp8 on heights, which a facet may take below 0.
-Ints SignedLerp8(Ints a, Ints b, Ints w) {
+[[gnu::always_inline]] inline Ints SignedLerp8(Ints a, Ints b, Ints w) {
   const Ints step = _mm256_srai_epi32(
       _mm256_add_epi32(_mm256_mullo_epi32(w, _mm256_abs_epi32(_mm256_sub_epi32(b, a))), All(127)),
       8);
   return Select(_mm256_cmpgt_epi32(a, b), _mm256_sub_epi32(a, step), _mm256_add_epi32(a, step));
 }
 
-Ints FacetHeight(const SGlitterFlake& flake, Floats u, Floats v) {
+[[gnu::always_inline]] inline Ints FacetHeight(const SGlitterFlake& flake, Floats u, Floats v) {
   const Floats F = All(flake.size);
   const Ints wx = Round(_mm256_mul_ps(_mm256_add_ps(_mm256_div_ps(u, F), All(1.0f)), All(127.5f)));
   const Ints wy = Round(_mm256_mul_ps(_mm256_add_ps(_mm256_div_ps(v, F), All(1.0f)), All(127.5f)));
@@ -32,12 +34,12 @@ Ints FacetHeight(const SGlitterFlake& flake, Floats u, Floats v) {
   return SignedLerp8(top, bottom, wy);
 }
 
-Floats Less(Floats a, Floats b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
-Floats Greater(Floats a, Floats b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+[[gnu::always_inline]] inline Floats Less(Floats a, Floats b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+[[gnu::always_inline]] inline Floats Greater(Floats a, Floats b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
 
 // The square's coverage, 0 outside it, as the plain form's branches give
 // it.
-Floats SquareCoverage(float size, Floats u, Floats v) {
+[[gnu::always_inline]] inline Floats SquareCoverage(float size, Floats u, Floats v) {
   const Floats F = All(size), zero = All(0.0f), one = All(1.0f);
   const Floats lowEdge = All(1.0f - size), highEdge = All(size - 1.0f);
   const Floats across =
@@ -52,7 +54,7 @@ Floats SquareCoverage(float size, Floats u, Floats v) {
 }
 
 // The disc's coverage, -1 outside it, and the squared distance.
-Floats DiscCoverage(float size, Floats u, Floats v, Floats* r2) {
+[[gnu::always_inline]] inline Floats DiscCoverage(float size, Floats u, Floats v, Floats* r2) {
   *r2 = _mm256_add_ps(_mm256_mul_ps(u, u), _mm256_mul_ps(v, v));
   const Floats F = All(size);
   const Floats edge = _mm256_min_ps(All(1.0f), _mm256_max_ps(All(0.0f), _mm256_sub_ps(F, _mm256_sqrt_ps(*r2))));
@@ -63,7 +65,7 @@ Floats DiscCoverage(float size, Floats u, Floats v, Floats* r2) {
 
 // Eight cells as their colours and second words, in cell order; the cells
 // outside the mask read as 0.
-void LoadCells(const CPaintCell* cells, Ints mask, Ints* colours, Ints* words) {
+[[gnu::always_inline]] inline void LoadCells(const CPaintCell* cells, Ints mask, Ints* colours, Ints* words) {
   const auto* at = reinterpret_cast<const long long*>(cells);
   const Ints low = _mm256_maskload_epi64(at, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(mask)));
   const Ints high =
@@ -79,51 +81,246 @@ void LoadCells(const CPaintCell* cells, Ints mask, Ints* colours, Ints* words) {
   *words = pick(1);
 }
 
-void StoreCells(CPaintCell* cells, Ints mask, Ints colours, Ints words) {
-  auto* at = reinterpret_cast<long long*>(cells);
+// The first n cells of eight, n at least 1, by plain stores.
+[[gnu::always_inline]] inline void StoreRun(CPaintCell* cells, int n, Ints colours, Ints words) {
   const Ints first = _mm256_unpacklo_epi32(colours, words);
   const Ints second = _mm256_unpackhi_epi32(colours, words);
-  _mm256_maskstore_epi64(at, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(mask)),
-                         _mm256_permute2x128_si256(first, second, 0x20));
-  _mm256_maskstore_epi64(at + 4, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(mask, 1)),
-                         _mm256_permute2x128_si256(first, second, 0x31));
+  auto* at = reinterpret_cast<char*>(cells);
+  Ints four = _mm256_permute2x128_si256(first, second, 0x20);
+  if (n >= 4) {
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(at), four);
+    if (n == 4) return;
+    four = _mm256_permute2x128_si256(first, second, 0x31);
+    at += 32;
+    n = std::min(n, 8) - 4;
+    if (n == 4) {
+      _mm256_storeu_si256(reinterpret_cast<Ints*>(at), four);
+      return;
+    }
+  }
+  __m128i two = _mm256_castsi256_si128(four);
+  if (n >= 2) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), two);
+    if (n == 2) return;
+    two = _mm256_extracti128_si256(four, 1);
+    at += 16;
+  }
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(at), two);
 }
 
-Ints Equal(Ints a, int b) { return _mm256_cmpeq_epi32(a, All(b)); }
+[[gnu::always_inline]] inline Ints Equal(Ints a, int b) { return _mm256_cmpeq_epi32(a, All(b)); }
+
+[[gnu::always_inline]] inline int Mask(Ints lanes) { return _mm256_movemask_ps(_mm256_castsi256_ps(lanes)); }
+
+// The gamma table's linear values of eight channel bytes.
+[[gnu::always_inline]] inline Ints ToLinear(Ints channels) {
+  return _mm256_and_si256(
+      _mm256_i32gather_epi32(reinterpret_cast<const int*>(g_paintGammaTable.toLinear), channels, 2),
+      All(0xFFFF));
+}
+
+// The gamma table's channel bytes of eight linear values 0..4095, each
+// read as the top byte of the word that ends on it, so that no read leaves
+// the table.
+[[gnu::always_inline]] inline Ints FromLinear(Ints values) {
+  const char* table = reinterpret_cast<const char*>(&g_paintGammaTable) + 512 - 3;
+  return _mm256_srli_epi32(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), values, 1), 24);
+}
+
+// n / d rounded down, for 0 <= n < 2^31 and 0 < d < 2^31: the quotient of
+// the doubles is never rounded up to the next whole number.
+[[gnu::always_inline]] inline Ints Quotient(Ints n, Ints d) {
+  const auto half = [](Ints v, int high) {
+    return _mm256_cvtepi32_pd(high ? _mm256_extracti128_si256(v, 1) : _mm256_castsi256_si128(v));
+  };
+  return _mm256_set_m128i(_mm256_cvttpd_epi32(_mm256_div_pd(half(n, 1), half(d, 1))),
+                          _mm256_cvttpd_epi32(_mm256_div_pd(half(n, 0), half(d, 0))));
+}
+
+Ints Load(const int32_t* at) { return _mm256_loadu_si256(reinterpret_cast<const Ints*>(at)); }
+
+// Eight cells of a row from x in the flake's own frame.
+struct SFrameLanes {
+  SFrameLanes(const SGlitterFlake& flake, float ly)
+      : lySine(All(ly * flake.sine)), lyCosine(All(ly * flake.cosine)), sine(All(flake.sine)),
+        cosine(All(flake.cosine)), rx(All(flake.rx)), dx(All(flake.dx)) {}
+  [[gnu::always_inline]] void At(int x, Floats* u, Floats* v) const {
+    const Floats lx = _mm256_sub_ps(
+        _mm256_sub_ps(ToFloat(_mm256_add_epi32(All(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))), rx),
+        dx);
+    *u = _mm256_add_ps(_mm256_mul_ps(lx, cosine), lySine);
+    *v = _mm256_add_ps(_mm256_mul_ps(Negate(lx), sine), lyCosine);
+  }
+  Floats lySine, lyCosine, sine, cosine, rx, dx;
+};
+
+// The flat square's or disc's coverage byte, kOutsideFlake where the cell
+// takes nothing, and the facet's height at eight cells.
+[[gnu::always_inline]] inline void FacetGroup(const SGlitterFlake& flake, int disc, Floats U, Floats V, Ints* cover,
+                Ints* height) {
+  Floats outside;
+  Floats a0;
+  if (disc) {
+    Floats r2;
+    a0 = DiscCoverage(flake.size, U, V, &r2);
+    outside = Less(a0, All(0.0f));
+  } else {
+    a0 = SquareCoverage(flake.size, U, V);
+    outside = _mm256_cmp_ps(a0, All(0.0f), _CMP_LE_OQ);
+  }
+  *cover = Select(_mm256_castps_si256(outside), All(kOutsideFlake),
+                  Round(_mm256_mul_ps(a0, All(255.0f))));
+  *height = FacetHeight(flake, U, V);
+}
+
+// Lays up to eight cells, those of the first left whose cover is not
+// kOutsideFlake, as the plain form lays them; not for kept transparency.
+struct SLayLanes {
+  explicit SLayLanes(const SFlakeLay& lay)
+      : lay(lay), inverse(lay.invertsGrain && lay.grainStrength < 0),
+        paint(All(static_cast<int>(lay.colour))) {
+    for (int c = 0; c < 3; ++c) {
+      top[c] = All(static_cast<int>(g_paintGammaTable.toLinear[(lay.colour >> (8 * c)) & 0xFFu]));
+    }
+  }
+  [[gnu::always_inline]] void Lay(CPaintCell* cells, Ints a, Ints height, Ints g, int left) const {
+    const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const Ints inside = _mm256_andnot_si256(Equal(a, kOutsideFlake), _mm256_cmpgt_epi32(All(left), steps));
+    if (_mm256_testz_si256(inside, inside)) return;
+    // The run's cells outside the flake are read too, and written back as
+    // they were: plain stores of the run's first cells instead of masked
+    // ones.
+    const Ints inRun = _mm256_cmpgt_epi32(All(left), steps);
+    Ints colours, words;
+    LoadCells(cells, inRun, &colours, &words);
+    const Ints laid = _mm256_or_si256(
+        _mm256_and_si256(paint, All(0x00FFFFFF)),
+        _mm256_and_si256(_mm256_mullo_epi32(_mm256_srli_epi32(paint, 8), _mm256_add_epi32(a, All(1))),
+                         All(static_cast<int>(0xFF000000u))));
+    const Ints sa = _mm256_srli_epi32(laid, 24);
+    const Ints bare = Equal(_mm256_srli_epi32(colours, 24), 0);
+    const Ints none = Equal(sa, 0);
+    const Ints plain = _mm256_or_si256(Equal(sa, 255), _mm256_andnot_si256(none, bare));
+    const Ints blended = _mm256_andnot_si256(_mm256_or_si256(plain, none), inside);
+    if (Mask(blended)) Blend(laid, blended, &colours, &words);
+    const Ints lowered = _mm256_srai_epi32(
+        _mm256_mullo_epi32(inverse ? _mm256_sub_epi32(All(255), g) : g, All(lay.grainStrength)), 8);
+    const Ints target = Clamp(_mm256_sub_epi32(height, lowered), 0, 65535);
+    const Ints depth = _mm256_and_si256(words, All(0xFFFF));
+    const Ints weight = _mm256_srli_epi32(_mm256_mullo_epi32(a, All(0x810101)), 23);
+    const Ints step = _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(_mm256_sub_epi32(target, depth)), weight),
+                         All(127)),
+        8);
+    const Ints moved = Select(_mm256_cmpgt_epi32(depth, target), _mm256_sub_epi32(depth, step),
+                              _mm256_add_epi32(depth, step));
+    // The wet flag cleared; a plain coat's shine full and its metallic the
+    // flake's.
+    const Ints kept = _mm256_and_si256(words, All(static_cast<int>(0xFFFE0000u)));
+    const Ints coat = All(static_cast<int>((lay.metallic & 0xFFu) << 24 | 0xFEu << 16));
+    const Ints second = _mm256_or_si256(moved, Select(plain, coat, kept));
+    StoreRun(cells, left, Select(inside, Select(plain, laid, colours), colours),
+             Select(inside, second, words));
+  }
+  // The cell's blend with the coat laid, at the lanes in mask: coats
+  // neither opaque nor empty over cells with paint. An opaque cell moves
+  // toward the coat, in linear light where its colour is another, and any
+  // other cell takes the coat over; the linear-light steps are taken only
+  // where a lane needs them.
+  [[gnu::always_inline]] void Blend(Ints laid, Ints mask, Ints* colours, Ints* words) const {
+    const Ints sa = _mm256_mullo_epi32(_mm256_srli_epi32(laid, 24), All(257));
+    const Ints opaque = Equal(_mm256_srli_epi32(*colours, 24), 255);
+    const Ints rgb = All(0x00FFFFFF);
+    const Ints sameRgb = _mm256_cmpeq_epi32(_mm256_and_si256(*colours, rgb), _mm256_and_si256(laid, rgb));
+    const Ints shine = _mm256_and_si256(_mm256_srli_epi32(*words, 16), All(0xFE));
+    const Ints metal = _mm256_srli_epi32(*words, 24);
+    const Ints metallic = All(static_cast<int>(lay.metallic & 0xFFu));
+    // FloorStep16 toward the coat's shine 254 and metallic.
+    const auto floorStep = [&](Ints old, Ints target) {
+      return _mm256_and_si256(
+          _mm256_add_epi32(old, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(target, old), sa), 16)),
+          All(0xFF));
+    };
+    Ints colour = *colours, newShine = floorStep(shine, All(254)), newMetal = floorStep(metal, metallic);
+    const int moving = Mask(_mm256_and_si256(mask, _mm256_andnot_si256(sameRgb, opaque)));
+    const int over = Mask(_mm256_andnot_si256(opaque, mask));
+    Ints base[3];
+    if (moving || over) {
+      for (int c = 0; c < 3; ++c) {
+        base[c] = ToLinear(_mm256_and_si256(_mm256_srli_epi32(*colours, 8 * c), All(0xFF)));
+      }
+    }
+    if (moving) {
+      // Lerp16 of each channel toward the coat's.
+      Ints moved = All(static_cast<int>(0xFF000000u));
+      for (int c = 0; c < 3; ++c) {
+        const Ints rounding = All(0x7FFF);
+        const Ints down = _mm256_sub_epi32(
+            base[c], _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(base[c], top[c]), sa), rounding), 16));
+        const Ints up = _mm256_add_epi32(
+            base[c], _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(top[c], base[c]), sa), rounding), 16));
+        const Ints lerp = Select(_mm256_cmpgt_epi32(base[c], top[c]), down, up);
+        moved = _mm256_or_si256(moved, _mm256_slli_epi32(FromLinear(lerp), 8 * c));
+      }
+      colour = Select(sameRgb, colour, moved);
+    }
+    if (over) {
+      // Each channel, the shine and the metallic weighed by the coat's
+      // alpha and the cell's under it, over the union alpha.
+      const Ints da = _mm256_mullo_epi32(_mm256_srli_epi32(*colours, 24), All(257));
+      const Ints ra = _mm256_max_epi32(
+          _mm256_sub_epi32(All(0xFFFF), _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(All(0xFFFF), da),
+                                                                             _mm256_sub_epi32(All(0xFFFF), sa)),
+                                                          16)),
+          All(1));
+      const Ints wd = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(All(0xFFFF), sa), da), 16);
+      const auto mean = [&](Ints old, Ints target) {
+        return Quotient(_mm256_add_epi32(_mm256_mullo_epi32(target, sa), _mm256_mullo_epi32(old, wd)), ra);
+      };
+      Ints mixed = _mm256_slli_epi32(_mm256_srli_epi32(ra, 8), 24);
+      for (int c = 0; c < 3; ++c) {
+        const Ints index = _mm256_min_epu32(mean(base[c], top[c]), All(4095));
+        mixed = _mm256_or_si256(mixed, _mm256_slli_epi32(FromLinear(index), 8 * c));
+      }
+      colour = Select(opaque, colour, mixed);
+      newShine = Select(opaque, newShine, mean(shine, All(254)));
+      newMetal = Select(opaque, newMetal, _mm256_and_si256(mean(metal, metallic), All(0xFF)));
+    }
+    const Ints newWords = _mm256_or_si256(
+        _mm256_and_si256(*words, All(0x0001FFFF)),
+        _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(newShine, All(0xFE)), 16),
+                        _mm256_slli_epi32(newMetal, 24)));
+    *colours = Select(mask, colour, *colours);
+    *words = Select(mask, newWords, *words);
+  }
+
+  const SFlakeLay& lay;
+  const bool inverse;
+  const Ints paint;
+  // The coat's channels in linear light.
+  Ints top[3];
+};
 
 }  // namespace
 
 void FlakeRunFrameAvx2(const SGlitterFlake& flake, float ly, int x0, int count, float* u,
                        float* v) {
-  const Floats lySine = All(ly * flake.sine), lyCosine = All(ly * flake.cosine);
-  const Floats sine = All(flake.sine), cosine = All(flake.cosine);
-  const Floats rx = All(flake.rx), dx = All(flake.dx);
-  const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const SFrameLanes frame(flake, ly);
   for (int i = 0; i < count; i += kLanes) {
-    const Floats x = ToFloat(_mm256_add_epi32(All(x0 + i), steps));
-    const Floats lx = _mm256_sub_ps(_mm256_sub_ps(x, rx), dx);
-    _mm256_storeu_ps(u + i, _mm256_add_ps(_mm256_mul_ps(lx, cosine), lySine));
-    _mm256_storeu_ps(v + i, _mm256_add_ps(_mm256_mul_ps(Negate(lx), sine), lyCosine));
+    Floats U, V;
+    frame.At(x0 + i, &U, &V);
+    _mm256_storeu_ps(u + i, U);
+    _mm256_storeu_ps(v + i, V);
   }
 }
 
 void FacetRunCoverAvx2(const SGlitterFlake& flake, int disc, const float* u, const float* v,
                        int count, int32_t* cover, int32_t* height) {
   for (int i = 0; i < count; i += kLanes) {
-    const Floats U = _mm256_loadu_ps(u + i), V = _mm256_loadu_ps(v + i);
-    Floats outside;
-    Floats a0;
-    if (disc) {
-      Floats r2;
-      a0 = DiscCoverage(flake.size, U, V, &r2);
-      outside = Less(a0, All(0.0f));
-    } else {
-      a0 = SquareCoverage(flake.size, U, V);
-      outside = _mm256_cmp_ps(a0, All(0.0f), _CMP_LE_OQ);
-    }
-    const Ints a = Select(_mm256_castps_si256(outside), All(kOutsideFlake), Round(_mm256_mul_ps(a0, All(255.0f))));
+    Ints a, h;
+    FacetGroup(flake, disc, _mm256_loadu_ps(u + i), _mm256_loadu_ps(v + i), &a, &h);
     _mm256_storeu_si256(reinterpret_cast<Ints*>(cover + i), a);
-    _mm256_storeu_si256(reinterpret_cast<Ints*>(height + i), FacetHeight(flake, U, V));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(height + i), h);
   }
 }
 
@@ -139,63 +336,22 @@ void DomeRunCoverAvx2(const SGlitterFlake& flake, const float* u, const float* v
   }
 }
 
-void LayFacetRunAvx2(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
-                     const int32_t* height, const int32_t* grain, int count) {
+void PaintFacetRowsAvx2(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,
+                        const SFacetRow* rows, int n) {
   if (lay.keepsTransparency) {
-    LayFacetRun(lay, cells, cover, height, grain, count);
+    PaintFacetRows(flake, disc, lay, rows, n);
     return;
   }
-  const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const bool inverse = lay.invertsGrain && lay.grainStrength < 0;
-  const Ints paint = All(static_cast<int>(lay.colour));
-  for (int j = 0; j < count; j += kLanes) {
-    const Ints a = _mm256_loadu_si256(reinterpret_cast<const Ints*>(cover + j));
-    const Ints inside = _mm256_andnot_si256(Equal(a, kOutsideFlake),
-                                            _mm256_cmpgt_epi32(All(count - j), steps));
-    if (_mm256_testz_si256(inside, inside)) continue;
-    Ints colours, words;
-    LoadCells(cells + j, inside, &colours, &words);
-    const Ints laid = _mm256_or_si256(
-        _mm256_and_si256(paint, All(0x00FFFFFF)),
-        _mm256_and_si256(_mm256_mullo_epi32(_mm256_srli_epi32(paint, 8), _mm256_add_epi32(a, All(1))),
-                         All(static_cast<int>(0xFF000000u))));
-    const Ints sa = _mm256_srli_epi32(laid, 24);
-    const Ints bare = Equal(_mm256_srli_epi32(colours, 24), 0);
-    const Ints none = Equal(sa, 0);
-    const Ints plain = _mm256_or_si256(Equal(sa, 255), _mm256_andnot_si256(none, bare));
-    const int blended =
-        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(_mm256_or_si256(plain, none), inside)));
-    if (blended) {
-      // The few cells that mix with paint already there take the plain
-      // blend first.
-      alignas(32) uint32_t laidLanes[kLanes];
-      _mm256_store_si256(reinterpret_cast<Ints*>(laidLanes), laid);
-      for (int lane = 0; lane < kLanes; ++lane) {
-        if (blended & (1 << lane)) {
-          cells[j + lane].BlendColourGamma(laidLanes[lane], 255, lay.metallic, &g_paintGammaTable);
-        }
-      }
-      LoadCells(cells + j, inside, &colours, &words);
+  const SLayLanes lanes(lay);
+  for (int k = 0; k < n; ++k) {
+    const SFacetRow& row = rows[k];
+    const SFrameLanes frame(flake, row.ly);
+    for (int j = 0; j < row.count; j += kLanes) {
+      Floats U, V;
+      frame.At(row.x + j, &U, &V);
+      Ints a, h;
+      FacetGroup(flake, disc, U, V, &a, &h);
+      lanes.Lay(row.cells + j, a, h, Load(row.grain + j), row.count - j);
     }
-    const Ints g = _mm256_loadu_si256(reinterpret_cast<const Ints*>(grain + j));
-    const Ints lowered = _mm256_srai_epi32(
-        _mm256_mullo_epi32(inverse ? _mm256_sub_epi32(All(255), g) : g, All(lay.grainStrength)), 8);
-    const Ints target = Clamp(
-        _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const Ints*>(height + j)), lowered), 0,
-        65535);
-    const Ints depth = _mm256_and_si256(words, All(0xFFFF));
-    const Ints weight = _mm256_srli_epi32(_mm256_mullo_epi32(a, All(0x810101)), 23);
-    const Ints step = _mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(_mm256_sub_epi32(target, depth)), weight),
-                         All(127)),
-        8);
-    const Ints moved = Select(_mm256_cmpgt_epi32(depth, target), _mm256_sub_epi32(depth, step),
-                              _mm256_add_epi32(depth, step));
-    // The wet flag cleared; a plain coat's shine full and its metallic the
-    // flake's.
-    const Ints kept = _mm256_and_si256(words, All(static_cast<int>(0xFFFE0000u)));
-    const Ints coat = All(static_cast<int>((lay.metallic & 0xFFu) << 24 | 0xFEu << 16));
-    const Ints second = _mm256_or_si256(moved, Select(plain, coat, kept));
-    StoreCells(cells + j, inside, Select(plain, laid, colours), second);
   }
 }

@@ -33,6 +33,8 @@ bool HasAvx2() {
 struct SFlakeRun {
   CPaintCell* cells;
   int x, y, count;
+  // The row's offset from the flake's centre.
+  float ly;
   float u[kFlakeRunRoom], v[kFlakeRunRoom];
   int32_t grain[kFlakeRunRoom];
 };
@@ -49,7 +51,8 @@ class CFlakePainter {
     switch (flake.shape) {
       case CGlitterGun::kFlatSquare:
       case CGlitterGun::kFlatDisc:
-        Walk([this](const SFlakeRun& run) { Facet(run); });
+        Walk([this](SFlakeRun& run) { Facet(run); });
+        LayFacetRows();
         break;
       case CGlitterGun::kDome:
       case CGlitterGun::kRoughDome:
@@ -70,24 +73,33 @@ class CFlakePainter {
     const CImNav8* grain = surface.target->grain;
     const bool grained =
         grain && grain->IsValid() && grain->GetWidth() > 0 && grain->GetHeight() > 0;
-    const int gw = grained ? grain->GetWidth() : 1;
+    const int gw = grained ? grain->GetWidth() : 1, gh = grained ? grain->GetHeight() : 1;
+    // The rough dome's outline strays by its noise, and the masked square
+    // weighs the mask at every cell: those walk their whole rows.
+    const bool spanned = !rough && !(masked && flake.shape == CGlitterGun::kFlatSquare);
+    const SRowSpans spans = Spans();
+    // The grain under the rectangle's top-left, followed along the walk.
+    const int gx0 = (r.left + left) % gw;
+    int gy = (r.top + top) % gh;
     SFlakeRun run;
-    for (int y = r.top; y < r.bottom; ++y) {
-      const float ly = static_cast<float>(y) - flake.ry - flake.dy;
-      const uint8_t* grainRow = grained ? grain->GetRow((y + top) % grain->GetHeight()) : nullptr;
-      int gx = (r.left + left) % gw;
-      for (int x = r.left; x < r.right; x += run.count) {
+    for (int y = r.top; y < r.bottom; ++y, gy = gy + 1 == gh ? 0 : gy + 1) {
+      run.ly = static_cast<float>(y) - flake.ry - flake.dy;
+      int from = r.left, to = r.right;
+      if (spanned) RowSpan(spans, run.ly, &from, &to);
+      if (from >= to) continue;
+      const uint8_t* grainRow = grained ? grain->GetRow(gy) : nullptr;
+      int gx = gx0 + (from - r.left);
+      while (gx >= gw) gx -= gw;
+      for (int x = from; x < to; x += run.count) {
         const int mx = x + left;
         run.cells = surface.cells->Cell(mx, y + top, 1);
         run.x = x;
         run.y = y;
-        run.count = std::min({r.right - x, CPaintCellMap::kTileSize - (mx & 127), kFlakeRun});
+        run.count = std::min({to - x, CPaintCellMap::kTileSize - (mx & 127), kFlakeRun});
         if (rough) {
-          for (int i = 0; i < run.count; ++i) RoughFrame(x + i, y, ly, &run.u[i], &run.v[i]);
+          for (int i = 0; i < run.count; ++i) RoughFrame(x + i, y, run.ly, &run.u[i], &run.v[i]);
           std::fill(run.u + run.count, run.u + kFlakeRunRoom, 0.0f);
           std::fill(run.v + run.count, run.v + kFlakeRunRoom, 0.0f);
-        } else {
-          (HasAvx2() ? FlakeRunFrameAvx2 : FlakeRunFrame)(flake, ly, x, run.count, run.u, run.v);
         }
         for (int i = 0; i < run.count; ++i) {
           run.grain[i] = grainRow ? grainRow[gx] : 0;
@@ -96,6 +108,58 @@ class CFlakePainter {
         if (run.cells) lay(run);
       }
     }
+  }
+
+  // The run's cells in the flake's frame, which the rough dome's walk has
+  // already displaced.
+  void Frame(SFlakeRun& run) const {
+    if (rough) return;
+    (HasAvx2() ? FlakeRunFrameAvx2 : FlakeRunFrame)(flake, run.ly, run.x, run.count, run.u, run.v);
+  }
+
+  // The cells of a row whose frame may lie within the flake's square,
+  // |u| < F and |v| < F: the span of lx within both slabs, the square
+  // widened a little for the frame's rounding. Every cell left out takes
+  // nothing.
+  struct SRowSpans {
+    // Per slab the span's centre per unit of ly and its half width; a slab
+    // along the rows holds all of a row or none of it.
+    double along[2], half[2];
+    bool flat[2];
+    double limit[2], offset;
+  };
+  SRowSpans Spans() const {
+    SRowSpans spans;
+    const double G = static_cast<double>(F) + 0.05, c = flake.cosine, s = flake.sine;
+    // u = lx c + ly s and v = -lx s + ly c.
+    const double slope[2] = {c, -s}, at[2] = {s, c};
+    for (int k = 0; k < 2; ++k) {
+      spans.flat[k] = std::abs(slope[k]) < 1e-6;
+      spans.limit[k] = spans.flat[k] ? G / std::max(std::abs(at[k]), 1e-300) : 0.0;
+      spans.along[k] = spans.flat[k] ? 0.0 : -at[k] / slope[k];
+      spans.half[k] = spans.flat[k] ? 1e9 : G / std::abs(slope[k]);
+    }
+    spans.offset = static_cast<double>(flake.rx) + flake.dx;
+    return spans;
+  }
+  static void RowSpan(const SRowSpans& spans, float ly, int* from, int* to) {
+    double low = -1e9, high = 1e9;
+    for (int k = 0; k < 2; ++k) {
+      if (spans.flat[k]) {
+        if (std::abs(static_cast<double>(ly)) >= spans.limit[k]) low = high;
+        continue;
+      }
+      const double centre = ly * spans.along[k];
+      low = std::max(low, centre - spans.half[k]);
+      high = std::min(high, centre + spans.half[k]);
+    }
+    if (low >= high) {
+      *to = *from;
+      return;
+    }
+    // The cells strictly between the span's ends.
+    *from = std::max(*from, static_cast<int>(std::floor(low + spans.offset)) + 1);
+    *to = std::min(*to, static_cast<int>(std::ceil(high + spans.offset)));
   }
 
   // The rough dome's outline: each coordinate moved by fractal noise.
@@ -121,21 +185,36 @@ class CFlakePainter {
 
   // The flat square and disc: the square weighs the mask at every cell of
   // its rectangle, the disc at its own cells only.
-  void Facet(const SFlakeRun& run) {
+  void Facet(SFlakeRun& run) {
     const bool disc = flake.shape == CGlitterGun::kFlatDisc;
+    if (!masked) {
+      if (facetRowCount == kFacetRows) LayFacetRows();
+      SFacetRow& row = facetRows[facetRowCount++];
+      row.cells = run.cells;
+      row.x = run.x;
+      row.count = run.count;
+      row.ly = run.ly;
+      // The lanes read the grain in whole groups of eight.
+      std::fill(std::copy(run.grain, run.grain + run.count, row.grain),
+                row.grain + ((run.count + 7) & ~7), 0);
+      return;
+    }
+    Frame(run);
     int32_t cover[kFlakeRunRoom], height[kFlakeRunRoom];
     (HasAvx2() ? FacetRunCoverAvx2 : FacetRunCover)(flake, disc, run.u, run.v, run.count, cover,
                                                      height);
-    if (!masked) {
-      (HasAvx2() ? LayFacetRunAvx2 : LayFacetRun)(lay, run.cells, cover, height, run.grain,
-                                                  run.count);
-      return;
-    }
     for (int i = 0; i < run.count; ++i) {
       if (!disc && !MaskAllows(run.x + i, run.y)) continue;
       if (cover[i] == kOutsideFlake || (disc && !MaskAllows(run.x + i, run.y))) continue;
       LayFacetRun(lay, run.cells + i, cover + i, height + i, run.grain + i, 1);
     }
+  }
+
+  // The unmasked runs gathered so far, laid in their order.
+  void LayFacetRows() {
+    const bool disc = flake.shape == CGlitterGun::kFlatDisc;
+    (HasAvx2() ? PaintFacetRowsAvx2 : PaintFacetRows)(flake, disc, lay, facetRows, facetRowCount);
+    facetRowCount = 0;
   }
 
   void PaintDome() {
@@ -149,10 +228,11 @@ class CFlakePainter {
       o1 = static_cast<uint32_t>(surface.random->NextInt());
       o2 = static_cast<uint32_t>(surface.random->NextInt());
     }
-    Walk([this](const SFlakeRun& run) { Dome(run); });
+    Walk([this](SFlakeRun& run) { Dome(run); });
   }
 
-  void Dome(const SFlakeRun& run) {
+  void Dome(SFlakeRun& run) {
+    Frame(run);
     float cover[kFlakeRunRoom];
     int32_t rise[kFlakeRunRoom];
     (HasAvx2() ? DomeRunCoverAvx2 : DomeRunCover)(flake, run.u, run.v, run.count, cover, rise);
@@ -180,6 +260,9 @@ class CFlakePainter {
   int base = 0;
   bool rough = false;
   uint32_t o1 = 0, o2 = 0;
+  static constexpr int kFacetRows = 32;
+  SFacetRow facetRows[kFacetRows];
+  int facetRowCount = 0;
 };
 
 }  // namespace

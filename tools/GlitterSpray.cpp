@@ -6,19 +6,19 @@
 #include <climits>
 #include <cmath>
 
-#include "framework/base/Easing.h"
 #include "framework/imaging/ColourSpace.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "framework/imaging/SineTable.h"
 #include "paint/CanvasTracing.h"
 #include "paint/LayerBase.h"
 #include "paint/blend/PaintLerp.h"
+#include "tools/GlitterCandidates.h"
 #include "tools/GlitterFlakes.h"
 #include "tools/GlitterGun.h"
 #include "tools/base/CellCursor.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeCanvas.h"
-#include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/TransitCells.h"
 
@@ -28,7 +28,16 @@ constexpr float kTwoPi = 6.2831855f;
 // A flake whose top comes this close to the depth ceiling is dropped.
 constexpr int kHighestTop = 63536;
 
+// The candidates screened at a time, and the room the lanes take beyond.
+constexpr int kScreened = 256;
+constexpr int kLanesRoom = 8;
+
 int Round(float value) { return RoundCellValue(value); }
+
+bool HasAvx2() {
+  static const bool has = ProcessorHasAvx2();
+  return has;
+}
 
 // The grain phase of cell p along a side: known ones from the table, which
 // is started anew for another step or grain size.
@@ -172,7 +181,8 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
                                   W,       target.layer && target.layer->GetTransparencyLock(),
                                   &random, &grainLock};
     // Without variation a flake's colour depends on the paint colour alone:
-    // the last one is kept, and its draws only move the sequence on.
+    // the last one is kept, and its draws are taken only for what draws
+    // after them.
     PixelARGB steadyFrom = 0, steadyTo = 0;
     bool steadyKnown = false;
     SGlitterFlake flake;
@@ -180,22 +190,11 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     flake.metallic = M;
     flake.dx = static_cast<float>(B.left - W.left);
     flake.dy = static_cast<float>(B.top - W.top);
-    for (int candidate = 0; candidate < N; ++candidate) {
-      const uint32_t r1 = static_cast<uint32_t>(random.NextInt());
-      const float rx = static_cast<float>(static_cast<uint32_t>(Bw - 1) * r1) / 65535.0f;
-      const uint32_t r2 = static_cast<uint32_t>(random.NextInt());
-      const float ry = static_cast<float>(static_cast<uint32_t>(Bh - 1) * r2) / 65535.0f;
-      const float lx = (ox - rx) * k, ly = (oy - ry) * k;
-      const float u = lx * S + ly * C, v = lx * C - ly * S;
-      const int q = Round(T * u * u + v * v);
-      if (q >= kStrokeFalloffEntries) continue;
-      // A tilted pen sprays more toward one end of the ellipse.
-      const float g = u / 200.0f;
-      const float b = std::max(0.0f, g + T * T * (0.5f - g));
-      const int threshold =
-          b > 0.0f ? std::max(0, Round(BiasCurve(StrokeFalloffTable[q], b) * 65535.0f)) : 0;
-      if (random.NextInt() >= threshold) continue;
-
+    // An accepted candidate at (rx, ry) from the nib box's top-left, set
+    // up as a flake and painted: the draws it takes of the sequence, its
+    // angle's and its corners'.
+    const auto sprayFlake = [&](float rx, float ry) {
+      int taken = 1;
       const int r4 = random.NextInt();
       const SSineCosine phi = TableSineCosine(static_cast<float>(r4) * kTwoPi / 65535.0f);
       const tCPointF corners[4] = {{-F, -F}, {F, -F}, {F, F}, {-F, F}};
@@ -220,6 +219,7 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
         const CPaintCell* under = cells.Cell(px, py, 0);
         const float depth = under ? static_cast<float>(under->depth) : 0.0f;
         flake.height[i] = Round(random.NextFloat() * F * 55.0f + depth);
+        ++taken;
         const int gc = CornerGrain(target, grainPhases, px, py);
         flake.height[i] += gc;
         flake.grainMax = std::max(flake.grainMax, gc);
@@ -227,7 +227,7 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
       }
       // No corner on the canvas gives no highest corner to tilt the facet
       // from: such a flake is left out.
-      if (highest < 0 || top - flake.grainMax >= kHighestTop) continue;
+      if (highest < 0 || top - flake.grainMax >= kHighestTop) return taken;
       FacetCorners(flake.height, highest, Round(F * 1.4f) + 1);
 
       PixelARGB c = 0;
@@ -247,7 +247,10 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
       // was.
       const tCRandom saved = random;
       if (colourVariation == 0.0f && steadyKnown && c == steadyFrom) {
-        for (int draw = 0; draw < 3; ++draw) random.NextFloat();
+        // Only a mixed or rough flake draws after them.
+        if (glitterShape == kMixed || glitterShape == kRoughDome) {
+          for (int draw = 0; draw < 3; ++draw) random.NextFloat();
+        }
         flake.colour = steadyTo;
       } else {
         flake.colour = JitterColour(c, colourVariation, random);
@@ -269,6 +272,35 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
         PaintGlitterFlake(flake, surface);
       }
       random = saved;
+      return taken;
+    };
+    const SBurstFrame frame{Bw - 1, Bh - 1, ox, oy, k, S, C, T};
+    // The draws ahead and the sequence after each, and the outcome of a
+    // candidate starting at each: the walk takes a candidate's two or three
+    // draws at a look, and only an accepted one's own from the sequence.
+    int32_t draws[kScreened + kLanesRoom + 2];
+    uint32_t afterS0[kScreened + kLanesRoom + 2], afterS1[kScreened + kLanesRoom + 2];
+    int32_t outcome[kScreened + kLanesRoom];
+    int candidate = 0;
+    while (candidate < N) {
+      const int window = std::min(kScreened, 3 * (N - candidate));
+      tCRandom(random).NextInts(window + kLanesRoom + 2, draws, afterS0, afterS1);
+      (HasAvx2() ? ScreenCandidatesAvx2 : ScreenCandidates)(frame, draws, window, outcome);
+      int j = 0;
+      while (j < window && candidate < N) {
+        ++candidate;
+        if (outcome[j] != kCandidateAccepted) {
+          j += outcome[j];
+          continue;
+        }
+        const float rx = CandidatePlace(Bw - 1, draws[j]);
+        const float ry = CandidatePlace(Bh - 1, draws[j + 1]);
+        random = tCRandom(afterS0[j + 2], afterS1[j + 2]);
+        j += 3 + sprayFlake(rx, ry);
+      }
+      // Past the window an accepted flake's draws have left the sequence
+      // where it is.
+      if (j > 0 && j <= window + kLanesRoom + 2) random = tCRandom(afterS0[j - 1], afterS1[j - 1]);
     }
   }
 

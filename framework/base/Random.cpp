@@ -13,3 +13,11 @@ float tCRandom::NextFloat() {
   const uint32_t v = ((x << 16) ^ x) & 0x0FFFFFFFu;
   return static_cast<float>(v / 268435456.0);
 }
+
+void tCRandom::NextInts(int count, int32_t* draws, uint32_t* s0After, uint32_t* s1After) {
+  for (int i = 0; i < count; ++i) {
+    draws[i] = NextInt();
+    s0After[i] = s0;
+    s1After[i] = s1;
+  }
+}

@@ -17,6 +17,9 @@ struct tCRandom {
   int NextInt();
   // NextFloat: 0 to 1 inclusive; the largest draws round to 1.0.
   float NextFloat();
+  // The next count NextInt draws into draws, and the seeds after each into
+  // s0After and s1After: for a caller that looks its draws up ahead.
+  void NextInts(int count, int32_t* draws, uint32_t* s0After, uint32_t* s1After);
 
  private:
   // Advances both seeds and gives the mixed word s0 XOR s1.

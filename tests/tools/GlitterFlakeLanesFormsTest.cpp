@@ -3,6 +3,7 @@
 // and facet and seeded paint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -69,39 +70,59 @@ TEST(GlitterFlakeLanesFormsTest, EightCellsAtATimeGiveTheCellByCellValues) {
   }
 }
 
+SFlakeLay SeededLay(std::mt19937& seed, int k) {
+  SFlakeLay lay;
+  const uint32_t alphas[] = {0xFFu, 0x80u, 0x00u, static_cast<uint32_t>(seed() & 0xFFu)};
+  lay.colour = alphas[seed() % 4] << 24 | (seed() & 0xFFFFFFu);
+  lay.metallic = seed() & 0xFFu;
+  lay.grainStrength = static_cast<int>(seed() % 601) - 300;
+  lay.invertsGrain = static_cast<int>(seed() & 1u);
+  lay.keepsTransparency = k % 7 == 0;
+  return lay;
+}
+
 // Cells bare, opaque and partly covered, with and without the flake's own
-// colour, under every coverage byte, with heights and grain beyond both
-// ends of the depth.
-TEST(GlitterFlakeLanesFormsTest, LayingARunEightCellsAtATimeGivesTheCellByCellCells) {
+// colour rgb.
+void SeedCells(std::mt19937& seed, const SFlakeLay& lay, CPaintCell* cells, int count) {
+  const uint32_t alphas[] = {0xFFu, 0x80u, 0x00u, static_cast<uint32_t>(seed() & 0xFFu)};
+  for (int i = 0; i < count; ++i) {
+    const uint32_t a = alphas[seed() % 4];
+    const uint32_t rgb = seed() % 3 == 0 ? lay.colour & 0xFFFFFFu : seed() & 0xFFFFFFu;
+    cells[i] = CPaintCell{a << 24 | rgb, static_cast<uint16_t>(seed()),
+                          static_cast<uint8_t>(seed()), static_cast<uint8_t>(seed())};
+  }
+}
+
+// A flake's runs of a flat square or disc, their frame and coverage never
+// leaving the lanes, over seeded flakes, cells bare, opaque and partly
+// covered, with and without the flake's own colour, coats of every
+// coverage along the ramps, and heights and grain beyond both ends of the
+// depth.
+TEST(GlitterFlakeLanesFormsTest, PaintingRunsInTheLanesGivesThePlainRunsCells) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
-  std::mt19937 seed(1109);
-  for (int k = 0; k < 3000; ++k) {
-    SFlakeLay lay;
-    const uint32_t alphas[] = {0xFFu, 0x80u, 0x00u, static_cast<uint32_t>(seed() & 0xFFu)};
-    lay.colour = alphas[seed() % 4] << 24 | (seed() & 0xFFFFFFu);
-    lay.metallic = seed() & 0xFFu;
-    lay.grainStrength = static_cast<int>(seed() % 601) - 300;
-    lay.invertsGrain = static_cast<int>(seed() & 1u);
-    lay.keepsTransparency = k % 7 == 0;
-    const int count = 1 + static_cast<int>(seed() % kFlakeRun);
-    CPaintCell cells[kFlakeRun], cells8[kFlakeRun];
-    int32_t cover[kFlakeRunRoom], height[kFlakeRunRoom], grain[kFlakeRunRoom];
-    for (int i = 0; i < kFlakeRunRoom; ++i) {
-      const int kind = static_cast<int>(seed() % 5);
-      cover[i] = kind == 0 ? kOutsideFlake : kind == 1 ? 255 : static_cast<int32_t>(seed() % 256);
-      height[i] = static_cast<int32_t>(seed() % 70000) - 2000;
-      grain[i] = static_cast<int32_t>(seed() & 0xFFu);
+  std::mt19937 seed(4109);
+  constexpr int kRows = 6;
+  for (int k = 0; k < 1000; ++k) {
+    const SGlitterFlake flake = SeededFlake(seed);
+    const SFlakeLay lay = SeededLay(seed, k);
+    const int disc = static_cast<int>(seed() & 1u);
+    CPaintCell cells[kRows][kFlakeRun], cells8[kRows][kFlakeRun];
+    SFacetRow rows[kRows], rows8[kRows];
+    for (int r = 0; r < kRows; ++r) {
+      SFacetRow& row = rows[r];
+      row.count = 1 + static_cast<int>(seed() % kFlakeRun);
+      row.x = static_cast<int>(flake.rx) - row.count / 2 + static_cast<int>(seed() % 5) - 2;
+      row.ly = static_cast<float>(static_cast<int>(seed() % 21) - 10) + 0.25f;
+      for (int32_t& g : row.grain) g = static_cast<int32_t>(seed() & 0xFFu);
+      SeedCells(seed, lay, cells[r], kFlakeRun);
+      std::copy(cells[r], cells[r] + kFlakeRun, cells8[r]);
+      row.cells = cells[r];
+      rows8[r] = row;
+      rows8[r].cells = cells8[r];
     }
-    for (int i = 0; i < kFlakeRun; ++i) {
-      const uint32_t a = alphas[seed() % 4];
-      const uint32_t rgb = seed() % 3 == 0 ? lay.colour & 0xFFFFFFu : seed() & 0xFFFFFFu;
-      cells[i] = CPaintCell{a << 24 | rgb, static_cast<uint16_t>(seed()),
-                            static_cast<uint8_t>(seed()), static_cast<uint8_t>(seed())};
-      cells8[i] = cells[i];
-    }
-    LayFacetRun(lay, cells, cover, height, grain, count);
-    LayFacetRunAvx2(lay, cells8, cover, height, grain, count);
-    ASSERT_EQ(std::memcmp(cells, cells8, sizeof(cells)), 0) << k;
+    PaintFacetRows(flake, disc, lay, rows, kRows);
+    PaintFacetRowsAvx2(flake, disc, lay, rows8, kRows);
+    ASSERT_EQ(std::memcmp(cells, cells8, sizeof(cells)), 0) << k << " disc " << disc;
   }
 }
 

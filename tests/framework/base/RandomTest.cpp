@@ -29,3 +29,17 @@ TEST(Random, FloatsReachBothEndsInclusive) {
   tCRandom bottom(1891040278u, 0);
   EXPECT_EQ(bottom.NextFloat(), 0.0f);
 }
+
+TEST(Random, ARunOfDrawsIsTheDrawsOneByOne) {
+  tCRandom run(12345u, 67890u), single(12345u, 67890u);
+  int32_t draws[40];
+  uint32_t s0[40], s1[40];
+  run.NextInts(40, draws, s0, s1);
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(draws[i], single.NextInt()) << i;
+    EXPECT_EQ(s0[i], single.s0) << i;
+    EXPECT_EQ(s1[i], single.s1) << i;
+  }
+  EXPECT_EQ(run.s0, single.s0);
+  EXPECT_EQ(run.s1, single.s1);
+}
