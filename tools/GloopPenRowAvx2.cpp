@@ -1,0 +1,167 @@
+// Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
+// processor has it. A gloop stamp's row eight cells at a time, every float
+// step in the plain form's order, so that each lane rounds as the plain
+// form's cell does.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+
+#include "tools/GloopPenRow.h"
+#include "tools/base/LanesAvx2.h"
+#include "tools/base/StrokeFalloffTable.h"
+
+namespace {
+
+constexpr int kLanes = 8;
+
+// a moved toward b by f / 256, rounded, as GrainStep does.
+Ints GrainSteps(Ints a, Ints b, Ints f) {
+  const Ints step = _mm256_srai_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(_mm256_sub_epi32(a, b)), f), All(127)),
+      8);
+  return Select(_mm256_cmpgt_epi32(a, b), _mm256_sub_epi32(a, step), _mm256_add_epi32(a, step));
+}
+
+// The grain values of cells i..i + 7: a value and the next one in each row
+// come as the low two bytes of one word.
+template <bool kWhole>
+Ints GrainOf(const SGloopGrainRow& g, int i) {
+  const Ints column = _mm256_loadu_si256(reinterpret_cast<const Ints*>(g.column + i));
+  const Ints upper = _mm256_i32gather_epi32(reinterpret_cast<const int*>(g.upper), column, 1);
+  const Ints low = All(0xFF);
+  if constexpr (kWhole) {
+    return _mm256_and_si256(upper, low);
+  } else {
+    const Ints lower = _mm256_i32gather_epi32(reinterpret_cast<const int*>(g.lower), column, 1);
+    const Ints f = _mm256_loadu_si256(reinterpret_cast<const Ints*>(g.fraction + i));
+    const Ints top = GrainSteps(_mm256_and_si256(upper, low),
+                                _mm256_and_si256(_mm256_srli_epi32(upper, 8), low), f);
+    const Ints bottom = GrainSteps(_mm256_and_si256(lower, low),
+                                   _mm256_and_si256(_mm256_srli_epi32(lower, 8), low), f);
+    return GrainSteps(top, bottom, All(g.rowFraction));
+  }
+}
+
+// value >= 0 ? (value <= 1 ? value : 1) : 0, as ClampUnit gives it.
+Floats ClampUnit(Floats value) {
+  const Floats one = All(1.0f);
+  const Floats within = _mm256_blendv_ps(one, value, _mm256_cmp_ps(value, one, _CMP_LE_OQ));
+  return _mm256_and_ps(within, _mm256_cmp_ps(value, _mm256_setzero_ps(), _CMP_GE_OQ));
+}
+
+// std::clamp(value, 0, 1): low below 0, high above 1, else the value.
+Floats ClampToUnit(Floats value) {
+  const Floats zero = _mm256_setzero_ps(), one = All(1.0f);
+  const Floats raised = _mm256_blendv_ps(value, zero, _mm256_cmp_ps(value, zero, _CMP_LT_OQ));
+  return _mm256_blendv_ps(raised, one, _mm256_cmp_ps(one, value, _CMP_LT_OQ));
+}
+
+// t / ((1 / p - 2)(1 - t) + 1), as BiasCurve gives it.
+Floats Bias(Floats t, Floats p) {
+  const Floats one = All(1.0f);
+  const Floats steepness = _mm256_sub_ps(_mm256_div_ps(one, p), All(2.0f));
+  return _mm256_div_ps(t, _mm256_add_ps(_mm256_mul_ps(steepness, _mm256_sub_ps(one, t)), one));
+}
+
+template <bool kUpright, int kGrain>  // kGrain: 0 none, 1 whole steps, 2 bilinear
+void RowAmounts(const SGloopShape& m, float e2, const SGloopGrainRow* grain, int first, int end,
+                int32_t* amounts) {
+  const Floats S = All(m.sine), C = All(m.cosine), t = All(m.altitude);
+  const Floats e2C = All(e2 * m.cosine), e2S = All(e2 * m.sine);
+  const Floats penColumn = All(m.penColumn), scale = All(m.scale), cap = All(m.cap);
+  const Ints offsets = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const Ints entries = All(kStrokeFalloffEntries);
+  for (int i = first; i < end; i += kLanes) {
+    const Floats column = ToFloat(_mm256_add_epi32(All(i), offsets));
+    const Floats e1 = _mm256_mul_ps(_mm256_sub_ps(penColumn, column), scale);
+    const Floats v = _mm256_add_ps(_mm256_mul_ps(e1, S), e2C);
+    const Floats u = _mm256_sub_ps(_mm256_mul_ps(e1, C), e2S);
+    const Ints q = Round(_mm256_add_ps(_mm256_mul_ps(u, u), _mm256_mul_ps(_mm256_mul_ps(t, v), v)));
+    // Out of range the conversion gives the lowest int, which is below 0.
+    const Ints inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), q),
+                                            _mm256_cmpgt_epi32(entries, q));
+    const Ints index = _mm256_and_si256(q, inside);
+    Floats f = _mm256_i32gather_ps(m.falloff, index, 4);
+    if constexpr (!kUpright) {
+      const Floats s = _mm256_div_ps(v, All(200.0f));
+      const Floats p =
+          _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(t, t), _mm256_sub_ps(All(0.5f), s)), s);
+      f = Bias(f, ClampToUnit(p));
+    }
+    if constexpr (kGrain != 0) {
+      const Ints g = GrainOf<kGrain == 1>(*grain, i);
+      f = ClampUnit(_mm256_sub_ps(f, _mm256_i32gather_ps(m.thinning, g, 4)));
+    }
+    // A NaN or an amount beyond the int range converts to the lowest int,
+    // which becomes 0 as it does in the plain form.
+    const Ints n = _mm256_max_epi32(Round(_mm256_mul_ps(cap, f)), _mm256_setzero_si256());
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(amounts + i),
+                        Select(inside, n, All(kOutsideGloop)));
+  }
+}
+
+template <bool kUpright>
+void RowAmountsOfGrain(const SGloopShape& m, float e2, const SGloopGrainRow* grain, int first,
+                       int end, int32_t* amounts) {
+  if (!grain) return RowAmounts<kUpright, 0>(m, e2, grain, first, end, amounts);
+  if (grain->whole) return RowAmounts<kUpright, 1>(m, e2, grain, first, end, amounts);
+  RowAmounts<kUpright, 2>(m, e2, grain, first, end, amounts);
+}
+
+// Eight cells take their amounts; the bits of the changed ones at or above
+// the threshold.
+int AddEight(uint16_t* cells, const int32_t* amounts, Ints threshold) {
+  const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+  const Ints c = _mm256_cvtepu16_epi32(words);
+  const Ints n = _mm256_max_epi32(_mm256_loadu_si256(reinterpret_cast<const Ints*>(amounts)),
+                                  _mm256_setzero_si256());
+  const Ints full = All(65535);
+  const Ints added = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(full, c), n), 16);
+  const Ints next = _mm256_min_epu32(full, _mm256_add_epi32(c, added));
+  const Ints packed = _mm256_packus_epi32(next, next);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(cells),
+                   _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+  const Ints changed =
+      _mm256_andnot_si256(_mm256_cmpeq_epi32(next, c), _mm256_cmpgt_epi32(next, threshold));
+  return _mm256_movemask_ps(_mm256_castsi256_ps(changed));
+}
+
+}  // namespace
+
+void GloopRowAmountsAvx2(const SGloopShape& shape, float rowOffset, const SGloopGrainRow* grain,
+                         int first, int end, int32_t* amounts) {
+  if (shape.altitude == 1.0f) {
+    RowAmountsOfGrain<true>(shape, rowOffset, grain, first, end, amounts);
+  } else {
+    RowAmountsOfGrain<false>(shape, rowOffset, grain, first, end, amounts);
+  }
+}
+
+void AddGloopRowAvx2(uint16_t* cells, const int32_t* amounts, int count, uint32_t threshold,
+                     int* first, int* last) {
+  // next > threshold - 1 is next >= threshold: both lie within 0..65535.
+  const Ints below = All(static_cast<int>(threshold) - 1);
+  int low = INT_MAX, high = -1;
+  const auto widen = [&](int bits, int at) {
+    if (bits == 0) return;
+    low = std::min(low, at + std::countr_zero(static_cast<unsigned>(bits)));
+    high = std::max(high, at + 31 - std::countl_zero(static_cast<unsigned>(bits)));
+  };
+  int k = 0;
+  for (; k + kLanes <= count; k += kLanes) widen(AddEight(cells + k, amounts + k, below), k);
+  if (k < count) {
+    // The last cells through a copy of eight, the lanes beyond them given
+    // nothing.
+    alignas(16) uint16_t copy[kLanes] = {};
+    alignas(32) int32_t rest[kLanes] = {};
+    std::copy(cells + k, cells + count, copy);
+    std::copy(amounts + k, amounts + count, rest);
+    widen(AddEight(copy, rest, below), k);
+    std::copy(copy, copy + (count - k), cells + k);
+  }
+  if (high < 0) return;
+  *first = std::min(*first, low);
+  *last = std::max(*last, high);
+}
