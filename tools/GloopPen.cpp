@@ -226,7 +226,8 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
     grainThinning[value] = static_cast<float>((G - gmin) - d) / 150000.0f;
   }
   const SGloopShape shape{
-      StrokeFalloffTable, ox, k, S, C, t, cap, grained ? grainThinning : nullptr};
+      StrokeFalloffTable,   ox,   k, S, C, t, cap, grained ? grainThinning : nullptr,
+      target.grainStrength, gmin, d};
   // The eight-cell forms take every value as the plain ones do only from
   // finite ones, and amounts that a 32-bit lane holds.
   const bool lanes = hasAvx2 && std::isfinite(ox) && std::isfinite(oy) && std::isfinite(k) &&
@@ -240,7 +241,7 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
   const int grainSide = grained ? target.grain->GetWidth() : 1;
   const size_t room = static_cast<size_t>(std::max(width, 0)) + 8;
   std::vector<int32_t> grainColumns(grained ? room : 0), grainFractions(grainColumns.size());
-  std::vector<uint8_t> upper(grained ? static_cast<size_t>(grainSide) + 4 : 0), lower(upper.size());
+  std::vector<uint8_t> upper(grained ? static_cast<size_t>(grainSide) + 8 : 0), lower(upper.size());
   bool whole = true;
   if (grained) {
     CGrainPhase column(rect.left, target.grainStep, grainSide);
@@ -254,7 +255,9 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
   CTransitCursor transit(*target.paintCells);
   std::vector<int> firsts(static_cast<size_t>(endRow - firstRow), INT_MAX);
   std::vector<int> lasts(firsts.size(), -1);
-  for (int j = firstRow; j < endRow; ++j) {
+  const int grainHeight = grained ? target.grain->GetHeight() : 1;
+  CGrainPhase row(rect.top + firstRow, target.grainStep, grainHeight);
+  for (int j = firstRow; j < endRow; ++j, row.Advance()) {
     const int y = rect.top + j;
     const float e2 = (oy - static_cast<float>(j)) * k;
     int& first = firsts[j - firstRow];
@@ -273,19 +276,23 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
     if (from >= to) continue;
     SGloopGrainRow grainRow{};
     if (grained) {
-      const int grainHeight = target.grain->GetHeight();
-      const CGrainPhase row(y, target.grainStep, grainHeight);
       const int j0 = row.Index(), j1 = j0 == grainHeight - 1 ? 0 : j0 + 1;
       for (auto [into, source] : {std::pair{&upper, j0}, std::pair{&lower, j1}}) {
         const uint8_t* pixels = target.grain->GetRow(source);
         std::copy(pixels, pixels + grainSide, into->begin());
-        (*into)[grainSide] = pixels[0];
+        for (int i = 0; i < 8; ++i) (*into)[grainSide + i] = (*into)[i];
       }
-      grainRow = {upper.data(),        lower.data(),          row.Fraction(),
-                  grainColumns.data(), grainFractions.data(), whole && row.Fraction() == 0};
+      grainRow = {upper.data(),
+                  lower.data(),
+                  row.Fraction(),
+                  grainColumns.data(),
+                  grainFractions.data(),
+                  whole && row.Fraction() == 0,
+                  target.grainStep == 65536};
     }
-    amountsOf(shape, e2, grained ? &grainRow : nullptr, from, to, amounts.data());
+    const SGloopGrainRow* grainOfRow = grained ? &grainRow : nullptr;
     if (target.mask) {
+      amountsOf(shape, e2, grainOfRow, from, to, amounts.data());
       for (int i = from; i < to; ++i) {
         if (amounts[i] == kOutsideGloop) continue;
         const int x = rect.left + i;
@@ -298,23 +305,28 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
       continue;
     }
     // A tile's stretch of the row at a time, its tile made only where a
-    // cell has something to add.
+    // cell has something to add. The amounts are added from the eight of
+    // the stretch they were worked out in, so that each eight is read as
+    // it was written.
     constexpr int kTile = CPaintCellMap::kTileSize;
     for (int i = from; i < to;) {
       const int end = std::min(to, i + kTile - ((rect.left + i) & (kTile - 1)));
-      const int32_t* given =
-          std::find_if(&amounts[i], &amounts[0] + end, [](int32_t n) { return n > 0; });
-      for (int at = static_cast<int>(given - amounts.data()); at < end;) {
-        uint16_t* cells = transit.Cell(rect.left + at, y, 1);
+      amountsOf(shape, e2, grainOfRow, i, end, amounts.data());
+      int at = static_cast<int>(
+          std::find_if(&amounts[i], &amounts[0] + end, [](int32_t n) { return n > 0; }) -
+          amounts.data());
+      while (at < end) {
+        uint16_t* cell = transit.Cell(rect.left + at, y, 1);
         // Where the tile cannot be made each cell asks for it again.
-        const int count = cells ? end - at : 1;
+        const int start = cell ? i + ((at - i) & ~7) : at;
+        const int count = cell ? end - start : 1;
         int low = INT_MAX, high = -1;
-        if (cells) addRow(cells, &amounts[at], count, T, &low, &high);
+        if (cell) addRow(cell - (at - start), &amounts[start], count, T, &low, &high);
         if (high >= 0) {
-          first = std::min(first, rect.left + at + low);
-          last = std::max(last, rect.left + at + high);
+          first = std::min(first, rect.left + start + low);
+          last = std::max(last, rect.left + start + high);
         }
-        at += count;
+        at = start + count;
         while (at < end && amounts[at] <= 0) ++at;
       }
       i = end;

@@ -20,15 +20,19 @@ struct SGloopShape {
   // The largest amount, where the falloff is 1.
   float cap;
   // What each of the 256 grain values takes off the falloff; null where
-  // no grain is used.
+  // no grain is used. It is ((value x strength) - low - half) / 150000,
+  // value taken from 255 first under a negative strength.
   const float* thinning;
+  int grainStrength;
+  int grainLow;
+  int grainHalf;
 };
 
 // The grain under one row's cells.
 struct SGloopGrainRow {
   // The grain rows above and below the row, each followed by its first
-  // value again and three more bytes, so that a value and the one after it
-  // can be read as one word.
+  // eight values again, wrapping, so that a value and the ones after it
+  // can be read together.
   const uint8_t* upper;
   const uint8_t* lower;
   int rowFraction;
@@ -38,6 +42,8 @@ struct SGloopGrainRow {
   const int32_t* fraction;
   // Every fraction is 0: each cell takes its grain value as it is.
   bool whole;
+  // Besides, each cell is the next grain column of the one before it.
+  bool unitStep;
 };
 
 // A cell outside the footprint.

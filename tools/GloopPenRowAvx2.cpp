@@ -24,14 +24,21 @@ Ints GrainSteps(Ints a, Ints b, Ints f) {
   return Select(_mm256_cmpgt_epi32(a, b), _mm256_sub_epi32(a, step), _mm256_add_epi32(a, step));
 }
 
-// The grain values of cells i..i + 7: a value and the next one in each row
-// come as the low two bytes of one word.
-template <bool kWhole>
+enum class EGrain { kNone, kUnitStep, kWhole, kBilinear };
+
+// The grain values of cells i..i + 7. Cells a grain column apart read eight
+// values at once; else a value and the next one in each row come as the
+// low two bytes of one word.
+template <EGrain kGrain>
 Ints GrainOf(const SGloopGrainRow& g, int i) {
+  if constexpr (kGrain == EGrain::kUnitStep) {
+    const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(g.upper + g.column[i]));
+    return _mm256_cvtepu8_epi32(eight);
+  }
   const Ints column = _mm256_loadu_si256(reinterpret_cast<const Ints*>(g.column + i));
   const Ints upper = _mm256_i32gather_epi32(reinterpret_cast<const int*>(g.upper), column, 1);
   const Ints low = All(0xFF);
-  if constexpr (kWhole) {
+  if constexpr (kGrain == EGrain::kWhole) {
     return _mm256_and_si256(upper, low);
   } else {
     const Ints lower = _mm256_i32gather_epi32(reinterpret_cast<const int*>(g.lower), column, 1);
@@ -42,6 +49,15 @@ Ints GrainOf(const SGloopGrainRow& g, int i) {
                                    _mm256_and_si256(_mm256_srli_epi32(lower, 8), low), f);
     return GrainSteps(top, bottom, All(g.rowFraction));
   }
+}
+
+// What the grain values take off the falloff, worked out as the table of
+// them was: a division is cheaper than reading the table in lanes.
+Floats Thinning(const SGloopShape& m, Ints value) {
+  const Ints weighed = m.grainStrength < 0 ? _mm256_sub_epi32(value, All(255)) : value;
+  const Ints G = _mm256_mullo_epi32(weighed, All(m.grainStrength));
+  const Ints centred = _mm256_sub_epi32(_mm256_sub_epi32(G, All(m.grainLow)), All(m.grainHalf));
+  return _mm256_div_ps(ToFloat(centred), All(150000.0f));
 }
 
 // value >= 0 ? (value <= 1 ? value : 1) : 0, as ClampUnit gives it.
@@ -65,7 +81,7 @@ Floats Bias(Floats t, Floats p) {
   return _mm256_div_ps(t, _mm256_add_ps(_mm256_mul_ps(steepness, _mm256_sub_ps(one, t)), one));
 }
 
-template <bool kUpright, int kGrain>  // kGrain: 0 none, 1 whole steps, 2 bilinear
+template <bool kUpright, EGrain kGrain>
 void RowAmounts(const SGloopShape& m, float e2, const SGloopGrainRow* grain, int first, int end,
                 int32_t* amounts) {
   const Floats S = All(m.sine), C = All(m.cosine), t = All(m.altitude);
@@ -90,9 +106,8 @@ void RowAmounts(const SGloopShape& m, float e2, const SGloopGrainRow* grain, int
           _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(t, t), _mm256_sub_ps(All(0.5f), s)), s);
       f = Bias(f, ClampToUnit(p));
     }
-    if constexpr (kGrain != 0) {
-      const Ints g = GrainOf<kGrain == 1>(*grain, i);
-      f = ClampUnit(_mm256_sub_ps(f, _mm256_i32gather_ps(m.thinning, g, 4)));
+    if constexpr (kGrain != EGrain::kNone) {
+      f = ClampUnit(_mm256_sub_ps(f, Thinning(m, GrainOf<kGrain>(*grain, i))));
     }
     // A NaN or an amount beyond the int range converts to the lowest int,
     // which becomes 0 as it does in the plain form.
@@ -105,9 +120,12 @@ void RowAmounts(const SGloopShape& m, float e2, const SGloopGrainRow* grain, int
 template <bool kUpright>
 void RowAmountsOfGrain(const SGloopShape& m, float e2, const SGloopGrainRow* grain, int first,
                        int end, int32_t* amounts) {
-  if (!grain) return RowAmounts<kUpright, 0>(m, e2, grain, first, end, amounts);
-  if (grain->whole) return RowAmounts<kUpright, 1>(m, e2, grain, first, end, amounts);
-  RowAmounts<kUpright, 2>(m, e2, grain, first, end, amounts);
+  if (!grain) return RowAmounts<kUpright, EGrain::kNone>(m, e2, grain, first, end, amounts);
+  if (grain->unitStep) {
+    return RowAmounts<kUpright, EGrain::kUnitStep>(m, e2, grain, first, end, amounts);
+  }
+  if (grain->whole) return RowAmounts<kUpright, EGrain::kWhole>(m, e2, grain, first, end, amounts);
+  RowAmounts<kUpright, EGrain::kBilinear>(m, e2, grain, first, end, amounts);
 }
 
 // Eight cells take their amounts; the bits of the changed ones at or above
