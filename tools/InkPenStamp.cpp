@@ -1,6 +1,9 @@
 // One stamp of the ink pen's nib: its rectangle, the undo under it, and the
 // nib rasterised into the transit coverage in row bands.
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <mutex>
@@ -29,6 +32,38 @@ int Round(float value) { return RoundCellValue(value); }
 // Below one half none, from it all: the hard edge.
 float Harden(float g) { return g < 0.5f ? 0.0f : 1.0f; }
 
+// cells[0..count - 1] take the value where they hold less; *first and
+// *last widen to the offsets of those that changed. Eight cells at a time:
+// the processor's saturating subtraction tells how far each is below.
+void RaiseRun(uint16_t* cells, int count, uint16_t value, int* first, int* last) {
+  const __m128i raised = _mm_set1_epi16(static_cast<short>(value));
+  int low = INT_MAX, high = -1;
+  const auto widen = [&](int bits, int at) {
+    if (bits == 0) return;
+    low = std::min(low, at + (std::countr_zero(static_cast<unsigned>(bits)) >> 1));
+    high = std::max(high, at + ((31 - std::countl_zero(static_cast<unsigned>(bits))) >> 1));
+  };
+  int k = 0;
+  for (; k + 8 <= count; k += 8) {
+    auto* at = reinterpret_cast<__m128i*>(cells + k);
+    const __m128i now = _mm_loadu_si128(at);
+    const __m128i below = _mm_subs_epu16(raised, now);
+    const int bits = _mm_movemask_epi8(_mm_cmpeq_epi16(below, _mm_setzero_si128())) ^ 0xFFFF;
+    if (bits == 0) continue;
+    _mm_storeu_si128(at, _mm_add_epi16(now, below));
+    widen(bits, k);
+  }
+  for (; k < count; ++k) {
+    if (cells[k] >= value) continue;
+    cells[k] = value;
+    low = std::min(low, k);
+    high = k;
+  }
+  if (high < 0) return;
+  *first = std::min(*first, low);
+  *last = std::max(*last, high);
+}
+
 // Cells x0..x1 - 1 of row y take the value where they hold less; the
 // changed ones widen the row's span. Measuring only widens it by them all.
 void LayCoreRun(CTransitCursor& transit, int x0, int x1, int y, int value, int measureOnly,
@@ -43,11 +78,11 @@ void LayCoreRun(CTransitCursor& transit, int x0, int x1, int y, int value, int m
   for (int x = x0; x < x1;) {
     const int end = std::min(x1, x + kTile - (x & (kTile - 1)));
     if (uint16_t* cells = transit.Cell(x, y, 1)) {
-      for (int k = 0; k < end - x; ++k) {
-        if (cells[k] >= full) continue;
-        cells[k] = full;
-        *first = std::min(*first, x + k);
-        *last = std::max(*last, x + k);
+      int low = INT_MAX, high = -1;
+      RaiseRun(cells, end - x, full, &low, &high);
+      if (high >= 0) {
+        *first = std::min(*first, x + low);
+        *last = std::max(*last, x + high);
       }
     }
     x = end;
