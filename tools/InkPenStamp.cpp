@@ -65,14 +65,8 @@ void RaiseRun(uint16_t* cells, int count, uint16_t value, int* first, int* last)
 }
 
 // Cells x0..x1 - 1 of row y take the value where they hold less; the
-// changed ones widen the row's span. Measuring only widens it by them all.
-void LayCoreRun(CTransitCursor& transit, int x0, int x1, int y, int value, int measureOnly,
-                int* first, int* last) {
-  if (measureOnly) {
-    *first = std::min(*first, x0);
-    *last = std::max(*last, x1 - 1);
-    return;
-  }
+// changed ones widen the row's span.
+void LayCoreRun(CTransitCursor& transit, int x0, int x1, int y, int value, int* first, int* last) {
   constexpr int kTile = CPaintCellMap::kTileSize;
   const uint16_t full = static_cast<uint16_t>(value);
   for (int x = x0; x < x1;) {
@@ -163,6 +157,7 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
   const float K = R > 2.0f ? (R - 2.0f) * (R - 2.0f) : 0.0f;
   const float h2 = h * h, R2 = R * R;
   const bool round = R == h;
+  const float roundEdge = std::sqrt(h2);
   const float ox = NewHd.point.x - static_cast<float>(rect.left);
   const float oy = NewHd.point.y - static_cast<float>(rect.top);
   const int width = rect.right - rect.left;
@@ -203,52 +198,61 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
       while (c1 < to && inCore(c1)) ++c1;
       if (c1 > c0) coreFrom = c0, coreTo = c1;
     }
-    for (int i = from; i < to; ++i) {
-      if (i == coreFrom) {
-        LayCoreRun(transit, rect.left + coreFrom, rect.left + coreTo, y, fullValue, measureOnly,
-                   &first, &last);
-        i = coreTo - 1;
-        continue;
-      }
+    // The value of cell i, 0 where the nib leaves it.
+    const auto valueAt = [&](int i) {
       const float dx = static_cast<float>(i) - ox;
-      int v = 0;
       if (flatNib) {
         float cu = std::clamp(R - std::fabs(C * dx - S * dy), 0.0f, 1.0f);
         float cv = std::clamp(h - std::fabs(S * dx + C * dy), 0.0f, 1.0f);
         if (!softEdge) cu = Harden(cu), cv = Harden(cv);
-        v = Round(cu * cap * cv);
-      } else {
-        const float d2 = dx * dx + dy * dy;
-        if (d2 > h2) continue;
-        if (d2 < K) {
-          v = fullValue;
-        } else {
-          // A round nib's edge is h in every direction: no angle is needed.
-          float e2 = h2;
-          if (!round) {
-            float phi = std::atan2(-dx, dy) + theta - kTwoPi;
-            if (phi < 0.0f) phi += kTwoPi;
-            const SSineCosine sc = TableSineCosine(phi);
-            const float A = (R * sc.sine) * (R * sc.sine);
-            const float B = (h * sc.cosine) * (h * sc.cosine);
-            e2 = (R2 * B + h2 * A) / (A + B);
-          }
-          if (e2 < d2) continue;
-          float g = std::sqrt(e2) - std::sqrt(d2);
-          if (!softEdge) g = Harden(g);
-          v = Round(std::clamp(g, 0.0f, 1.0f) * cap);
-        }
+        return Round(cu * cap * cv);
       }
+      const float d2 = dx * dx + dy * dy;
+      if (d2 > h2) return 0;
+      if (d2 < K) return fullValue;
+      // A round nib's edge is h in every direction: no angle is needed.
+      float e = roundEdge;
+      if (!round) {
+        float phi = std::atan2(-dx, dy) + theta - kTwoPi;
+        if (phi < 0.0f) phi += kTwoPi;
+        const SSineCosine sc = TableSineCosine(phi);
+        const float A = (R * sc.sine) * (R * sc.sine);
+        const float B = (h * sc.cosine) * (h * sc.cosine);
+        const float e2 = (R2 * B + h2 * A) / (A + B);
+        if (e2 < d2) return 0;
+        e = std::sqrt(e2);
+      }
+      float g = e - std::sqrt(d2);
+      if (!softEdge) g = Harden(g);
+      return Round(std::clamp(g, 0.0f, 1.0f) * cap);
+    };
+    if (measureOnly) {
+      // Only the row's first and last cells the nib reaches widen its span:
+      // the core, where there is one, stops both walks.
+      int a = from;
+      while (a < to && valueAt(a) == 0) ++a;
+      if (a == to) continue;
+      int b = to - 1;
+      while (b > a && valueAt(b) == 0) --b;
+      first = std::min(first, rect.left + a);
+      last = std::max(last, rect.left + b);
+      continue;
+    }
+    for (int i = from; i < to; ++i) {
+      if (i == coreFrom) {
+        LayCoreRun(transit, rect.left + coreFrom, rect.left + coreTo, y, fullValue, &first, &last);
+        i = coreTo - 1;
+        continue;
+      }
+      const int v = valueAt(i);
       if (v == 0) continue;
       const int x = rect.left + i;
-      if (!measureOnly) {
-        uint16_t* cell = transit.Cell(x, y, 0);
-        if (cell && *cell >= v) continue;
-        if (target.mask && TransitMaskAmount(target, x, y, grainLock) == 255) continue;
-        if (!cell) cell = transit.Cell(x, y, 1);
-        if (!cell) continue;
-        *cell = static_cast<uint16_t>(v);
-      }
+      uint16_t* cell = transit.Cell(x, y, 0);
+      if (cell && *cell >= v) continue;
+      if (target.mask && TransitMaskAmount(target, x, y, grainLock) == 255) continue;
+      if (!cell) cell = transit.Cell(x, y, 1);
+      if (!cell) continue;
+      *cell = static_cast<uint16_t>(v);
       first = std::min(first, x);
       last = std::max(last, x);
     }
