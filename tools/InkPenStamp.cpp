@@ -1,9 +1,6 @@
 // One stamp of the ink pen's nib: its rectangle, the undo under it, and the
 // nib rasterised into the transit coverage in row bands.
-#include <emmintrin.h>
-
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <mutex>
@@ -11,10 +8,12 @@
 
 #include "framework/base/JobGroup.h"
 #include "framework/base/RowBands.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "framework/imaging/RectHelpers.h"
 #include "framework/imaging/SineTable.h"
 #include "paint/cells/PaintCellMap.h"
 #include "tools/InkPen.h"
+#include "tools/InkPenRow.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"
@@ -32,38 +31,6 @@ int Round(float value) { return RoundCellValue(value); }
 // Below one half none, from it all: the hard edge.
 float Harden(float g) { return g < 0.5f ? 0.0f : 1.0f; }
 
-// cells[0..count - 1] take the value where they hold less; *first and
-// *last widen to the offsets of those that changed. Eight cells at a time:
-// the processor's saturating subtraction tells how far each is below.
-void RaiseRun(uint16_t* cells, int count, uint16_t value, int* first, int* last) {
-  const __m128i raised = _mm_set1_epi16(static_cast<short>(value));
-  int low = INT_MAX, high = -1;
-  const auto widen = [&](int bits, int at) {
-    if (bits == 0) return;
-    low = std::min(low, at + (std::countr_zero(static_cast<unsigned>(bits)) >> 1));
-    high = std::max(high, at + ((31 - std::countl_zero(static_cast<unsigned>(bits))) >> 1));
-  };
-  int k = 0;
-  for (; k + 8 <= count; k += 8) {
-    auto* at = reinterpret_cast<__m128i*>(cells + k);
-    const __m128i now = _mm_loadu_si128(at);
-    const __m128i below = _mm_subs_epu16(raised, now);
-    const int bits = _mm_movemask_epi8(_mm_cmpeq_epi16(below, _mm_setzero_si128())) ^ 0xFFFF;
-    if (bits == 0) continue;
-    _mm_storeu_si128(at, _mm_add_epi16(now, below));
-    widen(bits, k);
-  }
-  for (; k < count; ++k) {
-    if (cells[k] >= value) continue;
-    cells[k] = value;
-    low = std::min(low, k);
-    high = k;
-  }
-  if (high < 0) return;
-  *first = std::min(*first, low);
-  *last = std::max(*last, high);
-}
-
 // Cells x0..x1 - 1 of row y take the value where they hold less; the
 // changed ones widen the row's span.
 void LayCoreRun(CTransitCursor& transit, int x0, int x1, int y, int value, int* first, int* last) {
@@ -80,6 +47,34 @@ void LayCoreRun(CTransitCursor& transit, int x0, int x1, int y, int value, int* 
       }
     }
     x = end;
+  }
+}
+
+// Row y of a round nib, its cells from..to - 1 from the rectangle's left
+// on, worked out eight at a time and raised a tile's stretch at a time;
+// a tile is made only for a stretch with a value to lay.
+void LayRoundNibRow(const SRoundNibRow& nib, CTransitCursor& transit, int left, int y, int from,
+                    int to, uint16_t* values, int* first, int* last) {
+  RoundNibRowValuesAvx2(nib, from, to, values);
+  constexpr int kTile = CPaintCellMap::kTileSize;
+  for (int i = from; i < to;) {
+    const int end = std::min(to, i + kTile - ((left + i) & (kTile - 1)));
+    int at = static_cast<int>(std::find_if(values + i, values + end, [](uint16_t v) { return v; }) -
+                              values);
+    while (at < end) {
+      uint16_t* cell = transit.Cell(left + at, y, 1);
+      // Where the tile cannot be made each cell asks for it again.
+      const int count = cell ? end - at : 1;
+      int low = INT_MAX, high = -1;
+      if (cell) RaiseCells(cell, values + at, count, &low, &high);
+      if (high >= 0) {
+        *first = std::min(*first, left + at + low);
+        *last = std::max(*last, left + at + high);
+      }
+      at += count;
+      while (at < end && values[at] == 0) ++at;
+    }
+    i = end;
   }
 }
 
@@ -157,11 +152,18 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
   const float K = R > 2.0f ? (R - 2.0f) * (R - 2.0f) : 0.0f;
   const float h2 = h * h, R2 = R * R;
   const bool round = R == h;
-  const float roundEdge = std::sqrt(h2);
   const float ox = NewHd.point.x - static_cast<float>(rect.left);
   const float oy = NewHd.point.y - static_cast<float>(rect.top);
   const int width = rect.right - rect.left;
   const int fullValue = Round(cap);
+  SRoundNibRow roundNib{ox, 0.0f, h2, std::sqrt(h2), K, cap, fullValue, softEdge != 0};
+  // A round nib's rows are worked out eight cells at a time where the
+  // processor can, from finite values only, as the plain form takes them.
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  const bool lanes = hasAvx2 && round && !flatNib && !target.mask && !measureOnly &&
+                     std::isfinite(ox) && std::isfinite(oy) && std::isfinite(h2) &&
+                     std::isfinite(cap) && cap >= 0.0f && cap <= 65535.0f;
+  std::vector<uint16_t> values(lanes ? static_cast<size_t>(std::max(width, 0)) + 8 : 0);
   CTransitCursor transit(*target.paintCells);
   // The rows' changed columns go to the canvas together, under one taking
   // of the lock, once the band is done.
@@ -180,6 +182,11 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
       const float chord = std::sqrt(h2 - dy * dy) + 1.0f;
       from = std::max(0, static_cast<int>(std::floor(ox - chord)));
       to = std::min(width, static_cast<int>(std::ceil(ox + chord)) + 1);
+    }
+    roundNib.rowSquare = dy * dy;
+    if (lanes) {
+      LayRoundNibRow(roundNib, transit, rect.left, y, from, to, values.data(), &first, &last);
+      continue;
     }
     // Every cell of the core takes the cap: without a mask its cells are
     // laid as runs rather than one by one.
@@ -207,22 +214,19 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
         if (!softEdge) cu = Harden(cu), cv = Harden(cv);
         return Round(cu * cap * cv);
       }
+      // A round nib's edge is h in every direction: no angle is needed.
+      if (round) return RoundNibValue(roundNib, i);
       const float d2 = dx * dx + dy * dy;
       if (d2 > h2) return 0;
       if (d2 < K) return fullValue;
-      // A round nib's edge is h in every direction: no angle is needed.
-      float e = roundEdge;
-      if (!round) {
-        float phi = std::atan2(-dx, dy) + theta - kTwoPi;
-        if (phi < 0.0f) phi += kTwoPi;
-        const SSineCosine sc = TableSineCosine(phi);
-        const float A = (R * sc.sine) * (R * sc.sine);
-        const float B = (h * sc.cosine) * (h * sc.cosine);
-        const float e2 = (R2 * B + h2 * A) / (A + B);
-        if (e2 < d2) return 0;
-        e = std::sqrt(e2);
-      }
-      float g = e - std::sqrt(d2);
+      float phi = std::atan2(-dx, dy) + theta - kTwoPi;
+      if (phi < 0.0f) phi += kTwoPi;
+      const SSineCosine sc = TableSineCosine(phi);
+      const float A = (R * sc.sine) * (R * sc.sine);
+      const float B = (h * sc.cosine) * (h * sc.cosine);
+      const float e2 = (R2 * B + h2 * A) / (A + B);
+      if (e2 < d2) return 0;
+      float g = std::sqrt(e2) - std::sqrt(d2);
       if (!softEdge) g = Harden(g);
       return Round(std::clamp(g, 0.0f, 1.0f) * cap);
     };
