@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -160,9 +161,9 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
   // A round nib's rows are worked out eight cells at a time where the
   // processor can, from finite values only, as the plain form takes them.
   static const bool hasAvx2 = ProcessorHasAvx2();
-  const bool lanes = hasAvx2 && round && !flatNib && !target.mask && !measureOnly &&
-                     std::isfinite(ox) && std::isfinite(oy) && std::isfinite(h2) &&
-                     std::isfinite(cap) && cap >= 0.0f && cap <= 65535.0f;
+  const bool lanes = hasAvx2 && round && !flatNib && !target.mask && std::isfinite(ox) &&
+                     std::isfinite(oy) && std::isfinite(h2) && std::isfinite(cap) && cap >= 0.0f &&
+                     cap <= 65535.0f;
   std::vector<uint16_t> values(lanes ? static_cast<size_t>(std::max(width, 0)) + 8 : 0);
   CTransitCursor transit(*target.paintCells);
   // The rows' changed columns go to the canvas together, under one taking
@@ -184,6 +185,18 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
       to = std::min(width, static_cast<int>(std::ceil(ox + chord)) + 1);
     }
     roundNib.rowSquare = dy * dy;
+    if (lanes && measureOnly) {
+      // The row's first and last cells the nib reaches widen its span.
+      RoundNibRowValuesAvx2(roundNib, from, to, values.data());
+      int at = from;
+      while (at < to && values[at] == 0) ++at;
+      if (at == to) continue;
+      int end = to - 1;
+      while (values[end] == 0) --end;
+      first = std::min(first, rect.left + at);
+      last = std::max(last, rect.left + end);
+      continue;
+    }
     if (lanes) {
       LayRoundNibRow(roundNib, transit, rect.left, y, from, to, values.data(), &first, &last);
       continue;
