@@ -218,21 +218,22 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
   const int d = (gmax - gmin) / 2;
   const uint32_t T = static_cast<uint32_t>(Round(ClampUnit(transitCurve[kThreshold]) * 65535.0f));
   const bool grained = target.grainStrength != 0 && IsUsableGrain(target.grain);
-  // What the weighted grain of each grain value takes off the falloff: a
-  // grain sample is one of 256 values, so the division is made once each.
-  float grainThinning[256];
-  for (int value = 0; value < 256 && grained; ++value) {
-    const int G = (target.grainStrength < 0 ? value - 255 : value) * target.grainStrength;
-    grainThinning[value] = static_cast<float>((G - gmin) - d) / 150000.0f;
-  }
-  const SGloopShape shape{
-      StrokeFalloffTable,   ox,   k, S, C, t, cap, grained ? grainThinning : nullptr,
-      target.grainStrength, gmin, d};
   // The eight-cell forms take every value as the plain ones do only from
   // finite ones, and amounts that a 32-bit lane holds.
   const bool lanes = hasAvx2 && std::isfinite(ox) && std::isfinite(oy) && std::isfinite(k) &&
                      std::isfinite(S) && std::isfinite(C) && std::isfinite(t) &&
                      std::fabs(cap) < 1.0e9f;
+  // What the weighted grain of each grain value takes off the falloff, for
+  // the plain form: a grain sample is one of 256 values, so the division is
+  // made once each. The eight-cell form divides in its lanes instead.
+  float grainThinning[256];
+  for (int value = 0; value < 256 && grained && !lanes; ++value) {
+    const int G = (target.grainStrength < 0 ? value - 255 : value) * target.grainStrength;
+    grainThinning[value] = static_cast<float>((G - gmin) - d) / 150000.0f;
+  }
+  const SGloopShape shape{
+      StrokeFalloffTable,   ox,   k, S, C, t, cap, grained && !lanes ? grainThinning : nullptr,
+      target.grainStrength, gmin, d};
   const auto amountsOf = lanes ? GloopRowAmountsAvx2 : GloopRowAmounts;
   const auto addRow = hasAvx2 ? AddGloopRowAvx2 : AddGloopRow;
   const int width = rect.right - rect.left;
@@ -278,6 +279,8 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
     if (grained) {
       const int j0 = row.Index(), j1 = j0 == grainHeight - 1 ? 0 : j0 + 1;
       for (auto [into, source] : {std::pair{&upper, j0}, std::pair{&lower, j1}}) {
+        // On a whole grain row the row below weighs nothing.
+        if (into == &lower && row.Fraction() == 0) break;
         const uint8_t* pixels = target.grain->GetRow(source);
         std::copy(pixels, pixels + grainSide, into->begin());
         for (int i = 0; i < 8; ++i) (*into)[grainSide + i] = (*into)[i];

@@ -19,9 +19,9 @@ struct SGloopShape {
   float altitude;
   // The largest amount, where the falloff is 1.
   float cap;
-  // What each of the 256 grain values takes off the falloff; null where
-  // no grain is used. It is ((value x strength) - low - half) / 150000,
-  // value taken from 255 first under a negative strength.
+  // What each of the 256 grain values takes off the falloff, read by the
+  // plain form where grain is used. It is ((value x strength) - low -
+  // half) / 150000, value taken from 255 first under a negative strength.
   const float* thinning;
   int grainStrength;
   int grainLow;
