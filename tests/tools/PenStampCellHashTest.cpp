@@ -21,22 +21,6 @@ namespace {
 
 constexpr int kSide = 300;
 
-// Seeded paint, partly translucent, over the left half, deep opaque paint
-// below it, bare paper elsewhere.
-void LayUnderPaint(SPaintBed& bed, std::mt19937& seed) {
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      if (x < 150 && y < 200) {
-        const uint32_t colour = (seed() & 0xFFu) << 24 | (seed() & 0xFFFFFFu);
-        const auto depth = static_cast<uint16_t>(seed() & 0x3FFFu);
-        bed.SetCell(x, y, CPaintCell{colour, depth, static_cast<uint8_t>(seed()), 0});
-      } else if (y >= 200 && x < 220) {
-        bed.SetCell(x, y, CPaintCell{0xFF3070A0u, static_cast<uint16_t>(6400 + x), 0x40, 0});
-      }
-    }
-  }
-}
-
 void AddTransit(CFnv& hash, CPaintCellMap& map) {
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; x += 4) {
@@ -110,7 +94,7 @@ uint64_t PaintAndHash(CToolBase& tool, const SBedCase& c, uint32_t seedValue, co
   SPaintBed bed(kSide, kSide, 64);
   SPaintBed backup(kSide, kSide);
   std::mt19937 seed(seedValue);
-  if (c.underPaint) LayUnderPaint(bed, seed);
+  if (c.underPaint) LaySeededUnderPaint(bed, seed, kSide);
   bed.Slope(c.grain);
   bed.target.grainStep = c.grainStep;
   CImage16 maskImage(kSide, kSide);
@@ -129,143 +113,55 @@ uint64_t PaintAndHash(CToolBase& tool, const SBedCase& c, uint32_t seedValue, co
   return hash.value;
 }
 
+// The nib's settings.
+struct SInkNib {
+  float aspect;
+  float angle;
+  bool flat;
+  bool soft;
+};
+
 struct SInkCase {
   const char* name;
   uint32_t seed;
   float size;  // 0.33 gives a nib of about 40 at the pressure, 1.25 of 150
   float smoothing;
   float taper;
-  float aspect;
-  float angle;
-  bool flat;
-  bool soft;
+  SInkNib nib;
   float pressure;
   SBedCase bed;
   uint64_t hash;
 };
 
+const SInkNib kRound{1.0f, 0.0f, false, true}, kRoundHard{1.0f, 0.0f, false, false};
+const SInkNib kOval{0.4f, 0.3f, false, true}, kWideOval{0.6f, 0.8f, false, true};
+const SInkNib kHardOval{0.5f, 0.45f, false, false};
+const SInkNib kFlat{0.3f, 0.6f, true, true}, kHardFlat{0.5f, 0.1f, true, false};
+
+// clang-format off
 const SInkCase kInkCases[] = {
-    {"r20-smoothed-bare",
-     501,
-     0.33f,
-     0.1f,
-     0.0f,
-     1.0f,
-     0.0f,
-     false,
-     true,
-     0.8f,
-     {false, false, 256},
+    {"r20-smoothed-bare", 501, 0.33f, 0.1f, 0.0f, kRound, 0.8f, {false, false, 256},
      0x71A097ADC372C8C5ull},
-    {"r75-smoothed-paint",
-     502,
-     1.25f,
-     0.1f,
-     0.0f,
-     1.0f,
-     0.0f,
-     false,
-     true,
-     0.8f,
-     {true, false, 256},
-     0x797041FC72DB31FCull},
-    {"r20-live-paint",
-     503,
-     0.33f,
-     0.0f,
-     0.0f,
-     1.0f,
-     0.0f,
-     false,
-     true,
-     0.8f,
-     {true, false, 0},
-     0xFB3C723BFB51F361ull},
-    {"r75-live-bare-hard",
-     504,
-     1.25f,
-     0.0f,
-     0.0f,
-     1.0f,
-     0.0f,
-     false,
-     false,
-     0.8f,
-     {false, false, 0},
+    {"r75-smoothed-paint", 502, 1.25f, 0.1f, 0.0f, kRound, 0.8f, {true, false, 256},
+     0x01FCC0C1571B553Eull},
+    {"r20-live-paint", 503, 0.33f, 0.0f, 0.0f, kRound, 0.8f, {true, false, 0},
+     0x3CBD3D34D8E755F9ull},
+    {"r75-live-bare-hard", 504, 1.25f, 0.0f, 0.0f, kRoundHard, 0.8f, {false, false, 0},
      0x62555AB401375F14ull},
-    {"r20-tapered-oval",
-     505,
-     0.33f,
-     0.5f,
-     1.0f,
-     0.4f,
-     0.3f,
-     false,
-     true,
-     0.7f,
-     {true, false, 256},
-     0x2BE4A2551D2ACEA1ull},
-    {"r75-oval-masked",
-     506,
-     1.25f,
-     0.2f,
-     0.5f,
-     0.6f,
-     0.8f,
-     false,
-     true,
-     0.9f,
-     {true, true, 256},
-     0x7863A7F247393C6Full},
-    {"flat-paint",
-     507,
-     0.5f,
-     0.3f,
-     0.3f,
-     0.3f,
-     0.6f,
-     true,
-     true,
-     0.8f,
-     {true, false, 0},
-     0x6401EF81CD966C86ull},
-    {"flat-hard-masked",
-     508,
-     0.4f,
-     0.0f,
-     0.0f,
-     0.5f,
-     0.1f,
-     true,
-     false,
-     0.8f,
-     {false, true, 0},
+    {"r20-tapered-oval", 505, 0.33f, 0.5f, 1.0f, kOval, 0.7f, {true, false, 256},
+     0x149377ACA68E0420ull},
+    {"r75-oval-masked", 506, 1.25f, 0.2f, 0.5f, kWideOval, 0.9f, {true, true, 256},
+     0x928FB57490B744B3ull},
+    {"flat-paint", 507, 0.5f, 0.3f, 0.3f, kFlat, 0.8f, {true, false, 0}, 0x3F565782E30F79CFull},
+    {"flat-hard-masked", 508, 0.4f, 0.0f, 0.0f, kHardFlat, 0.8f, {false, true, 0},
      0xAD896F5262819146ull},
-    {"thin-soft",
-     509,
-     0.01f,
-     0.1f,
-     0.0f,
-     1.0f,
-     0.0f,
-     false,
-     true,
-     0.8f,
-     {false, false, 0},
-     0xE0D455EB7A88C02Eull},
-    {"r75-oval-hard-live",
-     510,
-     1.25f,
-     0.0f,
-     0.0f,
-     0.5f,
-     0.45f,
-     false,
-     false,
-     0.8f,
-     {true, false, 0},
-     0xED8BD2D502FE93B8ull},
+    {"thin-soft", 509, 0.01f, 0.1f, 0.0f, kRound, 0.8f, {false, false, 0}, 0xE0D455EB7A88C02Eull},
+    {"r75-oval-hard-live", 510, 1.25f, 0.0f, 0.0f, kHardOval, 0.8f, {true, false, 0},
+     0xC321E7A59C13CA63ull},
+    {"r75-round-masked", 511, 1.25f, 0.1f, 0.0f, kRound, 0.8f, {true, true, 0},
+     0x3E21195C6C727C1Bull},
 };
+// clang-format on
 
 TEST(PenStampCellHashTest, SeededInkPenStrokesKeepTheirCells) {
   for (const SInkCase& c : kInkCases) {
@@ -276,10 +172,10 @@ TEST(PenStampCellHashTest, SeededInkPenStrokesKeepTheirCells) {
         pen.SetSize(c.size);
         pen.SetProperty(CInkPen::kSmoothingId, c.smoothing);
         pen.SetProperty(CInkPen::kTaperId, c.taper);
-        pen.SetProperty(CInkPen::kNibAspectId, c.aspect);
-        pen.SetProperty(CInkPen::kNibAngleId, c.angle);
-        pen.SetProperty(CInkPen::kFlatNibId, c.flat ? 1.0f : 0.0f);
-        pen.SetProperty(CInkPen::kSoftEdgeId, c.soft ? 1.0f : 0.0f);
+        pen.SetProperty(CInkPen::kNibAspectId, c.nib.aspect);
+        pen.SetProperty(CInkPen::kNibAngleId, c.nib.angle);
+        pen.SetProperty(CInkPen::kFlatNibId, c.nib.flat ? 1.0f : 0.0f);
+        pen.SetProperty(CInkPen::kSoftEdgeId, c.nib.soft ? 1.0f : 0.0f);
       });
       EXPECT_EQ(hash, c.hash) << c.name << (multithreading ? " in bands" : " on one thread")
                               << std::hex << " 0x" << hash;
@@ -297,22 +193,19 @@ struct SGloopCase {
   uint64_t hash;
 };
 
+// clang-format off
 const SGloopCase kGloopCases[] = {
     {"r20-upright-grain", 601, 0.262f, 0.8f, 1.0f, {false, false, 256}, 0x3B71CAB8BB10E830ull},
-    {"r75-upright-paint", 602, 1.0f, 0.8f, 1.0f, {true, false, 256, 70000}, 0x745D8C06A6F56D3Eull},
-    {"r20-tilted-paint",
-     603,
-     0.262f,
-     0.9f,
-     0.5f,
-     {true, false, -200, 47000},
-     0x1231ACF0CA4F9210ull},
+    {"r75-upright-paint", 602, 1.0f, 0.8f, 1.0f, {true, false, 256, 70000}, 0x4593B6B04F4D70B2ull},
+    {"r20-tilted-paint", 603, 0.262f, 0.9f, 0.5f, {true, false, -200, 47000},
+     0xFE25EE8BD783D4E7ull},
     {"r75-tilted-no-grain", 604, 1.0f, 0.7f, 0.3f, {false, false, 0}, 0x52BD3CA3C3DD76FBull},
-    {"r40-steep-tilt", 605, 0.5f, 1.0f, 0.06f, {true, false, 300, 90000}, 0x4520D74159D52D48ull},
-    {"r40-masked", 606, 0.5f, 0.8f, 0.7f, {true, true, 256}, 0x4F11330954B509B6ull},
+    {"r40-steep-tilt", 605, 0.5f, 1.0f, 0.06f, {true, false, 300, 90000}, 0xEA6D0B5D45F93569ull},
+    {"r40-masked", 606, 0.5f, 0.8f, 0.7f, {true, true, 256}, 0x0DCAD841FCFF9DC1ull},
     {"thin-light", 607, 0.01f, 0.3f, 1.0f, {false, false, 256}, 0xBB49B174FF96CEC7ull},
     {"r75-upright-masked-no-grain", 608, 1.0f, 1.0f, 1.0f, {false, true, 0}, 0x7CFB42D0BAAA764Cull},
 };
+// clang-format on
 
 TEST(PenStampCellHashTest, SeededGloopPenStrokesKeepTheirCells) {
   for (const SGloopCase& c : kGloopCases) {
