@@ -174,10 +174,9 @@ void AddGloopRowAvx2(uint16_t* cells, const int32_t* amounts, int count, uint32_
     // nothing.
     alignas(16) uint16_t copy[kLanes] = {};
     alignas(32) int32_t rest[kLanes] = {};
-    std::copy(cells + k, cells + count, copy);
-    std::copy(amounts + k, amounts + count, rest);
+    for (int i = 0; i < count - k; ++i) copy[i] = cells[k + i], rest[i] = amounts[k + i];
     widen(AddEight(copy, rest, below), k);
-    std::copy(copy, copy + (count - k), cells + k);
+    for (int i = 0; i < count - k; ++i) cells[k + i] = copy[i];
   }
   if (high < 0) return;
   *first = std::min(*first, low);
