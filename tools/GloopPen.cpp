@@ -238,7 +238,7 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
   const auto addRow = hasAvx2 ? AddGloopRowAvx2 : AddGloopRow;
   const int width = rect.right - rect.left;
   // The grain column of every cell, the same on every row; the rows' grain
-  // with its first value again after its end.
+  // with its first eight values again after its end.
   const int grainSide = grained ? target.grain->GetWidth() : 1;
   const size_t room = static_cast<size_t>(std::max(width, 0)) + 8;
   std::vector<int32_t> grainColumns(grained ? room : 0), grainFractions(grainColumns.size());
