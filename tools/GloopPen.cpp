@@ -235,7 +235,8 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
       StrokeFalloffTable,   ox,   k, S, C, t, cap, grained && !lanes ? grainThinning : nullptr,
       target.grainStrength, gmin, d};
   const auto amountsOf = lanes ? GloopRowAmountsAvx2 : GloopRowAmounts;
-  const auto addRow = hasAvx2 ? AddGloopRowAvx2 : AddGloopRow;
+  // No amount exceeds the cap, which a cell's word then holds.
+  const auto addRow = hasAvx2 && cap <= 65535.0f ? AddGloopRowAvx2 : AddGloopRow;
   const int width = rect.right - rect.left;
   // The grain column of every cell, the same on every row; the rows' grain
   // with its first eight values again after its end.

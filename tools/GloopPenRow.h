@@ -60,7 +60,8 @@ void GloopRowAmountsAvx2(const SGloopShape& shape, float rowOffset, const SGloop
 
 // Adds amounts[0..count - 1] into cells[0..count - 1], each taking that
 // share of the coverage it still misses; *first and *last widen to the
-// offsets of the cells that changed and reach the threshold.
+// offsets of the cells that changed and reach the threshold. The AVX2 form
+// takes amounts of at most 65535.
 void AddGloopRow(uint16_t* cells, const int32_t* amounts, int count, uint32_t threshold, int* first,
                  int* last);
 void AddGloopRowAvx2(uint16_t* cells, const int32_t* amounts, int count, uint32_t threshold,

@@ -128,22 +128,24 @@ void RowAmountsOfGrain(const SGloopShape& m, float e2, const SGloopGrainRow* gra
   RowAmounts<kUpright, EGrain::kBilinear>(m, e2, grain, first, end, amounts);
 }
 
-// Eight cells take their amounts; the bits of the changed ones at or above
+constexpr int kBlock = 16;
+
+// Sixteen cells take their amounts, each at most 65535: then the share
+// (65535 - c) x n / 65536 is the high word of a 16-bit product and never
+// takes a cell past 65535. Gives two bits for each changed cell at or above
 // the threshold.
-int AddEight(uint16_t* cells, const int32_t* amounts, Ints threshold) {
-  const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
-  const Ints c = _mm256_cvtepu16_epi32(words);
-  const Ints n = _mm256_max_epi32(_mm256_loadu_si256(reinterpret_cast<const Ints*>(amounts)),
-                                  _mm256_setzero_si256());
-  const Ints full = All(65535);
-  const Ints added = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(full, c), n), 16);
-  const Ints next = _mm256_min_epu32(full, _mm256_add_epi32(c, added));
-  const Ints packed = _mm256_packus_epi32(next, next);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(cells),
-                   _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
-  const Ints changed =
-      _mm256_andnot_si256(_mm256_cmpeq_epi32(next, c), _mm256_cmpgt_epi32(next, threshold));
-  return _mm256_movemask_ps(_mm256_castsi256_ps(changed));
+int AddSixteen(uint16_t* cells, const int32_t* amounts, Ints threshold) {
+  const Ints low = _mm256_loadu_si256(reinterpret_cast<const Ints*>(amounts));
+  const Ints high = _mm256_loadu_si256(reinterpret_cast<const Ints*>(amounts + kLanes));
+  // Packing takes the halves' quarters in turn: back into order. Amounts
+  // below 0 become 0.
+  const Ints n = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
+  const Ints c = _mm256_loadu_si256(reinterpret_cast<const Ints*>(cells));
+  const Ints missing = _mm256_xor_si256(c, _mm256_set1_epi16(-1));
+  const Ints next = _mm256_add_epi16(c, _mm256_mulhi_epu16(missing, n));
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(cells), next);
+  const Ints reached = _mm256_cmpeq_epi16(_mm256_max_epu16(next, threshold), next);
+  return _mm256_movemask_epi8(_mm256_andnot_si256(_mm256_cmpeq_epi16(next, c), reached));
 }
 
 }  // namespace
@@ -159,23 +161,22 @@ void GloopRowAmountsAvx2(const SGloopShape& shape, float rowOffset, const SGloop
 
 void AddGloopRowAvx2(uint16_t* cells, const int32_t* amounts, int count, uint32_t threshold,
                      int* first, int* last) {
-  // next > threshold - 1 is next >= threshold: both lie within 0..65535.
-  const Ints below = All(static_cast<int>(threshold) - 1);
+  const Ints reach = _mm256_set1_epi16(static_cast<short>(threshold));
   int low = INT_MAX, high = -1;
   const auto widen = [&](int bits, int at) {
     if (bits == 0) return;
-    low = std::min(low, at + std::countr_zero(static_cast<unsigned>(bits)));
-    high = std::max(high, at + 31 - std::countl_zero(static_cast<unsigned>(bits)));
+    low = std::min(low, at + (std::countr_zero(static_cast<unsigned>(bits)) >> 1));
+    high = std::max(high, at + ((31 - std::countl_zero(static_cast<unsigned>(bits))) >> 1));
   };
   int k = 0;
-  for (; k + kLanes <= count; k += kLanes) widen(AddEight(cells + k, amounts + k, below), k);
+  for (; k + kBlock <= count; k += kBlock) widen(AddSixteen(cells + k, amounts + k, reach), k);
   if (k < count) {
-    // The last cells through a copy of eight, the lanes beyond them given
+    // The last cells through a copy of sixteen, the lanes beyond them given
     // nothing.
-    alignas(16) uint16_t copy[kLanes] = {};
-    alignas(32) int32_t rest[kLanes] = {};
+    alignas(32) uint16_t copy[kBlock] = {};
+    alignas(32) int32_t rest[kBlock] = {};
     for (int i = 0; i < count - k; ++i) copy[i] = cells[k + i], rest[i] = amounts[k + i];
-    widen(AddEight(copy, rest, below), k);
+    widen(AddSixteen(copy, rest, reach), k);
     for (int i = 0; i < count - k; ++i) cells[k + i] = copy[i];
   }
   if (high < 0) return;

@@ -112,7 +112,7 @@ TEST(GloopPenRowFormsTest, AddingEightCellsAtATimeGivesTheCellByCellCoverage) {
       const uint32_t a = seed() % 6;
       amounts[i] = a == 0   ? kOutsideGloop
                    : a == 1 ? 0
-                   : a == 2 ? 70000
+                   : a == 2 ? 65535
                             : static_cast<int32_t>(seed() % 21000);
     }
     lanes = plain;
