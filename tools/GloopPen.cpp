@@ -254,7 +254,7 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
     }
   }
   std::vector<int32_t> amounts(room);
-  CTransitCursor transit(*target.paintCells);
+  CTransitColumns transit(*target.paintCells, rect.left, rect.right);
   std::vector<int> firsts(static_cast<size_t>(endRow - firstRow), INT_MAX);
   std::vector<int> lasts(firsts.size(), -1);
   const int grainHeight = grained ? target.grain->GetHeight() : 1;

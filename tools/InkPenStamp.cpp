@@ -33,7 +33,7 @@ float Harden(float g) { return g < 0.5f ? 0.0f : 1.0f; }
 
 // Cells x0..x1 - 1 of row y take the value where they hold less; the
 // changed ones widen the row's span.
-void LayCoreRun(CTransitCursor& transit, int x0, int x1, int y, int value, int* first, int* last) {
+void LayCoreRun(CTransitColumns& transit, int x0, int x1, int y, int value, int* first, int* last) {
   constexpr int kTile = CPaintCellMap::kTileSize;
   const uint16_t full = static_cast<uint16_t>(value);
   for (int x = x0; x < x1;) {
@@ -53,7 +53,7 @@ void LayCoreRun(CTransitCursor& transit, int x0, int x1, int y, int value, int* 
 // Row y of a round nib, its cells from..to - 1 from the rectangle's left
 // on, worked out eight at a time and raised a tile's stretch at a time;
 // a tile is made only for a stretch with a value to lay.
-void LayRoundNibRow(const SRoundNibRow& nib, CTransitCursor& transit, int left, int y, int from,
+void LayRoundNibRow(const SRoundNibRow& nib, CTransitColumns& transit, int left, int y, int from,
                     int to, uint16_t* values, int* first, int* last) {
   RoundNibRowValuesAvx2(nib, from, to, values);
   constexpr int kTile = CPaintCellMap::kTileSize;
@@ -164,7 +164,7 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
                      std::isfinite(oy) && std::isfinite(h2) && std::isfinite(cap) && cap >= 0.0f &&
                      cap <= 65535.0f;
   std::vector<uint16_t> values(lanes ? static_cast<size_t>(std::max(width, 0)) + 8 : 0);
-  CTransitCursor transit(*target.paintCells);
+  CTransitColumns transit(*target.paintCells, rect.left, rect.right);
   // The rows' changed columns go to the canvas together, under one taking
   // of the lock, once the band is done.
   std::vector<int> firsts(static_cast<size_t>(endRow - firstRow), INT_MAX);
