@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -31,29 +30,18 @@ int Round(float value) { return RoundCellValue(value); }
 constexpr int kTile = CPaintCellMap::kTileSize;
 
 // The transit cells of a band, with a cursor for each tile column its
-// rectangle spans: a row's walk moves between them without looking tiles
-// up again, and each keeps its tile from one row to the next.
+// rectangle spans.
 class CBandTransit final : public CMistCells {
  public:
-  CBandTransit(CPaintCellMap& map, const tCRect& rect)
-      : firstColumn(rect.left / kTile),
-        cursors(std::make_unique<std::optional<CTransitCursor>[]>(
-            static_cast<size_t>(std::max((rect.right - 1) / kTile - firstColumn + 1, 0)))) {
-    for (int column = firstColumn; column <= (rect.right - 1) / kTile; ++column) {
-      cursors[column - firstColumn].emplace(map);
-    }
-  }
+  CBandTransit(CPaintCellMap& map, const tCRect& rect) : columns(map, rect.left, rect.right) {}
   SMistCell At(int x, int y, int create) override {
-    CTransitCursor& cursor = *cursors[x / kTile - firstColumn];
+    CTransitCursor& cursor = columns.At(x);
     uint16_t* cell = cursor.Cell(x, y, create);
     return {cell, cursor.RowBytes()};
   }
 
  private:
-  int firstColumn;
-  // Cursors can be neither copied nor moved: one is made in place for each
-  // tile column.
-  std::unique_ptr<std::optional<CTransitCursor>[]> cursors;
+  CTransitColumns columns;
 };
 
 // The first and last column of a row that changed; none while last < first.

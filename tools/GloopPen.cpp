@@ -6,14 +6,17 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "framework/base/Easing.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/RowBands.h"
 #include "framework/base/Stream.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "framework/imaging/RectHelpers.h"
 #include "paint/cells/PaintCellMap.h"
+#include "tools/GloopPenRow.h"
 #include "tools/base/BlendModeProperty.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
@@ -207,6 +210,7 @@ int CGloopPen::StampJob(intptr_t tool, intptr_t job) {
 void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int firstRow, int endRow,
                           float h, float S, float C, float t, float cap) {
   if (!target.paintCells || firstRow >= endRow) return;
+  static const bool hasAvx2 = ProcessorHasAvx2();
   const float ox = NewHd.point.x - static_cast<float>(rect.left);
   const float oy = NewHd.point.y - static_cast<float>(rect.top);
   const float k = 100.0f / std::max(1.0f, h);
@@ -214,25 +218,52 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
   const int d = (gmax - gmin) / 2;
   const uint32_t T = static_cast<uint32_t>(Round(ClampUnit(transitCurve[kThreshold]) * 65535.0f));
   const bool grained = target.grainStrength != 0 && IsUsableGrain(target.grain);
-  const bool upright = t == 1.0f;
-  // What the weighted grain of each grain value takes off the falloff: a
-  // grain sample is one of 256 values, so the division is made once each.
+  // The eight-cell forms take every value as the plain ones do only from
+  // finite ones, and amounts that a 32-bit lane holds.
+  const bool lanes = hasAvx2 && std::isfinite(ox) && std::isfinite(oy) && std::isfinite(k) &&
+                     std::isfinite(S) && std::isfinite(C) && std::isfinite(t) &&
+                     std::fabs(cap) < 1.0e9f;
+  // What the weighted grain of each grain value takes off the falloff, for
+  // the plain form: a grain sample is one of 256 values, so the division is
+  // made once each. The eight-cell form divides in its lanes instead.
   float grainThinning[256];
-  for (int value = 0; value < 256 && grained; ++value) {
+  for (int value = 0; value < 256 && grained && !lanes; ++value) {
     const int G = (target.grainStrength < 0 ? value - 255 : value) * target.grainStrength;
     grainThinning[value] = static_cast<float>((G - gmin) - d) / 150000.0f;
   }
+  const SGloopShape shape{
+      StrokeFalloffTable,   ox,   k, S, C, t, cap, grained && !lanes ? grainThinning : nullptr,
+      target.grainStrength, gmin, d};
+  const auto amountsOf = lanes ? GloopRowAmountsAvx2 : GloopRowAmounts;
+  // No amount exceeds the cap, which a cell's word then holds.
+  const auto addRow = hasAvx2 && cap <= 65535.0f ? AddGloopRowAvx2 : AddGloopRow;
   const int width = rect.right - rect.left;
-  CTransitCursor transit(*target.paintCells);
+  // The grain column of every cell, the same on every row; the rows' grain
+  // with its first eight values again after its end.
+  const int grainSide = grained ? target.grain->GetWidth() : 1;
+  const size_t room = static_cast<size_t>(std::max(width, 0)) + 8;
+  std::vector<int32_t> grainColumns(grained ? room : 0), grainFractions(grainColumns.size());
+  std::vector<uint8_t> upper(grained ? static_cast<size_t>(grainSide) + 8 : 0), lower(upper.size());
+  bool whole = true;
+  if (grained) {
+    CGrainPhase column(rect.left, target.grainStep, grainSide);
+    for (int i = 0; i < width; ++i, column.Advance()) {
+      grainColumns[i] = column.Index();
+      grainFractions[i] = column.Fraction();
+      whole = whole && grainFractions[i] == 0;
+    }
+  }
+  std::vector<int32_t> amounts(room);
+  CTransitColumns transit(*target.paintCells, rect.left, rect.right);
   std::vector<int> firsts(static_cast<size_t>(endRow - firstRow), INT_MAX);
   std::vector<int> lasts(firsts.size(), -1);
-  for (int j = firstRow; j < endRow; ++j) {
+  const int grainHeight = grained ? target.grain->GetHeight() : 1;
+  CGrainPhase row(rect.top + firstRow, target.grainStep, grainHeight);
+  for (int j = firstRow; j < endRow; ++j, row.Advance()) {
     const int y = rect.top + j;
     const float e2 = (oy - static_cast<float>(j)) * k;
     int& first = firsts[j - firstRow];
     int& last = lasts[j - firstRow];
-    const int grainSide = grained ? target.grain->GetWidth() : 1;
-    CGrainPhase row(y, target.grainStep, grained ? target.grain->GetHeight() : 1);
     // The nib's footprint is an ellipse: only its chord of the row, with
     // a cell to spare on each side, is walked.
     const float a = C * C + t * S * S;
@@ -244,35 +275,65 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
     const float near = (-b - root) / (2.0f * a), far = (-b + root) / (2.0f * a);
     const int from = std::max(0, static_cast<int>(std::floor(ox - far / k)) - 1);
     const int to = std::min(width, static_cast<int>(std::ceil(ox - near / k)) + 2);
-    CGrainPhase column(rect.left + from, target.grainStep, grainSide);
-    for (int i = from; i < to; ++i, column.Advance()) {
-      const float e1 = (ox - static_cast<float>(i)) * k;
-      const float v = e1 * S + e2 * C;
-      const float u = e1 * C - e2 * S;
-      const int q = Round(u * u + t * v * v);
-      if (q < 0 || q >= kStrokeFalloffEntries) continue;
-      const int x = rect.left + i;
-      if (target.mask && TransitMaskAmount(target, x, y, grainLock) == 255) continue;
-      float f = StrokeFalloffTable[q];
-      // An upright pen biases by 0.5 everywhere, which leaves the falloff
-      // as it is.
-      if (!upright) {
-        const float s = v / 200.0f;
-        f = BiasCurve(f, std::clamp(t * t * (0.5f - s) + s, 0.0f, 1.0f));
+    if (from >= to) continue;
+    SGloopGrainRow grainRow{};
+    if (grained) {
+      const int j0 = row.Index(), j1 = j0 == grainHeight - 1 ? 0 : j0 + 1;
+      for (auto [into, source] : {std::pair{&upper, j0}, std::pair{&lower, j1}}) {
+        // On a whole grain row the row below weighs nothing.
+        if (into == &lower && row.Fraction() == 0) break;
+        const uint8_t* pixels = target.grain->GetRow(source);
+        std::copy(pixels, pixels + grainSide, into->begin());
+        for (int i = 0; i < 8; ++i) (*into)[grainSide + i] = (*into)[i];
       }
-      if (grained) f = ClampUnit(f - grainThinning[SampleGrain(*target.grain, column, row)]);
-      const uint32_t n = static_cast<uint32_t>(std::max(0, Round(cap * f)));
-      if (n == 0) continue;
-      uint16_t* cell = transit.Cell(x, y, 1);
-      if (!cell) continue;
-      const uint32_t c = *cell;
-      const uint32_t next = std::min<uint32_t>(65535u, c + (((65535u - c) * n) >> 16));
-      if (next == c) continue;
-      *cell = static_cast<uint16_t>(next);
-      if (next >= T) {
-        first = std::min(first, x);
-        last = std::max(last, x);
+      grainRow = {upper.data(),
+                  lower.data(),
+                  row.Fraction(),
+                  grainColumns.data(),
+                  grainFractions.data(),
+                  whole && row.Fraction() == 0,
+                  target.grainStep == 65536};
+    }
+    const SGloopGrainRow* grainOfRow = grained ? &grainRow : nullptr;
+    if (target.mask) {
+      amountsOf(shape, e2, grainOfRow, from, to, amounts.data());
+      for (int i = from; i < to; ++i) {
+        if (amounts[i] == kOutsideGloop) continue;
+        const int x = rect.left + i;
+        if (TransitMaskAmount(target, x, y, grainLock) == 255 || amounts[i] == 0) continue;
+        uint16_t* cell = transit.Cell(x, y, 1);
+        int low = INT_MAX, high = -1;
+        if (cell) AddGloopRow(cell, &amounts[i], 1, T, &low, &high);
+        if (high >= 0) first = std::min(first, x), last = std::max(last, x);
       }
+      continue;
+    }
+    // A tile's stretch of the row at a time, its tile made only where a
+    // cell has something to add. The amounts are added from the eight of
+    // the stretch they were worked out in, so that each eight is read as
+    // it was written.
+    constexpr int kTile = CPaintCellMap::kTileSize;
+    for (int i = from; i < to;) {
+      const int end = std::min(to, i + kTile - ((rect.left + i) & (kTile - 1)));
+      amountsOf(shape, e2, grainOfRow, i, end, amounts.data());
+      int at = static_cast<int>(
+          std::find_if(&amounts[i], &amounts[0] + end, [](int32_t n) { return n > 0; }) -
+          amounts.data());
+      while (at < end) {
+        uint16_t* cell = transit.Cell(rect.left + at, y, 1);
+        // Where the tile cannot be made each cell asks for it again.
+        const int start = cell ? i + ((at - i) & ~7) : at;
+        const int count = cell ? end - start : 1;
+        int low = INT_MAX, high = -1;
+        if (cell) addRow(cell - (at - start), &amounts[start], count, T, &low, &high);
+        if (high >= 0) {
+          first = std::min(first, rect.left + start + low);
+          last = std::max(last, rect.left + start + high);
+        }
+        at = start + count;
+        while (at < end && amounts[at] <= 0) ++at;
+      }
+      i = end;
     }
   }
   std::lock_guard<std::mutex> guard(grainLock);

@@ -8,10 +8,12 @@
 
 #include "framework/base/JobGroup.h"
 #include "framework/base/RowBands.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "framework/imaging/RectHelpers.h"
 #include "framework/imaging/SineTable.h"
 #include "paint/cells/PaintCellMap.h"
 #include "tools/InkPen.h"
+#include "tools/InkPenRow.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"
@@ -30,27 +32,49 @@ int Round(float value) { return RoundCellValue(value); }
 float Harden(float g) { return g < 0.5f ? 0.0f : 1.0f; }
 
 // Cells x0..x1 - 1 of row y take the value where they hold less; the
-// changed ones widen the row's span. Measuring only widens it by them all.
-void LayCoreRun(CTransitCursor& transit, int x0, int x1, int y, int value, int measureOnly,
-                int* first, int* last) {
-  if (measureOnly) {
-    *first = std::min(*first, x0);
-    *last = std::max(*last, x1 - 1);
-    return;
-  }
+// changed ones widen the row's span.
+void LayCoreRun(CTransitColumns& transit, int x0, int x1, int y, int value, int* first, int* last) {
   constexpr int kTile = CPaintCellMap::kTileSize;
   const uint16_t full = static_cast<uint16_t>(value);
   for (int x = x0; x < x1;) {
     const int end = std::min(x1, x + kTile - (x & (kTile - 1)));
     if (uint16_t* cells = transit.Cell(x, y, 1)) {
-      for (int k = 0; k < end - x; ++k) {
-        if (cells[k] >= full) continue;
-        cells[k] = full;
-        *first = std::min(*first, x + k);
-        *last = std::max(*last, x + k);
+      int low = INT_MAX, high = -1;
+      RaiseRun(cells, end - x, full, &low, &high);
+      if (high >= 0) {
+        *first = std::min(*first, x + low);
+        *last = std::max(*last, x + high);
       }
     }
     x = end;
+  }
+}
+
+// Row y of a round nib, its cells from..to - 1 from the rectangle's left
+// on, worked out eight at a time and raised a tile's stretch at a time;
+// a tile is made only for a stretch with a value to lay.
+void LayRoundNibRow(const SRoundNibRow& nib, CTransitColumns& transit, int left, int y, int from,
+                    int to, uint16_t* values, int* first, int* last) {
+  RoundNibRowValuesAvx2(nib, from, to, values);
+  constexpr int kTile = CPaintCellMap::kTileSize;
+  for (int i = from; i < to;) {
+    const int end = std::min(to, i + kTile - ((left + i) & (kTile - 1)));
+    int at = static_cast<int>(std::find_if(values + i, values + end, [](uint16_t v) { return v; }) -
+                              values);
+    while (at < end) {
+      uint16_t* cell = transit.Cell(left + at, y, 1);
+      // Where the tile cannot be made each cell asks for it again.
+      const int count = cell ? end - at : 1;
+      int low = INT_MAX, high = -1;
+      if (cell) RaiseCells(cell, values + at, count, &low, &high);
+      if (high >= 0) {
+        *first = std::min(*first, left + at + low);
+        *last = std::max(*last, left + at + high);
+      }
+      at += count;
+      while (at < end && values[at] == 0) ++at;
+    }
+    i = end;
   }
 }
 
@@ -132,7 +156,15 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
   const float oy = NewHd.point.y - static_cast<float>(rect.top);
   const int width = rect.right - rect.left;
   const int fullValue = Round(cap);
-  CTransitCursor transit(*target.paintCells);
+  SRoundNibRow roundNib{ox, 0.0f, h2, std::sqrt(h2), K, cap, fullValue, softEdge != 0};
+  // A round nib's rows are worked out eight cells at a time where the
+  // processor can, from finite values only, as the plain form takes them.
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  const bool lanes = hasAvx2 && round && !flatNib && !target.mask && std::isfinite(ox) &&
+                     std::isfinite(oy) && std::isfinite(h2) && std::isfinite(cap) && cap >= 0.0f &&
+                     cap <= 65535.0f;
+  std::vector<uint16_t> values(lanes ? static_cast<size_t>(std::max(width, 0)) + 8 : 0);
+  CTransitColumns transit(*target.paintCells, rect.left, rect.right);
   // The rows' changed columns go to the canvas together, under one taking
   // of the lock, once the band is done.
   std::vector<int> firsts(static_cast<size_t>(endRow - firstRow), INT_MAX);
@@ -151,6 +183,23 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
       from = std::max(0, static_cast<int>(std::floor(ox - chord)));
       to = std::min(width, static_cast<int>(std::ceil(ox + chord)) + 1);
     }
+    roundNib.rowSquare = dy * dy;
+    if (lanes && measureOnly) {
+      // The row's first and last cells the nib reaches widen its span.
+      RoundNibRowValuesAvx2(roundNib, from, to, values.data());
+      int at = from;
+      while (at < to && values[at] == 0) ++at;
+      if (at == to) continue;
+      int end = to - 1;
+      while (values[end] == 0) --end;
+      first = std::min(first, rect.left + at);
+      last = std::max(last, rect.left + end);
+      continue;
+    }
+    if (lanes) {
+      LayRoundNibRow(roundNib, transit, rect.left, y, from, to, values.data(), &first, &last);
+      continue;
+    }
     // Every cell of the core takes the cap: without a mask its cells are
     // laid as runs rather than one by one.
     int coreFrom = -1, coreTo = -1;
@@ -168,52 +217,58 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
       while (c1 < to && inCore(c1)) ++c1;
       if (c1 > c0) coreFrom = c0, coreTo = c1;
     }
-    for (int i = from; i < to; ++i) {
-      if (i == coreFrom) {
-        LayCoreRun(transit, rect.left + coreFrom, rect.left + coreTo, y, fullValue, measureOnly,
-                   &first, &last);
-        i = coreTo - 1;
-        continue;
-      }
+    // The value of cell i, 0 where the nib leaves it.
+    const auto valueAt = [&](int i) {
       const float dx = static_cast<float>(i) - ox;
-      int v = 0;
       if (flatNib) {
         float cu = std::clamp(R - std::fabs(C * dx - S * dy), 0.0f, 1.0f);
         float cv = std::clamp(h - std::fabs(S * dx + C * dy), 0.0f, 1.0f);
         if (!softEdge) cu = Harden(cu), cv = Harden(cv);
-        v = Round(cu * cap * cv);
-      } else {
-        const float d2 = dx * dx + dy * dy;
-        if (d2 > h2) continue;
-        if (d2 < K) {
-          v = fullValue;
-        } else {
-          // A round nib's edge is h in every direction: no angle is needed.
-          float e2 = h2;
-          if (!round) {
-            float phi = std::atan2(-dx, dy) + theta - kTwoPi;
-            if (phi < 0.0f) phi += kTwoPi;
-            const SSineCosine sc = TableSineCosine(phi);
-            const float A = (R * sc.sine) * (R * sc.sine);
-            const float B = (h * sc.cosine) * (h * sc.cosine);
-            e2 = (R2 * B + h2 * A) / (A + B);
-          }
-          if (e2 < d2) continue;
-          float g = std::sqrt(e2) - std::sqrt(d2);
-          if (!softEdge) g = Harden(g);
-          v = Round(std::clamp(g, 0.0f, 1.0f) * cap);
-        }
+        return Round(cu * cap * cv);
       }
+      // A round nib's edge is h in every direction: no angle is needed.
+      if (round) return RoundNibValue(roundNib, i);
+      const float d2 = dx * dx + dy * dy;
+      if (d2 > h2) return 0;
+      if (d2 < K) return fullValue;
+      float phi = std::atan2(-dx, dy) + theta - kTwoPi;
+      if (phi < 0.0f) phi += kTwoPi;
+      const SSineCosine sc = TableSineCosine(phi);
+      const float A = (R * sc.sine) * (R * sc.sine);
+      const float B = (h * sc.cosine) * (h * sc.cosine);
+      const float e2 = (R2 * B + h2 * A) / (A + B);
+      if (e2 < d2) return 0;
+      float g = std::sqrt(e2) - std::sqrt(d2);
+      if (!softEdge) g = Harden(g);
+      return Round(std::clamp(g, 0.0f, 1.0f) * cap);
+    };
+    if (measureOnly) {
+      // Only the row's first and last cells the nib reaches widen its span:
+      // the core, where there is one, stops both walks.
+      int a = from;
+      while (a < to && valueAt(a) == 0) ++a;
+      if (a == to) continue;
+      int b = to - 1;
+      while (b > a && valueAt(b) == 0) --b;
+      first = std::min(first, rect.left + a);
+      last = std::max(last, rect.left + b);
+      continue;
+    }
+    for (int i = from; i < to; ++i) {
+      if (i == coreFrom) {
+        LayCoreRun(transit, rect.left + coreFrom, rect.left + coreTo, y, fullValue, &first, &last);
+        i = coreTo - 1;
+        continue;
+      }
+      const int v = valueAt(i);
       if (v == 0) continue;
       const int x = rect.left + i;
-      if (!measureOnly) {
-        uint16_t* cell = transit.Cell(x, y, 0);
-        if (cell && *cell >= v) continue;
-        if (target.mask && TransitMaskAmount(target, x, y, grainLock) == 255) continue;
-        if (!cell) cell = transit.Cell(x, y, 1);
-        if (!cell) continue;
-        *cell = static_cast<uint16_t>(v);
-      }
+      uint16_t* cell = transit.Cell(x, y, 0);
+      if (cell && *cell >= v) continue;
+      if (target.mask && TransitMaskAmount(target, x, y, grainLock) == 255) continue;
+      if (!cell) cell = transit.Cell(x, y, 1);
+      if (!cell) continue;
+      *cell = static_cast<uint16_t>(v);
       first = std::min(first, x);
       last = std::max(last, x);
     }

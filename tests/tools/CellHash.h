@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "framework/imaging/ImNav.h"
@@ -19,6 +20,25 @@ struct CFnv {
     for (uint64_t word : words) Add(word);
   }
 };
+
+// Seeded paint, partly translucent and partly bare, over the left half of a
+// bed side cells square, deep opaque paint near the depth ceiling below it,
+// bare paper elsewhere.
+inline void LaySeededUnderPaint(SPaintBed& bed, std::mt19937& seed, int side) {
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      if (x < 150 && y < 200) {
+        const uint32_t colour = (seed() & 0xFFu) << 24 | (seed() & 0xFFFFFFu);
+        const auto depth = static_cast<uint16_t>(seed() & 0x3FFFu);
+        const auto wetShine = static_cast<uint8_t>(seed());
+        bed.SetCell(x, y,
+                    CPaintCell{colour, depth, wetShine, static_cast<uint8_t>(seed() & 0x3Fu)});
+      } else if (y >= 200 && x < 220) {
+        bed.SetCell(x, y, CPaintCell{0xFF3070A0u, static_cast<uint16_t>(64000 + x), 0x40, 0});
+      }
+    }
+  }
+}
 
 // Puts the bed under a mask of wholly protected cells by either byte, half
 // protected ones and open ones in patches across tile edges, beside the

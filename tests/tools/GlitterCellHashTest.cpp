@@ -41,24 +41,6 @@ class CMetallicSource : public CToolPaintSource {
   float metallic;
 };
 
-// Seeded paint, partly translucent and partly bare, over the left half,
-// deep opaque paint near the depth ceiling below it, bare paper elsewhere.
-void LayUnderPaint(SPaintBed& bed, std::mt19937& seed) {
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      if (x < 150 && y < 200) {
-        const uint32_t colour = (seed() & 0xFFu) << 24 | (seed() & 0xFFFFFFu);
-        const auto depth = static_cast<uint16_t>(seed() & 0x3FFFu);
-        const auto wetShine = static_cast<uint8_t>(seed());
-        bed.SetCell(x, y,
-                    CPaintCell{colour, depth, wetShine, static_cast<uint8_t>(seed() & 0x3Fu)});
-      } else if (y >= 200 && x < 220) {
-        bed.SetCell(x, y, CPaintCell{0xFF3070A0u, static_cast<uint16_t>(64000 + x), 0x40, 0});
-      }
-    }
-  }
-}
-
 struct SHashCase {
   const char* name;
   uint32_t seed;
@@ -80,7 +62,7 @@ uint64_t PaintAndHash(const SHashCase& c) {
   SPaintBed bed(kSide, kSide, 64);
   SPaintBed backup(kSide, kSide);
   std::mt19937 seed(c.seed);
-  LayUnderPaint(bed, seed);
+  LaySeededUnderPaint(bed, seed, kSide);
   bed.Slope(c.grain);
   CImage16 maskImage(kSide, kSide);
   CImNav16 mask(&maskImage);

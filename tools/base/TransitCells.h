@@ -1,6 +1,8 @@
 #pragma once
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -43,6 +45,30 @@ class CTransitCursor {
   CPaintCellMap& m_map;
   int m_tileX = INT_MIN, m_tileY = INT_MIN;
   std::optional<CImNav16> m_nav;
+};
+
+// The transit cells of a band of rows, with a cursor for each tile column
+// of columns left..right - 1: a row's walk moves between them without
+// looking tiles up again, and each keeps its tile from one row to the next.
+class CTransitColumns {
+ public:
+  CTransitColumns(CPaintCellMap& map, int left, int right)
+      : m_firstColumn(left >> CPaintCellMap::kTileShift),
+        m_cursors(std::make_unique<std::optional<CTransitCursor>[]>(static_cast<size_t>(
+            std::max(((right - 1) >> CPaintCellMap::kTileShift) - m_firstColumn + 1, 0)))) {
+    for (int column = m_firstColumn; column <= (right - 1) >> CPaintCellMap::kTileShift; ++column) {
+      m_cursors[column - m_firstColumn].emplace(map);
+    }
+  }
+  // The cursor of the tile column of column x, which lies in left..right - 1.
+  CTransitCursor& At(int x) { return *m_cursors[(x >> CPaintCellMap::kTileShift) - m_firstColumn]; }
+  uint16_t* Cell(int x, int y, int create) { return At(x).Cell(x, y, create); }
+
+ private:
+  int m_firstColumn;
+  // Cursors can be neither copied nor moved: one is made in place for each
+  // tile column.
+  std::unique_ptr<std::optional<CTransitCursor>[]> m_cursors;
 };
 
 // How much the canvas's mask holds the cell back, 0 (none) to 255 (the

@@ -1,0 +1,129 @@
+// The gloop pen's stamp rows eight cells at a time held to the cell-by-cell
+// forms, over seeded stamps upright and tilted, with and without grain, in
+// whole and fractional grain steps, and seeded coverage under them.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "framework/imaging/ProcessorFeatures.h"
+#include "tools/GloopPenRow.h"
+#include "tools/base/GrainSample.h"
+#include "tools/base/StrokeFalloffTable.h"
+
+namespace {
+
+constexpr int kWidth = 300;
+
+struct SSeededGrain {
+  int side;
+  std::vector<uint8_t> upper, lower;
+  std::vector<int32_t> column, fraction;
+  SGloopGrainRow row;
+};
+
+// Grain rows of a seeded side, padded as the pen pads them, and the
+// columns of a seeded step from a seeded first column.
+void SeedGrain(std::mt19937& seed, SSeededGrain& g) {
+  g.side = 1 + static_cast<int>(seed() % 70);
+  g.upper.assign(static_cast<size_t>(g.side) + 8, 0);
+  g.lower.assign(g.upper.size(), 0);
+  for (int i = 0; i < g.side; ++i) {
+    g.upper[i] = static_cast<uint8_t>(seed());
+    g.lower[i] = static_cast<uint8_t>(seed());
+  }
+  for (int i = 0; i < 8; ++i) g.upper[g.side + i] = g.upper[i], g.lower[g.side + i] = g.lower[i];
+  const int kind = static_cast<int>(seed() % 3);
+  const int step = kind == 0   ? 65536
+                   : kind == 1 ? 65536 * 3
+                               : 20000 + static_cast<int>(seed() % 90000);
+  CGrainPhase phase(static_cast<int>(seed() % 1000), step, g.side);
+  g.column.assign(kWidth + 8, 0);
+  g.fraction.assign(kWidth + 8, 0);
+  bool whole = true;
+  for (int i = 0; i < kWidth; ++i, phase.Advance()) {
+    g.column[i] = phase.Index();
+    g.fraction[i] = phase.Fraction();
+    whole = whole && g.fraction[i] == 0;
+  }
+  const int rowFraction = kind == 2 ? static_cast<int>(seed() % 256) : 0;
+  g.row = {g.upper.data(),  g.lower.data(),    rowFraction,
+           g.column.data(), g.fraction.data(), whole && rowFraction == 0,
+           step == 65536};
+}
+
+TEST(GloopPenRowFormsTest, EightCellsAtATimeGiveTheCellByCellAmounts) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  BuildStrokeFalloffTable();
+  std::mt19937 seed(1108);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (int k = 0; k < 4000; ++k) {
+    const float h = 1.5f + unit(seed) * 150.0f;
+    const float angle = unit(seed) * 6.2831855f;
+    const float tilt = seed() % 3 == 0 ? 1.0f : 0.05f + unit(seed) * 0.95f;
+    const int strength = static_cast<int>(seed() % 601) - 300;
+    float thinning[256];
+    const int low = static_cast<int>(seed() % 60000) - 30000,
+              half = static_cast<int>(seed() % 40000);
+    for (int value = 0; value < 256; ++value) {
+      const int G = (strength < 0 ? value - 255 : value) * strength;
+      thinning[value] = static_cast<float>((G - low) - half) / 150000.0f;
+    }
+    const bool grained = strength != 0 && seed() % 4 != 0;
+    const SGloopShape shape{StrokeFalloffTable,
+                            unit(seed) * kWidth,
+                            100.0f / std::max(1.0f, h),
+                            std::sin(angle),
+                            std::cos(angle),
+                            tilt,
+                            (0.2f + unit(seed)) * 20000.0f,
+                            grained ? thinning : nullptr,
+                            strength,
+                            low,
+                            half};
+    SSeededGrain grain;
+    SeedGrain(seed, grain);
+    const float rowOffset = (unit(seed) * 2.0f - 1.0f) * 130.0f;
+    const int first = static_cast<int>(seed() % kWidth);
+    const int end = first + static_cast<int>(seed() % (kWidth - first + 1));
+    std::vector<int32_t> plain(kWidth + 8, INT_MIN), lanes(kWidth + 8, INT_MIN);
+    const SGloopGrainRow* row = grained ? &grain.row : nullptr;
+    GloopRowAmounts(shape, rowOffset, row, first, end, plain.data());
+    GloopRowAmountsAvx2(shape, rowOffset, row, first, end, lanes.data());
+    for (int i = first; i < end; ++i) {
+      ASSERT_EQ(plain[i], lanes[i])
+          << k << " cell " << i << " tilt " << tilt << " grained " << grained;
+    }
+  }
+}
+
+TEST(GloopPenRowFormsTest, AddingEightCellsAtATimeGivesTheCellByCellCoverage) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 seed(2108);
+  for (int k = 0; k < 3000; ++k) {
+    const int count = 1 + static_cast<int>(seed() % 130);
+    std::vector<uint16_t> plain(count + 8), lanes;
+    std::vector<int32_t> amounts(count + 8);
+    for (int i = 0; i < count + 8; ++i) {
+      const uint32_t r = seed();
+      plain[i] = static_cast<uint16_t>(r % 5 == 0 ? 65535 : r % 5 == 1 ? 0 : r);
+      const uint32_t a = seed() % 6;
+      amounts[i] = a == 0   ? kOutsideGloop
+                   : a == 1 ? 0
+                   : a == 2 ? 65535
+                            : static_cast<int32_t>(seed() % 21000);
+    }
+    lanes = plain;
+    const uint32_t threshold = seed() % 3 == 0 ? 0 : seed() % 65536;
+    int first = INT_MAX, last = -1, first8 = INT_MAX, last8 = -1;
+    AddGloopRow(plain.data(), amounts.data(), count, threshold, &first, &last);
+    AddGloopRowAvx2(lanes.data(), amounts.data(), count, threshold, &first8, &last8);
+    ASSERT_EQ(plain, lanes) << k;
+    ASSERT_EQ(first, first8) << k;
+    ASSERT_EQ(last, last8) << k;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// A round ink nib's rows eight cells at a time held to the cell-by-cell
+// form, and the raising of cells eight at a time to the plain rule, over
+// seeded nibs soft and hard, thin and wide.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "framework/imaging/ProcessorFeatures.h"
+#include "tools/InkPenRow.h"
+#include "tools/base/CellRounding.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+
+TEST(InkPenRowFormsTest, EightCellsAtATimeGiveTheCellByCellValues) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 seed(1108);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (int k = 0; k < 4000; ++k) {
+    const float h = 1.0f + unit(seed) * 150.0f;
+    const float R = h;
+    const float core = R > 2.0f ? (R - 2.0f) * (R - 2.0f) : 0.0f;
+    const float cap = seed() % 4 == 0 ? unit(seed) * 65535.0f : 65535.0f;
+    const float dy = (unit(seed) * 2.0f - 1.0f) * (h + 1.0f);
+    const SRoundNibRow nib{unit(seed) * kWidth, dy * dy,        h * h, std::sqrt(h * h), core, cap,
+                           RoundCellValue(cap), seed() % 3 != 0};
+    const int first = static_cast<int>(seed() % kWidth);
+    const int end = first + static_cast<int>(seed() % (kWidth - first + 1));
+    std::vector<uint16_t> plain(kWidth + 8, 0xABCD), lanes(kWidth + 8, 0xABCD);
+    RoundNibRowValues(nib, first, end, plain.data());
+    RoundNibRowValuesAvx2(nib, first, end, lanes.data());
+    for (int i = first; i < end; ++i) ASSERT_EQ(plain[i], lanes[i]) << k << " cell " << i;
+  }
+}
+
+TEST(InkPenRowFormsTest, RaisingEightCellsAtATimeKeepsTheLargerValues) {
+  std::mt19937 seed(2108);
+  for (int k = 0; k < 3000; ++k) {
+    const int count = static_cast<int>(seed() % 70);
+    std::vector<uint16_t> cells(count + 1), values(count + 1);
+    for (int i = 0; i < count; ++i) {
+      cells[i] = static_cast<uint16_t>(seed() % 3 == 0 ? 0 : seed());
+      values[i] = static_cast<uint16_t>(seed() % 3 == 0 ? cells[i] : seed());
+    }
+    const uint16_t one = static_cast<uint16_t>(seed());
+    std::vector<uint16_t> byValues = cells, byOne = cells;
+    int first = INT_MAX, last = -1, firstOne = INT_MAX, lastOne = -1;
+    RaiseCells(byValues.data(), values.data(), count, &first, &last);
+    RaiseRun(byOne.data(), count, one, &firstOne, &lastOne);
+    int expectFirst = INT_MAX, expectLast = -1, expectFirstOne = INT_MAX, expectLastOne = -1;
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(byValues[i], std::max(cells[i], values[i])) << k << " cell " << i;
+      ASSERT_EQ(byOne[i], std::max(cells[i], one)) << k << " cell " << i;
+      if (values[i] > cells[i]) expectFirst = std::min(expectFirst, i), expectLast = i;
+      if (one > cells[i]) expectFirstOne = std::min(expectFirstOne, i), expectLastOne = i;
+    }
+    EXPECT_EQ(first, expectFirst) << k;
+    EXPECT_EQ(last, expectLast) << k;
+    EXPECT_EQ(firstOne, expectFirstOne) << k;
+    EXPECT_EQ(lastOne, expectLastOne) << k;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
+// processor has it. A gloop stamp's row eight cells at a time, every float
+// step in the plain form's order, so that each lane rounds as the plain
+// form's cell does.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+
+#include "tools/GloopPenRow.h"
+#include "tools/base/LanesAvx2.h"
+#include "tools/base/StrokeFalloffTable.h"
+
+namespace {
+
+constexpr int kLanes = 8;
+
+// a moved toward b by f / 256, rounded, as GrainStep does.
+Ints GrainSteps(Ints a, Ints b, Ints f) {
+  const Ints step = _mm256_srai_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(_mm256_sub_epi32(a, b)), f), All(127)),
+      8);
+  return Select(_mm256_cmpgt_epi32(a, b), _mm256_sub_epi32(a, step), _mm256_add_epi32(a, step));
+}
+
+enum class EGrain { kNone, kUnitStep, kWhole, kBilinear };
+
+// The grain values of cells i..i + 7. Cells a grain column apart read eight
+// values at once; else a value and the next one in each row come as the
+// low two bytes of one word.
+template <EGrain kGrain>
+Ints GrainOf(const SGloopGrainRow& g, int i) {
+  if constexpr (kGrain == EGrain::kUnitStep) {
+    const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(g.upper + g.column[i]));
+    return _mm256_cvtepu8_epi32(eight);
+  }
+  const Ints column = _mm256_loadu_si256(reinterpret_cast<const Ints*>(g.column + i));
+  const Ints upper = _mm256_i32gather_epi32(reinterpret_cast<const int*>(g.upper), column, 1);
+  const Ints low = All(0xFF);
+  if constexpr (kGrain == EGrain::kWhole) {
+    return _mm256_and_si256(upper, low);
+  } else {
+    const Ints lower = _mm256_i32gather_epi32(reinterpret_cast<const int*>(g.lower), column, 1);
+    const Ints f = _mm256_loadu_si256(reinterpret_cast<const Ints*>(g.fraction + i));
+    const Ints top = GrainSteps(_mm256_and_si256(upper, low),
+                                _mm256_and_si256(_mm256_srli_epi32(upper, 8), low), f);
+    const Ints bottom = GrainSteps(_mm256_and_si256(lower, low),
+                                   _mm256_and_si256(_mm256_srli_epi32(lower, 8), low), f);
+    return GrainSteps(top, bottom, All(g.rowFraction));
+  }
+}
+
+// What the grain values take off the falloff, worked out as the table of
+// them was: a division is cheaper than reading the table in lanes.
+Floats Thinning(const SGloopShape& m, Ints value) {
+  const Ints weighed = m.grainStrength < 0 ? _mm256_sub_epi32(value, All(255)) : value;
+  const Ints G = _mm256_mullo_epi32(weighed, All(m.grainStrength));
+  const Ints centred = _mm256_sub_epi32(_mm256_sub_epi32(G, All(m.grainLow)), All(m.grainHalf));
+  return _mm256_div_ps(ToFloat(centred), All(150000.0f));
+}
+
+// value >= 0 ? (value <= 1 ? value : 1) : 0, as ClampUnit gives it.
+Floats ClampUnit(Floats value) {
+  const Floats one = All(1.0f);
+  const Floats within = _mm256_blendv_ps(one, value, _mm256_cmp_ps(value, one, _CMP_LE_OQ));
+  return _mm256_and_ps(within, _mm256_cmp_ps(value, _mm256_setzero_ps(), _CMP_GE_OQ));
+}
+
+// std::clamp(value, 0, 1): low below 0, high above 1, else the value.
+Floats ClampToUnit(Floats value) {
+  const Floats zero = _mm256_setzero_ps(), one = All(1.0f);
+  const Floats raised = _mm256_blendv_ps(value, zero, _mm256_cmp_ps(value, zero, _CMP_LT_OQ));
+  return _mm256_blendv_ps(raised, one, _mm256_cmp_ps(one, value, _CMP_LT_OQ));
+}
+
+// t / ((1 / p - 2)(1 - t) + 1), as BiasCurve gives it.
+Floats Bias(Floats t, Floats p) {
+  const Floats one = All(1.0f);
+  const Floats steepness = _mm256_sub_ps(_mm256_div_ps(one, p), All(2.0f));
+  return _mm256_div_ps(t, _mm256_add_ps(_mm256_mul_ps(steepness, _mm256_sub_ps(one, t)), one));
+}
+
+template <bool kUpright, EGrain kGrain>
+void RowAmounts(const SGloopShape& m, float e2, const SGloopGrainRow* grain, int first, int end,
+                int32_t* amounts) {
+  const Floats S = All(m.sine), C = All(m.cosine), t = All(m.altitude);
+  const Floats e2C = All(e2 * m.cosine), e2S = All(e2 * m.sine);
+  const Floats penColumn = All(m.penColumn), scale = All(m.scale), cap = All(m.cap);
+  const Ints offsets = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const Ints entries = All(kStrokeFalloffEntries);
+  for (int i = first; i < end; i += kLanes) {
+    const Floats column = ToFloat(_mm256_add_epi32(All(i), offsets));
+    const Floats e1 = _mm256_mul_ps(_mm256_sub_ps(penColumn, column), scale);
+    const Floats v = _mm256_add_ps(_mm256_mul_ps(e1, S), e2C);
+    const Floats u = _mm256_sub_ps(_mm256_mul_ps(e1, C), e2S);
+    const Ints q = Round(_mm256_add_ps(_mm256_mul_ps(u, u), _mm256_mul_ps(_mm256_mul_ps(t, v), v)));
+    // Out of range the conversion gives the lowest int, which is below 0.
+    const Ints inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), q),
+                                            _mm256_cmpgt_epi32(entries, q));
+    const Ints index = _mm256_and_si256(q, inside);
+    Floats f = _mm256_i32gather_ps(m.falloff, index, 4);
+    if constexpr (!kUpright) {
+      const Floats s = _mm256_div_ps(v, All(200.0f));
+      const Floats p =
+          _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(t, t), _mm256_sub_ps(All(0.5f), s)), s);
+      f = Bias(f, ClampToUnit(p));
+    }
+    if constexpr (kGrain != EGrain::kNone) {
+      f = ClampUnit(_mm256_sub_ps(f, Thinning(m, GrainOf<kGrain>(*grain, i))));
+    }
+    // A NaN or an amount beyond the int range converts to the lowest int,
+    // which becomes 0 as it does in the plain form.
+    const Ints n = _mm256_max_epi32(Round(_mm256_mul_ps(cap, f)), _mm256_setzero_si256());
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(amounts + i),
+                        Select(inside, n, All(kOutsideGloop)));
+  }
+}
+
+template <bool kUpright>
+void RowAmountsOfGrain(const SGloopShape& m, float e2, const SGloopGrainRow* grain, int first,
+                       int end, int32_t* amounts) {
+  if (!grain) return RowAmounts<kUpright, EGrain::kNone>(m, e2, grain, first, end, amounts);
+  if (grain->unitStep) {
+    return RowAmounts<kUpright, EGrain::kUnitStep>(m, e2, grain, first, end, amounts);
+  }
+  if (grain->whole) return RowAmounts<kUpright, EGrain::kWhole>(m, e2, grain, first, end, amounts);
+  RowAmounts<kUpright, EGrain::kBilinear>(m, e2, grain, first, end, amounts);
+}
+
+constexpr int kBlock = 16;
+
+// Sixteen cells take their amounts, each at most 65535: then the share
+// (65535 - c) x n / 65536 is the high word of a 16-bit product and never
+// takes a cell past 65535. Gives two bits for each changed cell at or above
+// the threshold.
+int AddSixteen(uint16_t* cells, const int32_t* amounts, Ints threshold) {
+  const Ints low = _mm256_loadu_si256(reinterpret_cast<const Ints*>(amounts));
+  const Ints high = _mm256_loadu_si256(reinterpret_cast<const Ints*>(amounts + kLanes));
+  // Packing takes the halves' quarters in turn: back into order. Amounts
+  // below 0 become 0.
+  const Ints n = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
+  const Ints c = _mm256_loadu_si256(reinterpret_cast<const Ints*>(cells));
+  const Ints missing = _mm256_xor_si256(c, _mm256_set1_epi16(-1));
+  const Ints next = _mm256_add_epi16(c, _mm256_mulhi_epu16(missing, n));
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(cells), next);
+  const Ints reached = _mm256_cmpeq_epi16(_mm256_max_epu16(next, threshold), next);
+  return _mm256_movemask_epi8(_mm256_andnot_si256(_mm256_cmpeq_epi16(next, c), reached));
+}
+
+}  // namespace
+
+void GloopRowAmountsAvx2(const SGloopShape& shape, float rowOffset, const SGloopGrainRow* grain,
+                         int first, int end, int32_t* amounts) {
+  if (shape.altitude == 1.0f) {
+    RowAmountsOfGrain<true>(shape, rowOffset, grain, first, end, amounts);
+  } else {
+    RowAmountsOfGrain<false>(shape, rowOffset, grain, first, end, amounts);
+  }
+}
+
+void AddGloopRowAvx2(uint16_t* cells, const int32_t* amounts, int count, uint32_t threshold,
+                     int* first, int* last) {
+  const Ints reach = _mm256_set1_epi16(static_cast<short>(threshold));
+  int low = INT_MAX, high = -1;
+  const auto widen = [&](int bits, int at) {
+    if (bits == 0) return;
+    low = std::min(low, at + (std::countr_zero(static_cast<unsigned>(bits)) >> 1));
+    high = std::max(high, at + ((31 - std::countl_zero(static_cast<unsigned>(bits))) >> 1));
+  };
+  int k = 0;
+  for (; k + kBlock <= count; k += kBlock) widen(AddSixteen(cells + k, amounts + k, reach), k);
+  if (k < count) {
+    // The last cells through a copy of sixteen, the lanes beyond them given
+    // nothing.
+    alignas(32) uint16_t copy[kBlock] = {};
+    alignas(32) int32_t rest[kBlock] = {};
+    for (int i = 0; i < count - k; ++i) copy[i] = cells[k + i], rest[i] = amounts[k + i];
+    widen(AddSixteen(copy, rest, reach), k);
+    for (int i = 0; i < count - k; ++i) cells[k + i] = copy[i];
+  }
+  if (high < 0) return;
+  *first = std::min(*first, low);
+  *last = std::max(*last, high);
+}

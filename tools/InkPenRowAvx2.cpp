@@ -1,0 +1,44 @@
+// Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
+// processor has it. A round ink nib's row eight cells at a time, every
+// float step in the plain form's order, so that each lane rounds as the
+// plain form's cell does.
+#include <immintrin.h>
+
+#include "tools/InkPenRow.h"
+#include "tools/base/LanesAvx2.h"
+
+namespace {
+
+// The values of eight cells at squared distances d2, those of the core
+// given already: the edge falls off with the distance from the rim.
+Ints EdgeValues(const SRoundNibRow& nib, Floats d2, Floats inCore) {
+  const Floats zero = _mm256_setzero_ps(), one = All(1.0f);
+  Floats g = _mm256_sub_ps(All(nib.radius), _mm256_sqrt_ps(d2));
+  if (!nib.softEdge) g = _mm256_and_ps(one, _mm256_cmp_ps(g, All(0.5f), _CMP_GE_OQ));
+  // g < 0 ? 0 : (1 < g ? 1 : g), as std::clamp gives it.
+  g = Select(_mm256_cmp_ps(g, zero, _CMP_LT_OQ), zero, g);
+  g = Select(_mm256_cmp_ps(one, g, _CMP_LT_OQ), one, g);
+  const Ints v = Select(_mm256_castps_si256(inCore), All(nib.fullValue),
+                        Round(_mm256_mul_ps(g, All(nib.cap))));
+  return _mm256_andnot_si256(
+      _mm256_castps_si256(_mm256_cmp_ps(d2, All(nib.radiusSquare), _CMP_GT_OQ)), v);
+}
+
+}  // namespace
+
+void RoundNibRowValuesAvx2(const SRoundNibRow& nib, int first, int end, uint16_t* values) {
+  const Floats penColumn = All(nib.penColumn), rowSquare = All(nib.rowSquare);
+  const Floats core = All(nib.core);
+  const Ints full = All(nib.fullValue);
+  const Ints offsets = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int i = first; i < end; i += 8) {
+    const Floats dx = _mm256_sub_ps(ToFloat(_mm256_add_epi32(All(i), offsets)), penColumn);
+    const Floats d2 = _mm256_add_ps(_mm256_mul_ps(dx, dx), rowSquare);
+    const Floats inCore = _mm256_cmp_ps(d2, core, _CMP_LT_OQ);
+    // Eight cells of the core take the cap whole without a root.
+    const Ints v = _mm256_movemask_ps(inCore) == 0xFF ? full : EdgeValues(nib, d2, inCore);
+    // The values lie within 0..65535: packing keeps them whole.
+    const Ints packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i), _mm256_castsi256_si128(packed));
+  }
+}
