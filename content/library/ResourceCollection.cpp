@@ -13,9 +13,12 @@ namespace {
 
 int32_t g_nextCollectionSerial = 1000;
 
+// An unset folder (its name missing from the strings) stays unset: stored,
+// its empty path would turn into the file system's root, whose folders
+// would then be listed as categories and read for items.
 tCFolderRef* CopyFolder(const tCBasePath& folder) {
   auto* copy = new (std::nothrow) tCFolderRef;
-  if (copy && copy->SetPath(folder.GetPath()) == 0) return copy;
+  if (copy && (!folder.IsSet() || copy->SetPath(folder.GetPath()) == 0)) return copy;
   delete copy;
   return nullptr;
 }
@@ -116,6 +119,7 @@ int CTN3ResourceCollection::Rescan() {
 }
 
 int CTN3ResourceCollection::CollectBuiltInFolders(tCArray<tCFolderRef*>& folders) {
+  if (!m_builtInRoot->IsSet()) return 0;
   if (m_rootIsCategory) {
     tCFolderRef* root = CopyFolder(*m_builtInRoot);
     if (!root || folders.Add(root)) {

@@ -87,6 +87,24 @@ TEST_F(ResourceCollectionTest, AMissingBuiltInRootIsNotMadeAndTheUsersCategories
   EXPECT_FALSE(std::filesystem::exists(BuiltIn())) << "the installation may be read-only";
 }
 
+TEST_F(ResourceCollectionTest, AnUnsetBuiltInRootListsNothingOfTheFileSystemsRoot) {
+  Item("home/user/Stencils/Mine/Own.png");
+  for (const int rootIsCategory : {0, 1}) {
+    collection = std::make_unique<CTN3ResourceCollection>();
+    collection->SetRootIsCategory(rootIsCategory);
+    collection->SetFileFilter(SignatureFilter);
+    const tCFolderRef unset;
+    const tCFolderRef user(Text(User()));
+    ASSERT_EQ(collection->Init(0, &backbone, &unset, &user, 1, kStateTag), 0);
+    for (int i = 0; i < collection->GetCategoryCount(); ++i) {
+      const tCFolderRef* main = collection->GetCategory(i)->GetMainFolder();
+      ASSERT_NE(main, nullptr);
+      EXPECT_TRUE(Narrow(main->GetPath()).starts_with(User())) << Narrow(main->GetPath());
+    }
+    EXPECT_EQ(Category("Mine") != nullptr, true) << "root is category: " << rootIsCategory;
+  }
+}
+
 TEST_F(ResourceCollectionTest, InitMakesTheUserRoot) {
   Open();
   EXPECT_TRUE(std::filesystem::is_directory(User()));
