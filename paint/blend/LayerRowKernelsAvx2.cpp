@@ -96,6 +96,54 @@ template <size_t Count>
                                              FactorOf(value, factors), _mm256_set1_ps(kOffset)));
 }
 
+// The byte that ByteOfLight's formula gives a linear value, computed
+// without its roots or the table's lookup: on the line near black by the
+// formula's own steps, above it as k[e] x P(m) - 14.025, 255 x (1.055 x
+// v^(5/12) - 0.055) with the power split by binade as the gamma's is.
+// P is within 2e-6 of m^(5/12), so the value before rounding lies within
+// a thousandth of the formula's; where it lies nearer than kLightByteMargin
+// to half way between two bytes the lane is unsure, and takes the table's
+// byte instead. LightBytePolynomialMatchesFormulaAvx2 holds the sure lanes
+// to the formula for every float.
+constexpr float kLightPowerTerms[] = {0x1.8353cp-2f,  0x1.e45e54p-1f,  -0x1.eddc2cp-2f,
+                                      0x1.9de13cp-3f, -0x1.9345bep-5f, 0x1.51156ap-8f};
+// For biased exponents 118 to 127 (the line reaches past 2^-9; from 1 on
+// every value gives 255).
+alignas(32) constexpr float kLightPowerFactors[16] = {
+    0x1.3fed2cp+4f, 0x1.ab0cf2p+4f, 0x1.1d05a6p+5f, 0x1.7c7574p+5f, 0x1.fbdap+5f,
+    0x1.52f344p+6f, 0x1.c471bep+6f, 0x1.2df86ap+7f, 0x1.931502p+7f, 0x1.0d0666p+8f};
+constexpr float kLightByteMargin = 1.0f / 512;
+
+struct SLightBytes {
+  __m256i bytes;
+  // The lanes whose byte may be either of two.
+  __m256i unsure;
+};
+
+[[gnu::always_inline]] inline SLightBytes LightBytesByPolynomial(__m256 v) {
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 full = _mm256_set1_ps(255.0f);
+  const __m256 clamped = _mm256_min_ps(v, _mm256_set1_ps(1.5f));
+  const __m256i index =
+      _mm256_sub_epi32(_mm256_srli_epi32(_mm256_castps_si256(clamped), 23), _mm256_set1_epi32(118));
+  const __m256 factor =
+      _mm256_blendv_ps(_mm256_permutevar8x32_ps(_mm256_load_ps(kLightPowerFactors), index),
+                       _mm256_permutevar8x32_ps(_mm256_load_ps(kLightPowerFactors + 8), index),
+                       _mm256_castsi256_ps(_mm256_cmpgt_epi32(index, _mm256_set1_epi32(7))));
+  const __m256 power =
+      _mm256_fmadd_ps(PowerOfMantissa(clamped, kLightPowerTerms), factor, _mm256_set1_ps(-14.025f));
+  // On the line the formula's unit stays below 1, and above it the power
+  // above 0.
+  const __m256 line =
+      _mm256_mul_ps(_mm256_max_ps(_mm256_mul_ps(_mm256_set1_ps(12.92f), v), zero), full);
+  const __m256 onLine = _mm256_cmp_ps(v, _mm256_set1_ps(0.0031308f), _CMP_LE_OQ);
+  const __m256 unrounded = _mm256_blendv_ps(_mm256_min_ps(power, full), line, onLine);
+  const __m256 nearest = _mm256_round_ps(unrounded, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+  const __m256 off = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_sub_ps(unrounded, nearest));
+  const __m256 nearHalf = _mm256_cmp_ps(off, _mm256_set1_ps(0.5f - kLightByteMargin), _CMP_GE_OQ);
+  return {_mm256_cvttps_epi32(nearest), _mm256_castps_si256(_mm256_andnot_ps(onLine, nearHalf))};
+}
+
 struct Avx2 : SAvx2Lanes {
   static constexpr int kPixels = 8;
 
@@ -296,6 +344,24 @@ bool QuotientMatchesDivisionAvx2(float divisor, uint32_t firstBits, uint32_t end
   return true;
 }
 
+uint32_t LightBytePolynomialMatchesFormulaAvx2(uint32_t firstBits, uint32_t endBits,
+                                               uint32_t stride) {
+  using Formula = layer_row_steps::SLabSteps<Avx2, false>;
+  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (uint64_t bits = firstBits; bits < endBits; bits += 8 * uint64_t{stride}) {
+    const __m256i lanes = _mm256_min_epu32(
+        _mm256_add_epi32(Avx2::Set(static_cast<int>(bits)),
+                         _mm256_mullo_epi32(steps, Avx2::Set(static_cast<int>(stride)))),
+        Avx2::Set(static_cast<int>(endBits - 1)));
+    const __m256 values = _mm256_castsi256_ps(lanes);
+    const SLightBytes fast = LightBytesByPolynomial(values);
+    const __m256i wrong = _mm256_andnot_si256(
+        fast.unsure, _mm256_xor_si256(fast.bytes, Formula::ByteOfLightByFormula(values)));
+    if (!_mm256_testz_si256(wrong, wrong)) return static_cast<uint32_t>(bits);
+  }
+  return endBits;
+}
+
 bool HalfWordStepMatchesLerp16Avx2() {
   alignas(32) uint16_t from[16], to[16], stepped[16];
   for (uint32_t alpha = 1; alpha < 255; ++alpha) {
@@ -323,56 +389,131 @@ namespace {
 
 using Twin = STwinLanes<Avx2>;
 
-// The light of every channel of a chunk's tops and bases, looked up one
-// pixel at a time in a pass before the chunk is blended: picking a lane's
-// byte out of a register and putting its light back keeps the processor's
-// shuffle units busier than the conversions themselves, while the loads and
-// stores of a plain loop go through units the conversions leave free.
-struct SChunkLight {
+// The colour and luminosity modes' blended colours of a chunk, made before
+// the chunk is laid in passes over all of its pixels, each a loop of
+// registers that do not wait for each other: the L*a*b* steps of one
+// register are a chain of several hundred instructions, longer than the
+// processor looks ahead, while in a loop of short independent steps it runs
+// many registers' chains at once. The light of every channel is looked up
+// one pixel at a time in the first pass: picking a lane's byte out of a
+// register and putting its light back keeps the processor's shuffle units
+// busier than the conversions themselves, while the loads and stores of a
+// plain loop go through units the conversions leave free.
+struct SChunkColours {
   static constexpr int kPixels = layer_row_steps::SOpaqueChunk<Twin>::kPixels;
-  // Red, green and blue of the tops, then of the bases.
-  alignas(32) float channel[6][kPixels];
+  // Red, green and blue of the side whose a and b are taken, and Y of the
+  // side whose lightness is.
+  alignas(32) float light[3][kPixels];
+  alignas(32) float lightnessY[kPixels];
+  // Compand's values, then what it gives: X, Y and Z of the first side,
+  // and Y of the second.
+  alignas(32) float companded[4][kPixels];
+  // The blended colours' light of each channel, then their bytes.
+  alignas(32) float blendedLight[3][kPixels];
+  alignas(32) int32_t blended[3][kPixels];
 };
 
+// YOf's products of every byte's light with its channel's weight, the same
+// floats as the steps' own multiplications give.
+struct SWeighedLight {
+  float red[256], green[256], blue[256];
+};
+const SWeighedLight& WeighedLight() {
+  static const SWeighedLight weighed = [] {
+    const float* ofByte = layer_row_steps::LinearLightTable().ofByte;
+    SWeighedLight made{};
+    for (int i = 0; i < 256; ++i) {
+      made.red[i] = 0.2126f * ofByte[i];
+      made.green[i] = 0.7152f * ofByte[i];
+      made.blue[i] = 0.0722f * ofByte[i];
+    }
+    return made;
+  }();
+  return weighed;
+}
+
 // No vectorising: the compiler would gather, the very step the pass is
-// there to leave out.
-template <int Stride>
-[[gnu::optimize("no-tree-vectorize")]] void LookUpChunkLight(SChunkLight& light,
-                                                              const uint32_t* top,
-                                                              const PixelARGB* row, int count) {
+// there to leave out. The second side's Y is summed here, in YOf's order,
+// which leaves the pass one store a pixel for it rather than three.
+template <int Stride, bool kLuminosity>
+[[gnu::optimize("no-tree-vectorize")]] void LookUpChunkLight(SChunkColours& chunk,
+                                                             const uint32_t* top,
+                                                             const PixelARGB* row, int count) {
   const float* ofByte = layer_row_steps::LinearLightTable().ofByte;
+  const SWeighedLight& weighed = WeighedLight();
   for (int k = 0; k < count; ++k) {
     const uint32_t t = top[static_cast<ptrdiff_t>(k) * Stride];
     const uint32_t b = row[k];
-    light.channel[0][k] = ofByte[(t >> 16) & 0xFFu];
-    light.channel[1][k] = ofByte[(t >> 8) & 0xFFu];
-    light.channel[2][k] = ofByte[t & 0xFFu];
-    light.channel[3][k] = ofByte[(b >> 16) & 0xFFu];
-    light.channel[4][k] = ofByte[(b >> 8) & 0xFFu];
-    light.channel[5][k] = ofByte[b & 0xFFu];
+    const uint32_t first = kLuminosity ? b : t;
+    const uint32_t second = kLuminosity ? t : b;
+    chunk.light[0][k] = ofByte[(first >> 16) & 0xFFu];
+    chunk.light[1][k] = ofByte[(first >> 8) & 0xFFu];
+    chunk.light[2][k] = ofByte[first & 0xFFu];
+    chunk.lightnessY[k] =
+        (weighed.red[(second >> 16) & 0xFFu] + weighed.green[(second >> 8) & 0xFFu]) +
+        weighed.blue[second & 0xFFu];
   }
 }
 
-// Colour (kLuminosity false) or luminosity over a chunk's looked-up
-// light; over a partly covered base, a register apart, from its channels.
+// Colour (kLuminosity false): the top's a and b at the base's lightness;
+// luminosity: the base's a and b at the top's lightness. The steps are
+// LabOf, LightnessOf and RgbOf's, taken apart at Compand and ByteOfLight.
 template <bool kLuminosity>
-struct SColourModeOfChunkLight {
-  using Steps = layer_row_steps::SLabSteps<Twin>;
-  SChunkLight* light;
+void BlendChunkColours(SChunkColours& chunk, int count) {
+  using Steps = layer_row_steps::SLabSteps<Avx2>;
+  using F = __m256;
+  constexpr int kLanes = Avx2::kLanes;
+  const auto load = [](const float* at) { return _mm256_load_ps(at); };
+  for (int at = 0; at < count; at += kLanes) {
+    const Steps::SXyz scaled = Steps::ScaledXyzOf(
+        {load(chunk.light[0] + at), load(chunk.light[1] + at), load(chunk.light[2] + at)});
+    _mm256_store_ps(chunk.companded[0] + at, scaled.x);
+    _mm256_store_ps(chunk.companded[1] + at, scaled.y);
+    _mm256_store_ps(chunk.companded[2] + at, scaled.z);
+    _mm256_store_ps(chunk.companded[3] + at, load(chunk.lightnessY + at));
+  }
+  for (float* values : chunk.companded) {
+    for (int at = 0; at < count; at += kLanes) {
+      _mm256_store_ps(values + at, Steps::Compand(load(values + at)));
+    }
+  }
+  for (int at = 0; at < count; at += kLanes) {
+    const Steps::SLab ab =
+        Steps::LabOfCompanded(load(chunk.companded[0] + at), load(chunk.companded[1] + at),
+                              load(chunk.companded[2] + at));
+    const F lightness = Steps::LightnessOfCompanded(load(chunk.companded[3] + at));
+    const Steps::SLight light = Steps::RgbLightOf({lightness, ab.a, ab.b});
+    _mm256_store_ps(chunk.blendedLight[0] + at, light.red);
+    _mm256_store_ps(chunk.blendedLight[1] + at, light.green);
+    _mm256_store_ps(chunk.blendedLight[2] + at, light.blue);
+  }
+  for (int channel = 0; channel < 3; ++channel) {
+    for (int at = 0; at < count; at += kLanes) {
+      const F light = load(chunk.blendedLight[channel] + at);
+      const SLightBytes fast = LightBytesByPolynomial(light);
+      Avx2::Store(chunk.blended[channel] + at,
+                  Avx2::Mask(fast.unsure) == 0
+                      ? fast.bytes
+                      : Avx2::Select(fast.unsure, Steps::ByteOfLight(light), fast.bytes));
+    }
+  }
+}
+
+// Colour or luminosity over a chunk's blended colours; over a partly
+// covered base, a register apart, from its channels.
+template <bool kLuminosity>
+struct SColourModeOfChunk {
+  SChunkColours* chunk;
 
   template <int Stride>
   void Prepare(const uint32_t* top, const PixelARGB* row, int count) const {
-    LookUpChunkLight<Stride>(*light, top, row, count);
+    LookUpChunkLight<Stride, kLuminosity>(*chunk, top, row, count);
+    BlendChunkColours<kLuminosity>(*chunk, count);
   }
   [[gnu::always_inline]] layer_row_steps::SChannels<Twin> AtSlot(
       const layer_row_steps::SSides<Twin>&, Twin::Register*, int slot) const {
-    const auto at = [&](int channel) {
-      const float* values = light->channel[channel] + slot;
-      return Twin::Floats{_mm256_load_ps(values), _mm256_load_ps(values + Avx2::kLanes)};
-    };
-    const Steps::SLight top{at(0), at(1), at(2)};
-    const Steps::SLight base{at(3), at(4), at(5)};
-    return kLuminosity ? Steps::LuminosityOfLight(base, top) : Steps::ColourOfLight(base, top);
+    const auto at = [&](int channel) { return Twin::Load(chunk->blended[channel] + slot); };
+    return {at(0), at(1), at(2)};
   }
   [[gnu::always_inline]] layer_row_steps::SChannels<Twin> operator()(
       const layer_row_steps::SSides<Twin>& sides, Twin::Register* keep) const {
@@ -389,11 +530,11 @@ template <int Stride>
 int LayColourModeRuns(int mode, uint32_t op, const SLayerRowRun* runs, int runCount,
                       PixelARGB* row) {
   using layer_row_steps::LayRuns;
-  SChunkLight light;
+  SChunkColours chunk;
   if (mode == 5) {
-    return LayRuns<Twin, Stride>(SColourModeOfChunkLight<false>{&light}, op, runs, runCount, row);
+    return LayRuns<Twin, Stride>(SColourModeOfChunk<false>{&chunk}, op, runs, runCount, row);
   }
-  return LayRuns<Twin, Stride>(SColourModeOfChunkLight<true>{&light}, op, runs, runCount, row);
+  return LayRuns<Twin, Stride>(SColourModeOfChunk<true>{&chunk}, op, runs, runCount, row);
 }
 
 }  // namespace

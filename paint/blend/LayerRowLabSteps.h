@@ -52,9 +52,10 @@ inline const SLightByteTable& LightByteTable() {
 // the line below the CIE threshold, and the lightness scale.
 inline constexpr float kLabDivisors[] = {0.95047f, 1.08883f, 7.787f, 1.16f};
 
-// The row kernels take the byte of a linear value from the table; the
-// per-pixel combiners, and the table itself, from the formula. Every step
-// is forced inline: a call would pass its registers through memory.
+// The row kernels take the byte of a linear value from the table (the
+// AVX2 colour rows from a polynomial, and the table where it is unsure);
+// the per-pixel combiners, and the table itself, from the formula. Every
+// step is forced inline: a call would pass its registers through memory.
 template <class Ops, bool kLightByTable = true>
 struct SLabSteps {
   using R = Reg<Ops>;
@@ -124,16 +125,26 @@ struct SLabSteps {
                              Add(Mul(Set(7.787f), t), Set(0.13793103f)));
   }
 
-  [[gnu::always_inline]] static F LightnessOf(F y) {
-    return Sub(Mul(Compand(y), Set(1.16f)), Set(0.16f));
+  [[gnu::always_inline]] static F LightnessOfCompanded(F fy) {
+    return Sub(Mul(fy, Set(1.16f)), Set(0.16f));
   }
+  [[gnu::always_inline]] static F LightnessOf(F y) { return LightnessOfCompanded(Compand(y)); }
 
-  // XyzToLab of the channels' light.
+  // XyzToLab of the channels' light: X and Z over the white point's, and
+  // Y, which Compand takes, then L*a*b* of what it gives.
+  struct SXyz {
+    F x, y, z;
+  };
+  [[gnu::always_inline]] static SXyz ScaledXyzOf(const SLight& l) {
+    return {Quotient<0>(Weigh(l, 0.4124f, 0.3576f, 0.1805f)), YOf(l),
+            Quotient<1>(Weigh(l, 0.0193f, 0.1192f, 0.9505f))};
+  }
+  [[gnu::always_inline]] static SLab LabOfCompanded(F fx, F fy, F fz) {
+    return {LightnessOfCompanded(fy), Sub(fx, fy), Sub(fy, fz)};
+  }
   [[gnu::always_inline]] static SLab LabOf(const SLight& l) {
-    const F fx = Compand(Quotient<0>(Weigh(l, 0.4124f, 0.3576f, 0.1805f)));
-    const F fy = Compand(YOf(l));
-    const F fz = Compand(Quotient<1>(Weigh(l, 0.0193f, 0.1192f, 0.9505f)));
-    return {Sub(Mul(fy, Set(1.16f)), Set(0.16f)), Sub(fx, fy), Sub(fy, fz)};
+    const SXyz scaled = ScaledXyzOf(l);
+    return LabOfCompanded(Compand(scaled.x), Compand(scaled.y), Compand(scaled.z));
   }
 
   // LabExpand.
@@ -183,17 +194,22 @@ struct SLabSteps {
     }
   }
 
-  // LabToXyz then XyzToSrgb.
-  [[gnu::always_inline]] static SChannels<Ops> RgbOf(const SLab& lab) {
+  // LabToXyz then XyzToSrgb up to the channels' light.
+  [[gnu::always_inline]] static SLight RgbLightOf(const SLab& lab) {
     const F fy = Quotient<3>(Add(lab.lightness, Set(0.16f)));
     const F x = Mul(Expand(Add(fy, lab.a)), Set(0.95047f));
     const F y = Expand(fy);
     const F z = Mul(Expand(Sub(fy, lab.b)), Set(1.08883f));
     const auto light = [&](float wx, float wy, float wz) __attribute__((always_inline)) {
-      return ByteOfLight(Add(Add(Mul(Set(wx), x), Mul(Set(wy), y)), Mul(Set(wz), z)));
+      return Add(Add(Mul(Set(wx), x), Mul(Set(wy), y)), Mul(Set(wz), z));
     };
     return {light(3.2406f, -1.5372f, -0.4986f), light(-0.9689f, 1.8758f, 0.0415f),
             light(0.0557f, -0.204f, 1.057f)};
+  }
+
+  [[gnu::always_inline]] static SChannels<Ops> RgbOf(const SLab& lab) {
+    const SLight light = RgbLightOf(lab);
+    return {ByteOfLight(light.red), ByteOfLight(light.green), ByteOfLight(light.blue)};
   }
 
   // Colour: the top's a and b at the base's lightness.

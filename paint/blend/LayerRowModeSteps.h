@@ -83,5 +83,12 @@ bool HalfWordStepMatchesLerp16Avx2();
 // float from firstBits to endBits (exclusive; both multiples of 8) as bits;
 // both forms are odd in x, so the negative ones follow.
 bool QuotientMatchesDivisionAvx2(float divisor, uint32_t firstBits, uint32_t endBits);
+// The AVX2 colour rows' byte of a linear value by a polynomial against
+// ByteOfLight's formula, every stride-th float from firstBits to endBits
+// (exclusive) as bits: endBits where every lane the polynomial is sure of
+// has the formula's byte, else the bits of the first register that has
+// another.
+uint32_t LightBytePolynomialMatchesFormulaAvx2(uint32_t firstBits, uint32_t endBits,
+                                               uint32_t stride);
 int LayRunsStepsAvx2(int mode, uint32_t op, const SLayerRowRun* runs, int runCount, int stride,
                      PixelARGB* row);

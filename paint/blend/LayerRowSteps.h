@@ -23,8 +23,8 @@
 // every lane), Mask (one bit per lane) and AllBitsSet(a, bits) (whether
 // every lane of a holds all of bits), and the float steps: ToFloats,
 // SetFloats, AddFloats, MultiplyFloats, DivideFloats, RoundToInt (to the
-// nearest, ties to even) and TruncateToInt. The Normal loop over opaque and
-// clear bases also takes the Ops' own form of the linear mix of a register
+// nearest, ties to even) and TruncateToInt. The loops over opaque and
+// clear bases also take the Ops' own form of the linear mix of a register
 // of top colours over opaque base pixels: MixOntoOpaque(table, b, t) gives
 // an OpaqueMix (MixChannelsOntoOpaque below, which also takes
 // ByteOfEachLaneTimes257<n>, or any layout of the Ops' choosing),
@@ -395,7 +395,8 @@ template <class Ops>
 struct SOpaqueChunk {
   static constexpr int kPixels = 64;
   static constexpr int kRegisters = kPixels / Ops::kPixels;
-  alignas(32) int32_t mixed[3][kPixels];
+  // By waiting register.
+  typename Ops::OpaqueMix mixed[kRegisters];
   // Only for the registers with known lanes.
   alignas(32) uint32_t known[kPixels];
   alignas(32) uint32_t knownMask[kPixels];
@@ -457,17 +458,15 @@ void LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row
       } else {
         blended = blend(sides, &keep);
       }
-      const R weight = Ops::Multiply(topAlpha, Ops::Set(257));
-      const auto mix = [&](R bc, R mc) {
-        return Lerp16<Ops>(Ops::ToLinear(table, bc), Ops::ToLinear(table, mc), weight);
-      };
-      Ops::Store(chunk.mixed[0] + slot, mix(sides.base.red, blended.red));
-      Ops::Store(chunk.mixed[1] + slot, mix(sides.base.green, blended.green));
-      Ops::Store(chunk.mixed[2] + slot, mix(sides.base.blue, blended.blue));
+      // The blended colours under the top's alpha, mixed as Normal mixes
+      // them; the known lanes' mixes are left unused.
+      const R blendedRgb = PackRgb<Ops>(blended);
+      chunk.mixed[chunk.waitingCount] =
+          Ops::MixOntoOpaque(table, b, Ops::Or(blendedRgb, Ops::And(t, alphaByte)));
       const R knownMask = KnownLanes<Ops>(b, t, keep);
       const bool anyKnown = Ops::Mask(knownMask) != 0;
       if (anyKnown) {
-        Ops::Store(chunk.known + slot, KnownValues<Ops>(b, t, PackRgb<Ops>(blended), keep));
+        Ops::Store(chunk.known + slot, KnownValues<Ops>(b, t, blendedRgb, keep));
         Ops::Store(chunk.knownMask + slot, knownMask);
       }
       chunk.anyKnown[chunk.waitingCount] = anyKnown;
@@ -475,10 +474,7 @@ void LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row
     }
     for (int k = 0; k < chunk.waitingCount; ++k) {
       const int slot = chunk.waiting[k] * Ops::kPixels;
-      const auto back = [&](int channel) {
-        return Ops::FromLinear(table, Ops::Load(chunk.mixed[channel] + slot));
-      };
-      R laid = Ops::Or(PackRgb<Ops>({back(0), back(1), back(2)}), alphaByte);
+      R laid = Ops::Or(Ops::RgbOfMix(table, chunk.mixed[k]), alphaByte);
       if (chunk.anyKnown[k]) {
         laid = Ops::Select(Ops::Load(chunk.knownMask + slot), Ops::Load(chunk.known + slot), laid);
       }

@@ -88,6 +88,22 @@ struct STwinLanes {
     return {Ops::FromLinear(table, linear.first), Ops::FromLinear(table, linear.second)};
   }
 
+  // The linear mix over opaque bases: the two halves as one pair of the
+  // lane set's, which may share steps between them.
+  struct OpaqueMix {
+    typename Ops::OpaqueMix first, second;
+  };
+  template <class Table>
+  static OpaqueMix MixOntoOpaque(const Table& table, Register b, Register t) {
+    OpaqueMix mix;
+    Ops::MixPairOntoOpaque(table, b.first, t.first, b.second, t.second, &mix.first, &mix.second);
+    return mix;
+  }
+  template <class Table>
+  static Register RgbOfMix(const Table& table, const OpaqueMix& mix) {
+    return {Ops::RgbOfMix(table, mix.first), Ops::RgbOfMix(table, mix.second)};
+  }
+
   static Floats ToFloats(Register a) { return Each<Floats>(Ops::ToFloats, a); }
   static Floats SetFloats(float value) {
     const NarrowFloats v = Ops::SetFloats(value);

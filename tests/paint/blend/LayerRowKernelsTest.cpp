@@ -196,6 +196,18 @@ TEST_F(LayerRowKernelsTest, LightByteTableGivesTheFormulasByteForEveryFloat) {
   EXPECT_EQ(check(0x80000000u, 0xFF800000u, 4093), 0xFF800000u);
 }
 
+// The AVX2 colour rows take a linear value's byte from a polynomial where
+// it lies clear of half way between two bytes: every byte it is sure of
+// must be the formula's, for every float where the bytes step and spread
+// over the rest of the finite floats of both signs.
+TEST_F(LayerRowKernelsTest, Avx2LightBytePolynomialGivesTheFormulasByteWhereSure) {
+  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2";
+  EXPECT_EQ(LightBytePolynomialMatchesFormulaAvx2(0x38800000u, 0x43000000u, 1), 0x43000000u);
+  EXPECT_EQ(LightBytePolynomialMatchesFormulaAvx2(0u, 0x38800000u, 4093), 0x38800000u);
+  EXPECT_EQ(LightBytePolynomialMatchesFormulaAvx2(0x43000000u, 0x7F800000u, 4093), 0x7F800000u);
+  EXPECT_EQ(LightBytePolynomialMatchesFormulaAvx2(0x80000000u, 0xFF800000u, 4093), 0xFF800000u);
+}
+
 // Normal over opaque and clear bases takes its own steps: registers of
 // clear tops, of opaque tops, of both, and of either mixed with other
 // alphas, each pattern starting at every lane of an eight-pixel register so
