@@ -195,6 +195,7 @@ void MixDeposits(const SDabRun& run, int from, const SOilNib& nib,
 
 void COilPaintNew::ComputeCapRun(const SDabRun& run) {
   const SOilPiece piece = PieceOf();
+  const bool opening = OpensCap(segmentKind);
   for (int i = 0; i < run.count; i += kOilLanes) {
     const int lanes = std::min(kOilLanes, run.count - i);
     SOilNib nib{};
@@ -202,9 +203,7 @@ void COilPaintNew::ComputeCapRun(const SDabRun& run) {
     // A click's dab reads its paint at jittered places, cell by cell; the
     // other caps read it as the body does and shape its amount after.
     if (segmentKind != kSegmentDot && ReadOilNibAvx2(piece, run, i, lanes, &nib, &unread)) {
-      alignas(32) float fade[kOilLanes] = {};
-      for (int k = 0; k < lanes; ++k) fade[k] = CapFade(segmentKind, run.alongAcross[i + k][0]);
-      ShapeCapAmountsAvx2({random.s0, noiseOffset, noiseFrequency}, run, i, lanes, fade,
+      ShapeCapAmountsAvx2({random.s0, noiseOffset, noiseFrequency}, opening, run, i, lanes,
                           nib.amount);
     }
     for (; unread != 0; unread &= unread - 1) {

@@ -105,10 +105,16 @@ struct SOilCapNoise {
   float frequency;
 };
 // The cells' amounts shaped as COilPaintNew::ShapeCap shapes those of a cap
-// that is not a click's dab, given each cell's fade (CapFade); the lanes
-// past lanes are left as they are.
-void ShapeCapAmountsAvx2(const SOilCapNoise& noise, const SDabRun& run, int from, int lanes,
-                         const float fade[kOilLanes], float amount[kOilLanes]);
+// that is not a click's dab, each cell's fade (CapFade) taken in the
+// lanes: an opening cap's (a stroke's start, the leg after a jump) where
+// opening is set, else an end's. The lanes past lanes are left as they
+// are.
+void ShapeCapAmountsAvx2(const SOilCapNoise& noise, int opening, const SDabRun& run, int from,
+                         int lanes, float amount[kOilLanes]);
+// CapFade of eight places along an opening cap or an end, its
+// exponentials the library's floats: what ShapeCapAmountsAvx2 fades the
+// cells by.
+void CapFadesAvx2(int opening, const float along[kOilLanes], float fade[kOilLanes]);
 // The dab of the cells: depth, wet flag, the soaking alpha and the
 // deposits that replace a cell are written to them; strength receives the
 // alpha of each deposit still to mix into its cell (0: none), and the

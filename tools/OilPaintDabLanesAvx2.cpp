@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "tools/OilPaintDabLanes.h"
+#include "tools/TubeDabExpLanesAvx2.h"
 #include "tools/base/LanesAvx2.h"
 #include "tools/base/NibSpanLanesAvx2.h"
 #include "tools/base/NibAverageAvx2Blend.h"
@@ -964,8 +965,25 @@ int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun&
   return PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
 }
 
-void ShapeCapAmountsAvx2(const SOilCapNoise& noise, const SDabRun& run, int from, int lanes,
-                         const float fade[kOilLanes], float amount[kOilLanes]) {
+namespace {
+
+// CapFade lane by lane: CapBell(1 - along) in an opening cap, else
+// CapBell(along), each step as the single call takes it.
+[[gnu::always_inline]] inline Floats CapFades(Floats along, int opening) {
+  const Floats z = opening ? _mm256_sub_ps(All(1.0f), along) : along;
+  const Floats d = _mm256_mul_ps(z, All(3.5f));
+  const Floats square = _mm256_mul_ps(d, d);
+  return Exps(_mm256_div_ps(_mm256_xor_ps(square, All(-0.0f)), All(2.0f)));
+}
+
+}  // namespace
+
+void CapFadesAvx2(int opening, const float along[kOilLanes], float fade[kOilLanes]) {
+  _mm256_storeu_ps(fade, CapFades(_mm256_loadu_ps(along), opening));
+}
+
+void ShapeCapAmountsAvx2(const SOilCapNoise& noise, int opening, const SDabRun& run, int from,
+                         int lanes, float amount[kOilLanes]) {
   const Ints valid = Valid(lanes);
   Floats u, v;
   AlongAcross(run, from, lanes, valid, &u, &v);
@@ -977,7 +995,7 @@ void ShapeCapAmountsAvx2(const SOilCapNoise& noise, const SDabRun& run, int from
   const Floats n =
       _mm256_div_ps(_mm256_cvtepi32_ps(ValueNoise2DLanes(noise.seed, x, y)), All(65535.0f));
   const Floats level =
-      _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(n, All(0.5f)), All(0.95f)), _mm256_load_ps(fade));
+      _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(n, All(0.5f)), All(0.95f)), CapFades(u, opening));
   // CapRamp between 0.5 and 0.73.
   const float lo = 0.5f, hi = 0.73f;
   const Floats given = _mm256_load_ps(amount);
