@@ -220,8 +220,13 @@ void COilPaintNew::ComputeDabRun(const SDabRun& run) {
     return;
   }
   const SOilPiece piece = PieceOf();
-  const SOilCap cap{random.s0, noiseOffset, noiseFrequency, OpensCap(segmentKind)};
-  const SOilCap* shape = segmentKind == kSegmentBody ? nullptr : &cap;
+  // The body's runs, the most by far, take nothing of the cap's.
+  SOilCap cap;
+  const SOilCap* shape = nullptr;
+  if (segmentKind != kSegmentBody) {
+    cap = {random.s0, noiseOffset, noiseFrequency, OpensCap(segmentKind)};
+    shape = &cap;
+  }
   for (int i = 0; i < run.count; i += kOilLanes) {
     SOilNib nib;
     int32_t strength[kOilLanes];

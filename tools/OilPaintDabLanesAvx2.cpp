@@ -1032,8 +1032,13 @@ bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int la
   return true;
 }
 
-int PaintOilRunAvx2(const SOilPiece& piece, const SOilCap* cap, const SDabRun& run, int from,
-                    SOilNib* nib, int32_t strength[kOilLanes], int* mixes, int* unread) {
+namespace {
+
+// PaintOilRunAvx2 in a cap (shaped) or the body, each eight's test of which
+// folded away.
+template <bool kShaped>
+int PaintOilRun(const SOilPiece& piece, const SOilCap* cap, const SDabRun& run, int from,
+                SOilNib* nib, int32_t strength[kOilLanes], int* mixes, int* unread) {
   constexpr float kSamples = SStrokeInputState::kPaintSamples;
   SAlikeSamples alikeSamples;
   // The eight from i on: true where it leaves the caller something.
@@ -1052,7 +1057,9 @@ int PaintOilRunAvx2(const SOilPiece& piece, const SOilCap* cap, const SDabRun& r
       *unread = (1 << lanes) - 1;
       return true;
     }
-    if (cap) lanesNib.amount = ShapedAmounts(*cap, run, i, lanes, valid, lanesNib.amount);
+    if constexpr (kShaped) {
+      lanesNib.amount = ShapedAmounts(*cap, run, i, lanes, valid, lanesNib.amount);
+    }
     if (left != 0) {
       StoreNib(lanesNib, nib);
       _mm256_store_si256(reinterpret_cast<Ints*>(nib->depth), lanesNib.depth);
@@ -1076,4 +1083,12 @@ int PaintOilRunAvx2(const SOilPiece& piece, const SOilCap* cap, const SDabRun& r
   }
   if (i < run.count && eight(i, run.count - i)) return i;
   return run.count;
+}
+
+}  // namespace
+
+int PaintOilRunAvx2(const SOilPiece& piece, const SOilCap* cap, const SDabRun& run, int from,
+                    SOilNib* nib, int32_t strength[kOilLanes], int* mixes, int* unread) {
+  return cap ? PaintOilRun<true>(piece, cap, run, from, nib, strength, mixes, unread)
+             : PaintOilRun<false>(piece, cap, run, from, nib, strength, mixes, unread);
 }
