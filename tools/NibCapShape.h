@@ -13,12 +13,16 @@ inline float CapBell(float z) {
   return std::exp(-(d * d) / 2.0f);
 }
 
-// The fade of a cap piece that is not a click's dab: a stroke's start and
-// the leg after a jump fade in toward the new cross-section, the ends fade
-// out.
+// A stroke's start and the leg after a jump open toward the new
+// cross-section; the ends close.
+inline bool OpensCap(int segmentKind) {
+  return segmentKind == kSegmentStartCap || segmentKind == kSegmentOpeningCap;
+}
+
+// The fade of a cap piece that is not a click's dab: opening caps fade in,
+// the ends fade out.
 inline float CapFade(int segmentKind, float along) {
-  const bool opening = segmentKind == kSegmentStartCap || segmentKind == kSegmentOpeningCap;
-  return opening ? CapBell(1.0f - along) : CapBell(along);
+  return OpensCap(segmentKind) ? CapBell(1.0f - along) : CapBell(along);
 }
 
 // The amount where the level is at or below lo, rising to the whole amount

@@ -193,22 +193,12 @@ void MixDeposits(const SDabRun& run, int from, const SOilNib& nib,
 
 }  // namespace
 
-void COilPaintNew::ComputeCapRun(const SDabRun& run) {
+void COilPaintNew::ComputeDotRun(const SDabRun& run) {
   const SOilPiece piece = PieceOf();
   for (int i = 0; i < run.count; i += kOilLanes) {
     const int lanes = std::min(kOilLanes, run.count - i);
     SOilNib nib{};
-    int unread = (1 << lanes) - 1;
-    // A click's dab reads its paint at jittered places, cell by cell; the
-    // other caps read it as the body does and shape its amount after.
-    if (segmentKind != kSegmentDot && ReadOilNibAvx2(piece, run, i, lanes, &nib, &unread)) {
-      alignas(32) float fade[kOilLanes] = {};
-      for (int k = 0; k < lanes; ++k) fade[k] = CapFade(segmentKind, run.alongAcross[i + k][0]);
-      ShapeCapAmountsAvx2({random.s0, noiseOffset, noiseFrequency}, run, i, lanes, fade,
-                          nib.amount);
-    }
-    for (; unread != 0; unread &= unread - 1) {
-      const int k = __builtin_ctz(static_cast<unsigned>(unread));
+    for (int k = 0; k < lanes; ++k) {
       CPaintCell paint{};
       nib.amount[k] = NibPaintAt(run.alongAcross[i + k], run.widths[i + k], &paint);
       SetNibLane(&nib, k, paint);
@@ -225,27 +215,33 @@ void COilPaintNew::ComputeDabRun(const SDabRun& run) {
     CToolBase::ComputeDabRun(run);
     return;
   }
-  if (segmentKind != kSegmentBody) {
-    ComputeCapRun(run);
+  if (segmentKind == kSegmentDot) {
+    ComputeDotRun(run);
     return;
   }
   const SOilPiece piece = PieceOf();
+  // The body's runs, the most by far, take nothing of the cap's.
+  SOilCap cap;
+  const SOilCap* shape = nullptr;
+  if (segmentKind != kSegmentBody) {
+    cap = {random.s0, noiseOffset, noiseFrequency, OpensCap(segmentKind)};
+    shape = &cap;
+  }
   for (int i = 0; i < run.count; i += kOilLanes) {
     SOilNib nib;
     int32_t strength[kOilLanes];
     int mixes = 0;
     int unread = 0;
-    i = PaintOilRunAvx2(piece, run, i, &nib, strength, &mixes, &unread);
+    i = PaintOilRunAvx2(piece, shape, run, i, &nib, strength, &mixes, &unread);
     if (i == run.count) return;
     const int lanes = std::min(kOilLanes, run.count - i);
     if (unread != 0) {
-      // What the lanes leave is read cell by cell.
+      // What the lanes leave is read cell by cell, shaped by the cap there
+      // is.
       for (; unread != 0; unread &= unread - 1) {
         const int k = __builtin_ctz(static_cast<unsigned>(unread));
-        const float* at = run.alongAcross[i + k];
         CPaintCell paint{};
-        ReadNibPaint(&paint, &nib.amount[k], at[0], piece.reversed ? 1.0f - at[1] : at[1],
-                     run.widths[i + k]);
+        nib.amount[k] = NibPaintAt(run.alongAcross[i + k], run.widths[i + k], &paint);
         SetNibLane(&nib, k, paint);
       }
       mixes = PaintOilCellsAvx2(piece, nib, run, i, lanes, strength);

@@ -72,6 +72,17 @@ struct alignas(32) SOilNib {
   float amount[kOilLanes];
 };
 
+// A cap that is not a click's dab, whose cells' amounts are shaped as
+// COilPaintNew::ShapeCap shapes them: what its noise is taken at (the
+// seed's first word, the travel and the streak frequency) and whether it
+// opens (a stroke's start, the leg after a jump) or ends.
+struct SOilCap {
+  uint32_t seed;
+  uint32_t offset;
+  float frequency;
+  int opening;
+};
+
 // Every form takes the run's cells from..from + lanes - 1 (lanes 1..8, from
 // a multiple of 8), in lanes 0..lanes - 1.
 
@@ -79,8 +90,9 @@ struct alignas(32) SOilNib {
 // read and painted in one pass as PaintOilCellsAvx2 with the nib's paint
 // read there: where every cell reads a point between two samples (a nib
 // wider than its samples), or where every cell averages the samples it
-// covers (a nib narrower than its samples) and the piece has its sums.
-// Returns the first eight that leaves the caller something (run.count:
+// covers (a nib narrower than its samples) and the piece has its sums. In
+// a cap (non-null; the body: null) the amounts read are shaped as the
+// cap's. Returns the first eight that leaves the caller something (run.count:
 // none), and for it:
 // - deposits left to mix: painted, the nib's colour, shine and metallic in
 //   nib, their lanes in mixes;
@@ -88,8 +100,8 @@ struct alignas(32) SOilNib {
 //   or every lane where the eight is read neither way: bit k of unread set
 //   for each, the cells left for PaintOilCellsAvx2, nib holding the other
 //   lanes' paint (0 in those lanes).
-int PaintOilRunAvx2(const SOilPiece& piece, const SDabRun& run, int from, SOilNib* nib,
-                    int32_t strength[kOilLanes], int* mixes, int* unread);
+int PaintOilRunAvx2(const SOilPiece& piece, const SOilCap* cap, const SDabRun& run, int from,
+                    SOilNib* nib, int32_t strength[kOilLanes], int* mixes, int* unread);
 
 // The nib's paint at the run's cells from..from + lanes - 1, read as
 // PaintOilRunAvx2 reads it, nothing painted: false where the eight is read
@@ -97,18 +109,9 @@ int PaintOilRunAvx2(const SOilPiece& piece, const SDabRun& run, int from, SOilNi
 // cell (0 in its lanes of nib).
 bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
                     SOilNib* nib, int* unread);
-// What the caps' noise is taken at: the seed's first word, the travel and
-// the streak frequency.
-struct SOilCapNoise {
-  uint32_t seed;
-  uint32_t offset;
-  float frequency;
-};
-// The cells' amounts shaped as COilPaintNew::ShapeCap shapes those of a cap
-// that is not a click's dab, given each cell's fade (CapFade); the lanes
-// past lanes are left as they are.
-void ShapeCapAmountsAvx2(const SOilCapNoise& noise, const SDabRun& run, int from, int lanes,
-                         const float fade[kOilLanes], float amount[kOilLanes]);
+// CapFade of eight places along an opening cap or an end, its
+// exponentials the library's floats: what a cap's cells are faded by.
+void CapFadesAvx2(int opening, const float along[kOilLanes], float fade[kOilLanes]);
 // The dab of the cells: depth, wet flag, the soaking alpha and the
 // deposits that replace a cell are written to them; strength receives the
 // alpha of each deposit still to mix into its cell (0: none), and the

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "tools/OilPaintDabLanes.h"
+#include "tools/TubeDabExpLanesAvx2.h"
 #include "tools/base/LanesAvx2.h"
 #include "tools/base/NibSpanLanesAvx2.h"
 #include "tools/base/NibAverageAvx2Blend.h"
@@ -964,30 +965,52 @@ int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun&
   return PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
 }
 
-void ShapeCapAmountsAvx2(const SOilCapNoise& noise, const SDabRun& run, int from, int lanes,
-                         const float fade[kOilLanes], float amount[kOilLanes]) {
-  const Ints valid = Valid(lanes);
+namespace {
+
+// CapFade lane by lane: CapBell(1 - along) in an opening cap, else
+// CapBell(along), each step as the single call takes it.
+[[gnu::always_inline]] inline Floats CapFades(Floats along, int opening) {
+  const Floats z = opening ? _mm256_sub_ps(All(1.0f), along) : along;
+  const Floats d = _mm256_mul_ps(z, All(3.5f));
+  const Floats square = _mm256_mul_ps(d, d);
+  return Exps(_mm256_div_ps(_mm256_xor_ps(square, All(-0.0f)), All(2.0f)));
+}
+
+}  // namespace
+
+void CapFadesAvx2(int opening, const float along[kOilLanes], float fade[kOilLanes]) {
+  _mm256_storeu_ps(fade, CapFades(_mm256_loadu_ps(along), opening));
+}
+
+namespace {
+
+// The amounts given shaped as COilPaintNew::ShapeCap shapes those of the
+// cap's cells; the lanes off valid keep theirs.
+[[gnu::always_inline]] inline Floats ShapedAmounts(const SOilCap& cap, const SDabRun& run,
+                                                   int from, int lanes, Ints valid,
+                                                   Floats given) {
   Floats u, v;
   AlongAcross(run, from, lanes, valid, &u, &v);
   const Floats width = RunFloats(run.widths + from, lanes, valid);
   const Ints x =
-      Plus(All(static_cast<int>(noise.offset)), _mm256_cvtps_epi32(_mm256_mul_ps(All(40.0f), u)));
+      Plus(All(static_cast<int>(cap.offset)), _mm256_cvtps_epi32(_mm256_mul_ps(All(40.0f), u)));
   const Ints y = _mm256_cvtps_epi32(
-      _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(All(3.0f), v), All(noise.frequency)), width));
+      _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(All(3.0f), v), All(cap.frequency)), width));
   const Floats n =
-      _mm256_div_ps(_mm256_cvtepi32_ps(ValueNoise2DLanes(noise.seed, x, y)), All(65535.0f));
+      _mm256_div_ps(_mm256_cvtepi32_ps(ValueNoise2DLanes(cap.seed, x, y)), All(65535.0f));
   const Floats level =
-      _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(n, All(0.5f)), All(0.95f)), _mm256_load_ps(fade));
+      _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(n, All(0.5f)), All(0.95f)), CapFades(u, cap.opening));
   // CapRamp between 0.5 and 0.73.
   const float lo = 0.5f, hi = 0.73f;
-  const Floats given = _mm256_load_ps(amount);
   const Floats ramp =
       _mm256_div_ps(_mm256_mul_ps(given, _mm256_sub_ps(level, All(lo))), All(hi - lo));
   const Floats below = _mm256_cmp_ps(level, All(hi), _CMP_LT_OQ);
   const Floats off = _mm256_cmp_ps(level, All(lo), _CMP_LE_OQ);
   const Floats shaped = _mm256_andnot_ps(off, _mm256_blendv_ps(given, ramp, below));
-  _mm256_store_ps(amount, _mm256_blendv_ps(given, shaped, _mm256_castsi256_ps(valid)));
+  return _mm256_blendv_ps(given, shaped, _mm256_castsi256_ps(valid));
 }
+
+}  // namespace
 
 bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes, SOilNib* nib,
                     int* unread) {
@@ -1009,8 +1032,13 @@ bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int la
   return true;
 }
 
-int PaintOilRunAvx2(const SOilPiece& piece, const SDabRun& run, int from, SOilNib* nib,
-                    int32_t strength[kOilLanes], int* mixes, int* unread) {
+namespace {
+
+// PaintOilRunAvx2 in a cap (shaped) or the body, each eight's test of which
+// folded away.
+template <bool kShaped>
+int PaintOilRun(const SOilPiece& piece, const SOilCap* cap, const SDabRun& run, int from,
+                SOilNib* nib, int32_t strength[kOilLanes], int* mixes, int* unread) {
   constexpr float kSamples = SStrokeInputState::kPaintSamples;
   SAlikeSamples alikeSamples;
   // The eight from i on: true where it leaves the caller something.
@@ -1028,6 +1056,9 @@ int PaintOilRunAvx2(const SOilPiece& piece, const SDabRun& run, int from, SOilNi
       *nib = {};
       *unread = (1 << lanes) - 1;
       return true;
+    }
+    if constexpr (kShaped) {
+      lanesNib.amount = ShapedAmounts(*cap, run, i, lanes, valid, lanesNib.amount);
     }
     if (left != 0) {
       StoreNib(lanesNib, nib);
@@ -1052,4 +1083,12 @@ int PaintOilRunAvx2(const SOilPiece& piece, const SDabRun& run, int from, SOilNi
   }
   if (i < run.count && eight(i, run.count - i)) return i;
   return run.count;
+}
+
+}  // namespace
+
+int PaintOilRunAvx2(const SOilPiece& piece, const SOilCap* cap, const SDabRun& run, int from,
+                    SOilNib* nib, int32_t strength[kOilLanes], int* mixes, int* unread) {
+  return cap ? PaintOilRun<true>(piece, cap, run, from, nib, strength, mixes, unread)
+             : PaintOilRun<false>(piece, cap, run, from, nib, strength, mixes, unread);
 }

@@ -69,9 +69,9 @@ class COilPaintNew : public CToolBase {
   // The nib's paint at the cell of the piece being filled, shaped by its
   // cap where it is not a body piece; the amount laid comes back.
   float NibPaintAt(const float alongAcross[2], float nibWidth, CPaintCell* nib);
-  // A cap's run on AVX2: the paint read, shaped by the cap's noise and
-  // laid eight cells at a time, each cell's fade its own call.
-  void ComputeCapRun(const SDabRun& run);
+  // A click's dab's run on AVX2: the paint read at its jittered places
+  // cell by cell, laid eight cells at a time.
+  void ComputeDotRun(const SDabRun& run);
 
   float thinners = 0.25f;
   float loading = 0.5f;
@@ -85,6 +85,9 @@ class COilPaintNew : public CToolBase {
   // Every bristle's streak noise (0..1) at the travel, seed and noise
   // frequency it was taken for: the pickups of one sweep read it here.
   float StreakNoise(int index);
+  // PickUpPaint with the bristle's streak noise n already taken: each
+  // bristle streaks in its own way along the stroke.
+  void PickUpWithStreak(CPaintCell* cell, SPaintSample* sample, int index, float n);
   float streakNoise[SStrokeInputState::kPaintSamples] = {};
   // The bristles' rows of the streak noise down the travel's lattice
   // column.

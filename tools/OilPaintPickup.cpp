@@ -107,13 +107,15 @@ float COilPaintNew::StreakNoise(int index) {
 }
 
 void COilPaintNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) {
+  PickUpWithStreak(cell, sample, index, StreakNoise(index));
+}
+
+void COilPaintNew::PickUpWithStreak(CPaintCell* cell, SPaintSample* sample, int index, float n) {
   const float p = NewHd.point.pressure;
   const float T = thinners;
   const float A = nibProfile[index].first;
   const float B = nibProfile[index].second;
   const float reserve = static_cast<float>(sample->GetLoad16() * 20u);
-  // Each bristle streaks in its own way along the stroke.
-  const float n = StreakNoise(index);
   float b = n + (1.0f - n) * T * 0.8f;
   const float metal = sample->value7 <= 255u ? kShareOf255[sample->value7]
                                              : static_cast<float>(sample->value7) / 255.0f;
@@ -212,11 +214,12 @@ void COilPaintNew::PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::
                           loading == 0.0f, dry};
   uint64_t left[2];
   PickUpNothingAvx2(pickup, NewHd.paint, under, left);
-  // What the lanes leave, one bristle at a time.
+  // What the lanes leave, one bristle at a time, each with its streak
+  // noise taken above.
   for (int word = 0; word < 2; ++word) {
     for (uint64_t bits = left[word]; bits != 0; bits &= bits - 1) {
       const int g = 64 * word + __builtin_ctzll(bits);
-      PickUpPaint(under[g], &NewHd.paint[g], g);
+      PickUpWithStreak(under[g], &NewHd.paint[g], g, streakNoise[g]);
     }
   }
 }

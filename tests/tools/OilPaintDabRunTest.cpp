@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "paint/LayerBase.h"
 #include "tests/tools/OilSettingsTesting.h"
 #include "tests/tools/base/FillTesting.h"
+#include "framework/imaging/ProcessorFeatures.h"
+#include "tools/NibCapShape.h"
 #include "tools/OilPaintDabLanes.h"
 #include "tools/OilPaintNew.h"
 #include "tools/base/DabRun.h"
@@ -495,6 +500,33 @@ TEST(OilPaintDabRunTest, StrokesPaintTheSameCellsEitherWay) {
       EXPECT_EQ(scratchCells[form], scratchCells[0]) << form;
     }
   }
+}
+
+// The caps' fades in lanes are the single call's floats, exponentials and
+// all: every 61st float from 0 to 1 (where a cap's cells lie) both ways,
+// places just past the ends, and those the lanes leave to the library.
+TEST(OilPaintDabRunTest, TheCapsEightFadesAreTheSingleCallsFloats) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::vector<float> places = {0.0f, -0.0f, 1.0f, std::nextafter(1.0f, 2.0f), -1.0e-40f, -0.5f,
+                               1.5f, 4.0f, -4.0f, 1.0e6f, std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
+  for (uint32_t bits = 0; bits <= std::bit_cast<uint32_t>(1.0f); bits += 61) {
+    places.push_back(std::bit_cast<float>(bits));
+  }
+  while (places.size() % kOilLanes != 0) places.push_back(0.5f);
+  int differing = 0;
+  for (int opening : {0, 1}) {
+    const int kind = opening ? kSegmentStartCap : kSegmentEndCap;
+    for (size_t i = 0; i < places.size(); i += kOilLanes) {
+      float fades[kOilLanes];
+      CapFadesAvx2(opening, &places[i], fades);
+      for (int k = 0; k < kOilLanes; ++k) {
+        const float expected = CapFade(kind, places[i + static_cast<size_t>(k)]);
+        if (std::memcmp(&expected, &fades[k], sizeof expected) != 0) ++differing;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
