@@ -1,5 +1,7 @@
 #include "framework/text/widgets/TableLineCompose.h"
 
+#include <algorithm>
+
 #include "framework/imaging/ProcessorFeatures.h"
 #include "framework/text/widgets/TablePixels.h"
 #include "framework/widgets/PlotPixel.h"
@@ -19,4 +21,13 @@ void PlotLineOverGround(uint32_t* out, const uint32_t* in, int count, uint32_t b
     PlotPixelInline(&out[x], background);
     PlotPixelInline(&out[x], ScaledAlpha(in[x], opacity));
   }
+}
+
+void PlotGroundLine(uint32_t* out, int count, uint32_t background) {
+  // Pieces of a line of clear content, which plots nothing over the
+  // background, so that the eight-pixel plot serves here too.
+  static constexpr int kPiece = 64;
+  static constexpr uint32_t kClear[kPiece] = {};
+  for (int x = 0; x < count; x += kPiece)
+    PlotLineOverGround(out + x, kClear, std::min(kPiece, count - x), background, 255);
 }

@@ -4,6 +4,7 @@
 #include "framework/base/Array.h"
 #include "framework/imaging/Image.h"
 #include "framework/text/TextRenderer.h"
+#include "framework/text/widgets/TableInkSpans.h"
 #include "framework/widgets/CoWidget.h"
 
 class tCCmdTarget;
@@ -224,7 +225,12 @@ class CTableWidget : public CCoWidget {
   int RebuildCellImages();
   void FreeCellImages();
   int ScrollContent(int top, int height, int delta, int redrawExposed, int present);
-  CImage& GetContentImage() { return m_content; }
+  // Whoever takes the image may write into it: its lines count as not
+  // known from then on.
+  CImage& GetContentImage() {
+    ForgetInk();
+    return m_content;
+  }
 
  protected:
   CTextRenderer& TextStyle() { return m_textStyle; }
@@ -263,6 +269,16 @@ class CTableWidget : public CCoWidget {
   int DrawCellImage(CImageBase* image, CImage& scratch, int alignment);
   // Where the hover row's band is invalidated: moves and settings.
   void InvalidateHoverRow(int present);
+  // The ink span of the content's line y, null for a line not known.
+  STableInkSpan* InkLine(int y) {
+    return y >= 0 && y < m_inkSpans.GetCount() ? &m_inkSpans[y] : nullptr;
+  }
+  // A line not known spans its whole width.
+  STableInkSpan InkOf(int y) const;
+  // Every line of the content as not known, after its pixels were replaced.
+  void ForgetInk();
+  // Line from of the locked content moved onto line to, width pixels.
+  void MoveContentLine(uint8_t* pixels, int to, int from, int width);
   // Draws all cells again when either shadow is on, then presents.
   int ShadowChanged(int present);
   // A face the style names but neither the font file nor the machine has
@@ -280,6 +296,8 @@ class CTableWidget : public CCoWidget {
   CTextRenderer m_selectedTextStyle;
   uint32_t m_defaultTextColour = 0xFF000000u;
   CImage m_content;
+  // One per line of the content image while their counts agree.
+  tCArray<STableInkSpan> m_inkSpans;
   tCArray<CImage*> m_textScratch;
   tCArray<CImage*> m_shadowScratch;
   int m_scrollY = 0;

@@ -110,14 +110,35 @@ int CTableWidget::RedrawCell(int row, int column, int present) {
   return kResultSuccess;
 }
 
+void CTableWidget::ForgetInk() {
+  // Without spans every line counts as not known.
+  if (m_inkSpans.SetSize(m_content.GetHeight())) m_inkSpans.RemoveAll();
+  for (int y = 0; y < m_inkSpans.GetCount(); ++y) m_inkSpans[y] = {0, m_content.GetWidth(), 0};
+}
+
+STableInkSpan CTableWidget::InkOf(int y) const {
+  if (y >= 0 && y < m_inkSpans.GetCount()) return m_inkSpans[y];
+  return {0, m_content.GetWidth(), 0};
+}
+
 int CTableWidget::ClearContent(const tCRect& requested) {
   const tCRect rect = IntersectRects(requested, m_content.GetBounds());
   if (RectIsEmptyOrInverted(rect)) return kResultSuccess;
   uint8_t* pixels = nullptr;
   if (m_content.LockAllPixels(&pixels)) return kResultOutOfMemory;
-  for (int y = rect.top; y < rect.bottom; ++y)
-    std::fill(PixelRow(pixels, m_content, y) + rect.left,
-              PixelRow(pixels, m_content, y) + rect.right, 0u);
+  const bool wholeLines = rect.left <= 0 && rect.right >= m_content.GetWidth();
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    STableInkSpan* ink = InkLine(y);
+    // A line clear outside its ink needs clearing inside it alone.
+    const bool clearKnown = ink && ink->clear == 0;
+    const int from = clearKnown ? std::max(rect.left, ink->left) : rect.left;
+    const int to = clearKnown ? std::min(rect.right, ink->right) : rect.right;
+    if (to > from) FillPixels(PixelRow(pixels, m_content, y) + from, to - from, 0u);
+    if (ink && wholeLines)
+      *ink = {};
+    else if (ink && !clearKnown)
+      ink->Widen(rect.left, rect.right);
+  }
   m_content.UnlockAllPixels();
   return kResultSuccess;
 }
@@ -259,10 +280,12 @@ int CTableWidget::CopyScratch(int column, const tCRect& cell, int left, int top,
     m_content.UnlockAllPixels();
     return kResultOutOfMemory;
   }
-  for (int y = destination.top; y < destination.bottom; ++y)
+  for (int y = destination.top; y < destination.bottom; ++y) {
     std::copy_n(PixelRow(from, scratch, y - top) + (destination.left - left - x0),
                 destination.right - destination.left,
                 PixelRow(to, m_content, y) + destination.left);
+    if (STableInkSpan* ink = InkLine(y)) ink->Widen(destination.left, destination.right);
+  }
   scratch.UnlockAllPixels();
   m_content.UnlockAllPixels();
   return kResultSuccess;
@@ -383,13 +406,25 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
   const int to = std::min(area.right, left + shade.GetWidth());
   const int partFrom = std::clamp(left + part.left, from, to);
   const int partTo = std::clamp(left + part.right, partFrom, to);
+  const bool wholeLines = from <= 0 && to >= m_content.GetWidth();
   for (int y = area.top; y < area.bottom; ++y) {
     const int sy = y - top;
     if (sy < 0 || sy >= shade.GetHeight()) continue;
     const uint32_t* blurred = PixelRow(shadePixels, shade, sy);
     const uint32_t* glyphs = PixelRow(textPixels, text, sy);
     uint32_t* out = PixelRow(contentPixels, m_content, y);
-    FillPixels(out + from, partFrom - from, clearShadow);
+    STableInkSpan* ink = InkLine(y);
+    // A line that holds the clear shadow outside its ink needs it written
+    // inside the ink alone.
+    const bool clearKnown = ink && ink->clear == clearShadow;
+    const auto fillClear = [&](int a, int b) {
+      if (clearKnown) {
+        a = std::max(a, ink->left);
+        b = std::min(b, ink->right);
+      }
+      if (b > a) FillPixels(out + a, b - a, clearShadow);
+    };
+    fillClear(from, partFrom);
     // The columns of the part that the text image covers, placed at x0.
     const int glyphsFrom = std::clamp(left + x0, partFrom, partTo);
     const int glyphsTo = std::clamp(left + x0 + text.GetWidth(), glyphsFrom, partTo);
@@ -407,12 +442,39 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
       }
     }
     for (int x = glyphsTo; x < partTo; ++x) out[x] = shadowAt(x);
-    FillPixels(out + partTo, to - partTo, clearShadow);
+    fillClear(partTo, to);
+    if (!ink) continue;
+    if (wholeLines)
+      *ink = {partFrom, partTo, clearShadow};
+    else
+      ink->Widen(clearKnown ? partFrom : from, clearKnown ? partTo : to);
   }
   m_content.UnlockAllPixels();
   shade.UnlockAllPixels();
   text.UnlockAllPixels();
   return kResultSuccess;
+}
+
+void CTableWidget::MoveContentLine(uint8_t* pixels, int to, int from, int width) {
+  uint32_t* out = PixelRow(pixels, m_content, to);
+  const uint32_t* in = PixelRow(pixels, m_content, from);
+  STableInkSpan* target = InkLine(to);
+  const STableInkSpan source = InkOf(from);
+  // Between lines of the same clear value only the ink differs: the
+  // source's is copied and the rest of the target's made clear.
+  if (!target || target->clear != source.clear || width < m_content.GetWidth()) {
+    std::memcpy(out, in, static_cast<size_t>(width) * 4);
+    if (target) target->Widen(0, width);
+    return;
+  }
+  if (!source.IsEmpty()) std::copy(in + source.left, in + source.right, out + source.left);
+  if (!target->IsEmpty()) {
+    const int end = source.IsEmpty() ? target->right : std::min(target->right, source.left);
+    if (end > target->left) FillPixels(out + target->left, end - target->left, source.clear);
+    const int begin = source.IsEmpty() ? target->right : std::max(target->left, source.right);
+    if (target->right > begin) FillPixels(out + begin, target->right - begin, source.clear);
+  }
+  *target = source;
 }
 
 int CTableWidget::ScrollContent(int top, int height, int delta, int redrawExposed, int present) {
@@ -427,14 +489,12 @@ int CTableWidget::ScrollContent(int top, int height, int delta, int redrawExpose
   if (moveBottom - moveTop >= 1 && m_content.GetHeight() >= widgetHeight) {
     if (m_content.LockAllPixels(&pixels)) return kResultOutOfMemory;
     const int width = std::min(GetWidth(), m_content.GetWidth());
-    const size_t bytes = static_cast<size_t>(width) * 4;
     // Rows move in the order that reads each one before it is overwritten.
+    const auto move = [&](int y) { MoveContentLine(pixels, y, y - delta, width); };
     if (delta < 0)
-      for (int y = moveTop; y < moveBottom; ++y)
-        std::memmove(PixelRow(pixels, m_content, y), PixelRow(pixels, m_content, y - delta), bytes);
+      for (int y = moveTop; y < moveBottom; ++y) move(y);
     else
-      for (int y = moveBottom - 1; y >= moveTop; --y)
-        std::memmove(PixelRow(pixels, m_content, y), PixelRow(pixels, m_content, y - delta), bytes);
+      for (int y = moveBottom - 1; y >= moveTop; --y) move(y);
     m_content.UnlockAllPixels();
   }
   const tCRect strip = delta < 0
@@ -482,13 +542,21 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
     if (m_gridShown && toNext == 1) b = grid;
     uint32_t* out = PixelRow(to, *target, y + origin.y) + origin.x;
     const uint32_t* in = PixelRow(from, m_content, y);
+    // Outside the line's ink the content is clear and leaves the ground.
+    const STableInkSpan ink = InkOf(y);
+    const int inkFrom = ink.IsEmpty() ? area.right : std::clamp(ink.left, area.left, area.right);
+    const int inkTo = ink.IsEmpty() ? area.right : std::clamp(ink.right, inkFrom, area.right);
     if (b >> 24 == 0xFF) {
-      ComposeLineOverOpaque(out + area.left, in + area.left, area.right - area.left, b, opacity);
+      FillPixels(out + area.left, inkFrom - area.left, b);
+      ComposeLineOverOpaque(out + inkFrom, in + inkFrom, inkTo - inkFrom, b, opacity);
+      FillPixels(out + inkTo, area.right - inkTo, b);
     } else {
       // The plain plot, nearly always the one in force, eight pixels at a
       // time.
       if (CurrentPlotPixel == PlotPixel) {
-        PlotLineOverGround(out + area.left, in + area.left, area.right - area.left, b, opacity);
+        PlotGroundLine(out + area.left, inkFrom - area.left, b);
+        PlotLineOverGround(out + inkFrom, in + inkFrom, inkTo - inkFrom, b, opacity);
+        PlotGroundLine(out + inkTo, area.right - inkTo, b);
       } else {
         for (int x = area.left; x < area.right; ++x) {
           CurrentPlotPixel(&out[x], b);
