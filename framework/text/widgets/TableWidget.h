@@ -4,6 +4,7 @@
 #include "framework/base/Array.h"
 #include "framework/imaging/Image.h"
 #include "framework/text/TextRenderer.h"
+#include "framework/text/widgets/TableCellParts.h"
 #include "framework/text/widgets/TableInkSpans.h"
 #include "framework/widgets/CoWidget.h"
 
@@ -279,6 +280,21 @@ class CTableWidget : public CCoWidget {
   void ForgetInk();
   // Line from of the locked content moved onto line to, width pixels.
   void MoveContentLine(uint8_t* pixels, int to, int from, int width);
+  // The kept parts (TableCellParts.h) take the table's look; false when a
+  // style's face or memory fails.
+  bool TakeCellLook();
+  // The cell's key among the kept parts; false when memory fails.
+  bool CellPartKey(int column, const STableRow* record, const tChar* text,
+                   std::u16string* key) const;
+  // DrawCellShadow, keeping the cell's part under the key when there is one.
+  int DrawShadowKept(int column, const tCRect& cell, int left, int top, const std::u16string* key);
+  // The shadow made from the column's text scratch and the text laid over
+  // it, between the columns of its part; drawn false where the offset
+  // leaves the cell no area.
+  int MakeShadowedPart(int column, STableCellPart& made, bool* drawn);
+  // The part and the clear shadow around it written into the cell's pixels
+  // of the content image inside the cell rectangle.
+  int PlaceCellPart(int column, const STableCellPart& part, const tCRect& cell, int left, int top);
   // Draws all cells again when either shadow is on, then presents.
   int ShadowChanged(int present);
   // A face the style names but neither the font file nor the machine has
@@ -298,6 +314,11 @@ class CTableWidget : public CCoWidget {
   CImage m_content;
   // One per line of the content image while their counts agree.
   tCArray<STableInkSpan> m_inkSpans;
+  // The part last made, and the parts kept.
+  STableCellPart m_cellPart;
+  CTableCellParts m_cellParts;
+  // Set while DrawCells draws cells of the look the parts took.
+  bool m_partsServe = false;
   tCArray<CImage*> m_textScratch;
   tCArray<CImage*> m_shadowScratch;
   int m_scrollY = 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "framework/base/Result.h"
@@ -172,9 +173,13 @@ int CTableWidget::DrawCells(const tCRect& requested) {
   if (const int result = ClearContent({rect.left, clearFrom, rect.right, rect.bottom}))
     return result;
   const int c0 = std::max(ColumnAt(rect.left), 0);
+  // The kept parts serve the shadowed text cells drawn here, whose look
+  // stays while they are drawn.
+  m_partsServe = m_textShadow && TakeCellLook();
   for (int r = std::max(RowAt(rect.top), 0); r < m_rows.GetCount() && RowTop(r) < rect.bottom; ++r)
     for (int c = c0; c < m_columns.GetCount() && ColumnLeft(c) < rect.right; ++c)
       if (const int result = DrawCell(r, c, &rect)) {
+        m_partsServe = false;
         // What is left undrawn is left clear, the failed cell included.
         const int top = std::max(RowTop(r), rect.top);
         const int bottom = std::min(RowTop(r + 1), rect.bottom);
@@ -182,6 +187,7 @@ int CTableWidget::DrawCells(const tCRect& requested) {
         ClearContent({rect.left, bottom, rect.right, clearFrom});
         return result;
       }
+  m_partsServe = false;
   return kResultSuccess;
 }
 
@@ -240,6 +246,9 @@ int CTableWidget::DrawCell(int row, int column, const tCRect* clip) {
   const STableRow* record = m_rows[row];
   CImage& scratch = *m_textScratch[column];
   bool shadow = false;
+  // What the cell's finished part is kept as, when it is.
+  std::u16string key;
+  bool keep = false;
   if (look.kind != 0) {
     scratch.Clear();
     if (CImageBase* image = record->cells[column].image) {
@@ -258,13 +267,91 @@ int CTableWidget::DrawCell(int row, int column, const tCRect* clip) {
     style.SetOffsetX(look.textOffset[0]);
     style.SetOffsetY(look.textOffset[1]);
     const tChar* text = record->cells[column].text;
+    if (m_partsServe && CellPartKey(column, record, text, &key)) {
+      if (const STableCellPart* kept = m_cellParts.Find(key))
+        return PlaceCellPart(column, *kept, cell, left, top);
+      keep = true;
+    }
     if (const int result = style.DrawText(tCString(text ? text : u""), &scratch, 0)) return result;
     shadow = m_textShadow != 0;
   }
   ApplyFades(scratch, look);
   const int x0 = look.alignment == 0 ? m_cellPadding : look.alignment == 1 ? 0 : m_cellPadding / 2;
-  if (shadow) return DrawCellShadow(column, cell, left, top);
+  if (shadow) return DrawShadowKept(column, cell, left, top, keep ? &key : nullptr);
   return CopyScratch(column, cell, left, top, x0);
+}
+
+namespace {
+
+// A word in two characters of a key.
+void PutWord(std::u16string& to, uint32_t word) {
+  to.push_back(static_cast<char16_t>(word));
+  to.push_back(static_cast<char16_t>(word >> 16));
+}
+
+uint32_t FloatBits(float value) {
+  uint32_t word = 0;
+  std::memcpy(&word, &value, sizeof word);
+  return word;
+}
+
+}  // namespace
+
+bool CTableWidget::TakeCellLook() {
+  try {
+    std::u16string look;
+    for (const uint32_t word :
+         {static_cast<uint32_t>(m_rowHeight), static_cast<uint32_t>(m_cellPadding),
+          static_cast<uint32_t>(m_shadowOffset.x), static_cast<uint32_t>(m_shadowOffset.y),
+          FloatBits(m_shadowBlur), ScaledAlpha(m_shadowColour, m_shadowOpacity)})
+      PutWord(look, word);
+    for (CTextRenderer* style : {&m_textStyle, &m_selectedTextStyle}) {
+      // The face the style draws with now: a font loaded since may serve
+      // its name.
+      tCFont* face = nullptr;
+      if (style->PrepareFace(&face)) return false;
+      const auto address = reinterpret_cast<uintptr_t>(face);
+      PutWord(look, static_cast<uint32_t>(address));
+      PutWord(look, static_cast<uint32_t>(static_cast<uint64_t>(address) >> 32));
+      const tCString& name = style->GetFaceName();
+      PutWord(look, static_cast<uint32_t>(name.GetLength()));
+      look.append(name.GetText(), static_cast<size_t>(name.GetLength()));
+      for (const uint32_t word :
+           {static_cast<uint32_t>(style->GetPixelSize()), FloatBits(style->GetPointSize()),
+            FloatBits(style->GetWidthScale()), FloatBits(style->GetAdvanceScale()),
+            FloatBits(style->GetLineSpacing()), static_cast<uint32_t>(style->GetBold()),
+            static_cast<uint32_t>(style->GetItalic()), static_cast<uint32_t>(style->GetUnderline()),
+            static_cast<uint32_t>(style->GetWrap()),
+            static_cast<uint32_t>(style->GetSubpixelAdvance()),
+            static_cast<uint32_t>(style->GetFractionalLines()),
+            static_cast<uint32_t>(style->GetExtraAdvance())})
+        PutWord(look, word);
+    }
+    m_cellParts.UseLook(look);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool CTableWidget::CellPartKey(int column, const STableRow* record, const tChar* text,
+                               std::u16string* key) const {
+  const STableColumn& c = m_columns[column];
+  try {
+    key->clear();
+    for (const uint32_t word :
+         {static_cast<uint32_t>(column), static_cast<uint32_t>(record->selected),
+          record->cellColours[column], static_cast<uint32_t>(m_textScratch[column]->GetWidth()),
+          static_cast<uint32_t>(m_shadowScratch[column]->GetWidth()),
+          static_cast<uint32_t>(c.alignment), static_cast<uint32_t>(c.fadeIn),
+          static_cast<uint32_t>(c.fadeOut), FloatBits(c.textOffset[0]),
+          FloatBits(c.textOffset[1])})
+      PutWord(*key, word);
+    if (text) key->append(text);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 int CTableWidget::CopyScratch(int column, const tCRect& cell, int left, int top, int x0) {
@@ -326,13 +413,27 @@ std::pair<int, int> CoveredColumns(uint8_t* textPixels, const CImage& text) {
 }  // namespace
 
 int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int top) {
+  return DrawShadowKept(column, cell, left, top, nullptr);
+}
+
+int CTableWidget::DrawShadowKept(int column, const tCRect& cell, int left, int top,
+                                 const std::u16string* key) {
+  bool made = false;
+  if (const int result = MakeShadowedPart(column, m_cellPart, &made)) return result;
+  // An offset that leaves the cell no area draws nothing.
+  if (!made) return kResultSuccess;
+  if (key) m_cellParts.Keep(*key, m_cellPart);
+  return PlaceCellPart(column, m_cellPart, cell, left, top);
+}
+
+int CTableWidget::MakeShadowedPart(int column, STableCellPart& made, bool* drawn) {
+  *drawn = false;
   CImage& text = *m_textScratch[column];
   CImage& shade = *m_shadowScratch[column];
   const int ox = m_shadowOffset.x;
   const int oy = m_shadowOffset.y;
   const int h = m_rowHeight - std::abs(oy);
   const int v = shade.GetWidth() - m_cellPadding - std::abs(ox);
-  // An offset that leaves the cell no area draws nothing.
   if (h <= 0 || v <= 0) {
     shade.Clear();
     return kResultSuccess;
@@ -394,24 +495,67 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
     m_shadowPixelsMade = true;
   }
   const uint32_t* shadowOf = m_shadowPixels;
-  const tCRect area = IntersectRects(cell, m_content.GetBounds());
-  uint8_t* contentPixels = nullptr;
-  if (shade.LockAllPixels(&shadePixels) || m_content.LockAllPixels(&contentPixels)) {
-    if (shadePixels) shade.UnlockAllPixels();
+  if (shade.LockAllPixels(&shadePixels)) {
     text.UnlockAllPixels();
     return kResultOutOfMemory;
   }
+  const int width = part.right - part.left;
+  try {
+    made.pixels.resize(static_cast<size_t>(width) * shade.GetHeight());
+  } catch (const std::bad_alloc&) {
+    shade.UnlockAllPixels();
+    text.UnlockAllPixels();
+    return kResultOutOfMemory;
+  }
+  made.left = part.left;
+  made.right = part.right;
+  made.rows = shade.GetHeight();
+  made.clear = clearShadow;
+  // The columns of the part that the text image covers, placed at x0.
+  const int glyphsFrom = std::clamp(x0, part.left, part.right);
+  const int glyphsTo = std::clamp(x0 + text.GetWidth(), glyphsFrom, part.right);
+  for (int sy = 0; sy < shade.GetHeight(); ++sy) {
+    const uint32_t* blurred = PixelRow(shadePixels, shade, sy);
+    const uint32_t* glyphs = PixelRow(textPixels, text, sy);
+    // Pixel x of the cell is at x - part.left of the row.
+    uint32_t* row = made.pixels.data() + static_cast<size_t>(sy) * width;
+    const auto shadowAt = [&](int x) { return shadowOf[(blurred[x] >> 8) & 0xFF]; };
+    for (int x = part.left; x < glyphsFrom; ++x) row[x - part.left] = shadowAt(x);
+    for (int x = glyphsFrom; x < glyphsTo;) {
+      if (avx2)
+        x += ShadowUnderGlyphsAvx2(row + (x - part.left), blurred + x, glyphs + x - x0,
+                                   glyphsTo - x, k);
+      // What the eight-pixel steps leave, a few pixels at a time.
+      for (const int end = std::min(x + 8, glyphsTo); x < end; ++x) {
+        uint32_t pixel = shadowAt(x);
+        PlotPixelOver(&pixel, glyphs[x - x0]);
+        row[x - part.left] = pixel;
+      }
+    }
+    for (int x = glyphsTo; x < part.right; ++x) row[x - part.left] = shadowAt(x);
+  }
+  shade.UnlockAllPixels();
+  text.UnlockAllPixels();
+  *drawn = true;
+  return kResultSuccess;
+}
+
+int CTableWidget::PlaceCellPart(int column, const STableCellPart& part, const tCRect& cell,
+                                int left, int top) {
+  const tCRect area = IntersectRects(cell, m_content.GetBounds());
+  if (RectIsEmptyOrInverted(area)) return kResultSuccess;
+  uint8_t* contentPixels = nullptr;
+  if (m_content.LockAllPixels(&contentPixels)) return kResultOutOfMemory;
+  const uint32_t clearShadow = part.clear;
   // The cell's columns of the content, and the part's among them.
   const int from = std::max(area.left, left);
-  const int to = std::min(area.right, left + shade.GetWidth());
+  const int to = std::min(area.right, left + m_shadowScratch[column]->GetWidth());
   const int partFrom = std::clamp(left + part.left, from, to);
   const int partTo = std::clamp(left + part.right, partFrom, to);
   const bool wholeLines = from <= 0 && to >= m_content.GetWidth();
   for (int y = area.top; y < area.bottom; ++y) {
     const int sy = y - top;
-    if (sy < 0 || sy >= shade.GetHeight()) continue;
-    const uint32_t* blurred = PixelRow(shadePixels, shade, sy);
-    const uint32_t* glyphs = PixelRow(textPixels, text, sy);
+    if (sy < 0 || sy >= part.rows) continue;
     uint32_t* out = PixelRow(contentPixels, m_content, y);
     STableInkSpan* ink = InkLine(y);
     // A line that holds the clear shadow outside its ink needs it written
@@ -425,23 +569,9 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
       if (b > a) FillPixels(out + a, b - a, clearShadow);
     };
     fillClear(from, partFrom);
-    // The columns of the part that the text image covers, placed at x0.
-    const int glyphsFrom = std::clamp(left + x0, partFrom, partTo);
-    const int glyphsTo = std::clamp(left + x0 + text.GetWidth(), glyphsFrom, partTo);
-    const auto shadowAt = [&](int x) { return shadowOf[(blurred[x - left] >> 8) & 0xFF]; };
-    for (int x = partFrom; x < glyphsFrom; ++x) out[x] = shadowAt(x);
-    for (int x = glyphsFrom; x < glyphsTo;) {
-      if (avx2)
-        x += ShadowUnderGlyphsAvx2(out + x, blurred + x - left, glyphs + x - left - x0,
-                                   glyphsTo - x, k);
-      // What the eight-pixel steps leave, a few pixels at a time.
-      for (const int end = std::min(x + 8, glyphsTo); x < end; ++x) {
-        uint32_t pixel = shadowAt(x);
-        PlotPixelOver(&pixel, glyphs[x - left - x0]);
-        out[x] = pixel;
-      }
-    }
-    for (int x = glyphsTo; x < partTo; ++x) out[x] = shadowAt(x);
+    std::copy_n(part.pixels.data() + static_cast<size_t>(sy) * part.Width() +
+                    (partFrom - left - part.left),
+                partTo - partFrom, out + partFrom);
     fillClear(partTo, to);
     if (!ink) continue;
     if (wholeLines)
@@ -450,8 +580,6 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
       ink->Widen(clearKnown ? partFrom : from, clearKnown ? partTo : to);
   }
   m_content.UnlockAllPixels();
-  shade.UnlockAllPixels();
-  text.UnlockAllPixels();
   return kResultSuccess;
 }
 
@@ -530,10 +658,14 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
   }
   const tCPoint origin = target->GetOrigin();
   const int rows = m_rows.GetCount();
-  for (int y = area.top; y < area.bottom; ++y) {
-    const int r = (y + m_scrollY) / m_rowHeight;
+  // The row of each line and the line's place in it, counted on from the
+  // first line rather than divided out for each.
+  int r = (area.top + m_scrollY) / m_rowHeight;
+  int inRow = area.top + m_scrollY - r * m_rowHeight;
+  for (int y = area.top; y < area.bottom; ++y, inRow = inRow + 1 == m_rowHeight ? 0 : inRow + 1) {
+    if (y > area.top && inRow == 0) ++r;
     const bool inRows = r >= 0 && r < rows;
-    const int toNext = inRows ? RowTop(r + 1) - y : (rect.bottom - rect.top) + 1;
+    const int toNext = inRows ? m_rowHeight - inRow : (rect.bottom - rect.top) + 1;
     uint32_t b = r % 2 ? odd : even;
     if (inRows && m_rows[r]->selected)
       b = selection;
