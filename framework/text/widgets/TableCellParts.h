@@ -15,6 +15,9 @@ struct STableCellPart {
   int rows = 0;
   uint32_t clear = 0;
   std::vector<uint32_t> pixels;
+  // Of each row, the first pixel and one past the last that is not clear,
+  // from the part's left; the same two where all are clear.
+  std::vector<int> lines;
 
   int Width() const { return right - left; }
 };
@@ -46,7 +49,8 @@ class CTableCellParts {
     return found == m_parts.end() ? nullptr : &found->second;
   }
   void Keep(const std::u16string& key, const STableCellPart& part) {
-    const size_t bytes = part.pixels.size() * sizeof(uint32_t) + key.size() * sizeof(char16_t);
+    const size_t bytes = part.pixels.size() * sizeof(uint32_t) + part.lines.size() * sizeof(int) +
+                         key.size() * sizeof(char16_t);
     if (m_bytes + bytes > kMostBytes) Clear();
     // A part that cannot be kept is drawn again when next needed.
     try {

@@ -502,6 +502,7 @@ int CTableWidget::MakeShadowedPart(int column, STableCellPart& made, bool* drawn
   const int width = part.right - part.left;
   try {
     made.pixels.resize(static_cast<size_t>(width) * shade.GetHeight());
+    made.lines.resize(2 * static_cast<size_t>(shade.GetHeight()));
   } catch (const std::bad_alloc&) {
     shade.UnlockAllPixels();
     text.UnlockAllPixels();
@@ -533,6 +534,14 @@ int CTableWidget::MakeShadowedPart(int column, STableCellPart& made, bool* drawn
       }
     }
     for (int x = glyphsTo; x < part.right; ++x) row[x - part.left] = shadowAt(x);
+    // The line's ink: the blur fades out well inside the part's edges and
+    // above and below the glyphs.
+    int first = 0;
+    int end = width;
+    while (first < end && row[first] == clearShadow) ++first;
+    while (end > first && row[end - 1] == clearShadow) --end;
+    made.lines[2 * sy] = first;
+    made.lines[2 * sy + 1] = end;
   }
   shade.UnlockAllPixels();
   text.UnlockAllPixels();
@@ -568,16 +577,19 @@ int CTableWidget::PlaceCellPart(int column, const STableCellPart& part, const tC
       }
       if (b > a) FillPixels(out + a, b - a, clearShadow);
     };
-    fillClear(from, partFrom);
+    // The part's ink on this line, inside the cell.
+    const int inkFrom = std::clamp(left + part.left + part.lines[2 * sy], partFrom, partTo);
+    const int inkTo = std::clamp(left + part.left + part.lines[2 * sy + 1], inkFrom, partTo);
+    fillClear(from, inkFrom);
     std::copy_n(part.pixels.data() + static_cast<size_t>(sy) * part.Width() +
-                    (partFrom - left - part.left),
-                partTo - partFrom, out + partFrom);
-    fillClear(partTo, to);
+                    (inkFrom - left - part.left),
+                inkTo - inkFrom, out + inkFrom);
+    fillClear(inkTo, to);
     if (!ink) continue;
     if (wholeLines)
-      *ink = {partFrom, partTo, clearShadow};
+      *ink = {inkFrom, inkTo, clearShadow};
     else
-      ink->Widen(clearKnown ? partFrom : from, clearKnown ? partTo : to);
+      ink->Widen(clearKnown ? inkFrom : from, clearKnown ? inkTo : to);
   }
   m_content.UnlockAllPixels();
   return kResultSuccess;
