@@ -9,15 +9,15 @@
 
 int ComposeLineOverOpaqueAvx2(uint32_t* out, const uint32_t* in, int count, uint32_t background,
                               int opacity) {
-  const __m256i redBlueMask = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i pairMask = _mm256_set1_epi32(0x00FF00FF);
   const __m256i greenMask = _mm256_set1_epi32(0x0000FF00);
+  // The background's red and blue, and its green and alpha, each in a
+  // 16-bit half.
   const __m256i backRedBlue = _mm256_set1_epi32(static_cast<int>(background & 0x00FF00FFu));
-  const __m256i backGreen = _mm256_set1_epi32(static_cast<int>(background & 0x0000FF00u));
+  const __m256i backGreen = _mm256_set1_epi32(static_cast<int>((background >> 8) & 0x00FF00FFu));
   const __m256i scale = _mm256_set1_epi32(opacity + 1);
-  const __m256i toWeight = _mm256_set1_epi32(4227199);
   const __m256i full = _mm256_set1_epi32(256);
-  const __m256i roundRedBlue = _mm256_set1_epi32(0x007F007F);
-  const __m256i roundGreen = _mm256_set1_epi32(0x00007F00);
+  const __m256i round = _mm256_set1_epi32(0x007F007F);
   const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i ground = _mm256_or_si256(opaque, _mm256_set1_epi32(static_cast<int>(background)));
   const auto compose = [&](int at) {
@@ -27,24 +27,31 @@ int ComposeLineOverOpaqueAvx2(uint32_t* out, const uint32_t* in, int count, uint
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), ground);
       return;
     }
-    // The alpha scaled by the opacity, then 0..255 taken to 0..256.
-    const __m256i alpha = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(s, 8), scale), 24);
-    const __m256i a = _mm256_srli_epi32(_mm256_mullo_epi32(alpha, toWeight), 22);
+    // The alpha scaled by the opacity (at 255 the alpha itself), then
+    // 0..255 taken to 0..256: alpha x 4227199 >> 22 is alpha + alpha >> 7
+    // for every alpha.
+    const __m256i alpha =
+        opacity == 255 ? _mm256_srli_epi32(s, 24)
+                       : _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(s, 8), scale), 24);
+    const __m256i a = _mm256_add_epi32(alpha, _mm256_srli_epi32(alpha, 7));
+    // Both weights in both 16-bit halves: every product below is at most
+    // 255 x 256 and each half's sum with its rounding at most 65407, so
+    // the halves never carry into each other, as in the 32-bit sums of
+    // OverOpaque.
+    const __m256i a2 = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
     const __m256i keep = _mm256_sub_epi32(full, a);
-    const __m256i redBlue = _mm256_and_si256(
-        _mm256_srli_epi32(
-            _mm256_add_epi32(
-                _mm256_add_epi32(_mm256_mullo_epi32(backRedBlue, keep),
-                                 _mm256_mullo_epi32(_mm256_and_si256(s, redBlueMask), a)),
-                roundRedBlue),
-            8),
-        redBlueMask);
+    const __m256i keep2 = _mm256_or_si256(keep, _mm256_slli_epi32(keep, 16));
+    const __m256i redBlue = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(backRedBlue, keep2),
+                                          _mm256_mullo_epi16(_mm256_and_si256(s, pairMask), a2)),
+                         round),
+        8);
     const __m256i green = _mm256_and_si256(
-        _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(backGreen, keep),
-                                                            _mm256_mullo_epi32(
-                                                                _mm256_and_si256(s, greenMask), a)),
-                                           roundGreen),
-                          8),
+        _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(backGreen, keep2),
+                             _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(s, 8), pairMask),
+                                                a2)),
+            round),
         greenMask);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at),
                         _mm256_or_si256(opaque, _mm256_or_si256(redBlue, green)));

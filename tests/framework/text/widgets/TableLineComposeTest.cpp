@@ -30,6 +30,25 @@ TEST(TableLineComposeTest, EveryPixelOfALineIsLaidOverAsOnItsOwn) {
     }
 }
 
+// Random colours of every channel value over random opaque backgrounds
+// give what each pixel laid over by itself gives: the channels' products
+// stay within their own halves.
+TEST(TableLineComposeTest, RandomColoursAreLaidOverAsOnTheirOwn) {
+  std::mt19937 random(7u);
+  std::vector<uint32_t> line(4099);
+  for (uint32_t& pixel : line) pixel = random();
+  for (int round = 0; round < 16; ++round) {
+    const uint32_t background = 0xFF000000u | (random() & 0x00FFFFFFu);
+    const int opacity = round % 4 == 0 ? 255 : static_cast<int>(random() % 256);
+    std::vector<uint32_t> out(line.size(), 0xDEADBEEFu);
+    ComposeLineOverOpaque(out.data(), line.data(), static_cast<int>(line.size()), background,
+                          opacity);
+    for (size_t x = 0; x < line.size(); ++x)
+      ASSERT_EQ(out[x], OverOpaque(background, ScaledAlpha(line[x], opacity)))
+          << "pixel " << x << " over " << std::hex << background << std::dec << " at " << opacity;
+  }
+}
+
 // Runs of content without alpha (colour bits left in) between drawn
 // pixels, as a table's sparse text leaves them: they give the background.
 TEST(TableLineComposeTest, ClearRunsOfALineGiveTheBackground) {
