@@ -294,7 +294,8 @@ class CTableWidget : public CCoWidget {
   int MakeShadowedPart(int column, STableCellPart& made, bool* drawn);
   // The part and the clear shadow around it written into the cell's pixels
   // of the content image inside the cell rectangle.
-  int PlaceCellPart(int column, const STableCellPart& part, const tCRect& cell, int left, int top);
+  int PlaceCellPart(int column, const STableCellPartView& part, const tCRect& cell, int left,
+                    int top);
   // Draws all cells again when either shadow is on, then presents.
   int ShadowChanged(int present);
   // A face the style names but neither the font file nor the machine has

@@ -268,8 +268,8 @@ int CTableWidget::DrawCell(int row, int column, const tCRect* clip) {
     style.SetOffsetY(look.textOffset[1]);
     const tChar* text = record->cells[column].text;
     if (m_partsServe && CellPartKey(column, record, text, &key)) {
-      if (const STableCellPart* kept = m_cellParts.Find(key))
-        return PlaceCellPart(column, *kept, cell, left, top);
+      if (STableCellPartView kept; m_cellParts.Find(key, &kept))
+        return PlaceCellPart(column, kept, cell, left, top);
       keep = true;
     }
     if (const int result = style.DrawText(tCString(text ? text : u""), &scratch, 0)) return result;
@@ -422,8 +422,8 @@ int CTableWidget::DrawShadowKept(int column, const tCRect& cell, int left, int t
   if (const int result = MakeShadowedPart(column, m_cellPart, &made)) return result;
   // An offset that leaves the cell no area draws nothing.
   if (!made) return kResultSuccess;
-  if (key) m_cellParts.Keep(*key, m_cellPart);
-  return PlaceCellPart(column, m_cellPart, cell, left, top);
+  if (key) m_cellParts.Keep(*key, m_cellPart.View());
+  return PlaceCellPart(column, m_cellPart.View(), cell, left, top);
 }
 
 int CTableWidget::MakeShadowedPart(int column, STableCellPart& made, bool* drawn) {
@@ -549,7 +549,7 @@ int CTableWidget::MakeShadowedPart(int column, STableCellPart& made, bool* drawn
   return kResultSuccess;
 }
 
-int CTableWidget::PlaceCellPart(int column, const STableCellPart& part, const tCRect& cell,
+int CTableWidget::PlaceCellPart(int column, const STableCellPartView& part, const tCRect& cell,
                                 int left, int top) {
   const tCRect area = IntersectRects(cell, m_content.GetBounds());
   if (RectIsEmptyOrInverted(area)) return kResultSuccess;
@@ -581,7 +581,7 @@ int CTableWidget::PlaceCellPart(int column, const STableCellPart& part, const tC
     const int inkFrom = std::clamp(left + part.left + part.lines[2 * sy], partFrom, partTo);
     const int inkTo = std::clamp(left + part.left + part.lines[2 * sy + 1], inkFrom, partTo);
     fillClear(from, inkFrom);
-    std::copy_n(part.pixels.data() + static_cast<size_t>(sy) * part.Width() +
+    std::copy_n(part.pixels + static_cast<size_t>(sy) * part.Width() +
                     (inkFrom - left - part.left),
                 inkTo - inkFrom, out + inkFrom);
     fillClear(inkTo, to);

@@ -528,8 +528,12 @@ void FillForDragging(CTableWidget& table, const SDragState& state) {
     for (int column = 0; column < state.columns; ++column)
       ASSERT_EQ(table.SetCellText(r, column, r == state.renamedRow ? tCString(u"A A") : text, 0), 0);
   }
-  if (state.selectedRow >= 0) ASSERT_EQ(table.SelectRow(state.selectedRow, 0), 0);
-  if (state.colouredRow >= 0) ASSERT_EQ(table.SetRowCellColours(state.colouredRow, 0xFF2040C0u, 0), 0);
+  if (state.selectedRow >= 0) {
+    ASSERT_EQ(table.SelectRow(state.selectedRow, 0), 0);
+  }
+  if (state.colouredRow >= 0) {
+    ASSERT_EQ(table.SetRowCellColours(state.colouredRow, 0xFF2040C0u, 0), 0);
+  }
   ASSERT_EQ(table.SetShadowColour(state.shadowColour, 0), 0);
 }
 
@@ -598,7 +602,9 @@ TEST_F(TableWidgetTest, AThumbDragPaintsWhatATableDrawnFromScratchPaints) {
       {9, [](CTableWidget& t, SDragState& s) {
          s.renamedRow = 3;
          ASSERT_EQ(t.SetCellText(3, 0, u"A A", 0), 0);
-         if (s.columns > 1) ASSERT_EQ(t.SetCellText(3, 1, u"A A", 0), 0);
+         if (s.columns > 1) {
+           ASSERT_EQ(t.SetCellText(3, 1, u"A A", 0), 0);
+         }
        }},
       {10, [](CTableWidget& t, SDragState& s) {
          s.selectedRow = 2;
@@ -638,7 +644,9 @@ TEST_F(TableWidgetTest, AThumbDragPaintsWhatATableDrawnFromScratchPaints) {
     CImage draggedView(100, 40);
     for (int step = 0; step < static_cast<int>(std::size(points)); ++step) {
       for (const SChange& change : changes)
-        if (change.atStep == step) ASSERT_NO_FATAL_FAILURE(change.apply(dragged, state));
+        if (change.atStep == step) {
+          ASSERT_NO_FATAL_FAILURE(change.apply(dragged, state));
+        }
       ASSERT_EQ(dragged.ScrollToTrackPoint(40, 0, tCPoint(0, points[step]), 0), 0);
       CFromScratchTable fresh;
       fresh.SetVisible(1, 0);
