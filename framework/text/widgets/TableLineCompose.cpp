@@ -24,10 +24,15 @@ void PlotLineOverGround(uint32_t* out, const uint32_t* in, int count, uint32_t b
 }
 
 void PlotGroundLine(uint32_t* out, int count, uint32_t background) {
-  // Pieces of a line of clear content, which plots nothing over the
-  // background, so that the eight-pixel plot serves here too.
-  static constexpr int kPiece = 64;
-  static constexpr uint32_t kClear[kPiece] = {};
-  for (int x = 0; x < count; x += kPiece)
-    PlotLineOverGround(out + x, kClear, std::min(kPiece, count - x), background, 255);
+  const uint32_t alpha = background >> 24;
+  // Clear content plots nothing over the ground, and a ground without
+  // alpha plots nothing at all; an opaque one replaces what it covers.
+  if (alpha == 0) return;
+  if (alpha == 255) {
+    FillPixels(out, count, background);
+    return;
+  }
+  static const bool avx2 = ProcessorHasAvx2();
+  const int done = avx2 ? PlotGroundLineAvx2(out, count, background) : 0;
+  for (int x = done; x < count; ++x) PlotPixelInline(&out[x], background);
 }

@@ -117,3 +117,36 @@ int PlotLineOverGroundAvx2(uint32_t* out, const uint32_t* in, int count, uint32_
   }
   return x;
 }
+
+int PlotGroundLineAvx2(uint32_t* out, int count, uint32_t background) {
+  const uint32_t sa = background >> 24;
+  // The weight of the ground's alpha, as PlotPixelInline takes it.
+  const __m256i t = _mm256_set1_epi16(static_cast<int16_t>((sa * 4227199u) >> 22));
+  const __m256i pairMask = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i groundRedBlue = _mm256_set1_epi32(static_cast<int>(background & 0x00FF00FFu));
+  const __m256i groundGreen = _mm256_set1_epi32(static_cast<int>((background >> 8) & 0x00FF00FFu));
+  const __m256i round = _mm256_set1_epi16(127);
+  // Each channel moved towards the ground's by its distance times the
+  // weight, rounded on the ground's side: the distance is at most 255 and
+  // the weight 256, so a 16-bit half holds each channel's sum.
+  const auto towards = [&](__m256i d, __m256i s) {
+    const auto step = [&](__m256i distance) {
+      return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(distance, t), round), 8);
+    };
+    return _mm256_add_epi16(_mm256_sub_epi16(d, step(_mm256_subs_epu16(d, s))),
+                            step(_mm256_subs_epu16(s, d)));
+  };
+  int x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + x));
+    const __m256i redBlue = towards(_mm256_and_si256(d, pairMask), groundRedBlue);
+    const __m256i green =
+        towards(_mm256_and_si256(_mm256_srli_epi32(d, 8), pairMask), groundGreen);
+    const __m256i pixel = _mm256_or_si256(
+        _mm256_or_si256(redBlue, _mm256_and_si256(_mm256_slli_epi32(green, 8),
+                                                  _mm256_set1_epi32(0x0000FF00))),
+        _mm256_and_si256(d, _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixel);
+  }
+  return x;
+}
