@@ -29,7 +29,9 @@ struct STableCellPart {
   std::vector<uint32_t> pixels;
   std::vector<int> lines;
 
-  STableCellPartView View() const { return {left, right, rows, clear, lines.data(), pixels.data()}; }
+  STableCellPartView View() const {
+    return {left, right, rows, clear, lines.data(), pixels.data()};
+  }
 };
 
 // The finished parts of the shadowed text cells a table drew, so that a

@@ -48,9 +48,9 @@ int ComposeLineOverOpaqueAvx2(uint32_t* out, const uint32_t* in, int count, uint
         8);
     const __m256i green = _mm256_and_si256(
         _mm256_add_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(backGreen, keep2),
-                             _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(s, 8), pairMask),
-                                                a2)),
+            _mm256_add_epi16(
+                _mm256_mullo_epi16(backGreen, keep2),
+                _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(s, 8), pairMask), a2)),
             round),
         greenMask);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at),
@@ -140,11 +140,10 @@ int PlotGroundLineAvx2(uint32_t* out, int count, uint32_t background) {
   for (; x + 8 <= count; x += 8) {
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + x));
     const __m256i redBlue = towards(_mm256_and_si256(d, pairMask), groundRedBlue);
-    const __m256i green =
-        towards(_mm256_and_si256(_mm256_srli_epi32(d, 8), pairMask), groundGreen);
+    const __m256i green = towards(_mm256_and_si256(_mm256_srli_epi32(d, 8), pairMask), groundGreen);
     const __m256i pixel = _mm256_or_si256(
-        _mm256_or_si256(redBlue, _mm256_and_si256(_mm256_slli_epi32(green, 8),
-                                                  _mm256_set1_epi32(0x0000FF00))),
+        _mm256_or_si256(
+            redBlue, _mm256_and_si256(_mm256_slli_epi32(green, 8), _mm256_set1_epi32(0x0000FF00))),
         _mm256_and_si256(d, _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixel);
   }

@@ -344,8 +344,7 @@ bool CTableWidget::CellPartKey(int column, const STableRow* record, const tChar*
           record->cellColours[column], static_cast<uint32_t>(m_textScratch[column]->GetWidth()),
           static_cast<uint32_t>(m_shadowScratch[column]->GetWidth()),
           static_cast<uint32_t>(c.alignment), static_cast<uint32_t>(c.fadeIn),
-          static_cast<uint32_t>(c.fadeOut), FloatBits(c.textOffset[0]),
-          FloatBits(c.textOffset[1])})
+          static_cast<uint32_t>(c.fadeOut), FloatBits(c.textOffset[0]), FloatBits(c.textOffset[1])})
       PutWord(*key, word);
     if (text) key->append(text);
     return true;
@@ -581,8 +580,7 @@ int CTableWidget::PlaceCellPart(int column, const STableCellPartView& part, cons
     const int inkFrom = std::clamp(left + part.left + part.lines[2 * sy], partFrom, partTo);
     const int inkTo = std::clamp(left + part.left + part.lines[2 * sy + 1], inkFrom, partTo);
     fillClear(from, inkFrom);
-    std::copy_n(part.pixels + static_cast<size_t>(sy) * part.Width() +
-                    (inkFrom - left - part.left),
+    std::copy_n(part.pixels + static_cast<size_t>(sy) * part.Width() + (inkFrom - left - part.left),
                 inkTo - inkFrom, out + inkFrom);
     fillClear(inkTo, to);
     if (!ink) continue;

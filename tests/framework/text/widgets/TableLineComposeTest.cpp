@@ -98,8 +98,8 @@ TEST(TableLineComposeTest, AGroundPlottedOverALineEqualsEachPixelPlottedOnItsOwn
   std::mt19937 random(5u);
   std::vector<uint32_t> window(1003);
   for (uint32_t& pixel : window) pixel = random();
-  for (const uint32_t background : {0x80808080u, 0x01FFFFFFu, 0xFE102030u, 0x00FFFFFFu,
-                                    0xFF00FF00u, 0x7F000000u, 0x40FFFFFFu}) {
+  for (const uint32_t background : {0x80808080u, 0x01FFFFFFu, 0xFE102030u, 0x00FFFFFFu, 0xFF00FF00u,
+                                    0x7F000000u, 0x40FFFFFFu}) {
     std::vector<uint32_t> out = window;
     PlotGroundLine(out.data(), static_cast<int>(out.size()), background);
     for (size_t x = 0; x < out.size(); ++x) {

@@ -1,5 +1,3 @@
-#include "framework/text/widgets/TableWidget.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +7,7 @@
 #include "framework/base/CmdTarget.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/RectHelpers.h"
+#include "framework/text/widgets/TableWidget.h"
 #include "framework/widgets/WidgetBlockWriter.h"
 #include "tests/framework/text/widgets/TxEdWidgetTesting.h"
 
@@ -526,7 +525,8 @@ void FillForDragging(CTableWidget& table, const SDragState& state) {
     // Texts of every length up to 9, alike in their starts.
     const tCString text = tCString(u"AAAAAAAAA").Left(r % 10) + r;
     for (int column = 0; column < state.columns; ++column)
-      ASSERT_EQ(table.SetCellText(r, column, r == state.renamedRow ? tCString(u"A A") : text, 0), 0);
+      ASSERT_EQ(table.SetCellText(r, column, r == state.renamedRow ? tCString(u"A A") : text, 0),
+                0);
   }
   if (state.selectedRow >= 0) {
     ASSERT_EQ(table.SelectRow(state.selectedRow, 0), 0);
@@ -581,7 +581,8 @@ void CopyPixels(CImage& from, CImage& to) {
   ASSERT_EQ(to.LockAllPixels(&out), 0);
   for (int y = 0; y < from.GetHeight(); ++y)
     std::memcpy(out + static_cast<size_t>(y) * to.GetRowBytes(),
-                in + static_cast<size_t>(y) * from.GetRowBytes(), static_cast<size_t>(from.GetWidth()) * 4);
+                in + static_cast<size_t>(y) * from.GetRowBytes(),
+                static_cast<size_t>(from.GetWidth()) * 4);
   to.UnlockAllPixels();
   from.UnlockAllPixels();
 }
@@ -599,22 +600,26 @@ TEST_F(TableWidgetTest, AThumbDragPaintsWhatATableDrawnFromScratchPaints) {
     void (*apply)(CTableWidget& table, SDragState& state);
   };
   const SChange changes[] = {
-      {9, [](CTableWidget& t, SDragState& s) {
+      {9,
+       [](CTableWidget& t, SDragState& s) {
          s.renamedRow = 3;
          ASSERT_EQ(t.SetCellText(3, 0, u"A A", 0), 0);
          if (s.columns > 1) {
            ASSERT_EQ(t.SetCellText(3, 1, u"A A", 0), 0);
          }
        }},
-      {10, [](CTableWidget& t, SDragState& s) {
+      {10,
+       [](CTableWidget& t, SDragState& s) {
          s.selectedRow = 2;
          ASSERT_EQ(t.SelectRow(2, 0), 0);
        }},
-      {11, [](CTableWidget& t, SDragState& s) {
+      {11,
+       [](CTableWidget& t, SDragState& s) {
          s.colouredRow = 1;
          ASSERT_EQ(t.SetRowCellColours(1, 0xFF2040C0u, 0), 0);
        }},
-      {14, [](CTableWidget& t, SDragState& s) {
+      {14,
+       [](CTableWidget& t, SDragState& s) {
          s.shadowColour = 0xC0102030u;
          ASSERT_EQ(t.SetShadowColour(s.shadowColour, 0), 0);
        }},
