@@ -8,8 +8,9 @@
 
 namespace {
 
-// The words of a block before its key: left, right, rows, clear, key length.
-constexpr size_t kHeaderWords = 5;
+// The words of a block before its key: left, right, rows, clear, key
+// length, pixel count.
+constexpr size_t kHeaderWords = 6;
 
 size_t KeyWords(size_t length) { return (length + 1) / 2; }
 
@@ -25,9 +26,10 @@ STableCellPartView CTableCellParts::ViewOf(const uint32_t* block) {
   view.right = static_cast<int>(block[1]);
   view.rows = static_cast<int>(block[2]);
   view.clear = block[3];
+  view.count = block[5];
   const uint32_t* lines = block + kHeaderWords + KeyWords(block[4]);
   view.lines = reinterpret_cast<const int*>(lines);
-  view.pixels = lines + 2 * static_cast<size_t>(view.rows);
+  view.pixels = lines + 3 * static_cast<size_t>(view.rows);
   return view;
 }
 
@@ -81,8 +83,7 @@ bool CTableCellParts::MakeRoom() {
 
 void CTableCellParts::Keep(const std::u16string& key, const STableCellPartView& part) {
   const size_t rows = static_cast<size_t>(std::max(part.rows, 0));
-  const size_t pixels = static_cast<size_t>(std::max(part.Width(), 0)) * rows;
-  const size_t words = kHeaderWords + KeyWords(key.size()) + 2 * rows + pixels;
+  const size_t words = kHeaderWords + KeyWords(key.size()) + 3 * rows + part.count;
   const size_t bytes = words * sizeof(uint32_t) + sizeof(SSlot);
   if (m_bytes + bytes > kMostBytes) Clear();
   STableCellPartView kept;
@@ -94,10 +95,11 @@ void CTableCellParts::Keep(const std::u16string& key, const STableCellPartView& 
   block[2] = static_cast<uint32_t>(rows);
   block[3] = part.clear;
   block[4] = static_cast<uint32_t>(key.size());
+  block[5] = static_cast<uint32_t>(part.count);
   std::memcpy(block + kHeaderWords, key.data(), key.size() * sizeof(char16_t));
   uint32_t* lines = block + kHeaderWords + KeyWords(key.size());
-  std::memcpy(lines, part.lines, 2 * rows * sizeof(int));
-  std::copy_n(part.pixels, pixels, lines + 2 * rows);
+  std::memcpy(lines, part.lines, 3 * rows * sizeof(int));
+  std::copy_n(part.pixels, part.count, lines + 3 * rows);
   const uint64_t hash = HashOf(key);
   const size_t mask = m_slots.size() - 1;
   size_t i = hash & mask;

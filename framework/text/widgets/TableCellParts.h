@@ -5,10 +5,11 @@
 #include <vector>
 
 // A shadowed text cell's finished pixels between the columns of its part
-// (from left to right, in the cell's own x), row after row; the rest of
-// the cell holds clear, the shadow colour without alpha. Of each row,
-// lines holds the first pixel and one past the last that is not clear,
-// from the part's left (the same two where all are clear).
+// (from left to right, in the cell's own x); the rest of the cell holds
+// clear, the shadow colour without alpha. Of each row, lines holds the
+// first pixel and one past the last that is not clear, from the part's
+// left (the same two where all are clear), and where in pixels those
+// pixels begin: only the rows' ink is kept, one row after another.
 struct STableCellPartView {
   int left = 0;
   int right = 0;
@@ -16,6 +17,8 @@ struct STableCellPartView {
   uint32_t clear = 0;
   const int* lines = nullptr;
   const uint32_t* pixels = nullptr;
+  // The ink's pixels of all rows.
+  size_t count = 0;
 
   int Width() const { return right - left; }
 };
@@ -30,7 +33,7 @@ struct STableCellPart {
   std::vector<int> lines;
 
   STableCellPartView View() const {
-    return {left, right, rows, clear, lines.data(), pixels.data()};
+    return {left, right, rows, clear, lines.data(), pixels.data(), pixels.size()};
   }
 };
 

@@ -501,7 +501,7 @@ int CTableWidget::MakeShadowedPart(int column, STableCellPart& made, bool* drawn
   const int width = part.right - part.left;
   try {
     made.pixels.resize(static_cast<size_t>(width) * shade.GetHeight());
-    made.lines.resize(2 * static_cast<size_t>(shade.GetHeight()));
+    made.lines.resize(3 * static_cast<size_t>(shade.GetHeight()));
   } catch (const std::bad_alloc&) {
     shade.UnlockAllPixels();
     text.UnlockAllPixels();
@@ -514,6 +514,8 @@ int CTableWidget::MakeShadowedPart(int column, STableCellPart& made, bool* drawn
   // The columns of the part that the text image covers, placed at x0.
   const int glyphsFrom = std::clamp(x0, part.left, part.right);
   const int glyphsTo = std::clamp(x0 + text.GetWidth(), glyphsFrom, part.right);
+  // Where the next line's ink goes.
+  size_t packed = 0;
   for (int sy = 0; sy < shade.GetHeight(); ++sy) {
     const uint32_t* blurred = PixelRow(shadePixels, shade, sy);
     const uint32_t* glyphs = PixelRow(textPixels, text, sy);
@@ -539,9 +541,16 @@ int CTableWidget::MakeShadowedPart(int column, STableCellPart& made, bool* drawn
     int end = width;
     while (first < end && row[first] == clearShadow) ++first;
     while (end > first && row[end - 1] == clearShadow) --end;
-    made.lines[2 * sy] = first;
-    made.lines[2 * sy + 1] = end;
+    // Only the ink is kept, the lines' one after another: the row moves
+    // towards the start, never past its own pixels.
+    std::memmove(made.pixels.data() + packed, row + first,
+                 static_cast<size_t>(end - first) * sizeof(uint32_t));
+    made.lines[3 * sy] = first;
+    made.lines[3 * sy + 1] = end;
+    made.lines[3 * sy + 2] = static_cast<int>(packed);
+    packed += static_cast<size_t>(end - first);
   }
+  made.pixels.resize(packed);
   shade.UnlockAllPixels();
   text.UnlockAllPixels();
   *drawn = true;
@@ -577,11 +586,13 @@ int CTableWidget::PlaceCellPart(int column, const STableCellPartView& part, cons
       if (b > a) FillPixels(out + a, b - a, clearShadow);
     };
     // The part's ink on this line, inside the cell.
-    const int inkFrom = std::clamp(left + part.left + part.lines[2 * sy], partFrom, partTo);
-    const int inkTo = std::clamp(left + part.left + part.lines[2 * sy + 1], inkFrom, partTo);
+    const int inkLeft = left + part.left + part.lines[3 * sy];
+    const int inkFrom = std::clamp(inkLeft, partFrom, partTo);
+    const int inkTo = std::clamp(left + part.left + part.lines[3 * sy + 1], inkFrom, partTo);
     fillClear(from, inkFrom);
-    std::copy_n(part.pixels + static_cast<size_t>(sy) * part.Width() + (inkFrom - left - part.left),
-                inkTo - inkFrom, out + inkFrom);
+    if (inkTo > inkFrom)
+      std::copy_n(part.pixels + part.lines[3 * sy + 2] + (inkFrom - inkLeft), inkTo - inkFrom,
+                  out + inkFrom);
     fillClear(inkTo, to);
     if (!ink) continue;
     if (wholeLines)
