@@ -48,8 +48,10 @@ struct STableRow {
 
 // A grid of text and image cells in rows of one height, kept drawn in a
 // content image as large as the widget: scrolling moves the drawn pixels
-// and draws only the strip that comes into view; a paint lays the row
-// backgrounds under it.
+// and draws only the strip that comes into view, placing the finished
+// parts of shadowed text cells drawn before (TableCellParts.h); a paint
+// lays the row backgrounds under it, and the ground alone beside each
+// line's ink (TableInkSpans.h).
 class CTableWidget : public CCoWidget {
  public:
   static constexpr uint32_t kRowsChanged = 0xF0100001u;

@@ -1,6 +1,8 @@
 // The table's content image: cells laid out into per-column scratch images,
-// faded and copied in; scrolling moves its pixels; a paint lays the row
-// backgrounds under it.
+// faded and copied in; a shadowed text cell's finished part is kept and
+// placed again when the cell comes back into view; scrolling moves its
+// pixels; a paint lays the row backgrounds under it, and only the ground
+// where a line holds no ink.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
