@@ -20,6 +20,13 @@ int ComposeLineOverOpaqueAvx2(uint32_t* out, const uint32_t* in, int count, uint
 void PlotLineOverGround(uint32_t* out, const uint32_t* in, int count, uint32_t background,
                         int opacity);
 
+// What PlotLineOverGround gives over content of alpha 0: the background
+// alone plotted over what the target holds.
+void PlotGroundLine(uint32_t* out, int count, uint32_t background);
+// Its AVX2 part for a ground of some alpha short of 255: the pixels it
+// plotted, a multiple of eight.
+int PlotGroundLineAvx2(uint32_t* out, int count, uint32_t background);
+
 // Its AVX2 part, as above.
 int PlotLineOverGroundAvx2(uint32_t* out, const uint32_t* in, int count, uint32_t background,
                            int opacity);

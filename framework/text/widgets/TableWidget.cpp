@@ -449,6 +449,7 @@ int CTableWidget::OnSizeChanged() {
   m_scrollY = ClampScroll(m_rowHeight * (m_scrollY / m_rowHeight));
   if (const int result = m_content.Resize(std::max(GetWidth(), 1), std::max(GetHeight(), 1)))
     return result;
+  ForgetInk();
   if (m_columns.GetCount() == 1)
     if (const int result = RebuildCellImages()) return result;
   if (const int result = DrawCells({0, 0, GetWidth(), GetHeight()})) return result;

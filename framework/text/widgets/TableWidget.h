@@ -4,6 +4,8 @@
 #include "framework/base/Array.h"
 #include "framework/imaging/Image.h"
 #include "framework/text/TextRenderer.h"
+#include "framework/text/widgets/TableCellParts.h"
+#include "framework/text/widgets/TableInkSpans.h"
 #include "framework/widgets/CoWidget.h"
 
 class tCCmdTarget;
@@ -46,8 +48,10 @@ struct STableRow {
 
 // A grid of text and image cells in rows of one height, kept drawn in a
 // content image as large as the widget: scrolling moves the drawn pixels
-// and draws only the strip that comes into view; a paint lays the row
-// backgrounds under it.
+// and draws only the strip that comes into view, placing the finished
+// parts of shadowed text cells drawn before (TableCellParts.h); a paint
+// lays the row backgrounds under it, and the ground alone beside each
+// line's ink (TableInkSpans.h).
 class CTableWidget : public CCoWidget {
  public:
   static constexpr uint32_t kRowsChanged = 0xF0100001u;
@@ -224,7 +228,12 @@ class CTableWidget : public CCoWidget {
   int RebuildCellImages();
   void FreeCellImages();
   int ScrollContent(int top, int height, int delta, int redrawExposed, int present);
-  CImage& GetContentImage() { return m_content; }
+  // Whoever takes the image may write into it: its lines count as not
+  // known from then on.
+  CImage& GetContentImage() {
+    ForgetInk();
+    return m_content;
+  }
 
  protected:
   CTextRenderer& TextStyle() { return m_textStyle; }
@@ -263,6 +272,32 @@ class CTableWidget : public CCoWidget {
   int DrawCellImage(CImageBase* image, CImage& scratch, int alignment);
   // Where the hover row's band is invalidated: moves and settings.
   void InvalidateHoverRow(int present);
+  // The ink span of the content's line y, null for a line not known.
+  STableInkSpan* InkLine(int y) {
+    return y >= 0 && y < m_inkSpans.GetCount() ? &m_inkSpans[y] : nullptr;
+  }
+  // A line not known spans its whole width.
+  STableInkSpan InkOf(int y) const;
+  // Every line of the content as not known, after its pixels were replaced.
+  void ForgetInk();
+  // Line from of the locked content moved onto line to, width pixels.
+  void MoveContentLine(uint8_t* pixels, int to, int from, int width);
+  // The kept parts (TableCellParts.h) take the table's look; false when a
+  // style's face or memory fails.
+  bool TakeCellLook();
+  // The cell's key among the kept parts; false when memory fails.
+  bool CellPartKey(int column, const STableRow* record, const tChar* text,
+                   std::u16string* key) const;
+  // DrawCellShadow, keeping the cell's part under the key when there is one.
+  int DrawShadowKept(int column, const tCRect& cell, int left, int top, const std::u16string* key);
+  // The shadow made from the column's text scratch and the text laid over
+  // it, between the columns of its part; drawn false where the offset
+  // leaves the cell no area.
+  int MakeShadowedPart(int column, STableCellPart& made, bool* drawn);
+  // The part and the clear shadow around it written into the cell's pixels
+  // of the content image inside the cell rectangle.
+  int PlaceCellPart(int column, const STableCellPartView& part, const tCRect& cell, int left,
+                    int top);
   // Draws all cells again when either shadow is on, then presents.
   int ShadowChanged(int present);
   // A face the style names but neither the font file nor the machine has
@@ -280,6 +315,13 @@ class CTableWidget : public CCoWidget {
   CTextRenderer m_selectedTextStyle;
   uint32_t m_defaultTextColour = 0xFF000000u;
   CImage m_content;
+  // One per line of the content image while their counts agree.
+  tCArray<STableInkSpan> m_inkSpans;
+  // The part last made, and the parts kept.
+  STableCellPart m_cellPart;
+  CTableCellParts m_cellParts;
+  // Set while DrawCells draws cells of the look the parts took.
+  bool m_partsServe = false;
   tCArray<CImage*> m_textScratch;
   tCArray<CImage*> m_shadowScratch;
   int m_scrollY = 0;

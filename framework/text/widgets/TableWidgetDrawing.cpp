@@ -1,11 +1,14 @@
 // The table's content image: cells laid out into per-column scratch images,
-// faded and copied in; scrolling moves its pixels; a paint lays the row
-// backgrounds under it.
+// faded and copied in; a shadowed text cell's finished part is kept and
+// placed again when the cell comes back into view; scrolling moves its
+// pixels; a paint lays the row backgrounds under it, and only the ground
+// where a line holds no ink.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "framework/base/Result.h"
@@ -110,14 +113,35 @@ int CTableWidget::RedrawCell(int row, int column, int present) {
   return kResultSuccess;
 }
 
+void CTableWidget::ForgetInk() {
+  // Without spans every line counts as not known.
+  if (m_inkSpans.SetSize(m_content.GetHeight())) m_inkSpans.RemoveAll();
+  for (int y = 0; y < m_inkSpans.GetCount(); ++y) m_inkSpans[y] = {0, m_content.GetWidth(), 0};
+}
+
+STableInkSpan CTableWidget::InkOf(int y) const {
+  if (y >= 0 && y < m_inkSpans.GetCount()) return m_inkSpans[y];
+  return {0, m_content.GetWidth(), 0};
+}
+
 int CTableWidget::ClearContent(const tCRect& requested) {
   const tCRect rect = IntersectRects(requested, m_content.GetBounds());
   if (RectIsEmptyOrInverted(rect)) return kResultSuccess;
   uint8_t* pixels = nullptr;
   if (m_content.LockAllPixels(&pixels)) return kResultOutOfMemory;
-  for (int y = rect.top; y < rect.bottom; ++y)
-    std::fill(PixelRow(pixels, m_content, y) + rect.left,
-              PixelRow(pixels, m_content, y) + rect.right, 0u);
+  const bool wholeLines = rect.left <= 0 && rect.right >= m_content.GetWidth();
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    STableInkSpan* ink = InkLine(y);
+    // A line clear outside its ink needs clearing inside it alone.
+    const bool clearKnown = ink && ink->clear == 0;
+    const int from = clearKnown ? std::max(rect.left, ink->left) : rect.left;
+    const int to = clearKnown ? std::min(rect.right, ink->right) : rect.right;
+    if (to > from) FillPixels(PixelRow(pixels, m_content, y) + from, to - from, 0u);
+    if (ink && wholeLines)
+      *ink = {};
+    else if (ink && !clearKnown)
+      ink->Widen(rect.left, rect.right);
+  }
   m_content.UnlockAllPixels();
   return kResultSuccess;
 }
@@ -151,9 +175,13 @@ int CTableWidget::DrawCells(const tCRect& requested) {
   if (const int result = ClearContent({rect.left, clearFrom, rect.right, rect.bottom}))
     return result;
   const int c0 = std::max(ColumnAt(rect.left), 0);
+  // The kept parts serve the shadowed text cells drawn here, whose look
+  // stays while they are drawn.
+  m_partsServe = m_textShadow && TakeCellLook();
   for (int r = std::max(RowAt(rect.top), 0); r < m_rows.GetCount() && RowTop(r) < rect.bottom; ++r)
     for (int c = c0; c < m_columns.GetCount() && ColumnLeft(c) < rect.right; ++c)
       if (const int result = DrawCell(r, c, &rect)) {
+        m_partsServe = false;
         // What is left undrawn is left clear, the failed cell included.
         const int top = std::max(RowTop(r), rect.top);
         const int bottom = std::min(RowTop(r + 1), rect.bottom);
@@ -161,6 +189,7 @@ int CTableWidget::DrawCells(const tCRect& requested) {
         ClearContent({rect.left, bottom, rect.right, clearFrom});
         return result;
       }
+  m_partsServe = false;
   return kResultSuccess;
 }
 
@@ -219,6 +248,9 @@ int CTableWidget::DrawCell(int row, int column, const tCRect* clip) {
   const STableRow* record = m_rows[row];
   CImage& scratch = *m_textScratch[column];
   bool shadow = false;
+  // What the cell's finished part is kept as, when it is.
+  std::u16string key;
+  bool keep = false;
   if (look.kind != 0) {
     scratch.Clear();
     if (CImageBase* image = record->cells[column].image) {
@@ -237,13 +269,90 @@ int CTableWidget::DrawCell(int row, int column, const tCRect* clip) {
     style.SetOffsetX(look.textOffset[0]);
     style.SetOffsetY(look.textOffset[1]);
     const tChar* text = record->cells[column].text;
+    if (m_partsServe && CellPartKey(column, record, text, &key)) {
+      if (STableCellPartView kept; m_cellParts.Find(key, &kept))
+        return PlaceCellPart(column, kept, cell, left, top);
+      keep = true;
+    }
     if (const int result = style.DrawText(tCString(text ? text : u""), &scratch, 0)) return result;
     shadow = m_textShadow != 0;
   }
   ApplyFades(scratch, look);
   const int x0 = look.alignment == 0 ? m_cellPadding : look.alignment == 1 ? 0 : m_cellPadding / 2;
-  if (shadow) return DrawCellShadow(column, cell, left, top);
+  if (shadow) return DrawShadowKept(column, cell, left, top, keep ? &key : nullptr);
   return CopyScratch(column, cell, left, top, x0);
+}
+
+namespace {
+
+// A word in two characters of a key.
+void PutWord(std::u16string& to, uint32_t word) {
+  to.push_back(static_cast<char16_t>(word));
+  to.push_back(static_cast<char16_t>(word >> 16));
+}
+
+uint32_t FloatBits(float value) {
+  uint32_t word = 0;
+  std::memcpy(&word, &value, sizeof word);
+  return word;
+}
+
+}  // namespace
+
+bool CTableWidget::TakeCellLook() {
+  try {
+    std::u16string look;
+    for (const uint32_t word :
+         {static_cast<uint32_t>(m_rowHeight), static_cast<uint32_t>(m_cellPadding),
+          static_cast<uint32_t>(m_shadowOffset.x), static_cast<uint32_t>(m_shadowOffset.y),
+          FloatBits(m_shadowBlur), ScaledAlpha(m_shadowColour, m_shadowOpacity)})
+      PutWord(look, word);
+    for (CTextRenderer* style : {&m_textStyle, &m_selectedTextStyle}) {
+      // The face the style draws with now: a font loaded since may serve
+      // its name.
+      tCFont* face = nullptr;
+      if (style->PrepareFace(&face)) return false;
+      const auto address = reinterpret_cast<uintptr_t>(face);
+      PutWord(look, static_cast<uint32_t>(address));
+      PutWord(look, static_cast<uint32_t>(static_cast<uint64_t>(address) >> 32));
+      const tCString& name = style->GetFaceName();
+      PutWord(look, static_cast<uint32_t>(name.GetLength()));
+      look.append(name.GetText(), static_cast<size_t>(name.GetLength()));
+      for (const uint32_t word :
+           {static_cast<uint32_t>(style->GetPixelSize()), FloatBits(style->GetPointSize()),
+            FloatBits(style->GetWidthScale()), FloatBits(style->GetAdvanceScale()),
+            FloatBits(style->GetLineSpacing()), static_cast<uint32_t>(style->GetBold()),
+            static_cast<uint32_t>(style->GetItalic()), static_cast<uint32_t>(style->GetUnderline()),
+            static_cast<uint32_t>(style->GetWrap()),
+            static_cast<uint32_t>(style->GetSubpixelAdvance()),
+            static_cast<uint32_t>(style->GetFractionalLines()),
+            static_cast<uint32_t>(style->GetExtraAdvance())})
+        PutWord(look, word);
+    }
+    m_cellParts.UseLook(look);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool CTableWidget::CellPartKey(int column, const STableRow* record, const tChar* text,
+                               std::u16string* key) const {
+  const STableColumn& c = m_columns[column];
+  try {
+    key->clear();
+    for (const uint32_t word :
+         {static_cast<uint32_t>(column), static_cast<uint32_t>(record->selected),
+          record->cellColours[column], static_cast<uint32_t>(m_textScratch[column]->GetWidth()),
+          static_cast<uint32_t>(m_shadowScratch[column]->GetWidth()),
+          static_cast<uint32_t>(c.alignment), static_cast<uint32_t>(c.fadeIn),
+          static_cast<uint32_t>(c.fadeOut), FloatBits(c.textOffset[0]), FloatBits(c.textOffset[1])})
+      PutWord(*key, word);
+    if (text) key->append(text);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 int CTableWidget::CopyScratch(int column, const tCRect& cell, int left, int top, int x0) {
@@ -259,10 +368,12 @@ int CTableWidget::CopyScratch(int column, const tCRect& cell, int left, int top,
     m_content.UnlockAllPixels();
     return kResultOutOfMemory;
   }
-  for (int y = destination.top; y < destination.bottom; ++y)
+  for (int y = destination.top; y < destination.bottom; ++y) {
     std::copy_n(PixelRow(from, scratch, y - top) + (destination.left - left - x0),
                 destination.right - destination.left,
                 PixelRow(to, m_content, y) + destination.left);
+    if (STableInkSpan* ink = InkLine(y)) ink->Widen(destination.left, destination.right);
+  }
   scratch.UnlockAllPixels();
   m_content.UnlockAllPixels();
   return kResultSuccess;
@@ -303,13 +414,27 @@ std::pair<int, int> CoveredColumns(uint8_t* textPixels, const CImage& text) {
 }  // namespace
 
 int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int top) {
+  return DrawShadowKept(column, cell, left, top, nullptr);
+}
+
+int CTableWidget::DrawShadowKept(int column, const tCRect& cell, int left, int top,
+                                 const std::u16string* key) {
+  bool made = false;
+  if (const int result = MakeShadowedPart(column, m_cellPart, &made)) return result;
+  // An offset that leaves the cell no area draws nothing.
+  if (!made) return kResultSuccess;
+  if (key) m_cellParts.Keep(*key, m_cellPart.View());
+  return PlaceCellPart(column, m_cellPart.View(), cell, left, top);
+}
+
+int CTableWidget::MakeShadowedPart(int column, STableCellPart& made, bool* drawn) {
+  *drawn = false;
   CImage& text = *m_textScratch[column];
   CImage& shade = *m_shadowScratch[column];
   const int ox = m_shadowOffset.x;
   const int oy = m_shadowOffset.y;
   const int h = m_rowHeight - std::abs(oy);
   const int v = shade.GetWidth() - m_cellPadding - std::abs(ox);
-  // An offset that leaves the cell no area draws nothing.
   if (h <= 0 || v <= 0) {
     shade.Clear();
     return kResultSuccess;
@@ -371,48 +496,136 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
     m_shadowPixelsMade = true;
   }
   const uint32_t* shadowOf = m_shadowPixels;
-  const tCRect area = IntersectRects(cell, m_content.GetBounds());
-  uint8_t* contentPixels = nullptr;
-  if (shade.LockAllPixels(&shadePixels) || m_content.LockAllPixels(&contentPixels)) {
-    if (shadePixels) shade.UnlockAllPixels();
+  if (shade.LockAllPixels(&shadePixels)) {
     text.UnlockAllPixels();
     return kResultOutOfMemory;
   }
-  // The cell's columns of the content, and the part's among them.
-  const int from = std::max(area.left, left);
-  const int to = std::min(area.right, left + shade.GetWidth());
-  const int partFrom = std::clamp(left + part.left, from, to);
-  const int partTo = std::clamp(left + part.right, partFrom, to);
-  for (int y = area.top; y < area.bottom; ++y) {
-    const int sy = y - top;
-    if (sy < 0 || sy >= shade.GetHeight()) continue;
+  const int width = part.right - part.left;
+  try {
+    made.pixels.resize(static_cast<size_t>(width) * shade.GetHeight());
+    made.lines.resize(3 * static_cast<size_t>(shade.GetHeight()));
+  } catch (const std::bad_alloc&) {
+    shade.UnlockAllPixels();
+    text.UnlockAllPixels();
+    return kResultOutOfMemory;
+  }
+  made.left = part.left;
+  made.right = part.right;
+  made.rows = shade.GetHeight();
+  made.clear = clearShadow;
+  // The columns of the part that the text image covers, placed at x0.
+  const int glyphsFrom = std::clamp(x0, part.left, part.right);
+  const int glyphsTo = std::clamp(x0 + text.GetWidth(), glyphsFrom, part.right);
+  // Where the next line's ink goes.
+  size_t packed = 0;
+  for (int sy = 0; sy < shade.GetHeight(); ++sy) {
     const uint32_t* blurred = PixelRow(shadePixels, shade, sy);
     const uint32_t* glyphs = PixelRow(textPixels, text, sy);
-    uint32_t* out = PixelRow(contentPixels, m_content, y);
-    FillPixels(out + from, partFrom - from, clearShadow);
-    // The columns of the part that the text image covers, placed at x0.
-    const int glyphsFrom = std::clamp(left + x0, partFrom, partTo);
-    const int glyphsTo = std::clamp(left + x0 + text.GetWidth(), glyphsFrom, partTo);
-    const auto shadowAt = [&](int x) { return shadowOf[(blurred[x - left] >> 8) & 0xFF]; };
-    for (int x = partFrom; x < glyphsFrom; ++x) out[x] = shadowAt(x);
+    // Pixel x of the cell is at x - part.left of the row.
+    uint32_t* row = made.pixels.data() + static_cast<size_t>(sy) * width;
+    const auto shadowAt = [&](int x) { return shadowOf[(blurred[x] >> 8) & 0xFF]; };
+    for (int x = part.left; x < glyphsFrom; ++x) row[x - part.left] = shadowAt(x);
     for (int x = glyphsFrom; x < glyphsTo;) {
       if (avx2)
-        x += ShadowUnderGlyphsAvx2(out + x, blurred + x - left, glyphs + x - left - x0,
+        x += ShadowUnderGlyphsAvx2(row + (x - part.left), blurred + x, glyphs + x - x0,
                                    glyphsTo - x, k);
       // What the eight-pixel steps leave, a few pixels at a time.
       for (const int end = std::min(x + 8, glyphsTo); x < end; ++x) {
         uint32_t pixel = shadowAt(x);
-        PlotPixelOver(&pixel, glyphs[x - left - x0]);
-        out[x] = pixel;
+        PlotPixelOver(&pixel, glyphs[x - x0]);
+        row[x - part.left] = pixel;
       }
     }
-    for (int x = glyphsTo; x < partTo; ++x) out[x] = shadowAt(x);
-    FillPixels(out + partTo, to - partTo, clearShadow);
+    for (int x = glyphsTo; x < part.right; ++x) row[x - part.left] = shadowAt(x);
+    // The line's ink: the blur fades out well inside the part's edges and
+    // above and below the glyphs.
+    int first = 0;
+    int end = width;
+    while (first < end && row[first] == clearShadow) ++first;
+    while (end > first && row[end - 1] == clearShadow) --end;
+    // Only the ink is kept, the lines' one after another: the row moves
+    // towards the start, never past its own pixels.
+    std::memmove(made.pixels.data() + packed, row + first,
+                 static_cast<size_t>(end - first) * sizeof(uint32_t));
+    made.lines[3 * sy] = first;
+    made.lines[3 * sy + 1] = end;
+    made.lines[3 * sy + 2] = static_cast<int>(packed);
+    packed += static_cast<size_t>(end - first);
   }
-  m_content.UnlockAllPixels();
+  made.pixels.resize(packed);
   shade.UnlockAllPixels();
   text.UnlockAllPixels();
+  *drawn = true;
   return kResultSuccess;
+}
+
+int CTableWidget::PlaceCellPart(int column, const STableCellPartView& part, const tCRect& cell,
+                                int left, int top) {
+  const tCRect area = IntersectRects(cell, m_content.GetBounds());
+  if (RectIsEmptyOrInverted(area)) return kResultSuccess;
+  uint8_t* contentPixels = nullptr;
+  if (m_content.LockAllPixels(&contentPixels)) return kResultOutOfMemory;
+  const uint32_t clearShadow = part.clear;
+  // The cell's columns of the content, and the part's among them.
+  const int from = std::max(area.left, left);
+  const int to = std::min(area.right, left + m_shadowScratch[column]->GetWidth());
+  const int partFrom = std::clamp(left + part.left, from, to);
+  const int partTo = std::clamp(left + part.right, partFrom, to);
+  const bool wholeLines = from <= 0 && to >= m_content.GetWidth();
+  for (int y = area.top; y < area.bottom; ++y) {
+    const int sy = y - top;
+    if (sy < 0 || sy >= part.rows) continue;
+    uint32_t* out = PixelRow(contentPixels, m_content, y);
+    STableInkSpan* ink = InkLine(y);
+    // A line that holds the clear shadow outside its ink needs it written
+    // inside the ink alone.
+    const bool clearKnown = ink && ink->clear == clearShadow;
+    const auto fillClear = [&](int a, int b) {
+      if (clearKnown) {
+        a = std::max(a, ink->left);
+        b = std::min(b, ink->right);
+      }
+      if (b > a) FillPixels(out + a, b - a, clearShadow);
+    };
+    // The part's ink on this line, inside the cell.
+    const int inkLeft = left + part.left + part.lines[3 * sy];
+    const int inkFrom = std::clamp(inkLeft, partFrom, partTo);
+    const int inkTo = std::clamp(left + part.left + part.lines[3 * sy + 1], inkFrom, partTo);
+    fillClear(from, inkFrom);
+    if (inkTo > inkFrom)
+      std::copy_n(part.pixels + part.lines[3 * sy + 2] + (inkFrom - inkLeft), inkTo - inkFrom,
+                  out + inkFrom);
+    fillClear(inkTo, to);
+    if (!ink) continue;
+    if (wholeLines)
+      *ink = {inkFrom, inkTo, clearShadow};
+    else
+      ink->Widen(clearKnown ? inkFrom : from, clearKnown ? inkTo : to);
+  }
+  m_content.UnlockAllPixels();
+  return kResultSuccess;
+}
+
+void CTableWidget::MoveContentLine(uint8_t* pixels, int to, int from, int width) {
+  uint32_t* out = PixelRow(pixels, m_content, to);
+  const uint32_t* in = PixelRow(pixels, m_content, from);
+  STableInkSpan* target = InkLine(to);
+  const STableInkSpan source = InkOf(from);
+  // Between lines of the same clear value only the ink differs: the
+  // source's is copied and the rest of the target's made clear.
+  if (!target || target->clear != source.clear || width < m_content.GetWidth()) {
+    std::memcpy(out, in, static_cast<size_t>(width) * 4);
+    if (target) target->Widen(0, width);
+    return;
+  }
+  if (!source.IsEmpty()) std::copy(in + source.left, in + source.right, out + source.left);
+  if (!target->IsEmpty()) {
+    const int end = source.IsEmpty() ? target->right : std::min(target->right, source.left);
+    if (end > target->left) FillPixels(out + target->left, end - target->left, source.clear);
+    const int begin = source.IsEmpty() ? target->right : std::max(target->left, source.right);
+    if (target->right > begin) FillPixels(out + begin, target->right - begin, source.clear);
+  }
+  *target = source;
 }
 
 int CTableWidget::ScrollContent(int top, int height, int delta, int redrawExposed, int present) {
@@ -427,14 +640,12 @@ int CTableWidget::ScrollContent(int top, int height, int delta, int redrawExpose
   if (moveBottom - moveTop >= 1 && m_content.GetHeight() >= widgetHeight) {
     if (m_content.LockAllPixels(&pixels)) return kResultOutOfMemory;
     const int width = std::min(GetWidth(), m_content.GetWidth());
-    const size_t bytes = static_cast<size_t>(width) * 4;
     // Rows move in the order that reads each one before it is overwritten.
+    const auto move = [&](int y) { MoveContentLine(pixels, y, y - delta, width); };
     if (delta < 0)
-      for (int y = moveTop; y < moveBottom; ++y)
-        std::memmove(PixelRow(pixels, m_content, y), PixelRow(pixels, m_content, y - delta), bytes);
+      for (int y = moveTop; y < moveBottom; ++y) move(y);
     else
-      for (int y = moveBottom - 1; y >= moveTop; --y)
-        std::memmove(PixelRow(pixels, m_content, y), PixelRow(pixels, m_content, y - delta), bytes);
+      for (int y = moveBottom - 1; y >= moveTop; --y) move(y);
     m_content.UnlockAllPixels();
   }
   const tCRect strip = delta < 0
@@ -470,10 +681,14 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
   }
   const tCPoint origin = target->GetOrigin();
   const int rows = m_rows.GetCount();
-  for (int y = area.top; y < area.bottom; ++y) {
-    const int r = (y + m_scrollY) / m_rowHeight;
+  // The row of each line and the line's place in it, counted on from the
+  // first line rather than divided out for each.
+  int r = (area.top + m_scrollY) / m_rowHeight;
+  int inRow = area.top + m_scrollY - r * m_rowHeight;
+  for (int y = area.top; y < area.bottom; ++y, inRow = inRow + 1 == m_rowHeight ? 0 : inRow + 1) {
+    if (y > area.top && inRow == 0) ++r;
     const bool inRows = r >= 0 && r < rows;
-    const int toNext = inRows ? RowTop(r + 1) - y : (rect.bottom - rect.top) + 1;
+    const int toNext = inRows ? m_rowHeight - inRow : (rect.bottom - rect.top) + 1;
     uint32_t b = r % 2 ? odd : even;
     if (inRows && m_rows[r]->selected)
       b = selection;
@@ -482,13 +697,21 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
     if (m_gridShown && toNext == 1) b = grid;
     uint32_t* out = PixelRow(to, *target, y + origin.y) + origin.x;
     const uint32_t* in = PixelRow(from, m_content, y);
+    // Outside the line's ink the content is clear and leaves the ground.
+    const STableInkSpan ink = InkOf(y);
+    const int inkFrom = ink.IsEmpty() ? area.right : std::clamp(ink.left, area.left, area.right);
+    const int inkTo = ink.IsEmpty() ? area.right : std::clamp(ink.right, inkFrom, area.right);
     if (b >> 24 == 0xFF) {
-      ComposeLineOverOpaque(out + area.left, in + area.left, area.right - area.left, b, opacity);
+      FillPixels(out + area.left, inkFrom - area.left, b);
+      ComposeLineOverOpaque(out + inkFrom, in + inkFrom, inkTo - inkFrom, b, opacity);
+      FillPixels(out + inkTo, area.right - inkTo, b);
     } else {
       // The plain plot, nearly always the one in force, eight pixels at a
       // time.
       if (CurrentPlotPixel == PlotPixel) {
-        PlotLineOverGround(out + area.left, in + area.left, area.right - area.left, b, opacity);
+        PlotGroundLine(out + area.left, inkFrom - area.left, b);
+        PlotLineOverGround(out + inkFrom, in + inkFrom, inkTo - inkFrom, b, opacity);
+        PlotGroundLine(out + inkTo, area.right - inkTo, b);
       } else {
         for (int x = area.left; x < area.right; ++x) {
           CurrentPlotPixel(&out[x], b);

@@ -30,6 +30,25 @@ TEST(TableLineComposeTest, EveryPixelOfALineIsLaidOverAsOnItsOwn) {
     }
 }
 
+// Random colours of every channel value over random opaque backgrounds
+// give what each pixel laid over by itself gives: the channels' products
+// stay within their own halves.
+TEST(TableLineComposeTest, RandomColoursAreLaidOverAsOnTheirOwn) {
+  std::mt19937 random(7u);
+  std::vector<uint32_t> line(4099);
+  for (uint32_t& pixel : line) pixel = random();
+  for (int round = 0; round < 16; ++round) {
+    const uint32_t background = 0xFF000000u | (random() & 0x00FFFFFFu);
+    const int opacity = round % 4 == 0 ? 255 : static_cast<int>(random() % 256);
+    std::vector<uint32_t> out(line.size(), 0xDEADBEEFu);
+    ComposeLineOverOpaque(out.data(), line.data(), static_cast<int>(line.size()), background,
+                          opacity);
+    for (size_t x = 0; x < line.size(); ++x)
+      ASSERT_EQ(out[x], OverOpaque(background, ScaledAlpha(line[x], opacity)))
+          << "pixel " << x << " over " << std::hex << background << std::dec << " at " << opacity;
+  }
+}
+
 // Runs of content without alpha (colour bits left in) between drawn
 // pixels, as a table's sparse text leaves them: they give the background.
 TEST(TableLineComposeTest, ClearRunsOfALineGiveTheBackground) {
@@ -70,6 +89,25 @@ TEST(TableLineComposeTest, APlottedLineEqualsEachPixelPlottedOnItsOwn) {
                                     << std::dec << " at " << opacity;
       }
     }
+}
+
+// The ground alone plotted over a line of the window, as the paint lays it
+// beside a line's ink, equals PlotPixelInline of each pixel, for grounds
+// of every kind of alpha and window pixels of every channel value.
+TEST(TableLineComposeTest, AGroundPlottedOverALineEqualsEachPixelPlottedOnItsOwn) {
+  std::mt19937 random(5u);
+  std::vector<uint32_t> window(1003);
+  for (uint32_t& pixel : window) pixel = random();
+  for (const uint32_t background : {0x80808080u, 0x01FFFFFFu, 0xFE102030u, 0x00FFFFFFu, 0xFF00FF00u,
+                                    0x7F000000u, 0x40FFFFFFu}) {
+    std::vector<uint32_t> out = window;
+    PlotGroundLine(out.data(), static_cast<int>(out.size()), background);
+    for (size_t x = 0; x < out.size(); ++x) {
+      uint32_t expected = window[x];
+      PlotPixelInline(&expected, background);
+      ASSERT_EQ(out[x], expected) << "pixel " << x << " under " << std::hex << background;
+    }
+  }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-#include "framework/text/widgets/TableWidget.h"
-
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "framework/base/CmdTarget.h"
 #include "framework/base/Result.h"
+#include "framework/imaging/RectHelpers.h"
+#include "framework/text/widgets/TableWidget.h"
 #include "framework/widgets/WidgetBlockWriter.h"
 #include "tests/framework/text/widgets/TxEdWidgetTesting.h"
 
@@ -499,3 +501,180 @@ TEST_F(TableFaceTest, TheDefaultFaceIsServedByTheMachinesNearestFamily) {
 }
 
 }  // namespace
+
+// What the thumb-drag test's table holds: texts, selection, colours and the
+// shadow's colour, set the same way on the dragged table and on each table
+// drawn from scratch beside it.
+struct SDragState {
+  int columns = 1;
+  int renamedRow = -1;
+  int selectedRow = -1;
+  int colouredRow = -1;
+  uint32_t shadowColour = 0x80000000u;
+};
+
+void FillForDragging(CTableWidget& table, const SDragState& state) {
+  table.SetTextShadow(1);
+  if (state.columns > 1) {
+    ASSERT_EQ(table.AddColumn(40, 1, 0), 0);
+    ASSERT_EQ(table.SetColumnWidth(0, 60, 0), 0);
+    ASSERT_EQ(table.SetColumnAlignment(1, 2, 0), 0);
+  }
+  for (int r = 0; r < 200; ++r) {
+    ASSERT_EQ(table.AppendRow(0), 0);
+    // Texts of every length up to 9, alike in their starts.
+    const tCString text = tCString(u"AAAAAAAAA").Left(r % 10) + r;
+    for (int column = 0; column < state.columns; ++column)
+      ASSERT_EQ(table.SetCellText(r, column, r == state.renamedRow ? tCString(u"A A") : text, 0),
+                0);
+  }
+  if (state.selectedRow >= 0) {
+    ASSERT_EQ(table.SelectRow(state.selectedRow, 0), 0);
+  }
+  if (state.colouredRow >= 0) {
+    ASSERT_EQ(table.SetRowCellColours(state.colouredRow, 0xFF2040C0u, 0), 0);
+  }
+  ASSERT_EQ(table.SetShadowColour(state.shadowColour, 0), 0);
+}
+
+// A table drawn from scratch as it was before it kept parts: each text
+// cell laid out, shadowed and placed afresh, and every line of the content
+// as not known (GetContentImage) before it is drawn and before it is
+// painted, so that its paint composes every pixel.
+class CFromScratchTable : public CTableWidget {
+ public:
+  int DrawCell(int row, int column, const tCRect* clip) override {
+    const int left = ColumnLeft(column);
+    const int top = RowTop(row);
+    const tCRect frame{0, 0, GetWidth(), GetHeight()};
+    const tCRect cell = IntersectRects(
+        {left, top, left + ShadowScratchWidth(column), top + GetRowHeight()}, clip ? *clip : frame);
+    if (RectIsEmptyOrInverted(cell)) return kResultSuccess;
+    const STableRow* record = GetRow(row);
+    CTextRenderer& style = record->selected ? SelectedTextStyle() : TextStyle();
+    const uint32_t colour = record->cellColours[column];
+    style.SetJustification(GetColumnAlignment(column));
+    style.SetColour(colour);
+    const int grey =
+        static_cast<int>(((colour >> 16) & 0xFF) + ((colour >> 8) & 0xFF) + (colour & 0xFF)) / 3;
+    style.SetLightText(grey > 126 ? 1 : 0);
+    const tChar* text = record->cells[column].text;
+    if (const int result = style.DrawText(tCString(text ? text : u""), TextScratch(column), 0))
+      return result;
+    return DrawCellShadow(column, cell, left, top);
+  }
+  int DrawAll() {
+    GetContentImage();
+    return DrawCells({0, 0, GetWidth(), GetHeight()});
+  }
+  int Paint(CImage* target) {
+    GetContentImage();
+    return OnDraw({0, 0, GetWidth(), GetHeight()}, target, 255);
+  }
+};
+
+// The pixels of one image into another of its size.
+void CopyPixels(CImage& from, CImage& to) {
+  uint8_t* in = nullptr;
+  uint8_t* out = nullptr;
+  ASSERT_EQ(from.LockAllPixels(&in), 0);
+  ASSERT_EQ(to.LockAllPixels(&out), 0);
+  for (int y = 0; y < from.GetHeight(); ++y)
+    std::memcpy(out + static_cast<size_t>(y) * to.GetRowBytes(),
+                in + static_cast<size_t>(y) * from.GetRowBytes(),
+                static_cast<size_t>(from.GetWidth()) * 4);
+  to.UnlockAllPixels();
+  from.UnlockAllPixels();
+}
+
+// A thumb drag over a long list places the parts of the cells it drew
+// before and lays only the row ground where lines hold no ink: at every
+// step, forwards, back over rows drawn already, after a row's text, its
+// selection or colour changed while it was out of view and after the
+// shadow's colour changed, the painted view (every step) and the content
+// (every third) are those of a table drawn at that place from scratch
+// (CFromScratchTable).
+TEST_F(TableWidgetTest, AThumbDragPaintsWhatATableDrawnFromScratchPaints) {
+  struct SChange {
+    int atStep;
+    void (*apply)(CTableWidget& table, SDragState& state);
+  };
+  const SChange changes[] = {
+      {9,
+       [](CTableWidget& t, SDragState& s) {
+         s.renamedRow = 3;
+         ASSERT_EQ(t.SetCellText(3, 0, u"A A", 0), 0);
+         if (s.columns > 1) {
+           ASSERT_EQ(t.SetCellText(3, 1, u"A A", 0), 0);
+         }
+       }},
+      {10,
+       [](CTableWidget& t, SDragState& s) {
+         s.selectedRow = 2;
+         ASSERT_EQ(t.SelectRow(2, 0), 0);
+       }},
+      {11,
+       [](CTableWidget& t, SDragState& s) {
+         s.colouredRow = 1;
+         ASSERT_EQ(t.SetRowCellColours(1, 0xFF2040C0u, 0), 0);
+       }},
+      {14,
+       [](CTableWidget& t, SDragState& s) {
+         s.shadowColour = 0xC0102030u;
+         ASSERT_EQ(t.SetShadowColour(s.shadowColour, 0), 0);
+       }},
+  };
+  // Thumb places on a 40-pixel track: on, back over the same rows, to the
+  // end, to the start, and on again.
+  const int points[] = {0, 1, 2, 3, 5, 8, 13, 3, 2, 1, 0, 0, 1, 7, 40, 39, 0, 2, 3};
+  for (const int columns : {1, 2}) {
+    SDragState state;
+    state.columns = columns;
+    CTableWidget dragged;
+    dragged.SetVisible(1, 0);
+    CTextRenderer style;
+    table->GetTextStyle(style);
+    // Selected rows with their glyphs further apart.
+    CTextRenderer selectedStyle;
+    selectedStyle.CopySettings(style);
+    selectedStyle.SetAdvanceScale(1.5f);
+    const auto setUp = [&](CTableWidget& t) {
+      ASSERT_EQ(t.SetTextStyle(style, 0), 0);
+      ASSERT_EQ(t.SetSelectedTextStyle(selectedStyle, 0), 0);
+      ASSERT_EQ(t.SetSize(100.0f, 40.0f, 0), 0);
+      ASSERT_EQ(t.SetRowHeight(10, 0), 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(setUp(dragged));
+    ASSERT_NO_FATAL_FAILURE(FillForDragging(dragged, state));
+    CImage draggedView(100, 40);
+    for (int step = 0; step < static_cast<int>(std::size(points)); ++step) {
+      for (const SChange& change : changes)
+        if (change.atStep == step) {
+          ASSERT_NO_FATAL_FAILURE(change.apply(dragged, state));
+        }
+      ASSERT_EQ(dragged.ScrollToTrackPoint(40, 0, tCPoint(0, points[step]), 0), 0);
+      CFromScratchTable fresh;
+      fresh.SetVisible(1, 0);
+      ASSERT_NO_FATAL_FAILURE(setUp(fresh));
+      ASSERT_NO_FATAL_FAILURE(FillForDragging(fresh, state));
+      ASSERT_EQ(fresh.SetScrollY(dragged.GetScrollY(), 0), 0);
+      ASSERT_EQ(fresh.DrawAll(), 0);
+      // The dragged view keeps what it showed before, as a window does.
+      CImage freshView(100, 40);
+      ASSERT_NO_FATAL_FAILURE(CopyPixels(draggedView, freshView));
+      ASSERT_EQ(dragged.OnDraw({0, 0, 100, 40}, &draggedView, 255), 0);
+      ASSERT_EQ(fresh.Paint(&freshView), 0);
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+          ASSERT_EQ(PixelAt(draggedView, x, y), PixelAt(freshView, x, y))
+              << columns << " columns, view at " << x << ", " << y << " in step " << step;
+      // Taking the content image makes the table forget its ink.
+      if (step % 3 != 2) continue;
+      CImage& content = dragged.GetContentImage();
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+          ASSERT_EQ(PixelAt(content, x, y), PixelAt(fresh.GetContentImage(), x, y))
+              << columns << " columns, content at " << x << ", " << y << " in step " << step;
+    }
+  }
+}

@@ -1,0 +1,117 @@
+#include "framework/text/widgets/TableCellParts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <string_view>
+
+namespace {
+
+// The words of a block before its key: left, right, rows, clear, key
+// length, pixel count.
+constexpr size_t kHeaderWords = 6;
+
+size_t KeyWords(size_t length) { return (length + 1) / 2; }
+
+}  // namespace
+
+uint64_t CTableCellParts::HashOf(const std::u16string& key) {
+  return std::hash<std::u16string_view>{}(key);
+}
+
+STableCellPartView CTableCellParts::ViewOf(const uint32_t* block) {
+  STableCellPartView view;
+  view.left = static_cast<int>(block[0]);
+  view.right = static_cast<int>(block[1]);
+  view.rows = static_cast<int>(block[2]);
+  view.clear = block[3];
+  view.count = block[5];
+  const uint32_t* lines = block + kHeaderWords + KeyWords(block[4]);
+  view.lines = reinterpret_cast<const int*>(lines);
+  view.pixels = lines + 3 * static_cast<size_t>(view.rows);
+  return view;
+}
+
+bool CTableCellParts::Holds(const uint32_t* block, const std::u16string& key) {
+  return block[4] == key.size() &&
+         std::memcmp(block + kHeaderWords, key.data(), key.size() * sizeof(char16_t)) == 0;
+}
+
+void CTableCellParts::UseLook(const std::u16string& look) {
+  if (look == m_look) return;
+  Clear();
+  try {
+    m_look = look;
+  } catch (const std::bad_alloc&) {
+    // An empty look matches no table's: the next one forgets again.
+    m_look.clear();
+  }
+}
+
+bool CTableCellParts::Find(const std::u16string& key, STableCellPartView* found) const {
+  if (m_slots.empty()) return false;
+  const uint64_t hash = HashOf(key);
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = hash & mask; m_slots[i].block; i = (i + 1) & mask) {
+    if (m_slots[i].hash == hash && Holds(m_slots[i].block, key)) {
+      *found = ViewOf(m_slots[i].block);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CTableCellParts::MakeRoom() {
+  if ((m_count + 1) * 2 <= m_slots.size()) return true;
+  std::vector<SSlot> wider;
+  try {
+    wider.resize(std::max<size_t>(64, m_slots.size() * 2));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const size_t mask = wider.size() - 1;
+  for (const SSlot& slot : m_slots) {
+    if (!slot.block) continue;
+    size_t i = slot.hash & mask;
+    while (wider[i].block) i = (i + 1) & mask;
+    wider[i] = slot;
+  }
+  m_slots.swap(wider);
+  return true;
+}
+
+void CTableCellParts::Keep(const std::u16string& key, const STableCellPartView& part) {
+  const size_t rows = static_cast<size_t>(std::max(part.rows, 0));
+  const size_t words = kHeaderWords + KeyWords(key.size()) + 3 * rows + part.count;
+  const size_t bytes = words * sizeof(uint32_t) + sizeof(SSlot);
+  if (m_bytes + bytes > kMostBytes) Clear();
+  STableCellPartView kept;
+  if (Find(key, &kept) || !MakeRoom()) return;
+  auto* block = new (std::nothrow) uint32_t[words]();
+  if (!block) return;
+  block[0] = static_cast<uint32_t>(part.left);
+  block[1] = static_cast<uint32_t>(part.right);
+  block[2] = static_cast<uint32_t>(rows);
+  block[3] = part.clear;
+  block[4] = static_cast<uint32_t>(key.size());
+  block[5] = static_cast<uint32_t>(part.count);
+  std::memcpy(block + kHeaderWords, key.data(), key.size() * sizeof(char16_t));
+  uint32_t* lines = block + kHeaderWords + KeyWords(key.size());
+  std::memcpy(lines, part.lines, 3 * rows * sizeof(int));
+  std::copy_n(part.pixels, part.count, lines + 3 * rows);
+  const uint64_t hash = HashOf(key);
+  const size_t mask = m_slots.size() - 1;
+  size_t i = hash & mask;
+  while (m_slots[i].block) i = (i + 1) & mask;
+  m_slots[i] = {hash, block};
+  ++m_count;
+  m_bytes += bytes;
+}
+
+void CTableCellParts::Clear() {
+  for (SSlot& slot : m_slots) delete[] slot.block;
+  m_slots.clear();
+  m_count = 0;
+  m_bytes = 0;
+}

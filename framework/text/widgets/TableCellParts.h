@@ -1,0 +1,85 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A shadowed text cell's finished pixels between the columns of its part
+// (from left to right, in the cell's own x); the rest of the cell holds
+// clear, the shadow colour without alpha. Of each row, lines holds the
+// first pixel and one past the last that is not clear, from the part's
+// left (the same two where all are clear), and where in pixels those
+// pixels begin: only the rows' ink is kept, one row after another.
+struct STableCellPartView {
+  int left = 0;
+  int right = 0;
+  int rows = 0;
+  uint32_t clear = 0;
+  const int* lines = nullptr;
+  const uint32_t* pixels = nullptr;
+  // The ink's pixels of all rows.
+  size_t count = 0;
+
+  int Width() const { return right - left; }
+};
+
+// A part as it is made, in storage of its own.
+struct STableCellPart {
+  int left = 0;
+  int right = 0;
+  int rows = 0;
+  uint32_t clear = 0;
+  std::vector<uint32_t> pixels;
+  std::vector<int> lines;
+
+  STableCellPartView View() const {
+    return {left, right, rows, clear, lines.data(), pixels.data(), pixels.size()};
+  }
+};
+
+// The finished parts of the shadowed text cells a table drew, so that a
+// cell scrolled into view again is placed instead of laid out and blurred
+// again. A part is found by everything that decides the cell's pixels:
+// the key holds what a cell has of its own (its column's look, its colour,
+// its text), the look what the whole table shares (row height, shadow,
+// text styles); a change of look forgets every part. Past kMostBytes the
+// parts are forgotten and gathered again.
+//
+// A part lies in one block with its key (header, key, lines, pixels), found
+// through a table of hashes open to linear probing, so that finding and
+// placing it reads two places of memory, not five.
+class CTableCellParts {
+ public:
+  static constexpr size_t kMostBytes = size_t{64} << 20;
+
+  CTableCellParts() = default;
+  ~CTableCellParts() { Clear(); }
+  CTableCellParts(const CTableCellParts&) = delete;
+  CTableCellParts& operator=(const CTableCellParts&) = delete;
+
+  // Forgets every part when the look differs from the parts'.
+  void UseLook(const std::u16string& look);
+  bool Find(const std::u16string& key, STableCellPartView* found) const;
+  // A part that cannot be kept is made again when next needed.
+  void Keep(const std::u16string& key, const STableCellPartView& part);
+  void Clear();
+  size_t GetCount() const { return m_count; }
+
+ private:
+  struct SSlot {
+    uint64_t hash = 0;
+    uint32_t* block = nullptr;
+  };
+
+  static uint64_t HashOf(const std::u16string& key);
+  static STableCellPartView ViewOf(const uint32_t* block);
+  static bool Holds(const uint32_t* block, const std::u16string& key);
+  // Room for one more part at most half the slots full; false when memory
+  // fails.
+  bool MakeRoom();
+
+  std::u16string m_look;
+  std::vector<SSlot> m_slots;
+  size_t m_count = 0;
+  size_t m_bytes = 0;
+};
