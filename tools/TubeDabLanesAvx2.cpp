@@ -5,11 +5,15 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "framework/imaging/SineTable.h"
 #include "tools/TubeDabExpLanesAvx2.h"
 #include "tools/TubeDabLanes.h"
+#include "tools/TubeDabLibrarySineLanesAvx2.h"
 #include "tools/TubeDabSineLanesAvx2.h"
 #include "tools/base/LanesAvx2.h"
 #include "tools/base/NibSpanLanesAvx2.h"
@@ -88,7 +92,49 @@ SRunLanes RunLanes(const SDabRun& run, int from, int lanes) {
   return cells;
 }
 
+// std::fabs(std::sin(x)) lane by lane, for the lanes in the mask; the
+// others are 0. By the library's steps in the form that takes them, the
+// lanes without a finite place from the library.
+Floats AbsSinesIn(ETubeSineForm form, Floats x, int lanes) {
+  if (form == ETubeSineForm::kSettled) return AbsSines(x, lanes);
+  int finite = 0;
+  const Floats sines = _mm256_and_ps(LibraryAbsSines(x, &finite), LaneMask(lanes));
+  return FromLibrary(sines, x, lanes & ~finite,
+                     [](float place) { return std::fabs(std::sin(place)); });
+}
+
+// Whether the library's sinf takes the steps of the lanes here: the
+// processor has FMA, and the library gives the lanes' floats at places
+// spread over either side of 0, near and far, among them many near a
+// midway between two floats.
+bool LibrarySineStepsHold() {
+  if (!__builtin_cpu_supports("fma")) return false;
+  uint32_t state = 1;
+  auto next = [&] { return state = state * 1664525u + 1013904223u; };
+  for (int i = 0; i < 2048; ++i) {
+    alignas(32) float places[kTubeLanes];
+    for (float& place : places) {
+      const float unit = 1.0f + static_cast<float>(next() >> 9) / 8388608.0f;
+      place = std::ldexp(unit, static_cast<int>(next() % 45) - 14);
+      if (next() & 1) place = -place;
+    }
+    int finite = 0;
+    alignas(32) float sines[kTubeLanes];
+    _mm256_store_ps(sines, LibraryAbsSines(_mm256_load_ps(places), &finite));
+    for (int k = 0; k < kTubeLanes; ++k) {
+      const float expected = std::fabs(std::sin(places[k]));
+      if (std::memcmp(&expected, &sines[k], sizeof expected) != 0) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+bool TubeSinesByLibrarySteps() {
+  static const bool holds = LibrarySineStepsHold();
+  return holds;
+}
 
 // Each step for every group of eight before the next step, so that the
 // one group's steps fill the other's waits.
@@ -105,6 +151,8 @@ template <int Groups>
                                     int lanes, float lift[kTubeWrinkleLanes],
                                     float squeeze[kTubeWrinkleLanes]) {
   const float z = std::min(terms.size, 1.0f);
+  const ETubeSineForm sineForm =
+      TubeSinesByLibrarySteps() ? ETubeSineForm::kLibrarySteps : ETubeSineForm::kSettled;
   Floats along[2], width[2], L[2], angle[2], rippleX[2], rippleY[2], foldAt[2];
   int live[2] = {0, 0};
   bool roundable = true;
@@ -156,7 +204,7 @@ template <int Groups>
       if (pressing[h] == 0) return;
       const Floats crease =
           _mm256_div_ps(ToFloat(ValueNoise1DLanes(terms.seed, Round(creaseAt[h]))), All(65536.0f));
-      const Floats t = AbsSines(_mm256_div_ps(P[h], All(3.5f * z + 0.5f)), pressing[h]);
+      const Floats t = AbsSinesIn(sineForm, _mm256_div_ps(P[h], All(3.5f * z + 0.5f)), pressing[h]);
       const Floats smooth =
           _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(3.0f), _mm256_mul_ps(All(2.0f), t)), t), t);
       const Ints pressed = _mm256_castps_si256(_mm256_cmp_ps(pressure[h], All(0.5f), _CMP_GT_OQ));
@@ -176,8 +224,9 @@ bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int fr
                             : WrinkleGroups<1>(terms, run, from, lanes, lift, squeeze);
 }
 
-void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes]) {
-  _mm256_storeu_ps(sines, AbsSines(_mm256_loadu_ps(places), 0xFF));
+void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes],
+                      ETubeSineForm form) {
+  _mm256_storeu_ps(sines, AbsSinesIn(form, _mm256_loadu_ps(places), 0xFF));
 }
 
 namespace {

@@ -227,10 +227,12 @@ TEST(RollerTubeDabFormsTest, TheTubesEightCellWrinklesAndBodyCellsLayTheCellsOfT
   ExpectBothFormsAlike<CTubeNew>({0.3f, 1.0f, 3.0f, 0.05f});
 }
 
-// The wrinkles' sines in lanes are the library's floats: places of every
-// size either side of 0, the floats nearest to multiples of pi / 2, where
-// the sine is least settled, places past the lanes' reach, and those
-// without a sine.
+// The wrinkles' sines in lanes are the library's floats, in both forms:
+// places of every size either side of 0, the floats nearest to multiples
+// of pi / 2, where the sine is least settled, places past the settled
+// form's reach, and those without a sine; by the library's steps also
+// runs of a million floats each across where the reduction begins (0.75)
+// and where the far one does (120), and far beyond, as long strokes reach.
 TEST(RollerTubeDabFormsTest, TheTubesEightSinesAreTheLibrarysFloats) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   std::vector<float> places = {0.0f,
@@ -252,16 +254,29 @@ TEST(RollerTubeDabFormsTest, TheTubesEightSinesAreTheLibrarysFloats) {
     places.insert(places.end(), {near, std::nextafter(near, 0.0f), -near});
   }
   while (places.size() % kTubeLanes != 0) places.push_back(1.0f);
-  int differing = 0;
-  for (size_t i = 0; i < places.size(); i += kTubeLanes) {
-    float sines[kTubeLanes];
-    TubeAbsSinesAvx2(&places[i], sines);
-    for (int k = 0; k < kTubeLanes; ++k) {
-      const float expected = std::fabs(std::sin(places[i + static_cast<size_t>(k)]));
-      if (std::memcmp(&expected, &sines[k], sizeof expected) != 0) ++differing;
+  auto differingIn = [](ETubeSineForm form, const std::vector<float>& at) {
+    int differing = 0;
+    for (size_t i = 0; i < at.size(); i += kTubeLanes) {
+      float sines[kTubeLanes];
+      TubeAbsSinesAvx2(&at[i], sines, form);
+      for (int k = 0; k < kTubeLanes; ++k) {
+        const float expected = std::fabs(std::sin(at[i + static_cast<size_t>(k)]));
+        if (std::memcmp(&expected, &sines[k], sizeof expected) != 0) ++differing;
+      }
     }
+    return differing;
+  };
+  EXPECT_EQ(differingIn(ETubeSineForm::kSettled, places), 0);
+  if (!TubeSinesByLibrarySteps()) GTEST_SKIP() << "the library takes other steps here";
+  EXPECT_EQ(differingIn(ETubeSineForm::kLibrarySteps, places), 0);
+  for (const float from : {0.7f, 119.0f, 1000.0f}) {
+    std::vector<float> run;
+    float place = from;
+    for (int i = 0; i < 1 << 20; ++i, place = std::nextafter(place, 2.0f * from)) {
+      run.insert(run.end(), {place, -place});
+    }
+    EXPECT_EQ(differingIn(ETubeSineForm::kLibrarySteps, run), 0) << from;
   }
-  EXPECT_EQ(differing, 0);
 }
 
 // The fading caps' exponentials in lanes are the library's floats: places
