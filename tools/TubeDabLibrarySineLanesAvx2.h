@@ -38,20 +38,50 @@ constexpr int kFiniteTop = 0x7f7;
 
 [[gnu::always_inline]] inline __m256d Both(double value) { return _mm256_set1_pd(value); }
 
-// x - n pi / 2 and n of four x far from 0, from the 96 bits of 4 / pi that
-// matter at x's exponent, in 64-bit integer steps.
-[[gnu::always_inline]] inline __m256d FarReduced(__m128i bits, __m256i* n) {
-  const __m128i at = _mm_and_si128(_mm_srli_epi32(bits, 26), _mm_set1_epi32(15));
-  const __m128i shift = _mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(7));
-  const __m128i mantissa = _mm_sllv_epi32(
-      _mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x7fffff)), _mm_set1_epi32(0x800000)),
-      shift);
-  const auto* words = reinterpret_cast<const int*>(kFourOverPiBits);
-  auto word = [&](int k) { return _mm256_cvtepu32_epi64(_mm_i32gather_epi32(words + k, at, 4)); };
-  const __m256i m = _mm256_cvtepu32_epi64(mantissa);
-  const __m256i high = _mm256_slli_epi64(_mm256_mul_epu32(m, word(0)), 32);
-  const __m256i low = _mm256_srli_epi64(_mm256_mul_epu32(m, word(8)), 32);
-  const __m256i sum = _mm256_add_epi64(_mm256_or_si256(high, low), _mm256_mul_epu32(m, word(4)));
+// The words of 4 / pi that eight x far from 0 take, and their mantissas
+// shifted as the library shifts them.
+struct SFarWords {
+  Ints mantissa;
+  Ints words[3];  // from the word at x's exponent, 4 and 8 words on
+};
+[[gnu::always_inline]] inline SFarWords FarWords(Ints bits) {
+  SFarWords far;
+  const Ints at = _mm256_and_si256(_mm256_srli_epi32(bits, 26), All(15));
+  const Ints shift = _mm256_and_si256(_mm256_srli_epi32(bits, 23), All(7));
+  far.mantissa =
+      _mm256_sllv_epi32(_mm256_or_si256(_mm256_and_si256(bits, All(0x7fffff)), All(0x800000)), shift);
+  // The table in three registers of eight, read by permutes: each lane's
+  // word lies in the one its place over eight names.
+  const auto* table = reinterpret_cast<const Ints*>(kFourOverPiBits);
+  const Ints eights[3] = {_mm256_load_si256(table), _mm256_load_si256(table + 1),
+                          _mm256_load_si256(table + 2)};
+  for (int k = 0; k < 3; ++k) {
+    const Ints place = _mm256_add_epi32(at, All(4 * k));
+    const Ints eight = _mm256_srli_epi32(place, 3);
+    const Ints first = _mm256_permutevar8x32_epi32(eights[0], place);
+    const Ints second = _mm256_permutevar8x32_epi32(eights[1], place);
+    const Ints third = _mm256_permutevar8x32_epi32(eights[2], place);
+    far.words[k] = Select(_mm256_cmpeq_epi32(eight, All(0)), first,
+                          Select(_mm256_cmpeq_epi32(eight, All(1)), second, third));
+  }
+  return far;
+}
+
+// Four lanes of the eight, 0 the low four and 1 the high, each widened to
+// 64 bits.
+[[gnu::always_inline]] inline __m256i HalfWide(Ints v, int half) {
+  return _mm256_cvtepu32_epi64(half == 0 ? _mm256_castsi256_si128(v)
+                                         : _mm256_extracti128_si256(v, 1));
+}
+
+// x - n pi / 2 and n of four x far from 0 (a half of the eight), from the
+// 96 bits of 4 / pi that matter at x's exponent, in 64-bit integer steps.
+[[gnu::always_inline]] inline __m256d FarReduced(const SFarWords& far, int half, __m256i* n) {
+  const __m256i m = HalfWide(far.mantissa, half);
+  const __m256i high = _mm256_slli_epi64(_mm256_mul_epu32(m, HalfWide(far.words[0], half)), 32);
+  const __m256i low = _mm256_srli_epi64(_mm256_mul_epu32(m, HalfWide(far.words[2], half)), 32);
+  const __m256i sum = _mm256_add_epi64(_mm256_or_si256(high, low),
+                                       _mm256_mul_epu32(m, HalfWide(far.words[1], half)));
   const __m256i rounded = _mm256_add_epi64(sum, _mm256_set1_epi64x(1LL << 61));
   *n = _mm256_srli_epi64(rounded, 62);
   const __m256i left = _mm256_sub_epi64(
@@ -69,9 +99,10 @@ constexpr int kFiniteTop = 0x7f7;
   return _mm256_mul_pd(value, Both(kPiOver2To62));
 }
 
-// |sin x| of four finite floats (the top 12 bits of |x| given), rounded to
-// float as the library rounds it.
-[[gnu::always_inline]] inline __m128 LibraryAbsSinesOfFour(__m128 x, __m128i top) {
+// |sin x| of four finite floats, a half of the eight (the top 12 bits of
+// |x| and the far words given), rounded to float as the library rounds it.
+[[gnu::always_inline]] inline __m128 LibraryAbsSinesOfFour(__m128 x, __m128i top,
+                                                          const SFarWords& far, int half) {
   const __m256d wide = _mm256_cvtps_pd(x);
   const __m128i near = _mm_cmpgt_epi32(_mm_set1_epi32(kNearTop + 1), top);
   const int nearLanes = _mm_movemask_ps(_mm_castsi128_ps(near));
@@ -87,9 +118,9 @@ constexpr int kFiniteTop = 0x7f7;
   }
   if (nearLanes != 0xF) {
     __m256i farTurns;
-    const __m256d far = FarReduced(_mm_castps_si128(x), &farTurns);
+    const __m256d farReduced = FarReduced(far, half, &farTurns);
     const __m256i nearWide = _mm256_cvtepi32_epi64(near);
-    reduced = _mm256_blendv_pd(far, reduced, _mm256_castsi256_pd(nearWide));
+    reduced = _mm256_blendv_pd(farReduced, reduced, _mm256_castsi256_pd(nearWide));
     n = _mm256_blendv_epi8(farTurns, n, nearWide);
   }
   // The sine's polynomial for an even quarter turn, the cosine's for an
@@ -118,10 +149,11 @@ constexpr int kFiniteTop = 0x7f7;
 [[gnu::always_inline]] inline Floats LibraryAbsSines(Floats x, int* finite) {
   const Ints top = _mm256_and_si256(_mm256_srli_epi32(_mm256_castps_si256(x), 20), All(0x7ff));
   *finite = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(All(kFiniteTop + 1), top)));
+  const SFarWords far = FarWords(_mm256_castps_si256(x));
   const __m128 low =
-      LibraryAbsSinesOfFour(_mm256_castps256_ps128(x), _mm256_castsi256_si128(top));
+      LibraryAbsSinesOfFour(_mm256_castps256_ps128(x), _mm256_castsi256_si128(top), far, 0);
   const __m128 high =
-      LibraryAbsSinesOfFour(_mm256_extractf128_ps(x, 1), _mm256_extracti128_si256(top, 1));
+      LibraryAbsSinesOfFour(_mm256_extractf128_ps(x, 1), _mm256_extracti128_si256(top, 1), far, 1);
   return _mm256_set_m128(high, low);
 }
 
