@@ -50,19 +50,16 @@ struct SFarWords {
   const Ints shift = _mm256_and_si256(_mm256_srli_epi32(bits, 23), All(7));
   far.mantissa =
       _mm256_sllv_epi32(_mm256_or_si256(_mm256_and_si256(bits, All(0x7fffff)), All(0x800000)), shift);
-  // The table in three registers of eight, read by permutes: each lane's
-  // word lies in the one its place over eight names.
-  const auto* table = reinterpret_cast<const Ints*>(kFourOverPiBits);
-  const Ints eights[3] = {_mm256_load_si256(table), _mm256_load_si256(table + 1),
-                          _mm256_load_si256(table + 2)};
+  // Word at + 4k of the table for k = 0, 1, 2 by permutes of the sixteen
+  // words from the k-th on: the eight at + 4k lies in is told by bit 3 of
+  // at, moved to the sign for the blend.
+  const Floats upper = _mm256_castsi256_ps(_mm256_slli_epi32(at, 28));
   for (int k = 0; k < 3; ++k) {
-    const Ints place = _mm256_add_epi32(at, All(4 * k));
-    const Ints eight = _mm256_srli_epi32(place, 3);
-    const Ints first = _mm256_permutevar8x32_epi32(eights[0], place);
-    const Ints second = _mm256_permutevar8x32_epi32(eights[1], place);
-    const Ints third = _mm256_permutevar8x32_epi32(eights[2], place);
-    far.words[k] = Select(_mm256_cmpeq_epi32(eight, All(0)), first,
-                          Select(_mm256_cmpeq_epi32(eight, All(1)), second, third));
+    const auto* from = reinterpret_cast<const Ints*>(kFourOverPiBits + 4 * k);
+    const Ints first = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(from), at);
+    const Ints second = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(from + 1), at);
+    far.words[k] = _mm256_castps_si256(
+        _mm256_blendv_ps(_mm256_castsi256_ps(first), _mm256_castsi256_ps(second), upper));
   }
   return far;
 }
