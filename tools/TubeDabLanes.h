@@ -9,7 +9,7 @@
 // step in its order, without contraction, and the noise with the same integer steps, so that each
 // lane gives the single call's wrinkle; the sine is the library's float, by the library's own
 // steps where they hold, else found in double precision where that settles it and asked of the
-// library elsewhere (see ETubeSineForm). It is called only where the processor has AVX2.
+// library elsewhere (see ETubeLibraryForm), and so are the caps' exponentials. It is called only where the processor has AVX2.
 
 inline constexpr int kTubeLanes = 8;
 // The wrinkles are taken up to two eights at a time.
@@ -73,20 +73,22 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
                        const float lift[kTubeLanes], const float squeeze[kTubeLanes],
                        STubeCellLanes* cells);
 
-// How the wrinkles' sines are found in lanes: by the library's own steps,
-// where TubeSinesByLibrarySteps holds, or in double precision, settling
-// the library's float where that can and asking the library elsewhere.
-enum class ETubeSineForm { kLibrarySteps, kSettled };
+// How the wrinkles' sines and the caps' exponentials are found in lanes:
+// by the library's own steps, where TubeLibraryStepsHold holds, or in
+// double precision, settling the library's float where that can and asking
+// the library elsewhere.
+enum class ETubeLibraryForm { kLibrarySteps, kSettled };
 // Whether the processor and the library take the library's steps here; the
-// wrinkles then take their sines so.
-bool TubeSinesByLibrarySteps();
+// lanes then take their sines and exponentials so.
+bool TubeLibraryStepsHold();
 // std::fabs(std::sin(place)) of eight places in the given form, as the
 // wrinkles take them.
 void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes],
-                      ETubeSineForm form);
+                      ETubeLibraryForm form);
 
-// std::exp(x) of eight x, as the fading caps' bells take them.
-void TubeExpsAvx2(const float x[kTubeLanes], float exps[kTubeLanes]);
+// std::exp(x) of eight x in the given form, as the fading caps' bells take
+// them.
+void TubeExpsAvx2(const float x[kTubeLanes], float exps[kTubeLanes], ETubeLibraryForm form);
 
 // What the paint lays on bare cells alike.
 struct STubeFreshTerms {

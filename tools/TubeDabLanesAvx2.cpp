@@ -95,22 +95,26 @@ SRunLanes RunLanes(const SDabRun& run, int from, int lanes) {
 // std::fabs(std::sin(x)) lane by lane, for the lanes in the mask; the
 // others are 0. By the library's steps in the form that takes them, the
 // lanes without a finite place from the library.
-Floats AbsSinesIn(ETubeSineForm form, Floats x, int lanes) {
-  if (form == ETubeSineForm::kSettled) return AbsSines(x, lanes);
+Floats AbsSinesIn(ETubeLibraryForm form, Floats x, int lanes) {
+  if (form == ETubeLibraryForm::kSettled) return AbsSines(x, lanes);
   int finite = 0;
   const Floats sines = _mm256_and_ps(LibraryAbsSines(x, &finite), LaneMask(lanes));
   return FromLibrary(sines, x, lanes & ~finite,
                      [](float place) { return std::fabs(std::sin(place)); });
 }
 
-// Whether the library's sinf takes the steps of the lanes here: the
-// processor has FMA, and the library gives the lanes' floats at places
+// Whether the library's sinf and expf take the steps of the lanes here:
+// the processor has FMA, and the library gives the lanes' floats at places
 // spread over either side of 0, near and far, among them many near a
-// midway between two floats.
-bool LibrarySineStepsHold() {
+// midway between two floats (and, for the exponential, over its reach).
+// Asked once, and kept out of the lanes' steps.
+[[gnu::noinline, gnu::cold]] bool LibraryStepsHold() {
   if (!__builtin_cpu_supports("fma")) return false;
   uint32_t state = 1;
   auto next = [&] { return state = state * 1664525u + 1013904223u; };
+  auto same = [](float expected, float laid) {
+    return std::memcmp(&expected, &laid, sizeof expected) == 0;
+  };
   for (int i = 0; i < 2048; ++i) {
     alignas(32) float places[kTubeLanes];
     for (float& place : places) {
@@ -119,11 +123,19 @@ bool LibrarySineStepsHold() {
       if (next() & 1) place = -place;
     }
     int finite = 0;
-    alignas(32) float sines[kTubeLanes];
-    _mm256_store_ps(sines, LibraryAbsSines(_mm256_load_ps(places), &finite));
+    alignas(32) float sines[kTubeLanes], exps[kTubeLanes];
+    const Floats x = _mm256_load_ps(places);
+    _mm256_store_ps(sines, LibraryAbsSines(x, &finite));
+    // Exponents of -80..0.
+    const Floats exponent = _mm256_mul_ps(_mm256_andnot_ps(All(-0.0f), x), All(-1.0f / 1024.0f));
+    _mm256_store_ps(exps, Exps(exponent, ETubeLibraryForm::kLibrarySteps));
+    alignas(32) float exponents[kTubeLanes];
+    _mm256_store_ps(exponents, exponent);
     for (int k = 0; k < kTubeLanes; ++k) {
-      const float expected = std::fabs(std::sin(places[k]));
-      if (std::memcmp(&expected, &sines[k], sizeof expected) != 0) return false;
+      if (!same(std::fabs(std::sin(places[k])), sines[k]) ||
+          !same(std::exp(exponents[k]), exps[k])) {
+        return false;
+      }
     }
   }
   return true;
@@ -131,10 +143,19 @@ bool LibrarySineStepsHold() {
 
 }  // namespace
 
-bool TubeSinesByLibrarySteps() {
-  static const bool holds = LibrarySineStepsHold();
+bool TubeLibraryStepsHold() {
+  static const bool holds = LibraryStepsHold();
   return holds;
 }
+
+namespace {
+
+// The form the lanes take here.
+ETubeLibraryForm LibraryForm() {
+  return TubeLibraryStepsHold() ? ETubeLibraryForm::kLibrarySteps : ETubeLibraryForm::kSettled;
+}
+
+}  // namespace
 
 // Each step for every group of eight before the next step, so that the
 // one group's steps fill the other's waits.
@@ -151,8 +172,7 @@ template <int Groups>
                                     int lanes, float lift[kTubeWrinkleLanes],
                                     float squeeze[kTubeWrinkleLanes]) {
   const float z = std::min(terms.size, 1.0f);
-  const ETubeSineForm sineForm =
-      TubeSinesByLibrarySteps() ? ETubeSineForm::kLibrarySteps : ETubeSineForm::kSettled;
+  const ETubeLibraryForm sineForm = LibraryForm();
   Floats along[2], width[2], L[2], angle[2], rippleX[2], rippleY[2], foldAt[2];
   int live[2] = {0, 0};
   bool roundable = true;
@@ -225,7 +245,7 @@ bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int fr
 }
 
 void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes],
-                      ETubeSineForm form) {
+                      ETubeLibraryForm form) {
   _mm256_storeu_ps(sines, AbsSinesIn(form, _mm256_loadu_ps(places), 0xFF));
 }
 
@@ -324,7 +344,8 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
 // CapBell(z) lane by lane.
 Floats Bells(Floats z) {
   const Floats d = _mm256_mul_ps(z, All(3.5f));
-  return Exps(_mm256_div_ps(_mm256_xor_ps(_mm256_mul_ps(d, d), All(-0.0f)), All(2.0f)));
+  return Exps(_mm256_div_ps(_mm256_xor_ps(_mm256_mul_ps(d, d), All(-0.0f)), All(2.0f)),
+              LibraryForm());
 }
 
 // std::min(1.0f, coverage * bias / 255.0f): the press of a cap's cells
@@ -463,8 +484,8 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
   return true;
 }
 
-void TubeExpsAvx2(const float x[kTubeLanes], float exps[kTubeLanes]) {
-  _mm256_storeu_ps(exps, Exps(_mm256_loadu_ps(x)));
+void TubeExpsAvx2(const float x[kTubeLanes], float exps[kTubeLanes], ETubeLibraryForm form) {
+  _mm256_storeu_ps(exps, Exps(_mm256_loadu_ps(x), form));
 }
 
 namespace {

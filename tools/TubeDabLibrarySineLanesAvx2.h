@@ -5,7 +5,7 @@
 // short polynomial with fused steps and rounds it to float. The same steps
 // in lanes give its floats bit for bit, the lanes that would want the slow
 // settling of the midway included. Include only in files compiled with
-// AVX2 and FMA enabled, and call only where TubeSinesByLibrarySteps holds.
+// AVX2 and FMA enabled, and call only where TubeLibraryStepsHold holds.
 #include <cstdint>
 
 #include "tools/base/LanesAvx2.h"

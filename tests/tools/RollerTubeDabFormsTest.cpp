@@ -254,7 +254,7 @@ TEST(RollerTubeDabFormsTest, TheTubesEightSinesAreTheLibrarysFloats) {
     places.insert(places.end(), {near, std::nextafter(near, 0.0f), -near});
   }
   while (places.size() % kTubeLanes != 0) places.push_back(1.0f);
-  auto differingIn = [](ETubeSineForm form, const std::vector<float>& at) {
+  auto differingIn = [](ETubeLibraryForm form, const std::vector<float>& at) {
     int differing = 0;
     for (size_t i = 0; i < at.size(); i += kTubeLanes) {
       float sines[kTubeLanes];
@@ -266,22 +266,24 @@ TEST(RollerTubeDabFormsTest, TheTubesEightSinesAreTheLibrarysFloats) {
     }
     return differing;
   };
-  EXPECT_EQ(differingIn(ETubeSineForm::kSettled, places), 0);
-  if (!TubeSinesByLibrarySteps()) GTEST_SKIP() << "the library takes other steps here";
-  EXPECT_EQ(differingIn(ETubeSineForm::kLibrarySteps, places), 0);
+  EXPECT_EQ(differingIn(ETubeLibraryForm::kSettled, places), 0);
+  if (!TubeLibraryStepsHold()) GTEST_SKIP() << "the library takes other steps here";
+  EXPECT_EQ(differingIn(ETubeLibraryForm::kLibrarySteps, places), 0);
   for (const float from : {0.7f, 119.0f, 1000.0f}) {
     std::vector<float> run;
     float place = from;
     for (int i = 0; i < 1 << 20; ++i, place = std::nextafter(place, 2.0f * from)) {
       run.insert(run.end(), {place, -place});
     }
-    EXPECT_EQ(differingIn(ETubeSineForm::kLibrarySteps, run), 0) << from;
+    EXPECT_EQ(differingIn(ETubeLibraryForm::kLibrarySteps, run), 0) << from;
   }
 }
 
-// The fading caps' exponentials in lanes are the library's floats: places
-// of every size their bells reach, the ends of the lanes' reach and beyond,
-// and those without an exponential.
+// The fading caps' exponentials in lanes are the library's floats, in both
+// forms: places of every size their bells reach, the ends of the lanes'
+// reach and beyond, and those without an exponential; by the library's
+// steps also runs of a million floats each up from the reach's end, around
+// -1 and down from 0.
 TEST(RollerTubeDabFormsTest, TheTubesEightExponentialsAreTheLibrarysFloats) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   std::vector<float> places = {0.0f,
@@ -303,16 +305,27 @@ TEST(RollerTubeDabFormsTest, TheTubesEightExponentialsAreTheLibrarysFloats) {
   std::uniform_real_distribution<float> reach(-80.0f, 0.0f);
   for (int i = 0; i < 200000; ++i) places.push_back(reach(random));
   while (places.size() % kTubeLanes != 0) places.push_back(-1.0f);
-  int differing = 0;
-  for (size_t i = 0; i < places.size(); i += kTubeLanes) {
-    float exps[kTubeLanes];
-    TubeExpsAvx2(&places[i], exps);
-    for (int k = 0; k < kTubeLanes; ++k) {
-      const float expected = std::exp(places[i + static_cast<size_t>(k)]);
-      if (std::memcmp(&expected, &exps[k], sizeof expected) != 0) ++differing;
+  auto differingIn = [](ETubeLibraryForm form, const std::vector<float>& at) {
+    int differing = 0;
+    for (size_t i = 0; i < at.size(); i += kTubeLanes) {
+      float exps[kTubeLanes];
+      TubeExpsAvx2(&at[i], exps, form);
+      for (int k = 0; k < kTubeLanes; ++k) {
+        const float expected = std::exp(at[i + static_cast<size_t>(k)]);
+        if (std::memcmp(&expected, &exps[k], sizeof expected) != 0) ++differing;
+      }
     }
+    return differing;
+  };
+  EXPECT_EQ(differingIn(ETubeLibraryForm::kSettled, places), 0);
+  if (!TubeLibraryStepsHold()) GTEST_SKIP() << "the library takes other steps here";
+  EXPECT_EQ(differingIn(ETubeLibraryForm::kLibrarySteps, places), 0);
+  for (const float from : {-80.0f, -1.03f, -1.0e-6f}) {
+    std::vector<float> run;
+    float place = from;
+    for (int i = 0; i < 1 << 20; ++i, place = std::nextafter(place, 0.0f)) run.push_back(place);
+    EXPECT_EQ(differingIn(ETubeLibraryForm::kLibrarySteps, run), 0) << from;
   }
-  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
