@@ -9,7 +9,8 @@
 // step in its order, without contraction, and the noise with the same integer steps, so that each
 // lane gives the single call's wrinkle; the sine is the library's float, by the library's own
 // steps where they hold, else found in double precision where that settles it and asked of the
-// library elsewhere (see ETubeLibraryForm), and so are the caps' exponentials. It is called only where the processor has AVX2.
+// library elsewhere (see ETubeLibraryForm), and so are the caps' exponentials. It is called only
+// where the processor has AVX2.
 
 inline constexpr int kTubeLanes = 8;
 // The wrinkles are taken up to two eights at a time.

@@ -38,9 +38,9 @@ Floats Bias(Floats t, float p) {
       _mm256_add_ps(_mm256_mul_ps(All(1.0f / p - 2.0f), _mm256_sub_ps(All(1.0f), t)), All(1.0f)));
 }
 
-// TableSineCosine(angle).cosine for angles within a turn either way.
-Floats TableCosine(Floats angle) {
-  const SSineCosine* table = GetSineTable();
+// TableSineCosine(angle).cosine for angles within a turn either way, from
+// the table read.
+Floats TableCosine(const SSineCosine* table, Floats angle) {
   Floats a = angle;
   for (int i = 0; i < 2; ++i) {
     a = _mm256_blendv_ps(a, _mm256_add_ps(a, All(kFullTurn)),
@@ -173,6 +173,8 @@ template <int Groups>
                                     float squeeze[kTubeWrinkleLanes]) {
   const float z = std::min(terms.size, 1.0f);
   const ETubeLibraryForm sineForm = LibraryForm();
+  // Asked before any lane is live: a call would have them all put aside.
+  const SSineCosine* sineTable = GetSineTable();
   Floats along[2], width[2], L[2], angle[2], rippleX[2], rippleY[2], foldAt[2];
   int live[2] = {0, 0};
   bool roundable = true;
@@ -213,8 +215,8 @@ template <int Groups>
     ForEachGroup<Groups>([&](int h) {
       const Floats fold =
           _mm256_div_ps(ToFloat(ValueNoise1DLanes(terms.seed, Round(foldAt[h]))), All(300000.0f));
-      P[h] =
-          _mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(TableCosine(angle[h]), fold), width[h]), L[h]);
+      P[h] = _mm256_add_ps(
+          _mm256_mul_ps(_mm256_add_ps(TableCosine(sineTable, angle[h]), fold), width[h]), L[h]);
       creaseAt[h] = _mm256_sub_ps(_mm256_mul_ps(All(8000.0f), P[h]), All(3000.0f * z));
       // A group that does not press needs no crease.
       roundable = roundable && (pressing[h] == 0 || Roundable(creaseAt[h]));

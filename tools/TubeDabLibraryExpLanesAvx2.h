@@ -39,10 +39,10 @@ constexpr double kExpTerm3 = 0x1.c6af84b912394p-20, kExpTerm2 = 0x1.ebfce50fac4f
   const __m256i k = _mm256_castpd_si256(shifted);
   const __m256d whole = _mm256_sub_pd(shifted, _mm256_set1_pd(kRoundingShift));
   const __m256d r = _mm256_fmsub_pd(_mm256_set1_pd(kThirtyTwoOverLn2), wide, whole);
-  const __m256i power = _mm256_add_epi64(
-      _mm256_i64gather_epi64(reinterpret_cast<const long long*>(kExpPowers),
-                             _mm256_and_si256(k, _mm256_set1_epi64x(31)), 8),
-      _mm256_slli_epi64(k, 47));
+  const __m256i power =
+      _mm256_add_epi64(_mm256_i64gather_epi64(reinterpret_cast<const long long*>(kExpPowers),
+                                              _mm256_and_si256(k, _mm256_set1_epi64x(31)), 8),
+                       _mm256_slli_epi64(k, 47));
   const __m256d low = _mm256_fmadd_pd(r, _mm256_set1_pd(kExpTerm3), _mm256_set1_pd(kExpTerm2));
   const __m256d high = _mm256_fmadd_pd(r, _mm256_set1_pd(kExpTerm1), _mm256_set1_pd(1.0));
   const __m256d y = _mm256_fmadd_pd(low, _mm256_mul_pd(r, r), high);

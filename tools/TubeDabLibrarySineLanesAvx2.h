@@ -15,10 +15,9 @@ namespace {
 // 4 / pi in bits, as the library reads 96 of them from any of the first
 // sixteen words.
 alignas(32) constexpr uint32_t kFourOverPiBits[24] = {
-    0x000000a2, 0x0000a2f9, 0x00a2f983, 0xa2f9836e, 0xf9836e4e, 0x836e4e44,
-    0x6e4e4415, 0x4e441529, 0x441529fc, 0x1529fc27, 0x29fc2757, 0xfc2757d1,
-    0x2757d1f5, 0x57d1f534, 0xd1f534dd, 0xf534ddc0, 0x34ddc0db, 0xddc0db62,
-    0xc0db6295, 0xdb629599, 0x6295993c, 0x95993c43, 0x993c4390, 0x3c439041};
+    0x000000a2, 0x0000a2f9, 0x00a2f983, 0xa2f9836e, 0xf9836e4e, 0x836e4e44, 0x6e4e4415, 0x4e441529,
+    0x441529fc, 0x1529fc27, 0x29fc2757, 0xfc2757d1, 0x2757d1f5, 0x57d1f534, 0xd1f534dd, 0xf534ddc0,
+    0x34ddc0db, 0xddc0db62, 0xc0db6295, 0xdb629599, 0x6295993c, 0x95993c43, 0x993c4390, 0x3c439041};
 // 2 / pi times 2^24, pi / 2, and pi / 2^62.
 constexpr double kTwoOverPiScaled = 0x1.45f306dc9c883p+23;
 constexpr double kHalfPi = 0x1.921fb54442d18p+0;
@@ -48,8 +47,8 @@ struct SFarWords {
   SFarWords far;
   const Ints at = _mm256_and_si256(_mm256_srli_epi32(bits, 26), All(15));
   const Ints shift = _mm256_and_si256(_mm256_srli_epi32(bits, 23), All(7));
-  far.mantissa =
-      _mm256_sllv_epi32(_mm256_or_si256(_mm256_and_si256(bits, All(0x7fffff)), All(0x800000)), shift);
+  far.mantissa = _mm256_sllv_epi32(
+      _mm256_or_si256(_mm256_and_si256(bits, All(0x7fffff)), All(0x800000)), shift);
   // Word at + 4k of the table for k = 0, 1, 2 by permutes of the sixteen
   // words from the k-th on: the eight at + 4k lies in is told by bit 3 of
   // at, moved to the sign for the blend.
@@ -82,7 +81,8 @@ struct SFarWords {
   const __m256i rounded = _mm256_add_epi64(sum, _mm256_set1_epi64x(1LL << 61));
   *n = _mm256_srli_epi64(rounded, 62);
   const __m256i left = _mm256_sub_epi64(
-      sum, _mm256_and_si256(rounded, _mm256_set1_epi64x(static_cast<long long>(0xC000000000000000ull))));
+      sum,
+      _mm256_and_si256(rounded, _mm256_set1_epi64x(static_cast<long long>(0xC000000000000000ull))));
   // The signed 64-bit value as a double, rounded once: its signed high half
   // and unsigned low half are exact, their sum rounds.
   const __m128i highHalves = _mm256_castsi256_si128(
@@ -99,7 +99,7 @@ struct SFarWords {
 // |sin x| of four finite floats, a half of the eight (the top 12 bits of
 // |x| and the far words given), rounded to float as the library rounds it.
 [[gnu::always_inline]] inline __m128 LibraryAbsSinesOfFour(__m128 x, __m128i top,
-                                                          const SFarWords& far, int half) {
+                                                           const SFarWords& far, int half) {
   const __m256d wide = _mm256_cvtps_pd(x);
   const __m128i near = _mm_cmpgt_epi32(_mm_set1_epi32(kNearTop + 1), top);
   const int nearLanes = _mm_movemask_ps(_mm_castsi128_ps(near));
@@ -124,17 +124,16 @@ struct SFarWords {
   // odd one; the sign left to the caller's |.|.
   const __m256d x2 = _mm256_mul_pd(reduced, reduced);
   const __m256d x3 = _mm256_mul_pd(x2, reduced);
-  const __m256d sine = _mm256_fmadd_pd(_mm256_fmadd_pd(x2, Both(kSine3), Both(kSine2)),
-                                       _mm256_mul_pd(x3, x2),
-                                       _mm256_fmadd_pd(x3, Both(kSine1), reduced));
+  const __m256d sine =
+      _mm256_fmadd_pd(_mm256_fmadd_pd(x2, Both(kSine3), Both(kSine2)), _mm256_mul_pd(x3, x2),
+                      _mm256_fmadd_pd(x3, Both(kSine1), reduced));
   const __m256d x4 = _mm256_mul_pd(x2, x2);
   const __m256d cosine = _mm256_fmadd_pd(
       _mm256_fmadd_pd(x2, Both(kCosine4), Both(kCosine3)), _mm256_mul_pd(x2, x4),
       _mm256_fmadd_pd(x4, Both(kCosine2), _mm256_fmadd_pd(x2, Both(kCosine1), Both(kCosine0))));
-  const __m256i odd = _mm256_cmpeq_epi64(_mm256_and_si256(n, _mm256_set1_epi64x(1)),
-                                         _mm256_set1_epi64x(1));
-  const __m128 rounded =
-      _mm256_cvtpd_ps(_mm256_blendv_pd(sine, cosine, _mm256_castsi256_pd(odd)));
+  const __m256i odd =
+      _mm256_cmpeq_epi64(_mm256_and_si256(n, _mm256_set1_epi64x(1)), _mm256_set1_epi64x(1));
+  const __m128 rounded = _mm256_cvtpd_ps(_mm256_blendv_pd(sine, cosine, _mm256_castsi256_pd(odd)));
   // Below 2^-12 x is its own sine.
   const __m128 own = _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_set1_epi32(kOwnSineTop + 1), top));
   return _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_blendv_ps(rounded, x, own));
