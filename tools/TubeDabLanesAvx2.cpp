@@ -298,23 +298,22 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
   // The samples in the order ForEachWeighted visits them: the one before
   // the whole ones by its share, the whole ones, the last by its share.
   const SNibSpanLanes span = NibSpanLanes(centre, perPixel);
-  // Both channels of each lane's sample in one, four lanes a gather, and
-  // parted into the two channels.
-  const auto* pairs = reinterpret_cast<const double*>(channels);
+  // Both channels of each lane's sample in one, parted into the two
+  // channels.
   auto gatherBoth = [&](Ints index, Floats both[2]) {
-    // Masked, from zeros: the plain gather's unset start is taken for a
-    // value the compiler cannot see.
-    auto gatherFour = [&](__m128i at) {
-      return _mm256_castpd_ps(_mm256_mask_i32gather_pd(
-          _mm256_setzero_pd(), pairs, at, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8));
+    // Two lanes' pairs into each half, a load a pair, which the processor
+    // takes sooner than a gather's; the halves' order parts them into the
+    // two channels in lane order with one shuffle each.
+    alignas(32) int32_t at[kTubeLanes];
+    _mm256_store_si256(reinterpret_cast<Ints*>(at), index);
+    auto two = [&](int k) {
+      return _mm_castsi128_ps(_mm_unpacklo_epi64(_mm_loadu_si64(channels + 2 * at[k]),
+                                                 _mm_loadu_si64(channels + 2 * at[k + 1])));
     };
-    const Floats low = gatherFour(_mm256_castsi256_si128(index));
-    const Floats high = gatherFour(_mm256_extracti128_si256(index, 1));
-    auto inOrder = [](Floats v) {
-      return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
-    };
-    both[0] = inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
-    both[1] = inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+    const Floats low = _mm256_set_m128(two(4), two(0));
+    const Floats high = _mm256_set_m128(two(6), two(2));
+    both[0] = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+    both[1] = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
   };
   Floats sum[2], both[2];
   gatherBoth(span.before, both);
