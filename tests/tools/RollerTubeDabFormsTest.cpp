@@ -227,6 +227,22 @@ TEST(RollerTubeDabFormsTest, TheTubesEightCellWrinklesAndBodyCellsLayTheCellsOfT
   ExpectBothFormsAlike<CTubeNew>({0.3f, 1.0f, 3.0f, 0.05f});
 }
 
+// How many of the places (eight at a time) the lanes give other floats
+// for than the library does.
+template <class Lanes, class Library>
+int DifferingFromLibrary(const std::vector<float>& places, Lanes lanes, Library library) {
+  int differing = 0;
+  for (size_t i = 0; i < places.size(); i += kTubeLanes) {
+    float laid[kTubeLanes];
+    lanes(&places[i], laid);
+    for (int k = 0; k < kTubeLanes; ++k) {
+      const float expected = library(places[i + static_cast<size_t>(k)]);
+      if (std::memcmp(&expected, &laid[k], sizeof expected) != 0) ++differing;
+    }
+  }
+  return differing;
+}
+
 // The wrinkles' sines in lanes are the library's floats, in both forms:
 // places of every size either side of 0, the floats nearest to multiples
 // of pi / 2, where the sine is least settled, places past the settled
@@ -255,16 +271,9 @@ TEST(RollerTubeDabFormsTest, TheTubesEightSinesAreTheLibrarysFloats) {
   }
   while (places.size() % kTubeLanes != 0) places.push_back(1.0f);
   auto differingIn = [](ETubeLibraryForm form, const std::vector<float>& at) {
-    int differing = 0;
-    for (size_t i = 0; i < at.size(); i += kTubeLanes) {
-      float sines[kTubeLanes];
-      TubeAbsSinesAvx2(&at[i], sines, form);
-      for (int k = 0; k < kTubeLanes; ++k) {
-        const float expected = std::fabs(std::sin(at[i + static_cast<size_t>(k)]));
-        if (std::memcmp(&expected, &sines[k], sizeof expected) != 0) ++differing;
-      }
-    }
-    return differing;
+    return DifferingFromLibrary(
+        at, [form](const float* x, float* sines) { TubeAbsSinesAvx2(x, sines, form); },
+        [](float x) { return std::fabs(std::sin(x)); });
   };
   EXPECT_EQ(differingIn(ETubeLibraryForm::kSettled, places), 0);
   if (!TubeLibraryStepsHold()) GTEST_SKIP() << "the library takes other steps here";
@@ -306,16 +315,9 @@ TEST(RollerTubeDabFormsTest, TheTubesEightExponentialsAreTheLibrarysFloats) {
   for (int i = 0; i < 200000; ++i) places.push_back(reach(random));
   while (places.size() % kTubeLanes != 0) places.push_back(-1.0f);
   auto differingIn = [](ETubeLibraryForm form, const std::vector<float>& at) {
-    int differing = 0;
-    for (size_t i = 0; i < at.size(); i += kTubeLanes) {
-      float exps[kTubeLanes];
-      TubeExpsAvx2(&at[i], exps, form);
-      for (int k = 0; k < kTubeLanes; ++k) {
-        const float expected = std::exp(at[i + static_cast<size_t>(k)]);
-        if (std::memcmp(&expected, &exps[k], sizeof expected) != 0) ++differing;
-      }
-    }
-    return differing;
+    return DifferingFromLibrary(
+        at, [form](const float* x, float* exps) { TubeExpsAvx2(x, exps, form); },
+        [](float x) { return std::exp(x); });
   };
   EXPECT_EQ(differingIn(ETubeLibraryForm::kSettled, places), 0);
   if (!TubeLibraryStepsHold()) GTEST_SKIP() << "the library takes other steps here";
