@@ -63,46 +63,48 @@ struct SFarWords {
   return far;
 }
 
-// Four lanes of the eight, 0 the low four and 1 the high, each widened to
-// 64 bits.
-[[gnu::always_inline]] inline __m256i HalfWide(Ints v, int half) {
-  return _mm256_cvtepu32_epi64(half == 0 ? _mm256_castsi256_si128(v)
-                                         : _mm256_extracti128_si256(v, 1));
+// The lanes of one parity of the eight (0 the even ones, 1 the odd), each
+// in the low half of a 64-bit lane, as the 32-bit products read them; the
+// steps stay within 128-bit halves.
+[[gnu::always_inline]] inline __m256i OfParity(Ints v, int parity) {
+  return parity == 0 ? v : _mm256_srli_epi64(v, 32);
 }
 
-// x - n pi / 2 and n of four x far from 0 (a half of the eight), from the
-// 96 bits of 4 / pi that matter at x's exponent, in 64-bit integer steps.
-[[gnu::always_inline]] inline __m256d FarReduced(const SFarWords& far, int half, __m256i* n) {
-  const __m256i m = HalfWide(far.mantissa, half);
-  const __m256i high = _mm256_slli_epi64(_mm256_mul_epu32(m, HalfWide(far.words[0], half)), 32);
-  const __m256i low = _mm256_srli_epi64(_mm256_mul_epu32(m, HalfWide(far.words[2], half)), 32);
+// x - n pi / 2 and n of the four x of one parity far from 0, from the 96
+// bits of 4 / pi that matter at x's exponent, in 64-bit integer steps.
+[[gnu::always_inline]] inline __m256d FarReduced(const SFarWords& far, int parity, __m256i* n) {
+  const __m256i m = OfParity(far.mantissa, parity);
+  const __m256i high = _mm256_slli_epi64(_mm256_mul_epu32(m, OfParity(far.words[0], parity)), 32);
+  const __m256i low = _mm256_srli_epi64(_mm256_mul_epu32(m, OfParity(far.words[2], parity)), 32);
   const __m256i sum = _mm256_add_epi64(_mm256_or_si256(high, low),
-                                       _mm256_mul_epu32(m, HalfWide(far.words[1], half)));
+                                       _mm256_mul_epu32(m, OfParity(far.words[1], parity)));
   const __m256i rounded = _mm256_add_epi64(sum, _mm256_set1_epi64x(1LL << 61));
   *n = _mm256_srli_epi64(rounded, 62);
   const __m256i left = _mm256_sub_epi64(
       sum,
       _mm256_and_si256(rounded, _mm256_set1_epi64x(static_cast<long long>(0xC000000000000000ull))));
   // The signed 64-bit value as a double, rounded once: its signed high half
-  // and unsigned low half are exact, their sum rounds.
-  const __m128i highHalves = _mm256_castsi256_si128(
-      _mm256_permutevar8x32_epi32(left, _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7)));
+  // and unsigned low half are exact, each made from its bits under 2^52's
+  // exponent, and their sum rounds.
+  const __m256i word = _mm256_set1_epi64x(0xFFFFFFFFLL);
+  const __m256i exponent = _mm256_set1_epi64x(0x4330000000000000LL);
+  const __m256i signedHigh = _mm256_xor_si256(_mm256_shuffle_epi32(left, _MM_SHUFFLE(3, 3, 1, 1)),
+                                              _mm256_set1_epi64x(0x80000000LL));
+  const __m256d highHalves = _mm256_sub_pd(
+      _mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(signedHigh, word), exponent)),
+      Both(0x1.0p52 + 0x1.0p31));
   const __m256d lowHalves = _mm256_sub_pd(
-      _mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(left, _mm256_set1_epi64x(0xFFFFFFFFLL)),
-                                          _mm256_set1_epi64x(0x4330000000000000LL))),
-      Both(0x1.0p52));
-  const __m256d value =
-      _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(highHalves), Both(0x1.0p32)), lowHalves);
+      _mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(left, word), exponent)), Both(0x1.0p52));
+  const __m256d value = _mm256_add_pd(_mm256_mul_pd(highHalves, Both(0x1.0p32)), lowHalves);
   return _mm256_mul_pd(value, Both(kPiOver2To62));
 }
 
-// |sin x| of four finite floats, a half of the eight (the top 12 bits of
-// |x| and the far words given), rounded to float as the library rounds it.
-[[gnu::always_inline]] inline __m128 LibraryAbsSinesOfFour(__m128 x, __m128i top,
-                                                           const SFarWords& far, int half) {
-  const __m256d wide = _mm256_cvtps_pd(x);
-  const __m128i near = _mm_cmpgt_epi32(_mm_set1_epi32(kNearTop + 1), top);
-  const int nearLanes = _mm_movemask_ps(_mm_castsi128_ps(near));
+// sin x of the four finite x of one parity (their near lanes' mask given
+// in 64 bits, and x widened where any is near), up to its sign, rounded to
+// float as the library rounds it.
+[[gnu::always_inline]] inline __m128 LibrarySinesOfParity(const SFarWords& far, int parity,
+                                                          __m256i near, int nearLanes,
+                                                          __m256d wide) {
   __m256d reduced = _mm256_setzero_pd();
   __m256i n = _mm256_setzero_si256();
   if (nearLanes != 0) {
@@ -115,10 +117,9 @@ struct SFarWords {
   }
   if (nearLanes != 0xF) {
     __m256i farTurns;
-    const __m256d farReduced = FarReduced(far, half, &farTurns);
-    const __m256i nearWide = _mm256_cvtepi32_epi64(near);
-    reduced = _mm256_blendv_pd(farReduced, reduced, _mm256_castsi256_pd(nearWide));
-    n = _mm256_blendv_epi8(farTurns, n, nearWide);
+    const __m256d farReduced = FarReduced(far, parity, &farTurns);
+    reduced = _mm256_blendv_pd(farReduced, reduced, _mm256_castsi256_pd(near));
+    n = _mm256_blendv_epi8(farTurns, n, near);
   }
   // The sine's polynomial for an even quarter turn, the cosine's for an
   // odd one; the sign left to the caller's |.|.
@@ -133,24 +134,35 @@ struct SFarWords {
       _mm256_fmadd_pd(x4, Both(kCosine2), _mm256_fmadd_pd(x2, Both(kCosine1), Both(kCosine0))));
   const __m256i odd =
       _mm256_cmpeq_epi64(_mm256_and_si256(n, _mm256_set1_epi64x(1)), _mm256_set1_epi64x(1));
-  const __m128 rounded = _mm256_cvtpd_ps(_mm256_blendv_pd(sine, cosine, _mm256_castsi256_pd(odd)));
-  // Below 2^-12 x is its own sine.
-  const __m128 own = _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_set1_epi32(kOwnSineTop + 1), top));
-  return _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_blendv_ps(rounded, x, own));
+  return _mm256_cvtpd_ps(_mm256_blendv_pd(sine, cosine, _mm256_castsi256_pd(odd)));
 }
 
 // std::fabs(std::sin(x)) of eight floats by the library's steps, and in
 // *finite the lanes they hold for (the others, infinities and NaNs, are
-// left to the library).
+// left to the library). The even lanes and the odd ones are taken apart.
 [[gnu::always_inline]] inline Floats LibraryAbsSines(Floats x, int* finite) {
   const Ints top = _mm256_and_si256(_mm256_srli_epi32(_mm256_castps_si256(x), 20), All(0x7ff));
   *finite = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(All(kFiniteTop + 1), top)));
   const SFarWords far = FarWords(_mm256_castps_si256(x));
-  const __m128 low =
-      LibraryAbsSinesOfFour(_mm256_castps256_ps128(x), _mm256_castsi256_si128(top), far, 0);
-  const __m128 high =
-      LibraryAbsSinesOfFour(_mm256_extractf128_ps(x, 1), _mm256_extracti128_si256(top, 1), far, 1);
-  return _mm256_set_m128(high, low);
+  const Ints near = _mm256_cmpgt_epi32(All(kNearTop + 1), top);
+  const __m256i nearEven = _mm256_shuffle_epi32(near, _MM_SHUFFLE(2, 2, 0, 0));
+  const __m256i nearOdd = _mm256_shuffle_epi32(near, _MM_SHUFFLE(3, 3, 1, 1));
+  const int nearLanes = _mm256_movemask_ps(_mm256_castsi256_ps(near));
+  // Widened only where a lane is near, even lanes first.
+  __m256d wideEven = _mm256_setzero_pd(), wideOdd = _mm256_setzero_pd();
+  if (nearLanes != 0) {
+    const Floats parted = _mm256_permutevar8x32_ps(x, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+    wideEven = _mm256_cvtps_pd(_mm256_castps256_ps128(parted));
+    wideOdd = _mm256_cvtps_pd(_mm256_extractf128_ps(parted, 1));
+  }
+  const __m128 even = LibrarySinesOfParity(
+      far, 0, nearEven, _mm256_movemask_pd(_mm256_castsi256_pd(nearEven)), wideEven);
+  const __m128 odd = LibrarySinesOfParity(
+      far, 1, nearOdd, _mm256_movemask_pd(_mm256_castsi256_pd(nearOdd)), wideOdd);
+  const Floats sines = _mm256_set_m128(_mm_unpackhi_ps(even, odd), _mm_unpacklo_ps(even, odd));
+  // Below 2^-12 x is its own sine.
+  const Ints own = _mm256_cmpgt_epi32(All(kOwnSineTop + 1), top);
+  return _mm256_andnot_ps(All(-0.0f), Select(own, x, sines));
 }
 
 }  // namespace
