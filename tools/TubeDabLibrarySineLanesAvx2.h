@@ -51,11 +51,20 @@ struct SFarWords {
       _mm256_or_si256(_mm256_and_si256(bits, All(0x7fffff)), All(0x800000)), shift);
   // Word at + 4k of the table for k = 0, 1, 2 by permutes of the sixteen
   // words from the k-th on: the eight at + 4k lies in is told by bit 3 of
-  // at, moved to the sign for the blend.
+  // at, moved to the sign for the blend. Far places below 2^65 all read
+  // the first eight (the near ones take no words).
   const Floats upper = _mm256_castsi256_ps(_mm256_slli_epi32(at, 28));
+  const Ints top = _mm256_and_si256(_mm256_srli_epi32(bits, 20), All(0x7ff));
+  const bool firstEights =
+      _mm256_movemask_ps(
+          _mm256_and_ps(upper, _mm256_castsi256_ps(_mm256_cmpgt_epi32(top, All(kNearTop))))) == 0;
   for (int k = 0; k < 3; ++k) {
     const auto* from = reinterpret_cast<const Ints*>(kFourOverPiBits + 4 * k);
     const Ints first = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(from), at);
+    if (firstEights) {
+      far.words[k] = first;
+      continue;
+    }
     const Ints second = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(from + 1), at);
     far.words[k] = _mm256_castps_si256(
         _mm256_blendv_ps(_mm256_castsi256_ps(first), _mm256_castsi256_ps(second), upper));
