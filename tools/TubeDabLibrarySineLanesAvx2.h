@@ -28,8 +28,8 @@ constexpr double kSine1 = -0x1.555545995a603p-3, kSine2 = 0x1.1107605230bc4p-7,
 constexpr double kCosine0 = 0x1.0p+0, kCosine1 = -0x1.ffffffd0c621cp-2,
                  kCosine2 = 0x1.55553e1068f19p-5, kCosine3 = -0x1.6c087e89a359dp-10,
                  kCosine4 = 0x1.99343027bf8c3p-16;
-// The top 12 bits of |x| (sign off) below which x is its own sine (2^-12),
-// and up to which x is reduced by the product (below 120).
+// The top 12 bits of |x| (sign off) up to which x is its own sine (below
+// 2^-12), and up to which x is reduced by the product (below 120).
 constexpr int kOwnSineTop = 0x397;
 constexpr int kNearTop = 0x42e;
 // Up to here x is finite.
