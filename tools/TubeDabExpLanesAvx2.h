@@ -1,6 +1,8 @@
 #pragma once
-// exp x of eight floats x <= 0 as the C library's expf gives them. Include
-// only in files compiled with AVX2 enabled (see LanesAvx2.h).
+// exp x of eight floats x <= 0 as the C library's expf gives them: by the
+// library's own steps where they hold (TubeDabLibraryExpLanesAvx2.h), else
+// as below. Include only in files compiled with AVX2 and FMA enabled (see
+// LanesAvx2.h).
 //
 // The exponential is taken in double precision to some 1e-14 of itself.
 // The library's expf lies within 0.502 of a step of the true value, so
@@ -10,6 +12,8 @@
 // the range reduced here, are taken from the library.
 #include <cmath>
 
+#include "tools/TubeDabLanes.h"
+#include "tools/TubeDabLibraryExpLanesAvx2.h"
 #include "tools/TubeDabSineLanesAvx2.h"
 
 namespace {
@@ -48,16 +52,23 @@ constexpr float kExpReach = -80.0f;
   return _mm256_mul_pd(sum, _mm256_castsi256_pd(scale));
 }
 
-// std::exp(x) lane by lane.
-[[gnu::always_inline]] inline Floats Exps(Floats x) {
+// std::exp(x) lane by lane, in the given form.
+[[gnu::always_inline]] inline Floats Exps(Floats x, ETubeLibraryForm form) {
   const Floats within = _mm256_and_ps(_mm256_cmp_ps(x, All(kExpReach), _CMP_GE_OQ),
                                       _mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_LE_OQ));
   // Lanes out of reach are taken from 0 and then left to the library.
   const Floats reduced = _mm256_and_ps(x, within);
-  int clear = 0;
-  const Floats exps = NearestOfEight(
-      reduced, [](Doubles v) { return ExpDoubles(v); }, &clear);
-  clear &= _mm256_movemask_ps(within);
+  int clear = _mm256_movemask_ps(within);
+  Floats exps;
+  if (form == ETubeLibraryForm::kLibrarySteps) {
+    exps = _mm256_set_m128(LibraryExpsOfFour(_mm256_extractf128_ps(reduced, 1)),
+                           LibraryExpsOfFour(_mm256_castps256_ps128(reduced)));
+  } else {
+    int settled = 0;
+    exps = NearestOfEight(
+        reduced, [](Doubles v) { return ExpDoubles(v); }, &settled);
+    clear &= settled;
+  }
   if (clear == 0xFF) return exps;
   return FromLibrary(exps, x, 0xFF & ~clear, [](float place) { return std::exp(place); });
 }

@@ -7,9 +7,10 @@
 // The paint tube's wrinkles (CTubeNew::WrinkleOf) and a body piece's cell
 // terms (CTubeNew::CellTerms) for eight cells of a run at once. The AVX2 form takes every float
 // step in its order, without contraction, and the noise with the same integer steps, so that each
-// lane gives the single call's wrinkle; the sine is the library's float, found in double
-// precision where that settles it and asked of the library elsewhere. It is called only where the
-// processor has AVX2.
+// lane gives the single call's wrinkle; the sine is the library's float, by the library's own
+// steps where they hold, else found in double precision where that settles it and asked of the
+// library elsewhere (see ETubeLibraryForm), and so are the caps' exponentials. It is called only
+// where the processor has AVX2.
 
 inline constexpr int kTubeLanes = 8;
 // The wrinkles are taken up to two eights at a time.
@@ -73,11 +74,22 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
                        const float lift[kTubeLanes], const float squeeze[kTubeLanes],
                        STubeCellLanes* cells);
 
-// std::fabs(std::sin(place)) of eight places, as the wrinkles take them.
-void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes]);
+// How the wrinkles' sines and the caps' exponentials are found in lanes:
+// by the library's own steps, where TubeLibraryStepsHold holds, or in
+// double precision, settling the library's float where that can and asking
+// the library elsewhere.
+enum class ETubeLibraryForm { kLibrarySteps, kSettled };
+// Whether the processor and the library take the library's steps here; the
+// lanes then take their sines and exponentials so.
+bool TubeLibraryStepsHold();
+// std::fabs(std::sin(place)) of eight places in the given form, as the
+// wrinkles take them.
+void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes],
+                      ETubeLibraryForm form);
 
-// std::exp(x) of eight x, as the fading caps' bells take them.
-void TubeExpsAvx2(const float x[kTubeLanes], float exps[kTubeLanes]);
+// std::exp(x) of eight x in the given form, as the fading caps' bells take
+// them.
+void TubeExpsAvx2(const float x[kTubeLanes], float exps[kTubeLanes], ETubeLibraryForm form);
 
 // What the paint lays on bare cells alike.
 struct STubeFreshTerms {

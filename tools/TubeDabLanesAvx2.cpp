@@ -5,11 +5,15 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "framework/imaging/SineTable.h"
 #include "tools/TubeDabExpLanesAvx2.h"
 #include "tools/TubeDabLanes.h"
+#include "tools/TubeDabLibrarySineLanesAvx2.h"
 #include "tools/TubeDabSineLanesAvx2.h"
 #include "tools/base/LanesAvx2.h"
 #include "tools/base/NibSpanLanesAvx2.h"
@@ -34,9 +38,9 @@ Floats Bias(Floats t, float p) {
       _mm256_add_ps(_mm256_mul_ps(All(1.0f / p - 2.0f), _mm256_sub_ps(All(1.0f), t)), All(1.0f)));
 }
 
-// TableSineCosine(angle).cosine for angles within a turn either way.
-Floats TableCosine(Floats angle) {
-  const SSineCosine* table = GetSineTable();
+// TableSineCosine(angle).cosine for angles within a turn either way, from
+// the table read.
+Floats TableCosine(const SSineCosine* table, Floats angle) {
   Floats a = angle;
   for (int i = 0; i < 2; ++i) {
     a = _mm256_blendv_ps(a, _mm256_add_ps(a, All(kFullTurn)),
@@ -88,6 +92,69 @@ SRunLanes RunLanes(const SDabRun& run, int from, int lanes) {
   return cells;
 }
 
+// std::fabs(std::sin(x)) lane by lane, for the lanes in the mask; the
+// others are 0. By the library's steps in the form that takes them, the
+// lanes without a finite place from the library.
+Floats AbsSinesIn(ETubeLibraryForm form, Floats x, int lanes) {
+  if (form == ETubeLibraryForm::kSettled) return AbsSines(x, lanes);
+  int finite = 0;
+  const Floats sines = _mm256_and_ps(LibraryAbsSines(x, &finite), LaneMask(lanes));
+  return FromLibrary(sines, x, lanes & ~finite,
+                     [](float place) { return std::fabs(std::sin(place)); });
+}
+
+// Whether the library's sinf and expf take the steps of the lanes here:
+// the processor has FMA, and the library gives the lanes' floats at places
+// spread over either side of 0, near and far, among them many near a
+// midway between two floats (and, for the exponential, over its reach).
+// Asked once, and kept out of the lanes' steps.
+[[gnu::noinline, gnu::cold]] bool LibraryStepsHold() {
+  if (!__builtin_cpu_supports("fma")) return false;
+  uint32_t state = 1;
+  auto next = [&] { return state = state * 1664525u + 1013904223u; };
+  auto same = [](float expected, float laid) {
+    return std::memcmp(&expected, &laid, sizeof expected) == 0;
+  };
+  for (int i = 0; i < 2048; ++i) {
+    alignas(32) float places[kTubeLanes];
+    for (float& place : places) {
+      const float unit = 1.0f + static_cast<float>(next() >> 9) / 8388608.0f;
+      place = std::ldexp(unit, static_cast<int>(next() % 45) - 14);
+      if (next() & 1) place = -place;
+    }
+    int finite = 0;
+    alignas(32) float sines[kTubeLanes], exps[kTubeLanes];
+    const Floats x = _mm256_load_ps(places);
+    _mm256_store_ps(sines, LibraryAbsSines(x, &finite));
+    // Exponents of -80..0.
+    const Floats exponent = _mm256_mul_ps(_mm256_andnot_ps(All(-0.0f), x), All(-1.0f / 1024.0f));
+    _mm256_store_ps(exps, Exps(exponent, ETubeLibraryForm::kLibrarySteps));
+    alignas(32) float exponents[kTubeLanes];
+    _mm256_store_ps(exponents, exponent);
+    for (int k = 0; k < kTubeLanes; ++k) {
+      if (!same(std::fabs(std::sin(places[k])), sines[k]) ||
+          !same(std::exp(exponents[k]), exps[k])) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TubeLibraryStepsHold() {
+  static const bool holds = LibraryStepsHold();
+  return holds;
+}
+
+namespace {
+
+// The form the lanes take here.
+ETubeLibraryForm LibraryForm() {
+  return TubeLibraryStepsHold() ? ETubeLibraryForm::kLibrarySteps : ETubeLibraryForm::kSettled;
+}
+
 }  // namespace
 
 // Each step for every group of eight before the next step, so that the
@@ -105,6 +172,9 @@ template <int Groups>
                                     int lanes, float lift[kTubeWrinkleLanes],
                                     float squeeze[kTubeWrinkleLanes]) {
   const float z = std::min(terms.size, 1.0f);
+  const ETubeLibraryForm sineForm = LibraryForm();
+  // Asked before any lane is live: a call would have them all put aside.
+  const SSineCosine* sineTable = GetSineTable();
   Floats along[2], width[2], L[2], angle[2], rippleX[2], rippleY[2], foldAt[2];
   int live[2] = {0, 0};
   bool roundable = true;
@@ -145,8 +215,8 @@ template <int Groups>
     ForEachGroup<Groups>([&](int h) {
       const Floats fold =
           _mm256_div_ps(ToFloat(ValueNoise1DLanes(terms.seed, Round(foldAt[h]))), All(300000.0f));
-      P[h] =
-          _mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(TableCosine(angle[h]), fold), width[h]), L[h]);
+      P[h] = _mm256_add_ps(
+          _mm256_mul_ps(_mm256_add_ps(TableCosine(sineTable, angle[h]), fold), width[h]), L[h]);
       creaseAt[h] = _mm256_sub_ps(_mm256_mul_ps(All(8000.0f), P[h]), All(3000.0f * z));
       // A group that does not press needs no crease.
       roundable = roundable && (pressing[h] == 0 || Roundable(creaseAt[h]));
@@ -156,7 +226,7 @@ template <int Groups>
       if (pressing[h] == 0) return;
       const Floats crease =
           _mm256_div_ps(ToFloat(ValueNoise1DLanes(terms.seed, Round(creaseAt[h]))), All(65536.0f));
-      const Floats t = AbsSines(_mm256_div_ps(P[h], All(3.5f * z + 0.5f)), pressing[h]);
+      const Floats t = AbsSinesIn(sineForm, _mm256_div_ps(P[h], All(3.5f * z + 0.5f)), pressing[h]);
       const Floats smooth =
           _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(3.0f), _mm256_mul_ps(All(2.0f), t)), t), t);
       const Ints pressed = _mm256_castps_si256(_mm256_cmp_ps(pressure[h], All(0.5f), _CMP_GT_OQ));
@@ -176,8 +246,9 @@ bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int fr
                             : WrinkleGroups<1>(terms, run, from, lanes, lift, squeeze);
 }
 
-void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes]) {
-  _mm256_storeu_ps(sines, AbsSines(_mm256_loadu_ps(places), 0xFF));
+void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes],
+                      ETubeLibraryForm form) {
+  _mm256_storeu_ps(sines, AbsSinesIn(form, _mm256_loadu_ps(places), 0xFF));
 }
 
 namespace {
@@ -227,23 +298,22 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
   // The samples in the order ForEachWeighted visits them: the one before
   // the whole ones by its share, the whole ones, the last by its share.
   const SNibSpanLanes span = NibSpanLanes(centre, perPixel);
-  // Both channels of each lane's sample in one, four lanes a gather, and
-  // parted into the two channels.
-  const auto* pairs = reinterpret_cast<const double*>(channels);
+  // Both channels of each lane's sample in one, parted into the two
+  // channels.
   auto gatherBoth = [&](Ints index, Floats both[2]) {
-    // Masked, from zeros: the plain gather's unset start is taken for a
-    // value the compiler cannot see.
-    auto gatherFour = [&](__m128i at) {
-      return _mm256_castpd_ps(_mm256_mask_i32gather_pd(
-          _mm256_setzero_pd(), pairs, at, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8));
+    // Two lanes' pairs into each half, a load a pair, which the processor
+    // takes sooner than a gather's; the halves' order parts them into the
+    // two channels in lane order with one shuffle each.
+    alignas(32) int32_t at[kTubeLanes];
+    _mm256_store_si256(reinterpret_cast<Ints*>(at), index);
+    auto two = [&](int k) {
+      return _mm_castsi128_ps(_mm_unpacklo_epi64(_mm_loadu_si64(channels + 2 * at[k]),
+                                                 _mm_loadu_si64(channels + 2 * at[k + 1])));
     };
-    const Floats low = gatherFour(_mm256_castsi256_si128(index));
-    const Floats high = gatherFour(_mm256_extracti128_si256(index, 1));
-    auto inOrder = [](Floats v) {
-      return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
-    };
-    both[0] = inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
-    both[1] = inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+    const Floats low = _mm256_set_m128(two(4), two(0));
+    const Floats high = _mm256_set_m128(two(6), two(2));
+    both[0] = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+    both[1] = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
   };
   Floats sum[2], both[2];
   gatherBoth(span.before, both);
@@ -275,7 +345,8 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
 // CapBell(z) lane by lane.
 Floats Bells(Floats z) {
   const Floats d = _mm256_mul_ps(z, All(3.5f));
-  return Exps(_mm256_div_ps(_mm256_xor_ps(_mm256_mul_ps(d, d), All(-0.0f)), All(2.0f)));
+  return Exps(_mm256_div_ps(_mm256_xor_ps(_mm256_mul_ps(d, d), All(-0.0f)), All(2.0f)),
+              LibraryForm());
 }
 
 // std::min(1.0f, coverage * bias / 255.0f): the press of a cap's cells
@@ -414,8 +485,8 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
   return true;
 }
 
-void TubeExpsAvx2(const float x[kTubeLanes], float exps[kTubeLanes]) {
-  _mm256_storeu_ps(exps, Exps(_mm256_loadu_ps(x)));
+void TubeExpsAvx2(const float x[kTubeLanes], float exps[kTubeLanes], ETubeLibraryForm form) {
+  _mm256_storeu_ps(exps, Exps(_mm256_loadu_ps(x), form));
 }
 
 namespace {

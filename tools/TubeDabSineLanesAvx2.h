@@ -103,6 +103,13 @@ template <class Library>
   return values;
 }
 
+// All bits set in the lanes of the mask.
+[[gnu::always_inline]] inline Floats LaneMask(int lanes) {
+  const Ints lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  return _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+      _mm256_and_si256(All(lanes), _mm256_sllv_epi32(All(1), lane)), _mm256_setzero_si256()));
+}
+
 // std::fabs(std::sin(x)) lane by lane, for the lanes in the mask; the
 // others are 0.
 [[gnu::always_inline]] inline Floats AbsSines(Floats x, int lanes) {
@@ -113,10 +120,7 @@ template <class Library>
   const Floats nearest = NearestOfEight(
       reduced, [](Doubles v) { return AbsSineDoubles(v); }, &clear);
   clear &= _mm256_movemask_ps(within);
-  const Ints lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const Ints wanted = _mm256_cmpgt_epi32(
-      _mm256_and_si256(All(lanes), _mm256_sllv_epi32(All(1), lane)), _mm256_setzero_si256());
-  const Floats sines = _mm256_and_ps(nearest, _mm256_castsi256_ps(wanted));
+  const Floats sines = _mm256_and_ps(nearest, LaneMask(lanes));
   return FromLibrary(sines, x, lanes & ~clear,
                      [](float place) { return std::fabs(std::sin(place)); });
 }

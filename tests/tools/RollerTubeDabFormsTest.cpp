@@ -227,10 +227,28 @@ TEST(RollerTubeDabFormsTest, TheTubesEightCellWrinklesAndBodyCellsLayTheCellsOfT
   ExpectBothFormsAlike<CTubeNew>({0.3f, 1.0f, 3.0f, 0.05f});
 }
 
-// The wrinkles' sines in lanes are the library's floats: places of every
-// size either side of 0, the floats nearest to multiples of pi / 2, where
-// the sine is least settled, places past the lanes' reach, and those
-// without a sine.
+// How many of the places (eight at a time) the lanes give other floats
+// for than the library does.
+template <class Lanes, class Library>
+int DifferingFromLibrary(const std::vector<float>& places, Lanes lanes, Library library) {
+  int differing = 0;
+  for (size_t i = 0; i < places.size(); i += kTubeLanes) {
+    float laid[kTubeLanes];
+    lanes(&places[i], laid);
+    for (int k = 0; k < kTubeLanes; ++k) {
+      const float expected = library(places[i + static_cast<size_t>(k)]);
+      if (std::memcmp(&expected, &laid[k], sizeof expected) != 0) ++differing;
+    }
+  }
+  return differing;
+}
+
+// The wrinkles' sines in lanes are the library's floats, in both forms:
+// places of every size either side of 0, the floats nearest to multiples
+// of pi / 2, where the sine is least settled, places past the settled
+// form's reach, and those without a sine; by the library's steps also
+// runs of a million floats each across where the reduction begins (0.75)
+// and where the far one does (120), and far beyond, as long strokes reach.
 TEST(RollerTubeDabFormsTest, TheTubesEightSinesAreTheLibrarysFloats) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   std::vector<float> places = {0.0f,
@@ -252,21 +270,29 @@ TEST(RollerTubeDabFormsTest, TheTubesEightSinesAreTheLibrarysFloats) {
     places.insert(places.end(), {near, std::nextafter(near, 0.0f), -near});
   }
   while (places.size() % kTubeLanes != 0) places.push_back(1.0f);
-  int differing = 0;
-  for (size_t i = 0; i < places.size(); i += kTubeLanes) {
-    float sines[kTubeLanes];
-    TubeAbsSinesAvx2(&places[i], sines);
-    for (int k = 0; k < kTubeLanes; ++k) {
-      const float expected = std::fabs(std::sin(places[i + static_cast<size_t>(k)]));
-      if (std::memcmp(&expected, &sines[k], sizeof expected) != 0) ++differing;
+  auto differingIn = [](ETubeLibraryForm form, const std::vector<float>& at) {
+    return DifferingFromLibrary(
+        at, [form](const float* x, float* sines) { TubeAbsSinesAvx2(x, sines, form); },
+        [](float x) { return std::fabs(std::sin(x)); });
+  };
+  EXPECT_EQ(differingIn(ETubeLibraryForm::kSettled, places), 0);
+  if (!TubeLibraryStepsHold()) GTEST_SKIP() << "the library takes other steps here";
+  EXPECT_EQ(differingIn(ETubeLibraryForm::kLibrarySteps, places), 0);
+  for (const float from : {0.7f, 119.0f, 1000.0f}) {
+    std::vector<float> run;
+    float place = from;
+    for (int i = 0; i < 1 << 20; ++i, place = std::nextafter(place, 2.0f * from)) {
+      run.insert(run.end(), {place, -place});
     }
+    EXPECT_EQ(differingIn(ETubeLibraryForm::kLibrarySteps, run), 0) << from;
   }
-  EXPECT_EQ(differing, 0);
 }
 
-// The fading caps' exponentials in lanes are the library's floats: places
-// of every size their bells reach, the ends of the lanes' reach and beyond,
-// and those without an exponential.
+// The fading caps' exponentials in lanes are the library's floats, in both
+// forms: places of every size their bells reach, the ends of the lanes'
+// reach and beyond, and those without an exponential; by the library's
+// steps also runs of a million floats each up from the reach's end, around
+// -1 and down from 0.
 TEST(RollerTubeDabFormsTest, TheTubesEightExponentialsAreTheLibrarysFloats) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   std::vector<float> places = {0.0f,
@@ -288,16 +314,20 @@ TEST(RollerTubeDabFormsTest, TheTubesEightExponentialsAreTheLibrarysFloats) {
   std::uniform_real_distribution<float> reach(-80.0f, 0.0f);
   for (int i = 0; i < 200000; ++i) places.push_back(reach(random));
   while (places.size() % kTubeLanes != 0) places.push_back(-1.0f);
-  int differing = 0;
-  for (size_t i = 0; i < places.size(); i += kTubeLanes) {
-    float exps[kTubeLanes];
-    TubeExpsAvx2(&places[i], exps);
-    for (int k = 0; k < kTubeLanes; ++k) {
-      const float expected = std::exp(places[i + static_cast<size_t>(k)]);
-      if (std::memcmp(&expected, &exps[k], sizeof expected) != 0) ++differing;
-    }
+  auto differingIn = [](ETubeLibraryForm form, const std::vector<float>& at) {
+    return DifferingFromLibrary(
+        at, [form](const float* x, float* exps) { TubeExpsAvx2(x, exps, form); },
+        [](float x) { return std::exp(x); });
+  };
+  EXPECT_EQ(differingIn(ETubeLibraryForm::kSettled, places), 0);
+  if (!TubeLibraryStepsHold()) GTEST_SKIP() << "the library takes other steps here";
+  EXPECT_EQ(differingIn(ETubeLibraryForm::kLibrarySteps, places), 0);
+  for (const float from : {-80.0f, -1.03f, -1.0e-6f}) {
+    std::vector<float> run;
+    float place = from;
+    for (int i = 0; i < 1 << 20; ++i, place = std::nextafter(place, 0.0f)) run.push_back(place);
+    EXPECT_EQ(differingIn(ETubeLibraryForm::kLibrarySteps, run), 0) << from;
   }
-  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
