@@ -973,7 +973,7 @@ namespace {
   const Floats z = opening ? _mm256_sub_ps(All(1.0f), along) : along;
   const Floats d = _mm256_mul_ps(z, All(3.5f));
   const Floats square = _mm256_mul_ps(d, d);
-  return Exps(_mm256_div_ps(_mm256_xor_ps(square, All(-0.0f)), All(2.0f)));
+  return Exps(_mm256_div_ps(_mm256_xor_ps(square, All(-0.0f)), All(2.0f)), TubeLibraryForm());
 }
 
 }  // namespace

@@ -82,6 +82,10 @@ enum class ETubeLibraryForm { kLibrarySteps, kSettled };
 // Whether the processor and the library take the library's steps here; the
 // lanes then take their sines and exponentials so.
 bool TubeLibraryStepsHold();
+// The form the lanes take here.
+inline ETubeLibraryForm TubeLibraryForm() {
+  return TubeLibraryStepsHold() ? ETubeLibraryForm::kLibrarySteps : ETubeLibraryForm::kSettled;
+}
 // std::fabs(std::sin(place)) of eight places in the given form, as the
 // wrinkles take them.
 void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes],

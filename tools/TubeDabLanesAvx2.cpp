@@ -148,14 +148,6 @@ bool TubeLibraryStepsHold() {
   return holds;
 }
 
-namespace {
-
-// The form the lanes take here.
-ETubeLibraryForm LibraryForm() {
-  return TubeLibraryStepsHold() ? ETubeLibraryForm::kLibrarySteps : ETubeLibraryForm::kSettled;
-}
-
-}  // namespace
 
 // Each step for every group of eight before the next step, so that the
 // one group's steps fill the other's waits.
@@ -172,7 +164,7 @@ template <int Groups>
                                     int lanes, float lift[kTubeWrinkleLanes],
                                     float squeeze[kTubeWrinkleLanes]) {
   const float z = std::min(terms.size, 1.0f);
-  const ETubeLibraryForm sineForm = LibraryForm();
+  const ETubeLibraryForm sineForm = TubeLibraryForm();
   // Asked before any lane is live: a call would have them all put aside.
   const SSineCosine* sineTable = GetSineTable();
   Floats along[2], width[2], L[2], angle[2], rippleX[2], rippleY[2], foldAt[2];
@@ -346,7 +338,7 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
 Floats Bells(Floats z) {
   const Floats d = _mm256_mul_ps(z, All(3.5f));
   return Exps(_mm256_div_ps(_mm256_xor_ps(_mm256_mul_ps(d, d), All(-0.0f)), All(2.0f)),
-              LibraryForm());
+              TubeLibraryForm());
 }
 
 // std::min(1.0f, coverage * bias / 255.0f): the press of a cap's cells
