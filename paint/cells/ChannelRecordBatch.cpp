@@ -28,8 +28,6 @@ constexpr int kBandRows = CPaintCellMap::kTileSize;
 // Past this many raw record bytes a batch takes no further map: what it
 // holds until the maps are written stays bounded.
 constexpr uint64_t kBatchRawBytes = uint64_t{512} << 20;
-// The records a map holds whole are those WriteChannelChunks would hold.
-constexpr uint64_t kMaxHeldAtOnce = uint64_t{256} << 20;
 // Room for what a layer writes besides its cells.
 constexpr int64_t kRoomBesideCells = int64_t{1} << 20;
 
@@ -240,6 +238,7 @@ CChannelRecordBatch::~CChannelRecordBatch() = default;
 void CChannelRecordBatch::Add(CPaintCellMap* map) {
   if (!map || map->GetBounds().right <= 0 || map->GetBounds().bottom <= 0) return;
   const SRecordArea area = AreaOf(map->GetBounds(), nullptr);
+  // Those WriteChannelChunks would not hold whole either.
   if (RawRecordBytes(area) - area.RawBytes(0) > kMaxHeldAtOnce) return;
   m_records.push_back(std::make_unique<CEncodedChannelRecords>(map));
   m_rawBytes += m_records.back()->RawBytes();

@@ -14,6 +14,11 @@
 // its rows as values straight from the tiles, and both forms of a row.
 namespace channel_record {
 
+// Above this many raw bytes of the channels after colour, the channels are
+// measured and written one by one instead of in one walk over the cells,
+// which holds those channels' records in memory.
+inline constexpr uint64_t kMaxHeldAtOnce = uint64_t{256} << 20;
+
 // The rectangle a record covers and where its mask rows lie.
 struct SRecordArea {
   tCRect rect;

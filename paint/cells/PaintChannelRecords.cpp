@@ -24,10 +24,6 @@ namespace {
 // Encoded rows go to the stream in blocks of about this size, so that it
 // sees few large writes.
 constexpr size_t kBlockBytes = size_t{1} << 20;
-// Above this many raw bytes of the channels after colour, the channels are
-// measured and written one by one instead of in one walk over the cells,
-// which holds those channels' records in memory.
-constexpr uint64_t kMaxHeldAtOnce = uint64_t{256} << 20;
 
 // Makes room in a memory stream for the whole record up front, which is
 // never larger than its raw channels: the stream would otherwise grow a
