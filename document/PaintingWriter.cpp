@@ -162,7 +162,8 @@ int WriteLayers(CLayerManager* layers, tCStream* stream, tCProgress& progress) {
   for (int first = 0; first < count;) {
     CChannelRecordBatch batch;
     int end = first;
-    for (; end < count && !batch.IsFull(); ++end) batch.Add(CellsWrittenWhole(layers->GetLayer(end)));
+    for (; end < count && !batch.IsFull(); ++end)
+      batch.Add(CellsWrittenWhole(layers->GetLayer(end)));
     batch.Encode();
     batch.ReserveRoom(stream);
     for (; first < end; ++first) {

@@ -52,6 +52,16 @@ struct CEncodedChannelRecords::SBand {
   int result = kResultSuccess;
 
   int Rows() const { return end - first; }
+  // Room for rows of at most rowRoom bytes, left uncleared; the band fails
+  // when memory runs out. Taken by the posting thread: blocks
+  // that workers took and let go would stay in their own heaps, where the
+  // tile blocks of a later read on those workers would find them and have
+  // to clear them first.
+  void Allocate(int channel, size_t rowRoom) {
+    auto& block = bytes[static_cast<size_t>(channel)];
+    block.reset(new (std::nothrow) uint8_t[rowRoom * static_cast<size_t>(Rows())]);
+    if (!block) result = kResultOutOfMemory;
+  }
 };
 
 CEncodedChannelRecords::CEncodedChannelRecords(CPaintCellMap* map)
@@ -81,14 +91,8 @@ int CEncodedChannelRecords::EncodeRunLengthBand(intptr_t argument) {
   std::array<uint8_t*, kChannelCount> cursor{};
   for (int channel = 0; channel < kChannelCount; ++channel) {
     rowsOf[channel] = values.data() + static_cast<size_t>(width) * channel;
-    if (!records.m_runLength[channel]) continue;
-    auto& bytes = band.bytes[static_cast<size_t>(channel)];
-    bytes.reset(new (std::nothrow) uint8_t[RowRoom(width, channel) * size_t(band.Rows())]);
-    if (!bytes) {
-      band.result = kResultOutOfMemory;
-      return 0;
-    }
-    cursor[static_cast<size_t>(channel)] = bytes.get();
+    if (records.m_runLength[channel])
+      cursor[static_cast<size_t>(channel)] = band.bytes[static_cast<size_t>(channel)].get();
   }
   CRowValues rows(*records.m_map, area);
   for (int row = band.first; row < band.end; ++row) {
@@ -125,11 +129,6 @@ int CEncodedChannelRecords::EncodeRawBand(intptr_t argument) {
     if (records.m_runLength[channel]) continue;
     const auto c = static_cast<size_t>(channel);
     const size_t rowBytes = size_t(width) * size_t(ValueWidth(channel));
-    band.bytes[c].reset(new (std::nothrow) uint8_t[rowBytes * size_t(band.Rows())]);
-    if (!band.bytes[c]) {
-      band.result = kResultOutOfMemory;
-      return 0;
-    }
     uint8_t* at = band.bytes[c].get();
     for (int row = band.first; row < band.end; ++row) {
       rows.Load(row, channel, false, values.data());
@@ -147,8 +146,19 @@ bool CEncodedChannelRecords::RunLengthIsShorter(const SRecordArea& area, int cha
 }
 
 void CEncodedChannelRecords::PostRunLengthBands(tCJobGroup& group) {
+  PostBands(group, EncodeRunLengthBand, true);
+}
+
+void CEncodedChannelRecords::PostBands(tCJobGroup& group, tCJobFunction encode, bool runLength) {
   for (SBand& band : m_bands) {
-    if (group.PostFunction(EncodeRunLengthBand, reinterpret_cast<intptr_t>(&band)) != 0)
+    for (int channel = 0; channel < kChannelCount && band.result == kResultSuccess; ++channel) {
+      if (m_runLength[channel] != runLength) continue;
+      const size_t rowRoom = runLength ? RowRoom(m_area.Width(), channel)
+                                       : size_t(m_area.Width()) * size_t(ValueWidth(channel));
+      band.Allocate(channel, rowRoom);
+    }
+    if (band.result == kResultSuccess &&
+        group.PostFunction(encode, reinterpret_cast<intptr_t>(&band)) != 0)
       band.result = kResultOutOfMemory;
   }
 }
@@ -177,10 +187,7 @@ bool CEncodedChannelRecords::NeedsRawBands() const {
 }
 
 void CEncodedChannelRecords::PostRawBands(tCJobGroup& group) {
-  for (SBand& band : m_bands) {
-    if (group.PostFunction(EncodeRawBand, reinterpret_cast<intptr_t>(&band)) != 0)
-      band.result = kResultOutOfMemory;
-  }
+  PostBands(group, EncodeRawBand, false);
 }
 
 bool CEncodedChannelRecords::Succeeded() const {
@@ -221,8 +228,7 @@ int CEncodedChannelRecords::Write(tCStream* stream, int tag,
     if (const int result = stream->Write(recordHeader, kHeaderBytes)) return result;
     for (SBand& band : m_bands) {
       if (band.size[c] == 0) continue;
-      if (const int result =
-              stream->Write(band.bytes[c].get(), static_cast<int>(band.size[c])))
+      if (const int result = stream->Write(band.bytes[c].get(), static_cast<int>(band.size[c])))
         return result;
       // What is written is let go at once: the stream holds it now.
       band.bytes[c].reset();

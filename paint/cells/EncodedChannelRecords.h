@@ -4,11 +4,11 @@
 #include <functional>
 #include <vector>
 
+#include "framework/base/JobGroup.h"
 #include "paint/cells/ChannelRecordEncoding.h"
 #include "paint/cells/ChannelRecordFormat.h"
 
 class CPaintCellMap;
-class tCJobGroup;
 class tCStream;
 
 // The five channel records of one whole map, encoded in bands of rows by
@@ -42,6 +42,9 @@ class CEncodedChannelRecords {
  private:
   struct SBand;
 
+  // Takes every band's room for the channels of the form, then posts the
+  // band's job.
+  void PostBands(tCJobGroup& group, tCJobFunction encode, bool runLength);
   static int EncodeRunLengthBand(intptr_t argument);
   static int EncodeRawBand(intptr_t argument);
   static bool RunLengthIsShorter(const channel_record::SRecordArea& area, int channel,

@@ -36,9 +36,14 @@ std::vector<uint8_t> ChunksOf(CPaintCellMap& map) {
 
 TEST(ChannelRecordBatchTest, EncodedRecordsAreTheBytesOfTheMapsOwnWalk) {
   const std::vector<SMapCase> cases = {
-      {"one cell", 1, 1, [](CPaintCellMap& m) { PutCell(m, 0, 0, {0xFF123456u, 5, 1, 2}); }},
+      {"one cell", 1, 1,
+       [](CPaintCellMap& m) {
+         PutCell(m, 0, 0, {0xFF123456u, 5, 1, 2});
+       }},
       {"too narrow for runs", 8, 300,
-       [](CPaintCellMap& m) { PutCell(m, 3, 200, {0x80FFFFFFu, 9, 0, 0}); }},
+       [](CPaintCellMap& m) {
+         PutCell(m, 3, 200, {0x80FFFFFFu, 9, 0, 0});
+       }},
       {"no tiles at all", 500, 301, [](CPaintCellMap&) {}},
       {"uniform rows", 700, 260,
        [](CPaintCellMap& m) {
