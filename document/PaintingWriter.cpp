@@ -17,6 +17,8 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/Resampling.h"
 #include "paint/Layer.h"
+#include "paint/cells/ChannelRecordBatch.h"
+#include "paint/cells/PaintCellMap.h"
 #include "paint/layers/LayerManager.h"
 #include "tools/base/ToolBase.h"
 
@@ -128,21 +130,45 @@ int WriteTools(CPaintingHost* host, tCStream* stream, CScratch& scratch, tCProgr
   return kResultSuccess;
 }
 
+// The cells a paint layer's record carries, with its empty tiles freed as
+// its write frees them, so that records encoded ahead match.
+CPaintCellMap* CellsWrittenWhole(CLayerBase* layer) {
+  if (!layer || layer->GetKind() != CLayerBase::kKindPaint) return nullptr;
+  auto* paint = dynamic_cast<CLayer*>(layer);
+  if (!paint) return nullptr;
+  CPaintCellMap* cells = paint->GetPaintCellMap();
+  cells->FreeEmptyTiles();
+  return cells;
+}
+
+int WriteLayer(CLayerManager* layers, int i, tCStream* stream, tCProgress& progress) {
+  CLayerBase* layer = layers->GetLayer(i);
+  if (!layer) return kResultSuccess;
+  const CLayerBase* below = i > 0 ? layers->GetLayer(i - 1) : layer;
+  int newPaper = 1;
+  if (i > 0) {
+    newPaper = below && IsContentKind(layer->GetKind()) && IsContentKind(below->GetKind()) &&
+               GrainOf(layer) != GrainOf(below);
+  }
+  if (const int result = layer->Write(stream, newPaper, i == 0, nullptr, &progress))
+    return result;
+  return layer->WriteRasterCopy(stream, newPaper, i == 0, &progress);
+}
+
+// The paint layers' cells are encoded a batch of layers at a time on every
+// worker, then each layer's record is written in order.
 int WriteLayers(CLayerManager* layers, tCStream* stream, tCProgress& progress) {
   const int count = layers->GetLayerCount();
-  for (int i = 0; i < count; ++i) {
-    CLayerBase* layer = layers->GetLayer(i);
-    if (!layer) continue;
-    const CLayerBase* below = i > 0 ? layers->GetLayer(i - 1) : layer;
-    int newPaper = 1;
-    if (i > 0) {
-      newPaper = below && IsContentKind(layer->GetKind()) && IsContentKind(below->GetKind()) &&
-                 GrainOf(layer) != GrainOf(below);
+  for (int first = 0; first < count;) {
+    CChannelRecordBatch batch;
+    int end = first;
+    for (; end < count && !batch.IsFull(); ++end)
+      batch.Add(CellsWrittenWhole(layers->GetLayer(end)));
+    batch.Encode();
+    batch.ReserveRoom(stream);
+    for (; first < end; ++first) {
+      if (const int result = WriteLayer(layers, first, stream, progress)) return result;
     }
-    if (const int result = layer->Write(stream, newPaper, i == 0, nullptr, &progress))
-      return result;
-    if (const int result = layer->WriteRasterCopy(stream, newPaper, i == 0, &progress))
-      return result;
   }
   return WriteChunkInt32(stream, Tag(kCurrentLayer), layers->ClampCurrentIndex());
 }

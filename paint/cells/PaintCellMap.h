@@ -9,6 +9,7 @@
 #include "framework/base/MemBlock.h"
 #include "paint/blend/PaintCombiners.h"
 
+class CEncodedChannelRecords;
 class CImage16;
 struct SLayerXFormState;
 struct SResizeRequest;
@@ -154,6 +155,10 @@ class CPaintCellMap : public tCBaseObject {
   // record (the rows above the damage stay), else 0 or the stream's or
   // sizing's code; the stream then stands behind the last span.
   int ReadChannelRecords(tCStream* stream, const SChannelSpan* spans, int count);
+  // Records a CChannelRecordBatch encoded ahead: the next WriteChannelChunks
+  // without a mask writes them instead of walking the cells. Set and
+  // cleared by the batch's records.
+  CEncodedChannelRecords* encodedRecords = nullptr;
 
   // The settings of the transit commit, copied in by the tool at stroke start.
   SPaintCombiners combiners;

@@ -49,7 +49,8 @@ CPaintCellTileArena::~CPaintCellTileArena() {
 
 CPaintCellTileArena::SBlock* CPaintCellTileArena::MakeBlock() {
   // Zeroed by the allocator: a fresh mapping's pages cost nothing until a
-  // tile is drawn on.
+  // tile is drawn on. An allocator that hands out used memory clears it
+  // here, which is why no lock is held.
   void* allocation = MemAllocateZeroed(sizeof(SBlock) + kLargePageBytes + kSlotsBytes);
   if (!allocation) return nullptr;
   const uintptr_t past = reinterpret_cast<uintptr_t>(allocation) + sizeof(SBlock);
@@ -57,8 +58,6 @@ CPaintCellTileArena::SBlock* CPaintCellTileArena::MakeBlock() {
   platform::AdviseLargePages(slots, kSlotsBytes);
   auto* block = static_cast<SBlock*>(allocation);
   *block = {allocation, slots, nullptr, nullptr, 0, 0};
-  ++m_blockCount;
-  ++m_emptyBlocks;
   return block;
 }
 
@@ -83,13 +82,23 @@ void CPaintCellTileArena::LinkLast(SBlock* block) {
 CPaintCellTileArena::SSlot CPaintCellTileArena::Take() {
   SSlot slot;
   bool cleared = true;
-  {
-    std::lock_guard<std::mutex> guard(m_lock);
+  // A block is made outside the lock, so that the others go on taking
+  // slots meanwhile; threads that each made one link them all.
+  SBlock* made = nullptr;
+  for (;;) {
+    std::unique_lock<std::mutex> guard(m_lock);
+    if (made) {
+      LinkFirst(made);
+      ++m_blockCount;
+      ++m_emptyBlocks;
+      made = nullptr;
+    }
     SBlock* block = m_first;
     if (!block || block->taken == kAllSlots) {
-      block = MakeBlock();
-      if (!block) return slot;
-      LinkFirst(block);
+      guard.unlock();
+      made = MakeBlock();
+      if (!made) return slot;
+      continue;
     }
     if (block->taken == 0) --m_emptyBlocks;
     const int index = std::countr_one(block->taken);
@@ -102,6 +111,7 @@ CPaintCellTileArena::SSlot CPaintCellTileArena::Take() {
       LinkLast(block);
     }
     slot = {block->slots + static_cast<size_t>(index) * kSlotPitch, block};
+    break;
   }
   // Outside the lock: only the taker sees these cells.
   if (!cleared) std::memset(slot.cells, 0, kSlotBytes);

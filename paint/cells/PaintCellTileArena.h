@@ -44,7 +44,8 @@ class CPaintCellTileArena {
   int GetBlockCount();
 
  private:
-  SBlock* MakeBlock();
+  // A new block, zero-filled and not yet linked or counted.
+  static SBlock* MakeBlock();
   void Unlink(SBlock* block);
   void LinkFirst(SBlock* block);
   void LinkLast(SBlock* block);

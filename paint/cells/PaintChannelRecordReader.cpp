@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "framework/base/MemFile.h"
+#include "framework/base/RowBands.h"
 #include "framework/base/Result.h"
 #include "framework/base/Stream.h"
 #include "paint/cells/ChannelRecordFormat.h"
 #include "paint/cells/PaintCellMap.h"
-#include "paint/cells/TileRowBands.h"
 
 using namespace channel_record;
 
@@ -316,7 +316,9 @@ std::vector<int64_t> FindTileRowStarts(std::vector<CRecordBytes>& records,
 
 // Reads the rows in bands of whole tile rows on the job group's workers,
 // when every record lies in memory and the map has two tile rows or more;
-// -1 when it does not, the records left where they stood.
+// -1 when it does not, the records left where they stood. Each tile row is
+// a job of its own: a worker held up on a busy processor then takes fewer
+// of them instead of holding up the read.
 int ReadRowsInBands(SStepRead& read, std::vector<CRecordBytes>& records) {
   const int height = read.map.GetBounds().bottom;
   if (SRowBands::JobCount() == 0 || height <= CPaintCellMap::kTileSize) return -1;
@@ -331,9 +333,12 @@ int ReadRowsInBands(SStepRead& read, std::vector<CRecordBytes>& records) {
   }
   const size_t count = records.size();
   std::atomic<int> failure{kResultSuccess};
-  RunInTileRowBands(0, height, [&](int top, int bottom) {
+  const int tileRows = (height + CPaintCellMap::kTileSize - 1) >> CPaintCellMap::kTileShift;
+  RunInBands(tileRows, tileRows, [&](int firstTileRow, int endTileRow) {
+    const int top = firstTileRow << CPaintCellMap::kTileShift;
+    const int bottom = std::min(height, endTileRow << CPaintCellMap::kTileShift);
     std::vector<CRecordBytes> band;
-    const size_t tileRow = static_cast<size_t>(top >> CPaintCellMap::kTileShift);
+    const auto tileRow = static_cast<size_t>(firstTileRow);
     for (size_t i = 0; i < count; ++i) band.push_back(records[i].From(starts[tileRow * count + i]));
     if (const int result = ReadRows(read, band, top, bottom)) failure.store(result);
   });
