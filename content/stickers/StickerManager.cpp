@@ -185,6 +185,9 @@ void CStickerManager::DropPaintingSheets() {
 
 int CStickerManager::AddSheetFromFile(const tCFRef* file, const tCBasePath* folder) {
   if (!file || !folder) return kResultBadParameter;
+  // Only a plain file is opened: opening a named pipe left in a library
+  // folder would wait for a writer that never comes.
+  if (!RegularFileExists(*file)) return kResultOpenFailed;
   StickerSheetHeader header;
   {
     tCFile stream;

@@ -2,9 +2,15 @@
 // the painting's record of its sheets.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -220,6 +226,21 @@ TEST_F(StickerManagerTest, TheLibrarysSheetIsPreferredToTheEmbeddedCopyAfterEver
   record.SetPosition(0);
   ASSERT_EQ(stickers.ReadPaintingRecord(&record, record.GetLength()), 0);
   EXPECT_EQ(stickers.IndexOfSheet(stickers.GetPaintingSheet(0)), 0);
+}
+
+TEST_F(StickerManagerTest, ANamedPipeInTheLibraryIsRefusedWithoutBlocking) {
+  const std::filesystem::path pipe = folder / "Basics" / "Pipe.tsk";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const tCFRef ref(tCString(pipe.u16string().c_str()));
+  const tCFolderRef category(tCString((folder / "Basics").u16string().c_str()));
+  auto adding = std::async(std::launch::async, [&] { return stickers.AddSheetFromFile(&ref, &category); });
+  if (adding.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // A writer lets the blocked open go on, so that the test can end.
+    close(open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+    ADD_FAILURE() << "adding blocked on the pipe";
+  }
+  EXPECT_EQ(adding.get(), kResultOpenFailed);
+  EXPECT_EQ(stickers.GetLibrarySheetCount(), 0);
 }
 
 TEST_F(StickerManagerTest, ThePaintingRecordCarriesTheSheetsAndNothingWithoutThem) {
