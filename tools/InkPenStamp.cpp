@@ -189,7 +189,8 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
       RoundNibRowValuesAvx2(roundNib, from, to, values.data());
       int at = from;
       while (at < to && values[at] == 0) ++at;
-      if (at == to) continue;
+      // A chord wholly past the band's edge has from beyond to.
+      if (at >= to) continue;
       int end = to - 1;
       while (values[end] == 0) --end;
       first = std::min(first, rect.left + at);
@@ -247,7 +248,7 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
       // the core, where there is one, stops both walks.
       int a = from;
       while (a < to && valueAt(a) == 0) ++a;
-      if (a == to) continue;
+      if (a >= to) continue;
       int b = to - 1;
       while (b > a && valueAt(b) == 0) --b;
       first = std::min(first, rect.left + a);
