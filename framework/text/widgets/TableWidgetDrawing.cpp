@@ -545,8 +545,9 @@ int CTableWidget::MakeShadowedPart(int column, STableCellPart& made, bool* drawn
     while (end > first && row[end - 1] == clearShadow) --end;
     // Only the ink is kept, the lines' one after another: the row moves
     // towards the start, never past its own pixels.
-    std::memmove(made.pixels.data() + packed, row + first,
-                 static_cast<size_t>(end - first) * sizeof(uint32_t));
+    if (end > first)
+      std::memmove(made.pixels.data() + packed, row + first,
+                   static_cast<size_t>(end - first) * sizeof(uint32_t));
     made.lines[3 * sy] = first;
     made.lines[3 * sy + 1] = end;
     made.lines[3 * sy + 2] = static_cast<int>(packed);
