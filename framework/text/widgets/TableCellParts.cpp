@@ -88,8 +88,11 @@ void CTableCellParts::Keep(const std::u16string& key, const STableCellPartView& 
   if (m_bytes + bytes > kMostBytes) Clear();
   STableCellPartView kept;
   if (Find(key, &kept) || !MakeRoom()) return;
-  auto* block = new (std::nothrow) uint32_t[words]();
+  // Every word is written below: the block is not cleared first.
+  auto* block = new (std::nothrow) uint32_t[words];
   if (!block) return;
+  // An odd key's last word is half filled.
+  block[kHeaderWords + KeyWords(key.size()) - 1] = 0;
   block[0] = static_cast<uint32_t>(part.left);
   block[1] = static_cast<uint32_t>(part.right);
   block[2] = static_cast<uint32_t>(rows);

@@ -1,9 +1,7 @@
 // Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
 // processor has it. The same arithmetic as OverOpaque of ScaledAlpha and as
-// PlotPixelInline, in eight 32-bit lanes.
+// PlotPixelInline, in eight 32-bit lanes or their 16-bit halves.
 #include <immintrin.h>
-
-#include <initializer_list>
 
 #include "framework/text/widgets/TableLineCompose.h"
 
@@ -76,76 +74,83 @@ inline __attribute__((always_inline)) __m256i ScaledAlpha8(__m256i colour, __m25
                          _mm256_slli_epi32(alpha, 24));
 }
 
-// PlotPixelInline of eight colours onto eight pixels: each channel moves
-// towards the colour's by the weight of its alpha, rounded on the colour's
-// side; the pixel's alpha stays.
-inline __attribute__((always_inline)) __m256i Plot8(__m256i pixel, __m256i colour) {
-  const __m256i byte = _mm256_set1_epi32(0xFF);
-  const __m256i sa = _mm256_srli_epi32(colour, 24);
-  const __m256i t = _mm256_srli_epi32(_mm256_mullo_epi32(sa, _mm256_set1_epi32(4227199)), 22);
-  __m256i moved = _mm256_and_si256(pixel, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
-  for (const int shift : {16, 8, 0}) {
-    const __m128i bits = _mm_cvtsi32_si128(shift);
-    const __m256i d = _mm256_and_si256(_mm256_srl_epi32(pixel, bits), byte);
-    const __m256i s = _mm256_and_si256(_mm256_srl_epi32(colour, bits), byte);
-    const __m256i step = _mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(_mm256_sub_epi32(s, d)), t),
-                         _mm256_set1_epi32(127)),
-        8);
-    const __m256i channel = _mm256_blendv_epi8(_mm256_add_epi32(d, step), _mm256_sub_epi32(d, step),
-                                               _mm256_cmpgt_epi32(d, s));
-    moved = _mm256_or_si256(moved, _mm256_sll_epi32(channel, bits));
-  }
-  moved = _mm256_blendv_epi8(moved, colour, _mm256_cmpeq_epi32(sa, byte));
-  return _mm256_blendv_epi8(moved, pixel, _mm256_cmpeq_epi32(sa, _mm256_setzero_si256()));
+// Each 16-bit half of d moved towards s's by the weight in t's half (0 to
+// 256), the step rounded on s's side, as LerpChannelTowards: a distance of
+// at most 255 times 256 and the rounding fit in the half.
+inline __attribute__((always_inline)) __m256i Towards16(__m256i d, __m256i s, __m256i t) {
+  const auto step = [&](__m256i distance) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(distance, t), _mm256_set1_epi16(127)), 8);
+  };
+  return _mm256_add_epi16(_mm256_sub_epi16(d, step(_mm256_subs_epu16(d, s))),
+                          step(_mm256_subs_epu16(s, d)));
+}
+
+// PlotPixelInline of eight colours onto eight pixels, given each colour's
+// weight (its alpha taken to 0..256, in both halves) and, in full, the
+// alpha bits of the colours that are opaque: the pixel takes their alpha
+// and keeps its own otherwise. A weight of 0 leaves the pixel, one of 256
+// gives the colour's channels.
+inline __attribute__((always_inline)) __m256i PlotWeighted8(__m256i pixel, __m256i colour,
+                                                            __m256i t, __m256i full) {
+  const __m256i pairMask = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i redBlue =
+      Towards16(_mm256_and_si256(pixel, pairMask), _mm256_and_si256(colour, pairMask), t);
+  const __m256i green = Towards16(_mm256_and_si256(_mm256_srli_epi32(pixel, 8), pairMask),
+                                  _mm256_and_si256(_mm256_srli_epi32(colour, 8), pairMask), t);
+  const __m256i alpha = _mm256_or_si256(
+      _mm256_and_si256(pixel, _mm256_set1_epi32(static_cast<int>(0xFF000000u))), full);
+  return _mm256_or_si256(
+      _mm256_or_si256(redBlue, _mm256_and_si256(_mm256_slli_epi32(green, 8),
+                                                _mm256_set1_epi32(0x0000FF00))),
+      alpha);
+}
+
+// A weight of PlotPixelInline for each of eight alphas of 0..255 in the low
+// bytes: alpha + alpha >> 7, which is alpha x 4227199 >> 22, in both halves.
+inline __attribute__((always_inline)) __m256i Weights8(__m256i alpha) {
+  const __m256i t = _mm256_add_epi32(alpha, _mm256_srli_epi32(alpha, 7));
+  return _mm256_or_si256(t, _mm256_slli_epi32(t, 16));
 }
 
 }  // namespace
 
 int PlotLineOverGroundAvx2(uint32_t* out, const uint32_t* in, int count, uint32_t background,
                            int opacity) {
+  const uint32_t groundAlpha = background >> 24;
   const __m256i ground = _mm256_set1_epi32(static_cast<int>(background));
-  const __m256i scale = _mm256_set1_epi32(opacity + 1);
+  const __m256i groundWeights = Weights8(_mm256_set1_epi32(static_cast<int>(groundAlpha)));
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i groundFull = groundAlpha == 255 ? alphaMask : _mm256_setzero_si256();
+  const __m256i scale = _mm256_set1_epi32(opacity + 1);
+  const __m256i opaque = _mm256_set1_epi32(255);
   int x = 0;
   for (; x + 8 <= count; x += 8) {
-    __m256i pixel = Plot8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + x)), ground);
+    __m256i pixel = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + x));
+    // A ground without alpha plots nothing.
+    if (groundAlpha) pixel = PlotWeighted8(pixel, ground, groundWeights, groundFull);
     const __m256i content = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
     // Content without alpha plots nothing.
-    if (!_mm256_testz_si256(content, alphaMask)) pixel = Plot8(pixel, ScaledAlpha8(content, scale));
+    if (!_mm256_testz_si256(content, alphaMask)) {
+      const __m256i colour = opacity == 255 ? content : ScaledAlpha8(content, scale);
+      const __m256i alpha = _mm256_srli_epi32(colour, 24);
+      pixel = PlotWeighted8(pixel, colour, Weights8(alpha),
+                            _mm256_and_si256(_mm256_cmpeq_epi32(alpha, opaque), alphaMask));
+    }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixel);
   }
   return x;
 }
 
 int PlotGroundLineAvx2(uint32_t* out, int count, uint32_t background) {
-  const uint32_t sa = background >> 24;
-  // The weight of the ground's alpha, as PlotPixelInline takes it.
-  const __m256i t = _mm256_set1_epi16(static_cast<int16_t>((sa * 4227199u) >> 22));
-  const __m256i pairMask = _mm256_set1_epi32(0x00FF00FF);
-  const __m256i groundRedBlue = _mm256_set1_epi32(static_cast<int>(background & 0x00FF00FFu));
-  const __m256i groundGreen = _mm256_set1_epi32(static_cast<int>((background >> 8) & 0x00FF00FFu));
-  const __m256i round = _mm256_set1_epi16(127);
-  // Each channel moved towards the ground's by its distance times the
-  // weight, rounded on the ground's side: the distance is at most 255 and
-  // the weight 256, so a 16-bit half holds each channel's sum.
-  const auto towards = [&](__m256i d, __m256i s) {
-    const auto step = [&](__m256i distance) {
-      return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(distance, t), round), 8);
-    };
-    return _mm256_add_epi16(_mm256_sub_epi16(d, step(_mm256_subs_epu16(d, s))),
-                            step(_mm256_subs_epu16(s, d)));
-  };
+  const __m256i ground = _mm256_set1_epi32(static_cast<int>(background));
+  // Only called for a ground of some alpha short of 255.
+  const __m256i weights = Weights8(_mm256_set1_epi32(static_cast<int>(background >> 24)));
   int x = 0;
   for (; x + 8 <= count; x += 8) {
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + x));
-    const __m256i redBlue = towards(_mm256_and_si256(d, pairMask), groundRedBlue);
-    const __m256i green = towards(_mm256_and_si256(_mm256_srli_epi32(d, 8), pairMask), groundGreen);
-    const __m256i pixel = _mm256_or_si256(
-        _mm256_or_si256(
-            redBlue, _mm256_and_si256(_mm256_slli_epi32(green, 8), _mm256_set1_epi32(0x0000FF00))),
-        _mm256_and_si256(d, _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixel);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                        PlotWeighted8(d, ground, weights, _mm256_setzero_si256()));
   }
   return x;
 }

@@ -317,8 +317,9 @@ class CTableWidget : public CCoWidget {
   CImage m_content;
   // One per line of the content image while their counts agree.
   tCArray<STableInkSpan> m_inkSpans;
-  // The part last made, and the parts kept.
+  // The part last made, the key of the cell last drawn, and the parts kept.
   STableCellPart m_cellPart;
+  std::u16string m_cellPartKey;
   CTableCellParts m_cellParts;
   // Set while DrawCells draws cells of the look the parts took.
   bool m_partsServe = false;

@@ -248,8 +248,9 @@ int CTableWidget::DrawCell(int row, int column, const tCRect* clip) {
   const STableRow* record = m_rows[row];
   CImage& scratch = *m_textScratch[column];
   bool shadow = false;
-  // What the cell's finished part is kept as, when it is.
-  std::u16string key;
+  // What the cell's finished part is kept as, when it is, in storage that
+  // stays from cell to cell.
+  std::u16string& key = m_cellPartKey;
   bool keep = false;
   if (look.kind != 0) {
     scratch.Clear();

@@ -91,6 +91,33 @@ TEST(TableLineComposeTest, APlottedLineEqualsEachPixelPlottedOnItsOwn) {
     }
 }
 
+// Random window pixels, contents and grounds, channels at both ends among
+// them: the line plotted in 16-bit halves gives what each pixel plotted on
+// its own gives, the largest step (255 at a weight of 256) included.
+TEST(TableLineComposeTest, RandomColoursArePlottedAsOnTheirOwn) {
+  std::mt19937 random(11u);
+  std::vector<uint32_t> line(4099);
+  std::vector<uint32_t> window(line.size());
+  for (size_t x = 0; x < line.size(); ++x) {
+    line[x] = x % 7 == 0 ? (x % 2 ? 0xFFFFFFFFu : 0xFF000000u) : random();
+    window[x] = x % 7 == 0 ? (x % 2 ? 0x00000000u : 0xFFFFFFFFu) : random();
+  }
+  for (int round = 0; round < 16; ++round) {
+    const uint32_t background = round % 4 == 0 ? 0xFF000000u | random() : random();
+    const int opacity = round % 3 == 0 ? 255 : static_cast<int>(random() % 256);
+    std::vector<uint32_t> out = window;
+    PlotLineOverGround(out.data(), line.data(), static_cast<int>(line.size()), background,
+                       opacity);
+    for (size_t x = 0; x < line.size(); ++x) {
+      uint32_t expected = window[x];
+      PlotPixelInline(&expected, background);
+      PlotPixelInline(&expected, ScaledAlpha(line[x], opacity));
+      ASSERT_EQ(out[x], expected) << "pixel " << x << " over " << std::hex << background
+                                  << std::dec << " at " << opacity;
+    }
+  }
+}
+
 // The ground alone plotted over a line of the window, as the paint lays it
 // beside a line's ink, equals PlotPixelInline of each pixel, for grounds
 // of every kind of alpha and window pixels of every channel value.
