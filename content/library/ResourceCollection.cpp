@@ -245,7 +245,9 @@ int CTN3ResourceCollection::FindItemsByName(const tCString& name, tCArray<tCFRef
 }
 
 int CTN3ResourceCollection::IsBuiltInFile(const tCFRef* file) const {
-  if (!file || !m_builtInRoot) return 0;
+  // Without a built-in root nothing is built in: an empty root would be
+  // the start of every path.
+  if (!file || !m_builtInRoot || !m_builtInRoot->IsSet()) return 0;
   tCFolderRef folder;
   if (file->GetFolderRef(folder)) return 0;
   return StartsWithIgnoringCase(folder.GetPath(), m_builtInRoot->GetPath());

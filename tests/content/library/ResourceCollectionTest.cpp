@@ -87,7 +87,7 @@ TEST_F(ResourceCollectionTest, AMissingBuiltInRootIsNotMadeAndTheUsersCategories
   EXPECT_FALSE(std::filesystem::exists(BuiltIn())) << "the installation may be read-only";
 }
 
-TEST_F(ResourceCollectionTest, AnUnsetBuiltInRootListsNothingOfTheFileSystemsRoot) {
+TEST_F(ResourceCollectionTest, AnUnsetBuiltInRootListsNothingOfTheFileSystemsRootAndOwnsNoFile) {
   Item("home/user/Stencils/Mine/Own.png");
   for (const int rootIsCategory : {0, 1}) {
     collection = std::make_unique<CTN3ResourceCollection>();
@@ -102,6 +102,8 @@ TEST_F(ResourceCollectionTest, AnUnsetBuiltInRootListsNothingOfTheFileSystemsRoo
       EXPECT_TRUE(Narrow(main->GetPath()).starts_with(User())) << Narrow(main->GetPath());
     }
     EXPECT_EQ(Category("Mine") != nullptr, true) << "root is category: " << rootIsCategory;
+    const tCFRef own(Text(User("Mine/Own.png")));
+    EXPECT_EQ(collection->IsBuiltInFile(&own), 0) << "the user's own file stays the user's";
   }
 }
 
