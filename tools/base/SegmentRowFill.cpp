@@ -476,16 +476,30 @@ template <int N>
 }
 
 // The row's count cells of one tile from cell on into pointers and
-// befores: N at once, as a short row takes them whatever its length, where
-// they end within the tile row; past its end lie another row's cells,
+// befores. Where the N cells from cell on end within the tile row, N
+// pointers at once, as a short row takes them whatever its length; but the
+// cells before only of the row's own, two at a time: those past its end
+// lie on lines the stroke has mostly not reached, whose fetch from memory
+// the copy would wait on. Past the tile row's end lie another row's cells,
 // which another band may be painting.
 template <int N>
-[[gnu::always_inline]] inline void TakeRowCells(CPaintCell* cell, int x, int count,
-                                                CPaintCell** pointers, CPaintCell* befores) {
-  if ((x & 127) <= 128 - N) {
-    TakeCells(cell, N, pointers, befores);
-  } else {
+[[gnu::optimize("no-tree-loop-distribute-patterns"), gnu::always_inline]] inline void
+TakeRowCells(CPaintCell* cell, int x, int count, CPaintCell** pointers, CPaintCell* befores) {
+  if ((x & 127) > 128 - N) {
     TakeCells(cell, count, pointers, befores);
+    return;
+  }
+  const auto first = reinterpret_cast<long long>(cell);
+  constexpr long long kCell = sizeof(CPaintCell);
+  const __m128i two = _mm_set1_epi64x(2 * kCell);
+  __m128i v = _mm_set_epi64x(first + kCell, first);
+#pragma GCC unroll 16
+  for (int i = 0; i < N; i += 2, v = _mm_add_epi64(v, two))
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pointers + i), v);
+  // An odd count's last pair reaches a cell past the row, within the N.
+  for (int i = 0; i < count; i += 2) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(befores + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell + i)));
   }
 }
 
