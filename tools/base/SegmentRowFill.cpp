@@ -78,7 +78,27 @@ struct SRowFill {
   int grainMask;
   // Set, the rows are only looked over for the scratch copies they need.
   std::vector<SScratchCopy>* lookAhead;
+  // The cells a short row's line ahead lies from its end, the way the
+  // stroke goes across (its first cell's, going left): the next piece's
+  // new cells there are fetched while this piece is painted, as the
+  // pieces' rows lie too few rows apart for the fetch of the row below to
+  // hide it. 0 where the stroke goes straight up or down.
+  int lead;
 };
+
+// The short rows' lead across for a piece from the old nib edge to the new.
+int LeadOf(tCPointF oldL, tCPointF oldR, tCPointF newL, tCPointF newR) {
+  constexpr int kCellsPerLine = 64 / sizeof(CPaintCell);
+  const float across = (newL.x + newR.x) - (oldL.x + oldR.x);
+  return across > 0.0f ? kCellsPerLine : across < 0.0f ? -kCellsPerLine : 0;
+}
+
+// Fetches the line ahead of the short row of cells first..first + count - 1
+// the way the stroke goes.
+[[gnu::always_inline]] inline void PrefetchLead(const CPaintCell* first, int count, int lead) {
+  if (lead > 0) __builtin_prefetch(first + (count - 1) + lead);
+  if (lead < 0) __builtin_prefetch(first + lead);
+}
 
 // The partly masked pixel's tile goes into the scratch map once, as it
 // stands now. The caller found the slot empty without the lock (an acquire
@@ -563,6 +583,7 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
     const int last = stop - x - 1;
     __builtin_prefetch(crosses ? rest + kRow + (last - first) : cell + kRow + last);
   }
+  if (!crosses) PrefetchLead(cell, stop - x, fill.lead);
 
   float at[2] = {row.nib[0], row.nib[1]};
   NibCoordinates(at, row.stepAlong, N, fill.widthLanes, run->alongAcross + base,
@@ -662,6 +683,7 @@ bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STile
       __builtin_prefetch(cell + (1 << CPaintCellMap::kTileShift));
       __builtin_prefetch(cell + (1 << CPaintCellMap::kTileShift) + (rows.stop[k] - x - 1));
     }
+    PrefetchLead(cell, rows.stop[k] - x, fill.lead);
     float nib[2] = {rows.nib[0][k], rows.nib[1][k]};
     const float step[2] = {rows.stepAlong[0][k], rows.stepAlong[1][k]};
     NibCoordinates(nib, step, N, fill.widthLanes, run->alongAcross + at, run->widths + at);
@@ -1051,7 +1073,8 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
                       grainColumns,
                       grainInOrder,
                       grainInOrder && powerOfTwo ? grainWidth - 1 : -1,
-                      lookAhead};
+                      lookAhead,
+                      LeadOf(oldL, oldR, newL, newR)};
   CChangedRows changedRows(std::max(firstRow, 0), std::min(endRow, H));
   const bool plain = !fill.mask && !fill.alphaLocked;
   CRowRuns runs(fill, changedRows);
