@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -94,10 +95,15 @@ int LeadOf(tCPointF oldL, tCPointF oldR, tCPointF newL, tCPointF newR) {
 }
 
 // Fetches the line ahead of the short row of cells first..first + count - 1
-// the way the stroke goes.
+// the way the stroke goes. The address is worked out as a number: it may
+// lie past the tile's cells, where a fetch, which never faults, does no
+// harm.
 [[gnu::always_inline]] inline void PrefetchLead(const CPaintCell* first, int count, int lead) {
-  if (lead > 0) __builtin_prefetch(first + (count - 1) + lead);
-  if (lead < 0) __builtin_prefetch(first + lead);
+  if (lead == 0) return;
+  const auto at = reinterpret_cast<uintptr_t>(first) +
+                  static_cast<intptr_t>(lead > 0 ? count - 1 + lead : lead) *
+                      static_cast<intptr_t>(sizeof(CPaintCell));
+  __builtin_prefetch(reinterpret_cast<const void*>(at));
 }
 
 // The partly masked pixel's tile goes into the scratch map once, as it
