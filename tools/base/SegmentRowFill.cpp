@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -78,7 +79,32 @@ struct SRowFill {
   int grainMask;
   // Set, the rows are only looked over for the scratch copies they need.
   std::vector<SScratchCopy>* lookAhead;
+  // The cells a short row's line ahead lies from its end, the way the
+  // stroke goes across (its first cell's, going left): the next piece's
+  // new cells there are fetched while this piece is painted, as the
+  // pieces' rows lie too few rows apart for the fetch of the row below to
+  // hide it. 0 where the stroke goes straight up or down.
+  int lead;
 };
+
+// The short rows' lead across for a piece from the old nib edge to the new.
+int LeadOf(tCPointF oldL, tCPointF oldR, tCPointF newL, tCPointF newR) {
+  constexpr int kCellsPerLine = 64 / sizeof(CPaintCell);
+  const float across = (newL.x + newR.x) - (oldL.x + oldR.x);
+  return across > 0.0f ? kCellsPerLine : across < 0.0f ? -kCellsPerLine : 0;
+}
+
+// Fetches the line ahead of the short row of cells first..first + count - 1
+// the way the stroke goes. The address is worked out as a number: it may
+// lie past the tile's cells, where a fetch, which never faults, does no
+// harm.
+[[gnu::always_inline]] inline void PrefetchLead(const CPaintCell* first, int count, int lead) {
+  if (lead == 0) return;
+  const auto at = reinterpret_cast<uintptr_t>(first) +
+                  static_cast<intptr_t>(lead > 0 ? count - 1 + lead : lead) *
+                      static_cast<intptr_t>(sizeof(CPaintCell));
+  __builtin_prefetch(reinterpret_cast<const void*>(at));
+}
 
 // The partly masked pixel's tile goes into the scratch map once, as it
 // stands now. The caller found the slot empty without the lock (an acquire
@@ -476,16 +502,30 @@ template <int N>
 }
 
 // The row's count cells of one tile from cell on into pointers and
-// befores: N at once, as a short row takes them whatever its length, where
-// they end within the tile row; past its end lie another row's cells,
+// befores. Where the N cells from cell on end within the tile row, N
+// pointers at once, as a short row takes them whatever its length; but the
+// cells before only of the row's own, two at a time: those past its end
+// lie on lines the stroke has mostly not reached, whose fetch from memory
+// the copy would wait on. Past the tile row's end lie another row's cells,
 // which another band may be painting.
 template <int N>
-[[gnu::always_inline]] inline void TakeRowCells(CPaintCell* cell, int x, int count,
-                                                CPaintCell** pointers, CPaintCell* befores) {
-  if ((x & 127) <= 128 - N) {
-    TakeCells(cell, N, pointers, befores);
-  } else {
+[[gnu::optimize("no-tree-loop-distribute-patterns"), gnu::always_inline]] inline void
+TakeRowCells(CPaintCell* cell, int x, int count, CPaintCell** pointers, CPaintCell* befores) {
+  if ((x & 127) > 128 - N) {
     TakeCells(cell, count, pointers, befores);
+    return;
+  }
+  const auto first = reinterpret_cast<long long>(cell);
+  constexpr long long kCell = sizeof(CPaintCell);
+  const __m128i two = _mm_set1_epi64x(2 * kCell);
+  __m128i v = _mm_set_epi64x(first + kCell, first);
+#pragma GCC unroll 16
+  for (int i = 0; i < N; i += 2, v = _mm_add_epi64(v, two))
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pointers + i), v);
+  // An odd count's last pair reaches a cell past the row, within the N.
+  for (int i = 0; i < count; i += 2) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(befores + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell + i)));
   }
 }
 
@@ -549,6 +589,7 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
     const int last = stop - x - 1;
     __builtin_prefetch(crosses ? rest + kRow + (last - first) : cell + kRow + last);
   }
+  if (!crosses) PrefetchLead(cell, stop - x, fill.lead);
 
   float at[2] = {row.nib[0], row.nib[1]};
   NibCoordinates(at, row.stepAlong, N, fill.widthLanes, run->alongAcross + base,
@@ -648,6 +689,7 @@ bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STile
       __builtin_prefetch(cell + (1 << CPaintCellMap::kTileShift));
       __builtin_prefetch(cell + (1 << CPaintCellMap::kTileShift) + (rows.stop[k] - x - 1));
     }
+    PrefetchLead(cell, rows.stop[k] - x, fill.lead);
     float nib[2] = {rows.nib[0][k], rows.nib[1][k]};
     const float step[2] = {rows.stepAlong[0][k], rows.stepAlong[1][k]};
     NibCoordinates(nib, step, N, fill.widthLanes, run->alongAcross + at, run->widths + at);
@@ -1037,7 +1079,8 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
                       grainColumns,
                       grainInOrder,
                       grainInOrder && powerOfTwo ? grainWidth - 1 : -1,
-                      lookAhead};
+                      lookAhead,
+                      LeadOf(oldL, oldR, newL, newR)};
   CChangedRows changedRows(std::max(firstRow, 0), std::min(endRow, H));
   const bool plain = !fill.mask && !fill.alphaLocked;
   CRowRuns runs(fill, changedRows);
