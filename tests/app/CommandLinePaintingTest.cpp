@@ -15,6 +15,7 @@
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/File.h"
+#include "framework/base/StrokePoint.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/ImNavBase.h"
 #include "framework/imaging/Image.h"
@@ -24,9 +25,8 @@
 #include "paint/cells/PaintCellTile.h"
 #include "tests/app/CurrentLayerCells.h"
 #include "tests/app/ProgramRunTesting.h"
+#include "tests/app/ToolStroke.h"
 #include "tests/framework/base/WideStringPrinter.h"
-#include "tools/base/StrokeTarget.h"
-#include "tools/base/ToolBase.h"
 
 namespace {
 
@@ -94,25 +94,10 @@ class StartedApp : public CDWKApp {
   void Paint(CCanvas* canvas) {
     SendToBackbone(CDWKBackbone::kMessagePickTool, this, kOilBrush);
     SendToBackbone(kNotifyPaintColour, this, kRed);
-    CToolBase* const tool = GetBackbone()->GetCurrentTool();
-    CLayerManager& layers = *canvas->GetLayerManager();
-    auto* const layer = dynamic_cast<CLayer*>(layers.GetCurrentLayer());
-    if (!tool || !layer) return;
-    CImNav8 grain(canvas->GetBlankGrain());
-    SStrokeTarget target;
-    target.layer = layer;
-    target.paintCells = layer->GetPaintCellMap();
-    target.grain = &grain;
-    canvas->BeginUndoRecord(0);
-    tool->StrokeStart(canvas, target, PenAt(kFrom));
-    for (float x = kFrom + 2.5f; x <= kTo; x += 2.5f) {
-      m_headless.GetClock().AdvanceMilliseconds(8);
-      SStrokePoint p = PenAt(x);
-      tool->StrokePoint(canvas, target, &p, 1);
-    }
-    tool->StrokeEnd(canvas, target, PenAt(kTo));
-    canvas->EndUndoRecord();
-    canvas->SendToBackbone(CDWKBackbone::kMessageLayerChanged, canvas, layers.GetCurrentIndex());
+    std::vector<SStrokePoint> points{PenAt(kFrom)};
+    for (float x = kFrom + 2.5f; x <= kTo; x += 2.5f) points.push_back(PenAt(x));
+    points.push_back(PenAt(kTo));
+    StrokeOnCurrentLayer(canvas, GetBackbone()->GetCurrentTool(), m_headless, points);
   }
 
   platform::headless::HeadlessPlatform& m_headless;

@@ -12,14 +12,13 @@
 #include "app/DWKBackbone.h"
 #include "canvas/Canvas.h"
 #include "framework/app/TickDemand.h"
-#include "framework/imaging/ImNav.h"
+#include "framework/base/StrokePoint.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTile.h"
 #include "paint/layers/LayerManager.h"
 #include "tests/app/ProgramRunTesting.h"
-#include "tools/base/StrokeTarget.h"
-#include "tools/base/ToolBase.h"
+#include "tests/app/ToolStroke.h"
 
 namespace {
 
@@ -94,25 +93,11 @@ class FourLayerApp : public CDWKApp {
   void Paint(CCanvas* canvas, uint32_t colour, float row) {
     SendToBackbone(CDWKBackbone::kMessagePickTool, this, kOilBrush);
     SendToBackbone(kNotifyPaintColour, this, colour);
-    CToolBase* const tool = GetBackbone()->GetCurrentTool();
-    CLayerManager& layers = *canvas->GetLayerManager();
-    auto* const layer = dynamic_cast<CLayer*>(layers.GetCurrentLayer());
-    if (!tool || !layer) return;
-    CImNav8 grain(canvas->GetBlankGrain());
-    SStrokeTarget target;
-    target.layer = layer;
-    target.paintCells = layer->GetPaintCellMap();
-    target.grain = &grain;
-    canvas->BeginUndoRecord(0);
-    tool->StrokeStart(canvas, target, PenAt(40.0f, row));
-    for (float x = 42.5f; x <= 240.0f; x += 2.5f) {
-      m_headless.GetClock().AdvanceMilliseconds(8);
-      SStrokePoint p = PenAt(x, row + (x - 40.0f) * 0.2f);
-      tool->StrokePoint(canvas, target, &p, 1);
-    }
-    tool->StrokeEnd(canvas, target, PenAt(240.0f, row + 40.0f));
-    canvas->EndUndoRecord();
-    canvas->SendToBackbone(CDWKBackbone::kMessageLayerChanged, canvas, layers.GetCurrentIndex());
+    std::vector<SStrokePoint> points{PenAt(40.0f, row)};
+    for (float x = 42.5f; x <= 240.0f; x += 2.5f)
+      points.push_back(PenAt(x, row + (x - 40.0f) * 0.2f));
+    points.push_back(PenAt(240.0f, row + 40.0f));
+    StrokeOnCurrentLayer(canvas, GetBackbone()->GetCurrentTool(), m_headless, points);
   }
 
   platform::headless::HeadlessPlatform& m_headless;

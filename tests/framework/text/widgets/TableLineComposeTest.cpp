@@ -63,6 +63,22 @@ TEST(TableLineComposeTest, ClearRunsOfALineGiveTheBackground) {
   }
 }
 
+// The line plotted over the window on the ground equals the ground and then
+// the line's pixel plotted over each window pixel on its own.
+void ExpectPlottedAsOnTheirOwn(const std::vector<uint32_t>& line,
+                               const std::vector<uint32_t>& window, uint32_t background,
+                               int opacity) {
+  std::vector<uint32_t> out = window;
+  PlotLineOverGround(out.data(), line.data(), static_cast<int>(line.size()), background, opacity);
+  for (size_t x = 0; x < line.size(); ++x) {
+    uint32_t expected = window[x];
+    PlotPixelInline(&expected, background);
+    PlotPixelInline(&expected, ScaledAlpha(line[x], opacity));
+    ASSERT_EQ(out[x], expected) << "pixel " << x << " over " << std::hex << background << std::dec
+                                << " at " << opacity;
+  }
+}
+
 // A grid line plotted over what the window holds equals the background and
 // then the content plotted pixel by pixel, for grounds and contents of every
 // kind of alpha and colours on either side of the target's channels.
@@ -78,16 +94,7 @@ TEST(TableLineComposeTest, APlottedLineEqualsEachPixelPlottedOnItsOwn) {
   window.resize(251);
   for (const uint32_t background : {0x80808080u, 0x01FFFFFFu, 0xFE102030u, 0x00FFFFFFu, 0xFF00FF00u})
     for (const int opacity : {0, 1, 128, 255}) {
-      std::vector<uint32_t> out = window;
-      PlotLineOverGround(out.data(), line.data(), static_cast<int>(line.size()), background,
-                         opacity);
-      for (size_t x = 0; x < line.size(); ++x) {
-        uint32_t expected = window[x];
-        PlotPixelInline(&expected, background);
-        PlotPixelInline(&expected, ScaledAlpha(line[x], opacity));
-        ASSERT_EQ(out[x], expected) << "pixel " << x << " over " << std::hex << background
-                                    << std::dec << " at " << opacity;
-      }
+      ExpectPlottedAsOnTheirOwn(line, window, background, opacity);
     }
 }
 
@@ -105,16 +112,7 @@ TEST(TableLineComposeTest, RandomColoursArePlottedAsOnTheirOwn) {
   for (int round = 0; round < 16; ++round) {
     const uint32_t background = round % 4 == 0 ? 0xFF000000u | random() : random();
     const int opacity = round % 3 == 0 ? 255 : static_cast<int>(random() % 256);
-    std::vector<uint32_t> out = window;
-    PlotLineOverGround(out.data(), line.data(), static_cast<int>(line.size()), background,
-                       opacity);
-    for (size_t x = 0; x < line.size(); ++x) {
-      uint32_t expected = window[x];
-      PlotPixelInline(&expected, background);
-      PlotPixelInline(&expected, ScaledAlpha(line[x], opacity));
-      ASSERT_EQ(out[x], expected) << "pixel " << x << " over " << std::hex << background
-                                  << std::dec << " at " << opacity;
-    }
+    ExpectPlottedAsOnTheirOwn(line, window, background, opacity);
   }
 }
 
