@@ -49,14 +49,20 @@ class SprayApp : public CDWKApp {
     CCanvas* canvas = GetBackbone()->GetCanvas();
     auto& backend = m_headless.GetBackend();
     const bool settled = ScriptedInputSettled(backend) && !canvas->GetStrokeActive();
-    if (phase == EPhase::kStart && ticks == 2) {
+    // Across the middle of the view, in window pixels, once the view has
+    // stayed where it is for a tick: the window's first layout may still
+    // move it after the first ticks, and a drag scripted before would land
+    // beside the cells it was aimed at.
+    const tCRect frame = canvas->GetWidget()->GetFrame();
+    const float middle = static_cast<float>(frame.bottom - frame.top) / 2.0f;
+    const float span = static_cast<float>(frame.right - frame.left);
+    const tCPointF start = canvas->WindowToCanvas({span * 0.2f, middle});
+    const bool viewStill = start.x == m_lastStart.x && start.y == m_lastStart.y;
+    m_lastStart = start;
+    if (phase == EPhase::kStart && ticks >= 2 && viewStill) {
       picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, tool_id::kStickerSpray);
       if (m_paperUsed) canvas->GetLayerManager()->GetCurrentLayer()->SetFresh(0);
-      // Across the middle of the view, in window pixels.
-      const tCRect frame = canvas->GetWidget()->GetFrame();
-      const float middle = static_cast<float>(frame.bottom - frame.top) / 2.0f;
-      const float span = static_cast<float>(frame.right - frame.left);
-      from = canvas->WindowToCanvas({span * 0.2f, middle});
+      from = start;
       to = canvas->WindowToCanvas({span * 0.8f, middle});
       // Presses right after the window came up are ignored.
       m_headless.GetClock().AdvanceMilliseconds(500);
@@ -144,6 +150,7 @@ class SprayApp : public CDWKApp {
   std::string m_file;
   bool m_paperUsed;
   int m_idle = 0;
+  tCPointF m_lastStart{-1.0f, -1.0f};
 };
 
 class ProgramStickerSprayCheck
