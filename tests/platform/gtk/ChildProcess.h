@@ -85,6 +85,22 @@ class ChildProcess {
 
   pid_t GetPid() const { return m_pid; }
 
+  // Asked to end first, so that a display server takes its lock file and
+  // socket with it; killed when it has not ended within the time. A killed
+  // server leaves them behind, and two servers starting beside each other
+  // may then both take the stale display, one removing the other's socket.
+  void Stop(std::chrono::milliseconds grace) {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(m_pid, &status, WNOHANG) == m_pid) return Ended(status);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Kill();
+  }
+
   void Kill() {
     if (m_pid <= 0) return;
     kill(m_pid, SIGKILL);

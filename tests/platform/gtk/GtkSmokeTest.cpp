@@ -64,7 +64,7 @@ class GtkSmokeTest : public testing::Test {
 
   void TearDown() override {
     m_window.Kill();
-    m_display.Kill();
+    m_display.Stop(std::chrono::seconds(5));
     if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
   }
 
