@@ -145,6 +145,35 @@ class GtkSmokeTest : public testing::Test {
     return windows;
   }
 
+  // Waits until one of the windows the program shows, other than those
+  // given, has the keyboard, and gives it; empty when none takes it.
+  std::string WindowTakingKeys(const std::vector<std::string>& others) {
+    std::string taker;
+    Eventually(
+        [&] {
+          const std::string found = ToolOutput({"xdotool", "getwindowfocus"});
+          const std::string focused = found.substr(0, found.find('\n'));
+          const std::vector<std::string> shown = ShownWindows();
+          if (std::find(shown.begin(), shown.end(), focused) == shown.end() ||
+              std::find(others.begin(), others.end(), focused) != others.end())
+            return false;
+          taker = focused;
+          return true;
+        },
+        std::chrono::seconds(20));
+    return taker;
+  }
+
+  // Whether the window is no longer shown, asked until it holds.
+  bool WindowHides(const std::string& window) {
+    return Eventually(
+        [&] {
+          const std::vector<std::string> shown = ShownWindows();
+          return std::find(shown.begin(), shown.end(), window) == shown.end();
+        },
+        std::chrono::seconds(20));
+  }
+
   // The pane probe on the resources of the build, writing to the log, once
   // it is ready and shows its main window.
   void StartPaneProbe(const std::filesystem::path& log, std::string& window) {
@@ -1667,13 +1696,23 @@ TEST_F(GtkSmokeTest, TheProgramsStringPromptsAskAtThePointerAndAnswerTheirReques
   ASSERT_TRUE(bounds >> left >> top >> right >> bottom) << opened;
   EXPECT_TRUE(left <= 300 && 300 < right && top <= 200 && 200 < bottom) << opened;
   EXPECT_TRUE(logged("selected 2\n")) << "the initial text is selected";
+  // Keys are typed only once the window meant to take them has the
+  // keyboard: the display moves it when a window maps, not at once.
+  const std::string prompt = WindowTakingKeys({window});
+  ASSERT_FALSE(prompt.empty()) << "the prompt did not take the keyboard";
 
   ASSERT_EQ(Tool({"xdotool", "type", "--delay", "50", "250"}), 0);
   ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);
   ASSERT_TRUE(logged("refused\n")) << FileContent(log);
   EXPECT_EQ(FileContent(log).find("answer"), std::string::npos) << "a refused text is no answer";
+  const std::string refusal = WindowTakingKeys({window, prompt});
+  ASSERT_FALSE(refusal.empty()) << "the refusal did not take the keyboard";
   // Enter answers the refusal; the prompt holds the refused text still.
   ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);
+  ASSERT_TRUE(WindowHides(refusal)) << "the refusal stayed open";
+  // With no window manager on the display, nothing gives the prompt the
+  // keyboard back as a desktop would.
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", prompt}), 0);
   ASSERT_EQ(Tool({"xdotool", "key", "ctrl+a"}), 0);
   ASSERT_EQ(Tool({"xdotool", "type", "--delay", "50", "42"}), 0);
   ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);
@@ -1684,6 +1723,8 @@ TEST_F(GtkSmokeTest, TheProgramsStringPromptsAskAtThePointerAndAnswerTheirReques
   std::istringstream okAt(notes.substr(notes.find("notes OK at ") + 12));
   int okX = 0, okY = 0;
   ASSERT_TRUE(okAt >> okX >> okY) << notes;
+  ASSERT_FALSE(WindowTakingKeys({window, prompt, refusal}).empty())
+      << "the notes prompt did not take the keyboard";
   ASSERT_EQ(Tool({"xdotool", "type", "--delay", "30", "First line"}), 0);
   ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);
   ASSERT_EQ(Tool({"xdotool", "type", "--delay", "30", "Second line"}), 0);
