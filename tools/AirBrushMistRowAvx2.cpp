@@ -193,6 +193,47 @@ T* AlignedForLanes(T* store) {
   return reinterpret_cast<T*>((reinterpret_cast<uintptr_t>(store) + kAlign - 1) & ~(kAlign - 1));
 }
 
+// What an upright pen's cells of a block take from their columns alone,
+// dx s and dx c of both halves: the same on every row of a band, so they are
+// worked out once for it.
+struct SColumnTerms {
+  Floats sineLow, cosineLow, sineHigh, cosineHigh;
+};
+
+// The terms of the blocks from the one at x on, for the columns up to end.
+std::vector<SColumnTerms> ColumnTermsOf(const SMistLanes& m, int x, int end) {
+  std::vector<SColumnTerms> terms;
+  terms.reserve(static_cast<size_t>(std::max(end - x + kBlock - 1, 0) / kBlock));
+  for (; x < end; x += kBlock) {
+    const Floats low = _mm256_mul_ps(_mm256_sub_ps(m.penColumn, Columns(x, LowHalfOffsets())), m.scale);
+    const Floats high = _mm256_mul_ps(_mm256_sub_ps(m.penColumn, Columns(x, HighHalfOffsets())), m.scale);
+    terms.push_back({_mm256_mul_ps(low, m.sine), _mm256_mul_ps(low, m.cosine),
+                     _mm256_mul_ps(high, m.sine), _mm256_mul_ps(high, m.cosine)});
+  }
+  return terms;
+}
+
+// Locate's index of eight cells of an upright pen from their column terms.
+// B is taken with its sign turned, which its square does not see.
+[[gnu::always_inline]] inline Ints UprightIndex(const SMistLanes& m, Floats dxSine,
+                                                Floats dxCosine) {
+  const Floats A = _mm256_add_ps(dxSine, m.rowCosine);
+  const Floats minusB = _mm256_sub_ps(m.rowSine, dxCosine);
+  const Floats d2 = _mm256_add_ps(_mm256_mul_ps(A, A), _mm256_mul_ps(minusB, minusB));
+  return _mm256_min_epu32(_mm256_cvtps_epi32(d2), _mm256_set1_epi32(kOutsideEntry));
+}
+
+// LocateStretch for an upright pen, over as many blocks from terms on.
+[[gnu::always_inline]] inline void LocateUpright(const SMistLanes& m, const SColumnTerms* terms,
+                                                 int blocks, uint32_t* index) {
+  for (int b = 0; b < blocks; ++b, index += kBlock) {
+    _mm256_store_si256(reinterpret_cast<Ints*>(index),
+                       UprightIndex(m, terms[b].sineLow, terms[b].cosineLow));
+    _mm256_store_si256(reinterpret_cast<Ints*>(index + kLanes),
+                       UprightIndex(m, terms[b].sineHigh, terms[b].cosineHigh));
+  }
+}
+
 template <EMistForm kForm>
 [[gnu::always_inline]] inline void LocateStretch(const SMistLanes& m, int x, int end,
                                                  SPlaces places) {
@@ -396,6 +437,10 @@ void SprayRows(const SMistShape& shape, const CMistChords& chords, float penRow,
   const int firstTile = left >> kTileShift;
   std::vector<CTileRowsFound> found(
       static_cast<size_t>(std::max(((left + width - 1) >> kTileShift) - firstTile + 1, 0)));
+  // The band's blocks start at the one that holds its first column.
+  const int firstBlock = -(left & (kBlock - 1));
+  std::vector<SColumnTerms> terms;
+  if constexpr (Upright(kForm)) terms = ColumnTermsOf(m, firstBlock, width);
   for (int y = from; y < to; ++y) {
     const SMistChord chord = rowChords[y - from];
     if (chord.end <= chord.first) continue;
@@ -403,7 +448,12 @@ void SprayRows(const SMistShape& shape, const CMistChords& chords, float penRow,
     m.SetRow(dy);
     const int row = top + y;
     const int located = chord.first - ((left + chord.first) & (kBlock - 1));
-    LocateStretch<kForm>(m, located, chord.end, rowPlaces);
+    if constexpr (Upright(kForm)) {
+      LocateUpright(m, terms.data() + (located - firstBlock) / kBlock,
+                    (chord.end - located + kBlock - 1) / kBlock, rowPlaces.index);
+    } else {
+      LocateStretch<kForm>(m, located, chord.end, rowPlaces);
+    }
     int first = INT_MAX, last = -1;
     for (int x = chord.first; x < chord.end;) {
       const int column = left + x;
