@@ -73,7 +73,9 @@ SHashes SprayAndHash(const SSprayCase& c, int multithreading) {
     if (stroke == 3) {
       CFnv transit;
       for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) transit.Add(static_cast<uint64_t>(TransitAt(bed.cells, x, y)));
+        for (int x = 0; x < kSide; ++x) {
+          transit.Add(static_cast<uint64_t>(TransitAt(bed.cells, x, y)));
+        }
       }
       hashes.transit = transit.value;
     }
