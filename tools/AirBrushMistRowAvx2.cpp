@@ -120,18 +120,29 @@ constexpr int kTileShift = std::countr_zero(static_cast<unsigned>(kTileSide));
   return _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), offsets));
 }
 
+// What eight cells take from their columns alone, dx s and dx c: the same
+// on every row, so that a band works them out once.
+struct SColumnTerms {
+  Floats sine, cosine;
+};
+
+[[gnu::always_inline]] inline SColumnTerms TermsOf(const SMistLanes& m, Floats columns) {
+  const Floats dx = _mm256_mul_ps(_mm256_sub_ps(m.penColumn, columns), m.scale);
+  return {_mm256_mul_ps(dx, m.sine), _mm256_mul_ps(dx, m.cosine)};
+}
+
 // Where eight cells of a run lie in the footprint, kept in memory for the
 // second pass: the table index of each (kOutsideEntry beyond it), and the
 // distance along the tilt, which only a tilted pen's bias needs.
 template <EMistForm kForm>
-[[gnu::always_inline]] inline void Locate(const SMistLanes& m, Floats columns, uint32_t* index,
-                                          float* along) {
-  const Floats dx = _mm256_mul_ps(_mm256_sub_ps(m.penColumn, columns), m.scale);
-  const Floats A = _mm256_add_ps(_mm256_mul_ps(dx, m.sine), m.rowCosine);
-  const Floats B = _mm256_sub_ps(_mm256_mul_ps(dx, m.cosine), m.rowSine);
+[[gnu::always_inline]] inline void Locate(const SMistLanes& m, SColumnTerms terms,
+                                          uint32_t* index, float* along) {
+  const Floats A = _mm256_add_ps(terms.sine, m.rowCosine);
+  // B with its sign turned, which its square does not see.
+  const Floats minusB = _mm256_sub_ps(m.rowSine, terms.cosine);
   // Upright, the altitude's factor is 1 and changes nothing.
   const Floats tiltedA = Upright(kForm) ? A : _mm256_mul_ps(m.altitude, A);
-  const Floats d2 = _mm256_add_ps(_mm256_mul_ps(tiltedA, A), _mm256_mul_ps(B, B));
+  const Floats d2 = _mm256_add_ps(_mm256_mul_ps(tiltedA, A), _mm256_mul_ps(minusB, minusB));
   // From 39999.5 on the conversion rounds to 40000 or more, and NaN or a
   // square too large turns into a number above it taken unsigned.
   const Ints at = _mm256_min_epu32(_mm256_cvtps_epi32(d2), _mm256_set1_epi32(kOutsideEntry));
@@ -193,15 +204,29 @@ T* AlignedForLanes(T* store) {
   return reinterpret_cast<T*>((reinterpret_cast<uintptr_t>(store) + kAlign - 1) & ~(kAlign - 1));
 }
 
+// The column terms of a block's two halves.
+struct SBlockTerms {
+  SColumnTerms low, high;
+};
+
+// The terms of the blocks from the one at x on, for the columns up to end.
+std::vector<SBlockTerms> BlockTermsOf(const SMistLanes& m, int x, int end) {
+  std::vector<SBlockTerms> terms;
+  terms.reserve(static_cast<size_t>(std::max(end - x + kBlock - 1, 0) / kBlock));
+  for (; x < end; x += kBlock) {
+    terms.push_back(
+        {TermsOf(m, Columns(x, LowHalfOffsets())), TermsOf(m, Columns(x, HighHalfOffsets()))});
+  }
+  return terms;
+}
+
+// Locates the cells of as many blocks from the terms given on.
 template <EMistForm kForm>
-[[gnu::always_inline]] inline void LocateStretch(const SMistLanes& m, int x, int end,
-                                                 SPlaces places) {
-  Floats low = Columns(x, LowHalfOffsets()), high = Columns(x, HighHalfOffsets());
-  for (int k = 0; x < end; x += kBlock, k += kBlock) {
-    Locate<kForm>(m, low, places.index + k, places.along + k);
-    Locate<kForm>(m, high, places.index + k + kLanes, places.along + k + kLanes);
-    low = _mm256_add_ps(low, All(16.0f));
-    high = _mm256_add_ps(high, All(16.0f));
+[[gnu::always_inline]] inline void LocateBlocks(const SMistLanes& m, const SBlockTerms* terms,
+                                                int blocks, SPlaces places) {
+  for (int k = 0; k < blocks * kBlock; k += kBlock, ++terms) {
+    Locate<kForm>(m, terms->low, places.index + k, places.along + k);
+    Locate<kForm>(m, terms->high, places.index + k + kLanes, places.along + k + kLanes);
   }
 }
 
@@ -317,7 +342,7 @@ void EightsOfRow(const SMistLanes& m, int first, int end, int32_t* amounts) {
   alignas(32) float along[kLanes];
   alignas(32) int32_t eight[kLanes];
   for (int x = first; x < end; x += kLanes) {
-    Locate<kForm>(m, Columns(x, LaneOffsets()), index, along);
+    Locate<kForm>(m, TermsOf(m, Columns(x, LaneOffsets())), index, along);
     const Ints a = _mm256_max_epi32(Amounts<kForm>(m, index, along), _mm256_setzero_si256());
     const Ints outside = _mm256_cmpeq_epi32(_mm256_load_si256(reinterpret_cast<const Ints*>(index)),
                                             _mm256_set1_epi32(kOutsideEntry));
@@ -396,6 +421,9 @@ void SprayRows(const SMistShape& shape, const CMistChords& chords, float penRow,
   const int firstTile = left >> kTileShift;
   std::vector<CTileRowsFound> found(
       static_cast<size_t>(std::max(((left + width - 1) >> kTileShift) - firstTile + 1, 0)));
+  // The band's blocks start at the one that holds its first column.
+  const int firstBlock = -(left & (kBlock - 1));
+  const std::vector<SBlockTerms> terms = BlockTermsOf(m, firstBlock, width);
   for (int y = from; y < to; ++y) {
     const SMistChord chord = rowChords[y - from];
     if (chord.end <= chord.first) continue;
@@ -403,7 +431,8 @@ void SprayRows(const SMistShape& shape, const CMistChords& chords, float penRow,
     m.SetRow(dy);
     const int row = top + y;
     const int located = chord.first - ((left + chord.first) & (kBlock - 1));
-    LocateStretch<kForm>(m, located, chord.end, rowPlaces);
+    LocateBlocks<kForm>(m, terms.data() + (located - firstBlock) / kBlock,
+                        (chord.end - located + kBlock - 1) / kBlock, rowPlaces);
     int first = INT_MAX, last = -1;
     for (int x = chord.first; x < chord.end;) {
       const int column = left + x;

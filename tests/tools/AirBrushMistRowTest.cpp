@@ -58,6 +58,9 @@ const SShapeCase kShapes[] = {
     {"upright and half hard", 50.0f, 50.4f, 3.3f, 1.0f, 0.45f, 60000.0f, 0.25f},
     {"upright and hard", 16.0f, 16.5f, 0.9f, 1.0f, 1.0f, 65535.0f, 0.0f},
     {"all but upright", 33.0f, 33.6f, 1.7f, 0.999f, 0.0f, 40000.0f, 0.0f},
+    {"the widest nib, upright along a diagonal", 150.0f, 150.37f, 8.639380f, 1.0f, 0.0f,
+     42240.0f, 0.0f},
+    {"the widest nib, tilted and half hard", 150.0f, 151.2f, 2.6f, 0.7f, 0.4f, 50000.0f, 0.2f},
 };
 
 void PrintTo(const SShapeCase& c, std::ostream* os) { *os << c.name; }
