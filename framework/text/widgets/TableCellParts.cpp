@@ -33,6 +33,11 @@ STableCellPartView CTableCellParts::ViewOf(const uint32_t* block) {
   return view;
 }
 
+size_t CTableCellParts::WordsOf(const std::u16string& key, const STableCellPartView& part) {
+  const size_t rows = static_cast<size_t>(std::max(part.rows, 0));
+  return kHeaderWords + KeyWords(key.size()) + 3 * rows + part.count;
+}
+
 bool CTableCellParts::Holds(const uint32_t* block, const std::u16string& key) {
   return block[4] == key.size() &&
          std::memcmp(block + kHeaderWords, key.data(), key.size() * sizeof(char16_t)) == 0;
@@ -81,16 +86,17 @@ bool CTableCellParts::MakeRoom() {
   return true;
 }
 
-void CTableCellParts::Keep(const std::u16string& key, const STableCellPartView& part) {
+bool CTableCellParts::Keep(const std::u16string& key, const STableCellPartView& part,
+                           STableCellPartView* kept) {
   const size_t rows = static_cast<size_t>(std::max(part.rows, 0));
-  const size_t words = kHeaderWords + KeyWords(key.size()) + 3 * rows + part.count;
-  const size_t bytes = words * sizeof(uint32_t) + sizeof(SSlot);
-  if (m_bytes + bytes > kMostBytes) Clear();
-  STableCellPartView kept;
-  if (Find(key, &kept) || !MakeRoom()) return;
+  const size_t words = WordsOf(key, part);
+  const size_t bytes = BytesOf(key, part);
+  if (KeepForgets(key, part)) Clear();
+  if (Find(key, kept)) return true;
+  if (!MakeRoom()) return false;
   // Every word is written below: the block is not cleared first.
   auto* block = new (std::nothrow) uint32_t[words];
-  if (!block) return;
+  if (!block) return false;
   // An odd key's last word is half filled.
   block[kHeaderWords + KeyWords(key.size()) - 1] = 0;
   block[0] = static_cast<uint32_t>(part.left);
@@ -110,6 +116,8 @@ void CTableCellParts::Keep(const std::u16string& key, const STableCellPartView& 
   m_slots[i] = {hash, block};
   ++m_count;
   m_bytes += bytes;
+  *kept = ViewOf(block);
+  return true;
 }
 
 void CTableCellParts::Clear() {

@@ -59,9 +59,16 @@ class CTableCellParts {
 
   // Forgets every part when the look differs from the parts'.
   void UseLook(const std::u16string& look);
+  bool HasLook(const std::u16string& look) const { return look == m_look; }
   bool Find(const std::u16string& key, STableCellPartView* found) const;
-  // A part that cannot be kept is made again when next needed.
-  void Keep(const std::u16string& key, const STableCellPartView& part);
+  // A part that cannot be kept (false) is made again when next needed;
+  // kept is the part where it is kept.
+  bool Keep(const std::u16string& key, const STableCellPartView& part, STableCellPartView* kept);
+  // Whether keeping the part forgets the parts kept before: a kept part's
+  // pixels stay where they are until the parts are forgotten.
+  bool KeepForgets(const std::u16string& key, const STableCellPartView& part) const {
+    return m_bytes + BytesOf(key, part) > kMostBytes;
+  }
   void Clear();
   size_t GetCount() const { return m_count; }
 
@@ -72,6 +79,11 @@ class CTableCellParts {
   };
 
   static uint64_t HashOf(const std::u16string& key);
+  // The words of the part's block, and the bytes it counts against the cap.
+  static size_t WordsOf(const std::u16string& key, const STableCellPartView& part);
+  static size_t BytesOf(const std::u16string& key, const STableCellPartView& part) {
+    return WordsOf(key, part) * sizeof(uint32_t) + sizeof(SSlot);
+  }
   static STableCellPartView ViewOf(const uint32_t* block);
   static bool Holds(const uint32_t* block, const std::u16string& key);
   // Room for one more part at most half the slots full; false when memory

@@ -229,9 +229,12 @@ class CTableWidget : public CCoWidget {
   void FreeCellImages();
   int ScrollContent(int top, int height, int delta, int redrawExposed, int present);
   // Whoever takes the image may write into it: its lines count as not
-  // known from then on.
+  // known from then on. It may also read it at any time after: from then
+  // on every line holds its own ink.
   CImage& GetContentImage() {
+    WriteKeptLines();
     ForgetInk();
+    m_contentTaken = true;
     return m_content;
   }
 
@@ -280,6 +283,12 @@ class CTableWidget : public CCoWidget {
   STableInkSpan InkOf(int y) const;
   // Every line of the content as not known, after its pixels were replaced.
   void ForgetInk();
+  // Line y of the locked content written out where its ink lies in a kept
+  // part (TableInkSpans.h); nothing for a line that holds its own.
+  void WriteKeptLine(uint8_t* pixels, int y);
+  // Every such line written out, as before the kept parts are forgotten;
+  // 5 when the lock fails.
+  int WriteKeptLines();
   // Line from of the locked content moved onto line to, width pixels.
   void MoveContentLine(uint8_t* pixels, int to, int from, int width);
   // The kept parts (TableCellParts.h) take the table's look; false when a
@@ -295,9 +304,10 @@ class CTableWidget : public CCoWidget {
   // leaves the cell no area.
   int MakeShadowedPart(int column, STableCellPart& made, bool* drawn);
   // The part and the clear shadow around it written into the cell's pixels
-  // of the content image inside the cell rectangle.
+  // of the content image inside the cell rectangle. A part that stays kept
+  // is left where it is on the lines it gives whole (TableInkSpans.h).
   int PlaceCellPart(int column, const STableCellPartView& part, const tCRect& cell, int left,
-                    int top);
+                    int top, bool partStays);
   // Draws all cells again when either shadow is on, then presents.
   int ShadowChanged(int present);
   // A face the style names but neither the font file nor the machine has
@@ -317,6 +327,10 @@ class CTableWidget : public CCoWidget {
   CImage m_content;
   // One per line of the content image while their counts agree.
   tCArray<STableInkSpan> m_inkSpans;
+  // Whether a line may have its ink in a kept part, and whether the
+  // content image was taken, after which none may.
+  bool m_keptLines = false;
+  bool m_contentTaken = false;
   // The part last made, the key of the cell last drawn, and the parts kept.
   STableCellPart m_cellPart;
   std::u16string m_cellPartKey;

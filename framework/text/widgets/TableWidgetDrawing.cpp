@@ -117,6 +117,28 @@ void CTableWidget::ForgetInk() {
   // Without spans every line counts as not known.
   if (m_inkSpans.SetSize(m_content.GetHeight())) m_inkSpans.RemoveAll();
   for (int y = 0; y < m_inkSpans.GetCount(); ++y) m_inkSpans[y] = {0, m_content.GetWidth(), 0};
+  m_keptLines = false;
+}
+
+void CTableWidget::WriteKeptLine(uint8_t* pixels, int y) {
+  STableInkSpan* ink = InkLine(y);
+  if (!ink || !ink->kept) return;
+  uint32_t* out = PixelRow(pixels, m_content, y);
+  FillPixels(out, ink->left, ink->clear);
+  if (!ink->IsEmpty()) std::copy(ink->kept, ink->kept + (ink->right - ink->left), out + ink->left);
+  const int end = std::max(ink->left, ink->right);
+  FillPixels(out + end, m_content.GetWidth() - end, ink->clear);
+  ink->kept = nullptr;
+}
+
+int CTableWidget::WriteKeptLines() {
+  if (!m_keptLines) return kResultSuccess;
+  uint8_t* pixels = nullptr;
+  if (m_content.LockAllPixels(&pixels)) return kResultOutOfMemory;
+  for (int y = 0; y < m_inkSpans.GetCount(); ++y) WriteKeptLine(pixels, y);
+  m_content.UnlockAllPixels();
+  m_keptLines = false;
+  return kResultSuccess;
 }
 
 STableInkSpan CTableWidget::InkOf(int y) const {
@@ -132,6 +154,11 @@ int CTableWidget::ClearContent(const tCRect& requested) {
   const bool wholeLines = rect.left <= 0 && rect.right >= m_content.GetWidth();
   for (int y = rect.top; y < rect.bottom; ++y) {
     STableInkSpan* ink = InkLine(y);
+    // A line cleared whole needs none of its ink written out first.
+    if (ink && ink->kept && wholeLines)
+      *ink = {0, m_content.GetWidth(), 0};
+    else
+      WriteKeptLine(pixels, y);
     // A line clear outside its ink needs clearing inside it alone.
     const bool clearKnown = ink && ink->clear == 0;
     const int from = clearKnown ? std::max(rect.left, ink->left) : rect.left;
@@ -272,7 +299,7 @@ int CTableWidget::DrawCell(int row, int column, const tCRect* clip) {
     const tChar* text = record->cells[column].text;
     if (m_partsServe && CellPartKey(column, record, text, &key)) {
       if (STableCellPartView kept; m_cellParts.Find(key, &kept))
-        return PlaceCellPart(column, kept, cell, left, top);
+        return PlaceCellPart(column, kept, cell, left, top, true);
       keep = true;
     }
     if (const int result = style.DrawText(tCString(text ? text : u""), &scratch, 0)) return result;
@@ -330,6 +357,8 @@ bool CTableWidget::TakeCellLook() {
             static_cast<uint32_t>(style->GetExtraAdvance())})
         PutWord(look, word);
     }
+    // The lines placed from the parts are written out before the parts go.
+    if (!m_cellParts.HasLook(look) && WriteKeptLines()) return false;
     m_cellParts.UseLook(look);
     return true;
   } catch (const std::bad_alloc&) {
@@ -370,6 +399,7 @@ int CTableWidget::CopyScratch(int column, const tCRect& cell, int left, int top,
     return kResultOutOfMemory;
   }
   for (int y = destination.top; y < destination.bottom; ++y) {
+    WriteKeptLine(to, y);
     std::copy_n(PixelRow(from, scratch, y - top) + (destination.left - left - x0),
                 destination.right - destination.left,
                 PixelRow(to, m_content, y) + destination.left);
@@ -424,8 +454,13 @@ int CTableWidget::DrawShadowKept(int column, const tCRect& cell, int left, int t
   if (const int result = MakeShadowedPart(column, m_cellPart, &made)) return result;
   // An offset that leaves the cell no area draws nothing.
   if (!made) return kResultSuccess;
-  if (key) m_cellParts.Keep(*key, m_cellPart.View());
-  return PlaceCellPart(column, m_cellPart.View(), cell, left, top);
+  // The lines placed from the parts are written out before keeping this
+  // one forgets them; where that fails it is placed without being kept.
+  STableCellPartView kept;
+  if (key && !(m_cellParts.KeepForgets(*key, m_cellPart.View()) && WriteKeptLines()) &&
+      m_cellParts.Keep(*key, m_cellPart.View(), &kept))
+    return PlaceCellPart(column, kept, cell, left, top, true);
+  return PlaceCellPart(column, m_cellPart.View(), cell, left, top, false);
 }
 
 int CTableWidget::MakeShadowedPart(int column, STableCellPart& made, bool* drawn) {
@@ -562,7 +597,7 @@ int CTableWidget::MakeShadowedPart(int column, STableCellPart& made, bool* drawn
 }
 
 int CTableWidget::PlaceCellPart(int column, const STableCellPartView& part, const tCRect& cell,
-                                int left, int top) {
+                                int left, int top, bool partStays) {
   const tCRect area = IntersectRects(cell, m_content.GetBounds());
   if (RectIsEmptyOrInverted(area)) return kResultSuccess;
   uint8_t* contentPixels = nullptr;
@@ -579,6 +614,24 @@ int CTableWidget::PlaceCellPart(int column, const STableCellPartView& part, cons
     if (sy < 0 || sy >= part.rows) continue;
     uint32_t* out = PixelRow(contentPixels, m_content, y);
     STableInkSpan* ink = InkLine(y);
+    // The part's ink on this line, inside the cell.
+    const int inkLeft = left + part.left + part.lines[3 * sy];
+    const int inkFrom = std::clamp(inkLeft, partFrom, partTo);
+    const int inkTo = std::clamp(left + part.left + part.lines[3 * sy + 1], inkFrom, partTo);
+    const uint32_t* inkPixels =
+        part.pixels + part.lines[3 * sy + 2] + (inkTo > inkFrom ? inkFrom - inkLeft : 0);
+    // A line the part gives whole keeps its ink where the part lies: the
+    // paint reads it there, and nothing is written.
+    if (partStays && wholeLines && ink && !m_contentTaken) {
+      *ink = {inkFrom, inkTo, clearShadow, inkPixels};
+      m_keptLines = true;
+      // The paint soon reads them: their fetches overlap here, where the
+      // next lines' follow at once, rather than one after another there.
+      for (int x = 0; x < inkTo - inkFrom; x += 16)
+        _mm_prefetch(reinterpret_cast<const char*>(inkPixels + x), _MM_HINT_T0);
+      continue;
+    }
+    WriteKeptLine(contentPixels, y);
     // A line that holds the clear shadow outside its ink needs it written
     // inside the ink alone.
     const bool clearKnown = ink && ink->clear == clearShadow;
@@ -589,14 +642,8 @@ int CTableWidget::PlaceCellPart(int column, const STableCellPartView& part, cons
       }
       if (b > a) FillPixels(out + a, b - a, clearShadow);
     };
-    // The part's ink on this line, inside the cell.
-    const int inkLeft = left + part.left + part.lines[3 * sy];
-    const int inkFrom = std::clamp(inkLeft, partFrom, partTo);
-    const int inkTo = std::clamp(left + part.left + part.lines[3 * sy + 1], inkFrom, partTo);
     fillClear(from, inkFrom);
-    if (inkTo > inkFrom)
-      std::copy_n(part.pixels + part.lines[3 * sy + 2] + (inkFrom - inkLeft), inkTo - inkFrom,
-                  out + inkFrom);
+    if (inkTo > inkFrom) std::copy_n(inkPixels, inkTo - inkFrom, out + inkFrom);
     fillClear(inkTo, to);
     if (!ink) continue;
     if (wholeLines)
@@ -612,10 +659,22 @@ void CTableWidget::MoveContentLine(uint8_t* pixels, int to, int from, int width)
   uint32_t* out = PixelRow(pixels, m_content, to);
   const uint32_t* in = PixelRow(pixels, m_content, from);
   STableInkSpan* target = InkLine(to);
+  const bool wholeLines = width >= m_content.GetWidth();
+  // A line whose ink lies in a kept part moves as its span alone.
+  if (target && wholeLines && InkOf(from).kept) {
+    *target = InkOf(from);
+    return;
+  }
+  WriteKeptLine(pixels, from);
+  // A line replaced whole needs none of its ink written out first.
+  if (target && target->kept && wholeLines)
+    *target = {0, m_content.GetWidth(), 0};
+  else
+    WriteKeptLine(pixels, to);
   const STableInkSpan source = InkOf(from);
   // Between lines of the same clear value only the ink differs: the
   // source's is copied and the rest of the target's made clear.
-  if (!target || target->clear != source.clear || width < m_content.GetWidth()) {
+  if (!target || target->clear != source.clear || !wholeLines) {
     std::memcpy(out, in, static_cast<size_t>(width) * 4);
     if (target) target->Widen(0, width);
     return;
@@ -703,21 +762,26 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
     const STableInkSpan ink = InkOf(y);
     const int inkFrom = ink.IsEmpty() ? area.right : std::clamp(ink.left, area.left, area.right);
     const int inkTo = ink.IsEmpty() ? area.right : std::clamp(ink.right, inkFrom, area.right);
+    // The ink's pixels, in a kept part or in the content's line.
+    const uint32_t* inkPixels =
+        ink.kept ? ink.kept + std::max(inkFrom - ink.left, 0) : in + inkFrom;
     if (b >> 24 == 0xFF) {
       FillPixels(out + area.left, inkFrom - area.left, b);
-      ComposeLineOverOpaque(out + inkFrom, in + inkFrom, inkTo - inkFrom, b, opacity);
+      ComposeLineOverOpaque(out + inkFrom, inkPixels, inkTo - inkFrom, b, opacity);
       FillPixels(out + inkTo, area.right - inkTo, b);
     } else {
       // The plain plot, nearly always the one in force, eight pixels at a
       // time.
       if (CurrentPlotPixel == PlotPixel) {
         PlotGroundLine(out + area.left, inkFrom - area.left, b);
-        PlotLineOverGround(out + inkFrom, in + inkFrom, inkTo - inkFrom, b, opacity);
+        PlotLineOverGround(out + inkFrom, inkPixels, inkTo - inkFrom, b, opacity);
         PlotGroundLine(out + inkTo, area.right - inkTo, b);
       } else {
         for (int x = area.left; x < area.right; ++x) {
+          const uint32_t content =
+              !ink.kept ? in[x] : x >= inkFrom && x < inkTo ? inkPixels[x - inkFrom] : ink.clear;
           CurrentPlotPixel(&out[x], b);
-          CurrentPlotPixel(&out[x], ScaledAlpha(in[x], opacity));
+          CurrentPlotPixel(&out[x], ScaledAlpha(content, opacity));
         }
       }
     }
