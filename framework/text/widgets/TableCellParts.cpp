@@ -1,5 +1,7 @@
 #include "framework/text/widgets/TableCellParts.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -54,17 +56,30 @@ void CTableCellParts::UseLook(const std::u16string& look) {
   }
 }
 
-bool CTableCellParts::Find(const std::u16string& key, STableCellPartView* found) const {
+bool CTableCellParts::Find(const std::u16string& key, STableCellPartView* found,
+                           STableCellPartHint* hint) const {
+  if (hint && HintHolds(*hint, key)) {
+    *found = ViewOf(hint->block);
+    return true;
+  }
   if (m_slots.empty()) return false;
   const uint64_t hash = HashOf(key);
   const size_t mask = m_slots.size() - 1;
   for (size_t i = hash & mask; m_slots[i].block; i = (i + 1) & mask) {
     if (m_slots[i].hash == hash && Holds(m_slots[i].block, key)) {
       *found = ViewOf(m_slots[i].block);
+      if (hint) *hint = {m_slots[i].block, m_generation};
       return true;
     }
   }
   return false;
+}
+
+void CTableCellParts::Fetch(const STableCellPartHint& hint) const {
+  if (!hint.block || hint.generation != m_generation) return;
+  // The header, the key and the first lines' places.
+  for (int line = 0; line < 3; ++line)
+    _mm_prefetch(reinterpret_cast<const char*>(hint.block) + 64 * line, _MM_HINT_T0);
 }
 
 bool CTableCellParts::MakeRoom() {
@@ -87,12 +102,12 @@ bool CTableCellParts::MakeRoom() {
 }
 
 bool CTableCellParts::Keep(const std::u16string& key, const STableCellPartView& part,
-                           STableCellPartView* kept) {
+                           STableCellPartView* kept, STableCellPartHint* hint) {
   const size_t rows = static_cast<size_t>(std::max(part.rows, 0));
   const size_t words = WordsOf(key, part);
   const size_t bytes = BytesOf(key, part);
   if (KeepForgets(key, part)) Clear();
-  if (Find(key, kept)) return true;
+  if (Find(key, kept, hint)) return true;
   if (!MakeRoom()) return false;
   // Every word is written below: the block is not cleared first.
   auto* block = new (std::nothrow) uint32_t[words];
@@ -117,11 +132,13 @@ bool CTableCellParts::Keep(const std::u16string& key, const STableCellPartView& 
   ++m_count;
   m_bytes += bytes;
   *kept = ViewOf(block);
+  if (hint) *hint = {block, m_generation};
   return true;
 }
 
 void CTableCellParts::Clear() {
   for (SSlot& slot : m_slots) delete[] slot.block;
+  ++m_generation;
   m_slots.clear();
   m_count = 0;
   m_bytes = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "framework/base/Array.h"
 #include "framework/imaging/Image.h"
@@ -291,6 +292,11 @@ class CTableWidget : public CCoWidget {
   int WriteKeptLines();
   // Line from of the locked content moved onto line to, width pixels.
   void MoveContentLine(uint8_t* pixels, int to, int from, int width);
+  // What the cells from c0 to c1 of the rows just after row read first,
+  // fetched a stage a row, each stage from what the one before fetched: a
+  // long list's rows lie apart in memory, and waiting for each in turn
+  // would take longer than drawing it.
+  void FetchRowsAhead(int row, int c0, int c1) const;
   // The kept parts (TableCellParts.h) take the table's look; false when a
   // style's face or memory fails.
   bool TakeCellLook();
@@ -298,7 +304,15 @@ class CTableWidget : public CCoWidget {
   bool CellPartKey(int column, const STableRow* record, const tChar* text,
                    std::u16string* key) const;
   // DrawCellShadow, keeping the cell's part under the key when there is one.
-  int DrawShadowKept(int column, const tCRect& cell, int left, int top, const std::u16string* key);
+  int DrawShadowKept(int column, const tCRect& cell, int left, int top, const std::u16string* key,
+                     STableCellPartHint* hint);
+  size_t HintIndex(int row, int column) const {
+    return static_cast<size_t>(row) * static_cast<size_t>(m_columns.GetCount()) +
+           static_cast<size_t>(column);
+  }
+  // Where the cell's part was last found, null when memory fails; rows
+  // moved since leave hints that are passed over.
+  STableCellPartHint* PartHint(int row, int column);
   // The shadow made from the column's text scratch and the text laid over
   // it, between the columns of its part; drawn false where the offset
   // leaves the cell no area.
@@ -335,6 +349,7 @@ class CTableWidget : public CCoWidget {
   STableCellPart m_cellPart;
   std::u16string m_cellPartKey;
   CTableCellParts m_cellParts;
+  std::vector<STableCellPartHint> m_partHints;
   // Set while DrawCells draws cells of the look the parts took.
   bool m_partsServe = false;
   tCArray<CImage*> m_textScratch;

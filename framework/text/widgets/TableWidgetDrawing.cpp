@@ -205,8 +205,11 @@ int CTableWidget::DrawCells(const tCRect& requested) {
   // The kept parts serve the shadowed text cells drawn here, whose look
   // stays while they are drawn.
   m_partsServe = m_textShadow && TakeCellLook();
-  for (int r = std::max(RowAt(rect.top), 0); r < m_rows.GetCount() && RowTop(r) < rect.bottom; ++r)
-    for (int c = c0; c < m_columns.GetCount() && ColumnLeft(c) < rect.right; ++c)
+  int c1 = c0;
+  while (c1 < m_columns.GetCount() && ColumnLeft(c1) < rect.right) ++c1;
+  for (int r = std::max(RowAt(rect.top), 0); r < m_rows.GetCount() && RowTop(r) < rect.bottom; ++r) {
+    FetchRowsAhead(r, c0, c1);
+    for (int c = c0; c < c1; ++c)
       if (const int result = DrawCell(r, c, &rect)) {
         m_partsServe = false;
         // What is left undrawn is left clear, the failed cell included.
@@ -216,8 +219,40 @@ int CTableWidget::DrawCells(const tCRect& requested) {
         ClearContent({rect.left, bottom, rect.right, clearFrom});
         return result;
       }
+  }
   m_partsServe = false;
   return kResultSuccess;
+}
+
+void CTableWidget::FetchRowsAhead(int row, int c0, int c1) const {
+  const int rows = m_rows.GetCount();
+  const auto fetch = [](const void* at) {
+    if (at) _mm_prefetch(static_cast<const char*>(at), _MM_HINT_T0);
+  };
+  if (row + 3 < rows) fetch(m_rows[row + 3]);
+  if (row + 2 < rows) {
+    const STableRow* record = m_rows[row + 2];
+    fetch(record->cells.GetData() + c0);
+    fetch(record->cellColours.GetData() + c0);
+  }
+  if (row + 1 < rows) {
+    const STableRow* record = m_rows[row + 1];
+    for (int c = c0; c < std::min(c1, record->cells.GetCount()); ++c) {
+      fetch(record->cells[c].text);
+      if (const size_t at = HintIndex(row + 1, c); m_partsServe && at < m_partHints.size())
+        m_cellParts.Fetch(m_partHints[at]);
+    }
+  }
+}
+
+STableCellPartHint* CTableWidget::PartHint(int row, int column) {
+  const size_t at = HintIndex(row, column);
+  try {
+    if (at >= m_partHints.size()) m_partHints.resize(std::max(at + 1, m_partHints.size() * 2));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return &m_partHints[at];
 }
 
 void CTableWidget::ApplyFades(CImage& scratch, const STableColumn& column) const {
@@ -279,6 +314,7 @@ int CTableWidget::DrawCell(int row, int column, const tCRect* clip) {
   // stays from cell to cell.
   std::u16string& key = m_cellPartKey;
   bool keep = false;
+  STableCellPartHint* hint = nullptr;
   if (look.kind != 0) {
     scratch.Clear();
     if (CImageBase* image = record->cells[column].image) {
@@ -298,7 +334,8 @@ int CTableWidget::DrawCell(int row, int column, const tCRect* clip) {
     style.SetOffsetY(look.textOffset[1]);
     const tChar* text = record->cells[column].text;
     if (m_partsServe && CellPartKey(column, record, text, &key)) {
-      if (STableCellPartView kept; m_cellParts.Find(key, &kept))
+      hint = PartHint(row, column);
+      if (STableCellPartView kept; m_cellParts.Find(key, &kept, hint))
         return PlaceCellPart(column, kept, cell, left, top, true);
       keep = true;
     }
@@ -307,7 +344,7 @@ int CTableWidget::DrawCell(int row, int column, const tCRect* clip) {
   }
   ApplyFades(scratch, look);
   const int x0 = look.alignment == 0 ? m_cellPadding : look.alignment == 1 ? 0 : m_cellPadding / 2;
-  if (shadow) return DrawShadowKept(column, cell, left, top, keep ? &key : nullptr);
+  if (shadow) return DrawShadowKept(column, cell, left, top, keep ? &key : nullptr, hint);
   return CopyScratch(column, cell, left, top, x0);
 }
 
@@ -445,11 +482,11 @@ std::pair<int, int> CoveredColumns(uint8_t* textPixels, const CImage& text) {
 }  // namespace
 
 int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int top) {
-  return DrawShadowKept(column, cell, left, top, nullptr);
+  return DrawShadowKept(column, cell, left, top, nullptr, nullptr);
 }
 
 int CTableWidget::DrawShadowKept(int column, const tCRect& cell, int left, int top,
-                                 const std::u16string* key) {
+                                 const std::u16string* key, STableCellPartHint* hint) {
   bool made = false;
   if (const int result = MakeShadowedPart(column, m_cellPart, &made)) return result;
   // An offset that leaves the cell no area draws nothing.
@@ -458,7 +495,7 @@ int CTableWidget::DrawShadowKept(int column, const tCRect& cell, int left, int t
   // one forgets them; where that fails it is placed without being kept.
   STableCellPartView kept;
   if (key && !(m_cellParts.KeepForgets(*key, m_cellPart.View()) && WriteKeptLines()) &&
-      m_cellParts.Keep(*key, m_cellPart.View(), &kept))
+      m_cellParts.Keep(*key, m_cellPart.View(), &kept, hint))
     return PlaceCellPart(column, kept, cell, left, top, true);
   return PlaceCellPart(column, m_cellPart.View(), cell, left, top, false);
 }
