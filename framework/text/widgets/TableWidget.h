@@ -281,7 +281,10 @@ class CTableWidget : public CCoWidget {
     return y >= 0 && y < m_inkSpans.GetCount() ? &m_inkSpans[y] : nullptr;
   }
   // A line not known spans its whole width.
-  STableInkSpan InkOf(int y) const;
+  STableInkSpan InkOf(int y) const {
+    if (y >= 0 && y < m_inkSpans.GetCount()) return m_inkSpans[y];
+    return {0, m_content.GetWidth(), 0};
+  }
   // Every line of the content as not known, after its pixels were replaced.
   void ForgetInk();
   // Line y of the locked content written out where its ink lies in a kept

@@ -141,10 +141,6 @@ int CTableWidget::WriteKeptLines() {
   return kResultSuccess;
 }
 
-STableInkSpan CTableWidget::InkOf(int y) const {
-  if (y >= 0 && y < m_inkSpans.GetCount()) return m_inkSpans[y];
-  return {0, m_content.GetWidth(), 0};
-}
 
 int CTableWidget::ClearContent(const tCRect& requested) {
   const tCRect rect = IntersectRects(requested, m_content.GetBounds());
@@ -406,16 +402,24 @@ bool CTableWidget::TakeCellLook() {
 bool CTableWidget::CellPartKey(int column, const STableRow* record, const tChar* text,
                                std::u16string* key) const {
   const STableColumn& c = m_columns[column];
+  const uint32_t words[] = {static_cast<uint32_t>(column),
+                            static_cast<uint32_t>(record->selected),
+                            record->cellColours[column],
+                            static_cast<uint32_t>(m_textScratch[column]->GetWidth()),
+                            static_cast<uint32_t>(m_shadowScratch[column]->GetWidth()),
+                            static_cast<uint32_t>(c.alignment),
+                            static_cast<uint32_t>(c.fadeIn),
+                            static_cast<uint32_t>(c.fadeOut),
+                            FloatBits(c.textOffset[0]),
+                            FloatBits(c.textOffset[1])};
+  // Two characters a word, the text after them, written at once: the key
+  // of every cell drawn is made, kept part or not.
+  constexpr size_t kWordChars = sizeof words / sizeof(char16_t);
+  const size_t length = text ? std::char_traits<char16_t>::length(text) : 0;
   try {
-    key->clear();
-    for (const uint32_t word :
-         {static_cast<uint32_t>(column), static_cast<uint32_t>(record->selected),
-          record->cellColours[column], static_cast<uint32_t>(m_textScratch[column]->GetWidth()),
-          static_cast<uint32_t>(m_shadowScratch[column]->GetWidth()),
-          static_cast<uint32_t>(c.alignment), static_cast<uint32_t>(c.fadeIn),
-          static_cast<uint32_t>(c.fadeOut), FloatBits(c.textOffset[0]), FloatBits(c.textOffset[1])})
-      PutWord(*key, word);
-    if (text) key->append(text);
+    key->resize(kWordChars + length);
+    std::memcpy(key->data(), words, sizeof words);
+    if (length) std::memcpy(key->data() + kWordChars, text, length * sizeof(char16_t));
     return true;
   } catch (const std::bad_alloc&) {
     return false;
