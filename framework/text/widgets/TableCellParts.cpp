@@ -3,10 +3,13 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
 #include <string_view>
+
+#include "platform/Memory.h"
 
 namespace {
 
@@ -110,7 +113,7 @@ bool CTableCellParts::Keep(const std::u16string& key, const STableCellPartView& 
   if (Find(key, kept, hint)) return true;
   if (!MakeRoom()) return false;
   // Every word is written below: the block is not cleared first.
-  auto* block = new (std::nothrow) uint32_t[words];
+  uint32_t* block = TakeWords(words);
   if (!block) return false;
   // An odd key's last word is half filled.
   block[kHeaderWords + KeyWords(key.size()) - 1] = 0;
@@ -136,8 +139,42 @@ bool CTableCellParts::Keep(const std::u16string& key, const STableCellPartView& 
   return true;
 }
 
+uint32_t* CTableCellParts::TakeWords(size_t words) {
+  // Blocks start on cache lines, where the fetches of their heads begin.
+  constexpr size_t kLineWords = 64 / sizeof(uint32_t);
+  const size_t taken = (words + kLineWords - 1) / kLineWords * kLineWords;
+  if (m_chunkUsed + taken > m_chunkWords) {
+    constexpr size_t kFirstChunkBytes = size_t{64} << 10;
+    constexpr size_t kLargePageBytes = size_t{2} << 20;
+    m_nextChunkBytes = std::clamp(m_nextChunkBytes * 2, kFirstChunkBytes, kLargePageBytes);
+    const size_t alignment = m_nextChunkBytes == kLargePageBytes ? kLargePageBytes : 64;
+    const size_t bytes =
+        (std::max(m_nextChunkBytes, taken * sizeof(uint32_t)) + alignment - 1) / alignment *
+        alignment;
+    void* chunk = std::aligned_alloc(alignment, bytes);
+    if (!chunk) return nullptr;
+    try {
+      m_chunks.push_back(chunk);
+    } catch (const std::bad_alloc&) {
+      std::free(chunk);
+      return nullptr;
+    }
+    platform::AdviseLargePages(chunk, bytes);
+    m_chunk = static_cast<uint32_t*>(chunk);
+    m_chunkWords = bytes / sizeof(uint32_t);
+    m_chunkUsed = 0;
+  }
+  uint32_t* block = m_chunk + m_chunkUsed;
+  m_chunkUsed += taken;
+  return block;
+}
+
 void CTableCellParts::Clear() {
-  for (SSlot& slot : m_slots) delete[] slot.block;
+  for (void* chunk : m_chunks) std::free(chunk);
+  m_chunks.clear();
+  m_chunk = nullptr;
+  m_chunkWords = 0;
+  m_chunkUsed = 0;
   ++m_generation;
   m_slots.clear();
   m_count = 0;

@@ -106,6 +106,8 @@ class CTableCellParts {
   // Room for one more part at most half the slots full; false when memory
   // fails.
   bool MakeRoom();
+  // Words for a block, null when memory fails.
+  uint32_t* TakeWords(size_t words);
 
   std::u16string m_look;
   std::vector<SSlot> m_slots;
@@ -114,4 +116,14 @@ class CTableCellParts {
   // Counts the times every part was forgotten: a hint of an earlier count
   // points at freed memory.
   uint64_t m_generation = 1;
+  // The blocks lie one after another in chunks, each twice as large as the
+  // one before up to a large page: a short list takes little memory, and
+  // a long one is faulted in and walked a large page at a time rather than
+  // in thousands of small pages. A block larger than a chunk has one of its
+  // own.
+  std::vector<void*> m_chunks;
+  uint32_t* m_chunk = nullptr;
+  size_t m_chunkWords = 0;
+  size_t m_chunkUsed = 0;
+  size_t m_nextChunkBytes = 0;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -48,6 +49,45 @@ TEST(TableCellPartsTest, AHintFindsItsCellsPartOrIsPassedOver) {
   ASSERT_TRUE(parts.Keep(u"a", a.part.View(), &kept, &hintA));
   ASSERT_TRUE(parts.Find(u"a", &found, &hintA));
   EXPECT_EQ(found.pixels[0], 0xFF0000AAu);
+}
+
+// Enough parts to fill several chunks, one larger than a chunk among them:
+// each is found with its own rows, lines and pixels.
+TEST(TableCellPartsTest, PartsKeptAcrossChunksKeepTheirOwnPixels) {
+  CTableCellParts parts;
+  parts.UseLook(u"look");
+  const auto partOf = [](int n) {
+    STableCellPart part;
+    // Part 7 alone is larger than the largest chunk.
+    const int width = n == 7 ? 600 * 1024 : 50 + n % 13;
+    part.left = n % 5;
+    part.right = part.left + width;
+    part.rows = 1 + n % 3;
+    for (int row = 0; row < part.rows; ++row) {
+      part.lines.insert(part.lines.end(), {0, width, row * width});
+      for (int x = 0; x < width; ++x)
+        part.pixels.push_back(static_cast<uint32_t>(n) << 20 | static_cast<uint32_t>(row) << 16 |
+                              static_cast<uint32_t>(x & 0xFFFF));
+    }
+    return part;
+  };
+  const auto keyOf = [](int n) { return u"cell " + std::u16string(1, static_cast<char16_t>(n)); };
+  constexpr int kParts = 1500;
+  for (int n = 0; n < kParts; ++n) {
+    STableCellPartView kept;
+    ASSERT_TRUE(parts.Keep(keyOf(n), partOf(n).View(), &kept, nullptr)) << n;
+  }
+  for (int n = 0; n < kParts; ++n) {
+    const STableCellPart expected = partOf(n);
+    STableCellPartView found;
+    ASSERT_TRUE(parts.Find(keyOf(n), &found, nullptr)) << n;
+    ASSERT_EQ(found.left, expected.left);
+    ASSERT_EQ(found.right, expected.right);
+    ASSERT_EQ(found.rows, expected.rows);
+    ASSERT_EQ(found.count, expected.pixels.size());
+    ASSERT_TRUE(std::equal(expected.lines.begin(), expected.lines.end(), found.lines)) << n;
+    ASSERT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(), found.pixels)) << n;
+  }
 }
 
 }  // namespace
