@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <utility>
@@ -414,7 +415,7 @@ bool CTableWidget::CellPartKey(int column, const STableRow* record, const tChar*
                             FloatBits(c.textOffset[1])};
   // Two characters a word, the text after them, written at once: the key
   // of every cell drawn is made, kept part or not.
-  constexpr size_t kWordChars = sizeof words / sizeof(char16_t);
+  constexpr size_t kWordChars = std::size(words) * (sizeof(uint32_t) / sizeof(char16_t));
   const size_t length = text ? std::char_traits<char16_t>::length(text) : 0;
   try {
     key->resize(kWordChars + length);
