@@ -37,6 +37,14 @@ struct STableCellPart {
   }
 };
 
+// Where a cell's part was last found or kept, looked at first the next
+// time the cell is drawn, before the table of hashes: a hint whose parts
+// were forgotten since, or whose part is another cell's now, is passed over.
+struct STableCellPartHint {
+  const uint32_t* block = nullptr;
+  uint64_t generation = 0;
+};
+
 // The finished parts of the shadowed text cells a table drew, so that a
 // cell scrolled into view again is placed instead of laid out and blurred
 // again. A part is found by everything that decides the cell's pixels:
@@ -59,9 +67,22 @@ class CTableCellParts {
 
   // Forgets every part when the look differs from the parts'.
   void UseLook(const std::u16string& look);
-  bool Find(const std::u16string& key, STableCellPartView* found) const;
-  // A part that cannot be kept is made again when next needed.
-  void Keep(const std::u16string& key, const STableCellPartView& part);
+  bool HasLook(const std::u16string& look) const { return look == m_look; }
+  // The hint, when not null, is looked at first and then made to point at
+  // the part found.
+  bool Find(const std::u16string& key, STableCellPartView* found, STableCellPartHint* hint) const;
+  // A part that cannot be kept (false) is made again when next needed;
+  // kept is the part where it is kept, and the hint, when not null,
+  // points at it.
+  bool Keep(const std::u16string& key, const STableCellPartView& part, STableCellPartView* kept,
+            STableCellPartHint* hint);
+  // Starts fetching the head of the hint's part, which a Find soon reads.
+  void Fetch(const STableCellPartHint& hint) const;
+  // Whether keeping the part forgets the parts kept before: a kept part's
+  // pixels stay where they are until the parts are forgotten.
+  bool KeepForgets(const std::u16string& key, const STableCellPartView& part) const {
+    return m_bytes + BytesOf(key, part) > kMostBytes;
+  }
   void Clear();
   size_t GetCount() const { return m_count; }
 
@@ -72,14 +93,37 @@ class CTableCellParts {
   };
 
   static uint64_t HashOf(const std::u16string& key);
+  bool HintHolds(const STableCellPartHint& hint, const std::u16string& key) const {
+    return hint.block && hint.generation == m_generation && Holds(hint.block, key);
+  }
+  // The words of the part's block, and the bytes it counts against the cap.
+  static size_t WordsOf(const std::u16string& key, const STableCellPartView& part);
+  static size_t BytesOf(const std::u16string& key, const STableCellPartView& part) {
+    return WordsOf(key, part) * sizeof(uint32_t) + sizeof(SSlot);
+  }
   static STableCellPartView ViewOf(const uint32_t* block);
   static bool Holds(const uint32_t* block, const std::u16string& key);
   // Room for one more part at most half the slots full; false when memory
   // fails.
   bool MakeRoom();
+  // Words for a block, null when memory fails.
+  uint32_t* TakeWords(size_t words);
 
   std::u16string m_look;
   std::vector<SSlot> m_slots;
   size_t m_count = 0;
   size_t m_bytes = 0;
+  // Counts the times every part was forgotten: a hint of an earlier count
+  // points at freed memory.
+  uint64_t m_generation = 1;
+  // The blocks lie one after another in chunks, each twice as large as the
+  // one before up to a large page: a short list takes little memory, and
+  // a long one is faulted in and walked a large page at a time rather than
+  // in thousands of small pages. A block larger than a chunk has one of its
+  // own.
+  std::vector<void*> m_chunks;
+  uint32_t* m_chunk = nullptr;
+  size_t m_chunkWords = 0;
+  size_t m_chunkUsed = 0;
+  size_t m_nextChunkBytes = 0;
 };

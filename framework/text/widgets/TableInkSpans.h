@@ -7,10 +7,17 @@
 // Drawing that would write clear there skips those pixels, and a paint lays
 // only the row background there, which is what the clear pixels give. A
 // line whose pixels are not known is one span over its whole width.
+//
+// A line placed whole from a kept part (TableCellParts.h) may leave its
+// ink there: kept then points at the pixels from left to right, and the
+// content image's own line holds nothing of use until it is written out
+// (CTableWidget::WriteKeptLine), which comes before anything else that
+// reads or writes that line's pixels. A paint reads the ink where it is.
 struct STableInkSpan {
   int left = 0;
   int right = 0;
   uint32_t clear = 0;
+  const uint32_t* kept = nullptr;
 
   bool IsEmpty() const { return right <= left; }
   // Pixels from .. to - 1 were written with any values.

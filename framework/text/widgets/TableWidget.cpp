@@ -447,6 +447,9 @@ int CTableWidget::SetShadowBlur(float radius, int present) {
 int CTableWidget::OnSizeChanged() {
   ServeFaces();
   m_scrollY = ClampScroll(m_rowHeight * (m_scrollY / m_rowHeight));
+  // Lines whose ink lies in kept parts are written out at the size they
+  // were placed at.
+  if (const int result = WriteKeptLines()) return result;
   if (const int result = m_content.Resize(std::max(GetWidth(), 1), std::max(GetHeight(), 1)))
     return result;
   ForgetInk();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "framework/base/Array.h"
 #include "framework/imaging/Image.h"
@@ -229,9 +230,12 @@ class CTableWidget : public CCoWidget {
   void FreeCellImages();
   int ScrollContent(int top, int height, int delta, int redrawExposed, int present);
   // Whoever takes the image may write into it: its lines count as not
-  // known from then on.
+  // known from then on. It may also read it at any time after: from then
+  // on every line holds its own ink.
   CImage& GetContentImage() {
+    WriteKeptLines();
     ForgetInk();
+    m_contentTaken = true;
     return m_content;
   }
 
@@ -277,11 +281,25 @@ class CTableWidget : public CCoWidget {
     return y >= 0 && y < m_inkSpans.GetCount() ? &m_inkSpans[y] : nullptr;
   }
   // A line not known spans its whole width.
-  STableInkSpan InkOf(int y) const;
+  STableInkSpan InkOf(int y) const {
+    if (y >= 0 && y < m_inkSpans.GetCount()) return m_inkSpans[y];
+    return {0, m_content.GetWidth(), 0};
+  }
   // Every line of the content as not known, after its pixels were replaced.
   void ForgetInk();
+  // Line y of the locked content written out where its ink lies in a kept
+  // part (TableInkSpans.h); nothing for a line that holds its own.
+  void WriteKeptLine(uint8_t* pixels, int y);
+  // Every such line written out, as before the kept parts are forgotten;
+  // 5 when the lock fails.
+  int WriteKeptLines();
   // Line from of the locked content moved onto line to, width pixels.
   void MoveContentLine(uint8_t* pixels, int to, int from, int width);
+  // What the cells from c0 to c1 of the rows just after row read first,
+  // fetched a stage a row, each stage from what the one before fetched: a
+  // long list's rows lie apart in memory, and waiting for each in turn
+  // would take longer than drawing it.
+  void FetchRowsAhead(int row, int c0, int c1) const;
   // The kept parts (TableCellParts.h) take the table's look; false when a
   // style's face or memory fails.
   bool TakeCellLook();
@@ -289,15 +307,24 @@ class CTableWidget : public CCoWidget {
   bool CellPartKey(int column, const STableRow* record, const tChar* text,
                    std::u16string* key) const;
   // DrawCellShadow, keeping the cell's part under the key when there is one.
-  int DrawShadowKept(int column, const tCRect& cell, int left, int top, const std::u16string* key);
+  int DrawShadowKept(int column, const tCRect& cell, int left, int top, const std::u16string* key,
+                     STableCellPartHint* hint);
+  size_t HintIndex(int row, int column) const {
+    return static_cast<size_t>(row) * static_cast<size_t>(m_columns.GetCount()) +
+           static_cast<size_t>(column);
+  }
+  // Where the cell's part was last found, null when memory fails; rows
+  // moved since leave hints that are passed over.
+  STableCellPartHint* PartHint(int row, int column);
   // The shadow made from the column's text scratch and the text laid over
   // it, between the columns of its part; drawn false where the offset
   // leaves the cell no area.
   int MakeShadowedPart(int column, STableCellPart& made, bool* drawn);
   // The part and the clear shadow around it written into the cell's pixels
-  // of the content image inside the cell rectangle.
+  // of the content image inside the cell rectangle. A part that stays kept
+  // is left where it is on the lines it gives whole (TableInkSpans.h).
   int PlaceCellPart(int column, const STableCellPartView& part, const tCRect& cell, int left,
-                    int top);
+                    int top, bool partStays);
   // Draws all cells again when either shadow is on, then presents.
   int ShadowChanged(int present);
   // A face the style names but neither the font file nor the machine has
@@ -317,10 +344,15 @@ class CTableWidget : public CCoWidget {
   CImage m_content;
   // One per line of the content image while their counts agree.
   tCArray<STableInkSpan> m_inkSpans;
+  // Whether a line may have its ink in a kept part, and whether the
+  // content image was taken, after which none may.
+  bool m_keptLines = false;
+  bool m_contentTaken = false;
   // The part last made, the key of the cell last drawn, and the parts kept.
   STableCellPart m_cellPart;
   std::u16string m_cellPartKey;
   CTableCellParts m_cellParts;
+  std::vector<STableCellPartHint> m_partHints;
   // Set while DrawCells draws cells of the look the parts took.
   bool m_partsServe = false;
   tCArray<CImage*> m_textScratch;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <utility>
@@ -117,12 +118,30 @@ void CTableWidget::ForgetInk() {
   // Without spans every line counts as not known.
   if (m_inkSpans.SetSize(m_content.GetHeight())) m_inkSpans.RemoveAll();
   for (int y = 0; y < m_inkSpans.GetCount(); ++y) m_inkSpans[y] = {0, m_content.GetWidth(), 0};
+  m_keptLines = false;
 }
 
-STableInkSpan CTableWidget::InkOf(int y) const {
-  if (y >= 0 && y < m_inkSpans.GetCount()) return m_inkSpans[y];
-  return {0, m_content.GetWidth(), 0};
+void CTableWidget::WriteKeptLine(uint8_t* pixels, int y) {
+  STableInkSpan* ink = InkLine(y);
+  if (!ink || !ink->kept) return;
+  uint32_t* out = PixelRow(pixels, m_content, y);
+  FillPixels(out, ink->left, ink->clear);
+  if (!ink->IsEmpty()) std::copy(ink->kept, ink->kept + (ink->right - ink->left), out + ink->left);
+  const int end = std::max(ink->left, ink->right);
+  FillPixels(out + end, m_content.GetWidth() - end, ink->clear);
+  ink->kept = nullptr;
 }
+
+int CTableWidget::WriteKeptLines() {
+  if (!m_keptLines) return kResultSuccess;
+  uint8_t* pixels = nullptr;
+  if (m_content.LockAllPixels(&pixels)) return kResultOutOfMemory;
+  for (int y = 0; y < m_inkSpans.GetCount(); ++y) WriteKeptLine(pixels, y);
+  m_content.UnlockAllPixels();
+  m_keptLines = false;
+  return kResultSuccess;
+}
+
 
 int CTableWidget::ClearContent(const tCRect& requested) {
   const tCRect rect = IntersectRects(requested, m_content.GetBounds());
@@ -132,6 +151,11 @@ int CTableWidget::ClearContent(const tCRect& requested) {
   const bool wholeLines = rect.left <= 0 && rect.right >= m_content.GetWidth();
   for (int y = rect.top; y < rect.bottom; ++y) {
     STableInkSpan* ink = InkLine(y);
+    // A line cleared whole needs none of its ink written out first.
+    if (ink && ink->kept && wholeLines)
+      *ink = {0, m_content.GetWidth(), 0};
+    else
+      WriteKeptLine(pixels, y);
     // A line clear outside its ink needs clearing inside it alone.
     const bool clearKnown = ink && ink->clear == 0;
     const int from = clearKnown ? std::max(rect.left, ink->left) : rect.left;
@@ -178,8 +202,11 @@ int CTableWidget::DrawCells(const tCRect& requested) {
   // The kept parts serve the shadowed text cells drawn here, whose look
   // stays while they are drawn.
   m_partsServe = m_textShadow && TakeCellLook();
-  for (int r = std::max(RowAt(rect.top), 0); r < m_rows.GetCount() && RowTop(r) < rect.bottom; ++r)
-    for (int c = c0; c < m_columns.GetCount() && ColumnLeft(c) < rect.right; ++c)
+  int c1 = c0;
+  while (c1 < m_columns.GetCount() && ColumnLeft(c1) < rect.right) ++c1;
+  for (int r = std::max(RowAt(rect.top), 0); r < m_rows.GetCount() && RowTop(r) < rect.bottom; ++r) {
+    FetchRowsAhead(r, c0, c1);
+    for (int c = c0; c < c1; ++c)
       if (const int result = DrawCell(r, c, &rect)) {
         m_partsServe = false;
         // What is left undrawn is left clear, the failed cell included.
@@ -189,8 +216,40 @@ int CTableWidget::DrawCells(const tCRect& requested) {
         ClearContent({rect.left, bottom, rect.right, clearFrom});
         return result;
       }
+  }
   m_partsServe = false;
   return kResultSuccess;
+}
+
+void CTableWidget::FetchRowsAhead(int row, int c0, int c1) const {
+  const int rows = m_rows.GetCount();
+  const auto fetch = [](const void* at) {
+    if (at) _mm_prefetch(static_cast<const char*>(at), _MM_HINT_T0);
+  };
+  if (row + 3 < rows) fetch(m_rows[row + 3]);
+  if (row + 2 < rows) {
+    const STableRow* record = m_rows[row + 2];
+    fetch(record->cells.GetData() + c0);
+    fetch(record->cellColours.GetData() + c0);
+  }
+  if (row + 1 < rows) {
+    const STableRow* record = m_rows[row + 1];
+    for (int c = c0; c < std::min(c1, record->cells.GetCount()); ++c) {
+      fetch(record->cells[c].text);
+      if (const size_t at = HintIndex(row + 1, c); m_partsServe && at < m_partHints.size())
+        m_cellParts.Fetch(m_partHints[at]);
+    }
+  }
+}
+
+STableCellPartHint* CTableWidget::PartHint(int row, int column) {
+  const size_t at = HintIndex(row, column);
+  try {
+    if (at >= m_partHints.size()) m_partHints.resize(std::max(at + 1, m_partHints.size() * 2));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return &m_partHints[at];
 }
 
 void CTableWidget::ApplyFades(CImage& scratch, const STableColumn& column) const {
@@ -252,6 +311,7 @@ int CTableWidget::DrawCell(int row, int column, const tCRect* clip) {
   // stays from cell to cell.
   std::u16string& key = m_cellPartKey;
   bool keep = false;
+  STableCellPartHint* hint = nullptr;
   if (look.kind != 0) {
     scratch.Clear();
     if (CImageBase* image = record->cells[column].image) {
@@ -271,8 +331,9 @@ int CTableWidget::DrawCell(int row, int column, const tCRect* clip) {
     style.SetOffsetY(look.textOffset[1]);
     const tChar* text = record->cells[column].text;
     if (m_partsServe && CellPartKey(column, record, text, &key)) {
-      if (STableCellPartView kept; m_cellParts.Find(key, &kept))
-        return PlaceCellPart(column, kept, cell, left, top);
+      hint = PartHint(row, column);
+      if (STableCellPartView kept; m_cellParts.Find(key, &kept, hint))
+        return PlaceCellPart(column, kept, cell, left, top, true);
       keep = true;
     }
     if (const int result = style.DrawText(tCString(text ? text : u""), &scratch, 0)) return result;
@@ -280,7 +341,7 @@ int CTableWidget::DrawCell(int row, int column, const tCRect* clip) {
   }
   ApplyFades(scratch, look);
   const int x0 = look.alignment == 0 ? m_cellPadding : look.alignment == 1 ? 0 : m_cellPadding / 2;
-  if (shadow) return DrawShadowKept(column, cell, left, top, keep ? &key : nullptr);
+  if (shadow) return DrawShadowKept(column, cell, left, top, keep ? &key : nullptr, hint);
   return CopyScratch(column, cell, left, top, x0);
 }
 
@@ -330,6 +391,8 @@ bool CTableWidget::TakeCellLook() {
             static_cast<uint32_t>(style->GetExtraAdvance())})
         PutWord(look, word);
     }
+    // The lines placed from the parts are written out before the parts go.
+    if (!m_cellParts.HasLook(look) && WriteKeptLines()) return false;
     m_cellParts.UseLook(look);
     return true;
   } catch (const std::bad_alloc&) {
@@ -340,16 +403,24 @@ bool CTableWidget::TakeCellLook() {
 bool CTableWidget::CellPartKey(int column, const STableRow* record, const tChar* text,
                                std::u16string* key) const {
   const STableColumn& c = m_columns[column];
+  const uint32_t words[] = {static_cast<uint32_t>(column),
+                            static_cast<uint32_t>(record->selected),
+                            record->cellColours[column],
+                            static_cast<uint32_t>(m_textScratch[column]->GetWidth()),
+                            static_cast<uint32_t>(m_shadowScratch[column]->GetWidth()),
+                            static_cast<uint32_t>(c.alignment),
+                            static_cast<uint32_t>(c.fadeIn),
+                            static_cast<uint32_t>(c.fadeOut),
+                            FloatBits(c.textOffset[0]),
+                            FloatBits(c.textOffset[1])};
+  // Two characters a word, the text after them, written at once: the key
+  // of every cell drawn is made, kept part or not.
+  constexpr size_t kWordChars = std::size(words) * (sizeof(uint32_t) / sizeof(char16_t));
+  const size_t length = text ? std::char_traits<char16_t>::length(text) : 0;
   try {
-    key->clear();
-    for (const uint32_t word :
-         {static_cast<uint32_t>(column), static_cast<uint32_t>(record->selected),
-          record->cellColours[column], static_cast<uint32_t>(m_textScratch[column]->GetWidth()),
-          static_cast<uint32_t>(m_shadowScratch[column]->GetWidth()),
-          static_cast<uint32_t>(c.alignment), static_cast<uint32_t>(c.fadeIn),
-          static_cast<uint32_t>(c.fadeOut), FloatBits(c.textOffset[0]), FloatBits(c.textOffset[1])})
-      PutWord(*key, word);
-    if (text) key->append(text);
+    key->resize(kWordChars + length);
+    std::memcpy(key->data(), words, sizeof words);
+    if (length) std::memcpy(key->data() + kWordChars, text, length * sizeof(char16_t));
     return true;
   } catch (const std::bad_alloc&) {
     return false;
@@ -370,6 +441,7 @@ int CTableWidget::CopyScratch(int column, const tCRect& cell, int left, int top,
     return kResultOutOfMemory;
   }
   for (int y = destination.top; y < destination.bottom; ++y) {
+    WriteKeptLine(to, y);
     std::copy_n(PixelRow(from, scratch, y - top) + (destination.left - left - x0),
                 destination.right - destination.left,
                 PixelRow(to, m_content, y) + destination.left);
@@ -415,17 +487,22 @@ std::pair<int, int> CoveredColumns(uint8_t* textPixels, const CImage& text) {
 }  // namespace
 
 int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int top) {
-  return DrawShadowKept(column, cell, left, top, nullptr);
+  return DrawShadowKept(column, cell, left, top, nullptr, nullptr);
 }
 
 int CTableWidget::DrawShadowKept(int column, const tCRect& cell, int left, int top,
-                                 const std::u16string* key) {
+                                 const std::u16string* key, STableCellPartHint* hint) {
   bool made = false;
   if (const int result = MakeShadowedPart(column, m_cellPart, &made)) return result;
   // An offset that leaves the cell no area draws nothing.
   if (!made) return kResultSuccess;
-  if (key) m_cellParts.Keep(*key, m_cellPart.View());
-  return PlaceCellPart(column, m_cellPart.View(), cell, left, top);
+  // The lines placed from the parts are written out before keeping this
+  // one forgets them; where that fails it is placed without being kept.
+  STableCellPartView kept;
+  if (key && !(m_cellParts.KeepForgets(*key, m_cellPart.View()) && WriteKeptLines()) &&
+      m_cellParts.Keep(*key, m_cellPart.View(), &kept, hint))
+    return PlaceCellPart(column, kept, cell, left, top, true);
+  return PlaceCellPart(column, m_cellPart.View(), cell, left, top, false);
 }
 
 int CTableWidget::MakeShadowedPart(int column, STableCellPart& made, bool* drawn) {
@@ -562,7 +639,7 @@ int CTableWidget::MakeShadowedPart(int column, STableCellPart& made, bool* drawn
 }
 
 int CTableWidget::PlaceCellPart(int column, const STableCellPartView& part, const tCRect& cell,
-                                int left, int top) {
+                                int left, int top, bool partStays) {
   const tCRect area = IntersectRects(cell, m_content.GetBounds());
   if (RectIsEmptyOrInverted(area)) return kResultSuccess;
   uint8_t* contentPixels = nullptr;
@@ -579,6 +656,24 @@ int CTableWidget::PlaceCellPart(int column, const STableCellPartView& part, cons
     if (sy < 0 || sy >= part.rows) continue;
     uint32_t* out = PixelRow(contentPixels, m_content, y);
     STableInkSpan* ink = InkLine(y);
+    // The part's ink on this line, inside the cell.
+    const int inkLeft = left + part.left + part.lines[3 * sy];
+    const int inkFrom = std::clamp(inkLeft, partFrom, partTo);
+    const int inkTo = std::clamp(left + part.left + part.lines[3 * sy + 1], inkFrom, partTo);
+    const uint32_t* inkPixels =
+        part.pixels + part.lines[3 * sy + 2] + (inkTo > inkFrom ? inkFrom - inkLeft : 0);
+    // A line the part gives whole keeps its ink where the part lies: the
+    // paint reads it there, and nothing is written.
+    if (partStays && wholeLines && ink && !m_contentTaken) {
+      *ink = {inkFrom, inkTo, clearShadow, inkPixels};
+      m_keptLines = true;
+      // The paint soon reads them: their fetches overlap here, where the
+      // next lines' follow at once, rather than one after another there.
+      for (int x = 0; x < inkTo - inkFrom; x += 16)
+        _mm_prefetch(reinterpret_cast<const char*>(inkPixels + x), _MM_HINT_T0);
+      continue;
+    }
+    WriteKeptLine(contentPixels, y);
     // A line that holds the clear shadow outside its ink needs it written
     // inside the ink alone.
     const bool clearKnown = ink && ink->clear == clearShadow;
@@ -589,14 +684,8 @@ int CTableWidget::PlaceCellPart(int column, const STableCellPartView& part, cons
       }
       if (b > a) FillPixels(out + a, b - a, clearShadow);
     };
-    // The part's ink on this line, inside the cell.
-    const int inkLeft = left + part.left + part.lines[3 * sy];
-    const int inkFrom = std::clamp(inkLeft, partFrom, partTo);
-    const int inkTo = std::clamp(left + part.left + part.lines[3 * sy + 1], inkFrom, partTo);
     fillClear(from, inkFrom);
-    if (inkTo > inkFrom)
-      std::copy_n(part.pixels + part.lines[3 * sy + 2] + (inkFrom - inkLeft), inkTo - inkFrom,
-                  out + inkFrom);
+    if (inkTo > inkFrom) std::copy_n(inkPixels, inkTo - inkFrom, out + inkFrom);
     fillClear(inkTo, to);
     if (!ink) continue;
     if (wholeLines)
@@ -612,10 +701,22 @@ void CTableWidget::MoveContentLine(uint8_t* pixels, int to, int from, int width)
   uint32_t* out = PixelRow(pixels, m_content, to);
   const uint32_t* in = PixelRow(pixels, m_content, from);
   STableInkSpan* target = InkLine(to);
+  const bool wholeLines = width >= m_content.GetWidth();
+  // A line whose ink lies in a kept part moves as its span alone.
+  if (target && wholeLines && InkOf(from).kept) {
+    *target = InkOf(from);
+    return;
+  }
+  WriteKeptLine(pixels, from);
+  // A line replaced whole needs none of its ink written out first.
+  if (target && target->kept && wholeLines)
+    *target = {0, m_content.GetWidth(), 0};
+  else
+    WriteKeptLine(pixels, to);
   const STableInkSpan source = InkOf(from);
   // Between lines of the same clear value only the ink differs: the
   // source's is copied and the rest of the target's made clear.
-  if (!target || target->clear != source.clear || width < m_content.GetWidth()) {
+  if (!target || target->clear != source.clear || !wholeLines) {
     std::memcpy(out, in, static_cast<size_t>(width) * 4);
     if (target) target->Widen(0, width);
     return;
@@ -703,21 +804,26 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
     const STableInkSpan ink = InkOf(y);
     const int inkFrom = ink.IsEmpty() ? area.right : std::clamp(ink.left, area.left, area.right);
     const int inkTo = ink.IsEmpty() ? area.right : std::clamp(ink.right, inkFrom, area.right);
+    // The ink's pixels, in a kept part or in the content's line.
+    const uint32_t* inkPixels =
+        ink.kept ? ink.kept + std::max(inkFrom - ink.left, 0) : in + inkFrom;
     if (b >> 24 == 0xFF) {
       FillPixels(out + area.left, inkFrom - area.left, b);
-      ComposeLineOverOpaque(out + inkFrom, in + inkFrom, inkTo - inkFrom, b, opacity);
+      ComposeLineOverOpaque(out + inkFrom, inkPixels, inkTo - inkFrom, b, opacity);
       FillPixels(out + inkTo, area.right - inkTo, b);
     } else {
       // The plain plot, nearly always the one in force, eight pixels at a
       // time.
       if (CurrentPlotPixel == PlotPixel) {
         PlotGroundLine(out + area.left, inkFrom - area.left, b);
-        PlotLineOverGround(out + inkFrom, in + inkFrom, inkTo - inkFrom, b, opacity);
+        PlotLineOverGround(out + inkFrom, inkPixels, inkTo - inkFrom, b, opacity);
         PlotGroundLine(out + inkTo, area.right - inkTo, b);
       } else {
         for (int x = area.left; x < area.right; ++x) {
+          const uint32_t content =
+              !ink.kept ? in[x] : x >= inkFrom && x < inkTo ? inkPixels[x - inkFrom] : ink.clear;
           CurrentPlotPixel(&out[x], b);
-          CurrentPlotPixel(&out[x], ScaledAlpha(in[x], opacity));
+          CurrentPlotPixel(&out[x], ScaledAlpha(content, opacity));
         }
       }
     }

@@ -678,3 +678,107 @@ TEST_F(TableWidgetTest, AThumbDragPaintsWhatATableDrawnFromScratchPaints) {
     }
   }
 }
+
+// Moves by a pixel, by a few, by rows and past the view, changes to rows
+// in view and out of it, a new shadow colour (a new look, which forgets the
+// kept parts) and a new height, all with the content image never taken,
+// so that lines leave their ink in the kept parts: at every step the
+// painted view is that of a table drawn at that place from scratch
+// (CFromScratchTable), and so is the content once taken at the end.
+TEST_F(TableWidgetTest, ATableWhoseContentIsNotTakenPaintsWhatATableDrawnFromScratchPaints) {
+  struct SStep {
+    int scrollY;
+    void (*change)(CTableWidget& table, SDragState& state, int& height);
+  };
+  const auto none = [](CTableWidget&, SDragState&, int&) {};
+  const SStep steps[] = {
+      {0, none},
+      {1, none},
+      {4, none},
+      {5, none},
+      {17,
+       [](CTableWidget& t, SDragState& s, int&) {
+         s.renamedRow = 3;
+         ASSERT_EQ(t.SetCellText(3, 0, u"A A", 0), 0);
+         if (s.columns > 1) {
+           ASSERT_EQ(t.SetCellText(3, 1, u"A A", 0), 0);
+         }
+       }},
+      {60, none},
+      {61,
+       [](CTableWidget& t, SDragState& s, int&) {
+         s.selectedRow = 5;
+         ASSERT_EQ(t.SelectRow(5, 0), 0);
+       }},
+      {40, none},
+      {38, none},
+      {31,
+       [](CTableWidget& t, SDragState& s, int&) {
+         s.colouredRow = 6;
+         ASSERT_EQ(t.SetRowCellColours(6, 0xFF2040C0u, 0), 0);
+       }},
+      {500, none},
+      {499, none},
+      {1960, none},
+      {1000,
+       [](CTableWidget& t, SDragState& s, int&) {
+         s.shadowColour = 0xC0102030u;
+         ASSERT_EQ(t.SetShadowColour(s.shadowColour, 0), 0);
+       }},
+      {1003, none},
+      {1004, none},
+      {0, none},
+      {2,
+       [](CTableWidget& t, SDragState&, int& height) {
+         height = 30;
+         ASSERT_EQ(t.SetSize(100.0f, 30.0f, 0), 0);
+       }},
+      {12, none},
+      {1970, none},
+      {1969, none},
+  };
+  for (const int columns : {1, 2}) {
+    SDragState state;
+    state.columns = columns;
+    int height = 40;
+    CTableWidget scrolled;
+    scrolled.SetVisible(1, 0);
+    CTextRenderer style;
+    table->GetTextStyle(style);
+    const auto setUp = [&](CTableWidget& t) {
+      ASSERT_EQ(t.SetTextStyle(style, 0), 0);
+      ASSERT_EQ(t.SetSelectedTextStyle(style, 0), 0);
+      ASSERT_EQ(t.SetSize(100.0f, static_cast<float>(height), 0), 0);
+      ASSERT_EQ(t.SetRowHeight(10, 0), 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(setUp(scrolled));
+    ASSERT_NO_FATAL_FAILURE(FillForDragging(scrolled, state));
+    CImage scrolledView(100, 40);
+    for (int step = 0; step < static_cast<int>(std::size(steps)); ++step) {
+      ASSERT_NO_FATAL_FAILURE(steps[step].change(scrolled, state, height));
+      ASSERT_EQ(scrolled.SetScrollY(steps[step].scrollY, 0), 0);
+      ASSERT_EQ(scrolled.GetScrollY(), steps[step].scrollY);
+      CFromScratchTable drawn;
+      drawn.SetVisible(1, 0);
+      ASSERT_NO_FATAL_FAILURE(setUp(drawn));
+      ASSERT_NO_FATAL_FAILURE(FillForDragging(drawn, state));
+      ASSERT_EQ(drawn.SetScrollY(steps[step].scrollY, 0), 0);
+      ASSERT_EQ(drawn.DrawAll(), 0);
+      // The view keeps what it showed before, as a window does.
+      CImage drawnView(100, 40);
+      ASSERT_NO_FATAL_FAILURE(CopyPixels(scrolledView, drawnView));
+      ASSERT_EQ(scrolled.OnDraw({0, 0, 100, height}, &scrolledView, 255), 0);
+      ASSERT_EQ(drawn.Paint(&drawnView), 0);
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+          ASSERT_EQ(PixelAt(scrolledView, x, y), PixelAt(drawnView, x, y))
+              << columns << " columns, view at " << x << ", " << y << " in step " << step;
+      if (step + 1 < static_cast<int>(std::size(steps))) continue;
+      CImage& content = scrolled.GetContentImage();
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 100; ++x)
+          ASSERT_EQ(PixelAt(content, x, y), PixelAt(drawn.GetContentImage(), x, y))
+              << columns << " columns, content at " << x << ", " << y;
+    }
+  }
+}
