@@ -21,6 +21,7 @@ extern "C" {
 #include "bench/tools/StrokeBenchView.h"
 #include "framework/base/JobGroup.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/SineTable.h"
 #include "framework/imaging/Image.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellNav.h"
@@ -150,6 +151,8 @@ struct SStrokeBed {
       : cells(kCanvasSide, kCanvasSide), grain(64, 64), grainNav(&grain),
         canvas(kCanvasSide, kCanvasSide) {
     BuildStrokeFalloffTable();
+    // The program fills its sine table at start-up, before any stroke.
+    BuildSineTable();
     for (int y = 0; y < 64; ++y) {
       for (int x = 0; x < 64; ++x) grainNav.GetRow(y)[x] = static_cast<uint8_t>((x * 37 + y * 91) & 255);
     }
