@@ -245,6 +245,14 @@ void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes],
 
 namespace {
 
+// The most of the eight lanes, in three steps rather than a scalar walk.
+int MostOf(Ints v) {
+  __m128i most = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  most = _mm_max_epi32(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(1, 0, 3, 2)));
+  most = _mm_max_epi32(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtsi128_si32(most);
+}
+
 // The profile's two channels at the cells, read as CToolBase::ReadNibProfile
 // reads them: at a point between two samples where every cell of the eight
 // does, averaged over the samples each covers where every cell does; false
@@ -296,11 +304,16 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
     // Two lanes' pairs into each half, a load a pair, which the processor
     // takes sooner than a gather's; the halves' order parts them into the
     // two channels in lane order with one shuffle each.
-    alignas(32) int32_t at[kTubeLanes];
-    _mm256_store_si256(reinterpret_cast<Ints*>(at), index);
+    // The indices widened to 64 bits, which a load's address takes as
+    // they are; the second pair of a half is loaded into its high half.
+    alignas(32) int64_t at[kTubeLanes];
+    _mm256_store_si256(reinterpret_cast<Ints*>(at),
+                       _mm256_cvtepi32_epi64(_mm256_castsi256_si128(index)));
+    _mm256_store_si256(reinterpret_cast<Ints*>(at + 4),
+                       _mm256_cvtepi32_epi64(_mm256_extracti128_si256(index, 1)));
     auto two = [&](int k) {
-      return _mm_castsi128_ps(_mm_unpacklo_epi64(_mm_loadu_si64(channels + 2 * at[k]),
-                                                 _mm_loadu_si64(channels + 2 * at[k + 1])));
+      return _mm_loadh_pi(_mm_castsi128_ps(_mm_loadu_si64(channels + 2 * at[k])),
+                          reinterpret_cast<const __m64*>(channels + 2 * at[k + 1]));
     };
     const Floats low = _mm256_set_m128(two(4), two(0));
     const Floats high = _mm256_set_m128(two(6), two(2));
@@ -313,9 +326,7 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
     sum[c] = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(both[c], span.beforeShare));
   }
   const Ints whole = _mm256_sub_epi32(span.end, span.first);
-  alignas(32) int32_t counts[kTubeLanes];
-  _mm256_store_si256(reinterpret_cast<Ints*>(counts), whole);
-  const int most = *std::max_element(counts, counts + kTubeLanes);
+  const int most = MostOf(whole);
   for (int j = 0; j < most; ++j) {
     const Ints within = _mm256_cmpgt_epi32(whole, All(j));
     // Lanes past their whole samples read the first again and keep their
