@@ -336,7 +336,9 @@ void BM_PaintRollerStrokeOverPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintRollerStrokeOverPaint)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_TubeStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CTubeNew>>(state); }
-BENCHMARK(BM_TubeStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Twelve strokes a side: the narrow stroke's figure from three wanders with
+// the machine's load.
+BENCHMARK(BM_TubeStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(12);
 // The wet mask grows into the crossings' wet paint, the watercolour's
 // costly case.
 void BM_WaterColourStrokeOverPaint(benchmark::State& state) {
