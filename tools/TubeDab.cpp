@@ -236,8 +236,13 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   alignas(32) float lifts[SDabRun::kCapacity], squeezes[SDabRun::kCapacity];
   const bool wrinkles = segmentKind != kSegmentDot;
   if (wrinkles) {
-    const STubeWrinkleTerms terms{
-        random.s0, midStep, strokeLength, size, OldHd.point.pressure, NewHd.point.pressure};
+    const STubeWrinkleTerms terms{random.s0,
+                                  midStep,
+                                  strokeLength,
+                                  size,
+                                  OldHd.point.pressure,
+                                  NewHd.point.pressure,
+                                  GetSineTable()};
     for (int i = 0; i < run.count; i += kTubeWrinkleLanes) {
       const int lanes = std::min(kTubeWrinkleLanes, run.count - i);
       if (form == EDabRunForm::kAvx2 &&

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/imaging/SineTable.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/StrokeInputState.h"
 
@@ -24,6 +25,8 @@ struct STubeWrinkleTerms {
   float size;          // the size setting, at most 1
   float oldPressure;   // the pressure at the piece's start
   float newPressure;   // and at its end
+  // The sine table, asked for once a run rather than in each group's steps.
+  const SSineCosine* sineTable;
 };
 
 // The lift and the squeeze of the run's cells from..from + lanes - 1

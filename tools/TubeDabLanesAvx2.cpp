@@ -165,8 +165,7 @@ template <int Groups>
                                     float squeeze[kTubeWrinkleLanes]) {
   const float z = std::min(terms.size, 1.0f);
   const ETubeLibraryForm sineForm = TubeLibraryForm();
-  // Asked before any lane is live: a call would have them all put aside.
-  const SSineCosine* sineTable = GetSineTable();
+  const SSineCosine* sineTable = terms.sineTable;
   Floats along[2], width[2], L[2], angle[2], rippleX[2], rippleY[2], foldAt[2];
   int live[2] = {0, 0};
   bool roundable = true;
