@@ -277,8 +277,10 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
     const int lanes = std::min(kTubeLanes, run.count - i);
     if (lanesForm) {
       STubeCellLanes cells;
-      if (TubeBodyCellsAvx2(body, run, i, lanes, lifts + i, squeezes + i, &cells)) {
-        if (TubeFreshCellsAvx2(fresh, run, i, lanes, cells)) continue;
+      const ETubeCellsLaid laid =
+          TubeCellsAvx2(body, fresh, run, i, lanes, lifts + i, squeezes + i, &cells);
+      if (laid == ETubeCellsLaid::kPainted) continue;
+      if (laid == ETubeCellsLaid::kTerms) {
         for (int k = 0; k < lanes; ++k) {
           const STubeCellTerms terms{cells.press[k],     cells.crossSection[k],
                                      cells.k[k],         cells.paint[k],

@@ -68,14 +68,29 @@ struct alignas(32) STubeCellLanes {
   int32_t highGrain[kTubeLanes];
 };
 
-// The terms of the run's cells from..from + lanes - 1 of a body piece or a
-// cap but a dot's (from a multiple of 8), given their wrinkles in lanes
-// 0..lanes - 1; false, with nothing written, where the eight's cells read
-// the profile in both ways (a point, an average) or a value rounds beyond
-// the lanes' range.
-bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from, int lanes,
-                       const float lift[kTubeLanes], const float squeeze[kTubeLanes],
-                       STubeCellLanes* cells);
+// What the paint lays on bare cells alike.
+struct STubeFreshTerms {
+  uint32_t rgb;       // of the paint colour
+  uint32_t metallic;  // 0..255
+};
+
+// How far the lanes took eight cells of a run.
+enum class ETubeCellsLaid { kNothing, kTerms, kPainted };
+
+// The run's cells from..from + lanes - 1 of a body piece or a cap but a
+// dot's (from a multiple of 8), given their wrinkles in lanes
+// 0..lanes - 1:
+// - kNothing, with nothing written, where the eight's cells read the
+//   profile in both ways (a point, an average) or a value rounds beyond
+//   the lanes' range;
+// - else their terms into *cells, and kPainted where every one of them
+//   held neither depth nor colour (its alpha 0) and no paint is thin: the
+//   cells are then painted as CTubeNew::PaintCell paints them;
+// - kTerms elsewhere, the cells left as they were.
+ETubeCellsLaid TubeCellsAvx2(const STubeBodyTerms& body, const STubeFreshTerms& fresh,
+                             const SDabRun& run, int from, int lanes,
+                             const float lift[kTubeLanes], const float squeeze[kTubeLanes],
+                             STubeCellLanes* cells);
 
 // How the wrinkles' sines and the caps' exponentials are found in lanes:
 // by the library's own steps, where TubeLibraryStepsHold holds, or in
@@ -97,16 +112,3 @@ void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes],
 // std::exp(x) of eight x in the given form, as the fading caps' bells take
 // them.
 void TubeExpsAvx2(const float x[kTubeLanes], float exps[kTubeLanes], ETubeLibraryForm form);
-
-// What the paint lays on bare cells alike.
-struct STubeFreshTerms {
-  uint32_t rgb;       // of the paint colour
-  uint32_t metallic;  // 0..255
-};
-
-// CTubeNew::PaintCell of the run's cells from..from + lanes - 1 (from a
-// multiple of 8) of a body piece or a cap but a dot's, given their terms,
-// where every one of them holds neither depth nor colour (its alpha 0) and
-// no paint is thin; false, with nothing written, elsewhere.
-bool TubeFreshCellsAvx2(const STubeFreshTerms& fresh, const SDabRun& run, int from, int lanes,
-                        const STubeCellLanes& cells);

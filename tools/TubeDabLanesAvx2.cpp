@@ -424,11 +424,13 @@ Ints GrainSteps(int a, int b, Ints f) {
   return a > b ? _mm256_sub_epi32(All(a), moved) : _mm256_add_epi32(All(a), moved);
 }
 
-}  // namespace
-
-bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from, int lanes,
-                       const float lift[kTubeLanes], const float squeeze[kTubeLanes],
-                       STubeCellLanes* cells) {
+// The terms of eight cells (TubeCellsAvx2); false, with nothing written,
+// where the lanes cannot take them.
+[[gnu::always_inline]] inline bool BodyCellLanes(const STubeBodyTerms& body, const SDabRun& run,
+                                                 int from, int lanes,
+                                                 const float lift[kTubeLanes],
+                                                 const float squeeze[kTubeLanes],
+                                                 STubeCellLanes* cells) {
   const SRunLanes placed = RunLanes(run, from, lanes);
   const Floats along = placed.along, across = placed.across;
   // Lanes past the run read the profile as the first cell does, and their
@@ -487,6 +489,8 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
   return true;
 }
 
+}  // namespace
+
 void TubeExpsAvx2(const float x[kTubeLanes], float exps[kTubeLanes], ETubeLibraryForm form) {
   _mm256_storeu_ps(exps, Exps(_mm256_loadu_ps(x), form));
 }
@@ -519,10 +523,11 @@ bool CellsInARow(const SDabRun& run, int from, const SCellMasks& masks) {
   return _mm256_testz_si256(off, off) != 0;
 }
 
-}  // namespace
-
-bool TubeFreshCellsAvx2(const STubeFreshTerms& fresh, const SDabRun& run, int from, int lanes,
-                        const STubeCellLanes& cells) {
+// The eight cells painted from their terms where they are bare
+// (TubeCellsAvx2); false, with nothing written, elsewhere.
+[[gnu::always_inline]] inline bool FreshCellLanes(const STubeFreshTerms& fresh, const SDabRun& run,
+                                                  int from, int lanes,
+                                                  const STubeCellLanes& cells) {
   const SCellMasks masks = CellMasks(lanes);
   // Only the run's own cells are read: past them may lie cells another band
   // paints. Cells side by side are read and written in two; the eight of a
@@ -603,4 +608,17 @@ bool TubeFreshCellsAvx2(const STubeFreshTerms& fresh, const SDabRun& run, int fr
     for (int k = 0; k < lanes; ++k) *run.cells[from + k] = painted[k];
   }
   return true;
+}
+
+}  // namespace
+
+// One call for both, so that the cells' terms stay in lanes on their way
+// to the painting.
+ETubeCellsLaid TubeCellsAvx2(const STubeBodyTerms& body, const STubeFreshTerms& fresh,
+                             const SDabRun& run, int from, int lanes,
+                             const float lift[kTubeLanes], const float squeeze[kTubeLanes],
+                             STubeCellLanes* cells) {
+  if (!BodyCellLanes(body, run, from, lanes, lift, squeeze, cells)) return ETubeCellsLaid::kNothing;
+  return FreshCellLanes(fresh, run, from, lanes, *cells) ? ETubeCellsLaid::kPainted
+                                                         : ETubeCellsLaid::kTerms;
 }
