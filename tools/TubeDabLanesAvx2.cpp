@@ -601,6 +601,16 @@ bool CellsInARow(const SDabRun& run, int from, const SCellMasks& masks) {
   if (inARow) {
     _mm256_maskstore_epi64(at, masks.low, lowCells);
     _mm256_maskstore_epi64(at + 4, masks.high, highCells);
+  } else if (lanes == kTubeLanes) {
+    // A store a cell, straight from the lanes.
+    auto putTwo = [&](int k, __m128i cells) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(run.cells[from + k]), cells);
+      _mm_storeh_pi(reinterpret_cast<__m64*>(run.cells[from + k + 1]), _mm_castsi128_ps(cells));
+    };
+    putTwo(0, _mm256_castsi256_si128(lowCells));
+    putTwo(2, _mm256_extracti128_si256(lowCells, 1));
+    putTwo(4, _mm256_castsi256_si128(highCells));
+    putTwo(6, _mm256_extracti128_si256(highCells, 1));
   } else {
     alignas(32) CPaintCell painted[kTubeLanes];
     _mm256_store_si256(reinterpret_cast<Ints*>(painted), lowCells);
