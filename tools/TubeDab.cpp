@@ -243,13 +243,16 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
                                   OldHd.point.pressure,
                                   NewHd.point.pressure,
                                   GetSineTable()};
-    for (int i = 0; i < run.count; i += kTubeWrinkleLanes) {
-      const int lanes = std::min(kTubeWrinkleLanes, run.count - i);
-      if (form == EDabRunForm::kAvx2 &&
-          TubeWrinklesAvx2(terms, run, i, lanes, lifts + i, squeezes + i)) {
-        continue;
-      }
-      for (int k = i; k < i + lanes; ++k) {
+    // The sixteens the lanes leave, or all of them, from the single calls.
+    int left[kTubeWrinkleGroups];
+    int leftCount = 0;
+    if (form == EDabRunForm::kAvx2) {
+      leftCount = TubeRunWrinklesAvx2(terms, run, lifts, squeezes, left);
+    } else {
+      for (int i = 0; i < run.count; i += kTubeWrinkleLanes) left[leftCount++] = i;
+    }
+    for (int g = 0; g < leftCount; ++g) {
+      for (int k = left[g]; k < std::min(run.count, left[g] + kTubeWrinkleLanes); ++k) {
         const float* at = run.alongAcross[k];
         const SWrinkle wrinkle = WrinkleOf(at[0], at[1], run.widths[k], PressureAt(at[0]));
         lifts[k] = wrinkle.lift;
@@ -273,24 +276,28 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
       NewHd.grainMin, OldHd.grainMax,       NewHd.grainMax,       cap,
       random.s0,      strokeCount * 200u};
   const STubeFreshTerms fresh{piece.paintColour & 0xFFFFFFu, piece.metallic};
-  for (int i = 0; i < run.count; i += kTubeLanes) {
-    const int lanes = std::min(kTubeLanes, run.count - i);
-    if (lanesForm) {
-      STubeCellLanes cells;
-      const ETubeCellsLaid laid =
-          TubeCellsAvx2(body, fresh, run, i, lanes, lifts + i, squeezes + i, &cells);
-      if (laid == ETubeCellsLaid::kPainted) continue;
-      if (laid == ETubeCellsLaid::kTerms) {
-        for (int k = 0; k < lanes; ++k) {
-          const STubeCellTerms terms{cells.press[k],     cells.crossSection[k],
-                                     cells.k[k],         cells.paint[k],
-                                     cells.laid[k],      cells.lowGrain[k],
-                                     cells.highGrain[k], cells.k[k] * run.coverage[i + k] != 0};
-          PaintCell(piece, terms, run.cells[i + k], run.grain[i + k], run.alongAcross[i + k][1],
-                    run.widths[i + k], run.coverage[i + k]);
-        }
-        continue;
+  STubeCellsLeft left;
+  if (lanesForm) {
+    TubeRunCellsAvx2(body, fresh, run, lifts, squeezes, &left);
+  } else {
+    for (int i = 0; i < run.count; i += kTubeLanes) {
+      left.from[left.count] = i;
+      left.laid[left.count++] = ETubeCellsLaid::kNothing;
+    }
+  }
+  for (int g = 0; g < left.count; ++g) {
+    const int i = left.from[g], lanes = std::min(kTubeLanes, run.count - i);
+    if (left.laid[g] == ETubeCellsLaid::kTerms) {
+      const STubeCellLanes& cells = left.terms[g];
+      for (int k = 0; k < lanes; ++k) {
+        const STubeCellTerms terms{cells.press[k],     cells.crossSection[k],
+                                   cells.k[k],         cells.paint[k],
+                                   cells.laid[k],      cells.lowGrain[k],
+                                   cells.highGrain[k], cells.k[k] * run.coverage[i + k] != 0};
+        PaintCell(piece, terms, run.cells[i + k], run.grain[i + k], run.alongAcross[i + k][1],
+                  run.widths[i + k], run.coverage[i + k]);
       }
+      continue;
     }
     for (int k = i; k < i + lanes; ++k) {
       PaintCell(piece,

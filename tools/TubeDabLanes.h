@@ -29,13 +29,19 @@ struct STubeWrinkleTerms {
   const SSineCosine* sineTable;
 };
 
-// The lift and the squeeze of the run's cells from..from + lanes - 1
-// (from a multiple of 16, lanes 1..16) in lanes 0..lanes - 1, the eights
-// begun written whole; false, with nothing written, where a noise place
-// lies beyond what the lanes round (the caller then takes the single
-// calls).
-bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from, int lanes,
-                      float lift[kTubeWrinkleLanes], float squeeze[kTubeWrinkleLanes]);
+// The most sixteens, and eights, of cells a run holds.
+inline constexpr int kTubeWrinkleGroups =
+    (SDabRun::kCapacity + kTubeWrinkleLanes - 1) / kTubeWrinkleLanes;
+inline constexpr int kTubeCellGroups = (SDabRun::kCapacity + kTubeLanes - 1) / kTubeLanes;
+
+// The lift and the squeeze of the run's cells into lifts and squeezes,
+// sixteen at a time, the eights begun written whole; but for the sixteens
+// where a noise place lies beyond what the lanes round, which are left as
+// they were for the single calls: the first cells of those go to left,
+// their number is returned.
+int TubeRunWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run,
+                        float lifts[SDabRun::kCapacity], float squeezes[SDabRun::kCapacity],
+                        int left[kTubeWrinkleGroups]);
 
 // How a cap shapes the amount and the paint: a fading one by a bell across
 // and one along, in at a stroke's start and after a jump, out before a
@@ -77,20 +83,30 @@ struct STubeFreshTerms {
 // How far the lanes took eight cells of a run.
 enum class ETubeCellsLaid { kNothing, kTerms, kPainted };
 
-// The run's cells from..from + lanes - 1 of a body piece or a cap but a
-// dot's (from a multiple of 8), given their wrinkles in lanes
-// 0..lanes - 1:
-// - kNothing, with nothing written, where the eight's cells read the
-//   profile in both ways (a point, an average) or a value rounds beyond
-//   the lanes' range;
-// - else their terms into *cells, and kPainted where every one of them
-//   held neither depth nor colour (its alpha 0) and no paint is thin: the
-//   cells are then painted as CTubeNew::PaintCell paints them;
+// The eights of a run's cells the lanes left to the caller, in the run's
+// order: each one's first cell, how far the lanes took it and, for
+// kTerms, its cells' terms.
+struct STubeCellsLeft {
+  int count = 0;
+  int from[kTubeCellGroups];
+  ETubeCellsLaid laid[kTubeCellGroups];
+  STubeCellLanes terms[kTubeCellGroups];
+};
+
+// The run's cells of a body piece or a cap but a dot's, eight at a time,
+// given their wrinkles; each eight:
+// - kNothing, with nothing written, where its cells read the profile in
+//   both ways (a point, an average) or a value rounds beyond the lanes'
+//   range;
+// - else its terms, and kPainted where every one of its cells held
+//   neither depth nor colour (its alpha 0) and no paint is thin: the cells
+//   are then painted as CTubeNew::PaintCell paints them;
 // - kTerms elsewhere, the cells left as they were.
-ETubeCellsLaid TubeCellsAvx2(const STubeBodyTerms& body, const STubeFreshTerms& fresh,
-                             const SDabRun& run, int from, int lanes,
-                             const float lift[kTubeLanes], const float squeeze[kTubeLanes],
-                             STubeCellLanes* cells);
+// The eights not painted go to *left. Each cell is painted on its own, so
+// the order in which the caller paints those does not matter.
+void TubeRunCellsAvx2(const STubeBodyTerms& body, const STubeFreshTerms& fresh,
+                      const SDabRun& run, const float lifts[SDabRun::kCapacity],
+                      const float squeezes[SDabRun::kCapacity], STubeCellsLeft* left);
 
 // How the wrinkles' sines and the caps' exponentials are found in lanes:
 // by the library's own steps, where TubeLibraryStepsHold holds, or in

@@ -157,7 +157,7 @@ template <int Groups, class Step>
   if constexpr (Groups == 2) step(1);
 }
 
-// TubeWrinklesAvx2 for one or two groups of eight. The noise steps are
+// TubeRunWrinklesAvx2 for one or two groups of eight. The noise steps are
 // inlined, so that their lanes interleave with the rest.
 template <int Groups>
 [[gnu::flatten]] bool WrinkleGroups(const STubeWrinkleTerms& terms, const SDabRun& run, int from,
@@ -231,10 +231,18 @@ template <int Groups>
   return true;
 }
 
-bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from, int lanes,
-                      float lift[kTubeWrinkleLanes], float squeeze[kTubeWrinkleLanes]) {
-  return lanes > kTubeLanes ? WrinkleGroups<2>(terms, run, from, lanes, lift, squeeze)
-                            : WrinkleGroups<1>(terms, run, from, lanes, lift, squeeze);
+int TubeRunWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run,
+                        float lifts[SDabRun::kCapacity], float squeezes[SDabRun::kCapacity],
+                        int left[kTubeWrinkleGroups]) {
+  int count = 0;
+  for (int i = 0; i < run.count; i += kTubeWrinkleLanes) {
+    const int lanes = std::min(kTubeWrinkleLanes, run.count - i);
+    const bool laid =
+        lanes > kTubeLanes ? WrinkleGroups<2>(terms, run, i, lanes, lifts + i, squeezes + i)
+                           : WrinkleGroups<1>(terms, run, i, lanes, lifts + i, squeezes + i);
+    if (!laid) left[count++] = i;
+  }
+  return count;
 }
 
 void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes],
@@ -424,7 +432,7 @@ Ints GrainSteps(int a, int b, Ints f) {
   return a > b ? _mm256_sub_epi32(All(a), moved) : _mm256_add_epi32(All(a), moved);
 }
 
-// The terms of eight cells (TubeCellsAvx2); false, with nothing written,
+// The terms of eight cells (TubeRunCellsAvx2); false, with nothing written,
 // where the lanes cannot take them.
 [[gnu::always_inline]] inline bool BodyCellLanes(const STubeBodyTerms& body, const SDabRun& run,
                                                  int from, int lanes,
@@ -524,7 +532,7 @@ bool CellsInARow(const SDabRun& run, int from, const SCellMasks& masks) {
 }
 
 // The eight cells painted from their terms where they are bare
-// (TubeCellsAvx2); false, with nothing written, elsewhere.
+// (TubeRunCellsAvx2); false, with nothing written, elsewhere.
 [[gnu::always_inline]] inline bool FreshCellLanes(const STubeFreshTerms& fresh, const SDabRun& run,
                                                   int from, int lanes,
                                                   const STubeCellLanes& cells) {
@@ -622,13 +630,20 @@ bool CellsInARow(const SDabRun& run, int from, const SCellMasks& masks) {
 
 }  // namespace
 
-// One call for both, so that the cells' terms stay in lanes on their way
-// to the painting.
-ETubeCellsLaid TubeCellsAvx2(const STubeBodyTerms& body, const STubeFreshTerms& fresh,
-                             const SDabRun& run, int from, int lanes,
-                             const float lift[kTubeLanes], const float squeeze[kTubeLanes],
-                             STubeCellLanes* cells) {
-  if (!BodyCellLanes(body, run, from, lanes, lift, squeeze, cells)) return ETubeCellsLaid::kNothing;
-  return FreshCellLanes(fresh, run, from, lanes, *cells) ? ETubeCellsLaid::kPainted
-                                                         : ETubeCellsLaid::kTerms;
+void TubeRunCellsAvx2(const STubeBodyTerms& body, const STubeFreshTerms& fresh,
+                      const SDabRun& run, const float lifts[SDabRun::kCapacity],
+                      const float squeezes[SDabRun::kCapacity], STubeCellsLeft* left) {
+  left->count = 0;
+  for (int i = 0; i < run.count; i += kTubeLanes) {
+    const int lanes = std::min(kTubeLanes, run.count - i);
+    // The terms stay in lanes on their way to the cells.
+    STubeCellLanes& cells = left->terms[left->count];
+    ETubeCellsLaid laid = ETubeCellsLaid::kNothing;
+    if (BodyCellLanes(body, run, i, lanes, lifts + i, squeezes + i, &cells)) {
+      if (FreshCellLanes(fresh, run, i, lanes, cells)) continue;
+      laid = ETubeCellsLaid::kTerms;
+    }
+    left->from[left->count] = i;
+    left->laid[left->count++] = laid;
+  }
 }
