@@ -260,6 +260,61 @@ int MostOf(Ints v) {
   return _mm_cvtsi128_si32(most);
 }
 
+// Every lane of the eight averages four samples side by side: the one
+// before, two whole ones and the last, all within the profile. A narrow
+// nib's cells mostly do, but near its sides.
+bool FourSamplesInARow(const SNibSpanLanes& span, Ints whole) {
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  const Ints two = _mm256_cmpeq_epi32(whole, All(2));
+  const Ints before = _mm256_cmpeq_epi32(span.before, _mm256_sub_epi32(span.first, All(1)));
+  const Ints within = _mm256_cmpgt_epi32(All(kLast - 2), span.before);
+  return _mm256_movemask_epi8(_mm256_and_si256(_mm256_and_si256(two, before), within)) == -1;
+}
+
+// The sums the averaging takes of four samples side by side (see
+// FourSamplesInARow), in its order: the one before by its share, the two
+// whole ones, the last by its share. Each lane's eight floats in one load,
+// turned into the channels of each sample in lane order.
+void FourSampleSums(const float* channels, const SNibSpanLanes& span, Floats lastShare,
+                    Floats sum[2]) {
+  alignas(32) int64_t at[kTubeLanes];
+  _mm256_store_si256(reinterpret_cast<Ints*>(at),
+                     _mm256_cvtepi32_epi64(_mm256_castsi256_si128(span.before)));
+  _mm256_store_si256(reinterpret_cast<Ints*>(at + 4),
+                     _mm256_cvtepi32_epi64(_mm256_extracti128_si256(span.before, 1)));
+  auto row = [&](int k) { return _mm256_loadu_ps(channels + 2 * at[k]); };
+  // Lane k of column j is float j of lane k's eight: floats 0 to 3 of
+  // four lanes into the low halves, 4 to 7 into the high ones, in two
+  // steps; then the halves of the first four lanes and the last four
+  // joined. Written out, so that every step stays in registers.
+  struct SQuads {
+    Floats q0, q1, q2, q3;
+  };
+  auto quads = [&](int k) {
+    const Floats r0 = row(k), r1 = row(k + 1), r2 = row(k + 2), r3 = row(k + 3);
+    const Floats p0 = _mm256_unpacklo_ps(r0, r1), p1 = _mm256_unpackhi_ps(r0, r1);
+    const Floats p2 = _mm256_unpacklo_ps(r2, r3), p3 = _mm256_unpackhi_ps(r2, r3);
+    return SQuads{_mm256_shuffle_ps(p0, p2, _MM_SHUFFLE(1, 0, 1, 0)),
+                  _mm256_shuffle_ps(p0, p2, _MM_SHUFFLE(3, 2, 3, 2)),
+                  _mm256_shuffle_ps(p1, p3, _MM_SHUFFLE(1, 0, 1, 0)),
+                  _mm256_shuffle_ps(p1, p3, _MM_SHUFFLE(3, 2, 3, 2))};
+  };
+  const SQuads low = quads(0), high = quads(4);
+  const Floats column[kTubeLanes] = {
+      _mm256_permute2f128_ps(low.q0, high.q0, 0x20), _mm256_permute2f128_ps(low.q1, high.q1, 0x20),
+      _mm256_permute2f128_ps(low.q2, high.q2, 0x20), _mm256_permute2f128_ps(low.q3, high.q3, 0x20),
+      _mm256_permute2f128_ps(low.q0, high.q0, 0x31), _mm256_permute2f128_ps(low.q1, high.q1, 0x31),
+      _mm256_permute2f128_ps(low.q2, high.q2, 0x31), _mm256_permute2f128_ps(low.q3, high.q3, 0x31)};
+  // Columns 2c + c' are channel c' of sample c: the one before, the two
+  // whole ones, the last.
+  for (int c = 0; c < 2; ++c) {
+    sum[c] = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(column[c], span.beforeShare));
+    sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(column[2 + c], All(1.0f)));
+    sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(column[4 + c], All(1.0f)));
+    sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(column[6 + c], lastShare));
+  }
+}
+
 // The profile's two channels at the cells, read as CToolBase::ReadNibProfile
 // reads them: at a point between two samples where every cell of the eight
 // does, averaged over the samples each covers where every cell does; false
@@ -327,26 +382,32 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
     both[0] = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
     both[1] = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
   };
-  Floats sum[2], both[2];
-  gatherBoth(span.before, both);
-  for (int c = 0; c < 2; ++c) {
-    sum[c] = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(both[c], span.beforeShare));
-  }
   const Ints whole = _mm256_sub_epi32(span.end, span.first);
-  const int most = MostOf(whole);
-  for (int j = 0; j < most; ++j) {
-    const Ints within = _mm256_cmpgt_epi32(whole, All(j));
-    // Lanes past their whole samples read the first again and keep their
-    // sums as they were.
-    gatherBoth(Select(within, _mm256_add_epi32(span.first, All(j)), span.first), both);
-    for (int c = 0; c < 2; ++c) {
-      sum[c] = Select(within, _mm256_add_ps(sum[c], _mm256_mul_ps(both[c], All(1.0f))), sum[c]);
-    }
-  }
   const Ints last = Clamp(span.end, 0, kLast);
   const Floats lastShare = _mm256_sub_ps(span.high, ToFloat(last));
-  gatherBoth(last, both);
-  for (int c = 0; c < 2; ++c) sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(both[c], lastShare));
+  Floats sum[2];
+  if (FourSamplesInARow(span, whole)) {
+    FourSampleSums(channels, span, lastShare, sum);
+  } else {
+    Floats both[2];
+    gatherBoth(span.before, both);
+    for (int c = 0; c < 2; ++c) {
+      sum[c] = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(both[c], span.beforeShare));
+    }
+    const int most = MostOf(whole);
+    for (int j = 0; j < most; ++j) {
+      const Ints within = _mm256_cmpgt_epi32(whole, All(j));
+      // Lanes past their whole samples read the first again and keep their
+      // sums as they were.
+      gatherBoth(Select(within, _mm256_add_epi32(span.first, All(j)), span.first), both);
+      for (int c = 0; c < 2; ++c) {
+        sum[c] =
+            Select(within, _mm256_add_ps(sum[c], _mm256_mul_ps(both[c], All(1.0f))), sum[c]);
+      }
+    }
+    gatherBoth(last, both);
+    for (int c = 0; c < 2; ++c) sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(both[c], lastShare));
+  }
   *first = _mm256_add_ps(_mm256_setzero_ps(), _mm256_div_ps(sum[0], perPixel));
   *second = _mm256_add_ps(_mm256_setzero_ps(), _mm256_div_ps(sum[1], perPixel));
   return true;
@@ -446,7 +507,8 @@ Ints GrainSteps(int a, int b, Ints f) {
   const Floats live = _mm256_castsi256_ps(
       _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
   const Floats width = _mm256_blendv_ps(All(run.widths[from]), placed.width, live);
-  const Floats position = body.reversed ? _mm256_sub_ps(All(1.0f), across) : across;
+  const Floats read = _mm256_blendv_ps(All(run.alongAcross[from][1]), across, live);
+  const Floats position = body.reversed ? _mm256_sub_ps(All(1.0f), read) : read;
   Floats amount, crossSection;
   if (!ReadProfileLanes(body, position, width, &amount, &crossSection)) return false;
   Floats press = _mm256_setzero_ps();
