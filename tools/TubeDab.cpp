@@ -244,15 +244,16 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
                                   NewHd.point.pressure,
                                   GetSineTable()};
     // The sixteens the lanes leave, or all of them, from the single calls.
-    int left[kTubeWrinkleGroups];
+    int sixteensLeft[kTubeWrinkleGroups];
     int leftCount = 0;
     if (form == EDabRunForm::kAvx2) {
-      leftCount = TubeRunWrinklesAvx2(terms, run, lifts, squeezes, left);
+      leftCount = TubeRunWrinklesAvx2(terms, run, lifts, squeezes, sixteensLeft);
     } else {
-      for (int i = 0; i < run.count; i += kTubeWrinkleLanes) left[leftCount++] = i;
+      for (int i = 0; i < run.count; i += kTubeWrinkleLanes) sixteensLeft[leftCount++] = i;
     }
     for (int g = 0; g < leftCount; ++g) {
-      for (int k = left[g]; k < std::min(run.count, left[g] + kTubeWrinkleLanes); ++k) {
+      const int from = sixteensLeft[g];
+      for (int k = from; k < std::min(run.count, from + kTubeWrinkleLanes); ++k) {
         const float* at = run.alongAcross[k];
         const SWrinkle wrinkle = WrinkleOf(at[0], at[1], run.widths[k], PressureAt(at[0]));
         lifts[k] = wrinkle.lift;
@@ -276,19 +277,19 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
       NewHd.grainMin, OldHd.grainMax,       NewHd.grainMax,       cap,
       random.s0,      strokeCount * 200u};
   const STubeFreshTerms fresh{piece.paintColour & 0xFFFFFFu, piece.metallic};
-  STubeCellsLeft left;
+  STubeCellsLeft eightsLeft;
   if (lanesForm) {
-    TubeRunCellsAvx2(body, fresh, run, lifts, squeezes, &left);
+    TubeRunCellsAvx2(body, fresh, run, lifts, squeezes, &eightsLeft);
   } else {
     for (int i = 0; i < run.count; i += kTubeLanes) {
-      left.from[left.count] = i;
-      left.laid[left.count++] = ETubeCellsLaid::kNothing;
+      eightsLeft.from[eightsLeft.count] = i;
+      eightsLeft.laid[eightsLeft.count++] = ETubeCellsLaid::kNothing;
     }
   }
-  for (int g = 0; g < left.count; ++g) {
-    const int i = left.from[g], lanes = std::min(kTubeLanes, run.count - i);
-    if (left.laid[g] == ETubeCellsLaid::kTerms) {
-      const STubeCellLanes& cells = left.terms[g];
+  for (int g = 0; g < eightsLeft.count; ++g) {
+    const int i = eightsLeft.from[g], lanes = std::min(kTubeLanes, run.count - i);
+    if (eightsLeft.laid[g] == ETubeCellsLaid::kTerms) {
+      const STubeCellLanes& cells = eightsLeft.terms[g];
       for (int k = 0; k < lanes; ++k) {
         const STubeCellTerms terms{cells.press[k],     cells.crossSection[k],
                                    cells.k[k],         cells.paint[k],
