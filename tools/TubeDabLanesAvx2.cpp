@@ -38,6 +38,15 @@ Floats Bias(Floats t, float p) {
       _mm256_add_ps(_mm256_mul_ps(All(1.0f / p - 2.0f), _mm256_sub_ps(All(1.0f), t)), All(1.0f)));
 }
 
+// The eight lanes' indices into at, widened to 64 bits, which a load's
+// address takes as they are.
+[[gnu::always_inline]] inline void WideIndices(Ints index, int64_t at[8]) {
+  _mm256_store_si256(reinterpret_cast<Ints*>(at),
+                     _mm256_cvtepi32_epi64(_mm256_castsi256_si128(index)));
+  _mm256_store_si256(reinterpret_cast<Ints*>(at + 4),
+                     _mm256_cvtepi32_epi64(_mm256_extracti128_si256(index, 1)));
+}
+
 // TableSineCosine(angle).cosine for angles within a turn either way, from
 // the table read.
 Floats TableCosine(const SSineCosine* table, Floats angle) {
@@ -51,8 +60,8 @@ Floats TableCosine(const SSineCosine* table, Floats angle) {
   const Floats u = _mm256_sub_ps(f, ToFloat(n));
   // Entries n and n + 1 lie side by side, four floats a load, the cosines
   // second and fourth.
-  alignas(32) int32_t at[8];
-  _mm256_store_si256(reinterpret_cast<Ints*>(at), n);
+  alignas(32) int64_t at[8];
+  WideIndices(n, at);
   const float* pairs = &table[0].sine;
   auto entries = [&](int k) {
     return _mm256_set_m128(_mm_loadu_ps(pairs + 2 * at[k + 4]), _mm_loadu_ps(pairs + 2 * at[k]));
@@ -278,10 +287,7 @@ bool FourSamplesInARow(const SNibSpanLanes& span, Ints whole) {
 void FourSampleSums(const float* channels, const SNibSpanLanes& span, Floats lastShare,
                     Floats sum[2]) {
   alignas(32) int64_t at[kTubeLanes];
-  _mm256_store_si256(reinterpret_cast<Ints*>(at),
-                     _mm256_cvtepi32_epi64(_mm256_castsi256_si128(span.before)));
-  _mm256_store_si256(reinterpret_cast<Ints*>(at + 4),
-                     _mm256_cvtepi32_epi64(_mm256_extracti128_si256(span.before, 1)));
+  WideIndices(span.before, at);
   auto row = [&](int k) { return _mm256_loadu_ps(channels + 2 * at[k]); };
   // Lane k of column j is float j of lane k's eight: floats 0 to 3 of
   // four lanes into the low halves, 4 to 7 into the high ones, in two
@@ -335,8 +341,8 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
     const Floats fraction = _mm256_div_ps(ToFloat(_mm256_and_si256(g, All(255))), All(255.0f));
     // Each cell's two samples lie side by side: four floats a load, turned
     // into the two channels of the one and the other.
-    alignas(32) int32_t at[kTubeLanes];
-    _mm256_store_si256(reinterpret_cast<Ints*>(at), _mm256_srai_epi32(g, 8));
+    alignas(32) int64_t at[kTubeLanes];
+    WideIndices(_mm256_srai_epi32(g, 8), at);
     auto samples = [&](int k) {
       return _mm256_set_m128(_mm_loadu_ps(channels + 2 * at[k + 4]),
                              _mm_loadu_ps(channels + 2 * at[k]));
@@ -366,13 +372,9 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
     // Two lanes' pairs into each half, a load a pair, which the processor
     // takes sooner than a gather's; the halves' order parts them into the
     // two channels in lane order with one shuffle each.
-    // The indices widened to 64 bits, which a load's address takes as
-    // they are; the second pair of a half is loaded into its high half.
+    // The second pair of a half is loaded into its high half.
     alignas(32) int64_t at[kTubeLanes];
-    _mm256_store_si256(reinterpret_cast<Ints*>(at),
-                       _mm256_cvtepi32_epi64(_mm256_castsi256_si128(index)));
-    _mm256_store_si256(reinterpret_cast<Ints*>(at + 4),
-                       _mm256_cvtepi32_epi64(_mm256_extracti128_si256(index, 1)));
+    WideIndices(index, at);
     auto two = [&](int k) {
       return _mm_loadh_pi(_mm_castsi128_ps(_mm_loadu_si64(channels + 2 * at[k])),
                           reinterpret_cast<const __m64*>(channels + 2 * at[k + 1]));
