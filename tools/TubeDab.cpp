@@ -236,15 +236,24 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   alignas(32) float lifts[SDabRun::kCapacity], squeezes[SDabRun::kCapacity];
   const bool wrinkles = segmentKind != kSegmentDot;
   if (wrinkles) {
-    const STubeWrinkleTerms terms{
-        random.s0, midStep, strokeLength, size, OldHd.point.pressure, NewHd.point.pressure};
-    for (int i = 0; i < run.count; i += kTubeWrinkleLanes) {
-      const int lanes = std::min(kTubeWrinkleLanes, run.count - i);
-      if (form == EDabRunForm::kAvx2 &&
-          TubeWrinklesAvx2(terms, run, i, lanes, lifts + i, squeezes + i)) {
-        continue;
-      }
-      for (int k = i; k < i + lanes; ++k) {
+    const STubeWrinkleTerms terms{random.s0,
+                                  midStep,
+                                  strokeLength,
+                                  size,
+                                  OldHd.point.pressure,
+                                  NewHd.point.pressure,
+                                  GetSineTable()};
+    // The sixteens the lanes leave, or all of them, from the single calls.
+    int sixteensLeft[kTubeWrinkleGroups];
+    int leftCount = 0;
+    if (form == EDabRunForm::kAvx2) {
+      leftCount = TubeRunWrinklesAvx2(terms, run, lifts, squeezes, sixteensLeft);
+    } else {
+      for (int i = 0; i < run.count; i += kTubeWrinkleLanes) sixteensLeft[leftCount++] = i;
+    }
+    for (int g = 0; g < leftCount; ++g) {
+      const int from = sixteensLeft[g];
+      for (int k = from; k < std::min(run.count, from + kTubeWrinkleLanes); ++k) {
         const float* at = run.alongAcross[k];
         const SWrinkle wrinkle = WrinkleOf(at[0], at[1], run.widths[k], PressureAt(at[0]));
         lifts[k] = wrinkle.lift;
@@ -268,22 +277,28 @@ void CTubeNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
       NewHd.grainMin, OldHd.grainMax,       NewHd.grainMax,       cap,
       random.s0,      strokeCount * 200u};
   const STubeFreshTerms fresh{piece.paintColour & 0xFFFFFFu, piece.metallic};
-  for (int i = 0; i < run.count; i += kTubeLanes) {
-    const int lanes = std::min(kTubeLanes, run.count - i);
-    if (lanesForm) {
-      STubeCellLanes cells;
-      if (TubeBodyCellsAvx2(body, run, i, lanes, lifts + i, squeezes + i, &cells)) {
-        if (TubeFreshCellsAvx2(fresh, run, i, lanes, cells)) continue;
-        for (int k = 0; k < lanes; ++k) {
-          const STubeCellTerms terms{cells.press[k],     cells.crossSection[k],
-                                     cells.k[k],         cells.paint[k],
-                                     cells.laid[k],      cells.lowGrain[k],
-                                     cells.highGrain[k], cells.k[k] * run.coverage[i + k] != 0};
-          PaintCell(piece, terms, run.cells[i + k], run.grain[i + k], run.alongAcross[i + k][1],
-                    run.widths[i + k], run.coverage[i + k]);
-        }
-        continue;
+  STubeCellsLeft eightsLeft;
+  if (lanesForm) {
+    TubeRunCellsAvx2(body, fresh, run, lifts, squeezes, &eightsLeft);
+  } else {
+    for (int i = 0; i < run.count; i += kTubeLanes) {
+      eightsLeft.from[eightsLeft.count] = i;
+      eightsLeft.laid[eightsLeft.count++] = ETubeCellsLaid::kNothing;
+    }
+  }
+  for (int g = 0; g < eightsLeft.count; ++g) {
+    const int i = eightsLeft.from[g], lanes = std::min(kTubeLanes, run.count - i);
+    if (eightsLeft.laid[g] == ETubeCellsLaid::kTerms) {
+      const STubeCellLanes& cells = eightsLeft.terms[g];
+      for (int k = 0; k < lanes; ++k) {
+        const STubeCellTerms terms{cells.press[k],     cells.crossSection[k],
+                                   cells.k[k],         cells.paint[k],
+                                   cells.laid[k],      cells.lowGrain[k],
+                                   cells.highGrain[k], cells.k[k] * run.coverage[i + k] != 0};
+        PaintCell(piece, terms, run.cells[i + k], run.grain[i + k], run.alongAcross[i + k][1],
+                  run.widths[i + k], run.coverage[i + k]);
       }
+      continue;
     }
     for (int k = i; k < i + lanes; ++k) {
       PaintCell(piece,

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/imaging/SineTable.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/StrokeInputState.h"
 
@@ -24,15 +25,23 @@ struct STubeWrinkleTerms {
   float size;          // the size setting, at most 1
   float oldPressure;   // the pressure at the piece's start
   float newPressure;   // and at its end
+  // The sine table, asked for once a run rather than in each group's steps.
+  const SSineCosine* sineTable;
 };
 
-// The lift and the squeeze of the run's cells from..from + lanes - 1
-// (from a multiple of 16, lanes 1..16) in lanes 0..lanes - 1, the eights
-// begun written whole; false, with nothing written, where a noise place
-// lies beyond what the lanes round (the caller then takes the single
-// calls).
-bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from, int lanes,
-                      float lift[kTubeWrinkleLanes], float squeeze[kTubeWrinkleLanes]);
+// The most sixteens, and eights, of cells a run holds.
+inline constexpr int kTubeWrinkleGroups =
+    (SDabRun::kCapacity + kTubeWrinkleLanes - 1) / kTubeWrinkleLanes;
+inline constexpr int kTubeCellGroups = (SDabRun::kCapacity + kTubeLanes - 1) / kTubeLanes;
+
+// The lift and the squeeze of the run's cells into lifts and squeezes,
+// sixteen at a time, the eights begun written whole; but for the sixteens
+// where a noise place lies beyond what the lanes round, which are left as
+// they were for the single calls: the first cells of those go to left,
+// their number is returned.
+int TubeRunWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run,
+                        float lifts[SDabRun::kCapacity], float squeezes[SDabRun::kCapacity],
+                        int left[kTubeWrinkleGroups]);
 
 // How a cap shapes the amount and the paint: a fading one by a bell across
 // and one along, in at a stroke's start and after a jump, out before a
@@ -65,14 +74,39 @@ struct alignas(32) STubeCellLanes {
   int32_t highGrain[kTubeLanes];
 };
 
-// The terms of the run's cells from..from + lanes - 1 of a body piece or a
-// cap but a dot's (from a multiple of 8), given their wrinkles in lanes
-// 0..lanes - 1; false, with nothing written, where the eight's cells read
-// the profile in both ways (a point, an average) or a value rounds beyond
-// the lanes' range.
-bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from, int lanes,
-                       const float lift[kTubeLanes], const float squeeze[kTubeLanes],
-                       STubeCellLanes* cells);
+// What the paint lays on bare cells alike.
+struct STubeFreshTerms {
+  uint32_t rgb;       // of the paint colour
+  uint32_t metallic;  // 0..255
+};
+
+// How far the lanes took eight cells of a run.
+enum class ETubeCellsLaid { kNothing, kTerms, kPainted };
+
+// The eights of a run's cells the lanes left to the caller, in the run's
+// order: each one's first cell, how far the lanes took it and, for
+// kTerms, its cells' terms.
+struct STubeCellsLeft {
+  int count = 0;
+  int from[kTubeCellGroups];
+  ETubeCellsLaid laid[kTubeCellGroups];
+  STubeCellLanes terms[kTubeCellGroups];
+};
+
+// The run's cells of a body piece or a cap but a dot's, eight at a time,
+// given their wrinkles; each eight:
+// - kNothing, with nothing written, where its cells read the profile in
+//   both ways (a point, an average) or a value rounds beyond the lanes'
+//   range;
+// - else its terms, and kPainted where every one of its cells held
+//   neither depth nor colour (its alpha 0) and no paint is thin: the cells
+//   are then painted as CTubeNew::PaintCell paints them;
+// - kTerms elsewhere, the cells left as they were.
+// The eights not painted go to *left. Each cell is painted on its own, so
+// the order in which the caller paints those does not matter.
+void TubeRunCellsAvx2(const STubeBodyTerms& body, const STubeFreshTerms& fresh,
+                      const SDabRun& run, const float lifts[SDabRun::kCapacity],
+                      const float squeezes[SDabRun::kCapacity], STubeCellsLeft* left);
 
 // How the wrinkles' sines and the caps' exponentials are found in lanes:
 // by the library's own steps, where TubeLibraryStepsHold holds, or in
@@ -94,16 +128,3 @@ void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes],
 // std::exp(x) of eight x in the given form, as the fading caps' bells take
 // them.
 void TubeExpsAvx2(const float x[kTubeLanes], float exps[kTubeLanes], ETubeLibraryForm form);
-
-// What the paint lays on bare cells alike.
-struct STubeFreshTerms {
-  uint32_t rgb;       // of the paint colour
-  uint32_t metallic;  // 0..255
-};
-
-// CTubeNew::PaintCell of the run's cells from..from + lanes - 1 (from a
-// multiple of 8) of a body piece or a cap but a dot's, given their terms,
-// where every one of them holds neither depth nor colour (its alpha 0) and
-// no paint is thin; false, with nothing written, elsewhere.
-bool TubeFreshCellsAvx2(const STubeFreshTerms& fresh, const SDabRun& run, int from, int lanes,
-                        const STubeCellLanes& cells);

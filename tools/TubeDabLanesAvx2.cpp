@@ -38,6 +38,15 @@ Floats Bias(Floats t, float p) {
       _mm256_add_ps(_mm256_mul_ps(All(1.0f / p - 2.0f), _mm256_sub_ps(All(1.0f), t)), All(1.0f)));
 }
 
+// The eight lanes' indices into at, widened to 64 bits, which a load's
+// address takes as they are.
+[[gnu::always_inline]] inline void WideIndices(Ints index, int64_t at[8]) {
+  _mm256_store_si256(reinterpret_cast<Ints*>(at),
+                     _mm256_cvtepi32_epi64(_mm256_castsi256_si128(index)));
+  _mm256_store_si256(reinterpret_cast<Ints*>(at + 4),
+                     _mm256_cvtepi32_epi64(_mm256_extracti128_si256(index, 1)));
+}
+
 // TableSineCosine(angle).cosine for angles within a turn either way, from
 // the table read.
 Floats TableCosine(const SSineCosine* table, Floats angle) {
@@ -51,8 +60,8 @@ Floats TableCosine(const SSineCosine* table, Floats angle) {
   const Floats u = _mm256_sub_ps(f, ToFloat(n));
   // Entries n and n + 1 lie side by side, four floats a load, the cosines
   // second and fourth.
-  alignas(32) int32_t at[8];
-  _mm256_store_si256(reinterpret_cast<Ints*>(at), n);
+  alignas(32) int64_t at[8];
+  WideIndices(n, at);
   const float* pairs = &table[0].sine;
   auto entries = [&](int k) {
     return _mm256_set_m128(_mm_loadu_ps(pairs + 2 * at[k + 4]), _mm_loadu_ps(pairs + 2 * at[k]));
@@ -157,7 +166,7 @@ template <int Groups, class Step>
   if constexpr (Groups == 2) step(1);
 }
 
-// TubeWrinklesAvx2 for one or two groups of eight. The noise steps are
+// TubeRunWrinklesAvx2 for one or two groups of eight. The noise steps are
 // inlined, so that their lanes interleave with the rest.
 template <int Groups>
 [[gnu::flatten]] bool WrinkleGroups(const STubeWrinkleTerms& terms, const SDabRun& run, int from,
@@ -165,8 +174,7 @@ template <int Groups>
                                     float squeeze[kTubeWrinkleLanes]) {
   const float z = std::min(terms.size, 1.0f);
   const ETubeLibraryForm sineForm = TubeLibraryForm();
-  // Asked before any lane is live: a call would have them all put aside.
-  const SSineCosine* sineTable = GetSineTable();
+  const SSineCosine* sineTable = terms.sineTable;
   Floats along[2], width[2], L[2], angle[2], rippleX[2], rippleY[2], foldAt[2];
   int live[2] = {0, 0};
   bool roundable = true;
@@ -232,10 +240,18 @@ template <int Groups>
   return true;
 }
 
-bool TubeWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run, int from, int lanes,
-                      float lift[kTubeWrinkleLanes], float squeeze[kTubeWrinkleLanes]) {
-  return lanes > kTubeLanes ? WrinkleGroups<2>(terms, run, from, lanes, lift, squeeze)
-                            : WrinkleGroups<1>(terms, run, from, lanes, lift, squeeze);
+int TubeRunWrinklesAvx2(const STubeWrinkleTerms& terms, const SDabRun& run,
+                        float lifts[SDabRun::kCapacity], float squeezes[SDabRun::kCapacity],
+                        int left[kTubeWrinkleGroups]) {
+  int count = 0;
+  for (int i = 0; i < run.count; i += kTubeWrinkleLanes) {
+    const int lanes = std::min(kTubeWrinkleLanes, run.count - i);
+    const bool laid =
+        lanes > kTubeLanes ? WrinkleGroups<2>(terms, run, i, lanes, lifts + i, squeezes + i)
+                           : WrinkleGroups<1>(terms, run, i, lanes, lifts + i, squeezes + i);
+    if (!laid) left[count++] = i;
+  }
+  return count;
 }
 
 void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes],
@@ -244,6 +260,66 @@ void TubeAbsSinesAvx2(const float places[kTubeLanes], float sines[kTubeLanes],
 }
 
 namespace {
+
+// The most of the eight lanes, in three steps rather than a scalar walk.
+int MostOf(Ints v) {
+  __m128i most = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  most = _mm_max_epi32(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(1, 0, 3, 2)));
+  most = _mm_max_epi32(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtsi128_si32(most);
+}
+
+// Every lane of the eight averages four samples side by side: the one
+// before, two whole ones and the last, all within the profile. A narrow
+// nib's cells mostly do, but near its sides.
+bool FourSamplesInARow(const SNibSpanLanes& span, Ints whole) {
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  const Ints two = _mm256_cmpeq_epi32(whole, All(2));
+  const Ints before = _mm256_cmpeq_epi32(span.before, _mm256_sub_epi32(span.first, All(1)));
+  const Ints within = _mm256_cmpgt_epi32(All(kLast - 2), span.before);
+  return _mm256_movemask_epi8(_mm256_and_si256(_mm256_and_si256(two, before), within)) == -1;
+}
+
+// The sums the averaging takes of four samples side by side (see
+// FourSamplesInARow), in its order: the one before by its share, the two
+// whole ones, the last by its share. Each lane's eight floats in one load,
+// turned into the channels of each sample in lane order.
+void FourSampleSums(const float* channels, const SNibSpanLanes& span, Floats lastShare,
+                    Floats sum[2]) {
+  alignas(32) int64_t at[kTubeLanes];
+  WideIndices(span.before, at);
+  auto row = [&](int k) { return _mm256_loadu_ps(channels + 2 * at[k]); };
+  // Lane k of column j is float j of lane k's eight: floats 0 to 3 of
+  // four lanes into the low halves, 4 to 7 into the high ones, in two
+  // steps; then the halves of the first four lanes and the last four
+  // joined. Written out, so that every step stays in registers.
+  struct SQuads {
+    Floats q0, q1, q2, q3;
+  };
+  auto quads = [&](int k) {
+    const Floats r0 = row(k), r1 = row(k + 1), r2 = row(k + 2), r3 = row(k + 3);
+    const Floats p0 = _mm256_unpacklo_ps(r0, r1), p1 = _mm256_unpackhi_ps(r0, r1);
+    const Floats p2 = _mm256_unpacklo_ps(r2, r3), p3 = _mm256_unpackhi_ps(r2, r3);
+    return SQuads{_mm256_shuffle_ps(p0, p2, _MM_SHUFFLE(1, 0, 1, 0)),
+                  _mm256_shuffle_ps(p0, p2, _MM_SHUFFLE(3, 2, 3, 2)),
+                  _mm256_shuffle_ps(p1, p3, _MM_SHUFFLE(1, 0, 1, 0)),
+                  _mm256_shuffle_ps(p1, p3, _MM_SHUFFLE(3, 2, 3, 2))};
+  };
+  const SQuads low = quads(0), high = quads(4);
+  const Floats column[kTubeLanes] = {
+      _mm256_permute2f128_ps(low.q0, high.q0, 0x20), _mm256_permute2f128_ps(low.q1, high.q1, 0x20),
+      _mm256_permute2f128_ps(low.q2, high.q2, 0x20), _mm256_permute2f128_ps(low.q3, high.q3, 0x20),
+      _mm256_permute2f128_ps(low.q0, high.q0, 0x31), _mm256_permute2f128_ps(low.q1, high.q1, 0x31),
+      _mm256_permute2f128_ps(low.q2, high.q2, 0x31), _mm256_permute2f128_ps(low.q3, high.q3, 0x31)};
+  // Columns 2c + c' are channel c' of sample c: the one before, the two
+  // whole ones, the last.
+  for (int c = 0; c < 2; ++c) {
+    sum[c] = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(column[c], span.beforeShare));
+    sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(column[2 + c], All(1.0f)));
+    sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(column[4 + c], All(1.0f)));
+    sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(column[6 + c], lastShare));
+  }
+}
 
 // The profile's two channels at the cells, read as CToolBase::ReadNibProfile
 // reads them: at a point between two samples where every cell of the eight
@@ -265,8 +341,8 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
     const Floats fraction = _mm256_div_ps(ToFloat(_mm256_and_si256(g, All(255))), All(255.0f));
     // Each cell's two samples lie side by side: four floats a load, turned
     // into the two channels of the one and the other.
-    alignas(32) int32_t at[kTubeLanes];
-    _mm256_store_si256(reinterpret_cast<Ints*>(at), _mm256_srai_epi32(g, 8));
+    alignas(32) int64_t at[kTubeLanes];
+    WideIndices(_mm256_srai_epi32(g, 8), at);
     auto samples = [&](int k) {
       return _mm256_set_m128(_mm_loadu_ps(channels + 2 * at[k + 4]),
                              _mm_loadu_ps(channels + 2 * at[k]));
@@ -296,39 +372,44 @@ bool ReadProfileLanes(const STubeBodyTerms& body, Floats position, Floats width,
     // Two lanes' pairs into each half, a load a pair, which the processor
     // takes sooner than a gather's; the halves' order parts them into the
     // two channels in lane order with one shuffle each.
-    alignas(32) int32_t at[kTubeLanes];
-    _mm256_store_si256(reinterpret_cast<Ints*>(at), index);
+    // The second pair of a half is loaded into its high half.
+    alignas(32) int64_t at[kTubeLanes];
+    WideIndices(index, at);
     auto two = [&](int k) {
-      return _mm_castsi128_ps(_mm_unpacklo_epi64(_mm_loadu_si64(channels + 2 * at[k]),
-                                                 _mm_loadu_si64(channels + 2 * at[k + 1])));
+      return _mm_loadh_pi(_mm_castsi128_ps(_mm_loadu_si64(channels + 2 * at[k])),
+                          reinterpret_cast<const __m64*>(channels + 2 * at[k + 1]));
     };
     const Floats low = _mm256_set_m128(two(4), two(0));
     const Floats high = _mm256_set_m128(two(6), two(2));
     both[0] = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
     both[1] = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
   };
-  Floats sum[2], both[2];
-  gatherBoth(span.before, both);
-  for (int c = 0; c < 2; ++c) {
-    sum[c] = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(both[c], span.beforeShare));
-  }
   const Ints whole = _mm256_sub_epi32(span.end, span.first);
-  alignas(32) int32_t counts[kTubeLanes];
-  _mm256_store_si256(reinterpret_cast<Ints*>(counts), whole);
-  const int most = *std::max_element(counts, counts + kTubeLanes);
-  for (int j = 0; j < most; ++j) {
-    const Ints within = _mm256_cmpgt_epi32(whole, All(j));
-    // Lanes past their whole samples read the first again and keep their
-    // sums as they were.
-    gatherBoth(Select(within, _mm256_add_epi32(span.first, All(j)), span.first), both);
-    for (int c = 0; c < 2; ++c) {
-      sum[c] = Select(within, _mm256_add_ps(sum[c], _mm256_mul_ps(both[c], All(1.0f))), sum[c]);
-    }
-  }
   const Ints last = Clamp(span.end, 0, kLast);
   const Floats lastShare = _mm256_sub_ps(span.high, ToFloat(last));
-  gatherBoth(last, both);
-  for (int c = 0; c < 2; ++c) sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(both[c], lastShare));
+  Floats sum[2];
+  if (FourSamplesInARow(span, whole)) {
+    FourSampleSums(channels, span, lastShare, sum);
+  } else {
+    Floats both[2];
+    gatherBoth(span.before, both);
+    for (int c = 0; c < 2; ++c) {
+      sum[c] = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(both[c], span.beforeShare));
+    }
+    const int most = MostOf(whole);
+    for (int j = 0; j < most; ++j) {
+      const Ints within = _mm256_cmpgt_epi32(whole, All(j));
+      // Lanes past their whole samples read the first again and keep their
+      // sums as they were.
+      gatherBoth(Select(within, _mm256_add_epi32(span.first, All(j)), span.first), both);
+      for (int c = 0; c < 2; ++c) {
+        sum[c] =
+            Select(within, _mm256_add_ps(sum[c], _mm256_mul_ps(both[c], All(1.0f))), sum[c]);
+      }
+    }
+    gatherBoth(last, both);
+    for (int c = 0; c < 2; ++c) sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(both[c], lastShare));
+  }
   *first = _mm256_add_ps(_mm256_setzero_ps(), _mm256_div_ps(sum[0], perPixel));
   *second = _mm256_add_ps(_mm256_setzero_ps(), _mm256_div_ps(sum[1], perPixel));
   return true;
@@ -414,11 +495,13 @@ Ints GrainSteps(int a, int b, Ints f) {
   return a > b ? _mm256_sub_epi32(All(a), moved) : _mm256_add_epi32(All(a), moved);
 }
 
-}  // namespace
-
-bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from, int lanes,
-                       const float lift[kTubeLanes], const float squeeze[kTubeLanes],
-                       STubeCellLanes* cells) {
+// The terms of eight cells (TubeRunCellsAvx2); false, with nothing written,
+// where the lanes cannot take them.
+[[gnu::always_inline]] inline bool BodyCellLanes(const STubeBodyTerms& body, const SDabRun& run,
+                                                 int from, int lanes,
+                                                 const float lift[kTubeLanes],
+                                                 const float squeeze[kTubeLanes],
+                                                 STubeCellLanes* cells) {
   const SRunLanes placed = RunLanes(run, from, lanes);
   const Floats along = placed.along, across = placed.across;
   // Lanes past the run read the profile as the first cell does, and their
@@ -426,7 +509,8 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
   const Floats live = _mm256_castsi256_ps(
       _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
   const Floats width = _mm256_blendv_ps(All(run.widths[from]), placed.width, live);
-  const Floats position = body.reversed ? _mm256_sub_ps(All(1.0f), across) : across;
+  const Floats read = _mm256_blendv_ps(All(run.alongAcross[from][1]), across, live);
+  const Floats position = body.reversed ? _mm256_sub_ps(All(1.0f), read) : read;
   Floats amount, crossSection;
   if (!ReadProfileLanes(body, position, width, &amount, &crossSection)) return false;
   Floats press = _mm256_setzero_ps();
@@ -477,6 +561,8 @@ bool TubeBodyCellsAvx2(const STubeBodyTerms& body, const SDabRun& run, int from,
   return true;
 }
 
+}  // namespace
+
 void TubeExpsAvx2(const float x[kTubeLanes], float exps[kTubeLanes], ETubeLibraryForm form) {
   _mm256_storeu_ps(exps, Exps(_mm256_loadu_ps(x), form));
 }
@@ -509,10 +595,11 @@ bool CellsInARow(const SDabRun& run, int from, const SCellMasks& masks) {
   return _mm256_testz_si256(off, off) != 0;
 }
 
-}  // namespace
-
-bool TubeFreshCellsAvx2(const STubeFreshTerms& fresh, const SDabRun& run, int from, int lanes,
-                        const STubeCellLanes& cells) {
+// The eight cells painted from their terms where they are bare
+// (TubeRunCellsAvx2); false, with nothing written, elsewhere.
+[[gnu::always_inline]] inline bool FreshCellLanes(const STubeFreshTerms& fresh, const SDabRun& run,
+                                                  int from, int lanes,
+                                                  const STubeCellLanes& cells) {
   const SCellMasks masks = CellMasks(lanes);
   // Only the run's own cells are read: past them may lie cells another band
   // paints. Cells side by side are read and written in two; the eight of a
@@ -586,6 +673,16 @@ bool TubeFreshCellsAvx2(const STubeFreshTerms& fresh, const SDabRun& run, int fr
   if (inARow) {
     _mm256_maskstore_epi64(at, masks.low, lowCells);
     _mm256_maskstore_epi64(at + 4, masks.high, highCells);
+  } else if (lanes == kTubeLanes) {
+    // A store a cell, straight from the lanes.
+    auto putTwo = [&](int k, __m128i cells) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(run.cells[from + k]), cells);
+      _mm_storeh_pi(reinterpret_cast<__m64*>(run.cells[from + k + 1]), _mm_castsi128_ps(cells));
+    };
+    putTwo(0, _mm256_castsi256_si128(lowCells));
+    putTwo(2, _mm256_extracti128_si256(lowCells, 1));
+    putTwo(4, _mm256_castsi256_si128(highCells));
+    putTwo(6, _mm256_extracti128_si256(highCells, 1));
   } else {
     alignas(32) CPaintCell painted[kTubeLanes];
     _mm256_store_si256(reinterpret_cast<Ints*>(painted), lowCells);
@@ -593,4 +690,24 @@ bool TubeFreshCellsAvx2(const STubeFreshTerms& fresh, const SDabRun& run, int fr
     for (int k = 0; k < lanes; ++k) *run.cells[from + k] = painted[k];
   }
   return true;
+}
+
+}  // namespace
+
+void TubeRunCellsAvx2(const STubeBodyTerms& body, const STubeFreshTerms& fresh,
+                      const SDabRun& run, const float lifts[SDabRun::kCapacity],
+                      const float squeezes[SDabRun::kCapacity], STubeCellsLeft* left) {
+  left->count = 0;
+  for (int i = 0; i < run.count; i += kTubeLanes) {
+    const int lanes = std::min(kTubeLanes, run.count - i);
+    // The terms stay in lanes on their way to the cells.
+    STubeCellLanes& cells = left->terms[left->count];
+    ETubeCellsLaid laid = ETubeCellsLaid::kNothing;
+    if (BodyCellLanes(body, run, i, lanes, lifts + i, squeezes + i, &cells)) {
+      if (FreshCellLanes(fresh, run, i, lanes, cells)) continue;
+      laid = ETubeCellsLaid::kTerms;
+    }
+    left->from[left->count] = i;
+    left->laid[left->count++] = laid;
+  }
 }

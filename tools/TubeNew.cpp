@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/imaging/ProcessorFeatures.h"
+#include "tools/TubeDabLanes.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/ToolPropertyTable.h"
 #include "tools/base/UnitClamp.h"
@@ -15,7 +17,11 @@ constexpr float kPi = 3.14159265f;
 
 }  // namespace
 
-CTubeNew::CTubeNew() : CToolBase(tool_id::kTube) {}
+CTubeNew::CTubeNew() : CToolBase(tool_id::kTube) {
+  // The lanes ask once per process how the library takes its sines; asked
+  // here, the painter's first stroke does not wait on the look.
+  if (ProcessorHasAvx2()) TubeLibraryStepsHold();
+}
 
 CTubeNew::~CTubeNew() = default;
 

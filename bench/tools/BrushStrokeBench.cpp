@@ -22,6 +22,7 @@ extern "C" {
 #include "framework/base/JobGroup.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/SineTable.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellNav.h"
 #include "paint/cells/PaintCellTile.h"
@@ -150,6 +151,8 @@ struct SStrokeBed {
       : cells(kCanvasSide, kCanvasSide), grain(64, 64), grainNav(&grain),
         canvas(kCanvasSide, kCanvasSide) {
     BuildStrokeFalloffTable();
+    // The program fills its sine table at start-up, before any stroke.
+    BuildSineTable();
     for (int y = 0; y < 64; ++y) {
       for (int x = 0; x < 64; ++x) grainNav.GetRow(y)[x] = static_cast<uint8_t>((x * 37 + y * 91) & 255);
     }
@@ -333,7 +336,9 @@ void BM_PaintRollerStrokeOverPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintRollerStrokeOverPaint)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_TubeStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CTubeNew>>(state); }
-BENCHMARK(BM_TubeStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Twelve strokes a side: the narrow stroke's figure from three wanders with
+// the machine's load.
+BENCHMARK(BM_TubeStroke)->Arg(20)->Arg(75)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(12);
 // The wet mask grows into the crossings' wet paint, the watercolour's
 // costly case.
 void BM_WaterColourStrokeOverPaint(benchmark::State& state) {

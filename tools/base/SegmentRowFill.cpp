@@ -460,10 +460,12 @@ int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STile
 }
 
 // The most pixels of a row laid out in one go, that many of each value
-// written at once: short rows in eights, longer ones in sixteens, and rows
-// of a wide nib's far-spaced pieces in thirty-twos (alone: four of those
-// would not fit a run).
+// written at once: short rows in eights, a narrow nib's diagonal rows of
+// nine to twelve in twelves, longer ones in sixteens, and rows of a wide
+// nib's far-spaced pieces in thirty-twos (alone: four of those would not
+// fit a run).
 constexpr int kShortRow = 8;
+constexpr int kMiddleShortRow = kShortRow + 4;
 constexpr int kLongShortRow = 2 * kShortRow;
 constexpr int kWideShortRow = 4 * kShortRow;
 static_assert(kWideShortRow <= SDabRun::kCapacity);
@@ -793,10 +795,11 @@ class CRowRuns {
   // added, where that leaves it.
   bool AddShort(const SShortRow& row, STileCells* tile) {
     const int whole = row.stop - row.x;
-    return whole <= kShortRow       ? AddShortRow<kShortRow>(row, whole, tile)
-           : whole <= kLongShortRow ? AddShortRow<kLongShortRow>(row, whole, tile)
-           : whole <= kWideShortRow ? AddShortRow<kWideShortRow>(row, whole, tile)
-                                    : false;
+    return whole <= kShortRow         ? AddShortRow<kShortRow>(row, whole, tile)
+           : whole <= kMiddleShortRow ? AddShortRow<kMiddleShortRow>(row, whole, tile)
+           : whole <= kLongShortRow   ? AddShortRow<kLongShortRow>(row, whole, tile)
+           : whole <= kWideShortRow   ? AddShortRow<kWideShortRow>(row, whole, tile)
+                                      : false;
   }
 
   // Four rows through LayOutFourShortRows; false, with nothing added,
@@ -808,9 +811,10 @@ class CRowRuns {
     auto anyOver = [&](int n) {
       return _mm_movemask_epi8(_mm_cmpgt_epi32(whole, _mm_set1_epi32(n))) != 0;
     };
-    return !anyOver(kShortRow)       ? AddFourShortRows<kShortRow>(rows, tile)
-           : !anyOver(kLongShortRow) ? AddFourShortRows<kLongShortRow>(rows, tile)
-                                     : false;
+    return !anyOver(kShortRow)         ? AddFourShortRows<kShortRow>(rows, tile)
+           : !anyOver(kMiddleShortRow) ? AddFourShortRows<kMiddleShortRow>(rows, tile)
+           : !anyOver(kLongShortRow)   ? AddFourShortRows<kLongShortRow>(rows, tile)
+                                       : false;
   }
 
   // The four rows of at most N pixels each, their parts noted at once.

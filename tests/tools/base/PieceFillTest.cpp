@@ -615,6 +615,14 @@ TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut
        CToolBase::kQuadRightTriangle, {110, 110}},
       {{90, 90}, {130, 130}, {90, 120}, {130, 100}, 50, -256, 65536, 41, 200,
        CToolBase::kQuadLeftTriangle, {110, 110}},
+      // Rows of nine to twelve cells, as a narrow nib's diagonal pieces
+      // have: over a grain row's end, without grain, in fours across the
+      // tile edge at row 128 and across the one at column 128.
+      {{90, 100}, {130, 140}, {95, 95}, {135, 135}, 64, 300, 65536},
+      {{90, 100}, {130, 140}, {95, 95}, {135, 135}, 50, -256, 65536},
+      {{90, 100}, {130, 140}, {95, 95}, {135, 135}, 64, 0, 65536},
+      {{60, 100}, {100, 140}, {65, 95}, {105, 135}, 64, 300, 65536, 41},
+      {{110, 100}, {150, 140}, {115, 95}, {155, 135}, 50, 300, 65536},
       // Narrow triangles, rows of up to twelve cells, crossing at (108, 110).
       {{100, 60}, {116, 160}, {112, 60}, {104, 160}, 64, 300, 65536, 41, 200,
        CToolBase::kQuadRightTriangle, {108, 110}},
