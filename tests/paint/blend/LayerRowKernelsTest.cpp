@@ -61,6 +61,22 @@ std::vector<PixelARGB> Blended(const SRows& rows, int mode, uint32_t op, int str
   return row;
 }
 
+// Every vector kernel's row held against the per-pixel combiners', pixel
+// by pixel.
+void ExpectVectorRowsAsReference(const SRows& rows, int mode, uint32_t op, int stride) {
+  const std::vector<PixelARGB> reference =
+      Blended(rows, mode, op, stride, ELayerRowKernels::kReference);
+  for (ELayerRowKernels kernels : VectorKernels()) {
+    const std::vector<PixelARGB> vector = Blended(rows, mode, op, stride, kernels);
+    for (size_t i = 0; i < vector.size(); ++i) {
+      ASSERT_EQ(vector[i], reference[i])
+          << "mode " << mode << " pixel " << i << " op " << op << " stride " << stride
+          << " kernels " << static_cast<int>(kernels) << " base " << std::hex << rows.base[i]
+          << " top " << rows.top[i * stride];
+    }
+  }
+}
+
 class LayerRowKernelsTest : public ::testing::Test {
  protected:
   void TearDown() override { CurrentNormalCombiner = NormalOpaque; }
@@ -149,21 +165,8 @@ TEST_F(LayerRowKernelsTest, ColourAndLuminosityRowsGiveTheCombinersResultsAtTheE
         }
       }
     }
-    const int count = static_cast<int>(rows.base.size());
     for (int mode : {5, 6}) {
-      for (uint32_t op : {256u, 128u}) {
-        const std::vector<PixelARGB> reference =
-            Blended(rows, mode, op, stride, ELayerRowKernels::kReference);
-        for (ELayerRowKernels kernels : VectorKernels()) {
-          const std::vector<PixelARGB> vector = Blended(rows, mode, op, stride, kernels);
-          for (int i = 0; i < count; ++i) {
-            ASSERT_EQ(vector[i], reference[i])
-                << "mode " << mode << " op " << op << " stride " << stride << " kernels "
-                << static_cast<int>(kernels) << " base " << std::hex << rows.base[i] << " top "
-                << rows.top[static_cast<size_t>(i) * stride];
-          }
-        }
-      }
+      for (uint32_t op : {256u, 128u}) ExpectVectorRowsAsReference(rows, mode, op, stride);
     }
   }
 }
@@ -240,20 +243,7 @@ TEST_F(LayerRowKernelsTest, NormalRunsOfClearAndOpaquePaintGiveTheCombinersResul
       rows.top.push_back(static_cast<uint32_t>(i * 37 % 256) << 24 | 0x00336699u);
       if (stride == 2) rows.top.push_back(engine());
     }
-    const int count = static_cast<int>(rows.base.size());
-    for (uint32_t op : {256u, 255u, 128u}) {
-      const std::vector<PixelARGB> reference =
-          Blended(rows, 0, op, stride, ELayerRowKernels::kReference);
-      for (ELayerRowKernels kernels : VectorKernels()) {
-        const std::vector<PixelARGB> vector = Blended(rows, 0, op, stride, kernels);
-        for (int i = 0; i < count; ++i) {
-          ASSERT_EQ(vector[i], reference[i])
-              << "pixel " << i << " op " << op << " stride " << stride << " kernels "
-              << static_cast<int>(kernels) << " base " << std::hex << rows.base[i] << " top "
-              << rows.top[static_cast<size_t>(i) * stride];
-        }
-      }
-    }
+    for (uint32_t op : {256u, 255u, 128u}) ExpectVectorRowsAsReference(rows, 0, op, stride);
   }
 }
 
@@ -278,21 +268,8 @@ TEST_F(LayerRowKernelsTest, StrokeRunsGiveTheCombinersResultsInEveryMode) {
         if (stride == 2) rows.top.push_back(engine());
       }
     }
-    const int count = static_cast<int>(rows.base.size());
     for (int mode = 0; mode < kBlendModeCount; ++mode) {
-      for (uint32_t op : {256u, 128u}) {
-        const std::vector<PixelARGB> reference =
-            Blended(rows, mode, op, stride, ELayerRowKernels::kReference);
-        for (ELayerRowKernels kernels : VectorKernels()) {
-          const std::vector<PixelARGB> vector = Blended(rows, mode, op, stride, kernels);
-          for (int i = 0; i < count; ++i) {
-            ASSERT_EQ(vector[i], reference[i])
-                << "mode " << mode << " pixel " << i << " op " << op << " stride " << stride
-                << " kernels " << static_cast<int>(kernels) << " base " << std::hex
-                << rows.base[i] << " top " << rows.top[static_cast<size_t>(i) * stride];
-          }
-        }
-      }
+      for (uint32_t op : {256u, 128u}) ExpectVectorRowsAsReference(rows, mode, op, stride);
     }
   }
 }
