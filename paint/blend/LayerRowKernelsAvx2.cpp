@@ -411,18 +411,11 @@ struct SChunkColours {
   // The blended colours' light of each channel, then their bytes.
   alignas(32) float blendedLight[3][kPixels];
   alignas(32) int32_t blended[3][kPixels];
-  // Where the pixels of each register whose tops are not all clear begin:
-  // the only ones the passes work on, as the row loop passes the others by.
-  int painted[kPixels / Twin::kPixels];
-  int paintedCount = 0;
-
-  // f(at) for every vector register of the painted pixels.
-  template <class F>
-  [[gnu::always_inline]] void EachPaintedRegister(F f) const {
-    for (int k = 0; k < paintedCount; ++k) {
-      for (int at = painted[k]; at < painted[k] + Twin::kPixels; at += Avx2::kLanes) f(at);
-    }
-  }
+  // The registers of the row loop whose tops are not all clear are the
+  // only ones the passes work on, as the loop passes the others by: they
+  // lie side by side from the start of the arrays, a register's pixels
+  // from at[register].
+  int at[kPixels / Twin::kPixels];
 };
 
 // YOf's products of every byte's light with its channel's weight, the same
@@ -444,65 +437,65 @@ const SWeighedLight& WeighedLight() {
   return weighed;
 }
 
-// Whether the colours of a register of the row loop are all clear, as
-// they are before the layer's opacity scales them.
-template <int Stride>
-[[gnu::always_inline]] inline bool AllClear(const uint32_t* colours) {
-  const Twin::Register c = Twin::LoadColours<Stride>(colours);
-  const __m256i alphas = _mm256_and_si256(_mm256_or_si256(c.first, c.second),
-                                          _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
-  return _mm256_testz_si256(alphas, alphas);
-}
-
 // No vectorising: the compiler would gather, the very step the pass is
 // there to leave out. The second side's Y is summed here, in YOf's order,
-// which leaves the pass one store a pixel for it rather than three.
+// which leaves the pass one store a pixel for it rather than three. Gives
+// the number of pixels laid side by side for the passes. The clear tops
+// are found in this loop rather than by a vector test ahead of it, which
+// slowed rows of paint everywhere.
 template <int Stride, bool kLuminosity>
-[[gnu::optimize("no-tree-vectorize")]] void LookUpChunkLight(SChunkColours& chunk,
-                                                             const uint32_t* top,
-                                                             const PixelARGB* row, int count) {
+[[gnu::optimize("no-tree-vectorize")]] int LookUpChunkLight(SChunkColours& chunk,
+                                                            const uint32_t* top,
+                                                            const PixelARGB* row, int count) {
   const float* ofByte = layer_row_steps::LinearLightTable().ofByte;
   const SWeighedLight& weighed = WeighedLight();
-  chunk.paintedCount = 0;
+  int painted = 0;
   for (int start = 0; start < count; start += Twin::kPixels) {
-    if (AllClear<Stride>(top + static_cast<ptrdiff_t>(start) * Stride)) continue;
-    chunk.painted[chunk.paintedCount++] = start;
-    for (int k = start; k < start + Twin::kPixels; ++k) {
-      const uint32_t t = top[static_cast<ptrdiff_t>(k) * Stride];
-      const uint32_t b = row[k];
+    chunk.at[start / Twin::kPixels] = painted;
+    uint32_t colours = 0;
+    for (int k = 0; k < Twin::kPixels; ++k) {
+      const uint32_t t = top[static_cast<ptrdiff_t>(start + k) * Stride];
+      const uint32_t b = row[start + k];
+      colours |= t;
       const uint32_t first = kLuminosity ? b : t;
       const uint32_t second = kLuminosity ? t : b;
-      chunk.light[0][k] = ofByte[(first >> 16) & 0xFFu];
-      chunk.light[1][k] = ofByte[(first >> 8) & 0xFFu];
-      chunk.light[2][k] = ofByte[first & 0xFFu];
-      chunk.lightnessY[k] =
+      chunk.light[0][painted + k] = ofByte[(first >> 16) & 0xFFu];
+      chunk.light[1][painted + k] = ofByte[(first >> 8) & 0xFFu];
+      chunk.light[2][painted + k] = ofByte[first & 0xFFu];
+      chunk.lightnessY[painted + k] =
           (weighed.red[(second >> 16) & 0xFFu] + weighed.green[(second >> 8) & 0xFFu]) +
           weighed.blue[second & 0xFFu];
     }
+    // A register of clear tops, as they are before the layer's opacity
+    // scales them, gives way to the next.
+    if ((colours >> 24) != 0) painted += Twin::kPixels;
   }
+  return painted;
 }
 
 // Colour (kLuminosity false): the top's a and b at the base's lightness;
 // luminosity: the base's a and b at the top's lightness. The steps are
 // LabOf, LightnessOf and RgbOf's, taken apart at Compand and ByteOfLight.
 template <bool kLuminosity>
-void BlendChunkColours(SChunkColours& chunk) {
+void BlendChunkColours(SChunkColours& chunk, int count) {
   using Steps = layer_row_steps::SLabSteps<Avx2>;
   using F = __m256;
+  constexpr int kLanes = Avx2::kLanes;
   const auto load = [](const float* at) { return _mm256_load_ps(at); };
-  chunk.EachPaintedRegister([&](int at) {
+  for (int at = 0; at < count; at += kLanes) {
     const Steps::SXyz scaled = Steps::ScaledXyzOf(
         {load(chunk.light[0] + at), load(chunk.light[1] + at), load(chunk.light[2] + at)});
     _mm256_store_ps(chunk.companded[0] + at, scaled.x);
     _mm256_store_ps(chunk.companded[1] + at, scaled.y);
     _mm256_store_ps(chunk.companded[2] + at, scaled.z);
     _mm256_store_ps(chunk.companded[3] + at, load(chunk.lightnessY + at));
-  });
-  for (float* values : chunk.companded) {
-    chunk.EachPaintedRegister(
-        [&](int at) { _mm256_store_ps(values + at, Steps::Compand(load(values + at))); });
   }
-  chunk.EachPaintedRegister([&](int at) {
+  for (float* values : chunk.companded) {
+    for (int at = 0; at < count; at += kLanes) {
+      _mm256_store_ps(values + at, Steps::Compand(load(values + at)));
+    }
+  }
+  for (int at = 0; at < count; at += kLanes) {
     const Steps::SLab ab =
         Steps::LabOfCompanded(load(chunk.companded[0] + at), load(chunk.companded[1] + at),
                               load(chunk.companded[2] + at));
@@ -511,16 +504,16 @@ void BlendChunkColours(SChunkColours& chunk) {
     _mm256_store_ps(chunk.blendedLight[0] + at, light.red);
     _mm256_store_ps(chunk.blendedLight[1] + at, light.green);
     _mm256_store_ps(chunk.blendedLight[2] + at, light.blue);
-  });
+  }
   for (int channel = 0; channel < 3; ++channel) {
-    chunk.EachPaintedRegister([&](int at) {
+    for (int at = 0; at < count; at += kLanes) {
       const F light = load(chunk.blendedLight[channel] + at);
       const SLightBytes fast = LightBytesByPolynomial(light);
       Avx2::Store(chunk.blended[channel] + at,
                   Avx2::Mask(fast.unsure) == 0
                       ? fast.bytes
                       : Avx2::Select(fast.unsure, Steps::ByteOfLight(light), fast.bytes));
-    });
+    }
   }
 }
 
@@ -532,12 +525,13 @@ struct SColourModeOfChunk {
 
   template <int Stride>
   void Prepare(const uint32_t* top, const PixelARGB* row, int count) const {
-    LookUpChunkLight<Stride, kLuminosity>(*chunk, top, row, count);
-    BlendChunkColours<kLuminosity>(*chunk);
+    BlendChunkColours<kLuminosity>(*chunk,
+                                   LookUpChunkLight<Stride, kLuminosity>(*chunk, top, row, count));
   }
   [[gnu::always_inline]] layer_row_steps::SChannels<Twin> AtSlot(
       const layer_row_steps::SSides<Twin>&, Twin::Register*, int slot) const {
-    const auto at = [&](int channel) { return Twin::Load(chunk->blended[channel] + slot); };
+    const int from = chunk->at[slot / Twin::kPixels];
+    const auto at = [&](int channel) { return Twin::Load(chunk->blended[channel] + from); };
     return {at(0), at(1), at(2)};
   }
   [[gnu::always_inline]] layer_row_steps::SChannels<Twin> operator()(
