@@ -458,18 +458,19 @@ void LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row
       } else {
         blended = blend(sides, &keep);
       }
+      // The blended colours under the top's alpha, mixed as Normal mixes
+      // them; the known lanes' mixes are left unused.
       const R blendedRgb = PackRgb<Ops>(blended);
+      chunk.mixed[chunk.waitingCount] =
+          Ops::MixOntoOpaque(table, b, Ops::Or(blendedRgb, Ops::And(t, alphaByte)));
       const R knownMask = KnownLanes<Ops>(b, t, keep);
       const int knownLanes = Ops::Mask(knownMask);
-      // A register of opaque paint, say, needs no mix at all.
+      // A register of opaque paint, say, takes none of its mix: it is laid
+      // at once, without the way back from linear light.
       if (knownLanes == Ops::kAllLanes) {
         Ops::Store(row + at, KnownValues<Ops>(b, t, blendedRgb, keep));
         continue;
       }
-      // The blended colours under the top's alpha, mixed as Normal mixes
-      // them; the known lanes' mixes are left unused.
-      chunk.mixed[chunk.waitingCount] =
-          Ops::MixOntoOpaque(table, b, Ops::Or(blendedRgb, Ops::And(t, alphaByte)));
       const bool anyKnown = knownLanes != 0;
       if (anyKnown) {
         Ops::Store(chunk.known + slot, KnownValues<Ops>(b, t, blendedRgb, keep));
