@@ -88,21 +88,45 @@ SAlphas AlphasOf(Register tl, Register tr, Register bl, Register br) {
   return {one, _mm256_cmpeq_epi32(all, alphaBits)};
 }
 
-// The words of the left and the right neighbour of pixels a, b (low lane)
-// and c, d (high lane) in one row: (a, b | c, d) each. Every pair is
-// widened to words as it is loaded.
-struct SPairWords {
+// The left and the right neighbours of eight samples in one row: as
+// pixels, or as words laid out as unpacking lays them out.
+struct SNeighbours {
   Register left;
   Register right;
 };
 
-SPairWords PairWords(const PixelARGB* row, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+// The pairs of neighbours at a, b (low lane) and c, d (high lane) in one
+// row, each pair's pixels side by side.
+[[gnu::always_inline]] inline __m256 PairsAt(const PixelARGB* row, uint32_t a, uint32_t b,
+                                             uint32_t c, uint32_t d) {
   const auto pair = [row](uint32_t i) {
-    return _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i)));
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i));
   };
-  const Register ac = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(a)), pair(c), 1);
-  const Register bd = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(b)), pair(d), 1);
-  return {_mm256_unpacklo_epi64(ac, bd), _mm256_unpackhi_epi64(ac, bd)};
+  return _mm256_castsi256_ps(
+      _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(pair(a), pair(b))),
+                              _mm_unpacklo_epi64(pair(c), pair(d)), 1));
+}
+
+// The neighbours at eight indices in one row: the pairs of pixels 0, 1,
+// 4, 5 and of 2, 3, 6, 7, whose every other word gives the left and the
+// right neighbours in pixel order. Widened to words only afterwards: the
+// loads' shuffles are fewer, and the alphas are tested on the pixels.
+[[gnu::always_inline]] inline SNeighbours NeighboursAt(const PixelARGB* row,
+                                                       const uint32_t (&at)[kPixels]) {
+  const __m256 first = PairsAt(row, at[0], at[1], at[4], at[5]);
+  const __m256 second = PairsAt(row, at[2], at[3], at[6], at[7]);
+  return {_mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))),
+          _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)))};
+}
+
+// Pixels 0, 1, 4, 5 of both neighbours as words, and 2, 3, 6, 7.
+SNeighbours LowWords(const SNeighbours& pixels) {
+  const Register zero = _mm256_setzero_si256();
+  return {_mm256_unpacklo_epi8(pixels.left, zero), _mm256_unpacklo_epi8(pixels.right, zero)};
+}
+SNeighbours HighWords(const SNeighbours& pixels) {
+  const Register zero = _mm256_setzero_si256();
+  return {_mm256_unpackhi_epi8(pixels.left, zero), _mm256_unpackhi_epi8(pixels.right, zero)};
 }
 
 // The samples at eight 16.16 positions. Each lane loads its pair of
@@ -132,36 +156,25 @@ SPairWords PairWords(const PixelARGB* row, uint32_t a, uint32_t b, uint32_t c, u
   // addresses for free.
   alignas(32) uint32_t at[kPixels];
   _mm256_store_si256(reinterpret_cast<Register*>(at), index);
-  const PixelARGB* top = picture.pixels;
-  const PixelARGB* bottom = picture.pixels + picture.pitch;
-  // The word layout: pixels 0, 1, 4, 5 in the low half, 2, 3, 6, 7 in the
-  // high one.
-  const SPairWords topLow = PairWords(top, at[0], at[1], at[4], at[5]);
-  const SPairWords topHigh = PairWords(top, at[2], at[3], at[6], at[7]);
-  const SPairWords bottomLow = PairWords(bottom, at[0], at[1], at[4], at[5]);
-  const SPairWords bottomHigh = PairWords(bottom, at[2], at[3], at[6], at[7]);
-
-  const Register tl = _mm256_packus_epi16(topLow.left, topHigh.left);
-  const Register tr = _mm256_packus_epi16(topLow.right, topHigh.right);
-  const Register bl = _mm256_packus_epi16(bottomLow.left, bottomHigh.left);
-  const Register br = _mm256_packus_epi16(bottomLow.right, bottomHigh.right);
-  const SAlphas alphas = AlphasOf(tl, tr, bl, br);
+  const SNeighbours upper = NeighboursAt(picture.pixels, at);
+  const SNeighbours lower = NeighboursAt(picture.pixels + picture.pitch, at);
+  const SAlphas alphas = AlphasOf(upper.left, upper.right, lower.left, lower.right);
   // The weights (bits 8 to 15 of the positions) times 128.
   const Register weightBits = Pixels(0x7F80);
   const Register fx = _mm256_and_si256(_mm256_srli_epi32(x, 1), weightBits);
   const Register fy = _mm256_and_si256(_mm256_srli_epi32(y, 1), weightBits);
   // The top pair and the bottom pair by fx, then the two by fy.
-  const auto bilinear = [](const SPairWords& upper, const SPairWords& lower, Register wx,
+  const auto bilinear = [](const SNeighbours& top, const SNeighbours& bottom, Register wx,
                            Register wy) {
-    return LerpWords(LerpWords(upper.left, upper.right, wx), LerpWords(lower.left, lower.right, wx),
+    return LerpWords(LerpWords(top.left, top.right, wx), LerpWords(bottom.left, bottom.right, wx),
                      wy);
   };
-  const Register low =
-      _mm256_and_si256(bilinear(topLow, bottomLow, SpreadWordsLow(fx), SpreadWordsLow(fy)),
-                       _mm256_unpacklo_epi8(inside, inside));
-  const Register high =
-      _mm256_and_si256(bilinear(topHigh, bottomHigh, SpreadWordsHigh(fx), SpreadWordsHigh(fy)),
-                       _mm256_unpackhi_epi8(inside, inside));
+  const Register low = _mm256_and_si256(
+      bilinear(LowWords(upper), LowWords(lower), SpreadWordsLow(fx), SpreadWordsLow(fy)),
+      _mm256_unpacklo_epi8(inside, inside));
+  const Register high = _mm256_and_si256(
+      bilinear(HighWords(upper), HighWords(lower), SpreadWordsHigh(fx), SpreadWordsHigh(fy)),
+      _mm256_unpackhi_epi8(inside, inside));
   return {low, high, _mm256_or_si256(_mm256_and_si256(inside, alphas.one), beyond),
           _mm256_and_si256(inside, alphas.opaque), beyond};
 }

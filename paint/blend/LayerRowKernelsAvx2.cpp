@@ -411,6 +411,11 @@ struct SChunkColours {
   // The blended colours' light of each channel, then their bytes.
   alignas(32) float blendedLight[3][kPixels];
   alignas(32) int32_t blended[3][kPixels];
+  // The registers of the row loop whose tops are not all clear are the
+  // only ones the passes work on, as the loop passes the others by: they
+  // lie side by side from the start of the arrays, a register's pixels
+  // from at[register].
+  int at[kPixels / Twin::kPixels];
 };
 
 // YOf's products of every byte's light with its channel's weight, the same
@@ -434,25 +439,38 @@ const SWeighedLight& WeighedLight() {
 
 // No vectorising: the compiler would gather, the very step the pass is
 // there to leave out. The second side's Y is summed here, in YOf's order,
-// which leaves the pass one store a pixel for it rather than three.
+// which leaves the pass one store a pixel for it rather than three. Gives
+// the number of pixels laid side by side for the passes. The clear tops
+// are found in this loop rather than by a vector test ahead of it, which
+// slowed rows of paint everywhere.
 template <int Stride, bool kLuminosity>
-[[gnu::optimize("no-tree-vectorize")]] void LookUpChunkLight(SChunkColours& chunk,
-                                                             const uint32_t* top,
-                                                             const PixelARGB* row, int count) {
+[[gnu::optimize("no-tree-vectorize")]] int LookUpChunkLight(SChunkColours& chunk,
+                                                            const uint32_t* top,
+                                                            const PixelARGB* row, int count) {
   const float* ofByte = layer_row_steps::LinearLightTable().ofByte;
   const SWeighedLight& weighed = WeighedLight();
-  for (int k = 0; k < count; ++k) {
-    const uint32_t t = top[static_cast<ptrdiff_t>(k) * Stride];
-    const uint32_t b = row[k];
-    const uint32_t first = kLuminosity ? b : t;
-    const uint32_t second = kLuminosity ? t : b;
-    chunk.light[0][k] = ofByte[(first >> 16) & 0xFFu];
-    chunk.light[1][k] = ofByte[(first >> 8) & 0xFFu];
-    chunk.light[2][k] = ofByte[first & 0xFFu];
-    chunk.lightnessY[k] =
-        (weighed.red[(second >> 16) & 0xFFu] + weighed.green[(second >> 8) & 0xFFu]) +
-        weighed.blue[second & 0xFFu];
+  int painted = 0;
+  for (int start = 0; start < count; start += Twin::kPixels) {
+    chunk.at[start / Twin::kPixels] = painted;
+    uint32_t colours = 0;
+    for (int k = 0; k < Twin::kPixels; ++k) {
+      const uint32_t t = top[static_cast<ptrdiff_t>(start + k) * Stride];
+      const uint32_t b = row[start + k];
+      colours |= t;
+      const uint32_t first = kLuminosity ? b : t;
+      const uint32_t second = kLuminosity ? t : b;
+      chunk.light[0][painted + k] = ofByte[(first >> 16) & 0xFFu];
+      chunk.light[1][painted + k] = ofByte[(first >> 8) & 0xFFu];
+      chunk.light[2][painted + k] = ofByte[first & 0xFFu];
+      chunk.lightnessY[painted + k] =
+          (weighed.red[(second >> 16) & 0xFFu] + weighed.green[(second >> 8) & 0xFFu]) +
+          weighed.blue[second & 0xFFu];
+    }
+    // A register of clear tops, as they are before the layer's opacity
+    // scales them, gives way to the next.
+    if ((colours >> 24) != 0) painted += Twin::kPixels;
   }
+  return painted;
 }
 
 // Colour (kLuminosity false): the top's a and b at the base's lightness;
@@ -507,12 +525,13 @@ struct SColourModeOfChunk {
 
   template <int Stride>
   void Prepare(const uint32_t* top, const PixelARGB* row, int count) const {
-    LookUpChunkLight<Stride, kLuminosity>(*chunk, top, row, count);
-    BlendChunkColours<kLuminosity>(*chunk, count);
+    BlendChunkColours<kLuminosity>(*chunk,
+                                   LookUpChunkLight<Stride, kLuminosity>(*chunk, top, row, count));
   }
   [[gnu::always_inline]] layer_row_steps::SChannels<Twin> AtSlot(
       const layer_row_steps::SSides<Twin>&, Twin::Register*, int slot) const {
-    const auto at = [&](int channel) { return Twin::Load(chunk->blended[channel] + slot); };
+    const int from = chunk->at[slot / Twin::kPixels];
+    const auto at = [&](int channel) { return Twin::Load(chunk->blended[channel] + from); };
     return {at(0), at(1), at(2)};
   }
   [[gnu::always_inline]] layer_row_steps::SChannels<Twin> operator()(

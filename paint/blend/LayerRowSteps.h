@@ -464,7 +464,14 @@ void LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row
       chunk.mixed[chunk.waitingCount] =
           Ops::MixOntoOpaque(table, b, Ops::Or(blendedRgb, Ops::And(t, alphaByte)));
       const R knownMask = KnownLanes<Ops>(b, t, keep);
-      const bool anyKnown = Ops::Mask(knownMask) != 0;
+      const int knownLanes = Ops::Mask(knownMask);
+      // A register of opaque paint, say, takes none of its mix: it is laid
+      // at once, without the way back from linear light.
+      if (knownLanes == Ops::kAllLanes) {
+        Ops::Store(row + at, KnownValues<Ops>(b, t, blendedRgb, keep));
+        continue;
+      }
+      const bool anyKnown = knownLanes != 0;
       if (anyKnown) {
         Ops::Store(chunk.known + slot, KnownValues<Ops>(b, t, blendedRgb, keep));
         Ops::Store(chunk.knownMask + slot, knownMask);

@@ -61,6 +61,22 @@ std::vector<PixelARGB> Blended(const SRows& rows, int mode, uint32_t op, int str
   return row;
 }
 
+// Every vector kernel's row held against the per-pixel combiners', pixel
+// by pixel.
+void ExpectVectorRowsAsReference(const SRows& rows, int mode, uint32_t op, int stride) {
+  const std::vector<PixelARGB> reference =
+      Blended(rows, mode, op, stride, ELayerRowKernels::kReference);
+  for (ELayerRowKernels kernels : VectorKernels()) {
+    const std::vector<PixelARGB> vector = Blended(rows, mode, op, stride, kernels);
+    for (size_t i = 0; i < vector.size(); ++i) {
+      ASSERT_EQ(vector[i], reference[i])
+          << "mode " << mode << " pixel " << i << " op " << op << " stride " << stride
+          << " kernels " << static_cast<int>(kernels) << " base " << std::hex << rows.base[i]
+          << " top " << rows.top[i * stride];
+    }
+  }
+}
+
 class LayerRowKernelsTest : public ::testing::Test {
  protected:
   void TearDown() override { CurrentNormalCombiner = NormalOpaque; }
@@ -149,21 +165,8 @@ TEST_F(LayerRowKernelsTest, ColourAndLuminosityRowsGiveTheCombinersResultsAtTheE
         }
       }
     }
-    const int count = static_cast<int>(rows.base.size());
     for (int mode : {5, 6}) {
-      for (uint32_t op : {256u, 128u}) {
-        const std::vector<PixelARGB> reference =
-            Blended(rows, mode, op, stride, ELayerRowKernels::kReference);
-        for (ELayerRowKernels kernels : VectorKernels()) {
-          const std::vector<PixelARGB> vector = Blended(rows, mode, op, stride, kernels);
-          for (int i = 0; i < count; ++i) {
-            ASSERT_EQ(vector[i], reference[i])
-                << "mode " << mode << " op " << op << " stride " << stride << " kernels "
-                << static_cast<int>(kernels) << " base " << std::hex << rows.base[i] << " top "
-                << rows.top[static_cast<size_t>(i) * stride];
-          }
-        }
-      }
+      for (uint32_t op : {256u, 128u}) ExpectVectorRowsAsReference(rows, mode, op, stride);
     }
   }
 }
@@ -240,19 +243,33 @@ TEST_F(LayerRowKernelsTest, NormalRunsOfClearAndOpaquePaintGiveTheCombinersResul
       rows.top.push_back(static_cast<uint32_t>(i * 37 % 256) << 24 | 0x00336699u);
       if (stride == 2) rows.top.push_back(engine());
     }
-    const int count = static_cast<int>(rows.base.size());
-    for (uint32_t op : {256u, 255u, 128u}) {
-      const std::vector<PixelARGB> reference =
-          Blended(rows, 0, op, stride, ELayerRowKernels::kReference);
-      for (ELayerRowKernels kernels : VectorKernels()) {
-        const std::vector<PixelARGB> vector = Blended(rows, 0, op, stride, kernels);
-        for (int i = 0; i < count; ++i) {
-          ASSERT_EQ(vector[i], reference[i])
-              << "pixel " << i << " op " << op << " stride " << stride << " kernels "
-              << static_cast<int>(kernels) << " base " << std::hex << rows.base[i] << " top "
-              << rows.top[static_cast<size_t>(i) * stride];
-        }
+    for (uint32_t op : {256u, 255u, 128u}) ExpectVectorRowsAsReference(rows, 0, op, stride);
+  }
+}
+
+// Strokes as a layer has them: runs of clear, opaque and partly covering
+// paint by turns, some as long as several registers and some starting
+// inside one, over an opaque canvas with now and then a clear or partly
+// covered base, in every mode: whole registers of clear tops or of known
+// lanes are passed by or laid without the mix.
+TEST_F(LayerRowKernelsTest, StrokeRunsGiveTheCombinersResultsInEveryMode) {
+  const int runLengths[] = {48, 16, 5, 33, 64, 7};
+  for (int stride : {1, 2}) {
+    std::mt19937 engine(97);
+    SRows rows;
+    for (int turn = 0; turn < 60; ++turn) {
+      const int length = runLengths[turn % 6];
+      for (int i = 0; i < length; ++i) {
+        const uint32_t alpha = turn % 3 == 0 ? 0u : turn % 3 == 1 ? 255u : engine() % 256u;
+        const uint32_t pick = engine() % 32u;
+        const uint32_t baseAlpha = turn % 10 == 9 ? (pick < 8 ? 0u : engine() % 256u) : 255u;
+        rows.base.push_back(baseAlpha << 24 | (engine() & 0x00FFFFFFu));
+        rows.top.push_back(alpha << 24 | (engine() & 0x00FFFFFFu));
+        if (stride == 2) rows.top.push_back(engine());
       }
+    }
+    for (int mode = 0; mode < kBlendModeCount; ++mode) {
+      for (uint32_t op : {256u, 128u}) ExpectVectorRowsAsReference(rows, mode, op, stride);
     }
   }
 }
