@@ -57,6 +57,51 @@ std::vector<SNibPlace> PlaceColumns(const SWetNibBox& g, const tCRect& box) {
   return places;
 }
 
+// A run of canvas columns, end exclusive.
+struct SColumnRun {
+  int first, end;
+};
+
+// The columns of the row cy whose centres lie inside the nib, found from
+// the box's two ends inward with the passes' own test.
+SColumnRun NibRun(const SWetNibBox& g, const tCRect& box, int cy) {
+  const float dy = static_cast<float>(cy) - g.y;
+  const float half2 = g.half * g.half;
+  const auto inside = [&](int cx) {
+    const float dx = static_cast<float>(cx) - g.x;
+    return dx * dx + dy * dy < half2;
+  };
+  int first = box.left, end = box.right;
+  while (first < end && !inside(first)) ++first;
+  while (end > first && !inside(end - 1)) --end;
+  return {first, end};
+}
+
+// The columns of the row at nib place my where the mask can reach the
+// spans' least value: one to one the nib cell itself, scaled either of the
+// two nib columns and rows its bilinear sample reads.
+SColumnRun MaskRun(const SWetNibBox& g, const tCRect& box, const std::vector<SNibPlace>& columns,
+                   const CWetMaskSpans& spans, SNibPlace my) {
+  const bool scaled = g.O != g.N;
+  int lo = 0, hi = -1;
+  spans.RowsSpan(scaled ? FixedIndex(my.fixed) : my.index, scaled, &lo, &hi);
+  if (lo > hi) return {box.left, box.left};
+  if (scaled) --lo;
+  const auto key = [scaled](const SNibPlace& p) { return scaled ? FixedIndex(p.fixed) : p.index; };
+  const auto first = std::partition_point(columns.begin(), columns.end(),
+                                          [&](const SNibPlace& p) { return key(p) < lo; });
+  const auto end = std::partition_point(first, columns.end(),
+                                        [&](const SNibPlace& p) { return key(p) <= hi; });
+  return {box.left + static_cast<int>(first - columns.begin()),
+          box.left + static_cast<int>(end - columns.begin())};
+}
+
+// Both runs together: the mask's run kept inside the nib's.
+SColumnRun Within(SColumnRun nib, SColumnRun mask) {
+  const int first = std::max(nib.first, mask.first);
+  return {first, std::max(first, std::min(nib.end, mask.end))};
+}
+
 // The mask along one canvas row: its value where the nib box maps one to
 // one, else the bilinear sample CImNav16::SampleBilinear gives, with the
 // two mask rows it reads looked up once.
@@ -179,18 +224,18 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
     rate *= early;
   }
   const uint32_t scale = CoverageScale(hardNib, loading, stepCount);
-  const float half2 = g.half * g.half;
   const int side = g.NibSide();
   const std::vector<SNibPlace> columns = PlaceColumns(g, box);
+  // Where the mask is 0 the brush takes nothing up.
+  const CWetMaskSpans spans(mask, 1);
   CCellCursor cells(*target.paintCells);
   for (int i = 0; i < rowCount; ++i) {
     const int cy = box.top + firstRow + i;
     const SNibPlace my = PlaceOf(g.NibY(cy), side);
     const CMaskRow maskRow(g, mask, my);
-    const float dy = static_cast<float>(cy) - g.y;
-    for (int cx = box.left; cx < box.right; ++cx) {
-      const float dx = static_cast<float>(cx) - g.x;
-      if (!(dx * dx + dy * dy < half2)) continue;
+    const SColumnRun nib = NibRun(g, box, cy);
+    const SColumnRun run = hardNib ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
+    for (int cx = run.first; cx < run.end; ++cx) {
       const CPaintCell* canvasCell = cells.Cell(cx, cy, 0);
       // Only wet paint is taken up.
       if (!canvasCell || (canvasCell->colour >> 24) == 0 || !canvasCell->GetWet()) continue;
@@ -239,18 +284,33 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   const int grainWidth = grained ? target.grain->GetWidth() : 1;
   CGrainPhase rowPhase(box.top + firstRow, target.grainStep, grained ? target.grain->GetHeight() : 1);
   const std::vector<SNibPlace> columns = PlaceColumns(g, box);
+  // Only a cell the mask covers more than half paints (w > 0.5 below).
+  const CWetMaskSpans spans(mask, 32768);
   for (int i = 0; i < rowCount; ++i, rowPhase.Advance()) {
     const int cy = box.top + firstRow + i;
     const SNibPlace my = PlaceOf(g.NibY(cy), side);
     const CMaskRow maskRow(g, mask, my);
     const CBrushRow brushRow(g, brush, my);
     const float dy = static_cast<float>(cy) - g.y;
+    const SColumnRun nib = NibRun(g, box, cy);
+    const SColumnRun run = hardNib ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
+    // Beside the mask's run nothing is laid, but the nib's cells still get
+    // their tiles and, under a mask, their tiles' copies in the scratch map,
+    // in the order the cells come.
+    const auto touch = [&](int from, int end) {
+      for (int cx = from; cx < end;) {
+        const CPaintCell* cell = cells.Cell(cx, cy, 1);
+        const uint16_t* coverage = coverageMode ? transit.Cell(cx, cy, 1) : nullptr;
+        if (masked && cell && (!coverageMode || coverage)) TransitMaskAmount(target, cx, cy, grainLock);
+        cx = masked ? cx + 1 : std::min(end, (cx | (CPaintCellMap::kTileSize - 1)) + 1);
+      }
+    };
+    touch(nib.first, run.first);
     bool written = false;
-    CGrainPhase columnPhase(box.left, target.grainStep, grainWidth);
-    for (int cx = box.left; cx < box.right; ++cx, columnPhase.Advance()) {
+    CGrainPhase columnPhase(run.first, target.grainStep, grainWidth);
+    for (int cx = run.first; cx < run.end; ++cx, columnPhase.Advance()) {
       const float dx = static_cast<float>(cx) - g.x;
       const float d2 = dx * dx + dy * dy;
-      if (!(d2 < half2)) continue;
       CPaintCell* cell = cells.Cell(cx, cy, 1);
       uint16_t* coverage = coverageMode ? transit.Cell(cx, cy, 1) : nullptr;
       if (!cell || (coverageMode && !coverage)) continue;
@@ -315,6 +375,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       dirty.Widen(cx);
       written = true;
     }
+    touch(run.end, nib.end);
     if (written) {
       std::lock_guard<std::mutex> guard(grainLock);
       dirty.EndRow(canvas, cy);

@@ -56,3 +56,30 @@ void NormaliseWetnessMask(CImNav16& mask) {
     }
   }
 }
+
+CWetMaskSpans::CWetMaskSpans(const CImNav16& mask, uint32_t least)
+    : m_rows(std::min(mask.GetHeight(), SWetNibBox::kImageSide)) {
+  const int width = mask.GetWidth();
+  for (int y = 0; y < m_rows; ++y) {
+    const uint16_t* row = mask.GetRow(y);
+    int first = 0, last = width - 1;
+    while (first < width && row[first] < least) ++first;
+    while (last > first && row[last] < least) --last;
+    m_first[y] = first;
+    m_last[y] = first < width ? last : -1;
+  }
+}
+
+void CWetMaskSpans::RowsSpan(int iy, bool withBelow, int* first, int* last) const {
+  *first = m_first[iy];
+  *last = m_last[iy];
+  if (withBelow && iy + 1 < m_rows && m_first[iy + 1] <= m_last[iy + 1]) {
+    if (*first > *last) {
+      *first = m_first[iy + 1];
+      *last = m_last[iy + 1];
+    } else {
+      *first = std::min(*first, m_first[iy + 1]);
+      *last = std::max(*last, m_last[iy + 1]);
+    }
+  }
+}

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "framework/base/Geometry.h"
 
 class CImNav16;
@@ -39,3 +41,21 @@ SWetNibBox MeasureWetNibBox(float nibSize, float x, float y, int width, int heig
 // Stretches the mask so that its largest value becomes 65535; a mask all 0
 // or already reaching 65535 stays as it is.
 void NormaliseWetnessMask(CImNav16& mask);
+
+// The columns of each nib-box row of the mask that reach a least value,
+// as first and last (last < first where none does), measured once so that
+// the per-cell passes walk only the part of a row the mask can let paint
+// through.
+class CWetMaskSpans {
+ public:
+  CWetMaskSpans(const CImNav16& mask, uint32_t least);
+
+  // The nib-box columns a canvas row at nib row iy reaches: the spans of
+  // rows iy and, where withBelow, iy + 1 together.
+  void RowsSpan(int iy, bool withBelow, int* first, int* last) const;
+
+ private:
+  int m_rows;
+  int m_first[SWetNibBox::kImageSide];
+  int m_last[SWetNibBox::kImageSide];
+};
