@@ -1,6 +1,8 @@
 // One watercolour segment: the box around the stroke point, the smoothing
 // of the brush tile, the wetness mask grown into wet paint, the undo save,
 // the grain range and the two per-cell passes in bands.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -25,63 +27,66 @@ namespace {
 constexpr int kNoGrainYet = 999999999;
 constexpr uint16_t kFull = 65535;
 
-constexpr uint32_t kEvenBytes = 0x00FF00FFu;
+// The brush tile's smoothing works on a cell's eight bytes as 16-bit
+// lanes: colour and metallic are taken from the lanes, the depth (and in
+// the row pass the wet and shine byte) stays as the cell had it.
+constexpr uint64_t kSmoothedBytes = 0xFF000000FFFFFFFFull;
+constexpr uint64_t kDepthBytes = 0x0000FFFF00000000ull;
+constexpr uint64_t kDepthAndShineBytes = 0x00FFFFFF00000000ull;
 
-// [1 2 1] / 4 on each byte of the colours, the four bytes worked as two
-// pairs of 16-bit lanes (no lane passes 1022).
-uint32_t SmoothColour(uint32_t p, uint32_t o, uint32_t n) {
-  const auto lanes = [&](int shift) {
-    const uint32_t sum = ((p >> shift) & kEvenBytes) + 2 * ((o >> shift) & kEvenBytes) +
-                         ((n >> shift) & kEvenBytes) + 0x00020002u;
-    return ((sum >> 2) & kEvenBytes) << shift;
-  };
-  return lanes(0) | lanes(8);
+__m128i CellLanes(const CPaintCell& cell) {
+  return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&cell)),
+                           _mm_setzero_si128());
+}
+
+void StoreLanes(__m128i lanes, uint64_t kept, CPaintCell* out) {
+  auto* at = reinterpret_cast<__m128i*>(out);
+  const __m128i bytes = _mm_packus_epi16(lanes, lanes);
+  const __m128i smoothed = _mm_and_si128(bytes, _mm_set1_epi64x(static_cast<int64_t>(kSmoothedBytes)));
+  const __m128i old = _mm_and_si128(_mm_loadl_epi64(at), _mm_set1_epi64x(static_cast<int64_t>(kept)));
+  _mm_storel_epi64(at, _mm_or_si128(smoothed, old));
 }
 
 // The mean of each byte, rounded down: the smoothing at a line's ends.
-uint32_t HalveColour(uint32_t a, uint32_t b) {
-  const auto lanes = [&](int shift) {
-    const uint32_t sum = ((a >> shift) & kEvenBytes) + ((b >> shift) & kEvenBytes);
-    return ((sum >> 1) & kEvenBytes) << shift;
-  };
-  return lanes(0) | lanes(8);
+void HalveCell(const CPaintCell& a, const CPaintCell& b, uint64_t kept, CPaintCell* out) {
+  StoreLanes(_mm_srli_epi16(_mm_add_epi16(CellLanes(a), CellLanes(b)), 1), kept, out);
 }
 
-// A cell at a line's end from itself and its one neighbour.
-void HalveCell(const CPaintCell& a, const CPaintCell& b, CPaintCell* out) {
-  out->colour = HalveColour(a.colour, b.colour);
-  out->metallic = static_cast<uint8_t>((a.metallic + b.metallic) >> 1);
+// [1 2 1] / 4 on each byte of an inner cell, rounded by round's lanes.
+void SmoothCell(const CPaintCell& p, const CPaintCell& o, const CPaintCell& n, __m128i round,
+                uint64_t kept, CPaintCell* out) {
+  const __m128i sum = _mm_add_epi16(_mm_add_epi16(CellLanes(p), CellLanes(n)),
+                                    _mm_add_epi16(_mm_slli_epi16(CellLanes(o), 1), round));
+  StoreLanes(_mm_srli_epi16(sum, 2), kept, out);
 }
 
-// An inner cell from its two neighbours; metallic rounds with round.
-void SmoothCell(const CPaintCell& p, const CPaintCell& o, const CPaintCell& n, uint32_t round,
-                CPaintCell* out) {
-  out->colour = SmoothColour(p.colour, o.colour, n.colour);
-  out->metallic = static_cast<uint8_t>((p.metallic + 2u * o.metallic + n.metallic + round) >> 2);
-}
+// The colour rounds with + 2; metallic with + 1 along rows, + 2 across.
+const __m128i kRowRound = _mm_setr_epi16(2, 2, 2, 2, 0, 0, 0, 1);
+const __m128i kAcrossRound = _mm_setr_epi16(2, 2, 2, 2, 0, 0, 0, 2);
 
 // Along a row of count (3 or more) cells: each from its left and right
 // neighbours in `own`, the row as it was before.
 void SmoothRow(const CPaintCell* own, int count, CPaintCell* row) {
-  HalveCell(own[0], own[1], &row[0]);
-  for (int x = 1; x + 1 < count; ++x) SmoothCell(own[x - 1], own[x], own[x + 1], 1, &row[x]);
-  HalveCell(own[count - 2], own[count - 1], &row[count - 1]);
+  HalveCell(own[0], own[1], kDepthAndShineBytes, &row[0]);
+  for (int x = 1; x + 1 < count; ++x) {
+    SmoothCell(own[x - 1], own[x], own[x + 1], kRowRound, kDepthAndShineBytes, &row[x]);
+  }
+  HalveCell(own[count - 2], own[count - 1], kDepthAndShineBytes, &row[count - 1]);
 }
 
 // Across rows: each cell of a row from the cells above (nullptr in the
 // first row) and below (nullptr in the last) it; the pickup marks of the
-// last segment end here.
+// last segment end here, as the wet and shine byte becomes 0.
 void SmoothAcross(const CPaintCell* above, const CPaintCell* own, const CPaintCell* below,
                   int count, CPaintCell* row) {
   for (int x = 0; x < count; ++x) {
     if (!above) {
-      HalveCell(own[x], below[x], &row[x]);
+      HalveCell(own[x], below[x], kDepthBytes, &row[x]);
     } else if (!below) {
-      HalveCell(above[x], own[x], &row[x]);
+      HalveCell(above[x], own[x], kDepthBytes, &row[x]);
     } else {
-      SmoothCell(above[x], own[x], below[x], 2, &row[x]);
+      SmoothCell(above[x], own[x], below[x], kAcrossRound, kDepthBytes, &row[x]);
     }
-    row[x].wetShine = 0;
   }
 }
 
