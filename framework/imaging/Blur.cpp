@@ -82,6 +82,37 @@ bool BlurHalfTile(const CImNavBase& nav, const LineFilters<Element>& filters, Bl
   return true;
 }
 
+// Where the processor has AVX2, a small navigator of 16-bit values is
+// blurred through the same dense tile as the low halves of a 32-bit copy:
+// the halves' filters do the 16-bit filters' arithmetic, so the values are
+// the same; false where it is not.
+bool BlurU16Tile(const CImNavBase& nav, BlurPassStep step) {
+  static const bool avx2 = ProcessorHasAvx2();
+  const int width = nav.GetWidth();
+  const int height = nav.GetHeight();
+  const int64_t elements = int64_t{width} * height;
+  if (!avx2 || elements > kMostTileElements) return false;
+  CMemBlockT<uint32_t> values;
+  CMemBlockT<uint32_t> tile;
+  CMemBlockT<uint32_t> lanes;
+  if (!values.Resize(width * height, 0) || !tile.Resize(width * height, 0) ||
+      !lanes.Resize(8 * width, 0)) {
+    return false;
+  }
+  uint32_t* dense = values.GetBuffer();
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint16_t*>(nav.GetRowBytesAt(y));
+    std::copy_n(row, width, dense + static_cast<ptrdiff_t>(y) * width);
+  }
+  BlurHalfTileAvx2(dense, width, width, height, 0, step.step, step.weight, tile.GetBuffer(),
+                   lanes.GetBuffer());
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint16_t*>(nav.GetRowBytesAt(y));
+    std::copy_n(dense + static_cast<ptrdiff_t>(y) * width, width, row);
+  }
+  return true;
+}
+
 template <class Element>
 void FilterRows(const CImNavBase& nav, const LineFilters<Element>& filters, BlurPassStep step,
                 int first, int end) {
@@ -268,7 +299,11 @@ int BlurValidNav(CImNavBase& nav, float radius, const LineFilters<Element>& filt
     return BlurInBands(nav, level, job, workers, filters.wideColumns) ? 1 : 0;
   }
   const BlurPassStep step = BlurPassStepForLevel(level);
-  if (BlurHalfTile(nav, filters, step)) return 1;
+  if constexpr (sizeof(Element) == sizeof(uint16_t)) {
+    if (BlurU16Tile(nav, step)) return 1;
+  } else if (BlurHalfTile(nav, filters, step)) {
+    return 1;
+  }
   FilterRows(nav, filters, step, 0, nav.GetHeight());
   FilterColumns(nav, filters, step, 0, nav.GetWidth());
   return 1;
