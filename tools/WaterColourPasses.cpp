@@ -62,8 +62,10 @@ struct SColumnRun {
   int first, end;
 };
 
-// The columns of the row cy whose centres lie inside the nib, found from
-// the box's two ends inward with the passes' own test.
+// The columns of the row cy whose centres lie inside the nib, by the
+// passes' own test: from where the circle meets the row, set right by a
+// step or two where rounding moved it; a row the guess misses is searched
+// from the box's left.
 SColumnRun NibRun(const SWetNibBox& g, const tCRect& box, int cy) {
   const float dy = static_cast<float>(cy) - g.y;
   const float half2 = g.half * g.half;
@@ -71,8 +73,18 @@ SColumnRun NibRun(const SWetNibBox& g, const tCRect& box, int cy) {
     const float dx = static_cast<float>(cx) - g.x;
     return dx * dx + dy * dy < half2;
   };
-  int first = box.left, end = box.right;
-  while (first < end && !inside(first)) ++first;
+  const float reach = std::sqrt(std::max(0.0f, half2 - dy * dy));
+  const auto column = [&](float at) {
+    return static_cast<int>(std::clamp(at, static_cast<float>(box.left), static_cast<float>(box.right)));
+  };
+  int first = column(std::ceil(g.x - reach));
+  while (first > box.left && inside(first - 1)) --first;
+  while (first < box.right && !inside(first)) ++first;
+  if (first == box.right) {
+    for (first = box.left; first < box.right && !inside(first);) ++first;
+  }
+  int end = std::max(first, column(std::floor(g.x + reach) + 1.0f));
+  while (end < box.right && inside(end)) ++end;
   while (end > first && !inside(end - 1)) --end;
   return {first, end};
 }
@@ -240,14 +252,14 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
       // Only wet paint is taken up.
       if (!canvasCell || (canvasCell->colour >> 24) == 0 || !canvasCell->GetWet()) continue;
       const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
-      const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
-      if (cov == 0) continue;
-      const CPaintCell X = *canvasCell;
       CPaintCell& T = brush.GetRow(my.index)[mx.index];
-      const uint32_t Xa = X.colour >> 24, Ta = T.colour >> 24;
       // A brush cell takes up paint once per segment: the next segment's
       // smoothing clears its mark.
       if (T.wetShine != 0) continue;
+      const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
+      if (cov == 0) continue;
+      const CPaintCell X = *canvasCell;
+      const uint32_t Xa = X.colour >> 24, Ta = T.colour >> 24;
       const PixelARGB mixed = g_paintColourMixer.MixToward(
           0xFF000000u | (T.colour & 0xFFFFFFu), (((2u * Xa) / 3u) << 24) | (X.colour & 0xFFFFFFu),
           0xFF000000u | (paint & 0xFFFFFFu), pull);
@@ -324,12 +336,11 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
         v = strength < 0 ? (v - 255) * strength : v * strength;
         grain = std::clamp(v - grainLow, 0, grainSpan);
       }
-      // Only the inner, more than half covered part of the mask paints.
-      const float w = hardNib ? 1.0f
-                              : (cov > static_cast<uint32_t>(grain)
-                                     ? static_cast<float>(cov - static_cast<uint32_t>(grain)) / 65535.0f
-                                     : 0.0f);
-      if (w <= 0.5f) continue;
+      // Only the inner, more than half covered part of the mask paints:
+      // open / 65535 is above a half exactly from 32768 on.
+      const uint32_t open = cov > static_cast<uint32_t>(grain) ? cov - static_cast<uint32_t>(grain) : 0u;
+      if (!hardNib && open < 32768u) continue;
+      const float w = hardNib ? 1.0f : static_cast<float>(open) / 65535.0f;
       const float e =
           d2 <= half2 / 4.0f
               ? 1.0f
