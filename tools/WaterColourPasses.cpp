@@ -75,7 +75,8 @@ SColumnRun NibRun(const SWetNibBox& g, const tCRect& box, int cy) {
   };
   const float reach = std::sqrt(std::max(0.0f, half2 - dy * dy));
   const auto column = [&](float at) {
-    return static_cast<int>(std::clamp(at, static_cast<float>(box.left), static_cast<float>(box.right)));
+    return static_cast<int>(
+        std::clamp(at, static_cast<float>(box.left), static_cast<float>(box.right)));
   };
   int first = column(std::ceil(g.x - reach));
   while (first > box.left && inside(first - 1)) --first;
@@ -102,10 +103,21 @@ SColumnRun MaskRun(const SWetNibBox& g, const tCRect& box, const std::vector<SNi
   const auto key = [scaled](const SNibPlace& p) { return scaled ? FixedIndex(p.fixed) : p.index; };
   const auto first = std::partition_point(columns.begin(), columns.end(),
                                           [&](const SNibPlace& p) { return key(p) < lo; });
-  const auto end = std::partition_point(first, columns.end(),
-                                        [&](const SNibPlace& p) { return key(p) <= hi; });
+  const auto end =
+      std::partition_point(first, columns.end(), [&](const SNibPlace& p) { return key(p) <= hi; });
   return {box.left + static_cast<int>(first - columns.begin()),
           box.left + static_cast<int>(end - columns.begin())};
+}
+
+// The run cut where it crosses into another tile: visit(from, stop) for
+// each piece, so that a piece's cells are one tile row's.
+template <class Visit>
+void ForEachTileRun(SColumnRun run, Visit&& visit) {
+  for (int from = run.first; from < run.end;) {
+    const int stop = std::min(run.end, (from | (CPaintCellMap::kTileSize - 1)) + 1);
+    visit(from, stop);
+    from = stop;
+  }
 }
 
 // Both runs together: the mask's run kept inside the nib's.
@@ -247,28 +259,32 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
     const CMaskRow maskRow(g, mask, my);
     const SColumnRun nib = NibRun(g, box, cy);
     const SColumnRun run = hardNib ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
-    for (int cx = run.first; cx < run.end; ++cx) {
-      const CPaintCell* canvasCell = cells.Cell(cx, cy, 0);
-      // Only wet paint is taken up.
-      if (!canvasCell || (canvasCell->colour >> 24) == 0 || !canvasCell->GetWet()) continue;
-      const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
-      CPaintCell& T = brush.GetRow(my.index)[mx.index];
-      // A brush cell takes up paint once per segment: the next segment's
-      // smoothing clears its mark.
-      if (T.wetShine != 0) continue;
-      const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
-      if (cov == 0) continue;
-      const CPaintCell X = *canvasCell;
-      const uint32_t Xa = X.colour >> 24, Ta = T.colour >> 24;
-      const PixelARGB mixed = g_paintColourMixer.MixToward(
-          0xFF000000u | (T.colour & 0xFFFFFFu), (((2u * Xa) / 3u) << 24) | (X.colour & 0xFFFFFFu),
-          0xFF000000u | (paint & 0xFFFFFFu), pull);
-      const uint32_t k = static_cast<uint32_t>(RoundCellValue(static_cast<float>(cov) * rate));
-      T.colour = (LerpByWeight(Ta, Xa, k) << 24) | (mixed & 0xFFFFFFu);
-      const int m = static_cast<int>((Xa * X.metallic + Ta * T.metallic) / (Ta + Xa));
-      T.metallic = static_cast<uint8_t>(m + ((metal - m) >> 5));
-      T.wetShine = 1;
-    }
+    ForEachTileRun(run, [&](int from, int stop) {
+      const CPaintCell* tileCells = cells.Cell(from, cy, 0);
+      if (!tileCells) return;
+      for (int cx = from; cx < stop; ++cx) {
+        const CPaintCell* canvasCell = tileCells + (cx - from);
+        // Only wet paint is taken up.
+        if ((canvasCell->colour >> 24) == 0 || !canvasCell->GetWet()) continue;
+        const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
+        CPaintCell& T = brush.GetRow(my.index)[mx.index];
+        // A brush cell takes up paint once per segment: the next segment's
+        // smoothing clears its mark.
+        if (T.wetShine != 0) continue;
+        const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
+        if (cov == 0) continue;
+        const CPaintCell X = *canvasCell;
+        const uint32_t Xa = X.colour >> 24, Ta = T.colour >> 24;
+        const PixelARGB mixed = g_paintColourMixer.MixToward(
+            0xFF000000u | (T.colour & 0xFFFFFFu), (((2u * Xa) / 3u) << 24) | (X.colour & 0xFFFFFFu),
+            0xFF000000u | (paint & 0xFFFFFFu), pull);
+        const uint32_t k = static_cast<uint32_t>(RoundCellValue(static_cast<float>(cov) * rate));
+        T.colour = (LerpByWeight(Ta, Xa, k) << 24) | (mixed & 0xFFFFFFu);
+        const int m = static_cast<int>((Xa * X.metallic + Ta * T.metallic) / (Ta + Xa));
+        T.metallic = static_cast<uint8_t>(m + ((metal - m) >> 5));
+        T.wetShine = 1;
+      }
+    });
   }
 }
 
@@ -294,7 +310,8 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   CTransitCursor transit(*target.paintCells);
   CDirtyRows dirty;
   const int grainWidth = grained ? target.grain->GetWidth() : 1;
-  CGrainPhase rowPhase(box.top + firstRow, target.grainStep, grained ? target.grain->GetHeight() : 1);
+  CGrainPhase rowPhase(box.top + firstRow, target.grainStep,
+                       grained ? target.grain->GetHeight() : 1);
   const std::vector<SNibPlace> columns = PlaceColumns(g, box);
   // Only a cell the mask covers more than half paints (w > 0.5 below).
   const CWetMaskSpans spans(mask, 32768);
@@ -313,79 +330,86 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       for (int cx = from; cx < end;) {
         const CPaintCell* cell = cells.Cell(cx, cy, 1);
         const uint16_t* coverage = coverageMode ? transit.Cell(cx, cy, 1) : nullptr;
-        if (masked && cell && (!coverageMode || coverage)) TransitMaskAmount(target, cx, cy, grainLock);
+        if (masked && cell && (!coverageMode || coverage))
+          TransitMaskAmount(target, cx, cy, grainLock);
         cx = masked ? cx + 1 : std::min(end, (cx | (CPaintCellMap::kTileSize - 1)) + 1);
       }
     };
     touch(nib.first, run.first);
     bool written = false;
-    CGrainPhase columnPhase(run.first, target.grainStep, grainWidth);
-    for (int cx = run.first; cx < run.end; ++cx, columnPhase.Advance()) {
-      const float dx = static_cast<float>(cx) - g.x;
-      const float d2 = dx * dx + dy * dy;
-      CPaintCell* cell = cells.Cell(cx, cy, 1);
-      uint16_t* coverage = coverageMode ? transit.Cell(cx, cy, 1) : nullptr;
-      if (!cell || (coverageMode && !coverage)) continue;
-      if (masked && TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
-      const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
-      const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
-      if (cov == 0) continue;
-      int grain = 0;
-      if (grained) {
-        int v = SampleGrain(*target.grain, columnPhase, rowPhase);
-        v = strength < 0 ? (v - 255) * strength : v * strength;
-        grain = std::clamp(v - grainLow, 0, grainSpan);
-      }
-      // Only the inner, more than half covered part of the mask paints:
-      // open / 65535 is above a half exactly from 32768 on.
-      const uint32_t open = cov > static_cast<uint32_t>(grain) ? cov - static_cast<uint32_t>(grain) : 0u;
-      if (!hardNib && open < 32768u) continue;
-      const float w = hardNib ? 1.0f : static_cast<float>(open) / 65535.0f;
-      const float e =
-          d2 <= half2 / 4.0f
-              ? 1.0f
-              : 1.0f - std::min(1.0f, 2.0f * (std::sqrt(d2) - g.half / 2.0f) / g.half);
-      // The pigment gathers in a ring just inside the mask's edge.
-      const float H = 0.5f * (0.5f - 0.38f * e);
-      const float K = 0.5f + H;
-      const float L = (1.0f - K) * weights.B;
-      float edge = 0.0f, body = 1.0f;
-      if (w < K) {
-        body = (w - 0.5f) / H;
-        edge = weights.A * body;
-      } else if (w < K + L) {
-        edge = weights.A - weights.A * (w - K) / L;
-      }
-      const float mix = body * e;
-      const float e2 = e * e;
-      if (coverageMode) {
-        const float v = std::max(weights.C, std::min(1.0f, edge * e2 * e2 + body * weights.C * e2));
-        const uint32_t goal = static_cast<uint32_t>(RoundCellValue(v * 65535.0f));
-        const uint32_t k1 = static_cast<uint32_t>(RoundCellValue((1.0f - mix) * 256.0f));
-        const uint32_t k2 = static_cast<uint32_t>(RoundCellValue(mix * 256.0f));
-        const uint32_t mid = LerpByWeight(goal, *coverage, k1);
-        *coverage = static_cast<uint16_t>(LerpByWeight(*coverage, mid, k2));
+    ForEachTileRun(run, [&](int from, int stop) {
+      CPaintCell* tileCells = cells.Cell(from, cy, 1);
+      uint16_t* tileCoverage = coverageMode ? transit.Cell(from, cy, 1) : nullptr;
+      if (!tileCells || (coverageMode && !tileCoverage)) return;
+      CGrainPhase columnPhase(from, target.grainStep, grainWidth);
+      for (int cx = from; cx < stop; ++cx, columnPhase.Advance()) {
+        const float dx = static_cast<float>(cx) - g.x;
+        const float d2 = dx * dx + dy * dy;
+        CPaintCell* cell = tileCells + (cx - from);
+        uint16_t* coverage = coverageMode ? tileCoverage + (cx - from) : nullptr;
+        if (masked && TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
+        const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
+        const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
+        if (cov == 0) continue;
+        int grain = 0;
+        if (grained) {
+          int v = SampleGrain(*target.grain, columnPhase, rowPhase);
+          v = strength < 0 ? (v - 255) * strength : v * strength;
+          grain = std::clamp(v - grainLow, 0, grainSpan);
+        }
+        // Only the inner, more than half covered part of the mask paints:
+        // open / 65535 is above a half exactly from 32768 on.
+        const uint32_t open =
+            cov > static_cast<uint32_t>(grain) ? cov - static_cast<uint32_t>(grain) : 0u;
+        if (!hardNib && open < 32768u) continue;
+        const float w = hardNib ? 1.0f : static_cast<float>(open) / 65535.0f;
+        const float e =
+            d2 <= half2 / 4.0f
+                ? 1.0f
+                : 1.0f - std::min(1.0f, 2.0f * (std::sqrt(d2) - g.half / 2.0f) / g.half);
+        // The pigment gathers in a ring just inside the mask's edge.
+        const float H = 0.5f * (0.5f - 0.38f * e);
+        const float K = 0.5f + H;
+        const float L = (1.0f - K) * weights.B;
+        float edge = 0.0f, body = 1.0f;
+        if (w < K) {
+          body = (w - 0.5f) / H;
+          edge = weights.A * body;
+        } else if (w < K + L) {
+          edge = weights.A - weights.A * (w - K) / L;
+        }
+        const float mix = body * e;
+        const float e2 = e * e;
+        if (coverageMode) {
+          const float v =
+              std::max(weights.C, std::min(1.0f, edge * e2 * e2 + body * weights.C * e2));
+          const uint32_t goal = static_cast<uint32_t>(RoundCellValue(v * 65535.0f));
+          const uint32_t k1 = static_cast<uint32_t>(RoundCellValue((1.0f - mix) * 256.0f));
+          const uint32_t k2 = static_cast<uint32_t>(RoundCellValue(mix * 256.0f));
+          const uint32_t mid = LerpByWeight(goal, *coverage, k1);
+          *coverage = static_cast<uint16_t>(LerpByWeight(*coverage, mid, k2));
+          dirty.Widen(cx);
+          written = true;
+          continue;
+        }
+        const CPaintCell& nib = brush.GetRow(my.index)[mx.index];
+        const PixelARGB colour = brushRow.At(mx);
+        const int Ba = static_cast<int>(colour >> 24);
+        int alpha = RoundCellValue(e2 * body * static_cast<float>(Ba) + 255.0f * edge * e2 * e2);
+        alpha = std::max(std::min(alpha, 255), Ba);
+        CPaintCell laid{};
+        laid.colour = (static_cast<uint32_t>(alpha) << 24) | (colour & 0xFFFFFFu);
+        laid.wetShine = nib.metallic;
+        laid.metallic = nib.metallic;
+        if (laid.colour == cell->colour && laid.GetSecondWord() == cell->GetSecondWord()) continue;
+        const uint32_t before = cell->colour >> 24;
+        g_paintColourMixer.LerpCells(*cell, laid, mix * mix);
+        cell->SetWet(1);
+        if (keepAlpha) KeepCellAlpha(cell, before, paper);
         dirty.Widen(cx);
         written = true;
-        continue;
       }
-      const CPaintCell& nib = brush.GetRow(my.index)[mx.index];
-      const PixelARGB colour = brushRow.At(mx);
-      const int Ba = static_cast<int>(colour >> 24);
-      int alpha = RoundCellValue(e2 * body * static_cast<float>(Ba) + 255.0f * edge * e2 * e2);
-      alpha = std::max(std::min(alpha, 255), Ba);
-      CPaintCell laid{};
-      laid.colour = (static_cast<uint32_t>(alpha) << 24) | (colour & 0xFFFFFFu);
-      laid.wetShine = nib.metallic;
-      laid.metallic = nib.metallic;
-      if (laid.colour == cell->colour && laid.GetSecondWord() == cell->GetSecondWord()) continue;
-      const uint32_t before = cell->colour >> 24;
-      g_paintColourMixer.LerpCells(*cell, laid, mix * mix);
-      cell->SetWet(1);
-      if (keepAlpha) KeepCellAlpha(cell, before, paper);
-      dirty.Widen(cx);
-      written = true;
-    }
+    });
     touch(run.end, nib.end);
     if (written) {
       std::lock_guard<std::mutex> guard(grainLock);

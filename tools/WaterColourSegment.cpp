@@ -42,8 +42,10 @@ __m128i CellLanes(const CPaintCell& cell) {
 void StoreLanes(__m128i lanes, uint64_t kept, CPaintCell* out) {
   auto* at = reinterpret_cast<__m128i*>(out);
   const __m128i bytes = _mm_packus_epi16(lanes, lanes);
-  const __m128i smoothed = _mm_and_si128(bytes, _mm_set1_epi64x(static_cast<int64_t>(kSmoothedBytes)));
-  const __m128i old = _mm_and_si128(_mm_loadl_epi64(at), _mm_set1_epi64x(static_cast<int64_t>(kept)));
+  const __m128i smoothed =
+      _mm_and_si128(bytes, _mm_set1_epi64x(static_cast<int64_t>(kSmoothedBytes)));
+  const __m128i old =
+      _mm_and_si128(_mm_loadl_epi64(at), _mm_set1_epi64x(static_cast<int64_t>(kept)));
   _mm_storel_epi64(at, _mm_or_si128(smoothed, old));
 }
 
@@ -245,8 +247,8 @@ void CWaterColour::BuildWetnessMask(const SStrokeTarget& target, const SWetNibBo
   for (int t = static_cast<int>(g.half / (2.0f * std::sqrt(2.0f))) - 1; t < g.l; ++t) {
     const int reach = std::max(t, 0);
     const int lo = g.l - reach, hi = g.l + reach;
-    const SRingSide sides[4] = {{lo, lo, hi, 1, 1}, {hi, lo, hi, 1, -1},
-                                {lo, lo, hi, 0, 1}, {hi, lo, hi, 0, -1}};
+    const SRingSide sides[4] = {
+        {lo, lo, hi, 1, 1}, {hi, lo, hi, 1, -1}, {lo, lo, hi, 0, 1}, {hi, lo, hi, 0, -1}};
     for (int s = 0; s < 4; ++s) {
       if (!flags[s]) continue;
       const int active = GrowSide(g, maskPositions, mask, wet, sides[s]);

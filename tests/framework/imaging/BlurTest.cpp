@@ -270,8 +270,10 @@ TEST(Blur, SmallSixteenBitNavigatorsGiveTheLineFiltersValues) {
     int width, height;
     tCRect rect;
   };
-  const SPart parts[] = {{80, 80, {18, 18, 62, 62}}, {80, 80, {0, 0, 80, 80}},
-                         {7, 5, {0, 0, 7, 5}},       {40, 30, {3, 2, 16, 11}}};
+  const SPart parts[] = {{80, 80, {18, 18, 62, 62}},
+                         {80, 80, {0, 0, 80, 80}},
+                         {7, 5, {0, 0, 7, 5}},
+                         {40, 30, {3, 2, 16, 11}}};
   for (const SPart& part : parts) {
     const PixelRows<uint16_t> rows = RandomRows<uint16_t>(part.width, part.height, 21u);
     for (float radius : {0.7f, 3.0f, 8.2f, 40.0f}) {
