@@ -34,62 +34,70 @@ constexpr uint64_t kSmoothedBytes = 0xFF000000FFFFFFFFull;
 constexpr uint64_t kDepthBytes = 0x0000FFFF00000000ull;
 constexpr uint64_t kDepthAndShineBytes = 0x00FFFFFF00000000ull;
 
-__m128i CellLanes(const CPaintCell& cell) {
-  return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&cell)),
-                           _mm_setzero_si128());
+__m128i CellBytes(const CPaintCell& cell) {
+  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&cell));
 }
 
-void StoreLanes(__m128i lanes, uint64_t kept, CPaintCell* out) {
-  auto* at = reinterpret_cast<__m128i*>(out);
-  const __m128i bytes = _mm_packus_epi16(lanes, lanes);
-  const __m128i smoothed =
-      _mm_and_si128(bytes, _mm_set1_epi64x(static_cast<int64_t>(kSmoothedBytes)));
-  const __m128i old =
-      _mm_and_si128(_mm_loadl_epi64(at), _mm_set1_epi64x(static_cast<int64_t>(kept)));
-  _mm_storel_epi64(at, _mm_or_si128(smoothed, old));
+__m128i LanesOf(__m128i bytes) { return _mm_unpacklo_epi8(bytes, _mm_setzero_si128()); }
+
+// The smoothed lanes into the cell whose bytes were `old`.
+void StoreLanes(__m128i lanes, __m128i old, uint64_t kept, CPaintCell* out) {
+  const __m128i smoothed = _mm_and_si128(_mm_packus_epi16(lanes, lanes),
+                                         _mm_set1_epi64x(static_cast<int64_t>(kSmoothedBytes)));
+  const __m128i unchanged = _mm_and_si128(old, _mm_set1_epi64x(static_cast<int64_t>(kept)));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_or_si128(smoothed, unchanged));
 }
 
 // The mean of each byte, rounded down: the smoothing at a line's ends.
-void HalveCell(const CPaintCell& a, const CPaintCell& b, uint64_t kept, CPaintCell* out) {
-  StoreLanes(_mm_srli_epi16(_mm_add_epi16(CellLanes(a), CellLanes(b)), 1), kept, out);
-}
+__m128i Halve(__m128i a, __m128i b) { return _mm_srli_epi16(_mm_add_epi16(a, b), 1); }
 
 // [1 2 1] / 4 on each byte of an inner cell, rounded by round's lanes.
-void SmoothCell(const CPaintCell& p, const CPaintCell& o, const CPaintCell& n, __m128i round,
-                uint64_t kept, CPaintCell* out) {
-  const __m128i sum = _mm_add_epi16(_mm_add_epi16(CellLanes(p), CellLanes(n)),
-                                    _mm_add_epi16(_mm_slli_epi16(CellLanes(o), 1), round));
-  StoreLanes(_mm_srli_epi16(sum, 2), kept, out);
+__m128i Smooth(__m128i p, __m128i o, __m128i n, __m128i round) {
+  return _mm_srli_epi16(
+      _mm_add_epi16(_mm_add_epi16(p, n), _mm_add_epi16(_mm_slli_epi16(o, 1), round)), 2);
 }
 
 // The colour rounds with + 2; metallic with + 1 along rows, + 2 across.
-const __m128i kRowRound = _mm_setr_epi16(2, 2, 2, 2, 0, 0, 0, 1);
-const __m128i kAcrossRound = _mm_setr_epi16(2, 2, 2, 2, 0, 0, 0, 2);
+__m128i RowRound() { return _mm_setr_epi16(2, 2, 2, 2, 0, 0, 0, 1); }
+__m128i AcrossRound() { return _mm_setr_epi16(2, 2, 2, 2, 0, 0, 0, 2); }
 
-// Along a row of count (3 or more) cells: each from its left and right
-// neighbours in `own`, the row as it was before.
-void SmoothRow(const CPaintCell* own, int count, CPaintCell* row) {
-  HalveCell(own[0], own[1], kDepthAndShineBytes, &row[0]);
+// Along a row of count (3 or more) cells, in place: each cell's old
+// neighbours are kept in registers, read before they change.
+void SmoothRow(CPaintCell* row, int count) {
+  const __m128i round = RowRound();
+  __m128i before = LanesOf(CellBytes(row[0]));
+  __m128i ownBytes = CellBytes(row[0]);
+  __m128i own = before;
+  __m128i nextBytes = CellBytes(row[1]);
+  __m128i next = LanesOf(nextBytes);
+  StoreLanes(Halve(own, next), ownBytes, kDepthAndShineBytes, &row[0]);
   for (int x = 1; x + 1 < count; ++x) {
-    SmoothCell(own[x - 1], own[x], own[x + 1], kRowRound, kDepthAndShineBytes, &row[x]);
+    before = own;
+    own = next;
+    ownBytes = nextBytes;
+    nextBytes = CellBytes(row[x + 1]);
+    next = LanesOf(nextBytes);
+    StoreLanes(Smooth(before, own, next, round), ownBytes, kDepthAndShineBytes, &row[x]);
   }
-  HalveCell(own[count - 2], own[count - 1], kDepthAndShineBytes, &row[count - 1]);
+  StoreLanes(Halve(own, next), nextBytes, kDepthAndShineBytes, &row[count - 1]);
 }
 
-// Across rows: each cell of a row from the cells above (nullptr in the
-// first row) and below (nullptr in the last) it; the pickup marks of the
-// last segment end here, as the wet and shine byte becomes 0.
-void SmoothAcross(const CPaintCell* above, const CPaintCell* own, const CPaintCell* below,
-                  int count, CPaintCell* row) {
+// Across rows: each cell of a row from the old cells above (nullptr in the
+// first row) and below (nullptr in the last) it, as lanes; the pickup
+// marks of the last segment end here, as the wet and shine byte becomes 0.
+void SmoothAcross(const __m128i* above, const __m128i* own, const __m128i* below, int count,
+                  CPaintCell* row) {
+  const __m128i round = AcrossRound();
   for (int x = 0; x < count; ++x) {
-    if (!above) {
-      HalveCell(own[x], below[x], kDepthBytes, &row[x]);
-    } else if (!below) {
-      HalveCell(above[x], own[x], kDepthBytes, &row[x]);
-    } else {
-      SmoothCell(above[x], own[x], below[x], kAcrossRound, kDepthBytes, &row[x]);
-    }
+    const __m128i smoothed = !above   ? Halve(own[x], below[x])
+                             : !below ? Halve(above[x], own[x])
+                                      : Smooth(above[x], own[x], below[x], round);
+    StoreLanes(smoothed, CellBytes(row[x]), kDepthBytes, &row[x]);
   }
+}
+
+void RowLanes(const CPaintCell* row, int count, __m128i* lanes) {
+  for (int x = 0; x < count; ++x) lanes[x] = LanesOf(CellBytes(row[x]));
 }
 
 // Whether the cell is wet for the mask's growth: its wet flag, or in
@@ -203,23 +211,23 @@ int CWaterColour::BlurBrushTile(const SWetNibBox& g) {
   const int side = nav.GetWidth(), rows = nav.GetHeight();
   if (side > SWetNibBox::kImageSide || rows > SWetNibBox::kImageSide) return 6;
   // Each line is smoothed from its cells as they were before the line
-  // changed: the rows from a copy of the row, the columns, walked row by
-  // row, from a copy of the row above.
-  CPaintCell own[SWetNibBox::kImageSide], above[SWetNibBox::kImageSide];
+  // changed: the rows from registers, the columns, walked row by row, from
+  // the lanes of the rows above and below as they were.
   if (side >= 3) {
-    for (int y = 0; y < rows; ++y) {
-      CPaintCell* row = nav.GetRow(y);
-      std::copy_n(row, side, own);
-      SmoothRow(own, side, row);
-    }
+    for (int y = 0; y < rows; ++y) SmoothRow(nav.GetRow(y), side);
   }
   if (rows >= 3) {
+    __m128i lanes[3][SWetNibBox::kImageSide];
+    __m128i* above = lanes[0];
+    __m128i* own = lanes[1];
+    __m128i* below = lanes[2];
+    RowLanes(nav.GetRow(0), side, own);
     for (int y = 0; y < rows; ++y) {
-      CPaintCell* row = nav.GetRow(y);
-      const CPaintCell* below = y + 1 < rows ? nav.GetRow(y + 1) : nullptr;
-      std::copy_n(row, side, own);
-      SmoothAcross(y > 0 ? above : nullptr, own, below, side, row);
-      std::copy_n(own, side, above);
+      const bool last = y + 1 == rows;
+      if (!last) RowLanes(nav.GetRow(y + 1), side, below);
+      SmoothAcross(y > 0 ? above : nullptr, own, last ? nullptr : below, side, nav.GetRow(y));
+      std::swap(above, own);
+      std::swap(own, below);
     }
   }
   return 0;
