@@ -57,44 +57,23 @@ std::vector<SNibPlace> PlaceColumns(const SWetNibBox& g, const tCRect& box) {
   return places;
 }
 
-// A run of canvas columns, end exclusive.
-struct SColumnRun {
-  int first, end;
-};
-
 // The columns of the row cy whose centres lie inside the nib, by the
-// passes' own test: from where the circle meets the row, set right by a
-// step or two where rounding moved it; a row the guess misses is searched
-// from the box's left.
-SColumnRun NibRun(const SWetNibBox& g, const tCRect& box, int cy) {
+// passes' own test.
+SCellRun NibRun(const SWetNibBox& g, const tCRect& box, int cy) {
   const float dy = static_cast<float>(cy) - g.y;
   const float half2 = g.half * g.half;
-  const auto inside = [&](int cx) {
+  const float reach = std::sqrt(std::max(0.0f, half2 - dy * dy));
+  return InsideRun(box.left, box.right, g.x - reach, g.x + reach, [&](int cx) {
     const float dx = static_cast<float>(cx) - g.x;
     return dx * dx + dy * dy < half2;
-  };
-  const float reach = std::sqrt(std::max(0.0f, half2 - dy * dy));
-  const auto column = [&](float at) {
-    return static_cast<int>(
-        std::clamp(at, static_cast<float>(box.left), static_cast<float>(box.right)));
-  };
-  int first = column(std::ceil(g.x - reach));
-  while (first > box.left && inside(first - 1)) --first;
-  while (first < box.right && !inside(first)) ++first;
-  if (first == box.right) {
-    for (first = box.left; first < box.right && !inside(first);) ++first;
-  }
-  int end = std::max(first, column(std::floor(g.x + reach) + 1.0f));
-  while (end < box.right && inside(end)) ++end;
-  while (end > first && !inside(end - 1)) --end;
-  return {first, end};
+  });
 }
 
 // The columns of the row at nib place my where the mask can reach the
 // spans' least value: one to one the nib cell itself, scaled either of the
 // two nib columns and rows its bilinear sample reads.
-SColumnRun MaskRun(const SWetNibBox& g, const tCRect& box, const std::vector<SNibPlace>& columns,
-                   const CWetMaskSpans& spans, SNibPlace my) {
+SCellRun MaskRun(const SWetNibBox& g, const tCRect& box, const std::vector<SNibPlace>& columns,
+                 const CWetMaskSpans& spans, SNibPlace my) {
   const bool scaled = g.O != g.N;
   int lo = 0, hi = -1;
   spans.RowsSpan(scaled ? FixedIndex(my.fixed) : my.index, scaled, &lo, &hi);
@@ -112,7 +91,7 @@ SColumnRun MaskRun(const SWetNibBox& g, const tCRect& box, const std::vector<SNi
 // The run cut where it crosses into another tile: visit(from, stop) for
 // each piece, so that a piece's cells are one tile row's.
 template <class Visit>
-void ForEachTileRun(SColumnRun run, Visit&& visit) {
+void ForEachTileRun(SCellRun run, Visit&& visit) {
   for (int from = run.first; from < run.end;) {
     const int stop = std::min(run.end, (from | (CPaintCellMap::kTileSize - 1)) + 1);
     visit(from, stop);
@@ -121,7 +100,7 @@ void ForEachTileRun(SColumnRun run, Visit&& visit) {
 }
 
 // Both runs together: the mask's run kept inside the nib's.
-SColumnRun Within(SColumnRun nib, SColumnRun mask) {
+SCellRun Within(SCellRun nib, SCellRun mask) {
   const int first = std::max(nib.first, mask.first);
   return {first, std::max(first, std::min(nib.end, mask.end))};
 }
@@ -257,8 +236,8 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
     const int cy = box.top + firstRow + i;
     const SNibPlace my = PlaceOf(g.NibY(cy), side);
     const CMaskRow maskRow(g, mask, my);
-    const SColumnRun nib = NibRun(g, box, cy);
-    const SColumnRun run = hardNib ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
+    const SCellRun nib = NibRun(g, box, cy);
+    const SCellRun run = hardNib ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
     ForEachTileRun(run, [&](int from, int stop) {
       const CPaintCell* tileCells = cells.Cell(from, cy, 0);
       if (!tileCells) return;
@@ -321,8 +300,8 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
     const CMaskRow maskRow(g, mask, my);
     const CBrushRow brushRow(g, brush, my);
     const float dy = static_cast<float>(cy) - g.y;
-    const SColumnRun nib = NibRun(g, box, cy);
-    const SColumnRun run = hardNib ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
+    const SCellRun nib = NibRun(g, box, cy);
+    const SCellRun run = hardNib ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
     // Beside the mask's run nothing is laid, but the nib's cells still get
     // their tiles and, under a mask, their tiles' copies in the scratch map,
     // in the order the cells come.

@@ -165,39 +165,58 @@ int GrowSide(const SWetNibBox& g, const std::vector<int>& maskPositions, CImNav1
   const int runNibEnd = side.row ? nb.right : nb.bottom;
   if (side.row && boxLeft + side.lo >= runEnd) return -1;
   const int nibSide = g.NibSide();
-  // Mask values by (running, line) positions in image coordinates.
-  const auto at = [&](int run, int line) -> uint16_t& {
-    return side.row ? mask.GetRow(line - nb.top)[run - nb.left]
-                    : mask.GetRow(run - nb.top)[line - nb.left];
-  };
+  const int runBase = side.row ? boxLeft : boxTop;
+  // The offsets walked: those left of (or above) either box are passed
+  // over, the walk stops at the first beyond the right (or bottom) edge of
+  // either; both positions grow with the offset.
+  int first = side.lo;
+  while (first <= side.hi && (runBase + first < runFirst || maskAt(first) < runNibFirst)) ++first;
+  int end = first;
+  while (end <= side.hi && runBase + end < runEnd && maskAt(end) < runNibEnd) ++end;
+  if (first >= end) return 0;
   const float px = g.x - static_cast<float>(g.V), py = g.y - static_cast<float>(g.U);
   const float half2 = g.half * g.half;
-  int active = 0;
-  for (int c = side.lo; c <= side.hi; ++c) {
-    const int runCanvas = (side.row ? boxLeft : boxTop) + c;
+  // The offset along the line from the box corner, and across it.
+  const float along = side.row ? px : py;
+  const float across = static_cast<float>(side.fixed - g.l) - (side.row ? py : px);
+  const auto inside = [&](int c) {
+    const float running = static_cast<float>(c - g.l) - along;
+    const float ox = side.row ? running : across, oy = side.row ? across : running;
+    return ox * ox + oy * oy < half2;
+  };
+  const float reach = std::sqrt(std::max(0.0f, half2 - across * across));
+  const float centre = static_cast<float>(g.l) + along;
+  const SCellRun in = InsideRun(first, end, centre - reach, centre + reach, inside);
+  // Along a row a cell outside the nib keeps the side active.
+  int active = side.row && (in.first > first || in.end < end);
+  // Mask values by running position in image coordinates, on the side's
+  // line and on its inner line.
+  uint16_t* origin = mask.GetRow(0);
+  const ptrdiff_t stride = mask.GetStride();
+  const ptrdiff_t runStep = side.row ? 1 : stride;
+  const auto lineAt = [&](int line) {
+    return side.row ? origin + (line - nb.top) * stride - nb.left
+                    : origin + (line - nb.left) - nb.top * stride;
+  };
+  uint16_t* const onLine = lineAt(lineMask);
+  const uint16_t* const onInner = lineAt(inner);
+  for (int c = in.first; c < in.end; ++c) {
     const int runMask = maskAt(c);
-    if (runCanvas < runFirst || runMask < runNibFirst) continue;
-    if (runCanvas >= runEnd || runMask >= runNibEnd) break;
-    const float ox = static_cast<float>((side.row ? c : side.fixed) - g.l) - px;
-    const float oy = static_cast<float>((side.row ? side.fixed : c) - g.l) - py;
-    const bool inside = ox * ox + oy * oy < half2;
-    if (!inside) {
-      if (side.row) active = 1;
-      continue;
-    }
-    uint16_t& value = at(runMask, lineMask);
+    uint16_t& value = onLine[runMask * runStep];
     if (value != 0) {
       active = 1;
       continue;
     }
+    const int runCanvas = runBase + c;
     const int cx = side.row ? runCanvas : lineCanvas;
     const int cy = side.row ? lineCanvas : runCanvas;
     if (!wet.IsWet(cx, cy)) continue;
     active = 1;
     const int position = runMask - runNibFirst;
-    int joined = at(runMask, inner) != 0;
-    if (position > 0) joined += at(runMask - 1, inner) != 0;
-    if (position < nibSide - 1) joined += at(runMask + 1, inner) != 0;
+    const uint16_t* neighbours = onInner + runMask * runStep;
+    int joined = *neighbours != 0;
+    if (position > 0) joined += neighbours[-runStep] != 0;
+    if (position < nibSide - 1) joined += neighbours[runStep] != 0;
     if (joined >= 2) value = kFull;
   }
   return active;

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "framework/base/Geometry.h"
@@ -59,3 +61,30 @@ class CWetMaskSpans {
   int m_first[SWetNibBox::kImageSide];
   int m_last[SWetNibBox::kImageSide];
 };
+
+// A run of cells along a line, end exclusive.
+struct SCellRun {
+  int first, end;
+};
+
+// Where inside(i) holds within [first, end), inside being a test of a
+// cell's distance from a point that holds on one run of the line or none.
+// from and to estimate where the circle crosses the line; they only decide
+// where the search starts, so the test alone decides the run. A line the
+// estimate misses is searched from first.
+template <class Inside>
+SCellRun InsideRun(int first, int end, float from, float to, Inside&& inside) {
+  const auto place = [&](float at) {
+    return static_cast<int>(std::clamp(at, static_cast<float>(first), static_cast<float>(end)));
+  };
+  int a = place(std::ceil(from));
+  while (a > first && inside(a - 1)) --a;
+  while (a < end && !inside(a)) ++a;
+  if (a == end) {
+    for (a = first; a < end && !inside(a);) ++a;
+  }
+  int b = std::max(a, place(std::floor(to) + 1.0f));
+  while (b < end && inside(b)) ++b;
+  while (b > a && !inside(b - 1)) --b;
+  return {a, b};
+}
