@@ -76,7 +76,9 @@ bool BlurHalfTile(const CImNavBase& nav, const LineFilters<Element>& filters, Bl
   if (!avx2 || filters.halfShift < 0 || int64_t{width} * height > kMostTileElements) return false;
   CMemBlockT<uint32_t> tile;
   CMemBlockT<uint32_t> lanes;
-  if (!tile.Resize(width * height, 0) || !lanes.Resize(8 * width, 0)) return false;
+  if (!tile.Resize(width * height, 0) || !lanes.Resize(8 * std::max(width, height), 0)) {
+    return false;
+  }
   BlurHalfTileAvx2(reinterpret_cast<uint32_t*>(nav.GetPixelBytes()), nav.GetStride(), width, height,
                    filters.halfShift, step.step, step.weight, tile.GetBuffer(), lanes.GetBuffer());
   return true;
@@ -96,7 +98,7 @@ bool BlurU16Tile(const CImNavBase& nav, BlurPassStep step) {
   CMemBlockT<uint32_t> tile;
   CMemBlockT<uint32_t> lanes;
   if (!values.Resize(width * height, 0) || !tile.Resize(width * height, 0) ||
-      !lanes.Resize(8 * width, 0)) {
+      !lanes.Resize(8 * std::max(width, height), 0)) {
     return false;
   }
   uint32_t* dense = values.GetBuffer();
