@@ -238,6 +238,7 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
     const CMaskRow maskRow(g, mask, my);
     const SCellRun nib = NibRun(g, box, cy);
     const SCellRun run = hardNib ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
+    CPaintCell* const brushCells = brush.GetRow(my.index);
     ForEachTileRun(run, [&](int from, int stop) {
       const CPaintCell* tileCells = cells.Cell(from, cy, 0);
       if (!tileCells) return;
@@ -246,7 +247,7 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
         // Only wet paint is taken up.
         if ((canvasCell->colour >> 24) == 0 || !canvasCell->GetWet()) continue;
         const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
-        CPaintCell& T = brush.GetRow(my.index)[mx.index];
+        CPaintCell& T = brushCells[mx.index];
         // A brush cell takes up paint once per segment: the next segment's
         // smoothing clears its mark.
         if (T.wetShine != 0) continue;
@@ -302,6 +303,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
     const float dy = static_cast<float>(cy) - g.y;
     const SCellRun nib = NibRun(g, box, cy);
     const SCellRun run = hardNib ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
+    const CPaintCell* const brushCells = brush.GetRow(my.index);
     // Beside the mask's run nothing is laid, but the nib's cells still get
     // their tiles and, under a mask, their tiles' copies in the scratch map,
     // in the order the cells come.
@@ -329,15 +331,16 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
         if (masked && TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
         const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
         const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
-        if (cov == 0) continue;
+        // Only the inner, more than half covered part of the mask paints:
+        // open / 65535 is above a half exactly from 32768 on, and the grain
+        // only takes from the coverage. A hard nib covers fully, grain or not.
+        if (cov == 0 || (!hardNib && cov < 32768u)) continue;
         int grain = 0;
-        if (grained) {
+        if (grained && !hardNib) {
           int v = SampleGrain(*target.grain, columnPhase, rowPhase);
           v = strength < 0 ? (v - 255) * strength : v * strength;
           grain = std::clamp(v - grainLow, 0, grainSpan);
         }
-        // Only the inner, more than half covered part of the mask paints:
-        // open / 65535 is above a half exactly from 32768 on.
         const uint32_t open =
             cov > static_cast<uint32_t>(grain) ? cov - static_cast<uint32_t>(grain) : 0u;
         if (!hardNib && open < 32768u) continue;
@@ -371,7 +374,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
           written = true;
           continue;
         }
-        const CPaintCell& nib = brush.GetRow(my.index)[mx.index];
+        const CPaintCell& nib = brushCells[mx.index];
         const PixelARGB colour = brushRow.At(mx);
         const int Ba = static_cast<int>(colour >> 24);
         int alpha = RoundCellValue(e2 * body * static_cast<float>(Ba) + 255.0f * edge * e2 * e2);
