@@ -61,30 +61,26 @@ __m128i Smooth(__m128i p, __m128i o, __m128i n, __m128i round) {
 __m128i RowRound() { return _mm_setr_epi16(2, 2, 2, 2, 0, 0, 0, 1); }
 __m128i AcrossRound() { return _mm_setr_epi16(2, 2, 2, 2, 0, 0, 0, 2); }
 
-// Along a row of count (3 or more) cells, in place: each cell's old
-// neighbours are kept in registers, read before they change.
-void SmoothRow(CPaintCell* row, int count) {
+// A row's cells as lanes, smoothed along the row where it has 3 or more.
+void SmoothedRow(const CPaintCell* row, int count, __m128i* lanes) {
+  for (int x = 0; x < count; ++x) lanes[x] = LanesOf(CellBytes(row[x]));
+  if (count < 3) return;
   const __m128i round = RowRound();
-  __m128i before = LanesOf(CellBytes(row[0]));
-  __m128i ownBytes = CellBytes(row[0]);
-  __m128i own = before;
-  __m128i nextBytes = CellBytes(row[1]);
-  __m128i next = LanesOf(nextBytes);
-  StoreLanes(Halve(own, next), ownBytes, kDepthAndShineBytes, &row[0]);
+  __m128i before = lanes[0], own = lanes[1];
+  lanes[0] = Halve(before, own);
   for (int x = 1; x + 1 < count; ++x) {
+    const __m128i next = lanes[x + 1];
+    lanes[x] = Smooth(before, own, next, round);
     before = own;
     own = next;
-    ownBytes = nextBytes;
-    nextBytes = CellBytes(row[x + 1]);
-    next = LanesOf(nextBytes);
-    StoreLanes(Smooth(before, own, next, round), ownBytes, kDepthAndShineBytes, &row[x]);
   }
-  StoreLanes(Halve(own, next), nextBytes, kDepthAndShineBytes, &row[count - 1]);
+  lanes[count - 1] = Halve(before, own);
 }
 
-// Across rows: each cell of a row from the old cells above (nullptr in the
-// first row) and below (nullptr in the last) it, as lanes; the pickup
-// marks of the last segment end here, as the wet and shine byte becomes 0.
+// A row's cells from the row-smoothed lanes of it and of the rows above
+// (nullptr in the first row) and below (nullptr in the last), smoothed
+// across; the pickup marks of the last segment end here, as the wet and
+// shine byte becomes 0.
 void SmoothAcross(const __m128i* above, const __m128i* own, const __m128i* below, int count,
                   CPaintCell* row) {
   const __m128i round = AcrossRound();
@@ -94,10 +90,6 @@ void SmoothAcross(const __m128i* above, const __m128i* own, const __m128i* below
                                       : Smooth(above[x], own[x], below[x], round);
     StoreLanes(smoothed, CellBytes(row[x]), kDepthBytes, &row[x]);
   }
-}
-
-void RowLanes(const CPaintCell* row, int count, __m128i* lanes) {
-  for (int x = 0; x < count; ++x) lanes[x] = LanesOf(CellBytes(row[x]));
 }
 
 // Whether the cell is wet for the mask's growth: its wet flag, or in
@@ -229,25 +221,26 @@ int CWaterColour::BlurBrushTile(const SWetNibBox& g) {
   if (!nav.IsValid()) return 5;
   const int side = nav.GetWidth(), rows = nav.GetHeight();
   if (side > SWetNibBox::kImageSide || rows > SWetNibBox::kImageSide) return 6;
-  // Each line is smoothed from its cells as they were before the line
-  // changed: the rows from registers, the columns, walked row by row, from
-  // the lanes of the rows above and below as they were.
-  if (side >= 3) {
-    for (int y = 0; y < rows; ++y) SmoothRow(nav.GetRow(y), side);
-  }
-  if (rows >= 3) {
-    __m128i lanes[3][SWetNibBox::kImageSide];
-    __m128i* above = lanes[0];
-    __m128i* own = lanes[1];
-    __m128i* below = lanes[2];
-    RowLanes(nav.GetRow(0), side, own);
-    for (int y = 0; y < rows; ++y) {
-      const bool last = y + 1 == rows;
-      if (!last) RowLanes(nav.GetRow(y + 1), side, below);
-      SmoothAcross(y > 0 ? above : nullptr, own, last ? nullptr : below, side, nav.GetRow(y));
-      std::swap(above, own);
-      std::swap(own, below);
+  // Both passes in one walk down the rows: a row is smoothed along itself
+  // into lanes before any of it changes, and written once, smoothed across
+  // from the lanes of the rows around it.
+  __m128i lanes[3][SWetNibBox::kImageSide];
+  __m128i* above = lanes[0];
+  __m128i* own = lanes[1];
+  __m128i* below = lanes[2];
+  SmoothedRow(nav.GetRow(0), side, own);
+  for (int y = 0; y < rows; ++y) {
+    CPaintCell* row = nav.GetRow(y);
+    const bool last = y + 1 == rows;
+    if (!last) SmoothedRow(nav.GetRow(y + 1), side, below);
+    if (rows >= 3) {
+      SmoothAcross(y > 0 ? above : nullptr, own, last ? nullptr : below, side, row);
+    } else {
+      for (int x = 0; x < side; ++x)
+        StoreLanes(own[x], CellBytes(row[x]), kDepthAndShineBytes, &row[x]);
     }
+    std::swap(above, own);
+    std::swap(own, below);
   }
   return 0;
 }
