@@ -1,5 +1,7 @@
 #include "tools/WetNibBox.h"
 
+#include <smmintrin.h>
+
 #include <algorithm>
 
 #include "framework/imaging/ImNav.h"
@@ -35,25 +37,71 @@ SWetNibBox MeasureWetNibBox(float nibSize, float x, float y, int width, int heig
   return g;
 }
 
-void NormaliseWetnessMask(CImNav16& mask) {
-  if (mask.GetWidth() <= 0) return;
-  uint32_t top = 0;
-  for (int y = 0; y < mask.GetHeight(); ++y) {
-    const uint16_t* row = mask.GetRow(y);
-    top = std::max<uint32_t>(top, *std::max_element(row, row + mask.GetWidth()));
+namespace {
+
+// The largest value of a row, eight values at a time.
+uint32_t RowTop(const uint16_t* row, int width) {
+  __m128i top8 = _mm_setzero_si128();
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    top8 = _mm_max_epu16(top8, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
   }
+  // The largest of the eight lanes: the least of their complements.
+  const uint32_t lanes =
+      0xFFFFu -
+      static_cast<uint32_t>(
+          _mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(top8, _mm_set1_epi16(-1)))) & 0xFFFFu);
+  uint32_t top = lanes;
+  for (; x < width; ++x) top = std::max<uint32_t>(top, row[x]);
+  return top;
+}
+
+// value * 65535 / top by a multiply with the reciprocal, set right by one
+// where its rounding missed: a division per cell costs more.
+uint32_t Stretched(uint32_t value, uint32_t top, uint64_t reciprocal) {
+  const uint32_t scaled = value * 65535u;
+  uint32_t q = static_cast<uint32_t>((scaled * reciprocal) >> 32);
+  if ((q + 1) * top <= scaled) ++q;
+  return q;
+}
+
+// The same for four values in 32-bit lanes; the reciprocal fits 32 bits
+// from a top of 2 on.
+__m128i Stretched4(__m128i values, __m128i top, __m128i reciprocal) {
+  const __m128i scaled = _mm_sub_epi32(_mm_slli_epi32(values, 16), values);
+  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(scaled, reciprocal), 32);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(scaled, 32), reciprocal);
+  __m128i q = _mm_blend_epi16(even, odd, 0xCC);
+  const __m128i next = _mm_mullo_epi32(_mm_add_epi32(q, _mm_set1_epi32(1)), top);
+  // next <= scaled, unsigned: the larger of the two is scaled.
+  const __m128i short_ = _mm_cmpeq_epi32(_mm_max_epu32(next, scaled), scaled);
+  return _mm_sub_epi32(q, short_);
+}
+
+}  // namespace
+
+void NormaliseWetnessMask(CImNav16& mask) {
+  const int width = mask.GetWidth();
+  if (width <= 0) return;
+  uint32_t top = 0;
+  for (int y = 0; y < mask.GetHeight(); ++y) top = std::max(top, RowTop(mask.GetRow(y), width));
   if (top == 0 || top >= 65535u) return;
-  // value * 65535 / top by a multiply with the reciprocal, set right by
-  // one where its rounding missed: a division per cell costs more.
   const uint64_t reciprocal = (uint64_t{1} << 32) / top;
+  const bool lanes = top >= 2;
+  const __m128i top4 = _mm_set1_epi32(static_cast<int>(top));
+  const __m128i reciprocal4 = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(reciprocal)));
   for (int y = 0; y < mask.GetHeight(); ++y) {
     uint16_t* row = mask.GetRow(y);
-    for (int x = 0; x < mask.GetWidth(); ++x) {
-      const uint32_t scaled = row[x] * 65535u;
-      uint32_t q = static_cast<uint32_t>((scaled * reciprocal) >> 32);
-      if ((q + 1) * top <= scaled) ++q;
-      row[x] = static_cast<uint16_t>(q);
+    int x = 0;
+    for (; lanes && x + 8 <= width; x += 8) {
+      auto* at = reinterpret_cast<__m128i*>(row + x);
+      const __m128i values = _mm_loadu_si128(at);
+      const __m128i low = Stretched4(_mm_cvtepu16_epi32(values), top4, reciprocal4);
+      const __m128i high =
+          Stretched4(_mm_cvtepu16_epi32(_mm_srli_si128(values, 8)), top4, reciprocal4);
+      _mm_storeu_si128(at, _mm_packus_epi32(low, high));
     }
+    for (; x < width; ++x) row[x] = static_cast<uint16_t>(Stretched(row[x], top, reciprocal));
   }
 }
 

@@ -267,6 +267,35 @@ TEST(WetNibBoxTest, TheMaskIsStretchedToFullStrength) {
   }
 }
 
+// Over a nib box of a mask, rows eight values at a time and the rest one by
+// one, every value v becomes v x 65535 / top, the division's own quotient.
+TEST(WetNibBoxTest, EveryValueIsStretchedByTheDivision) {
+  const tCRect nibBox{18, 18, 62, 62};
+  for (const uint32_t top : {1u, 2u, 3u, 255u, 32768u, 40001u, 65534u}) {
+    CImage16 image(80, 80);
+    CImNav16 nav(&image, &nibBox);
+    uint32_t v = 7;
+    for (int y = 0; y < nav.GetHeight(); ++y) {
+      for (int x = 0; x < nav.GetWidth(); ++x) {
+        v = v * 1103515245u + 12345u;
+        nav.GetRow(y)[x] = static_cast<uint16_t>((v >> 8) % (top + 1));
+      }
+    }
+    nav.GetRow(5)[41] = static_cast<uint16_t>(top);
+    std::vector<uint16_t> before;
+    for (int y = 0; y < nav.GetHeight(); ++y) {
+      before.insert(before.end(), nav.GetRow(y), nav.GetRow(y) + nav.GetWidth());
+    }
+    NormaliseWetnessMask(nav);
+    for (int y = 0; y < nav.GetHeight(); ++y) {
+      for (int x = 0; x < nav.GetWidth(); ++x) {
+        const uint32_t old = before[static_cast<size_t>(y * nav.GetWidth() + x)];
+        ASSERT_EQ(nav.GetRow(y)[x], old * 65535u / top) << top << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST_F(WaterColourTest, TheSmallestNibOnDryPaperMasksOnlyItsCore) {
   water.Load();
   water.PlacePen(&canvas, 100.0f, 100.0f, 0.0f);
