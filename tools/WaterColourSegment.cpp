@@ -250,13 +250,18 @@ void CWaterColour::BuildWetnessMask(const SStrokeTarget& target, const SWetNibBo
   const tCRect& nb = g.nibBox;
   const float r = std::min(g.nibSize / 4.0f, 20.0f);
   const float px = g.x - static_cast<float>(g.V), py = g.y - static_cast<float>(g.U);
+  // Each row of the disc is one run of full cells.
   for (int my = nb.top; my < nb.bottom; ++my) {
     uint16_t* row = mask.GetRow(my - nb.top);
     const float dy = static_cast<float>(my - SWetNibBox::kCentre) - py;
-    for (int mx = nb.left; mx < nb.right; ++mx) {
+    const float reach = std::sqrt(std::max(0.0f, r * r - dy * dy));
+    const float centre = static_cast<float>(SWetNibBox::kCentre) + px;
+    const SCellRun disc = InsideRun(nb.left, nb.right, centre - reach, centre + reach, [&](int mx) {
       const float dx = static_cast<float>(mx - SWetNibBox::kCentre) - px;
-      row[mx - nb.left] = dx * dx + dy * dy < r * r ? kFull : 0;
-    }
+      return dx * dx + dy * dy < r * r;
+    });
+    std::fill(row, row + (nb.right - nb.left), uint16_t{0});
+    std::fill(row + (disc.first - nb.left), row + (disc.end - nb.left), kFull);
   }
 
   // The mask joins wet cells ring by ring, each where two of its three

@@ -104,13 +104,28 @@ bool BlurU16Tile(const CImNavBase& nav, BlurPassStep step) {
   uint32_t* dense = values.GetBuffer();
   for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const uint16_t*>(nav.GetRowBytesAt(y));
-    std::copy_n(row, width, dense + static_cast<ptrdiff_t>(y) * width);
+    uint32_t* values = dense + static_cast<ptrdiff_t>(y) * width;
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+      const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(values + x), _mm_cvtepu16_epi32(eight));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(values + x + 4),
+                       _mm_cvtepu16_epi32(_mm_srli_si128(eight, 8)));
+    }
+    for (; x < width; ++x) values[x] = row[x];
   }
   BlurHalfTileAvx2(dense, width, width, height, 0, step.step, step.weight, tile.GetBuffer(),
                    lanes.GetBuffer());
   for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<uint16_t*>(nav.GetRowBytesAt(y));
-    std::copy_n(dense + static_cast<ptrdiff_t>(y) * width, width, row);
+    const uint32_t* values = dense + static_cast<ptrdiff_t>(y) * width;
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + x));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + x + 4));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi32(low, high));
+    }
+    for (; x < width; ++x) row[x] = static_cast<uint16_t>(values[x]);
   }
   return true;
 }
