@@ -96,10 +96,13 @@ void SmoothAcross(const __m128i* above, const __m128i* own, const __m128i* below
 // coverage mode any transit coverage. Tiles are only looked up.
 class CWetProbe {
  public:
-  CWetProbe(CPaintCellMap* map, int coverage) {
+  CWetProbe(CPaintCellMap* map, int coverage) : m_map(coverage ? nullptr : map) {
     if (map && coverage) m_transit.emplace(*map);
     if (map && !coverage) m_cells.emplace(*map);
   }
+
+  // The paint cells' map, where the wet flag decides; null in coverage mode.
+  CPaintCellMap* PaintCells() const { return m_map; }
 
   bool IsWet(int x, int y) {
     if (m_transit) {
@@ -111,8 +114,42 @@ class CWetProbe {
   }
 
  private:
+  CPaintCellMap* m_map;
   std::optional<CTransitCursor> m_transit;
   std::optional<CCellCursor> m_cells;
+};
+
+// The wet test along one canvas row or column, walked in order: the tile
+// under the walk is looked up once per tile it enters, and its cells are
+// read through a pointer along the line. Transit coverage goes through the
+// probe cell by cell.
+class CWetLine {
+ public:
+  CWetLine(CWetProbe& probe, bool row, int line) : m_probe(probe), m_row(row), m_line(line) {}
+
+  bool IsWet(int run) {
+    CPaintCellMap* map = m_probe.PaintCells();
+    if (!map) return m_probe.IsWet(m_row ? run : m_line, m_row ? m_line : run);
+    constexpr int kInTile = CPaintCellMap::kTileSize - 1;
+    if ((run & ~kInTile) != m_tileStart) {
+      m_tileStart = run & ~kInTile;
+      CPaintCellMap::CPaintCellTile* tile =
+          map->GetTile(map->GetTileIndex(m_row ? run : m_line, m_row ? m_line : run), 1);
+      const int across = m_line & kInTile;
+      m_cells = tile && tile->GetCells()
+                    ? tile->GetCells() + (m_row ? across << CPaintCellMap::kTileShift : across)
+                    : nullptr;
+    }
+    const int along = run & kInTile;
+    return m_cells && m_cells[m_row ? along : along << CPaintCellMap::kTileShift].GetWet() != 0;
+  }
+
+ private:
+  CWetProbe& m_probe;
+  bool m_row;
+  int m_line;
+  int m_tileStart = -1;
+  const CPaintCell* m_cells = nullptr;
 };
 
 // One side of a growth ring: the fixed offset of its line, the running
@@ -192,6 +229,7 @@ int GrowSide(const SWetNibBox& g, const std::vector<int>& maskPositions, CImNav1
   };
   uint16_t* const onLine = lineAt(lineMask);
   const uint16_t* const onInner = lineAt(inner);
+  CWetLine wetLine(wet, side.row, lineCanvas);
   for (int c = in.first; c < in.end; ++c) {
     const int runMask = maskAt(c);
     uint16_t& value = onLine[runMask * runStep];
@@ -199,10 +237,7 @@ int GrowSide(const SWetNibBox& g, const std::vector<int>& maskPositions, CImNav1
       active = 1;
       continue;
     }
-    const int runCanvas = runBase + c;
-    const int cx = side.row ? runCanvas : lineCanvas;
-    const int cy = side.row ? lineCanvas : runCanvas;
-    if (!wet.IsWet(cx, cy)) continue;
+    if (!wetLine.IsWet(runBase + c)) continue;
     active = 1;
     const int position = runMask - runNibFirst;
     const uint16_t* neighbours = onInner + runMask * runStep;
