@@ -215,18 +215,21 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
   const CImNav16& mask = *images.mask;
   CPaintCellMap::CPaintCellTileNav& brush = *images.brush;
   if (!target.paintCells) return;
+  // The settings as locals: the cells written below are bytes, which the
+  // compiler must otherwise take to overwrite the tool's fields.
+  const int hard = hardNib;
   PixelARGB paint = 0;
   GetPaintColour(&paint);
   const int metal = RoundCellValue(GetMetallicValue() * 255.0f);
   const float hold = 1.0f - storedColourHold;
   float pull = hold * 10.0f / 255.0f;
   float rate = ((1.0f - hold) * (1.0f - hold) * 160.0f + 20.0f) / 65535.0f;
-  if (hardNib) {
+  if (hard) {
     const float early = std::min(1.0f, static_cast<float>(stepCount) * (1.0f - loading) / 10.0f);
     pull *= early;
     rate *= early;
   }
-  const uint32_t scale = CoverageScale(hardNib, loading, stepCount);
+  const uint32_t scale = CoverageScale(hard, loading, stepCount);
   const int side = g.NibSide();
   const std::vector<SNibPlace> columns = PlaceColumns(g, box);
   // Where the mask is 0 the brush takes nothing up.
@@ -237,7 +240,7 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
     const SNibPlace my = PlaceOf(g.NibY(cy), side);
     const CMaskRow maskRow(g, mask, my);
     const SCellRun nib = NibRun(g, box, cy);
-    const SCellRun run = hardNib ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
+    const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
     CPaintCell* const brushCells = brush.GetRow(my.index);
     ForEachTileRun(run, [&](int from, int stop) {
       const CPaintCell* tileCells = cells.Cell(from, cy, 0);
@@ -251,7 +254,7 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
         // A brush cell takes up paint once per segment: the next segment's
         // smoothing clears its mark.
         if (T.wetShine != 0) continue;
-        const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
+        const uint32_t cov = CoverageAt(hard, maskRow, mx, scale);
         if (cov == 0) continue;
         const CPaintCell X = *canvasCell;
         const uint32_t Xa = X.colour >> 24, Ta = T.colour >> 24;
@@ -274,6 +277,10 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   const CImNav16& mask = *images.mask;
   const CPaintCellMap::CPaintCellTileNav& brush = *images.brush;
   if (!target.paintCells) return;
+  // The settings as locals: the cells written below are bytes, which the
+  // compiler must otherwise take to overwrite the tool's fields.
+  const int hard = hardNib;
+  const int coverageOnly = coverageMode;
   const SDepositWeights weights = WeightsOf(dilution);
   const int keepAlpha = target.layer ? target.layer->GetTransparencyLock() : 0;
   const uint32_t paper = canvas ? canvas->GetPaperColour() & 0xFFFFFFu : 0u;
@@ -281,7 +288,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   const int grainSpan = NewHd.grainMax - NewHd.grainMin;
   const bool grained = grainSpan != 0 && IsUsableGrain(target.grain);
   const int strength = target.grainStrength;
-  const uint32_t scale = CoverageScale(hardNib, loading, stepCount);
+  const uint32_t scale = CoverageScale(hard, loading, stepCount);
   const float half2 = g.half * g.half;
   const int side = g.NibSide();
   // Without a mask and a scratch map every cell is open.
@@ -302,7 +309,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
     const CBrushRow brushRow(g, brush, my);
     const float dy = static_cast<float>(cy) - g.y;
     const SCellRun nib = NibRun(g, box, cy);
-    const SCellRun run = hardNib ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
+    const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
     const CPaintCell* const brushCells = brush.GetRow(my.index);
     // Beside the mask's run nothing is laid, but the nib's cells still get
     // their tiles and, under a mask, their tiles' copies in the scratch map,
@@ -310,8 +317,8 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
     const auto touch = [&](int from, int end) {
       for (int cx = from; cx < end;) {
         const CPaintCell* cell = cells.Cell(cx, cy, 1);
-        const uint16_t* coverage = coverageMode ? transit.Cell(cx, cy, 1) : nullptr;
-        if (masked && cell && (!coverageMode || coverage))
+        const uint16_t* coverage = coverageOnly ? transit.Cell(cx, cy, 1) : nullptr;
+        if (masked && cell && (!coverageOnly || coverage))
           TransitMaskAmount(target, cx, cy, grainLock);
         cx = masked ? cx + 1 : std::min(end, (cx | (CPaintCellMap::kTileSize - 1)) + 1);
       }
@@ -320,31 +327,31 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
     bool written = false;
     ForEachTileRun(run, [&](int from, int stop) {
       CPaintCell* tileCells = cells.Cell(from, cy, 1);
-      uint16_t* tileCoverage = coverageMode ? transit.Cell(from, cy, 1) : nullptr;
-      if (!tileCells || (coverageMode && !tileCoverage)) return;
+      uint16_t* tileCoverage = coverageOnly ? transit.Cell(from, cy, 1) : nullptr;
+      if (!tileCells || (coverageOnly && !tileCoverage)) return;
       CGrainPhase columnPhase(from, target.grainStep, grainWidth);
       for (int cx = from; cx < stop; ++cx, columnPhase.Advance()) {
         const float dx = static_cast<float>(cx) - g.x;
         const float d2 = dx * dx + dy * dy;
         CPaintCell* cell = tileCells + (cx - from);
-        uint16_t* coverage = coverageMode ? tileCoverage + (cx - from) : nullptr;
+        uint16_t* coverage = coverageOnly ? tileCoverage + (cx - from) : nullptr;
         if (masked && TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
         const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
-        const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
+        const uint32_t cov = CoverageAt(hard, maskRow, mx, scale);
         // Only the inner, more than half covered part of the mask paints:
         // open / 65535 is above a half exactly from 32768 on, and the grain
         // only takes from the coverage. A hard nib covers fully, grain or not.
-        if (cov == 0 || (!hardNib && cov < 32768u)) continue;
+        if (cov == 0 || (!hard && cov < 32768u)) continue;
         int grain = 0;
-        if (grained && !hardNib) {
+        if (grained && !hard) {
           int v = SampleGrain(*target.grain, columnPhase, rowPhase);
           v = strength < 0 ? (v - 255) * strength : v * strength;
           grain = std::clamp(v - grainLow, 0, grainSpan);
         }
         const uint32_t open =
             cov > static_cast<uint32_t>(grain) ? cov - static_cast<uint32_t>(grain) : 0u;
-        if (!hardNib && open < 32768u) continue;
-        const float w = hardNib ? 1.0f : static_cast<float>(open) / 65535.0f;
+        if (!hard && open < 32768u) continue;
+        const float w = hard ? 1.0f : static_cast<float>(open) / 65535.0f;
         const float e =
             d2 <= half2 / 4.0f
                 ? 1.0f
@@ -362,7 +369,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
         }
         const float mix = body * e;
         const float e2 = e * e;
-        if (coverageMode) {
+        if (coverageOnly) {
           const float v =
               std::max(weights.C, std::min(1.0f, edge * e2 * e2 + body * weights.C * e2));
           const uint32_t goal = static_cast<uint32_t>(RoundCellValue(v * 65535.0f));
