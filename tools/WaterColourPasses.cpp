@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "framework/base/Easing.h"
@@ -168,6 +169,44 @@ class CBrushRow {
   const CPaintCell* m_below;
 };
 
+// The grain along one canvas row as SampleGrain reads it, with the grain
+// columns and weights of the box's columns worked out once per pass and
+// the two grain rows once per canvas row.
+class CGrainRow {
+ public:
+  struct SColumn {
+    int i0, i1, fx;
+  };
+
+  static std::vector<SColumn> Columns(const CImNav8& grain, const tCRect& box, int step) {
+    std::vector<SColumn> columns(static_cast<size_t>(std::max(0, box.right - box.left)));
+    CGrainPhase phase(box.left, step, grain.GetWidth());
+    for (SColumn& column : columns) {
+      const int i0 = phase.Index();
+      column = {i0, i0 == grain.GetWidth() - 1 ? 0 : i0 + 1, phase.Fraction()};
+      phase.Advance();
+    }
+    return columns;
+  }
+
+  CGrainRow(const CImNav8& grain, const CGrainPhase& row) : m_fy(row.Fraction()) {
+    const int j0 = row.Index();
+    m_top = grain.GetRow(j0);
+    m_below = grain.GetRow(j0 == grain.GetHeight() - 1 ? 0 : j0 + 1);
+  }
+
+  int At(const SColumn& c) const {
+    const int upper = GrainStep(m_top[c.i0], m_top[c.i1], c.fx);
+    const int lower = GrainStep(m_below[c.i0], m_below[c.i1], c.fx);
+    return GrainStep(upper, lower, m_fy);
+  }
+
+ private:
+  int m_fy;
+  const uint8_t* m_top;
+  const uint8_t* m_below;
+};
+
 uint32_t CoverageAt(int hardNib, const CMaskRow& mask, SNibPlace mx, uint32_t scale) {
   if (hardNib) return 65536u;
   return (mask.At(mx) * scale) >> 16;
@@ -296,7 +335,9 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   CCellCursor cells(*target.paintCells);
   CTransitCursor transit(*target.paintCells);
   CDirtyRows dirty;
-  const int grainWidth = grained ? target.grain->GetWidth() : 1;
+  const std::vector<CGrainRow::SColumn> grainColumns =
+      grained ? CGrainRow::Columns(*target.grain, box, target.grainStep)
+              : std::vector<CGrainRow::SColumn>{};
   CGrainPhase rowPhase(box.top + firstRow, target.grainStep,
                        grained ? target.grain->GetHeight() : 1);
   const std::vector<SNibPlace> columns = PlaceColumns(g, box);
@@ -307,6 +348,8 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
     const SNibPlace my = PlaceOf(g.NibY(cy), side);
     const CMaskRow maskRow(g, mask, my);
     const CBrushRow brushRow(g, brush, my);
+    std::optional<CGrainRow> grainRow;
+    if (grained) grainRow.emplace(*target.grain, rowPhase);
     const float dy = static_cast<float>(cy) - g.y;
     const SCellRun nib = NibRun(g, box, cy);
     const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
@@ -329,8 +372,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       CPaintCell* tileCells = cells.Cell(from, cy, 1);
       uint16_t* tileCoverage = coverageOnly ? transit.Cell(from, cy, 1) : nullptr;
       if (!tileCells || (coverageOnly && !tileCoverage)) return;
-      CGrainPhase columnPhase(from, target.grainStep, grainWidth);
-      for (int cx = from; cx < stop; ++cx, columnPhase.Advance()) {
+      for (int cx = from; cx < stop; ++cx) {
         const float dx = static_cast<float>(cx) - g.x;
         const float d2 = dx * dx + dy * dy;
         CPaintCell* cell = tileCells + (cx - from);
@@ -344,7 +386,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
         if (cov == 0 || (!hard && cov < 32768u)) continue;
         int grain = 0;
         if (grained && !hard) {
-          int v = SampleGrain(*target.grain, columnPhase, rowPhase);
+          int v = grainRow->At(grainColumns[static_cast<size_t>(cx - box.left)]);
           v = strength < 0 ? (v - 255) * strength : v * strength;
           grain = std::clamp(v - grainLow, 0, grainSpan);
         }
