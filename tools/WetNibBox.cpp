@@ -105,16 +105,50 @@ void NormaliseWetnessMask(CImNav16& mask) {
   }
 }
 
+namespace {
+
+// The lanes of eight values that reach least, two mask bits a lane.
+int Reaching(const uint16_t* values, __m128i least) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values));
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_max_epu16(v, least), v));
+}
+
+// The first position of the row that reaches least, width where none does.
+int FirstReaching(const uint16_t* row, int width, uint32_t least) {
+  const __m128i least8 = _mm_set1_epi16(static_cast<int16_t>(least));
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    if (const int bits = Reaching(row + x, least8)) return x + __builtin_ctz(bits) / 2;
+  }
+  while (x < width && row[x] < least) ++x;
+  return x;
+}
+
+// The last position from first on that reaches least; first where no later
+// one does.
+int LastReaching(const uint16_t* row, int first, int width, uint32_t least) {
+  const __m128i least8 = _mm_set1_epi16(static_cast<int16_t>(least));
+  int end = width;
+  for (; end - 8 > first; end -= 8) {
+    if (const int bits = Reaching(row + end - 8, least8)) {
+      return end - 8 + (31 - __builtin_clz(static_cast<unsigned>(bits))) / 2;
+    }
+  }
+  int last = end - 1;
+  while (last > first && row[last] < least) --last;
+  return last;
+}
+
+}  // namespace
+
 CWetMaskSpans::CWetMaskSpans(const CImNav16& mask, uint32_t least)
     : m_rows(std::min(mask.GetHeight(), SWetNibBox::kImageSide)) {
   const int width = mask.GetWidth();
   for (int y = 0; y < m_rows; ++y) {
     const uint16_t* row = mask.GetRow(y);
-    int first = 0, last = width - 1;
-    while (first < width && row[first] < least) ++first;
-    while (last > first && row[last] < least) --last;
+    const int first = FirstReaching(row, width, least);
     m_first[y] = first;
-    m_last[y] = first < width ? last : -1;
+    m_last[y] = first < width ? LastReaching(row, first, width, least) : -1;
   }
 }
 
