@@ -61,15 +61,19 @@ __m128i Smooth(__m128i p, __m128i o, __m128i n, __m128i round) {
 __m128i RowRound() { return _mm_setr_epi16(2, 2, 2, 2, 0, 0, 0, 1); }
 __m128i AcrossRound() { return _mm_setr_epi16(2, 2, 2, 2, 0, 0, 0, 2); }
 
-// A row's cells as lanes, smoothed along the row where it has 3 or more.
+// A row's cells as lanes, smoothed along the row where it has 3 or more:
+// each cell is widened once, its old neighbours kept in registers.
 void SmoothedRow(const CPaintCell* row, int count, __m128i* lanes) {
-  for (int x = 0; x < count; ++x) lanes[x] = LanesOf(CellBytes(row[x]));
-  if (count < 3) return;
+  if (count < 3) {
+    for (int x = 0; x < count; ++x) lanes[x] = LanesOf(CellBytes(row[x]));
+    return;
+  }
   const __m128i round = RowRound();
-  __m128i before = lanes[0], own = lanes[1];
+  __m128i before = LanesOf(CellBytes(row[0]));
+  __m128i own = LanesOf(CellBytes(row[1]));
   lanes[0] = Halve(before, own);
   for (int x = 1; x + 1 < count; ++x) {
-    const __m128i next = lanes[x + 1];
+    const __m128i next = LanesOf(CellBytes(row[x + 1]));
     lanes[x] = Smooth(before, own, next, round);
     before = own;
     own = next;
@@ -83,12 +87,16 @@ void SmoothedRow(const CPaintCell* row, int count, __m128i* lanes) {
 // shine byte becomes 0.
 void SmoothAcross(const __m128i* above, const __m128i* own, const __m128i* below, int count,
                   CPaintCell* row) {
-  const __m128i round = AcrossRound();
-  for (int x = 0; x < count; ++x) {
-    const __m128i smoothed = !above   ? Halve(own[x], below[x])
-                             : !below ? Halve(above[x], own[x])
-                                      : Smooth(above[x], own[x], below[x], round);
+  const auto store = [&](int x, __m128i smoothed) {
     StoreLanes(smoothed, CellBytes(row[x]), kDepthBytes, &row[x]);
+  };
+  if (!above) {
+    for (int x = 0; x < count; ++x) store(x, Halve(own[x], below[x]));
+  } else if (!below) {
+    for (int x = 0; x < count; ++x) store(x, Halve(above[x], own[x]));
+  } else {
+    const __m128i round = AcrossRound();
+    for (int x = 0; x < count; ++x) store(x, Smooth(above[x], own[x], below[x], round));
   }
 }
 
