@@ -285,15 +285,14 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
       const CPaintCell* tileCells = cells.Cell(from, cy, 0);
       if (!tileCells) return;
       for (int cx = from; cx < stop; ++cx) {
-        const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
-        CPaintCell& T = brushCells[mx.index];
-        // A brush cell takes up paint once per segment: the next segment's
-        // smoothing clears its mark. Its row is at hand, so it is asked
-        // before the canvas cell.
-        if (T.wetShine != 0) continue;
         const CPaintCell* canvasCell = tileCells + (cx - from);
         // Only wet paint is taken up.
         if ((canvasCell->colour >> 24) == 0 || !canvasCell->GetWet()) continue;
+        const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
+        CPaintCell& T = brushCells[mx.index];
+        // A brush cell takes up paint once per segment: the next segment's
+        // smoothing clears its mark.
+        if (T.wetShine != 0) continue;
         const uint32_t cov = CoverageAt(hard, maskRow, mx, scale);
         if (cov == 0) continue;
         const CPaintCell X = *canvasCell;
