@@ -19,15 +19,19 @@ template <class Tap>
 void Pass(uint32_t* lanes, ptrdiff_t stride, int count, int spacing, __m256i before,
           __m256i after, Tap tap) {
   const int chains = std::min(spacing, count);
+  const ptrdiff_t jump = spacing * stride;
   for (int chain = 0; chain < chains; ++chain) {
+    // Each value is loaded once: as the right neighbour, then as itself.
+    uint32_t* here = lanes + chain * stride;
     __m256i previous = before;
-    for (int i = chain; i < count; i += spacing) {
-      uint32_t* here = lanes + i * stride;
-      const __m256i value = Load(here);
-      const __m256i right = i + spacing < count ? Load(here + spacing * stride) : after;
+    __m256i value = Load(here);
+    for (int i = chain; i + spacing < count; i += spacing, here += jump) {
+      const __m256i right = Load(here + jump);
       Store(here, tap(previous, value, right));
       previous = value;
+      value = right;
     }
+    Store(here, tap(previous, value, after));
   }
 }
 
