@@ -206,10 +206,17 @@ int GrowSide(const SWetNibBox& g, const std::vector<int>& maskPositions, CImNav1
   // The offsets walked: those left of (or above) either box are passed
   // over, the walk stops at the first beyond the right (or bottom) edge of
   // either; both positions grow with the offset.
-  int first = side.lo;
-  while (first <= side.hi && (runBase + first < runFirst || maskAt(first) < runNibFirst)) ++first;
-  int end = first;
-  while (end <= side.hi && runBase + end < runEnd && maskAt(end) < runNibEnd) ++end;
+  const auto offsets = maskPositions.begin();
+  const int low = std::clamp(runFirst - runBase, side.lo, side.hi + 1);
+  const int first =
+      static_cast<int>(std::partition_point(offsets + low, offsets + side.hi + 1,
+                                            [&](int position) { return position < runNibFirst; }) -
+                       offsets);
+  const int high = std::clamp(runEnd - runBase, first, side.hi + 1);
+  const int end =
+      static_cast<int>(std::partition_point(offsets + first, offsets + high,
+                                            [&](int position) { return position < runNibEnd; }) -
+                       offsets);
   if (first >= end) return 0;
   const float px = g.x - static_cast<float>(g.V), py = g.y - static_cast<float>(g.U);
   const float half2 = g.half * g.half;
