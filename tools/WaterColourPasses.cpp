@@ -372,21 +372,25 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       CPaintCell* tileCells = cells.Cell(from, cy, 1);
       uint16_t* tileCoverage = coverageOnly ? transit.Cell(from, cy, 1) : nullptr;
       if (!tileCells || (coverageOnly && !tileCoverage)) return;
+      // Copies of the row readers that nothing else can reach: the paint
+      // written below is bytes, which would otherwise make the compiler read
+      // their fields again for every cell.
+      const CMaskRow maskHere = maskRow;
+      const CBrushRow brushHere = brushRow;
+      const std::optional<CGrainRow> grainHere = grainRow;
       for (int cx = from; cx < stop; ++cx) {
-        const float dx = static_cast<float>(cx) - g.x;
-        const float d2 = dx * dx + dy * dy;
         CPaintCell* cell = tileCells + (cx - from);
         uint16_t* coverage = coverageOnly ? tileCoverage + (cx - from) : nullptr;
         if (masked && TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
         const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
-        const uint32_t cov = CoverageAt(hard, maskRow, mx, scale);
+        const uint32_t cov = CoverageAt(hard, maskHere, mx, scale);
         // Only the inner, more than half covered part of the mask paints:
         // open / 65535 is above a half exactly from 32768 on, and the grain
         // only takes from the coverage. A hard nib covers fully, grain or not.
         if (cov == 0 || (!hard && cov < 32768u)) continue;
         int grain = 0;
         if (grained && !hard) {
-          int v = grainRow->At(grainColumns[static_cast<size_t>(cx - box.left)]);
+          int v = grainHere->At(grainColumns[static_cast<size_t>(cx - box.left)]);
           v = strength < 0 ? (v - 255) * strength : v * strength;
           grain = std::clamp(v - grainLow, 0, grainSpan);
         }
@@ -394,6 +398,8 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
             cov > static_cast<uint32_t>(grain) ? cov - static_cast<uint32_t>(grain) : 0u;
         if (!hard && open < 32768u) continue;
         const float w = hard ? 1.0f : static_cast<float>(open) / 65535.0f;
+        const float dx = static_cast<float>(cx) - g.x;
+        const float d2 = dx * dx + dy * dy;
         const float e =
             d2 <= half2 / 4.0f
                 ? 1.0f
@@ -424,7 +430,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
           continue;
         }
         const CPaintCell& nib = brushCells[mx.index];
-        const PixelARGB colour = brushRow.At(mx);
+        const PixelARGB colour = brushHere.At(mx);
         const int Ba = static_cast<int>(colour >> 24);
         int alpha = RoundCellValue(e2 * body * static_cast<float>(Ba) + 255.0f * edge * e2 * e2);
         alpha = std::max(std::min(alpha, 255), Ba);
