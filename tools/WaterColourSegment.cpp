@@ -127,38 +127,66 @@ class CWetProbe {
   std::optional<CCellCursor> m_cells;
 };
 
-// The wet test along one canvas row or column, walked in order: the tile
-// under the walk is looked up once per tile it enters, and its cells are
-// read through a pointer along the line. Transit coverage goes through the
-// probe cell by cell.
+// The wet test along one canvas row (kRow) or column, walked in order: the
+// tile under the walk is looked up once per tile it enters, and its cells
+// are read through a pointer along the line. Transit coverage goes through
+// the probe cell by cell.
+template <bool kRow>
 class CWetLine {
  public:
-  CWetLine(CWetProbe& probe, bool row, int line) : m_probe(probe), m_row(row), m_line(line) {}
+  CWetLine(CWetProbe& probe, int line) : m_probe(probe), m_map(probe.PaintCells()), m_line(line) {}
 
   bool IsWet(int run) {
-    CPaintCellMap* map = m_probe.PaintCells();
-    if (!map) return m_probe.IsWet(m_row ? run : m_line, m_row ? m_line : run);
+    if (!m_map) return m_probe.IsWet(kRow ? run : m_line, kRow ? m_line : run);
     constexpr int kInTile = CPaintCellMap::kTileSize - 1;
     if ((run & ~kInTile) != m_tileStart) {
       m_tileStart = run & ~kInTile;
       CPaintCellMap::CPaintCellTile* tile =
-          map->GetTile(map->GetTileIndex(m_row ? run : m_line, m_row ? m_line : run), 1);
+          m_map->GetTile(m_map->GetTileIndex(kRow ? run : m_line, kRow ? m_line : run), 1);
       const int across = m_line & kInTile;
       m_cells = tile && tile->GetCells()
-                    ? tile->GetCells() + (m_row ? across << CPaintCellMap::kTileShift : across)
+                    ? tile->GetCells() + (kRow ? across << CPaintCellMap::kTileShift : across)
                     : nullptr;
     }
     const int along = run & kInTile;
-    return m_cells && m_cells[m_row ? along : along << CPaintCellMap::kTileShift].GetWet() != 0;
+    return m_cells && m_cells[kRow ? along : along << CPaintCellMap::kTileShift].GetWet() != 0;
   }
 
  private:
   CWetProbe& m_probe;
-  bool m_row;
+  CPaintCellMap* m_map;
   int m_line;
   int m_tileStart = -1;
   const CPaintCell* m_cells = nullptr;
 };
+
+// The cells of one side inside the nib, offsets in.first .. in.end - 1 of
+// the box, along a row (kRow) or a column: the mask line's values and the
+// inner line's are step apart along the side. active as the side's cells
+// outside the nib left it; the side's answer.
+template <bool kRow>
+int GrowCells(const std::vector<int>& maskPositions, SCellRun in, int runBase, int runNibFirst,
+              int nibSide, uint16_t* onLine, const uint16_t* onInner, ptrdiff_t stride,
+              CWetLine<kRow> wetLine, int active) {
+  const ptrdiff_t step = kRow ? 1 : stride;
+  for (int c = in.first; c < in.end; ++c) {
+    const int runMask = maskPositions[static_cast<size_t>(c)];
+    uint16_t& value = onLine[runMask * step];
+    if (value != 0) {
+      active = 1;
+      continue;
+    }
+    if (!wetLine.IsWet(runBase + c)) continue;
+    active = 1;
+    const int position = runMask - runNibFirst;
+    const uint16_t* neighbours = onInner + runMask * step;
+    int joined = *neighbours != 0;
+    if (position > 0) joined += neighbours[-step] != 0;
+    if (position < nibSide - 1) joined += neighbours[step] != 0;
+    if (joined >= 2) value = kFull;
+  }
+  return active;
+}
 
 // One side of a growth ring: the fixed offset of its line, the running
 // offsets from lo to hi, and whether it is a row or a column.
@@ -237,31 +265,18 @@ int GrowSide(const SWetNibBox& g, const std::vector<int>& maskPositions, CImNav1
   // line and on its inner line.
   uint16_t* origin = mask.GetRow(0);
   const ptrdiff_t stride = mask.GetStride();
-  const ptrdiff_t runStep = side.row ? 1 : stride;
   const auto lineAt = [&](int line) {
     return side.row ? origin + (line - nb.top) * stride - nb.left
                     : origin + (line - nb.left) - nb.top * stride;
   };
   uint16_t* const onLine = lineAt(lineMask);
   const uint16_t* const onInner = lineAt(inner);
-  CWetLine wetLine(wet, side.row, lineCanvas);
-  for (int c = in.first; c < in.end; ++c) {
-    const int runMask = maskAt(c);
-    uint16_t& value = onLine[runMask * runStep];
-    if (value != 0) {
-      active = 1;
-      continue;
-    }
-    if (!wetLine.IsWet(runBase + c)) continue;
-    active = 1;
-    const int position = runMask - runNibFirst;
-    const uint16_t* neighbours = onInner + runMask * runStep;
-    int joined = *neighbours != 0;
-    if (position > 0) joined += neighbours[-runStep] != 0;
-    if (position < nibSide - 1) joined += neighbours[runStep] != 0;
-    if (joined >= 2) value = kFull;
+  if (side.row) {
+    return GrowCells<true>(maskPositions, in, runBase, runNibFirst, nibSide, onLine, onInner,
+                           stride, CWetLine<true>(wet, lineCanvas), active);
   }
-  return active;
+  return GrowCells<false>(maskPositions, in, runBase, runNibFirst, nibSide, onLine, onInner, stride,
+                          CWetLine<false>(wet, lineCanvas), active);
 }
 
 }  // namespace
