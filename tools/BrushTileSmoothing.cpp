@@ -5,13 +5,16 @@
 #include <smmintrin.h>
 
 #include <cstdint>
-#include <utility>
 
 #include "paint/cells/PaintCell.h"
+#include "tools/BrushTileSmoothingWalk.h"
 
 namespace {
 
-constexpr int kMostCells = 80;
+// One row of the box as lanes, a cell to a register.
+struct SRowLanes {
+  __m128i cells[80];
+};
 
 // The brush tile's smoothing works on a cell's eight bytes as 16-bit
 // lanes: colour and metallic are taken from the lanes, the depth (and in
@@ -89,27 +92,19 @@ void SmoothAcross(const __m128i* above, const __m128i* own, const __m128i* below
 }  // namespace
 
 void SmoothBrushCells(CPaintCell* top, ptrdiff_t stride, int side, int rows) {
-  // Both passes in one walk down the rows: a row is smoothed along itself
-  // into lanes before any of it changes, and written once, smoothed across
-  // from the lanes of the rows around it.
-  __m128i lanes[3][kMostCells];
-  __m128i* above = lanes[0];
-  __m128i* own = lanes[1];
-  __m128i* below = lanes[2];
-  const auto rowAt = [&](int y) { return top + static_cast<ptrdiff_t>(y) * stride; };
-  SmoothedRow(rowAt(0), side, own);
-  for (int y = 0; y < rows; ++y) {
-    CPaintCell* row = rowAt(y);
-    const bool last = y + 1 == rows;
-    if (!last) SmoothedRow(rowAt(y + 1), side, below);
-    if (rows >= 3) {
-      SmoothAcross(y > 0 ? above : nullptr, own, last ? nullptr : below, side, row);
-    } else {
-      for (int x = 0; x < side; ++x) {
-        StoreLanes(own[x], CellBytes(row[x]), kDepthAndShineBytes, &row[x]);
-      }
-    }
-    std::swap(above, own);
-    std::swap(own, below);
-  }
+  WalkBrushRows<SRowLanes>(
+      top, stride, side, rows,
+      [](const CPaintCell* row, int count, SRowLanes* lanes) {
+        SmoothedRow(row, count, lanes->cells);
+      },
+      [](const SRowLanes* above, const SRowLanes* own, const SRowLanes* below, int count,
+         CPaintCell* row) {
+        SmoothAcross(above ? above->cells : nullptr, own->cells, below ? below->cells : nullptr,
+                     count, row);
+      },
+      [](const SRowLanes* own, int count, CPaintCell* row) {
+        for (int x = 0; x < count; ++x) {
+          StoreLanes(own->cells[x], CellBytes(row[x]), kDepthAndShineBytes, &row[x]);
+        }
+      });
 }

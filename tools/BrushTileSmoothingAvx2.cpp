@@ -5,14 +5,17 @@
 #include <immintrin.h>
 
 #include <cstdint>
-#include <utility>
 
 #include "paint/cells/PaintCell.h"
 #include "tools/BrushTileSmoothing.h"
+#include "tools/BrushTileSmoothingWalk.h"
 
 namespace {
 
-constexpr int kMostCells = 80;
+// One row of the box as lanes, eight values a cell.
+struct alignas(32) SRowLanes {
+  uint16_t values[8 * 80];
+};
 // Colour and metallic come from the lanes; the depth (and along rows the
 // wet and shine byte) stays as the cell had it.
 constexpr int64_t kSmoothedBytes = static_cast<int64_t>(0xFF000000FFFFFFFFull);
@@ -110,24 +113,18 @@ void SmoothAcross(uint16_t* above, uint16_t* own, uint16_t* below, int count, CP
 }  // namespace
 
 void SmoothBrushCellsAvx2(CPaintCell* top, ptrdiff_t stride, int side, int rows) {
-  alignas(32) uint16_t lanes[3][8 * kMostCells];
-  uint16_t* above = lanes[0];
-  uint16_t* own = lanes[1];
-  uint16_t* below = lanes[2];
-  const auto rowAt = [&](int y) { return top + static_cast<ptrdiff_t>(y) * stride; };
-  SmoothedRow(rowAt(0), side, own);
-  for (int y = 0; y < rows; ++y) {
-    CPaintCell* row = rowAt(y);
-    const bool last = y + 1 == rows;
-    if (!last) SmoothedRow(rowAt(y + 1), side, below);
-    if (rows >= 3) {
-      SmoothAcross(y > 0 ? above : nullptr, own, last ? nullptr : below, side, row);
-    } else {
-      for (int x = 0; x < side; ++x) {
-        Store1(_mm_loadu_si128(At1(own, x)), kDepthAndShineBytes, row + x);
-      }
-    }
-    std::swap(above, own);
-    std::swap(own, below);
-  }
+  WalkBrushRows<SRowLanes>(
+      top, stride, side, rows,
+      [](const CPaintCell* row, int count, SRowLanes* lanes) {
+        SmoothedRow(row, count, lanes->values);
+      },
+      [](SRowLanes* above, SRowLanes* own, SRowLanes* below, int count, CPaintCell* row) {
+        SmoothAcross(above ? above->values : nullptr, own->values, below ? below->values : nullptr,
+                     count, row);
+      },
+      [](SRowLanes* own, int count, CPaintCell* row) {
+        for (int x = 0; x < count; ++x) {
+          Store1(_mm_loadu_si128(At1(own->values, x)), kDepthAndShineBytes, row + x);
+        }
+      });
 }
