@@ -78,7 +78,15 @@ SCellRun MaskRun(const SWetNibBox& g, const tCRect& box, const std::vector<SNibP
   const bool scaled = g.O != g.N;
   int lo = 0, hi = -1;
   spans.RowsSpan(scaled ? FixedIndex(my.fixed) : my.index, scaled, &lo, &hi);
-  if (lo > hi) return {box.left, box.left};
+  if (lo > hi || columns.empty()) return {box.left, box.left};
+  const int count = static_cast<int>(columns.size());
+  // One to one each column is the next nib cell unless the ends were held
+  // to the box, which the count shows: the run is then worked out at once.
+  if (!scaled && columns.back().index - columns.front().index == count - 1) {
+    const int first = std::clamp(lo - columns.front().index, 0, count);
+    const int end = std::clamp(hi + 1 - columns.front().index, first, count);
+    return {box.left + first, box.left + end};
+  }
   if (scaled) --lo;
   const auto key = [scaled](const SNibPlace& p) { return scaled ? FixedIndex(p.fixed) : p.index; };
   const auto first = std::partition_point(columns.begin(), columns.end(),
