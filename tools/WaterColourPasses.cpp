@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "framework/base/Easing.h"
@@ -55,6 +56,62 @@ std::vector<SNibPlace> PlaceColumns(const SWetNibBox& g, const tCRect& box) {
     places[static_cast<size_t>(cx - box.left)] = PlaceOf(g.NibX(cx), g.NibSide());
   }
   return places;
+}
+
+// The columns of the row cy whose centres lie inside the nib, by the
+// passes' own test.
+SCellRun NibRun(const SWetNibBox& g, const tCRect& box, int cy) {
+  const float dy = static_cast<float>(cy) - g.y;
+  const float half2 = g.half * g.half;
+  const float reach = std::sqrt(std::max(0.0f, half2 - dy * dy));
+  return InsideRun(box.left, box.right, g.x - reach, g.x + reach, [&](int cx) {
+    const float dx = static_cast<float>(cx) - g.x;
+    return dx * dx + dy * dy < half2;
+  });
+}
+
+// The columns of the row at nib place my where the mask can reach the
+// spans' least value: one to one the nib cell itself, scaled either of the
+// two nib columns and rows its bilinear sample reads.
+SCellRun MaskRun(const SWetNibBox& g, const tCRect& box, const std::vector<SNibPlace>& columns,
+                 const CWetMaskSpans& spans, SNibPlace my) {
+  const bool scaled = g.O != g.N;
+  int lo = 0, hi = -1;
+  spans.RowsSpan(scaled ? FixedIndex(my.fixed) : my.index, scaled, &lo, &hi);
+  if (lo > hi || columns.empty()) return {box.left, box.left};
+  const int count = static_cast<int>(columns.size());
+  // One to one each column is the next nib cell unless the ends were held
+  // to the box, which the count shows: the run is then worked out at once.
+  if (!scaled && columns.back().index - columns.front().index == count - 1) {
+    const int first = std::clamp(lo - columns.front().index, 0, count);
+    const int end = std::clamp(hi + 1 - columns.front().index, first, count);
+    return {box.left + first, box.left + end};
+  }
+  if (scaled) --lo;
+  const auto key = [scaled](const SNibPlace& p) { return scaled ? FixedIndex(p.fixed) : p.index; };
+  const auto first = std::partition_point(columns.begin(), columns.end(),
+                                          [&](const SNibPlace& p) { return key(p) < lo; });
+  const auto end =
+      std::partition_point(first, columns.end(), [&](const SNibPlace& p) { return key(p) <= hi; });
+  return {box.left + static_cast<int>(first - columns.begin()),
+          box.left + static_cast<int>(end - columns.begin())};
+}
+
+// The run cut where it crosses into another tile: visit(from, stop) for
+// each piece, so that a piece's cells are one tile row's.
+template <class Visit>
+void ForEachTileRun(SCellRun run, Visit&& visit) {
+  for (int from = run.first; from < run.end;) {
+    const int stop = std::min(run.end, (from | (CPaintCellMap::kTileSize - 1)) + 1);
+    visit(from, stop);
+    from = stop;
+  }
+}
+
+// Both runs together: the mask's run kept inside the nib's.
+SCellRun Within(SCellRun nib, SCellRun mask) {
+  const int first = std::max(nib.first, mask.first);
+  return {first, std::max(first, std::min(nib.end, mask.end))};
 }
 
 // The mask along one canvas row: its value where the nib box maps one to
@@ -120,6 +177,44 @@ class CBrushRow {
   const CPaintCell* m_below;
 };
 
+// The grain along one canvas row as SampleGrain reads it, with the grain
+// columns and weights of the box's columns worked out once per pass and
+// the two grain rows once per canvas row.
+class CGrainRow {
+ public:
+  struct SColumn {
+    int i0, i1, fx;
+  };
+
+  static std::vector<SColumn> Columns(const CImNav8& grain, const tCRect& box, int step) {
+    std::vector<SColumn> columns(static_cast<size_t>(std::max(0, box.right - box.left)));
+    CGrainPhase phase(box.left, step, grain.GetWidth());
+    for (SColumn& column : columns) {
+      const int i0 = phase.Index();
+      column = {i0, i0 == grain.GetWidth() - 1 ? 0 : i0 + 1, phase.Fraction()};
+      phase.Advance();
+    }
+    return columns;
+  }
+
+  CGrainRow(const CImNav8& grain, const CGrainPhase& row) : m_fy(row.Fraction()) {
+    const int j0 = row.Index();
+    m_top = grain.GetRow(j0);
+    m_below = grain.GetRow(j0 == grain.GetHeight() - 1 ? 0 : j0 + 1);
+  }
+
+  int At(const SColumn& c) const {
+    const int upper = GrainStep(m_top[c.i0], m_top[c.i1], c.fx);
+    const int lower = GrainStep(m_below[c.i0], m_below[c.i1], c.fx);
+    return GrainStep(upper, lower, m_fy);
+  }
+
+ private:
+  int m_fy;
+  const uint8_t* m_top;
+  const uint8_t* m_below;
+};
+
 uint32_t CoverageAt(int hardNib, const CMaskRow& mask, SNibPlace mx, uint32_t scale) {
   if (hardNib) return 65536u;
   return (mask.At(mx) * scale) >> 16;
@@ -167,51 +262,59 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
   const CImNav16& mask = *images.mask;
   CPaintCellMap::CPaintCellTileNav& brush = *images.brush;
   if (!target.paintCells) return;
+  // The settings as locals: the cells written below are bytes, which the
+  // compiler must otherwise take to overwrite the tool's fields.
+  const int hard = hardNib;
   PixelARGB paint = 0;
   GetPaintColour(&paint);
   const int metal = RoundCellValue(GetMetallicValue() * 255.0f);
   const float hold = 1.0f - storedColourHold;
   float pull = hold * 10.0f / 255.0f;
   float rate = ((1.0f - hold) * (1.0f - hold) * 160.0f + 20.0f) / 65535.0f;
-  if (hardNib) {
+  if (hard) {
     const float early = std::min(1.0f, static_cast<float>(stepCount) * (1.0f - loading) / 10.0f);
     pull *= early;
     rate *= early;
   }
-  const uint32_t scale = CoverageScale(hardNib, loading, stepCount);
-  const float half2 = g.half * g.half;
+  const uint32_t scale = CoverageScale(hard, loading, stepCount);
   const int side = g.NibSide();
   const std::vector<SNibPlace> columns = PlaceColumns(g, box);
+  // Where the mask is 0 the brush takes nothing up.
+  const CWetMaskSpans spans(mask, 1);
   CCellCursor cells(*target.paintCells);
   for (int i = 0; i < rowCount; ++i) {
     const int cy = box.top + firstRow + i;
     const SNibPlace my = PlaceOf(g.NibY(cy), side);
     const CMaskRow maskRow(g, mask, my);
-    const float dy = static_cast<float>(cy) - g.y;
-    for (int cx = box.left; cx < box.right; ++cx) {
-      const float dx = static_cast<float>(cx) - g.x;
-      if (!(dx * dx + dy * dy < half2)) continue;
-      const CPaintCell* canvasCell = cells.Cell(cx, cy, 0);
-      // Only wet paint is taken up.
-      if (!canvasCell || (canvasCell->colour >> 24) == 0 || !canvasCell->GetWet()) continue;
-      const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
-      const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
-      if (cov == 0) continue;
-      const CPaintCell X = *canvasCell;
-      CPaintCell& T = brush.GetRow(my.index)[mx.index];
-      const uint32_t Xa = X.colour >> 24, Ta = T.colour >> 24;
-      // A brush cell takes up paint once per segment: the next segment's
-      // smoothing clears its mark.
-      if (T.wetShine != 0) continue;
-      const PixelARGB mixed = g_paintColourMixer.MixToward(
-          0xFF000000u | (T.colour & 0xFFFFFFu), (((2u * Xa) / 3u) << 24) | (X.colour & 0xFFFFFFu),
-          0xFF000000u | (paint & 0xFFFFFFu), pull);
-      const uint32_t k = static_cast<uint32_t>(RoundCellValue(static_cast<float>(cov) * rate));
-      T.colour = (LerpByWeight(Ta, Xa, k) << 24) | (mixed & 0xFFFFFFu);
-      const int m = static_cast<int>((Xa * X.metallic + Ta * T.metallic) / (Ta + Xa));
-      T.metallic = static_cast<uint8_t>(m + ((metal - m) >> 5));
-      T.wetShine = 1;
-    }
+    const SCellRun nib = NibRun(g, box, cy);
+    const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
+    CPaintCell* const brushCells = brush.GetRow(my.index);
+    ForEachTileRun(run, [&](int from, int stop) {
+      const CPaintCell* tileCells = cells.Cell(from, cy, 0);
+      if (!tileCells) return;
+      for (int cx = from; cx < stop; ++cx) {
+        const CPaintCell* canvasCell = tileCells + (cx - from);
+        // Only wet paint is taken up.
+        if ((canvasCell->colour >> 24) == 0 || !canvasCell->GetWet()) continue;
+        const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
+        CPaintCell& T = brushCells[mx.index];
+        // A brush cell takes up paint once per segment: the next segment's
+        // smoothing clears its mark.
+        if (T.wetShine != 0) continue;
+        const uint32_t cov = CoverageAt(hard, maskRow, mx, scale);
+        if (cov == 0) continue;
+        const CPaintCell X = *canvasCell;
+        const uint32_t Xa = X.colour >> 24, Ta = T.colour >> 24;
+        const PixelARGB mixed = g_paintColourMixer.MixToward(
+            0xFF000000u | (T.colour & 0xFFFFFFu), (((2u * Xa) / 3u) << 24) | (X.colour & 0xFFFFFFu),
+            0xFF000000u | (paint & 0xFFFFFFu), pull);
+        const uint32_t k = static_cast<uint32_t>(RoundCellValue(static_cast<float>(cov) * rate));
+        T.colour = (LerpByWeight(Ta, Xa, k) << 24) | (mixed & 0xFFFFFFu);
+        const int m = static_cast<int>((Xa * X.metallic + Ta * T.metallic) / (Ta + Xa));
+        T.metallic = static_cast<uint8_t>(m + ((metal - m) >> 5));
+        T.wetShine = 1;
+      }
+    });
   }
 }
 
@@ -221,6 +324,10 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   const CImNav16& mask = *images.mask;
   const CPaintCellMap::CPaintCellTileNav& brush = *images.brush;
   if (!target.paintCells) return;
+  // The settings as locals: the cells written below are bytes, which the
+  // compiler must otherwise take to overwrite the tool's fields.
+  const int hard = hardNib;
+  const int coverageOnly = coverageMode;
   const SDepositWeights weights = WeightsOf(dilution);
   const int keepAlpha = target.layer ? target.layer->GetTransparencyLock() : 0;
   const uint32_t paper = canvas ? canvas->GetPaperColour() & 0xFFFFFFu : 0u;
@@ -228,7 +335,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   const int grainSpan = NewHd.grainMax - NewHd.grainMin;
   const bool grained = grainSpan != 0 && IsUsableGrain(target.grain);
   const int strength = target.grainStrength;
-  const uint32_t scale = CoverageScale(hardNib, loading, stepCount);
+  const uint32_t scale = CoverageScale(hard, loading, stepCount);
   const float half2 = g.half * g.half;
   const int side = g.NibSide();
   // Without a mask and a scratch map every cell is open.
@@ -236,85 +343,119 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   CCellCursor cells(*target.paintCells);
   CTransitCursor transit(*target.paintCells);
   CDirtyRows dirty;
-  const int grainWidth = grained ? target.grain->GetWidth() : 1;
-  CGrainPhase rowPhase(box.top + firstRow, target.grainStep, grained ? target.grain->GetHeight() : 1);
+  const std::vector<CGrainRow::SColumn> grainColumns =
+      grained ? CGrainRow::Columns(*target.grain, box, target.grainStep)
+              : std::vector<CGrainRow::SColumn>{};
+  CGrainPhase rowPhase(box.top + firstRow, target.grainStep,
+                       grained ? target.grain->GetHeight() : 1);
   const std::vector<SNibPlace> columns = PlaceColumns(g, box);
+  // Only a cell the mask covers more than half paints (w > 0.5 below).
+  const CWetMaskSpans spans(mask, 32768);
   for (int i = 0; i < rowCount; ++i, rowPhase.Advance()) {
     const int cy = box.top + firstRow + i;
     const SNibPlace my = PlaceOf(g.NibY(cy), side);
     const CMaskRow maskRow(g, mask, my);
     const CBrushRow brushRow(g, brush, my);
+    std::optional<CGrainRow> grainRow;
+    if (grained) grainRow.emplace(*target.grain, rowPhase);
     const float dy = static_cast<float>(cy) - g.y;
+    const SCellRun nib = NibRun(g, box, cy);
+    const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
+    const CPaintCell* const brushCells = brush.GetRow(my.index);
+    // Beside the mask's run nothing is laid, but the nib's cells still get
+    // their tiles and, under a mask, their tiles' copies in the scratch map,
+    // in the order the cells come.
+    const auto touch = [&](int from, int end) {
+      for (int cx = from; cx < end;) {
+        const CPaintCell* cell = cells.Cell(cx, cy, 1);
+        const uint16_t* coverage = coverageOnly ? transit.Cell(cx, cy, 1) : nullptr;
+        if (masked && cell && (!coverageOnly || coverage))
+          TransitMaskAmount(target, cx, cy, grainLock);
+        cx = masked ? cx + 1 : std::min(end, (cx | (CPaintCellMap::kTileSize - 1)) + 1);
+      }
+    };
+    touch(nib.first, run.first);
     bool written = false;
-    CGrainPhase columnPhase(box.left, target.grainStep, grainWidth);
-    for (int cx = box.left; cx < box.right; ++cx, columnPhase.Advance()) {
-      const float dx = static_cast<float>(cx) - g.x;
-      const float d2 = dx * dx + dy * dy;
-      if (!(d2 < half2)) continue;
-      CPaintCell* cell = cells.Cell(cx, cy, 1);
-      uint16_t* coverage = coverageMode ? transit.Cell(cx, cy, 1) : nullptr;
-      if (!cell || (coverageMode && !coverage)) continue;
-      if (masked && TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
-      const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
-      const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
-      if (cov == 0) continue;
-      int grain = 0;
-      if (grained) {
-        int v = SampleGrain(*target.grain, columnPhase, rowPhase);
-        v = strength < 0 ? (v - 255) * strength : v * strength;
-        grain = std::clamp(v - grainLow, 0, grainSpan);
-      }
-      // Only the inner, more than half covered part of the mask paints.
-      const float w = hardNib ? 1.0f
-                              : (cov > static_cast<uint32_t>(grain)
-                                     ? static_cast<float>(cov - static_cast<uint32_t>(grain)) / 65535.0f
-                                     : 0.0f);
-      if (w <= 0.5f) continue;
-      const float e =
-          d2 <= half2 / 4.0f
-              ? 1.0f
-              : 1.0f - std::min(1.0f, 2.0f * (std::sqrt(d2) - g.half / 2.0f) / g.half);
-      // The pigment gathers in a ring just inside the mask's edge.
-      const float H = 0.5f * (0.5f - 0.38f * e);
-      const float K = 0.5f + H;
-      const float L = (1.0f - K) * weights.B;
-      float edge = 0.0f, body = 1.0f;
-      if (w < K) {
-        body = (w - 0.5f) / H;
-        edge = weights.A * body;
-      } else if (w < K + L) {
-        edge = weights.A - weights.A * (w - K) / L;
-      }
-      const float mix = body * e;
-      const float e2 = e * e;
-      if (coverageMode) {
-        const float v = std::max(weights.C, std::min(1.0f, edge * e2 * e2 + body * weights.C * e2));
-        const uint32_t goal = static_cast<uint32_t>(RoundCellValue(v * 65535.0f));
-        const uint32_t k1 = static_cast<uint32_t>(RoundCellValue((1.0f - mix) * 256.0f));
-        const uint32_t k2 = static_cast<uint32_t>(RoundCellValue(mix * 256.0f));
-        const uint32_t mid = LerpByWeight(goal, *coverage, k1);
-        *coverage = static_cast<uint16_t>(LerpByWeight(*coverage, mid, k2));
+    ForEachTileRun(run, [&](int from, int stop) {
+      CPaintCell* tileCells = cells.Cell(from, cy, 1);
+      uint16_t* tileCoverage = coverageOnly ? transit.Cell(from, cy, 1) : nullptr;
+      if (!tileCells || (coverageOnly && !tileCoverage)) return;
+      // Copies of the row readers that nothing else can reach: the paint
+      // written below is bytes, which would otherwise make the compiler read
+      // their fields again for every cell.
+      const CMaskRow maskHere = maskRow;
+      const CBrushRow brushHere = brushRow;
+      const std::optional<CGrainRow> grainHere = grainRow;
+      for (int cx = from; cx < stop; ++cx) {
+        CPaintCell* cell = tileCells + (cx - from);
+        uint16_t* coverage = coverageOnly ? tileCoverage + (cx - from) : nullptr;
+        if (masked && TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
+        const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
+        const uint32_t cov = CoverageAt(hard, maskHere, mx, scale);
+        // Only the inner, more than half covered part of the mask paints:
+        // open / 65535 is above a half exactly from 32768 on, and the grain
+        // only takes from the coverage. A hard nib covers fully, grain or not.
+        if (cov == 0 || (!hard && cov < 32768u)) continue;
+        int grain = 0;
+        if (grained && !hard) {
+          int v = grainHere->At(grainColumns[static_cast<size_t>(cx - box.left)]);
+          v = strength < 0 ? (v - 255) * strength : v * strength;
+          grain = std::clamp(v - grainLow, 0, grainSpan);
+        }
+        const uint32_t open =
+            cov > static_cast<uint32_t>(grain) ? cov - static_cast<uint32_t>(grain) : 0u;
+        if (!hard && open < 32768u) continue;
+        const float w = hard ? 1.0f : static_cast<float>(open) / 65535.0f;
+        const float dx = static_cast<float>(cx) - g.x;
+        const float d2 = dx * dx + dy * dy;
+        const float e =
+            d2 <= half2 / 4.0f
+                ? 1.0f
+                : 1.0f - std::min(1.0f, 2.0f * (std::sqrt(d2) - g.half / 2.0f) / g.half);
+        // The pigment gathers in a ring just inside the mask's edge.
+        const float H = 0.5f * (0.5f - 0.38f * e);
+        const float K = 0.5f + H;
+        const float L = (1.0f - K) * weights.B;
+        float edge = 0.0f, body = 1.0f;
+        if (w < K) {
+          body = (w - 0.5f) / H;
+          edge = weights.A * body;
+        } else if (w < K + L) {
+          edge = weights.A - weights.A * (w - K) / L;
+        }
+        const float mix = body * e;
+        const float e2 = e * e;
+        if (coverageOnly) {
+          const float v =
+              std::max(weights.C, std::min(1.0f, edge * e2 * e2 + body * weights.C * e2));
+          const uint32_t goal = static_cast<uint32_t>(RoundCellValue(v * 65535.0f));
+          const uint32_t k1 = static_cast<uint32_t>(RoundCellValue((1.0f - mix) * 256.0f));
+          const uint32_t k2 = static_cast<uint32_t>(RoundCellValue(mix * 256.0f));
+          const uint32_t mid = LerpByWeight(goal, *coverage, k1);
+          *coverage = static_cast<uint16_t>(LerpByWeight(*coverage, mid, k2));
+          dirty.Widen(cx);
+          written = true;
+          continue;
+        }
+        const CPaintCell& nib = brushCells[mx.index];
+        const PixelARGB colour = brushHere.At(mx);
+        const int Ba = static_cast<int>(colour >> 24);
+        int alpha = RoundCellValue(e2 * body * static_cast<float>(Ba) + 255.0f * edge * e2 * e2);
+        alpha = std::max(std::min(alpha, 255), Ba);
+        CPaintCell laid{};
+        laid.colour = (static_cast<uint32_t>(alpha) << 24) | (colour & 0xFFFFFFu);
+        laid.wetShine = nib.metallic;
+        laid.metallic = nib.metallic;
+        if (laid.colour == cell->colour && laid.GetSecondWord() == cell->GetSecondWord()) continue;
+        const uint32_t before = cell->colour >> 24;
+        g_paintColourMixer.LerpCells(*cell, laid, mix * mix);
+        cell->SetWet(1);
+        if (keepAlpha) KeepCellAlpha(cell, before, paper);
         dirty.Widen(cx);
         written = true;
-        continue;
       }
-      const CPaintCell& nib = brush.GetRow(my.index)[mx.index];
-      const PixelARGB colour = brushRow.At(mx);
-      const int Ba = static_cast<int>(colour >> 24);
-      int alpha = RoundCellValue(e2 * body * static_cast<float>(Ba) + 255.0f * edge * e2 * e2);
-      alpha = std::max(std::min(alpha, 255), Ba);
-      CPaintCell laid{};
-      laid.colour = (static_cast<uint32_t>(alpha) << 24) | (colour & 0xFFFFFFu);
-      laid.wetShine = nib.metallic;
-      laid.metallic = nib.metallic;
-      if (laid.colour == cell->colour && laid.GetSecondWord() == cell->GetSecondWord()) continue;
-      const uint32_t before = cell->colour >> 24;
-      g_paintColourMixer.LerpCells(*cell, laid, mix * mix);
-      cell->SetWet(1);
-      if (keepAlpha) KeepCellAlpha(cell, before, paper);
-      dirty.Widen(cx);
-      written = true;
-    }
+    });
+    touch(run.end, nib.end);
     if (written) {
       std::lock_guard<std::mutex> guard(grainLock);
       dirty.EndRow(canvas, cy);

@@ -10,8 +10,10 @@
 #include "framework/base/RowBands.h"
 #include "framework/imaging/Blur.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTileNav.h"
+#include "tools/BrushTileSmoothing.h"
 #include "tools/WaterColour.h"
 #include "tools/base/CellCursor.h"
 #include "tools/base/CellRounding.h"
@@ -25,74 +27,17 @@ namespace {
 constexpr int kNoGrainYet = 999999999;
 constexpr uint16_t kFull = 65535;
 
-constexpr uint32_t kEvenBytes = 0x00FF00FFu;
-
-// [1 2 1] / 4 on each byte of the colours, the four bytes worked as two
-// pairs of 16-bit lanes (no lane passes 1022).
-uint32_t SmoothColour(uint32_t p, uint32_t o, uint32_t n) {
-  const auto lanes = [&](int shift) {
-    const uint32_t sum = ((p >> shift) & kEvenBytes) + 2 * ((o >> shift) & kEvenBytes) +
-                         ((n >> shift) & kEvenBytes) + 0x00020002u;
-    return ((sum >> 2) & kEvenBytes) << shift;
-  };
-  return lanes(0) | lanes(8);
-}
-
-// The mean of each byte, rounded down: the smoothing at a line's ends.
-uint32_t HalveColour(uint32_t a, uint32_t b) {
-  const auto lanes = [&](int shift) {
-    const uint32_t sum = ((a >> shift) & kEvenBytes) + ((b >> shift) & kEvenBytes);
-    return ((sum >> 1) & kEvenBytes) << shift;
-  };
-  return lanes(0) | lanes(8);
-}
-
-// A cell at a line's end from itself and its one neighbour.
-void HalveCell(const CPaintCell& a, const CPaintCell& b, CPaintCell* out) {
-  out->colour = HalveColour(a.colour, b.colour);
-  out->metallic = static_cast<uint8_t>((a.metallic + b.metallic) >> 1);
-}
-
-// An inner cell from its two neighbours; metallic rounds with round.
-void SmoothCell(const CPaintCell& p, const CPaintCell& o, const CPaintCell& n, uint32_t round,
-                CPaintCell* out) {
-  out->colour = SmoothColour(p.colour, o.colour, n.colour);
-  out->metallic = static_cast<uint8_t>((p.metallic + 2u * o.metallic + n.metallic + round) >> 2);
-}
-
-// Along a row of count (3 or more) cells: each from its left and right
-// neighbours in `own`, the row as it was before.
-void SmoothRow(const CPaintCell* own, int count, CPaintCell* row) {
-  HalveCell(own[0], own[1], &row[0]);
-  for (int x = 1; x + 1 < count; ++x) SmoothCell(own[x - 1], own[x], own[x + 1], 1, &row[x]);
-  HalveCell(own[count - 2], own[count - 1], &row[count - 1]);
-}
-
-// Across rows: each cell of a row from the cells above (nullptr in the
-// first row) and below (nullptr in the last) it; the pickup marks of the
-// last segment end here.
-void SmoothAcross(const CPaintCell* above, const CPaintCell* own, const CPaintCell* below,
-                  int count, CPaintCell* row) {
-  for (int x = 0; x < count; ++x) {
-    if (!above) {
-      HalveCell(own[x], below[x], &row[x]);
-    } else if (!below) {
-      HalveCell(above[x], own[x], &row[x]);
-    } else {
-      SmoothCell(above[x], own[x], below[x], 2, &row[x]);
-    }
-    row[x].wetShine = 0;
-  }
-}
-
 // Whether the cell is wet for the mask's growth: its wet flag, or in
 // coverage mode any transit coverage. Tiles are only looked up.
 class CWetProbe {
  public:
-  CWetProbe(CPaintCellMap* map, int coverage) {
+  CWetProbe(CPaintCellMap* map, int coverage) : m_map(coverage ? nullptr : map) {
     if (map && coverage) m_transit.emplace(*map);
     if (map && !coverage) m_cells.emplace(*map);
   }
+
+  // The paint cells' map, where the wet flag decides; null in coverage mode.
+  CPaintCellMap* PaintCells() const { return m_map; }
 
   bool IsWet(int x, int y) {
     if (m_transit) {
@@ -104,9 +49,71 @@ class CWetProbe {
   }
 
  private:
+  CPaintCellMap* m_map;
   std::optional<CTransitCursor> m_transit;
   std::optional<CCellCursor> m_cells;
 };
+
+// The wet test along one canvas row (kRow) or column, walked in order: the
+// tile under the walk is looked up once per tile it enters, and its cells
+// are read through a pointer along the line. Transit coverage goes through
+// the probe cell by cell.
+template <bool kRow>
+class CWetLine {
+ public:
+  CWetLine(CWetProbe& probe, int line) : m_probe(probe), m_map(probe.PaintCells()), m_line(line) {}
+
+  bool IsWet(int run) {
+    if (!m_map) return m_probe.IsWet(kRow ? run : m_line, kRow ? m_line : run);
+    constexpr int kInTile = CPaintCellMap::kTileSize - 1;
+    if ((run & ~kInTile) != m_tileStart) {
+      m_tileStart = run & ~kInTile;
+      CPaintCellMap::CPaintCellTile* tile =
+          m_map->GetTile(m_map->GetTileIndex(kRow ? run : m_line, kRow ? m_line : run), 1);
+      const int across = m_line & kInTile;
+      m_cells = tile && tile->GetCells()
+                    ? tile->GetCells() + (kRow ? across << CPaintCellMap::kTileShift : across)
+                    : nullptr;
+    }
+    const int along = run & kInTile;
+    return m_cells && m_cells[kRow ? along : along << CPaintCellMap::kTileShift].GetWet() != 0;
+  }
+
+ private:
+  CWetProbe& m_probe;
+  CPaintCellMap* m_map;
+  int m_line;
+  int m_tileStart = -1;
+  const CPaintCell* m_cells = nullptr;
+};
+
+// The cells of one side inside the nib, offsets in.first .. in.end - 1 of
+// the box, along a row (kRow) or a column: the mask line's values and the
+// inner line's are step apart along the side. active as the side's cells
+// outside the nib left it; the side's answer.
+template <bool kRow>
+int GrowCells(const std::vector<int>& maskPositions, SCellRun in, int runBase, int runNibFirst,
+              int nibSide, uint16_t* onLine, const uint16_t* onInner, ptrdiff_t stride,
+              CWetLine<kRow> wetLine, int active) {
+  const ptrdiff_t step = kRow ? 1 : stride;
+  for (int c = in.first; c < in.end; ++c) {
+    const int runMask = maskPositions[static_cast<size_t>(c)];
+    uint16_t& value = onLine[runMask * step];
+    if (value != 0) {
+      active = 1;
+      continue;
+    }
+    if (!wetLine.IsWet(runBase + c)) continue;
+    active = 1;
+    const int position = runMask - runNibFirst;
+    const uint16_t* neighbours = onInner + runMask * step;
+    int joined = *neighbours != 0;
+    if (position > 0) joined += neighbours[-step] != 0;
+    if (position < nibSide - 1) joined += neighbours[step] != 0;
+    if (joined >= 2) value = kFull;
+  }
+  return active;
+}
 
 // One side of a growth ring: the fixed offset of its line, the running
 // offsets from lo to hi, and whether it is a row or a column.
@@ -150,42 +157,53 @@ int GrowSide(const SWetNibBox& g, const std::vector<int>& maskPositions, CImNav1
   const int runNibEnd = side.row ? nb.right : nb.bottom;
   if (side.row && boxLeft + side.lo >= runEnd) return -1;
   const int nibSide = g.NibSide();
-  // Mask values by (running, line) positions in image coordinates.
-  const auto at = [&](int run, int line) -> uint16_t& {
-    return side.row ? mask.GetRow(line - nb.top)[run - nb.left]
-                    : mask.GetRow(run - nb.top)[line - nb.left];
-  };
+  const int runBase = side.row ? boxLeft : boxTop;
+  // The offsets walked: those left of (or above) either box are passed
+  // over, the walk stops at the first beyond the right (or bottom) edge of
+  // either; both positions grow with the offset.
+  const auto offsets = maskPositions.begin();
+  const int low = std::clamp(runFirst - runBase, side.lo, side.hi + 1);
+  const int first =
+      static_cast<int>(std::partition_point(offsets + low, offsets + side.hi + 1,
+                                            [&](int position) { return position < runNibFirst; }) -
+                       offsets);
+  const int high = std::clamp(runEnd - runBase, first, side.hi + 1);
+  const int end =
+      static_cast<int>(std::partition_point(offsets + first, offsets + high,
+                                            [&](int position) { return position < runNibEnd; }) -
+                       offsets);
+  if (first >= end) return 0;
   const float px = g.x - static_cast<float>(g.V), py = g.y - static_cast<float>(g.U);
   const float half2 = g.half * g.half;
-  int active = 0;
-  for (int c = side.lo; c <= side.hi; ++c) {
-    const int runCanvas = (side.row ? boxLeft : boxTop) + c;
-    const int runMask = maskAt(c);
-    if (runCanvas < runFirst || runMask < runNibFirst) continue;
-    if (runCanvas >= runEnd || runMask >= runNibEnd) break;
-    const float ox = static_cast<float>((side.row ? c : side.fixed) - g.l) - px;
-    const float oy = static_cast<float>((side.row ? side.fixed : c) - g.l) - py;
-    const bool inside = ox * ox + oy * oy < half2;
-    if (!inside) {
-      if (side.row) active = 1;
-      continue;
-    }
-    uint16_t& value = at(runMask, lineMask);
-    if (value != 0) {
-      active = 1;
-      continue;
-    }
-    const int cx = side.row ? runCanvas : lineCanvas;
-    const int cy = side.row ? lineCanvas : runCanvas;
-    if (!wet.IsWet(cx, cy)) continue;
-    active = 1;
-    const int position = runMask - runNibFirst;
-    int joined = at(runMask, inner) != 0;
-    if (position > 0) joined += at(runMask - 1, inner) != 0;
-    if (position < nibSide - 1) joined += at(runMask + 1, inner) != 0;
-    if (joined >= 2) value = kFull;
+  // The offset along the line from the box corner, and across it.
+  const float along = side.row ? px : py;
+  const float across = static_cast<float>(side.fixed - g.l) - (side.row ? py : px);
+  const auto inside = [&](int c) {
+    const float running = static_cast<float>(c - g.l) - along;
+    const float ox = side.row ? running : across, oy = side.row ? across : running;
+    return ox * ox + oy * oy < half2;
+  };
+  const float reach = std::sqrt(std::max(0.0f, half2 - across * across));
+  const float centre = static_cast<float>(g.l) + along;
+  const SCellRun in = InsideRun(first, end, centre - reach, centre + reach, inside);
+  // Along a row a cell outside the nib keeps the side active.
+  int active = side.row && (in.first > first || in.end < end);
+  // Mask values by running position in image coordinates, on the side's
+  // line and on its inner line.
+  uint16_t* origin = mask.GetRow(0);
+  const ptrdiff_t stride = mask.GetStride();
+  const auto lineAt = [&](int line) {
+    return side.row ? origin + (line - nb.top) * stride - nb.left
+                    : origin + (line - nb.left) - nb.top * stride;
+  };
+  uint16_t* const onLine = lineAt(lineMask);
+  const uint16_t* const onInner = lineAt(inner);
+  if (side.row) {
+    return GrowCells<true>(maskPositions, in, runBase, runNibFirst, nibSide, onLine, onInner,
+                           stride, CWetLine<true>(wet, lineCanvas), active);
   }
-  return active;
+  return GrowCells<false>(maskPositions, in, runBase, runNibFirst, nibSide, onLine, onInner, stride,
+                          CWetLine<false>(wet, lineCanvas), active);
 }
 
 }  // namespace
@@ -195,26 +213,8 @@ int CWaterColour::BlurBrushTile(const SWetNibBox& g) {
   if (!nav.IsValid()) return 5;
   const int side = nav.GetWidth(), rows = nav.GetHeight();
   if (side > SWetNibBox::kImageSide || rows > SWetNibBox::kImageSide) return 6;
-  // Each line is smoothed from its cells as they were before the line
-  // changed: the rows from a copy of the row, the columns, walked row by
-  // row, from a copy of the row above.
-  CPaintCell own[SWetNibBox::kImageSide], above[SWetNibBox::kImageSide];
-  if (side >= 3) {
-    for (int y = 0; y < rows; ++y) {
-      CPaintCell* row = nav.GetRow(y);
-      std::copy_n(row, side, own);
-      SmoothRow(own, side, row);
-    }
-  }
-  if (rows >= 3) {
-    for (int y = 0; y < rows; ++y) {
-      CPaintCell* row = nav.GetRow(y);
-      const CPaintCell* below = y + 1 < rows ? nav.GetRow(y + 1) : nullptr;
-      std::copy_n(row, side, own);
-      SmoothAcross(y > 0 ? above : nullptr, own, below, side, row);
-      std::copy_n(own, side, above);
-    }
-  }
+  static const bool avx2 = ProcessorHasAvx2();
+  (avx2 ? SmoothBrushCellsAvx2 : SmoothBrushCells)(nav.GetRow(0), nav.GetStride(), side, rows);
   return 0;
 }
 
@@ -223,13 +223,18 @@ void CWaterColour::BuildWetnessMask(const SStrokeTarget& target, const SWetNibBo
   const tCRect& nb = g.nibBox;
   const float r = std::min(g.nibSize / 4.0f, 20.0f);
   const float px = g.x - static_cast<float>(g.V), py = g.y - static_cast<float>(g.U);
+  // Each row of the disc is one run of full cells.
   for (int my = nb.top; my < nb.bottom; ++my) {
     uint16_t* row = mask.GetRow(my - nb.top);
     const float dy = static_cast<float>(my - SWetNibBox::kCentre) - py;
-    for (int mx = nb.left; mx < nb.right; ++mx) {
+    const float reach = std::sqrt(std::max(0.0f, r * r - dy * dy));
+    const float centre = static_cast<float>(SWetNibBox::kCentre) + px;
+    const SCellRun disc = InsideRun(nb.left, nb.right, centre - reach, centre + reach, [&](int mx) {
       const float dx = static_cast<float>(mx - SWetNibBox::kCentre) - px;
-      row[mx - nb.left] = dx * dx + dy * dy < r * r ? kFull : 0;
-    }
+      return dx * dx + dy * dy < r * r;
+    });
+    std::fill(row, row + (nb.right - nb.left), uint16_t{0});
+    std::fill(row + (disc.first - nb.left), row + (disc.end - nb.left), kFull);
   }
 
   // The mask joins wet cells ring by ring, each where two of its three
@@ -240,8 +245,8 @@ void CWaterColour::BuildWetnessMask(const SStrokeTarget& target, const SWetNibBo
   for (int t = static_cast<int>(g.half / (2.0f * std::sqrt(2.0f))) - 1; t < g.l; ++t) {
     const int reach = std::max(t, 0);
     const int lo = g.l - reach, hi = g.l + reach;
-    const SRingSide sides[4] = {{lo, lo, hi, 1, 1}, {hi, lo, hi, 1, -1},
-                                {lo, lo, hi, 0, 1}, {hi, lo, hi, 0, -1}};
+    const SRingSide sides[4] = {
+        {lo, lo, hi, 1, 1}, {hi, lo, hi, 1, -1}, {lo, lo, hi, 0, 1}, {hi, lo, hi, 0, -1}};
     for (int s = 0; s < 4; ++s) {
       if (!flags[s]) continue;
       const int active = GrowSide(g, maskPositions, mask, wet, sides[s]);

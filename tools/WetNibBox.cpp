@@ -1,5 +1,7 @@
 #include "tools/WetNibBox.h"
 
+#include <smmintrin.h>
+
 #include <algorithm>
 
 #include "framework/imaging/ImNav.h"
@@ -35,24 +37,131 @@ SWetNibBox MeasureWetNibBox(float nibSize, float x, float y, int width, int heig
   return g;
 }
 
-void NormaliseWetnessMask(CImNav16& mask) {
-  if (mask.GetWidth() <= 0) return;
-  uint32_t top = 0;
-  for (int y = 0; y < mask.GetHeight(); ++y) {
-    const uint16_t* row = mask.GetRow(y);
-    top = std::max<uint32_t>(top, *std::max_element(row, row + mask.GetWidth()));
+namespace {
+
+// The largest value of a row, eight values at a time.
+uint32_t RowTop(const uint16_t* row, int width) {
+  __m128i top8 = _mm_setzero_si128();
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    top8 = _mm_max_epu16(top8, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
   }
+  // The largest of the eight lanes: the least of their complements.
+  const uint32_t lanes =
+      0xFFFFu -
+      static_cast<uint32_t>(
+          _mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(top8, _mm_set1_epi16(-1)))) & 0xFFFFu);
+  uint32_t top = lanes;
+  for (; x < width; ++x) top = std::max<uint32_t>(top, row[x]);
+  return top;
+}
+
+// value * 65535 / top by a multiply with the reciprocal, set right by one
+// where its rounding missed: a division per cell costs more.
+uint32_t Stretched(uint32_t value, uint32_t top, uint64_t reciprocal) {
+  const uint32_t scaled = value * 65535u;
+  uint32_t q = static_cast<uint32_t>((scaled * reciprocal) >> 32);
+  if ((q + 1) * top <= scaled) ++q;
+  return q;
+}
+
+// The same for four values in 32-bit lanes; the reciprocal fits 32 bits
+// from a top of 2 on.
+__m128i Stretched4(__m128i values, __m128i top, __m128i reciprocal) {
+  const __m128i scaled = _mm_sub_epi32(_mm_slli_epi32(values, 16), values);
+  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(scaled, reciprocal), 32);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(scaled, 32), reciprocal);
+  __m128i q = _mm_blend_epi16(even, odd, 0xCC);
+  const __m128i next = _mm_mullo_epi32(_mm_add_epi32(q, _mm_set1_epi32(1)), top);
+  // next <= scaled, unsigned: the larger of the two is scaled.
+  const __m128i short_ = _mm_cmpeq_epi32(_mm_max_epu32(next, scaled), scaled);
+  return _mm_sub_epi32(q, short_);
+}
+
+}  // namespace
+
+void NormaliseWetnessMask(CImNav16& mask) {
+  const int width = mask.GetWidth();
+  if (width <= 0) return;
+  uint32_t top = 0;
+  for (int y = 0; y < mask.GetHeight(); ++y) top = std::max(top, RowTop(mask.GetRow(y), width));
   if (top == 0 || top >= 65535u) return;
-  // value * 65535 / top by a multiply with the reciprocal, set right by
-  // one where its rounding missed: a division per cell costs more.
   const uint64_t reciprocal = (uint64_t{1} << 32) / top;
+  const bool lanes = top >= 2;
+  const __m128i top4 = _mm_set1_epi32(static_cast<int>(top));
+  const __m128i reciprocal4 = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(reciprocal)));
   for (int y = 0; y < mask.GetHeight(); ++y) {
     uint16_t* row = mask.GetRow(y);
-    for (int x = 0; x < mask.GetWidth(); ++x) {
-      const uint32_t scaled = row[x] * 65535u;
-      uint32_t q = static_cast<uint32_t>((scaled * reciprocal) >> 32);
-      if ((q + 1) * top <= scaled) ++q;
-      row[x] = static_cast<uint16_t>(q);
+    int x = 0;
+    for (; lanes && x + 8 <= width; x += 8) {
+      auto* at = reinterpret_cast<__m128i*>(row + x);
+      const __m128i values = _mm_loadu_si128(at);
+      const __m128i low = Stretched4(_mm_cvtepu16_epi32(values), top4, reciprocal4);
+      const __m128i high =
+          Stretched4(_mm_cvtepu16_epi32(_mm_srli_si128(values, 8)), top4, reciprocal4);
+      _mm_storeu_si128(at, _mm_packus_epi32(low, high));
+    }
+    for (; x < width; ++x) row[x] = static_cast<uint16_t>(Stretched(row[x], top, reciprocal));
+  }
+}
+
+namespace {
+
+// The lanes of eight values that reach least, two mask bits a lane.
+int Reaching(const uint16_t* values, __m128i least) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values));
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_max_epu16(v, least), v));
+}
+
+// The first position of the row that reaches least, width where none does.
+int FirstReaching(const uint16_t* row, int width, uint32_t least) {
+  const __m128i least8 = _mm_set1_epi16(static_cast<int16_t>(least));
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    if (const int bits = Reaching(row + x, least8)) return x + __builtin_ctz(bits) / 2;
+  }
+  while (x < width && row[x] < least) ++x;
+  return x;
+}
+
+// The last position from first on that reaches least; first where no later
+// one does.
+int LastReaching(const uint16_t* row, int first, int width, uint32_t least) {
+  const __m128i least8 = _mm_set1_epi16(static_cast<int16_t>(least));
+  int end = width;
+  for (; end - 8 > first; end -= 8) {
+    if (const int bits = Reaching(row + end - 8, least8)) {
+      return end - 8 + (31 - __builtin_clz(static_cast<unsigned>(bits))) / 2;
+    }
+  }
+  int last = end - 1;
+  while (last > first && row[last] < least) --last;
+  return last;
+}
+
+}  // namespace
+
+CWetMaskSpans::CWetMaskSpans(const CImNav16& mask, uint32_t least)
+    : m_rows(std::min(mask.GetHeight(), SWetNibBox::kImageSide)) {
+  const int width = mask.GetWidth();
+  for (int y = 0; y < m_rows; ++y) {
+    const uint16_t* row = mask.GetRow(y);
+    const int first = FirstReaching(row, width, least);
+    m_first[y] = first;
+    m_last[y] = first < width ? LastReaching(row, first, width, least) : -1;
+  }
+}
+
+void CWetMaskSpans::RowsSpan(int iy, bool withBelow, int* first, int* last) const {
+  *first = m_first[iy];
+  *last = m_last[iy];
+  if (withBelow && iy + 1 < m_rows && m_first[iy + 1] <= m_last[iy + 1]) {
+    if (*first > *last) {
+      *first = m_first[iy + 1];
+      *last = m_last[iy + 1];
+    } else {
+      *first = std::min(*first, m_first[iy + 1]);
+      *last = std::max(*last, m_last[iy + 1]);
     }
   }
 }

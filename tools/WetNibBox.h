@@ -1,4 +1,8 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "framework/base/Geometry.h"
 
 class CImNav16;
@@ -39,3 +43,48 @@ SWetNibBox MeasureWetNibBox(float nibSize, float x, float y, int width, int heig
 // Stretches the mask so that its largest value becomes 65535; a mask all 0
 // or already reaching 65535 stays as it is.
 void NormaliseWetnessMask(CImNav16& mask);
+
+// The columns of each nib-box row of the mask that reach a least value,
+// as first and last (last < first where none does), measured once so that
+// the per-cell passes walk only the part of a row the mask can let paint
+// through.
+class CWetMaskSpans {
+ public:
+  CWetMaskSpans(const CImNav16& mask, uint32_t least);
+
+  // The nib-box columns a canvas row at nib row iy reaches: the spans of
+  // rows iy and, where withBelow, iy + 1 together.
+  void RowsSpan(int iy, bool withBelow, int* first, int* last) const;
+
+ private:
+  int m_rows;
+  int m_first[SWetNibBox::kImageSide];
+  int m_last[SWetNibBox::kImageSide];
+};
+
+// A run of cells along a line, end exclusive.
+struct SCellRun {
+  int first, end;
+};
+
+// Where inside(i) holds within [first, end), inside being a test of a
+// cell's distance from a point that holds on one run of the line or none.
+// from and to estimate where the circle crosses the line; they only decide
+// where the search starts, so the test alone decides the run. A line the
+// estimate misses is searched from first.
+template <class Inside>
+SCellRun InsideRun(int first, int end, float from, float to, Inside&& inside) {
+  const auto place = [&](float at) {
+    return static_cast<int>(std::clamp(at, static_cast<float>(first), static_cast<float>(end)));
+  };
+  int a = place(std::ceil(from));
+  while (a > first && inside(a - 1)) --a;
+  while (a < end && !inside(a)) ++a;
+  if (a == end) {
+    for (a = first; a < end && !inside(a);) ++a;
+  }
+  int b = std::max(a, place(std::floor(to) + 1.0f));
+  while (b < end && inside(b)) ++b;
+  while (b > a && !inside(b - 1)) --b;
+  return {a, b};
+}

@@ -76,9 +76,57 @@ bool BlurHalfTile(const CImNavBase& nav, const LineFilters<Element>& filters, Bl
   if (!avx2 || filters.halfShift < 0 || int64_t{width} * height > kMostTileElements) return false;
   CMemBlockT<uint32_t> tile;
   CMemBlockT<uint32_t> lanes;
-  if (!tile.Resize(width * height, 0) || !lanes.Resize(8 * width, 0)) return false;
+  if (!tile.Resize(width * height, 0) || !lanes.Resize(8 * std::max(width, height), 0)) {
+    return false;
+  }
   BlurHalfTileAvx2(reinterpret_cast<uint32_t*>(nav.GetPixelBytes()), nav.GetStride(), width, height,
                    filters.halfShift, step.step, step.weight, tile.GetBuffer(), lanes.GetBuffer());
+  return true;
+}
+
+// Where the processor has AVX2, a small navigator of 16-bit values is
+// blurred through the same dense tile as the low halves of a 32-bit copy:
+// the halves' filters do the 16-bit filters' arithmetic, so the values are
+// the same; false where it is not.
+bool BlurU16Tile(const CImNavBase& nav, BlurPassStep step) {
+  static const bool avx2 = ProcessorHasAvx2();
+  const int width = nav.GetWidth();
+  const int height = nav.GetHeight();
+  const int64_t elements = int64_t{width} * height;
+  if (!avx2 || elements > kMostTileElements) return false;
+  CMemBlockT<uint32_t> values;
+  CMemBlockT<uint32_t> tile;
+  CMemBlockT<uint32_t> lanes;
+  if (!values.Resize(width * height, 0) || !tile.Resize(width * height, 0) ||
+      !lanes.Resize(8 * std::max(width, height), 0)) {
+    return false;
+  }
+  uint32_t* dense = values.GetBuffer();
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint16_t*>(nav.GetRowBytesAt(y));
+    uint32_t* values = dense + static_cast<ptrdiff_t>(y) * width;
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+      const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(values + x), _mm_cvtepu16_epi32(eight));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(values + x + 4),
+                       _mm_cvtepu16_epi32(_mm_srli_si128(eight, 8)));
+    }
+    for (; x < width; ++x) values[x] = row[x];
+  }
+  BlurHalfTileAvx2(dense, width, width, height, 0, step.step, step.weight, tile.GetBuffer(),
+                   lanes.GetBuffer());
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint16_t*>(nav.GetRowBytesAt(y));
+    const uint32_t* values = dense + static_cast<ptrdiff_t>(y) * width;
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + x));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + x + 4));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi32(low, high));
+    }
+    for (; x < width; ++x) row[x] = static_cast<uint16_t>(values[x]);
+  }
   return true;
 }
 
@@ -268,7 +316,11 @@ int BlurValidNav(CImNavBase& nav, float radius, const LineFilters<Element>& filt
     return BlurInBands(nav, level, job, workers, filters.wideColumns) ? 1 : 0;
   }
   const BlurPassStep step = BlurPassStepForLevel(level);
-  if (BlurHalfTile(nav, filters, step)) return 1;
+  if constexpr (sizeof(Element) == sizeof(uint16_t)) {
+    if (BlurU16Tile(nav, step)) return 1;
+  } else if (BlurHalfTile(nav, filters, step)) {
+    return 1;
+  }
   FilterRows(nav, filters, step, 0, nav.GetHeight());
   FilterColumns(nav, filters, step, 0, nav.GetWidth());
   return 1;

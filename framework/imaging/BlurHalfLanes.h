@@ -19,7 +19,7 @@ void BlurHalfColumns8Avx2(uint32_t* first, ptrdiff_t stride, int count, int shif
 // The whole of a small navigator (width x height elements, rows stride
 // apart) blurred through a dense tile of width x height values: the rows
 // eight at a time into the tile, the columns eight at a time inside it, the
-// lines left over by the line filters, and the half put back once. lanes is
-// room for 8 x width values.
+// lines left over in the first lanes of one more set, and the half put back
+// once. lanes is room for 8 x max(width, height) values.
 void BlurHalfTileAvx2(uint32_t* top, ptrdiff_t stride, int width, int height, int shift, int step,
                       int weight, uint32_t* tile, uint32_t* lanes);

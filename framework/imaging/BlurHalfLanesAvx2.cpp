@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "framework/imaging/BlurHalfLanes.h"
-#include "framework/imaging/BlurLineFilters.h"
 
 namespace {
 
@@ -20,15 +19,19 @@ template <class Tap>
 void Pass(uint32_t* lanes, ptrdiff_t stride, int count, int spacing, __m256i before,
           __m256i after, Tap tap) {
   const int chains = std::min(spacing, count);
+  const ptrdiff_t jump = spacing * stride;
   for (int chain = 0; chain < chains; ++chain) {
+    // Each value is loaded once: as the right neighbour, then as itself.
+    uint32_t* here = lanes + chain * stride;
     __m256i previous = before;
-    for (int i = chain; i < count; i += spacing) {
-      uint32_t* here = lanes + i * stride;
-      const __m256i value = Load(here);
-      const __m256i right = i + spacing < count ? Load(here + spacing * stride) : after;
+    __m256i value = Load(here);
+    for (int i = chain; i + spacing < count; i += spacing, here += jump) {
+      const __m256i right = Load(here + jump);
       Store(here, tap(previous, value, right));
       previous = value;
+      value = right;
     }
+    Store(here, tap(previous, value, after));
   }
 }
 
@@ -164,15 +167,28 @@ void BlurHalfTileAvx2(uint32_t* top, ptrdiff_t stride, int width, int height, in
     for (int x = blocks; x < width; ++x)
       for (int line = 0; line < 8; ++line) tile[(y + line) * width + x] = lanes[x * 8 + line];
   }
-  for (; y < height; ++y) {
-    uint32_t* row = tile + y * width;
-    for (int x = 0; x < width; ++x) row[x] = (top[y * stride + x] >> shift) & 0xFFFFu;
-    BlurRowLowHalf(row, step, weight, width);
+  // The rows left over fill the first lanes of one more set; the lanes
+  // are filtered apart from each other, so the unused ones change nothing.
+  if (const int left = height - y; left > 0) {
+    std::fill_n(lanes, 8 * width, 0u);
+    for (int line = 0; line < left; ++line)
+      for (int x = 0; x < width; ++x)
+        lanes[x * 8 + line] = (top[(y + line) * stride + x] >> shift) & 0xFFFFu;
+    Filter(lanes, 8, width, step, weight, true);
+    for (int line = 0; line < left; ++line)
+      for (int x = 0; x < width; ++x) tile[(y + line) * width + x] = lanes[x * 8 + line];
   }
-  // Columns: in place in the tile.
+  // Columns: in place in the tile, those left over through lanes likewise.
   int x = 0;
   for (; x + 8 <= width; x += 8) Filter(tile + x, width, height, step, weight, false);
-  for (; x < width; ++x) BlurColumnLowHalf(tile + x, step, weight, height, width);
+  if (const int left = width - x; left > 0) {
+    std::fill_n(lanes, 8 * height, 0u);
+    for (int row = 0; row < height; ++row)
+      std::copy_n(tile + row * width + x, left, lanes + row * 8);
+    Filter(lanes, 8, height, step, weight, false);
+    for (int row = 0; row < height; ++row)
+      std::copy_n(lanes + row * 8, left, tile + row * width + x);
+  }
   // The half put back, the other kept.
   const __m128i bits = _mm_cvtsi32_si128(shift);
   const __m256i place = _mm256_sll_epi32(_mm256_set1_epi32(0xFFFF), bits);

@@ -55,6 +55,7 @@ struct SHashCase {
   int hardNib;
   float dilution;
   uint64_t hash;
+  float loading = 1.0f;
 };
 
 uint64_t PaintAndHash(const SHashCase& c, int multithreading) {
@@ -89,6 +90,7 @@ uint64_t PaintAndHash(const SHashCase& c, int multithreading) {
   water.SetProperty(CWaterColour::kCoverageModeId, static_cast<float>(c.coverage));
   water.SetProperty(CWaterColour::kHardNibId, static_cast<float>(c.hardNib));
   water.SetProperty(CWaterColour::kDilutionId, c.dilution);
+  water.SetProperty(CWaterColour::kLoadingId, c.loading);
   water.SetProperty(CWaterColour::kAutoCleanId, 0.0f);
   CColourSource colour(0xFF2050C0u);
   for (int stroke = 0; stroke < 6; ++stroke) {
@@ -130,6 +132,9 @@ const SHashCase kCases[] = {
     {"nib77-coverage", 0.6330f, 1.0f, true, true, false, 300, 1, 0, 0.5f, 0xEEB5843E8E592FE8ull},
     {"nib40-hard-kept", 0.3953f, 0.8f, true, true, true, 0, 0, 1, 0.0f, 0xB5E3525B03A17AF3ull},
     {"nib20-dilute-kept", 0.1816f, 0.8f, false, false, true, 0, 0, 0, 1.0f, 0x10C6102AEBF4E283ull},
+    // A brush that runs dry, its coverage falling segment by segment.
+    {"nib40-running-dry", 0.3953f, 0.8f, true, false, false, 256, 0, 0, 0.3f, 0xD13B117808BAF003ull, 0.02f},
+    {"nib100-hard-grain", 0.9829f, 0.8f, true, false, false, 300, 0, 1, 0.5f, 0x6DDEE5CE1BF9C63Aull, 0.4f},
 };
 
 TEST(WaterColourCellHashTest, SeededStrokesKeepTheirCellsBrushAndTransit) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -264,6 +265,77 @@ TEST(WetNibBoxTest, TheMaskIsStretchedToFullStrength) {
     NormaliseWetnessMask(nav);
     EXPECT_EQ(nav.GetRow(1)[2], c.topAfter) << c.top;
     EXPECT_EQ(nav.GetRow(3)[0], c.otherAfter) << c.top;
+  }
+}
+
+// Over a nib box of a mask, rows eight values at a time and the rest one by
+// one, every value v becomes v x 65535 / top, the division's own quotient.
+TEST(WetNibBoxTest, EveryValueIsStretchedByTheDivision) {
+  const tCRect nibBox{18, 18, 62, 62};
+  for (const uint32_t top : {1u, 2u, 3u, 255u, 32768u, 40001u, 65534u}) {
+    CImage16 image(80, 80);
+    CImNav16 nav(&image, &nibBox);
+    uint32_t v = 7;
+    for (int y = 0; y < nav.GetHeight(); ++y) {
+      for (int x = 0; x < nav.GetWidth(); ++x) {
+        v = v * 1103515245u + 12345u;
+        nav.GetRow(y)[x] = static_cast<uint16_t>((v >> 8) % (top + 1));
+      }
+    }
+    nav.GetRow(5)[41] = static_cast<uint16_t>(top);
+    std::vector<uint16_t> before;
+    for (int y = 0; y < nav.GetHeight(); ++y) {
+      before.insert(before.end(), nav.GetRow(y), nav.GetRow(y) + nav.GetWidth());
+    }
+    NormaliseWetnessMask(nav);
+    for (int y = 0; y < nav.GetHeight(); ++y) {
+      for (int x = 0; x < nav.GetWidth(); ++x) {
+        const uint32_t old = before[static_cast<size_t>(y * nav.GetWidth() + x)];
+        ASSERT_EQ(nav.GetRow(y)[x], old * 65535u / top) << top << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+// Each row's span runs from its first to its last value that reaches the
+// least, found eight values at a time; a row without one has none.
+TEST(WetNibBoxTest, MaskSpansRunFromTheFirstToTheLastValueThatReaches) {
+  const tCRect nibBox{18, 18, 62, 62};
+  CImage16 image(80, 80);
+  CImNav16 nav(&image, &nibBox);
+  nav.Fill(0);
+  uint32_t v = 3;
+  for (int y = 0; y < nav.GetHeight(); ++y) {
+    // Rows with nothing, one value at either end or inside, and scattered
+    // values.
+    const int kind = y % 5;
+    for (int x = 0; x < nav.GetWidth(); ++x) {
+      v = v * 1103515245u + 12345u;
+      if (kind == 4 && (v >> 16) % 7 == 0) nav.GetRow(y)[x] = static_cast<uint16_t>(v >> 8);
+    }
+    if (kind == 1) nav.GetRow(y)[0] = 40000;
+    if (kind == 2) nav.GetRow(y)[nav.GetWidth() - 1] = 32768;
+    if (kind == 3) nav.GetRow(y)[y % nav.GetWidth()] = 65535;
+  }
+  for (const uint32_t least : {1u, 32768u}) {
+    const CWetMaskSpans spans(nav, least);
+    for (int y = 0; y < nav.GetHeight(); ++y) {
+      int first = nav.GetWidth(), last = -1;
+      for (int x = 0; x < nav.GetWidth(); ++x) {
+        if (nav.GetRow(y)[x] >= least) {
+          first = std::min(first, x);
+          last = x;
+        }
+      }
+      int spanFirst = 0, spanLast = 0;
+      spans.RowsSpan(y, false, &spanFirst, &spanLast);
+      if (last < 0) {
+        EXPECT_GT(spanFirst, spanLast) << least << " row " << y;
+      } else {
+        EXPECT_EQ(spanFirst, first) << least << " row " << y;
+        EXPECT_EQ(spanLast, last) << least << " row " << y;
+      }
+    }
   }
 }
 

@@ -78,11 +78,13 @@ TEST(BlurHalfLanes, TheBlurEqualsTheLineFiltersOverEveryLine) {
     int height;
     tCRect part;
   };
-  // Small ones go through a dense tile, the last line by line.
+  // Small ones go through a dense tile, the last line by line; their lines
+  // left over from the eights, rows or columns, share one more set of lanes.
   const Case cases[] = {{70, 16, {0, 0, 70, 16}},
                         {13, 9, {0, 0, 13, 9}},
                         {41, 30, {3, 2, 38, 27}},
                         {7, 5, {0, 0, 7, 5}},
+                        {10, 37, {0, 0, 10, 37}},
                         {300, 260, {0, 0, 300, 260}}};
   for (const Half& half : kHalves)
     for (const Case& c : cases)
