@@ -78,6 +78,32 @@ void LayRoundNibRow(const SRoundNibRow& nib, CTransitColumns& transit, int left,
   }
 }
 
+// The first and last of the cells from..to - 1 of a round nib's row that
+// the nib gives a value, worked out eight at a time from each end inward:
+// the chord's ends lie within a cell or two of them. False where it gives
+// none (a chord wholly past the band's edge has from beyond to).
+bool RoundNibRowReach(const SRoundNibRow& nib, int from, int to, uint16_t* values, int* first,
+                      int* last) {
+  constexpr int kLanes = 8;
+  int at = from;
+  for (; at < to; ++at) {
+    if ((at - from) % kLanes == 0) RoundNibRowValuesAvx2(nib, at, at + 1, values);
+    if (values[at] != 0) break;
+  }
+  if (at >= to) return false;
+  int end = to - 1;
+  for (int eight = INT_MAX;; --end) {
+    if (end < eight) {
+      eight = std::max(at, end - kLanes + 1);
+      RoundNibRowValuesAvx2(nib, eight, eight + 1, values);
+    }
+    if (values[end] != 0) break;
+  }
+  *first = at;
+  *last = end;
+  return true;
+}
+
 }  // namespace
 
 int CInkPen::StampDab(const SStrokeTarget& target, tCRect* rect, int measureOnly,
@@ -163,12 +189,15 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
   const bool lanes = hasAvx2 && round && !flatNib && !target.mask && std::isfinite(ox) &&
                      std::isfinite(oy) && std::isfinite(h2) && std::isfinite(cap) && cap >= 0.0f &&
                      cap <= 65535.0f;
-  std::vector<uint16_t> values(lanes ? static_cast<size_t>(std::max(width, 0)) + 8 : 0);
+  // Each thread keeps its buffers from stamp to stamp.
+  thread_local std::vector<uint16_t> values;
+  values.assign(lanes ? static_cast<size_t>(std::max(width, 0)) + 8 : 0, 0);
   CTransitColumns transit(*target.paintCells, rect.left, rect.right);
   // The rows' changed columns go to the canvas together, under one taking
   // of the lock, once the band is done.
-  std::vector<int> firsts(static_cast<size_t>(endRow - firstRow), INT_MAX);
-  std::vector<int> lasts(firsts.size(), -1);
+  thread_local std::vector<int> firsts, lasts;
+  firsts.assign(static_cast<size_t>(endRow - firstRow), INT_MAX);
+  lasts.assign(firsts.size(), -1);
   for (int j = firstRow; j < endRow; ++j) {
     const int y = rect.top + j;
     const float dy = static_cast<float>(j) - oy;
@@ -186,13 +215,8 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
     roundNib.rowSquare = dy * dy;
     if (lanes && measureOnly) {
       // The row's first and last cells the nib reaches widen its span.
-      RoundNibRowValuesAvx2(roundNib, from, to, values.data());
-      int at = from;
-      while (at < to && values[at] == 0) ++at;
-      // A chord wholly past the band's edge has from beyond to.
-      if (at >= to) continue;
-      int end = to - 1;
-      while (values[end] == 0) --end;
+      int at = 0, end = 0;
+      if (!RoundNibRowReach(roundNib, from, to, values.data(), &at, &end)) continue;
       first = std::min(first, rect.left + at);
       last = std::max(last, rect.left + end);
       continue;
