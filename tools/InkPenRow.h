@@ -6,8 +6,8 @@
 
 // One row of a round ink nib: the value each cell takes, and the raising
 // of the row's transit cells to them. The plain forms are the reference;
-// the AVX2 form gives the same values eight cells at a time and is called
-// only where the processor has AVX2.
+// the AVX2 forms give the same values eight cells at a time and raise
+// sixteen at a time, and are called only where the processor has AVX2.
 
 // What a round nib's cells along one row share.
 struct SRoundNibRow {
@@ -47,4 +47,5 @@ void RoundNibRowValuesAvx2(const SRoundNibRow& nib, int first, int end, uint16_t
 // they hold less; *first and *last widen to the offsets of those that
 // changed.
 void RaiseCells(uint16_t* cells, const uint16_t* values, int count, int* first, int* last);
+void RaiseCellsAvx2(uint16_t* cells, const uint16_t* values, int count, int* first, int* last);
 void RaiseRun(uint16_t* cells, int count, uint16_t value, int* first, int* last);

@@ -4,6 +4,10 @@
 // plain form's cell does.
 #include <immintrin.h>
 
+#include <algorithm>
+#include <bit>
+#include <climits>
+
 #include "tools/InkPenRow.h"
 #include "tools/base/LanesAvx2.h"
 
@@ -41,4 +45,28 @@ void RoundNibRowValuesAvx2(const SRoundNibRow& nib, int first, int end, uint16_t
     const Ints packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i), _mm256_castsi256_si128(packed));
   }
+}
+
+void RaiseCellsAvx2(uint16_t* cells, const uint16_t* values, int count, int* first, int* last) {
+  if (count < 16) return RaiseCells(cells, values, count, first, last);
+  int low = INT_MAX, high = -1;
+  // Raising takes the larger value: the last sixteen may overlap the
+  // sixteen before them. Every sixteen is stored back, changed or not, so
+  // that no branch waits on the comparison.
+  const auto raise = [&](int k) {
+    auto* at = reinterpret_cast<Ints*>(cells + k);
+    const Ints now = _mm256_loadu_si256(at);
+    const Ints raised =
+        _mm256_max_epu16(now, _mm256_loadu_si256(reinterpret_cast<const Ints*>(values + k)));
+    _mm256_storeu_si256(at, raised);
+    const unsigned bits = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(raised, now)));
+    if (bits == 0) return;
+    low = std::min(low, k + (std::countr_zero(bits) >> 1));
+    high = std::max(high, k + ((31 - std::countl_zero(bits)) >> 1));
+  };
+  for (int k = 0; k + 16 <= count; k += 16) raise(k);
+  if (count % 16 != 0) raise(count - 16);
+  if (high < 0) return;
+  *first = std::min(*first, low);
+  *last = std::max(*last, high);
 }

@@ -66,7 +66,7 @@ void LayRoundNibRow(const SRoundNibRow& nib, CTransitColumns& transit, int left,
       // Where the tile cannot be made each cell asks for it again.
       const int count = cell ? end - at : 1;
       int low = INT_MAX, high = -1;
-      if (cell) RaiseCells(cell, values + at, count, &low, &high);
+      if (cell) RaiseCellsAvx2(cell, values + at, count, &low, &high);
       if (high >= 0) {
         *first = std::min(*first, left + at + low);
         *last = std::max(*last, left + at + high);

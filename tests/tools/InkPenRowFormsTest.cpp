@@ -1,6 +1,6 @@
 // A round ink nib's rows eight cells at a time held to the cell-by-cell
-// form, and the raising of cells eight at a time to the plain rule, over
-// seeded nibs soft and hard, thin and wide.
+// form, and the raising of cells eight and sixteen at a time to the plain
+// rule, over seeded nibs soft and hard, thin and wide.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,10 +48,17 @@ TEST(InkPenRowFormsTest, RaisingEightCellsAtATimeKeepsTheLargerValues) {
       values[i] = static_cast<uint16_t>(seed() % 3 == 0 ? cells[i] : seed());
     }
     const uint16_t one = static_cast<uint16_t>(seed());
-    std::vector<uint16_t> byValues = cells, byOne = cells;
+    std::vector<uint16_t> byValues = cells, byOne = cells, bySixteen = cells;
     int first = INT_MAX, last = -1, firstOne = INT_MAX, lastOne = -1;
+    int firstSixteen = INT_MAX, lastSixteen = -1;
     RaiseCells(byValues.data(), values.data(), count, &first, &last);
     RaiseRun(byOne.data(), count, one, &firstOne, &lastOne);
+    if (ProcessorHasAvx2()) {
+      RaiseCellsAvx2(bySixteen.data(), values.data(), count, &firstSixteen, &lastSixteen);
+      ASSERT_EQ(bySixteen, byValues) << k;
+      EXPECT_EQ(firstSixteen, first) << k;
+      EXPECT_EQ(lastSixteen, last) << k;
+    }
     int expectFirst = INT_MAX, expectLast = -1, expectFirstOne = INT_MAX, expectLastOne = -1;
     for (int i = 0; i < count; ++i) {
       ASSERT_EQ(byValues[i], std::max(cells[i], values[i])) << k << " cell " << i;
