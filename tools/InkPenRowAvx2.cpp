@@ -47,6 +47,35 @@ void RoundNibRowValuesAvx2(const SRoundNibRow& nib, int first, int end, uint16_t
   }
 }
 
+void FlatNibRowValuesAvx2(const SFlatNibRow& nib, int first, int end, uint16_t* values) {
+  const Floats zero = _mm256_setzero_ps(), one = All(1.0f), half = All(0.5f);
+  const Floats sign = All(-0.0f);
+  const Floats penColumn = All(nib.penColumn), S = All(nib.sine), C = All(nib.cosine);
+  const Floats rowSine = All(nib.rowSine), rowCosine = All(nib.rowCosine);
+  const Floats across = All(nib.across), along = All(nib.half), cap = All(nib.cap);
+  const Ints offsets = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // v < 0 ? 0 : (1 < v ? 1 : v), as the plain form clamps.
+  const auto clampUnit = [&](Floats v) {
+    v = Select(_mm256_cmp_ps(v, zero, _CMP_LT_OQ), zero, v);
+    return Select(_mm256_cmp_ps(one, v, _CMP_LT_OQ), one, v);
+  };
+  for (int i = first; i < end; i += 8) {
+    const Floats dx = _mm256_sub_ps(ToFloat(_mm256_add_epi32(All(i), offsets)), penColumn);
+    Floats cu = clampUnit(
+        _mm256_sub_ps(across, _mm256_andnot_ps(sign, _mm256_sub_ps(_mm256_mul_ps(C, dx), rowSine))));
+    Floats cv = clampUnit(
+        _mm256_sub_ps(along, _mm256_andnot_ps(sign, _mm256_add_ps(_mm256_mul_ps(S, dx), rowCosine))));
+    if (!nib.softEdge) {
+      cu = _mm256_and_ps(one, _mm256_cmp_ps(cu, half, _CMP_GE_OQ));
+      cv = _mm256_and_ps(one, _mm256_cmp_ps(cv, half, _CMP_GE_OQ));
+    }
+    const Ints v = Round(_mm256_mul_ps(_mm256_mul_ps(cu, cap), cv));
+    // The values lie within 0..65535: packing keeps them whole.
+    const Ints packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i), _mm256_castsi256_si128(packed));
+  }
+}
+
 void RaiseCellsAvx2(uint16_t* cells, const uint16_t* values, int count, int* first, int* last) {
   if (count < 16) return RaiseCells(cells, values, count, first, last);
   int low = INT_MAX, high = -1;

@@ -10,7 +10,6 @@
 #include "framework/base/RowBands.h"
 #include "framework/imaging/ProcessorFeatures.h"
 #include "framework/imaging/RectHelpers.h"
-#include "framework/imaging/SineTable.h"
 #include "paint/cells/PaintCellMap.h"
 #include "tools/InkPen.h"
 #include "tools/InkPenRow.h"
@@ -27,9 +26,6 @@ constexpr float kFullInk = 65535.0f;
 constexpr int kLeastBandedRows = 12;
 
 int Round(float value) { return RoundCellValue(value); }
-
-// Below one half none, from it all: the hard edge.
-float Harden(float g) { return g < 0.5f ? 0.0f : 1.0f; }
 
 // Cells x0..x1 - 1 of row y take the value where they hold less; the
 // changed ones widen the row's span.
@@ -50,12 +46,14 @@ void LayCoreRun(CTransitColumns& transit, int x0, int x1, int y, int value, int*
   }
 }
 
-// Row y of a round nib, its cells from..to - 1 from the rectangle's left
-// on, worked out eight at a time and raised a tile's stretch at a time;
-// a tile is made only for a stretch with a value to lay.
-void LayRoundNibRow(const SRoundNibRow& nib, CTransitColumns& transit, int left, int y, int from,
-                    int to, uint16_t* values, int* first, int* last) {
-  RoundNibRowValuesAvx2(nib, from, to, values);
+// Row y of a nib, its cells from..to - 1 from the rectangle's left on,
+// worked out eight at a time by rowValues(from, to, values) and raised a
+// tile's stretch at a time; a tile is made only for a stretch with a value
+// to lay.
+template <class RowValues>
+void LayNibRow(RowValues rowValues, CTransitColumns& transit, int left, int y, int from, int to,
+               uint16_t* values, int* first, int* last) {
+  rowValues(from, to, values);
   constexpr int kTile = CPaintCellMap::kTileSize;
   for (int i = from; i < to;) {
     const int end = std::min(to, i + kTile - ((left + i) & (kTile - 1)));
@@ -78,16 +76,17 @@ void LayRoundNibRow(const SRoundNibRow& nib, CTransitColumns& transit, int left,
   }
 }
 
-// The first and last of the cells from..to - 1 of a round nib's row that
-// the nib gives a value, worked out eight at a time from each end inward:
-// the chord's ends lie within a cell or two of them. False where it gives
-// none (a chord wholly past the band's edge has from beyond to).
-bool RoundNibRowReach(const SRoundNibRow& nib, int from, int to, uint16_t* values, int* first,
-                      int* last) {
+// The first and last of the cells from..to - 1 of a nib's row that the
+// nib gives a value, worked out eight at a time by rowValues from each end
+// inward: a round nib's chord ends lie within a cell or two of them. False
+// where it gives none (a chord wholly past the band's edge has from beyond
+// to).
+template <class RowValues>
+bool NibRowReach(RowValues rowValues, int from, int to, uint16_t* values, int* first, int* last) {
   constexpr int kLanes = 8;
   int at = from;
   for (; at < to; ++at) {
-    if ((at - from) % kLanes == 0) RoundNibRowValuesAvx2(nib, at, at + 1, values);
+    if ((at - from) % kLanes == 0) rowValues(at, at + 1, values);
     if (values[at] != 0) break;
   }
   if (at >= to) return false;
@@ -95,7 +94,7 @@ bool RoundNibRowReach(const SRoundNibRow& nib, int from, int to, uint16_t* value
   for (int eight = INT_MAX;; --end) {
     if (end < eight) {
       eight = std::max(at, end - kLanes + 1);
-      RoundNibRowValuesAvx2(nib, eight, eight + 1, values);
+      rowValues(eight, eight + 1, values);
     }
     if (values[end] != 0) break;
   }
@@ -176,19 +175,29 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
   const float R =
       flatNib ? std::max(h * nibAspect, std::min(h, 2.0f)) : std::max(h * nibAspect, 1.0f);
   const float K = R > 2.0f ? (R - 2.0f) * (R - 2.0f) : 0.0f;
-  const float h2 = h * h, R2 = R * R;
+  const float h2 = h * h;
   const bool round = R == h;
   const float ox = NewHd.point.x - static_cast<float>(rect.left);
   const float oy = NewHd.point.y - static_cast<float>(rect.top);
   const int width = rect.right - rect.left;
   const int fullValue = Round(cap);
   SRoundNibRow roundNib{ox, 0.0f, h2, std::sqrt(h2), K, cap, fullValue, softEdge != 0};
-  // A round nib's rows are worked out eight cells at a time where the
-  // processor can, from finite values only, as the plain form takes them.
+  SFlatNibRow flatRow{ox, S, C, 0.0f, 0.0f, R, h, cap, softEdge != 0};
+  const SOvalNib ovalNib = MakeOvalNib(h, R, K, theta, cap, fullValue, softEdge != 0);
+  // A round or flat nib's rows are worked out eight cells at a time where
+  // the processor can, from finite values only, as the plain form takes
+  // them.
   static const bool hasAvx2 = ProcessorHasAvx2();
-  const bool lanes = hasAvx2 && round && !flatNib && !target.mask && std::isfinite(ox) &&
+  const bool lanes = hasAvx2 && (round || flatNib) && !target.mask && std::isfinite(ox) &&
                      std::isfinite(oy) && std::isfinite(h2) && std::isfinite(cap) && cap >= 0.0f &&
                      cap <= 65535.0f;
+  const auto rowValues = [&](int from, int to, uint16_t* into) {
+    if (flatNib) {
+      FlatNibRowValuesAvx2(flatRow, from, to, into);
+    } else {
+      RoundNibRowValuesAvx2(roundNib, from, to, into);
+    }
+  };
   // Each thread keeps its buffers from stamp to stamp.
   thread_local std::vector<uint16_t> values;
   values.assign(lanes ? static_cast<size_t>(std::max(width, 0)) + 8 : 0, 0);
@@ -211,18 +220,27 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
       const float chord = std::sqrt(h2 - dy * dy) + 1.0f;
       from = std::max(0, static_cast<int>(std::floor(ox - chord)));
       to = std::min(width, static_cast<int>(std::ceil(ox + chord)) + 1);
+      // An oval nib's cells lie within its ellipse's chord of the row.
+      double near = 0.0, far = 0.0;
+      if (!round && !OvalNibRowReach(ovalNib, dy, &near, &far)) continue;
+      if (!round) {
+        from = std::max(from, static_cast<int>(std::floor(ox + near)) - 1);
+        to = std::min(to, static_cast<int>(std::ceil(ox + far)) + 2);
+      }
     }
     roundNib.rowSquare = dy * dy;
+    flatRow.rowSine = S * dy;
+    flatRow.rowCosine = C * dy;
     if (lanes && measureOnly) {
       // The row's first and last cells the nib reaches widen its span.
       int at = 0, end = 0;
-      if (!RoundNibRowReach(roundNib, from, to, values.data(), &at, &end)) continue;
+      if (!NibRowReach(rowValues, from, to, values.data(), &at, &end)) continue;
       first = std::min(first, rect.left + at);
       last = std::max(last, rect.left + end);
       continue;
     }
     if (lanes) {
-      LayRoundNibRow(roundNib, transit, rect.left, y, from, to, values.data(), &first, &last);
+      LayNibRow(rowValues, transit, rect.left, y, from, to, values.data(), &first, &last);
       continue;
     }
     // Every cell of the core takes the cap: without a mask its cells are
@@ -245,27 +263,10 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
     // The value of cell i, 0 where the nib leaves it.
     const auto valueAt = [&](int i) {
       const float dx = static_cast<float>(i) - ox;
-      if (flatNib) {
-        float cu = std::clamp(R - std::fabs(C * dx - S * dy), 0.0f, 1.0f);
-        float cv = std::clamp(h - std::fabs(S * dx + C * dy), 0.0f, 1.0f);
-        if (!softEdge) cu = Harden(cu), cv = Harden(cv);
-        return Round(cu * cap * cv);
-      }
+      if (flatNib) return FlatNibValue(flatRow, i);
       // A round nib's edge is h in every direction: no angle is needed.
       if (round) return RoundNibValue(roundNib, i);
-      const float d2 = dx * dx + dy * dy;
-      if (d2 > h2) return 0;
-      if (d2 < K) return fullValue;
-      float phi = std::atan2(-dx, dy) + theta - kTwoPi;
-      if (phi < 0.0f) phi += kTwoPi;
-      const SSineCosine sc = TableSineCosine(phi);
-      const float A = (R * sc.sine) * (R * sc.sine);
-      const float B = (h * sc.cosine) * (h * sc.cosine);
-      const float e2 = (R2 * B + h2 * A) / (A + B);
-      if (e2 < d2) return 0;
-      float g = std::sqrt(e2) - std::sqrt(d2);
-      if (!softEdge) g = Harden(g);
-      return Round(std::clamp(g, 0.0f, 1.0f) * cap);
+      return OvalNibValue(ovalNib, dx, dy);
     };
     if (measureOnly) {
       // Only the row's first and last cells the nib reaches widen its span:

@@ -1,6 +1,7 @@
-// A round ink nib's rows eight cells at a time held to the cell-by-cell
-// form, and the raising of cells eight and sixteen at a time to the plain
-// rule, over seeded nibs soft and hard, thin and wide.
+// A round and a flat ink nib's rows eight cells at a time held to the
+// cell-by-cell form, an oval nib's cells told without their angle held to
+// the angle's values, and the raising of cells eight and sixteen at a time
+// to the plain rule, over seeded nibs soft and hard, thin and wide.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "framework/imaging/ProcessorFeatures.h"
+#include "framework/imaging/SineTable.h"
 #include "tools/InkPenRow.h"
 #include "tools/base/CellRounding.h"
 
@@ -35,6 +37,62 @@ TEST(InkPenRowFormsTest, EightCellsAtATimeGiveTheCellByCellValues) {
     RoundNibRowValues(nib, first, end, plain.data());
     RoundNibRowValuesAvx2(nib, first, end, lanes.data());
     for (int i = first; i < end; ++i) ASSERT_EQ(plain[i], lanes[i]) << k << " cell " << i;
+  }
+}
+
+TEST(InkPenRowFormsTest, AFlatNibsEightCellsAtATimeGiveTheCellByCellValues) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 seed(4108);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (int k = 0; k < 4000; ++k) {
+    const float h = 1.0f + unit(seed) * 150.0f;
+    const float R = std::max(h * unit(seed), std::min(h, 2.0f));
+    const float angle = unit(seed) * 3.14159265f;
+    const float cap = seed() % 4 == 0 ? unit(seed) * 65535.0f : 65535.0f;
+    const float dy = (unit(seed) * 2.0f - 1.0f) * (h + 1.0f);
+    const float S = std::cos(angle), C = std::sin(angle);
+    const SFlatNibRow nib{unit(seed) * kWidth, S, C, S * dy, C * dy, R, h, cap, seed() % 3 != 0};
+    const int first = static_cast<int>(seed() % kWidth);
+    const int end = first + static_cast<int>(seed() % (kWidth - first + 1));
+    std::vector<uint16_t> plain(kWidth + 8, 0xABCD), lanes(kWidth + 8, 0xABCD);
+    FlatNibRowValues(nib, first, end, plain.data());
+    FlatNibRowValuesAvx2(nib, first, end, lanes.data());
+    for (int i = first; i < end; ++i) ASSERT_EQ(plain[i], lanes[i]) << k << " cell " << i;
+  }
+}
+
+// Cells told off an oval nib's edge without its angle take the value the
+// angle gives them, and none beyond a row's reach has one, over every cell
+// of seeded nibs from round to a line, turned every way, soft and hard.
+TEST(InkPenRowFormsTest, AnOvalNibsCellsOffTheEdgeTakeTheValuesTheAngleGives) {
+  BuildSineTable();
+  std::mt19937 seed(5108);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  constexpr float kTwoPi = 6.2831855f;
+  for (int k = 0; k < 300; ++k) {
+    const float h = 1.0f + unit(seed) * 75.0f;
+    const float aspect = k % 5 == 0 ? unit(seed) * 0.05f : unit(seed);
+    const float R = std::max(h * aspect, 1.0f);
+    const float core = R > 2.0f ? (R - 2.0f) * (R - 2.0f) : 0.0f;
+    const float theta = (1.5f - unit(seed) / 2.0f) * kTwoPi;
+    const float cap = seed() % 4 == 0 ? unit(seed) * 65535.0f : 65535.0f;
+    const SOvalNib nib = MakeOvalNib(h, R, core, theta, cap, RoundCellValue(cap), seed() % 3 != 0);
+    const float ox = unit(seed), oy = unit(seed);
+    const int reach = static_cast<int>(h) + 2;
+    for (int y = -reach; y <= reach; ++y) {
+      const float dy = static_cast<float>(y) - oy;
+      double near = 0.0, far = 0.0;
+      const bool reached = OvalNibRowReach(nib, dy, &near, &far);
+      for (int x = -reach; x <= reach; ++x) {
+        const float dx = static_cast<float>(x) - ox;
+        const int value = OvalNibValueByAngle(nib, dx, dy);
+        ASSERT_EQ(OvalNibValue(nib, dx, dy), value) << k << " cell " << x << ", " << y;
+        // Beyond the row's reach no cell has a value.
+        if (!reached || dx < near || dx > far) {
+          ASSERT_EQ(value, 0) << k << " " << x << ", " << y;
+        }
+      }
+    }
   }
 }
 
