@@ -19,6 +19,20 @@ namespace {
 
 constexpr int kWidth = 320;
 
+// A nib's row over seeded cells first..end - 1, eight cells at a time as
+// cell by cell.
+template <class Nib>
+void ExpectEightsAsCells(const Nib& nib, std::mt19937& seed,
+                         void (*plain)(const Nib&, int, int, uint16_t*),
+                         void (*lanes)(const Nib&, int, int, uint16_t*), int k) {
+  const int first = static_cast<int>(seed() % kWidth);
+  const int end = first + static_cast<int>(seed() % (kWidth - first + 1));
+  std::vector<uint16_t> byCells(kWidth + 8, 0xABCD), byEights(kWidth + 8, 0xABCD);
+  plain(nib, first, end, byCells.data());
+  lanes(nib, first, end, byEights.data());
+  for (int i = first; i < end; ++i) ASSERT_EQ(byCells[i], byEights[i]) << k << " cell " << i;
+}
+
 TEST(InkPenRowFormsTest, EightCellsAtATimeGiveTheCellByCellValues) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   std::mt19937 seed(1108);
@@ -31,12 +45,7 @@ TEST(InkPenRowFormsTest, EightCellsAtATimeGiveTheCellByCellValues) {
     const float dy = (unit(seed) * 2.0f - 1.0f) * (h + 1.0f);
     const SRoundNibRow nib{unit(seed) * kWidth, dy * dy,        h * h, std::sqrt(h * h), core, cap,
                            RoundCellValue(cap), seed() % 3 != 0};
-    const int first = static_cast<int>(seed() % kWidth);
-    const int end = first + static_cast<int>(seed() % (kWidth - first + 1));
-    std::vector<uint16_t> plain(kWidth + 8, 0xABCD), lanes(kWidth + 8, 0xABCD);
-    RoundNibRowValues(nib, first, end, plain.data());
-    RoundNibRowValuesAvx2(nib, first, end, lanes.data());
-    for (int i = first; i < end; ++i) ASSERT_EQ(plain[i], lanes[i]) << k << " cell " << i;
+    ExpectEightsAsCells(nib, seed, RoundNibRowValues, RoundNibRowValuesAvx2, k);
   }
 }
 
@@ -52,12 +61,7 @@ TEST(InkPenRowFormsTest, AFlatNibsEightCellsAtATimeGiveTheCellByCellValues) {
     const float dy = (unit(seed) * 2.0f - 1.0f) * (h + 1.0f);
     const float S = std::cos(angle), C = std::sin(angle);
     const SFlatNibRow nib{unit(seed) * kWidth, S, C, S * dy, C * dy, R, h, cap, seed() % 3 != 0};
-    const int first = static_cast<int>(seed() % kWidth);
-    const int end = first + static_cast<int>(seed() % (kWidth - first + 1));
-    std::vector<uint16_t> plain(kWidth + 8, 0xABCD), lanes(kWidth + 8, 0xABCD);
-    FlatNibRowValues(nib, first, end, plain.data());
-    FlatNibRowValuesAvx2(nib, first, end, lanes.data());
-    for (int i = first; i < end; ++i) ASSERT_EQ(plain[i], lanes[i]) << k << " cell " << i;
+    ExpectEightsAsCells(nib, seed, FlatNibRowValues, FlatNibRowValuesAvx2, k);
   }
 }
 
