@@ -111,6 +111,12 @@ int OvalNibValueByAngle(const SOvalNib& nib, float dx, float dy);
 // are told without the angle, which only those near the edge need.
 int OvalNibValue(const SOvalNib& nib, float dx, float dy);
 
+// values[i] = OvalNibValue(nib, i - penColumn, dy) for the cells i =
+// first..end - 1, eight at a time: only the cells near the edge are worked
+// out one by one. Writes whole eights: values has room for seven past end.
+void OvalNibRowValuesAvx2(const SOvalNib& nib, float penColumn, float dy, int first, int end,
+                          uint16_t* values);
+
 // As RoundNibRowValues, for a flat nib.
 void FlatNibRowValues(const SFlatNibRow& nib, int first, int end, uint16_t* values);
 void FlatNibRowValuesAvx2(const SFlatNibRow& nib, int first, int end, uint16_t* values);

@@ -184,18 +184,19 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
   SRoundNibRow roundNib{ox, 0.0f, h2, std::sqrt(h2), K, cap, fullValue, softEdge != 0};
   SFlatNibRow flatRow{ox, S, C, 0.0f, 0.0f, R, h, cap, softEdge != 0};
   const SOvalNib ovalNib = MakeOvalNib(h, R, K, theta, cap, fullValue, softEdge != 0);
-  // A round or flat nib's rows are worked out eight cells at a time where
-  // the processor can, from finite values only, as the plain form takes
-  // them.
+  // A nib's rows are worked out eight cells at a time where the processor
+  // can, from finite values only, as the plain form takes them.
   static const bool hasAvx2 = ProcessorHasAvx2();
-  const bool lanes = hasAvx2 && (round || flatNib) && !target.mask && std::isfinite(ox) &&
-                     std::isfinite(oy) && std::isfinite(h2) && std::isfinite(cap) && cap >= 0.0f &&
-                     cap <= 65535.0f;
+  const bool lanes = hasAvx2 && !target.mask && std::isfinite(ox) && std::isfinite(oy) &&
+                     std::isfinite(h2) && std::isfinite(cap) && cap >= 0.0f && cap <= 65535.0f;
+  float rowOffset = 0.0f;
   const auto rowValues = [&](int from, int to, uint16_t* into) {
     if (flatNib) {
       FlatNibRowValuesAvx2(flatRow, from, to, into);
-    } else {
+    } else if (round) {
       RoundNibRowValuesAvx2(roundNib, from, to, into);
+    } else {
+      OvalNibRowValuesAvx2(ovalNib, ox, rowOffset, from, to, into);
     }
   };
   // Each thread keeps its buffers from stamp to stamp.
@@ -229,6 +230,7 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
       }
     }
     roundNib.rowSquare = dy * dy;
+    rowOffset = dy;
     flatRow.rowSine = S * dy;
     flatRow.rowCosine = C * dy;
     if (lanes && measureOnly) {

@@ -65,9 +65,10 @@ TEST(InkPenRowFormsTest, AFlatNibsEightCellsAtATimeGiveTheCellByCellValues) {
   }
 }
 
-// Cells told off an oval nib's edge without its angle take the value the
-// angle gives them, and none beyond a row's reach has one, over every cell
-// of seeded nibs from round to a line, turned every way, soft and hard.
+// Cells told off an oval nib's edge without its angle, one by one and
+// eight at a time, take the value the angle gives them, and none beyond a
+// row's reach has one, over every cell of seeded nibs from round to a
+// line, turned every way, soft and hard.
 TEST(InkPenRowFormsTest, AnOvalNibsCellsOffTheEdgeTakeTheValuesTheAngleGives) {
   BuildSineTable();
   std::mt19937 seed(5108);
@@ -81,16 +82,23 @@ TEST(InkPenRowFormsTest, AnOvalNibsCellsOffTheEdgeTakeTheValuesTheAngleGives) {
     const float theta = (1.5f - unit(seed) / 2.0f) * kTwoPi;
     const float cap = seed() % 4 == 0 ? unit(seed) * 65535.0f : 65535.0f;
     const SOvalNib nib = MakeOvalNib(h, R, core, theta, cap, RoundCellValue(cap), seed() % 3 != 0);
-    const float ox = unit(seed), oy = unit(seed);
-    const int reach = static_cast<int>(h) + 2;
-    for (int y = -reach; y <= reach; ++y) {
-      const float dy = static_cast<float>(y) - oy;
+    // The pen over the middle of a square of cells 0..side - 1.
+    const int side = 2 * (static_cast<int>(h) + 2) + 1;
+    const float penColumn = static_cast<float>(side / 2) + unit(seed);
+    const float penRow = static_cast<float>(side / 2) + unit(seed);
+    std::vector<uint16_t> eights(static_cast<size_t>(side) + 8);
+    for (int y = 0; y < side; ++y) {
+      const float dy = static_cast<float>(y) - penRow;
       double near = 0.0, far = 0.0;
       const bool reached = OvalNibRowReach(nib, dy, &near, &far);
-      for (int x = -reach; x <= reach; ++x) {
-        const float dx = static_cast<float>(x) - ox;
+      if (ProcessorHasAvx2()) OvalNibRowValuesAvx2(nib, penColumn, dy, 0, side, eights.data());
+      for (int x = 0; x < side; ++x) {
+        const float dx = static_cast<float>(x) - penColumn;
         const int value = OvalNibValueByAngle(nib, dx, dy);
         ASSERT_EQ(OvalNibValue(nib, dx, dy), value) << k << " cell " << x << ", " << y;
+        if (ProcessorHasAvx2()) {
+          ASSERT_EQ(eights[static_cast<size_t>(x)], value) << k << " " << x << ", " << y;
+        }
         // Beyond the row's reach no cell has a value.
         if (!reached || dx < near || dx > far) {
           ASSERT_EQ(value, 0) << k << " " << x << ", " << y;
