@@ -1,16 +1,16 @@
-// The plain forms of a round ink nib's row, and the raising of transit
-// cells eight at a time: the processor's saturating subtraction tells how
-// far each cell is below its value.
+// The plain forms of an ink nib's row, an oval nib's cells told off its
+// edge, and the raising of transit cells eight at a time: the processor's
+// saturating subtraction tells how far each cell is below its value.
 #include "tools/InkPenRow.h"
 
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
 
 #include "framework/imaging/SineTable.h"
-#include <bit>
-#include <climits>
 
 namespace {
 

@@ -4,10 +4,11 @@
 
 #include "tools/base/CellRounding.h"
 
-// One row of a round ink nib: the value each cell takes, and the raising
-// of the row's transit cells to them. The plain forms are the reference;
-// the AVX2 forms give the same values eight cells at a time and raise
-// sixteen at a time, and are called only where the processor has AVX2.
+// One row of an ink nib, round, flat or oval: the value each cell takes,
+// and the raising of the row's transit cells to them. The plain forms are
+// the reference; the AVX2 forms give the same values eight cells at a time
+// and raise sixteen at a time, and are called only where the processor has
+// AVX2.
 
 // What a round nib's cells along one row share.
 struct SRoundNibRow {

@@ -1,7 +1,7 @@
 // Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
-// processor has it. A round ink nib's row eight cells at a time, every
-// float step in the plain form's order, so that each lane rounds as the
-// plain form's cell does.
+// processor has it. An ink nib's row eight cells at a time, every float
+// step in the plain form's order, so that each lane rounds as the plain
+// form's cell does, and the raising of its cells sixteen at a time.
 #include <immintrin.h>
 
 #include <algorithm>

@@ -183,7 +183,9 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
   const int fullValue = Round(cap);
   SRoundNibRow roundNib{ox, 0.0f, h2, std::sqrt(h2), K, cap, fullValue, softEdge != 0};
   SFlatNibRow flatRow{ox, S, C, 0.0f, 0.0f, R, h, cap, softEdge != 0};
-  const SOvalNib ovalNib = MakeOvalNib(h, R, K, theta, cap, fullValue, softEdge != 0);
+  const bool oval = !round && !flatNib;
+  const SOvalNib ovalNib =
+      oval ? MakeOvalNib(h, R, K, theta, cap, fullValue, softEdge != 0) : SOvalNib{};
   // A nib's rows are worked out eight cells at a time where the processor
   // can, from finite values only, as the plain form takes them.
   static const bool hasAvx2 = ProcessorHasAvx2();
@@ -223,8 +225,8 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
       to = std::min(width, static_cast<int>(std::ceil(ox + chord)) + 1);
       // An oval nib's cells lie within its ellipse's chord of the row.
       double near = 0.0, far = 0.0;
-      if (!round && !OvalNibRowReach(ovalNib, dy, &near, &far)) continue;
-      if (!round) {
+      if (oval && !OvalNibRowReach(ovalNib, dy, &near, &far)) continue;
+      if (oval) {
         from = std::max(from, static_cast<int>(std::floor(ox + near)) - 1);
         to = std::min(to, static_cast<int>(std::ceil(ox + far)) + 2);
       }
