@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "framework/base/JobGroup.h"
@@ -24,17 +25,23 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr float kPi = 3.14159265f;
 constexpr float kFullInk = 65535.0f;
 constexpr int kLeastBandedRows = 12;
+// The shortest row on which the last stamp's core is left out: on a
+// shorter one finding it costs more than it saves.
+constexpr int kLeastSkippedRow = 64;
 
 int Round(float value) { return RoundCellValue(value); }
 
 // Cells x0..x1 - 1 of row y take the value where they hold less; the
 // changed ones widen the row's span.
-void LayCoreRun(CTransitColumns& transit, int x0, int x1, int y, int value, int* first, int* last) {
+void LayCoreRun(CTransitColumns& transit, int x0, int x1, int y, int value, int* first, int* last,
+                bool* missed) {
   constexpr int kTile = CPaintCellMap::kTileSize;
   const uint16_t full = static_cast<uint16_t>(value);
   for (int x = x0; x < x1;) {
     const int end = std::min(x1, x + kTile - (x & (kTile - 1)));
-    if (uint16_t* cells = transit.Cell(x, y, 1)) {
+    uint16_t* cells = transit.Cell(x, y, 1);
+    if (!cells) *missed = true;
+    if (cells) {
       int low = INT_MAX, high = -1;
       RaiseRun(cells, end - x, full, &low, &high);
       if (high >= 0) {
@@ -52,7 +59,7 @@ void LayCoreRun(CTransitColumns& transit, int x0, int x1, int y, int value, int*
 // to lay.
 template <class RowValues>
 void LayNibRow(RowValues rowValues, CTransitColumns& transit, int left, int y, int from, int to,
-               uint16_t* values, int* first, int* last) {
+               uint16_t* values, int* first, int* last, bool* missed) {
   rowValues(from, to, values);
   constexpr int kTile = CPaintCellMap::kTileSize;
   for (int i = from; i < to;) {
@@ -63,6 +70,7 @@ void LayNibRow(RowValues rowValues, CTransitColumns& transit, int left, int y, i
       uint16_t* cell = transit.Cell(left + at, y, 1);
       // Where the tile cannot be made each cell asks for it again.
       const int count = cell ? end - at : 1;
+      if (!cell) *missed = true;
       int low = INT_MAX, high = -1;
       if (cell) RaiseCellsAvx2(cell, values + at, count, &low, &high);
       if (high >= 0) {
@@ -74,6 +82,30 @@ void LayNibRow(RowValues rowValues, CTransitColumns& transit, int left, int y, i
     }
     i = end;
   }
+}
+
+// Of the cells from..to - 1 of row y, those from *filledFrom up to
+// *filledTo that lay in the last stamp's core, told as that stamp told
+// them; none where the row misses it.
+template <class Core>
+void LaidCoreOfRow(const Core& core, int left, int y, int from, int to, int* filledFrom,
+                   int* filledTo) {
+  const float dy = static_cast<float>(y - core.top) - core.penRow;
+  const float dy2 = dy * dy;
+  if (!(dy2 < core.core)) return;
+  const auto inCore = [&](int i) {
+    const float dx = static_cast<float>(left + i - core.left) - core.penColumn;
+    return dx * dx + dy2 < core.core;
+  };
+  const float centre = static_cast<float>(core.left - left) + core.penColumn;
+  const float reach = std::sqrt(core.core - dy2);
+  int c0 = std::clamp(static_cast<int>(std::floor(centre - reach)), from, to);
+  while (c0 > from && inCore(c0 - 1)) --c0;
+  while (c0 < to && !inCore(c0)) ++c0;
+  int c1 = std::clamp(static_cast<int>(std::ceil(centre + reach)), c0, to);
+  while (c1 > c0 && !inCore(c1 - 1)) --c1;
+  while (c1 < to && inCore(c1)) ++c1;
+  if (c1 > c0) *filledFrom = c0, *filledTo = c1;
 }
 
 // The first and last of the cells from..to - 1 of a nib's row that the
@@ -104,6 +136,12 @@ bool NibRowReach(RowValues rowValues, int from, int to, uint16_t* values, int* f
 }
 
 }  // namespace
+
+CInkPen::SNibAxes CInkPen::NibAxes(float h) const {
+  const float R =
+      flatNib ? std::max(h * nibAspect, std::min(h, 2.0f)) : std::max(h * nibAspect, 1.0f);
+  return {R, R > 2.0f ? (R - 2.0f) * (R - 2.0f) : 0.0f};
+}
 
 int CInkPen::StampDab(const SStrokeTarget& target, tCRect* rect, int measureOnly,
                       int saveUndoFirst) {
@@ -140,6 +178,9 @@ int CInkPen::StampDab(const SStrokeTarget& target, tCRect* rect, int measureOnly
     const int jobs = rows >= kLeastBandedRows ? SRowBands::JobCount() : 0;
     if (jobs != 0 && stampJobs.GetCount() < jobs && stampJobs.SetSize(jobs) != 0) return 5;
     if (saveUndoFirst && !measureOnly) canvas->RecordUndoArea(target, *rect);
+    // Coverage cleared since the last stamp took its core with it.
+    if (laidCore.map != target.paintCells || !target.paintCells->IsTransitUsed()) laidCore = {};
+    tileMissed = 0;
     if (jobs == 0) {
       StampBand(target, *rect, 0, rows, h, S, C, cap, theta, measureOnly);
     } else {
@@ -152,6 +193,16 @@ int CInkPen::StampDab(const SStrokeTarget& target, tCRect* rect, int measureOnly
                  reinterpret_cast<intptr_t>(&stampJobs[i]));
       }
       group.WaitAll();
+    }
+    if (!measureOnly) {
+      // Unmasked, every cell of a round nib's full core now holds 65535.
+      const SNibAxes axes = NibAxes(h);
+      const bool laysCore = !flatNib && axes.across == h && !target.mask && Round(cap) == 65535 &&
+                            axes.core > 0.0f && !tileMissed;
+      laidCore = laysCore ? SLaidCore{target.paintCells, rect->left, rect->top,
+                                      NewHd.point.x - static_cast<float>(rect->left),
+                                      NewHd.point.y - static_cast<float>(rect->top), axes.core}
+                          : SLaidCore{};
     }
   }
   if (!measureOnly) {
@@ -172,9 +223,7 @@ int CInkPen::StampJob(intptr_t tool, intptr_t job) {
 void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int firstRow, int endRow,
                         float h, float S, float C, float cap, float theta, int measureOnly) {
   if (!target.paintCells || firstRow >= endRow) return;
-  const float R =
-      flatNib ? std::max(h * nibAspect, std::min(h, 2.0f)) : std::max(h * nibAspect, 1.0f);
-  const float K = R > 2.0f ? (R - 2.0f) * (R - 2.0f) : 0.0f;
+  const auto [R, K] = NibAxes(h);
   const float h2 = h * h;
   const bool round = R == h;
   const float ox = NewHd.point.x - static_cast<float>(rect.left);
@@ -210,6 +259,7 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
   thread_local std::vector<int> firsts, lasts;
   firsts.assign(static_cast<size_t>(endRow - firstRow), INT_MAX);
   lasts.assign(firsts.size(), -1);
+  bool anyTileMissed = false;
   for (int j = firstRow; j < endRow; ++j) {
     const int y = rect.top + j;
     const float dy = static_cast<float>(j) - oy;
@@ -244,7 +294,17 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
       continue;
     }
     if (lanes) {
-      LayNibRow(rowValues, transit, rect.left, y, from, to, values.data(), &first, &last);
+      // Along a long row the cells the last stamp's core filled are left
+      // as they are.
+      int filledFrom = to, filledTo = to;
+      if (round && to - from >= kLeastSkippedRow && laidCore.map == target.paintCells) {
+        LaidCoreOfRow(laidCore, rect.left, y, from, to, &filledFrom, &filledTo);
+      }
+      for (const auto& [a, b] : {std::pair{from, filledFrom}, std::pair{filledTo, to}}) {
+        if (a >= b) continue;
+        LayNibRow(rowValues, transit, rect.left, y, a, b, values.data(), &first, &last,
+                  &anyTileMissed);
+      }
       continue;
     }
     // Every cell of the core takes the cap: without a mask its cells are
@@ -286,7 +346,8 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
     }
     for (int i = from; i < to; ++i) {
       if (i == coreFrom) {
-        LayCoreRun(transit, rect.left + coreFrom, rect.left + coreTo, y, fullValue, &first, &last);
+        LayCoreRun(transit, rect.left + coreFrom, rect.left + coreTo, y, fullValue, &first, &last,
+                   &anyTileMissed);
         i = coreTo - 1;
         continue;
       }
@@ -297,13 +358,17 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
       if (cell && *cell >= v) continue;
       if (target.mask && TransitMaskAmount(target, x, y, grainLock) == 255) continue;
       if (!cell) cell = transit.Cell(x, y, 1);
-      if (!cell) continue;
+      if (!cell) {
+        anyTileMissed = true;
+        continue;
+      }
       *cell = static_cast<uint16_t>(v);
       first = std::min(first, x);
       last = std::max(last, x);
     }
   }
   std::lock_guard<std::mutex> guard(grainLock);
+  if (anyTileMissed) tileMissed = 1;
   CDirtyRows dirty;
   dirty.AddRows(canvas, rect.top + firstRow, firsts.data(), lasts.data(), endRow - firstRow);
   dirty.Finish(canvas);
