@@ -242,8 +242,14 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
   // with its first eight values again after its end.
   const int grainSide = grained ? target.grain->GetWidth() : 1;
   const size_t room = static_cast<size_t>(std::max(width, 0)) + 8;
-  std::vector<int32_t> grainColumns(grained ? room : 0), grainFractions(grainColumns.size());
-  std::vector<uint8_t> upper(grained ? static_cast<size_t>(grainSide) + 8 : 0), lower(upper.size());
+  // Each thread keeps its buffers from stamp to stamp.
+  thread_local std::vector<int32_t> grainColumns, grainFractions, amounts;
+  thread_local std::vector<uint8_t> upper, lower;
+  thread_local std::vector<int> firsts, lasts;
+  grainColumns.assign(grained ? room : 0, 0);
+  grainFractions.assign(grainColumns.size(), 0);
+  upper.assign(grained ? static_cast<size_t>(grainSide) + 8 : 0, 0);
+  lower.assign(upper.size(), 0);
   bool whole = true;
   if (grained) {
     CGrainPhase column(rect.left, target.grainStep, grainSide);
@@ -253,10 +259,10 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
       whole = whole && grainFractions[i] == 0;
     }
   }
-  std::vector<int32_t> amounts(room);
+  amounts.assign(room, 0);
   CTransitColumns transit(*target.paintCells, rect.left, rect.right);
-  std::vector<int> firsts(static_cast<size_t>(endRow - firstRow), INT_MAX);
-  std::vector<int> lasts(firsts.size(), -1);
+  firsts.assign(static_cast<size_t>(endRow - firstRow), INT_MAX);
+  lasts.assign(firsts.size(), -1);
   const int grainHeight = grained ? target.grain->GetHeight() : 1;
   CGrainPhase row(rect.top + firstRow, target.grainStep, grainHeight);
   for (int j = firstRow; j < endRow; ++j, row.Advance()) {

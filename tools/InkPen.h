@@ -84,6 +84,13 @@ class CInkPen : public CToolBase {
   static int StampJob(intptr_t tool, intptr_t job);
   // The angle in half turns within 0..1: SetProperty keeps any float.
   float UsedNibAngle() const;
+  // The nib's radius across R for a half size h, and its core's squared
+  // radius K: cells nearer take the cap whole.
+  struct SNibAxes {
+    float across;
+    float core;
+  };
+  SNibAxes NibAxes(float h) const;
   // At most 1: beyond, 2 to its power overflows.
   float UsedSmoothing() const;
   // Stamps the refined stroke in place of the live one. When the live
@@ -102,4 +109,15 @@ class CInkPen : public CToolBase {
   int replaying = 0;
   tCPointF previousPosition;
   tCArray<SInkStampJob> stampJobs;
+  // The full core of the last stamp laid into a map's transit coverage:
+  // its cells hold 65535 until the coverage is cleared, so that the next
+  // stamp need not raise them again.
+  struct SLaidCore {
+    const CPaintCellMap* map = nullptr;
+    int left = 0, top = 0;
+    float penColumn = 0.0f, penRow = 0.0f, core = 0.0f;
+  };
+  SLaidCore laidCore;
+  // Set by a band whose cells could not all be given a tile.
+  int tileMissed = 0;
 };

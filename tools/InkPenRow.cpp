@@ -1,6 +1,6 @@
-// The plain forms of a round ink nib's row, and the raising of transit
-// cells eight at a time: the processor's saturating subtraction tells how
-// far each cell is below its value.
+// The plain forms of an ink nib's row, an oval nib's cells told off its
+// edge, and the raising of transit cells eight at a time: the processor's
+// saturating subtraction tells how far each cell is below its value.
 #include "tools/InkPenRow.h"
 
 #include <emmintrin.h>
@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cmath>
+
+#include "framework/imaging/SineTable.h"
 
 namespace {
 
@@ -50,6 +53,89 @@ void Raise(uint16_t* cells, int count, Eight eight, One one, int* first, int* la
 
 void RoundNibRowValues(const SRoundNibRow& nib, int first, int end, uint16_t* values) {
   for (int i = first; i < end; ++i) values[i] = static_cast<uint16_t>(RoundNibValue(nib, i));
+}
+
+SOvalNib MakeOvalNib(float h, float R, float core, float theta, float cap, int fullValue,
+                     bool softEdge) {
+  // The edge through the table's angle is off by far less than this share
+  // of its radius; the longer the ellipse against its width, the more its
+  // radius turns with the angle.
+  const double ratio = std::max(h / R, R / h);
+  return {h,
+          h * h,
+          R,
+          R * R,
+          core,
+          theta,
+          cap,
+          fullValue,
+          softEdge,
+          std::sin(static_cast<double>(theta)),
+          std::cos(static_cast<double>(theta)),
+          static_cast<double>(R) * R,
+          static_cast<double>(h) * h,
+          1e-4 * ratio * ratio};
+}
+
+int OvalNibValueByAngle(const SOvalNib& n, float dx, float dy) {
+  constexpr float kTwoPi = 6.2831855f;
+  const float d2 = dx * dx + dy * dy;
+  if (d2 > n.h2) return 0;
+  if (d2 < n.core) return n.fullValue;
+  float phi = std::atan2(-dx, dy) + n.theta - kTwoPi;
+  if (phi < 0.0f) phi += kTwoPi;
+  const SSineCosine sc = TableSineCosine(phi);
+  const float A = (n.R * sc.sine) * (n.R * sc.sine);
+  const float B = (n.h * sc.cosine) * (n.h * sc.cosine);
+  const float e2 = (n.R2 * B + n.h2 * A) / (A + B);
+  if (e2 < d2) return 0;
+  float g = std::sqrt(e2) - std::sqrt(d2);
+  if (!n.softEdge) g = g < 0.5f ? 0.0f : 1.0f;
+  return RoundCellValue(std::clamp(g, 0.0f, 1.0f) * n.cap);
+}
+
+int OvalNibValue(const SOvalNib& n, float dx, float dy) {
+  const float d2 = dx * dx + dy * dy;
+  if (d2 > n.h2) return 0;
+  if (d2 < n.core) return n.fullValue;
+  // The cell along the nib's axes: (d / e)^2, e the edge's radius in the
+  // cell's direction.
+  const double along = dy * n.cosine + dx * n.sine;
+  const double across = dy * n.sine - dx * n.cosine;
+  const double share = along * along / n.acrossSquare + across * across / n.alongSquare;
+  if (share > 0.0) {
+    const double d = std::sqrt(static_cast<double>(d2));
+    const double e = d / std::sqrt(share);
+    const double slack = 0.05 + e * n.slack;
+    if (d - e > slack) return 0;
+    // A cell and more inside the edge: the edge coverage is 1, hard or
+    // soft.
+    if (e - d > 1.0 + slack) return n.fullValue;
+  }
+  return OvalNibValueByAngle(n, dx, dy);
+}
+
+bool OvalNibRowReach(const SOvalNib& n, float dy, double* from, double* to) {
+  // Beyond the ellipse grown by this factor every cell lies farther off
+  // the edge, along its ray from the pen, than OvalNibValue's slack.
+  const double shortest = std::sqrt(std::min(n.acrossSquare, n.alongSquare));
+  const double longest = std::sqrt(std::max(n.acrossSquare, n.alongSquare));
+  const double grown = 1.0 + (0.05 + longest * n.slack + 0.1) / shortest;
+  // (d / e)^2 along the row is a dx^2 + b dx + c.
+  const double s = n.sine, c = n.cosine, y = dy;
+  const double a = s * s / n.acrossSquare + c * c / n.alongSquare;
+  const double b = 2.0 * y * c * s * (1.0 / n.acrossSquare - 1.0 / n.alongSquare);
+  const double c0 = y * y * (c * c / n.acrossSquare + s * s / n.alongSquare) - grown * grown;
+  const double discriminant = b * b - 4.0 * a * c0;
+  if (!(discriminant >= 0.0) || !(a > 0.0)) return false;
+  const double root = std::sqrt(discriminant);
+  *from = (-b - root) / (2.0 * a);
+  *to = (-b + root) / (2.0 * a);
+  return true;
+}
+
+void FlatNibRowValues(const SFlatNibRow& nib, int first, int end, uint16_t* values) {
+  for (int i = first; i < end; ++i) values[i] = static_cast<uint16_t>(FlatNibValue(nib, i));
 }
 
 void RaiseCells(uint16_t* cells, const uint16_t* values, int count, int* first, int* last) {

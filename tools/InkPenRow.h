@@ -4,10 +4,11 @@
 
 #include "tools/base/CellRounding.h"
 
-// One row of a round ink nib: the value each cell takes, and the raising
-// of the row's transit cells to them. The plain forms are the reference;
-// the AVX2 form gives the same values eight cells at a time and is called
-// only where the processor has AVX2.
+// One row of an ink nib, round, flat or oval: the value each cell takes,
+// and the raising of the row's transit cells to them. The plain forms are
+// the reference; the AVX2 forms give the same values eight cells at a time
+// and raise sixteen at a time, and are called only where the processor has
+// AVX2.
 
 // What a round nib's cells along one row share.
 struct SRoundNibRow {
@@ -43,8 +44,87 @@ inline int RoundNibValue(const SRoundNibRow& n, int i) {
 void RoundNibRowValues(const SRoundNibRow& nib, int first, int end, uint16_t* values);
 void RoundNibRowValuesAvx2(const SRoundNibRow& nib, int first, int end, uint16_t* values);
 
+// What a flat nib's cells along one row share.
+struct SFlatNibRow {
+  // The pen's column, counted from the rectangle's first cell.
+  float penColumn;
+  // The nib's direction factors, and each times the row's offset from the
+  // pen.
+  float sine;
+  float cosine;
+  float rowSine;
+  float rowCosine;
+  // Half the nib's extent across and along.
+  float across;
+  float half;
+  float cap;
+  bool softEdge;
+};
+
+// Cell i's value: the cap where the cell lies a cell or more inside both
+// pairs of sides, fading over the last cell; all or nothing from one half
+// on with a hard edge.
+inline int FlatNibValue(const SFlatNibRow& n, int i) {
+  const float dx = static_cast<float>(i) - n.penColumn;
+  const auto clampUnit = [](float v) { return v < 0.0f ? 0.0f : 1.0f < v ? 1.0f : v; };
+  float cu = clampUnit(n.across - std::fabs(n.cosine * dx - n.rowSine));
+  float cv = clampUnit(n.half - std::fabs(n.sine * dx + n.rowCosine));
+  if (!n.softEdge) cu = cu < 0.5f ? 0.0f : 1.0f, cv = cv < 0.5f ? 0.0f : 1.0f;
+  return RoundCellValue(cu * n.cap * cv);
+}
+
+// An elliptical nib clipped to the circle of radius h: radius R where the
+// angle from the nib's direction is 0 and h where it is a quarter turn.
+struct SOvalNib {
+  float h;
+  float h2;
+  float R;
+  float R2;
+  // Cells nearer than this, squared, take the cap whole.
+  float core;
+  float theta;
+  float cap;
+  int fullValue;
+  bool softEdge;
+  // The nib's direction and axes in double precision, for telling cells
+  // well off the edge from those near it, and the slack that leaves for
+  // the error of the edge found through the table's angle, per cell of
+  // radius.
+  double sine;
+  double cosine;
+  double acrossSquare;
+  double alongSquare;
+  double slack;
+};
+
+SOvalNib MakeOvalNib(float h, float R, float core, float theta, float cap, int fullValue,
+                     bool softEdge);
+
+// The offsets dx along the row at offset dy from the pen between which the
+// nib can give a cell a value (OvalNibValue gives none beyond them); false
+// where it gives none on the row.
+bool OvalNibRowReach(const SOvalNib& nib, float dy, double* from, double* to);
+
+// Cell (dx, dy)'s value from the edge in the cell's direction, its angle
+// from the table: 0 where the nib leaves it.
+int OvalNibValueByAngle(const SOvalNib& nib, float dx, float dy);
+// The same value: cells well outside the edge or a cell and more inside it
+// are told without the angle, which only those near the edge need.
+int OvalNibValue(const SOvalNib& nib, float dx, float dy);
+
+// values[i] = OvalNibValue(nib, i - penColumn, dy) for the cells i =
+// first..end - 1, eight at a time: only the cells near the edge are worked
+// out one by one. Writes whole eights: values has room for seven past end.
+void OvalNibRowValuesAvx2(const SOvalNib& nib, float penColumn, float dy, int first, int end,
+                          uint16_t* values);
+
+// As RoundNibRowValues, for a flat nib.
+void FlatNibRowValues(const SFlatNibRow& nib, int first, int end, uint16_t* values);
+void FlatNibRowValuesAvx2(const SFlatNibRow& nib, int first, int end, uint16_t* values);
+
 // cells[0..count - 1] take values[0..count - 1], or the one value, where
 // they hold less; *first and *last widen to the offsets of those that
 // changed.
 void RaiseCells(uint16_t* cells, const uint16_t* values, int count, int* first, int* last);
+void RaiseCellsAvx2(uint16_t* cells, const uint16_t* values, int count, int* first, int* last);
 void RaiseRun(uint16_t* cells, int count, uint16_t value, int* first, int* last);

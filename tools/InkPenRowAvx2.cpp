@@ -1,8 +1,12 @@
 // Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
-// processor has it. A round ink nib's row eight cells at a time, every
-// float step in the plain form's order, so that each lane rounds as the
-// plain form's cell does.
+// processor has it. An ink nib's row eight cells at a time, every float
+// step in the plain form's order, so that each lane rounds as the plain
+// form's cell does, and the raising of its cells sixteen at a time.
 #include <immintrin.h>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
 
 #include "tools/InkPenRow.h"
 #include "tools/base/LanesAvx2.h"
@@ -41,4 +45,122 @@ void RoundNibRowValuesAvx2(const SRoundNibRow& nib, int first, int end, uint16_t
     const Ints packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i), _mm256_castsi256_si128(packed));
   }
+}
+
+void FlatNibRowValuesAvx2(const SFlatNibRow& nib, int first, int end, uint16_t* values) {
+  const Floats zero = _mm256_setzero_ps(), one = All(1.0f), half = All(0.5f);
+  const Floats sign = All(-0.0f);
+  const Floats penColumn = All(nib.penColumn), S = All(nib.sine), C = All(nib.cosine);
+  const Floats rowSine = All(nib.rowSine), rowCosine = All(nib.rowCosine);
+  const Floats across = All(nib.across), along = All(nib.half), cap = All(nib.cap);
+  const Ints offsets = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // v < 0 ? 0 : (1 < v ? 1 : v), as the plain form clamps.
+  const auto clampUnit = [&](Floats v) {
+    v = Select(_mm256_cmp_ps(v, zero, _CMP_LT_OQ), zero, v);
+    return Select(_mm256_cmp_ps(one, v, _CMP_LT_OQ), one, v);
+  };
+  for (int i = first; i < end; i += 8) {
+    const Floats dx = _mm256_sub_ps(ToFloat(_mm256_add_epi32(All(i), offsets)), penColumn);
+    Floats cu = clampUnit(
+        _mm256_sub_ps(across, _mm256_andnot_ps(sign, _mm256_sub_ps(_mm256_mul_ps(C, dx), rowSine))));
+    Floats cv = clampUnit(
+        _mm256_sub_ps(along, _mm256_andnot_ps(sign, _mm256_add_ps(_mm256_mul_ps(S, dx), rowCosine))));
+    if (!nib.softEdge) {
+      cu = _mm256_and_ps(one, _mm256_cmp_ps(cu, half, _CMP_GE_OQ));
+      cv = _mm256_and_ps(one, _mm256_cmp_ps(cv, half, _CMP_GE_OQ));
+    }
+    const Ints v = Round(_mm256_mul_ps(_mm256_mul_ps(cu, cap), cv));
+    // The values lie within 0..65535: packing keeps them whole.
+    const Ints packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i), _mm256_castsi256_si128(packed));
+  }
+}
+
+namespace {
+
+using Doubles = __m256d;
+
+// Which of four cells, at (dx, dy) with squared distance d2, lie well
+// outside the oval's edge and which a cell and more inside it, told as
+// OvalNibValue tells them: two lane masks of the four.
+void OvalSides(const SOvalNib& n, __m128 dx, float dy, __m128 d2, Doubles* outside,
+               Doubles* inside) {
+  const Doubles x = _mm256_cvtps_pd(dx), y = _mm256_set1_pd(dy);
+  const Doubles sine = _mm256_set1_pd(n.sine), cosine = _mm256_set1_pd(n.cosine);
+  const Doubles along = _mm256_add_pd(_mm256_mul_pd(y, cosine), _mm256_mul_pd(x, sine));
+  const Doubles across = _mm256_sub_pd(_mm256_mul_pd(y, sine), _mm256_mul_pd(x, cosine));
+  const Doubles share =
+      _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(along, along), _mm256_set1_pd(n.acrossSquare)),
+                    _mm256_div_pd(_mm256_mul_pd(across, across), _mm256_set1_pd(n.alongSquare)));
+  const Doubles d = _mm256_sqrt_pd(_mm256_cvtps_pd(d2));
+  const Doubles e = _mm256_div_pd(d, _mm256_sqrt_pd(share));
+  const Doubles slack =
+      _mm256_add_pd(_mm256_set1_pd(0.05), _mm256_mul_pd(e, _mm256_set1_pd(n.slack)));
+  const Doubles told = _mm256_cmp_pd(share, _mm256_setzero_pd(), _CMP_GT_OQ);
+  *outside = _mm256_and_pd(told, _mm256_cmp_pd(_mm256_sub_pd(d, e), slack, _CMP_GT_OQ));
+  *inside = _mm256_and_pd(
+      told, _mm256_cmp_pd(_mm256_sub_pd(e, d), _mm256_add_pd(_mm256_set1_pd(1.0), slack),
+                          _CMP_GT_OQ));
+}
+
+// The four lane masks of two halves as one eight-lane mask.
+Floats Joined(Doubles low, Doubles high) {
+  const __m128 a = _mm256_cvtpd_ps(low), b = _mm256_cvtpd_ps(high);
+  // All-ones lanes convert to NaN, all-zero ones to 0.
+  return _mm256_cmp_ps(_mm256_set_m128(b, a), _mm256_setzero_ps(), _CMP_UNORD_Q);
+}
+
+}  // namespace
+
+void OvalNibRowValuesAvx2(const SOvalNib& nib, float penColumn, float dy, int first, int end,
+                          uint16_t* values) {
+  const Ints offsets = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const float dy2 = dy * dy;
+  for (int i = first; i < end; i += 8) {
+    const Floats dx = _mm256_sub_ps(ToFloat(_mm256_add_epi32(All(i), offsets)), All(penColumn));
+    const Floats d2 = _mm256_add_ps(_mm256_mul_ps(dx, dx), All(dy2));
+    const Floats beyond = _mm256_cmp_ps(d2, All(nib.h2), _CMP_GT_OQ);
+    const Floats core = _mm256_cmp_ps(d2, All(nib.core), _CMP_LT_OQ);
+    Doubles outLow, outHigh, inLow, inHigh;
+    OvalSides(nib, _mm256_castps256_ps128(dx), dy, _mm256_castps256_ps128(d2), &outLow, &inLow);
+    OvalSides(nib, _mm256_extractf128_ps(dx, 1), dy, _mm256_extractf128_ps(d2, 1), &outHigh,
+              &inHigh);
+    const Floats none = _mm256_andnot_ps(core, _mm256_or_ps(beyond, Joined(outLow, outHigh)));
+    const Floats full = _mm256_andnot_ps(beyond, _mm256_or_ps(core, Joined(inLow, inHigh)));
+    const Ints v = _mm256_and_si256(_mm256_castps_si256(full), All(nib.fullValue));
+    const Ints packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i), _mm256_castsi256_si128(packed));
+    // The cells near the edge need the angle.
+    int rim = ~_mm256_movemask_ps(_mm256_or_ps(none, full)) & 0xFF;
+    alignas(32) float column[8];
+    _mm256_store_ps(column, dx);
+    for (; rim != 0; rim &= rim - 1) {
+      const int k = std::countr_zero(static_cast<unsigned>(rim));
+      values[i + k] = static_cast<uint16_t>(OvalNibValueByAngle(nib, column[k], dy));
+    }
+  }
+}
+
+void RaiseCellsAvx2(uint16_t* cells, const uint16_t* values, int count, int* first, int* last) {
+  if (count < 16) return RaiseCells(cells, values, count, first, last);
+  int low = INT_MAX, high = -1;
+  // Raising takes the larger value: the last sixteen may overlap the
+  // sixteen before them. Every sixteen is stored back, changed or not, so
+  // that no branch waits on the comparison.
+  const auto raise = [&](int k) {
+    auto* at = reinterpret_cast<Ints*>(cells + k);
+    const Ints now = _mm256_loadu_si256(at);
+    const Ints raised =
+        _mm256_max_epu16(now, _mm256_loadu_si256(reinterpret_cast<const Ints*>(values + k)));
+    _mm256_storeu_si256(at, raised);
+    const unsigned bits = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(raised, now)));
+    if (bits == 0) return;
+    low = std::min(low, k + (std::countr_zero(bits) >> 1));
+    high = std::max(high, k + ((31 - std::countl_zero(bits)) >> 1));
+  };
+  for (int k = 0; k + 16 <= count; k += 16) raise(k);
+  if (count % 16 != 0) raise(count - 16);
+  if (high < 0) return;
+  *first = std::min(*first, low);
+  *last = std::max(*last, high);
 }

@@ -4,13 +4,13 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "framework/base/JobGroup.h"
 #include "framework/base/RowBands.h"
 #include "framework/imaging/ProcessorFeatures.h"
 #include "framework/imaging/RectHelpers.h"
-#include "framework/imaging/SineTable.h"
 #include "paint/cells/PaintCellMap.h"
 #include "tools/InkPen.h"
 #include "tools/InkPenRow.h"
@@ -25,20 +25,23 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr float kPi = 3.14159265f;
 constexpr float kFullInk = 65535.0f;
 constexpr int kLeastBandedRows = 12;
+// The shortest row on which the last stamp's core is left out: on a
+// shorter one finding it costs more than it saves.
+constexpr int kLeastSkippedRow = 64;
 
 int Round(float value) { return RoundCellValue(value); }
 
-// Below one half none, from it all: the hard edge.
-float Harden(float g) { return g < 0.5f ? 0.0f : 1.0f; }
-
 // Cells x0..x1 - 1 of row y take the value where they hold less; the
 // changed ones widen the row's span.
-void LayCoreRun(CTransitColumns& transit, int x0, int x1, int y, int value, int* first, int* last) {
+void LayCoreRun(CTransitColumns& transit, int x0, int x1, int y, int value, int* first, int* last,
+                bool* missed) {
   constexpr int kTile = CPaintCellMap::kTileSize;
   const uint16_t full = static_cast<uint16_t>(value);
   for (int x = x0; x < x1;) {
     const int end = std::min(x1, x + kTile - (x & (kTile - 1)));
-    if (uint16_t* cells = transit.Cell(x, y, 1)) {
+    uint16_t* cells = transit.Cell(x, y, 1);
+    if (!cells) *missed = true;
+    if (cells) {
       int low = INT_MAX, high = -1;
       RaiseRun(cells, end - x, full, &low, &high);
       if (high >= 0) {
@@ -50,12 +53,14 @@ void LayCoreRun(CTransitColumns& transit, int x0, int x1, int y, int value, int*
   }
 }
 
-// Row y of a round nib, its cells from..to - 1 from the rectangle's left
-// on, worked out eight at a time and raised a tile's stretch at a time;
-// a tile is made only for a stretch with a value to lay.
-void LayRoundNibRow(const SRoundNibRow& nib, CTransitColumns& transit, int left, int y, int from,
-                    int to, uint16_t* values, int* first, int* last) {
-  RoundNibRowValuesAvx2(nib, from, to, values);
+// Row y of a nib, its cells from..to - 1 from the rectangle's left on,
+// worked out eight at a time by rowValues(from, to, values) and raised a
+// tile's stretch at a time; a tile is made only for a stretch with a value
+// to lay.
+template <class RowValues>
+void LayNibRow(RowValues rowValues, CTransitColumns& transit, int left, int y, int from, int to,
+               uint16_t* values, int* first, int* last, bool* missed) {
+  rowValues(from, to, values);
   constexpr int kTile = CPaintCellMap::kTileSize;
   for (int i = from; i < to;) {
     const int end = std::min(to, i + kTile - ((left + i) & (kTile - 1)));
@@ -65,8 +70,9 @@ void LayRoundNibRow(const SRoundNibRow& nib, CTransitColumns& transit, int left,
       uint16_t* cell = transit.Cell(left + at, y, 1);
       // Where the tile cannot be made each cell asks for it again.
       const int count = cell ? end - at : 1;
+      if (!cell) *missed = true;
       int low = INT_MAX, high = -1;
-      if (cell) RaiseCells(cell, values + at, count, &low, &high);
+      if (cell) RaiseCellsAvx2(cell, values + at, count, &low, &high);
       if (high >= 0) {
         *first = std::min(*first, left + at + low);
         *last = std::max(*last, left + at + high);
@@ -78,7 +84,64 @@ void LayRoundNibRow(const SRoundNibRow& nib, CTransitColumns& transit, int left,
   }
 }
 
+// Of the cells from..to - 1 of row y, those from *filledFrom up to
+// *filledTo that lay in the last stamp's core, told as that stamp told
+// them; none where the row misses it.
+template <class Core>
+void LaidCoreOfRow(const Core& core, int left, int y, int from, int to, int* filledFrom,
+                   int* filledTo) {
+  const float dy = static_cast<float>(y - core.top) - core.penRow;
+  const float dy2 = dy * dy;
+  if (!(dy2 < core.core)) return;
+  const auto inCore = [&](int i) {
+    const float dx = static_cast<float>(left + i - core.left) - core.penColumn;
+    return dx * dx + dy2 < core.core;
+  };
+  const float centre = static_cast<float>(core.left - left) + core.penColumn;
+  const float reach = std::sqrt(core.core - dy2);
+  int c0 = std::clamp(static_cast<int>(std::floor(centre - reach)), from, to);
+  while (c0 > from && inCore(c0 - 1)) --c0;
+  while (c0 < to && !inCore(c0)) ++c0;
+  int c1 = std::clamp(static_cast<int>(std::ceil(centre + reach)), c0, to);
+  while (c1 > c0 && !inCore(c1 - 1)) --c1;
+  while (c1 < to && inCore(c1)) ++c1;
+  if (c1 > c0) *filledFrom = c0, *filledTo = c1;
+}
+
+// The first and last of the cells from..to - 1 of a nib's row that the
+// nib gives a value, worked out eight at a time by rowValues from each end
+// inward: a round nib's chord ends lie within a cell or two of them. False
+// where it gives none (a chord wholly past the band's edge has from beyond
+// to).
+template <class RowValues>
+bool NibRowReach(RowValues rowValues, int from, int to, uint16_t* values, int* first, int* last) {
+  constexpr int kLanes = 8;
+  int at = from;
+  for (; at < to; ++at) {
+    if ((at - from) % kLanes == 0) rowValues(at, at + 1, values);
+    if (values[at] != 0) break;
+  }
+  if (at >= to) return false;
+  int end = to - 1;
+  for (int eight = INT_MAX;; --end) {
+    if (end < eight) {
+      eight = std::max(at, end - kLanes + 1);
+      rowValues(eight, eight + 1, values);
+    }
+    if (values[end] != 0) break;
+  }
+  *first = at;
+  *last = end;
+  return true;
+}
+
 }  // namespace
+
+CInkPen::SNibAxes CInkPen::NibAxes(float h) const {
+  const float R =
+      flatNib ? std::max(h * nibAspect, std::min(h, 2.0f)) : std::max(h * nibAspect, 1.0f);
+  return {R, R > 2.0f ? (R - 2.0f) * (R - 2.0f) : 0.0f};
+}
 
 int CInkPen::StampDab(const SStrokeTarget& target, tCRect* rect, int measureOnly,
                       int saveUndoFirst) {
@@ -115,6 +178,9 @@ int CInkPen::StampDab(const SStrokeTarget& target, tCRect* rect, int measureOnly
     const int jobs = rows >= kLeastBandedRows ? SRowBands::JobCount() : 0;
     if (jobs != 0 && stampJobs.GetCount() < jobs && stampJobs.SetSize(jobs) != 0) return 5;
     if (saveUndoFirst && !measureOnly) canvas->RecordUndoArea(target, *rect);
+    // Coverage cleared since the last stamp took its core with it.
+    if (laidCore.map != target.paintCells || !target.paintCells->IsTransitUsed()) laidCore = {};
+    tileMissed = 0;
     if (jobs == 0) {
       StampBand(target, *rect, 0, rows, h, S, C, cap, theta, measureOnly);
     } else {
@@ -127,6 +193,16 @@ int CInkPen::StampDab(const SStrokeTarget& target, tCRect* rect, int measureOnly
                  reinterpret_cast<intptr_t>(&stampJobs[i]));
       }
       group.WaitAll();
+    }
+    if (!measureOnly) {
+      // Unmasked, every cell of a round nib's full core now holds 65535.
+      const SNibAxes axes = NibAxes(h);
+      const bool laysCore = !flatNib && axes.across == h && !target.mask && Round(cap) == 65535 &&
+                            axes.core > 0.0f && !tileMissed;
+      laidCore = laysCore ? SLaidCore{target.paintCells, rect->left, rect->top,
+                                      NewHd.point.x - static_cast<float>(rect->left),
+                                      NewHd.point.y - static_cast<float>(rect->top), axes.core}
+                          : SLaidCore{};
     }
   }
   if (!measureOnly) {
@@ -147,28 +223,43 @@ int CInkPen::StampJob(intptr_t tool, intptr_t job) {
 void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int firstRow, int endRow,
                         float h, float S, float C, float cap, float theta, int measureOnly) {
   if (!target.paintCells || firstRow >= endRow) return;
-  const float R =
-      flatNib ? std::max(h * nibAspect, std::min(h, 2.0f)) : std::max(h * nibAspect, 1.0f);
-  const float K = R > 2.0f ? (R - 2.0f) * (R - 2.0f) : 0.0f;
-  const float h2 = h * h, R2 = R * R;
+  const auto [R, K] = NibAxes(h);
+  const float h2 = h * h;
   const bool round = R == h;
   const float ox = NewHd.point.x - static_cast<float>(rect.left);
   const float oy = NewHd.point.y - static_cast<float>(rect.top);
   const int width = rect.right - rect.left;
   const int fullValue = Round(cap);
   SRoundNibRow roundNib{ox, 0.0f, h2, std::sqrt(h2), K, cap, fullValue, softEdge != 0};
-  // A round nib's rows are worked out eight cells at a time where the
-  // processor can, from finite values only, as the plain form takes them.
+  SFlatNibRow flatRow{ox, S, C, 0.0f, 0.0f, R, h, cap, softEdge != 0};
+  const bool oval = !round && !flatNib;
+  const SOvalNib ovalNib =
+      oval ? MakeOvalNib(h, R, K, theta, cap, fullValue, softEdge != 0) : SOvalNib{};
+  // A nib's rows are worked out eight cells at a time where the processor
+  // can, from finite values only, as the plain form takes them.
   static const bool hasAvx2 = ProcessorHasAvx2();
-  const bool lanes = hasAvx2 && round && !flatNib && !target.mask && std::isfinite(ox) &&
-                     std::isfinite(oy) && std::isfinite(h2) && std::isfinite(cap) && cap >= 0.0f &&
-                     cap <= 65535.0f;
-  std::vector<uint16_t> values(lanes ? static_cast<size_t>(std::max(width, 0)) + 8 : 0);
+  const bool lanes = hasAvx2 && !target.mask && std::isfinite(ox) && std::isfinite(oy) &&
+                     std::isfinite(h2) && std::isfinite(cap) && cap >= 0.0f && cap <= 65535.0f;
+  float rowOffset = 0.0f;
+  const auto rowValues = [&](int from, int to, uint16_t* into) {
+    if (flatNib) {
+      FlatNibRowValuesAvx2(flatRow, from, to, into);
+    } else if (round) {
+      RoundNibRowValuesAvx2(roundNib, from, to, into);
+    } else {
+      OvalNibRowValuesAvx2(ovalNib, ox, rowOffset, from, to, into);
+    }
+  };
+  // Each thread keeps its buffers from stamp to stamp.
+  thread_local std::vector<uint16_t> values;
+  values.assign(lanes ? static_cast<size_t>(std::max(width, 0)) + 8 : 0, 0);
   CTransitColumns transit(*target.paintCells, rect.left, rect.right);
   // The rows' changed columns go to the canvas together, under one taking
   // of the lock, once the band is done.
-  std::vector<int> firsts(static_cast<size_t>(endRow - firstRow), INT_MAX);
-  std::vector<int> lasts(firsts.size(), -1);
+  thread_local std::vector<int> firsts, lasts;
+  firsts.assign(static_cast<size_t>(endRow - firstRow), INT_MAX);
+  lasts.assign(firsts.size(), -1);
+  bool anyTileMissed = false;
   for (int j = firstRow; j < endRow; ++j) {
     const int y = rect.top + j;
     const float dy = static_cast<float>(j) - oy;
@@ -182,23 +273,38 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
       const float chord = std::sqrt(h2 - dy * dy) + 1.0f;
       from = std::max(0, static_cast<int>(std::floor(ox - chord)));
       to = std::min(width, static_cast<int>(std::ceil(ox + chord)) + 1);
+      // An oval nib's cells lie within its ellipse's chord of the row.
+      double near = 0.0, far = 0.0;
+      if (oval && !OvalNibRowReach(ovalNib, dy, &near, &far)) continue;
+      if (oval) {
+        from = std::max(from, static_cast<int>(std::floor(ox + near)) - 1);
+        to = std::min(to, static_cast<int>(std::ceil(ox + far)) + 2);
+      }
     }
     roundNib.rowSquare = dy * dy;
+    rowOffset = dy;
+    flatRow.rowSine = S * dy;
+    flatRow.rowCosine = C * dy;
     if (lanes && measureOnly) {
       // The row's first and last cells the nib reaches widen its span.
-      RoundNibRowValuesAvx2(roundNib, from, to, values.data());
-      int at = from;
-      while (at < to && values[at] == 0) ++at;
-      // A chord wholly past the band's edge has from beyond to.
-      if (at >= to) continue;
-      int end = to - 1;
-      while (values[end] == 0) --end;
+      int at = 0, end = 0;
+      if (!NibRowReach(rowValues, from, to, values.data(), &at, &end)) continue;
       first = std::min(first, rect.left + at);
       last = std::max(last, rect.left + end);
       continue;
     }
     if (lanes) {
-      LayRoundNibRow(roundNib, transit, rect.left, y, from, to, values.data(), &first, &last);
+      // Along a long row the cells the last stamp's core filled are left
+      // as they are.
+      int filledFrom = to, filledTo = to;
+      if (round && to - from >= kLeastSkippedRow && laidCore.map == target.paintCells) {
+        LaidCoreOfRow(laidCore, rect.left, y, from, to, &filledFrom, &filledTo);
+      }
+      for (const auto& [a, b] : {std::pair{from, filledFrom}, std::pair{filledTo, to}}) {
+        if (a >= b) continue;
+        LayNibRow(rowValues, transit, rect.left, y, a, b, values.data(), &first, &last,
+                  &anyTileMissed);
+      }
       continue;
     }
     // Every cell of the core takes the cap: without a mask its cells are
@@ -221,27 +327,10 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
     // The value of cell i, 0 where the nib leaves it.
     const auto valueAt = [&](int i) {
       const float dx = static_cast<float>(i) - ox;
-      if (flatNib) {
-        float cu = std::clamp(R - std::fabs(C * dx - S * dy), 0.0f, 1.0f);
-        float cv = std::clamp(h - std::fabs(S * dx + C * dy), 0.0f, 1.0f);
-        if (!softEdge) cu = Harden(cu), cv = Harden(cv);
-        return Round(cu * cap * cv);
-      }
+      if (flatNib) return FlatNibValue(flatRow, i);
       // A round nib's edge is h in every direction: no angle is needed.
       if (round) return RoundNibValue(roundNib, i);
-      const float d2 = dx * dx + dy * dy;
-      if (d2 > h2) return 0;
-      if (d2 < K) return fullValue;
-      float phi = std::atan2(-dx, dy) + theta - kTwoPi;
-      if (phi < 0.0f) phi += kTwoPi;
-      const SSineCosine sc = TableSineCosine(phi);
-      const float A = (R * sc.sine) * (R * sc.sine);
-      const float B = (h * sc.cosine) * (h * sc.cosine);
-      const float e2 = (R2 * B + h2 * A) / (A + B);
-      if (e2 < d2) return 0;
-      float g = std::sqrt(e2) - std::sqrt(d2);
-      if (!softEdge) g = Harden(g);
-      return Round(std::clamp(g, 0.0f, 1.0f) * cap);
+      return OvalNibValue(ovalNib, dx, dy);
     };
     if (measureOnly) {
       // Only the row's first and last cells the nib reaches widen its span:
@@ -257,7 +346,8 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
     }
     for (int i = from; i < to; ++i) {
       if (i == coreFrom) {
-        LayCoreRun(transit, rect.left + coreFrom, rect.left + coreTo, y, fullValue, &first, &last);
+        LayCoreRun(transit, rect.left + coreFrom, rect.left + coreTo, y, fullValue, &first, &last,
+                   &anyTileMissed);
         i = coreTo - 1;
         continue;
       }
@@ -268,13 +358,17 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
       if (cell && *cell >= v) continue;
       if (target.mask && TransitMaskAmount(target, x, y, grainLock) == 255) continue;
       if (!cell) cell = transit.Cell(x, y, 1);
-      if (!cell) continue;
+      if (!cell) {
+        anyTileMissed = true;
+        continue;
+      }
       *cell = static_cast<uint16_t>(v);
       first = std::min(first, x);
       last = std::max(last, x);
     }
   }
   std::lock_guard<std::mutex> guard(grainLock);
+  if (anyTileMissed) tileMissed = 1;
   CDirtyRows dirty;
   dirty.AddRows(canvas, rect.top + firstRow, firsts.data(), lasts.data(), endRow - firstRow);
   dirty.Finish(canvas);

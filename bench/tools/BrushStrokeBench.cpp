@@ -581,4 +581,26 @@ void BM_StickerSprayStrokePointLatency(benchmark::State& state) {
 }
 BENCHMARK(BM_StickerSprayStrokePointLatency)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The ink pen with a calligraphic nib, a third as thick as it is long and
+// turned across the path: flat (Arg 1) or oval (Arg 0), at the default
+// smoothing.
+template <int Flat>
+class CCalligraphicInkBench : public CInkPen {
+ public:
+  CCalligraphicInkBench() {
+    SetProperty(kFlatNibId, static_cast<float>(Flat));
+    SetProperty(kNibAspectId, 0.33f);
+    SetProperty(kNibAngleId, 0.3f);
+  }
+  float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
+};
+void BM_InkPenFlatNibStroke(benchmark::State& state) {
+  BrushStroke<CCalligraphicInkBench<1>>(state);
+}
+void BM_InkPenOvalNibStroke(benchmark::State& state) {
+  BrushStroke<CCalligraphicInkBench<0>>(state);
+}
+BENCHMARK(BM_InkPenFlatNibStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InkPenOvalNibStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace

@@ -364,6 +364,36 @@ TEST_F(ProgramWetAndInkCheck, AFullyTaperedInkLineIsThinnerAtItsEndsThanInItsMid
   SaveWindow(app.afterDrags[0].window, "ink-taper");
 }
 
+// A flat and an oval nib, long along x and thin across it: a line drawn
+// across the nib's length (down the page) is wide, one drawn along it
+// (across the page) thin.
+TEST_F(ProgramWetAndInkCheck, ACalligraphicInkNibDrawsWideAcrossItsLengthAndThinAlongIt) {
+  for (const float flat : {1.0f, 0.0f}) {
+    SCOPED_TRACE(flat != 0.0f ? "flat" : "oval");
+    constexpr PixelARGB kInk = 0xFF204060u;
+    DragsApp app(headless, tool_id::kInkPen,
+                 {{{250, 250}, {550, 250}, kInk, 0.8f, 0.8f}, {{400, 300}, {400, 520}, kInk, 0.8f, 0.8f}},
+                 {{CToolProperty::kSizeId, 0.15f},
+                  {CInkPen::kFlatNibId, flat},
+                  {CInkPen::kNibAspectId, 0.2f},
+                  {CInkPen::kNibAngleId, 0.0f},
+                  {CInkPen::kSmoothingId, 0.0f}});
+    RunDrags(app);
+    ASSERT_EQ(app.afterDrags.size(), 2u);
+    const std::vector<CPaintCell>& cells = app.afterDrags[1].cells;
+    const auto inked = [&](int x, int y) {
+      const CPaintCell& cell = cells[static_cast<size_t>(y * app.width + x)];
+      return Alpha(cell.colour) > 0 && (cell.colour & 0xFFFFFFu) == (kInk & 0xFFFFFFu);
+    };
+    int along = 0, across = 0;
+    for (int y = 200; y <= 300; ++y) along += inked(400, y);
+    for (int x = 350; x <= 450; ++x) across += inked(x, 420);
+    EXPECT_GT(along, 0) << "the line across the page is drawn";
+    EXPECT_GT(across, 2 * along) << along;
+    SaveWindow(app.afterDrags[1].window, flat != 0.0f ? "ink-flat-nib" : "ink-oval-nib");
+  }
+}
+
 TEST_F(ProgramWetAndInkCheck, AGloopPenHeldStillLeavesABlobWhoseRimIsStrongerThanItsMiddle) {
   std::vector<tCPoint> path(40, tCPoint(400, 300));
   for (int x = 401; x <= 440; ++x) path.push_back({x, 300});

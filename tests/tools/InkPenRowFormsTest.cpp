@@ -1,6 +1,7 @@
-// A round ink nib's rows eight cells at a time held to the cell-by-cell
-// form, and the raising of cells eight at a time to the plain rule, over
-// seeded nibs soft and hard, thin and wide.
+// A round and a flat ink nib's rows eight cells at a time held to the
+// cell-by-cell form, an oval nib's cells told without their angle held to
+// the angle's values, and the raising of cells eight and sixteen at a time
+// to the plain rule, over seeded nibs soft and hard, thin and wide.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,12 +11,27 @@
 #include <vector>
 
 #include "framework/imaging/ProcessorFeatures.h"
+#include "framework/imaging/SineTable.h"
 #include "tools/InkPenRow.h"
 #include "tools/base/CellRounding.h"
 
 namespace {
 
 constexpr int kWidth = 320;
+
+// A nib's row over seeded cells first..end - 1, eight cells at a time as
+// cell by cell.
+template <class Nib>
+void ExpectEightsAsCells(const Nib& nib, std::mt19937& seed,
+                         void (*plain)(const Nib&, int, int, uint16_t*),
+                         void (*lanes)(const Nib&, int, int, uint16_t*), int k) {
+  const int first = static_cast<int>(seed() % kWidth);
+  const int end = first + static_cast<int>(seed() % (kWidth - first + 1));
+  std::vector<uint16_t> byCells(kWidth + 8, 0xABCD), byEights(kWidth + 8, 0xABCD);
+  plain(nib, first, end, byCells.data());
+  lanes(nib, first, end, byEights.data());
+  for (int i = first; i < end; ++i) ASSERT_EQ(byCells[i], byEights[i]) << k << " cell " << i;
+}
 
 TEST(InkPenRowFormsTest, EightCellsAtATimeGiveTheCellByCellValues) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
@@ -29,12 +45,66 @@ TEST(InkPenRowFormsTest, EightCellsAtATimeGiveTheCellByCellValues) {
     const float dy = (unit(seed) * 2.0f - 1.0f) * (h + 1.0f);
     const SRoundNibRow nib{unit(seed) * kWidth, dy * dy,        h * h, std::sqrt(h * h), core, cap,
                            RoundCellValue(cap), seed() % 3 != 0};
-    const int first = static_cast<int>(seed() % kWidth);
-    const int end = first + static_cast<int>(seed() % (kWidth - first + 1));
-    std::vector<uint16_t> plain(kWidth + 8, 0xABCD), lanes(kWidth + 8, 0xABCD);
-    RoundNibRowValues(nib, first, end, plain.data());
-    RoundNibRowValuesAvx2(nib, first, end, lanes.data());
-    for (int i = first; i < end; ++i) ASSERT_EQ(plain[i], lanes[i]) << k << " cell " << i;
+    ExpectEightsAsCells(nib, seed, RoundNibRowValues, RoundNibRowValuesAvx2, k);
+  }
+}
+
+TEST(InkPenRowFormsTest, AFlatNibsEightCellsAtATimeGiveTheCellByCellValues) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 seed(4108);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (int k = 0; k < 4000; ++k) {
+    const float h = 1.0f + unit(seed) * 150.0f;
+    const float R = std::max(h * unit(seed), std::min(h, 2.0f));
+    const float angle = unit(seed) * 3.14159265f;
+    const float cap = seed() % 4 == 0 ? unit(seed) * 65535.0f : 65535.0f;
+    const float dy = (unit(seed) * 2.0f - 1.0f) * (h + 1.0f);
+    const float S = std::cos(angle), C = std::sin(angle);
+    const SFlatNibRow nib{unit(seed) * kWidth, S, C, S * dy, C * dy, R, h, cap, seed() % 3 != 0};
+    ExpectEightsAsCells(nib, seed, FlatNibRowValues, FlatNibRowValuesAvx2, k);
+  }
+}
+
+// Cells told off an oval nib's edge without its angle, one by one and
+// eight at a time, take the value the angle gives them, and none beyond a
+// row's reach has one, over every cell of seeded nibs from round to a
+// line, turned every way, soft and hard.
+TEST(InkPenRowFormsTest, AnOvalNibsCellsOffTheEdgeTakeTheValuesTheAngleGives) {
+  BuildSineTable();
+  std::mt19937 seed(5108);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  constexpr float kTwoPi = 6.2831855f;
+  for (int k = 0; k < 300; ++k) {
+    const float h = 1.0f + unit(seed) * 75.0f;
+    const float aspect = k % 5 == 0 ? unit(seed) * 0.05f : unit(seed);
+    const float R = std::max(h * aspect, 1.0f);
+    const float core = R > 2.0f ? (R - 2.0f) * (R - 2.0f) : 0.0f;
+    const float theta = (1.5f - unit(seed) / 2.0f) * kTwoPi;
+    const float cap = seed() % 4 == 0 ? unit(seed) * 65535.0f : 65535.0f;
+    const SOvalNib nib = MakeOvalNib(h, R, core, theta, cap, RoundCellValue(cap), seed() % 3 != 0);
+    // The pen over the middle of a square of cells 0..side - 1.
+    const int side = 2 * (static_cast<int>(h) + 2) + 1;
+    const float penColumn = static_cast<float>(side / 2) + unit(seed);
+    const float penRow = static_cast<float>(side / 2) + unit(seed);
+    std::vector<uint16_t> eights(static_cast<size_t>(side) + 8);
+    for (int y = 0; y < side; ++y) {
+      const float dy = static_cast<float>(y) - penRow;
+      double near = 0.0, far = 0.0;
+      const bool reached = OvalNibRowReach(nib, dy, &near, &far);
+      if (ProcessorHasAvx2()) OvalNibRowValuesAvx2(nib, penColumn, dy, 0, side, eights.data());
+      for (int x = 0; x < side; ++x) {
+        const float dx = static_cast<float>(x) - penColumn;
+        const int value = OvalNibValueByAngle(nib, dx, dy);
+        ASSERT_EQ(OvalNibValue(nib, dx, dy), value) << k << " cell " << x << ", " << y;
+        if (ProcessorHasAvx2()) {
+          ASSERT_EQ(eights[static_cast<size_t>(x)], value) << k << " " << x << ", " << y;
+        }
+        // Beyond the row's reach no cell has a value.
+        if (!reached || dx < near || dx > far) {
+          ASSERT_EQ(value, 0) << k << " " << x << ", " << y;
+        }
+      }
+    }
   }
 }
 
@@ -48,10 +118,17 @@ TEST(InkPenRowFormsTest, RaisingEightCellsAtATimeKeepsTheLargerValues) {
       values[i] = static_cast<uint16_t>(seed() % 3 == 0 ? cells[i] : seed());
     }
     const uint16_t one = static_cast<uint16_t>(seed());
-    std::vector<uint16_t> byValues = cells, byOne = cells;
+    std::vector<uint16_t> byValues = cells, byOne = cells, bySixteen = cells;
     int first = INT_MAX, last = -1, firstOne = INT_MAX, lastOne = -1;
+    int firstSixteen = INT_MAX, lastSixteen = -1;
     RaiseCells(byValues.data(), values.data(), count, &first, &last);
     RaiseRun(byOne.data(), count, one, &firstOne, &lastOne);
+    if (ProcessorHasAvx2()) {
+      RaiseCellsAvx2(bySixteen.data(), values.data(), count, &firstSixteen, &lastSixteen);
+      ASSERT_EQ(bySixteen, byValues) << k;
+      EXPECT_EQ(firstSixteen, first) << k;
+      EXPECT_EQ(lastSixteen, last) << k;
+    }
     int expectFirst = INT_MAX, expectLast = -1, expectFirstOne = INT_MAX, expectLastOne = -1;
     for (int i = 0; i < count; ++i) {
       ASSERT_EQ(byValues[i], std::max(cells[i], values[i])) << k << " cell " << i;

@@ -160,6 +160,10 @@ const SInkCase kInkCases[] = {
      0xC321E7A59C13CA63ull},
     {"r75-round-masked", 511, 1.25f, 0.1f, 0.0f, kRound, 0.8f, {true, true, 0},
      0x3E21195C6C727C1Bull},
+    {"flat-hard-smoothed", 512, 0.6f, 0.2f, 0.0f, kHardFlat, 0.8f, {true, false, 0},
+     0x1FAF98CF7B129D19ull},
+    {"flat-wide-live", 513, 1.0f, 0.0f, 0.0f, {1.0f, 0.7f, true, true}, 0.9f, {false, false, 256},
+     0x3E3B92BB21C5156Bull},
 };
 // clang-format on
 
