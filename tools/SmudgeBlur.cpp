@@ -155,6 +155,8 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
   smudge::CBandDirt dirty(canvas, grainLock);
   smudge::CLerpBatch lerps(&kept, target.mask != nullptr);
   std::vector<float> weights(static_cast<size_t>(job.box.right - job.box.left));
+  std::vector<float> squares;
+  smudge::ColumnSquares(&squares, job.box.left, job.box.right, job.centre.x, r);
   std::vector<CPaintCell> blurredRow(weights.size());
   for (int row = job.firstRow; row < job.endRow; ++row) {
     const int y = job.box.top + row;
@@ -163,7 +165,7 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
                                      depthAttribute.GetRow(row), last.GetRow(row)};
     const smudge::SChord chord =
         smudge::DiscChord(job.centre.x, r, dy, job.box.left, job.box.right);
-    smudge::ChordFalloffsInLanes(weights.data(), chord, job.box.left, job.centre.x, r, dy);
+    smudge::ChordFalloffsOfSquaresInLanes(weights.data(), chord, job.box.left, squares.data(), dy);
     smudge::BlurredCellsOfRow(images, s, chord.first - job.box.left, chord.end - job.box.left,
                               blurredRow.data());
     for (int x = chord.first; x < chord.end;) {
