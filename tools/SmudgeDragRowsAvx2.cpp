@@ -32,7 +32,7 @@ unsigned CellBits(__m256i laneMask) {
 __attribute__((always_inline)) inline SEightCells PickedUp(const SEightCells& c,
                                                            const SEightCells& s, __m256i empty,
                                                            __m256i same, __m256 x) {
-  return lanes8::Select(empty, s, lanes8::Select(same, c, lanes8::PlainLerpEight(c, s, x)));
+  return lanes8::Select(empty, s, lanes8::Select(same, c, lanes8::PlainLerpEightAnyAlpha(c, s, x)));
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried, con
     const __m256i still = _mm256_or_si256(lanes8::SameAs(from, kEmptyCarry), lanes8::Same(c, from));
     const __m256i change = _mm256_andnot_si256(still, weighs);
     if (_mm256_testz_si256(change, change)) continue;
-    const SEightCells moved = lanes8::PlainLerpEight(c, from, lanes8::Clamped(w));
+    const SEightCells moved = lanes8::PlainLerpEightAnyAlpha(c, from, lanes8::Clamped(w));
     lanes8::StoreFirst(cells + i, lanes8::Select(change, moved, c), n);
     const unsigned changed = CellBits(change);
     if (run.first < 0) run.first = i + __builtin_ctz(changed);
