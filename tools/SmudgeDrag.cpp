@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/cells/PaintCellTileNav.h"
 #include "tools/SmudgeBands.h"
@@ -31,13 +30,6 @@ SSourceRow SourceRowOf(int y, int left, tCPointF unit, int width, int height) {
   const int sy = RoundCellValue(static_cast<float>(y) - unit.y);
   const int sx = RoundCellValue(static_cast<float>(left) - unit.x);
   return {sy, sx, sy >= 0 && sy < height && sx < width};
-}
-
-// Runs of cells in lanes where no mask asks for a look at each cell and
-// plain blending mixes them.
-bool RunsInLanes(const SStrokeTarget& target) {
-  static const bool hasAvx2 = ProcessorHasAvx2();
-  return hasAvx2 && !target.mask && g_paintColourMixer.GetRealBlending() == 0;
 }
 
 // The lay-down of one row's chord in lanes, a tile's run at a time.
@@ -192,7 +184,7 @@ CSmudgeNew::CDragPickUp::CDragPickUp(CSmudgeNew& tool, const SDragJob& job)
   m_width = tool.canvas->GetWidth();
   m_height = tool.canvas->GetHeight();
   m_replaced = 1.0f - smudge::PassSetting(tool.carry);
-  m_inLanes = RunsInLanes(target);
+  m_inLanes = smudge::RunsInLanes(target);
 }
 
 void CSmudgeNew::CDragPickUp::Row(int row) {
@@ -248,7 +240,7 @@ CSmudgeNew::CDragLayDown::CDragLayDown(CSmudgeNew& tool, const SDragJob& job)
   // A small nib smears harder than a large one at the same pressure.
   m_strength = (tool.OldHd.point.pressure + tool.NewHd.point.pressure) / 2.0f * 80.0f /
                tool.rawNibSize * 150.0f / 255.0f;
-  m_inLanes = RunsInLanes(target);
+  m_inLanes = smudge::RunsInLanes(target);
   // The lanes' falloffs run up to seven columns past a chord.
   m_weights.resize(static_cast<size_t>(job.box.right - job.box.left + 7));
   smudge::ColumnSquares(&m_squares, job.box.left, job.box.right, job.centre.x, job.radius);

@@ -15,16 +15,8 @@ namespace {
 using paint_cell_lerp::lanes8::kEightLaneCell;
 using paint_cell_lerp::lanes8::SEightCells;
 namespace lanes8 = paint_cell_lerp::lanes8;
-
-SEightCells LoadRun(const CPaintCell* cells, int count) {
-  return count == 8 ? lanes8::LoadEight(cells) : lanes8::LoadFirst(cells, count);
-}
-
-// The lanes' bits of a lane mask as bits of the cells they hold.
-unsigned CellBits(__m256i laneMask) {
-  const auto lanes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(laneMask)));
-  return (lanes & 0x3u) | ((lanes >> 2 & 0x3u) << 4) | ((lanes >> 4 & 0x3u) << 2) | (lanes & 0xC0u);
-}
+using lanes8::CellBits;
+using lanes8::LoadRun;
 
 // The carry cells after their pick-up: a copy of the cell behind where
 // nothing was carried, as they were where they carry its very paint, else

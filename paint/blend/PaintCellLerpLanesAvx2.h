@@ -46,6 +46,17 @@ inline SEightCells LoadFirst(const CPaintCell* cells, int count) {
                   _mm256_maskload_epi64(words + 4, FirstCellsMask(count, 4)));
 }
 
+// The first count (1..8) cells, a whole eight at once.
+inline SEightCells LoadRun(const CPaintCell* cells, int count) {
+  return count == 8 ? LoadEight(cells) : LoadFirst(cells, count);
+}
+
+// The lanes' bits of a lane mask as bits of the cells they hold.
+inline unsigned CellBits(__m256i laneMask) {
+  const auto lanes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(laneMask)));
+  return (lanes & 0x3u) | ((lanes >> 2 & 0x3u) << 4) | ((lanes >> 4 & 0x3u) << 2) | (lanes & 0xC0u);
+}
+
 inline void StoreFirst(CPaintCell* cells, const SEightCells& v, int count) {
   auto* words = reinterpret_cast<long long*>(cells);
   const __m256i first4 = _mm256_unpacklo_epi32(v.colours, v.seconds);
