@@ -5,6 +5,7 @@
 
 #include "paint/blend/PaintCellLerpLanesAvx2.h"
 #include "tools/SmudgeBlurCells.h"
+#include "tools/SmudgeKeptLanesAvx2.h"
 
 namespace smudge {
 
@@ -148,11 +149,8 @@ int BlurredCellsAvx2(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& s, 
 SChangedRun BlurLayDownRunAvx2(CPaintCell* cells, const CPaintCell* blurred, const float* falloffs,
                                const uint32_t* alphaRed, int count, const SKeptAlpha& kept) {
   namespace lanes8 = paint_cell_lerp::lanes8;
-  using lanes8::kEightLaneCell;
   SChangedRun run;
-  const __m256i order =
-      _mm256_setr_epi32(kEightLaneCell[0], kEightLaneCell[1], kEightLaneCell[2], kEightLaneCell[3],
-                        kEightLaneCell[4], kEightLaneCell[5], kEightLaneCell[6], kEightLaneCell[7]);
+  const __m256i order = lanes8::LaneCells();
   const __m256i positions = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i zero = _mm256_setzero_si256();
   for (int i = 0; i < count; i += 8) {
@@ -183,14 +181,7 @@ SChangedRun BlurLayDownRunAvx2(CPaintCell* cells, const CPaintCell* blurred, con
     const lanes8::SEightCells moved =
         lanes8::PlainLerpEightAnyAlpha(c, b, lanes8::Clamped(falloff));
     lanes8::StoreFirst(cells + i, lanes8::Select(change, moved, c), n);
-    if (!kept.on) continue;
-    const unsigned changed = lanes8::CellBits(change);
-    alignas(32) uint32_t before[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(before), c.colours);
-    for (int l = 0; l < 8; ++l) {
-      const int cell = kEightLaneCell[l];
-      if (changed >> cell & 1u) kept.Apply(cells + i + cell, before[l] >> 24);
-    }
+    KeepAlphaOfChanged(kept, cells + i, lanes8::CellBits(change), c.colours);
   }
   return run;
 }

@@ -3,6 +3,7 @@
 // what it carries down under the nib, strongest at the centre.
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 #include "paint/blend/PaintColourMixer.h"
@@ -104,40 +105,48 @@ int CSmudgeNew::PrepareCarryTile(const tCRect& stepBox) {
   return 0;
 }
 
-class CSmudgeNew::CDragPickUp {
+class CSmudgeNew::CDragRows {
+ protected:
+  CDragRows(CSmudgeNew& tool, const SDragJob& job);
+  // The row one step behind box row `row`, and whether it takes part.
+  SSourceRow SourceOf(int row) const {
+    return SourceRowOf(m_job.box.top + row, m_job.box.left, m_unit, m_width, m_height);
+  }
+  CPaintCell* CarriedRow(int row) {
+    return m_tile.GetRow(m_job.tileBox.top + row) + m_job.tileBox.left;
+  }
+
+  const SDragJob& m_job;
+  CPaintCellMap::CPaintCellTileNav m_tile;
+  // Nothing to do: no layer, no canvas or no carry tile.
+  bool m_off;
+  bool m_inLanes;
+  tCPointF m_unit{};
+  int m_width = 0, m_height = 0;
+};
+
+class CSmudgeNew::CDragPickUp : CDragRows {
  public:
   CDragPickUp(CSmudgeNew& tool, const SDragJob& job);
   // The carry cells of one row of the box, counted from its top.
   void Row(int row);
 
  private:
-  const SDragJob& m_job;
-  CPaintCellMap::CPaintCellTileNav m_tile;
   smudge::CLerpBatch m_lerps;
-  bool m_on = false;
-  bool m_inLanes = false;
-  tCPointF m_unit{};
-  int m_width = 0, m_height = 0;
-  float m_replaced = 0.0f;
+  float m_replaced;
 };
 
-class CSmudgeNew::CDragLayDown {
+class CSmudgeNew::CDragLayDown : CDragRows {
  public:
   CDragLayDown(CSmudgeNew& tool, const SDragJob& job);
   // The layer cells of one row of the box, counted from its top.
   void Row(int row);
 
  private:
-  CSmudgeNew& m_tool;
-  const SDragJob& m_job;
-  CPaintCellMap::CPaintCellTileNav m_tile;
+  std::mutex& m_lock;
   smudge::SKeptAlpha m_kept;
   smudge::CBandDirt m_dirty;
   smudge::CLerpBatch m_lerps;
-  bool m_on = false;
-  bool m_inLanes = false;
-  tCPointF m_unit{};
-  int m_width = 0, m_height = 0;
   float m_strength = 0.0f;
   std::vector<float> m_weights;
   std::vector<float> m_squares;
@@ -174,29 +183,32 @@ void CSmudgeNew::DragLayDownBand(const SDragJob& job) {
   for (int row = job.firstRow; row < job.endRow; ++row) layDown.Row(row);
 }
 
-CSmudgeNew::CDragPickUp::CDragPickUp(CSmudgeNew& tool, const SDragJob& job)
-    : m_job(job), m_tile(&tool.carryTile), m_lerps(nullptr, false) {
-  const SStrokeTarget& target = *job.target;
-  m_on = target.paintCells && tool.canvas && m_tile.IsValid();
-  if (!m_on) return;
+CSmudgeNew::CDragRows::CDragRows(CSmudgeNew& tool, const SDragJob& job)
+    : m_job(job),
+      m_tile(&tool.carryTile),
+      m_off(!job.target->paintCells || !tool.canvas || !m_tile.IsValid()),
+      m_inLanes(smudge::RunsInLanes(*job.target)) {
+  if (m_off) return;
   m_unit = {(tool.currentPosition.x - tool.previousPosition.x) / tool.segmentLength,
             (tool.currentPosition.y - tool.previousPosition.y) / tool.segmentLength};
   m_width = tool.canvas->GetWidth();
   m_height = tool.canvas->GetHeight();
-  m_replaced = 1.0f - smudge::PassSetting(tool.carry);
-  m_inLanes = smudge::RunsInLanes(target);
 }
 
+CSmudgeNew::CDragPickUp::CDragPickUp(CSmudgeNew& tool, const SDragJob& job)
+    : CDragRows(tool, job),
+      m_lerps(nullptr, false),
+      m_replaced(1.0f - smudge::PassSetting(tool.carry)) {}
+
 void CSmudgeNew::CDragPickUp::Row(int row) {
-  if (!m_on) return;
+  if (m_off) return;
+  const SSourceRow source = SourceOf(row);
+  if (!source.on) return;
   const SStrokeTarget& target = *m_job.target;
   CPaintCellMap& map = *target.paintCells;
   const int w = m_job.box.right - m_job.box.left;
-  const int y = m_job.box.top + row;
-  const SSourceRow source = SourceRowOf(y, m_job.box.left, m_unit, m_width, m_height);
-  if (!source.on) return;
-  CPaintCell* carried = m_tile.GetRow(m_job.tileBox.top + row) + m_job.tileBox.left;
-  const smudge::CPickUpMaskRow mask(target, y);
+  CPaintCell* carried = CarriedRow(row);
+  const smudge::CPickUpMaskRow mask(target, m_job.box.top + row);
   // The columns whose cell behind lies on the canvas, a tile at a time.
   const int end = std::min(w, m_width - source.x);
   for (int i = std::max(0, -source.x); i < end;) {
@@ -224,36 +236,28 @@ void CSmudgeNew::CDragPickUp::Row(int row) {
 }
 
 CSmudgeNew::CDragLayDown::CDragLayDown(CSmudgeNew& tool, const SDragJob& job)
-    : m_tool(tool),
-      m_job(job),
-      m_tile(&tool.carryTile),
+    : CDragRows(tool, job),
+      m_lock(tool.grainLock),
       m_kept(*job.target, tool.canvas),
       m_dirty(tool.canvas, tool.grainLock),
       m_lerps(&m_kept, job.target->mask != nullptr) {
-  const SStrokeTarget& target = *job.target;
-  m_on = target.paintCells && tool.canvas && tool.rawNibSize > 0.0f && m_tile.IsValid();
-  if (!m_on) return;
-  m_unit = {(tool.currentPosition.x - tool.previousPosition.x) / tool.segmentLength,
-            (tool.currentPosition.y - tool.previousPosition.y) / tool.segmentLength};
-  m_width = tool.canvas->GetWidth();
-  m_height = tool.canvas->GetHeight();
+  m_off = m_off || !(tool.rawNibSize > 0.0f);
+  if (m_off) return;
   // A small nib smears harder than a large one at the same pressure.
   m_strength = (tool.OldHd.point.pressure + tool.NewHd.point.pressure) / 2.0f * 80.0f /
                tool.rawNibSize * 150.0f / 255.0f;
-  m_inLanes = smudge::RunsInLanes(target);
   // The lanes' falloffs run up to seven columns past a chord.
   m_weights.resize(static_cast<size_t>(job.box.right - job.box.left + 7));
   smudge::ColumnSquares(&m_squares, job.box.left, job.box.right, job.centre.x, job.radius);
 }
 
 void CSmudgeNew::CDragLayDown::Row(int row) {
-  if (!m_on) return;
+  if (m_off || !SourceOf(row).on) return;
   const SStrokeTarget& target = *m_job.target;
   const int y = m_job.box.top + row;
-  if (!SourceRowOf(y, m_job.box.left, m_unit, m_width, m_height).on) return;
   const float r = m_job.radius;
   const float dy = (static_cast<float>(y) - m_job.centre.y) / r;
-  const CPaintCell* carried = m_tile.GetRow(m_job.tileBox.top + row) + m_job.tileBox.left;
+  const CPaintCell* carried = CarriedRow(row);
   const smudge::SChord chord =
       smudge::DiscChord(m_job.centre.x, r, dy, m_job.box.left, m_job.box.right);
   const int left = m_job.box.left;
@@ -274,7 +278,7 @@ void CSmudgeNew::CDragLayDown::Row(int row) {
       const float falloff = weights[x - left];
       if (std::isnan(falloff)) continue;
       if (!cells) cells = smudge::TileRowAt(map, spanStart, y, 1);
-      if (!cells || !smudge::MayChange(target, x, y, m_tool.grainLock)) continue;
+      if (!cells || !smudge::MayChange(target, x, y, m_lock)) continue;
       CPaintCell* cell = cells + (x - spanStart);
       const float w = std::min(1.0f, falloff * m_strength);
       const CPaintCell& from = carried[x - left];

@@ -6,13 +6,12 @@
 
 #include "paint/blend/PaintCellLerpLanesAvx2.h"
 #include "tools/SmudgeDragRows.h"
-#include "tools/base/KeptAlpha.h"
+#include "tools/SmudgeKeptLanesAvx2.h"
 
 namespace smudge {
 
 namespace {
 
-using paint_cell_lerp::lanes8::kEightLaneCell;
 using paint_cell_lerp::lanes8::SEightCells;
 namespace lanes8 = paint_cell_lerp::lanes8;
 using lanes8::CellBits;
@@ -67,9 +66,7 @@ SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried, con
                                int count, float strength, const SKeptAlpha& kept) {
   SChangedRun run;
   const __m256 s = _mm256_set1_ps(strength);
-  const __m256i order =
-      _mm256_setr_epi32(kEightLaneCell[0], kEightLaneCell[1], kEightLaneCell[2], kEightLaneCell[3],
-                        kEightLaneCell[4], kEightLaneCell[5], kEightLaneCell[6], kEightLaneCell[7]);
+  const __m256i order = lanes8::LaneCells();
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   for (int i = 0; i < count; i += 8) {
     const int n = std::min(8, count - i);
@@ -92,13 +89,7 @@ SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried, con
     const unsigned changed = CellBits(change);
     if (run.first < 0) run.first = i + __builtin_ctz(changed);
     run.last = i + 31 - __builtin_clz(changed);
-    if (!kept.on) continue;
-    alignas(32) uint32_t before[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(before), c.colours);
-    for (int l = 0; l < 8; ++l) {
-      const int cell = kEightLaneCell[l];
-      if (changed >> cell & 1u) kept.Apply(cells + i + cell, before[l] >> 24);
-    }
+    KeepAlphaOfChanged(kept, cells + i, changed, c.colours);
   }
   return run;
 }

@@ -211,6 +211,7 @@ class CSmudgeNew : public CToolBase {
   int DragStep(const SDragJob& step);
   // A drag step's pick-up and its lay-down over the rows of a box, one row
   // at a time.
+  class CDragRows;
   class CDragPickUp;
   class CDragLayDown;
 

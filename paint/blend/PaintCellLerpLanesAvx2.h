@@ -18,6 +18,14 @@ namespace paint_cell_lerp::lanes8 {
 
 inline constexpr int kEightLaneCell[8] = {0, 1, 4, 5, 2, 3, 6, 7};
 
+// kEightLaneCell in lanes: a permutation that puts values in cell order
+// into the lanes of their cells.
+inline __m256i LaneCells() {
+  return _mm256_setr_epi32(kEightLaneCell[0], kEightLaneCell[1], kEightLaneCell[2],
+                           kEightLaneCell[3], kEightLaneCell[4], kEightLaneCell[5],
+                           kEightLaneCell[6], kEightLaneCell[7]);
+}
+
 struct SEightCells {
   __m256i colours;
   __m256i seconds;
