@@ -84,7 +84,7 @@ SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried, con
     const __m256i still = _mm256_or_si256(lanes8::SameAs(from, kEmptyCarry), lanes8::Same(c, from));
     const __m256i change = _mm256_andnot_si256(still, weighs);
     if (_mm256_testz_si256(change, change)) continue;
-    const SEightCells moved = lanes8::PlainLerpEightAnyAlpha(c, from, lanes8::Clamped(w));
+    const SEightCells moved = lanes8::PlainLerpEight(c, from, lanes8::Clamped(w));
     lanes8::StoreFirst(cells + i, lanes8::Select(change, moved, c), n);
     const unsigned changed = CellBits(change);
     if (run.first < 0) run.first = i + __builtin_ctz(changed);
