@@ -19,11 +19,21 @@ using lanes8::LoadRun;
 
 // The carry cells after their pick-up: a copy of the cell behind where
 // nothing was carried, as they were where they carry its very paint, else
-// moved toward it.
+// moved toward it by the lane move given.
+template <class Move>
 __attribute__((always_inline)) inline SEightCells PickedUp(const SEightCells& c,
                                                            const SEightCells& s, __m256i empty,
-                                                           __m256i same, __m256 x) {
-  return lanes8::Select(empty, s, lanes8::Select(same, c, lanes8::PlainLerpEightAnyAlpha(c, s, x)));
+                                                           __m256i same, __m256 x, Move&& move) {
+  return lanes8::Select(empty, s, lanes8::Select(same, c, move(c, s, x)));
+}
+
+__attribute__((always_inline)) inline SEightCells MoveAny(const SEightCells& c,
+                                                           const SEightCells& s, __m256 x) {
+  return lanes8::PlainLerpEight(c, s, x);
+}
+__attribute__((always_inline)) inline SEightCells MoveOpaque(const SEightCells& c,
+                                                         const SEightCells& s, __m256 x) {
+  return lanes8::PlainLerpEightOpaque(c, s, x);
 }
 
 }  // namespace
@@ -45,10 +55,14 @@ void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count,
                                             _mm256_andnot_si256(empty1, same1)),
                            all))
       continue;
-    const SEightCells first = PickedUp(c0, s0, empty0, same0, x);
-    const SEightCells second = PickedUp(c1, s1, empty1, same1, x);
-    lanes8::StoreFirst(carried + i, first, 8);
-    lanes8::StoreFirst(carried + i + 8, second, 8);
+    // Opaque paint throughout the round needs no division.
+    if (lanes8::AllOpaque(c0, s0) && lanes8::AllOpaque(c1, s1)) {
+      lanes8::StoreFirst(carried + i, PickedUp(c0, s0, empty0, same0, x, MoveOpaque), 8);
+      lanes8::StoreFirst(carried + i + 8, PickedUp(c1, s1, empty1, same1, x, MoveOpaque), 8);
+    } else {
+      lanes8::StoreFirst(carried + i, PickedUp(c0, s0, empty0, same0, x, MoveAny), 8);
+      lanes8::StoreFirst(carried + i + 8, PickedUp(c1, s1, empty1, same1, x, MoveAny), 8);
+    }
   }
   for (; i < count; i += 8) {
     const int n = std::min(8, count - i);
@@ -58,7 +72,7 @@ void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count,
     const __m256i same = lanes8::Same(c, s);
     // A run over paint the tile already carries changes nothing.
     if (_mm256_testc_si256(_mm256_andnot_si256(empty, same), all)) continue;
-    lanes8::StoreFirst(carried + i, PickedUp(c, s, empty, same, x), n);
+    lanes8::StoreFirst(carried + i, PickedUp(c, s, empty, same, x, MoveAny), n);
   }
 }
 
