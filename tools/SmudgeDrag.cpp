@@ -54,6 +54,17 @@ void LayDownRunsInLanes(CPaintCellMap& map, int y, const smudge::SChord& chord, 
   }
 }
 
+// A thread's falloffs and column distances for the lay-down, kept from
+// step to step: a drag makes a few steps every segment.
+struct SLayDownScratch {
+  std::vector<float> weights;
+  std::vector<float> squares;
+};
+SLayDownScratch& LayDownScratch() {
+  thread_local SLayDownScratch scratch;
+  return scratch;
+}
+
 }  // namespace
 
 int CSmudgeNew::DragPass(const SStrokeTarget& target, tCRect* dirty) {
@@ -148,8 +159,8 @@ class CSmudgeNew::CDragLayDown : CDragRows {
   smudge::CBandDirt m_dirty;
   smudge::CLerpBatch m_lerps;
   float m_strength = 0.0f;
-  std::vector<float> m_weights;
-  std::vector<float> m_squares;
+  std::vector<float>& m_weights;
+  std::vector<float>& m_squares;
 };
 
 int CSmudgeNew::DragStep(const SDragJob& step) {
@@ -240,7 +251,9 @@ CSmudgeNew::CDragLayDown::CDragLayDown(CSmudgeNew& tool, const SDragJob& job)
       m_lock(tool.grainLock),
       m_kept(*job.target, tool.canvas),
       m_dirty(tool.canvas, tool.grainLock),
-      m_lerps(&m_kept, job.target->mask != nullptr) {
+      m_lerps(&m_kept, job.target->mask != nullptr),
+      m_weights(LayDownScratch().weights),
+      m_squares(LayDownScratch().squares) {
   m_off = m_off || !(tool.rawNibSize > 0.0f);
   if (m_off) return;
   // A small nib smears harder than a large one at the same pressure.
