@@ -20,19 +20,26 @@ int BandJob(intptr_t tool, intptr_t job) {
   return 0;
 }
 
-// Runs the phases of a pass over whole's rows (firstRow to endRow), each
-// phase over every row before the next starts: as band jobs, one record
-// each, when the job group takes them and the area is tall enough, else on
+// The band jobs a pass over whole's rows is cut into, 0 where it runs on
 // the calling thread. Under a mask the first cell that reaches a partly
 // protected tile copies the whole tile into the backup map, rows other
 // bands would be painting, so a masked pass keeps to the calling thread.
-// 0, or 5 when the band records cannot grow.
+template <class Job>
+int BandJobsFor(const Job& whole) {
+  const int rows = whole.endRow - whole.firstRow;
+  return rows >= kLeastBandedRows && !FillMaskOf(*whole.target) ? SRowBands::JobCount() : 0;
+}
+
+// Runs the phases of a pass over whole's rows (firstRow to endRow), each
+// phase over every row before the next starts: as band jobs, one record
+// each, when the job group takes them and the area is tall enough, else on
+// the calling thread (BandJobsFor). 0, or 5 when the band records cannot
+// grow.
 template <class Job>
 int RunInBands(tCArray<Job>& records, const Job& whole, intptr_t tool,
                std::initializer_list<tCJobFunction2> phases) {
   const int rows = whole.endRow - whole.firstRow;
-  const bool banded = rows >= kLeastBandedRows && !FillMaskOf(*whole.target);
-  const int jobs = banded ? SRowBands::JobCount() : 0;
+  const int jobs = BandJobsFor(whole);
   if (jobs == 0) {
     for (tCJobFunction2 phase : phases) phase(tool, reinterpret_cast<intptr_t>(&whole));
     return 0;

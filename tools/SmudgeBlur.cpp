@@ -32,6 +32,34 @@ int BlurHalves(CImNav* nav, float radius) {
   return BlurNavHalf(nav, radius, 0) & BlurNavHalf(nav, radius, 1);
 }
 
+// The blend-back of one row's chord in lanes, a tile's run at a time. The
+// tile is looked up at the first cell of the disc in it, and where it is
+// missing made from the first cell of the disc with blurred paint.
+void BlendRunsInLanes(CPaintCellMap& map, int y, const smudge::SChord& chord, int left,
+                      const float* weights, const uint32_t* alphaRed, const CPaintCell* blurred,
+                      const smudge::SKeptAlpha& kept, smudge::CBandDirt& dirty) {
+  const auto inDisc = [&](int x) { return !std::isnan(weights[x - left]); };
+  const auto hasPaint = [&](int x) { return (alphaRed[x - left] >> 16) > 0; };
+  for (int x = chord.first; x < chord.end;) {
+    const int spanEnd = smudge::TileSpanEnd(x, chord.end);
+    while (x < spanEnd && !inDisc(x)) ++x;
+    CPaintCell* cells = x < spanEnd ? smudge::TileRowAt(map, x, y, hasPaint(x) ? 1 : 0) : nullptr;
+    while (!cells && ++x < spanEnd) {
+      if (inDisc(x) && hasPaint(x)) cells = smudge::TileRowAt(map, x, y, 1);
+    }
+    if (cells) {
+      const int i = x - left;
+      const smudge::SChangedRun reached = smudge::BlurLayDownRunAvx2(
+          cells, blurred + i, weights + i, alphaRed + i, spanEnd - x, kept);
+      if (reached.first >= 0) {
+        dirty.Widen(x + reached.first);
+        dirty.Widen(x + reached.last);
+      }
+    }
+    x = spanEnd;
+  }
+}
+
 int GrowTo(CImageBase& image, int width, int height) {
   if (image.GetWidth() >= width && image.GetHeight() >= height && image.HasPixels()) return 0;
   return image.Resize(width, height);
@@ -155,6 +183,9 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
   smudge::CBandDirt dirty(canvas, grainLock);
   smudge::CLerpBatch lerps(&kept, target.mask != nullptr);
   std::vector<float> weights(static_cast<size_t>(job.box.right - job.box.left));
+  std::vector<float> squares;
+  const bool inLanes = smudge::RunsInLanes(target);
+  smudge::ColumnSquares(&squares, job.box.left, job.box.right, job.centre.x, r);
   std::vector<CPaintCell> blurredRow(weights.size());
   for (int row = job.firstRow; row < job.endRow; ++row) {
     const int y = job.box.top + row;
@@ -163,9 +194,15 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
                                      depthAttribute.GetRow(row), last.GetRow(row)};
     const smudge::SChord chord =
         smudge::DiscChord(job.centre.x, r, dy, job.box.left, job.box.right);
-    smudge::ChordFalloffsInLanes(weights.data(), chord, job.box.left, job.centre.x, r, dy);
+    smudge::ChordFalloffsOfSquaresInLanes(weights.data(), chord, job.box.left, squares.data(), dy);
     smudge::BlurredCellsOfRow(images, s, chord.first - job.box.left, chord.end - job.box.left,
                               blurredRow.data());
+    if (inLanes) {
+      BlendRunsInLanes(map, y, chord, job.box.left, weights.data(), images.alphaRed,
+                       blurredRow.data(), kept, dirty);
+      dirty.EndRow(y);
+      continue;
+    }
     for (int x = chord.first; x < chord.end;) {
       // The row's cells in one tile, looked up once, and made only for a
       // cell where something is to be laid.

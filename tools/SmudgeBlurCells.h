@@ -75,4 +75,15 @@ void BlurredCellsOfRow(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& s
 int BlurredCellsAvx2(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& summary, int first,
                      int end, CPaintCell* cells);
 
+// The blend-back along a run of one row's cells of a tile, eight at a time
+// in AVX2 lanes under plain blending, for targets without a mask: each
+// cell of the disc (falloff not kOutsideDisc) moves toward its blurred
+// cell by its falloff, except one without paint where nothing was blurred
+// (alpha half 0 in alphaRed), keeping the layer's transparency as kept
+// says; each comes out as the cell-by-cell walk leaves it. The columns of
+// the disc in the run, which all join the row's dirty span. Only for
+// processors that have AVX2 (ProcessorHasAvx2).
+SChangedRun BlurLayDownRunAvx2(CPaintCell* cells, const CPaintCell* blurred, const float* falloffs,
+                               const uint32_t* alphaRed, int count, const SKeptAlpha& kept);
+
 }  // namespace smudge

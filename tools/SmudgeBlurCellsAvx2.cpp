@@ -1,7 +1,11 @@
 // This file alone is built for AVX2, without contraction.
 #include <immintrin.h>
 
+#include <algorithm>
+
+#include "paint/blend/PaintCellLerpLanesAvx2.h"
 #include "tools/SmudgeBlurCells.h"
+#include "tools/SmudgeKeptLanesAvx2.h"
 
 namespace smudge {
 
@@ -140,6 +144,46 @@ int BlurredCellsAvx2(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& s, 
                         _mm256_permute2x128_si256(lo, hi, 0x31));
   }
   return i;
+}
+
+SChangedRun BlurLayDownRunAvx2(CPaintCell* cells, const CPaintCell* blurred, const float* falloffs,
+                               const uint32_t* alphaRed, int count, const SKeptAlpha& kept) {
+  namespace lanes8 = paint_cell_lerp::lanes8;
+  SChangedRun run;
+  const __m256i order = lanes8::LaneCells();
+  const __m256i positions = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i zero = _mm256_setzero_si256();
+  for (int i = 0; i < count; i += 8) {
+    const int n = std::min(8, count - i);
+    const __m256i inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), positions);
+    const __m256 falloff = _mm256_permutevar8x32_ps(_mm256_maskload_ps(falloffs + i, inRun), order);
+    // Outside the disc (NaN) and past the run nothing is reached.
+    const __m256i reached =
+        _mm256_and_si256(_mm256_castps_si256(_mm256_cmp_ps(falloff, falloff, _CMP_ORD_Q)),
+                         _mm256_permutevar8x32_epi32(inRun, order));
+    if (_mm256_testz_si256(reached, reached)) continue;
+    const unsigned reachedCells = lanes8::CellBits(reached);
+    if (run.first < 0) run.first = i + __builtin_ctz(reachedCells);
+    run.last = i + 31 - __builtin_clz(reachedCells);
+    const __m256i v = _mm256_srli_epi32(
+        _mm256_permutevar8x32_epi32(
+            _mm256_maskload_epi32(reinterpret_cast<const int*>(alphaRed + i), inRun), order),
+        16);
+    const lanes8::SEightCells c = lanes8::LoadRun(cells + i, n);
+    const lanes8::SEightCells b = lanes8::LoadRun(blurred + i, n);
+    const __m256i a0 = _mm256_srli_epi32(c.colours, 24);
+    // Nothing to lay where neither holds paint, nor where it is the same.
+    const __m256i still = _mm256_or_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi32(v, zero), _mm256_cmpeq_epi32(a0, zero)),
+        lanes8::Same(c, b));
+    const __m256i change = _mm256_andnot_si256(still, reached);
+    if (_mm256_testz_si256(change, change)) continue;
+    const lanes8::SEightCells moved =
+        lanes8::PlainLerpEightAnyAlpha(c, b, lanes8::Clamped(falloff));
+    lanes8::StoreFirst(cells + i, lanes8::Select(change, moved, c), n);
+    KeepAlphaOfChanged(kept, cells + i, lanes8::CellBits(change), c.colours);
+  }
+  return run;
 }
 
 }  // namespace smudge

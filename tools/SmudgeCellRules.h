@@ -5,6 +5,7 @@
 #include <limits>
 #include <mutex>
 
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintCellLerp.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/cells/PaintCell.h"
@@ -216,6 +217,19 @@ class CLerpBatch {
   float m_amounts[kSize];
   uint32_t m_alphas[kSize];
 };
+
+// The columns of a run that changed, first and last; first -1 when none.
+struct SChangedRun {
+  int first = -1;
+  int last = -1;
+};
+
+// Runs of cells go through AVX2 lanes where the processor has them, no
+// mask asks for a look at each cell and plain blending mixes them.
+inline bool RunsInLanes(const SStrokeTarget& target) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  return hasAvx2 && !target.mask && g_paintColourMixer.GetRealBlending() == 0;
+}
 
 // A setting as a pass uses it: a value that is not finite counts as 0, and
 // the rest is kept to 0..1, as a settings record would have read it.

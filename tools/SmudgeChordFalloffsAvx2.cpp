@@ -6,19 +6,15 @@
 
 namespace smudge {
 
-int ChordFalloffsAvx2(float* weights, const SChord& chord, int left, float centre, float radius,
-                      float dy) {
+int ChordFalloffsOfSquaresAvx2(float* weights, const SChord& chord, int left, const float* squares,
+                               float dy) {
   const __m256 one = _mm256_set1_ps(1.0f);
   const __m256 dydy = _mm256_set1_ps(dy * dy);
-  const __m256 middle = _mm256_set1_ps(centre), r = _mm256_set1_ps(radius);
   const __m256 lastIndex = _mm256_set1_ps(static_cast<float>(kStrokeFalloffEntries - 1));
   const __m256 outside = _mm256_set1_ps(kOutsideDisc);
   int x = chord.first;
   for (; x + 8 <= chord.end; x += 8) {
-    const __m256 at = _mm256_cvtepi32_ps(
-        _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-    const __m256 dx = _mm256_div_ps(_mm256_sub_ps(at, middle), r);
-    const __m256 d2 = _mm256_add_ps(_mm256_mul_ps(dx, dx), dydy);
+    const __m256 d2 = _mm256_add_ps(_mm256_loadu_ps(squares + (x - left)), dydy);
     const __m256 inside = _mm256_cmp_ps(d2, one, _CMP_LT_OQ);
     // Inside the disc d2 lies in 0..1, so is its index in the table;
     // outside it the index is kept to the table and the weight dropped.

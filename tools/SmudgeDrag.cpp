@@ -3,9 +3,9 @@
 // what it carries down under the nib, strongest at the centre.
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
-#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/cells/PaintCellTileNav.h"
 #include "tools/SmudgeBands.h"
@@ -33,13 +33,6 @@ SSourceRow SourceRowOf(int y, int left, tCPointF unit, int width, int height) {
   return {sy, sx, sy >= 0 && sy < height && sx < width};
 }
 
-// Runs of cells in lanes where no mask asks for a look at each cell and
-// plain blending mixes them.
-bool RunsInLanes(const SStrokeTarget& target) {
-  static const bool hasAvx2 = ProcessorHasAvx2();
-  return hasAvx2 && !target.mask && g_paintColourMixer.GetRealBlending() == 0;
-}
-
 // The lay-down of one row's chord in lanes, a tile's run at a time.
 void LayDownRunsInLanes(CPaintCellMap& map, int y, const smudge::SChord& chord, int left,
                         const float* weights, const CPaintCell* carried, float strength,
@@ -59,6 +52,17 @@ void LayDownRunsInLanes(CPaintCellMap& map, int y, const smudge::SChord& chord, 
     }
     x = spanEnd;
   }
+}
+
+// A thread's falloffs and column distances for the lay-down, kept from
+// step to step: a drag makes a few steps every segment.
+struct SLayDownScratch {
+  std::vector<float> weights;
+  std::vector<float> squares;
+};
+SLayDownScratch& LayDownScratch() {
+  thread_local SLayDownScratch scratch;
+  return scratch;
 }
 
 }  // namespace
@@ -112,107 +116,189 @@ int CSmudgeNew::PrepareCarryTile(const tCRect& stepBox) {
   return 0;
 }
 
+class CSmudgeNew::CDragRows {
+ protected:
+  CDragRows(CSmudgeNew& tool, const SDragJob& job);
+  // The row one step behind box row `row`, and whether it takes part.
+  SSourceRow SourceOf(int row) const {
+    return SourceRowOf(m_job.box.top + row, m_job.box.left, m_unit, m_width, m_height);
+  }
+  CPaintCell* CarriedRow(int row) {
+    return m_tile.GetRow(m_job.tileBox.top + row) + m_job.tileBox.left;
+  }
+
+  const SDragJob& m_job;
+  CPaintCellMap::CPaintCellTileNav m_tile;
+  // Nothing to do: no layer, no canvas or no carry tile.
+  bool m_off;
+  bool m_inLanes;
+  tCPointF m_unit{};
+  int m_width = 0, m_height = 0;
+};
+
+class CSmudgeNew::CDragPickUp : CDragRows {
+ public:
+  CDragPickUp(CSmudgeNew& tool, const SDragJob& job);
+  // The carry cells of one row of the box, counted from its top.
+  void Row(int row);
+
+ private:
+  smudge::CLerpBatch m_lerps;
+  float m_replaced;
+};
+
+class CSmudgeNew::CDragLayDown : CDragRows {
+ public:
+  CDragLayDown(CSmudgeNew& tool, const SDragJob& job);
+  // The layer cells of one row of the box, counted from its top.
+  void Row(int row);
+
+ private:
+  std::mutex& m_lock;
+  smudge::SKeptAlpha m_kept;
+  smudge::CBandDirt m_dirty;
+  smudge::CLerpBatch m_lerps;
+  float m_strength = 0.0f;
+  std::vector<float>& m_weights;
+  std::vector<float>& m_squares;
+};
+
 int CSmudgeNew::DragStep(const SDragJob& step) {
-  // Every band's pick-up reads the layer before any band lays down.
-  return smudge::RunInBands(dragJobs, step, reinterpret_cast<intptr_t>(this),
-                            {smudge::BandJob<CSmudgeNew, SDragJob, &CSmudgeNew::DragPickUpBand>,
-                             smudge::BandJob<CSmudgeNew, SDragJob, &CSmudgeNew::DragLayDownBand>});
+  if (smudge::BandJobsFor(step) != 0) {
+    // Every band's pick-up reads the layer before any band lays down.
+    return smudge::RunInBands(
+        dragJobs, step, reinterpret_cast<intptr_t>(this),
+        {smudge::BandJob<CSmudgeNew, SDragJob, &CSmudgeNew::DragPickUpBand>,
+         smudge::BandJob<CSmudgeNew, SDragJob, &CSmudgeNew::DragLayDownBand>});
+  }
+  // The cells one step behind a row lie at most one row away, so on one
+  // thread a row is laid down once the next row is picked up: no pick-up
+  // still to come reads it, and its cells are still at hand.
+  CDragPickUp pickUp(*this, step);
+  CDragLayDown layDown(*this, step);
+  for (int row = step.firstRow; row < step.endRow; ++row) {
+    pickUp.Row(row);
+    if (row > step.firstRow) layDown.Row(row - 1);
+  }
+  if (step.endRow > step.firstRow) layDown.Row(step.endRow - 1);
+  return 0;
 }
 
 void CSmudgeNew::DragPickUpBand(const SDragJob& job) {
-  const SStrokeTarget& target = *job.target;
-  if (!target.paintCells || !canvas) return;
-  CPaintCellMap::CPaintCellTileNav tile(&carryTile);
-  if (!tile.IsValid()) return;
-  const tCPointF unit{(currentPosition.x - previousPosition.x) / segmentLength,
-                      (currentPosition.y - previousPosition.y) / segmentLength};
-  const int width = canvas->GetWidth(), height = canvas->GetHeight();
-  const float replaced = 1.0f - smudge::PassSetting(carry);
-  smudge::CLerpBatch lerps(nullptr, false);
-  CPaintCellMap& map = *target.paintCells;
-  const int w = job.box.right - job.box.left;
-  const bool inLanes = RunsInLanes(target);
-  for (int row = job.firstRow; row < job.endRow; ++row) {
-    const int y = job.box.top + row;
-    const SSourceRow source = SourceRowOf(y, job.box.left, unit, width, height);
-    if (!source.on) continue;
-    CPaintCell* carried = tile.GetRow(job.tileBox.top + row) + job.tileBox.left;
-    const smudge::CPickUpMaskRow mask(target, y);
-    // The columns whose cell behind lies on the canvas, a tile at a time.
-    const int end = std::min(w, width - source.x);
-    for (int i = std::max(0, -source.x); i < end;) {
-      const int spanEnd = smudge::TileSpanEnd(source.x + i, source.x + end) - source.x;
-      const int spanStart = i;
-      const CPaintCell* behind = smudge::TileRowAt(map, source.x + i, source.y, 0);
-      if (inLanes) {
-        smudge::DragPickUpRunAvx2(carried + i, behind, spanEnd - i, replaced);
-        i = spanEnd;
-        continue;
-      }
-      for (; i < spanEnd; ++i) {
-        if (mask.Protects(job.box.left + i)) continue;
-        const CPaintCell S = behind ? behind[i - spanStart] : CPaintCell{};
-        // Mixing a cell toward its own paint leaves it as it is.
-        if (smudge::IsEmptyCarry(carried[i])) {
-          carried[i] = S;
-        } else if (!smudge::SameCell(carried[i], S)) {
-          lerps.Add(&carried[i], S, replaced);
-        }
-      }
-    }
-  }
+  CDragPickUp pickUp(*this, job);
+  for (int row = job.firstRow; row < job.endRow; ++row) pickUp.Row(row);
 }
 
 void CSmudgeNew::DragLayDownBand(const SDragJob& job) {
-  const SStrokeTarget& target = *job.target;
-  if (!target.paintCells || !canvas || !(rawNibSize > 0.0f)) return;
-  CPaintCellMap::CPaintCellTileNav tile(&carryTile);
-  if (!tile.IsValid()) return;
-  const tCPointF unit{(currentPosition.x - previousPosition.x) / segmentLength,
-                      (currentPosition.y - previousPosition.y) / segmentLength};
-  const int width = canvas->GetWidth(), height = canvas->GetHeight();
-  // A small nib smears harder than a large one at the same pressure.
-  const float s =
-      (OldHd.point.pressure + NewHd.point.pressure) / 2.0f * 80.0f / rawNibSize * 150.0f / 255.0f;
-  const smudge::SKeptAlpha kept(target, canvas);
-  const float r = job.radius;
+  CDragLayDown layDown(*this, job);
+  for (int row = job.firstRow; row < job.endRow; ++row) layDown.Row(row);
+}
+
+CSmudgeNew::CDragRows::CDragRows(CSmudgeNew& tool, const SDragJob& job)
+    : m_job(job),
+      m_tile(&tool.carryTile),
+      m_off(!job.target->paintCells || !tool.canvas || !m_tile.IsValid()),
+      m_inLanes(smudge::RunsInLanes(*job.target)) {
+  if (m_off) return;
+  m_unit = {(tool.currentPosition.x - tool.previousPosition.x) / tool.segmentLength,
+            (tool.currentPosition.y - tool.previousPosition.y) / tool.segmentLength};
+  m_width = tool.canvas->GetWidth();
+  m_height = tool.canvas->GetHeight();
+}
+
+CSmudgeNew::CDragPickUp::CDragPickUp(CSmudgeNew& tool, const SDragJob& job)
+    : CDragRows(tool, job),
+      m_lerps(nullptr, false),
+      m_replaced(1.0f - smudge::PassSetting(tool.carry)) {}
+
+void CSmudgeNew::CDragPickUp::Row(int row) {
+  if (m_off) return;
+  const SSourceRow source = SourceOf(row);
+  if (!source.on) return;
+  const SStrokeTarget& target = *m_job.target;
   CPaintCellMap& map = *target.paintCells;
-  const bool inLanes = RunsInLanes(target);
-  // The lanes' falloffs run up to seven columns past a chord.
-  std::vector<float> weights(static_cast<size_t>(job.box.right - job.box.left + 7));
-  smudge::CBandDirt dirty(canvas, grainLock);
-  smudge::CLerpBatch lerps(&kept, target.mask != nullptr);
-  for (int row = job.firstRow; row < job.endRow; ++row) {
-    const int y = job.box.top + row;
-    if (!SourceRowOf(y, job.box.left, unit, width, height).on) continue;
-    const float dy = (static_cast<float>(y) - job.centre.y) / r;
-    const CPaintCell* carried = tile.GetRow(job.tileBox.top + row) + job.tileBox.left;
-    const smudge::SChord chord =
-        smudge::DiscChord(job.centre.x, r, dy, job.box.left, job.box.right);
-    if (inLanes) {
-      smudge::ChordFalloffsInLanes(weights.data(), chord, job.box.left, job.centre.x, r, dy);
-      LayDownRunsInLanes(map, y, chord, job.box.left, weights.data(), carried, s, kept, dirty);
-      dirty.EndRow(y);
+  const int w = m_job.box.right - m_job.box.left;
+  CPaintCell* carried = CarriedRow(row);
+  const smudge::CPickUpMaskRow mask(target, m_job.box.top + row);
+  // The columns whose cell behind lies on the canvas, a tile at a time.
+  const int end = std::min(w, m_width - source.x);
+  for (int i = std::max(0, -source.x); i < end;) {
+    const int spanEnd = smudge::TileSpanEnd(source.x + i, source.x + end) - source.x;
+    const int spanStart = i;
+    const CPaintCell* behind = smudge::TileRowAt(map, source.x + i, source.y, 0);
+    if (m_inLanes) {
+      smudge::DragPickUpRunAvx2(carried + i, behind, spanEnd - i, m_replaced);
+      i = spanEnd;
       continue;
     }
-    smudge::ChordFalloffs(weights.data(), chord, job.box.left, job.centre.x, r, dy);
-    for (int x = chord.first; x < chord.end;) {
-      // The tile is made at the first cell of the disc in it.
-      const int spanStart = x, spanEnd = smudge::TileSpanEnd(x, chord.end);
-      CPaintCell* cells = nullptr;
-      for (; x < spanEnd; ++x) {
-        const float falloff = weights[x - job.box.left];
-        if (std::isnan(falloff)) continue;
-        if (!cells) cells = smudge::TileRowAt(map, spanStart, y, 1);
-        if (!cells || !smudge::MayChange(target, x, y, grainLock)) continue;
-        CPaintCell* cell = cells + (x - spanStart);
-        const float w = std::min(1.0f, falloff * s);
-        const CPaintCell& from = carried[x - job.box.left];
-        if (!(w > 0.0f) || smudge::IsEmptyCarry(from) || smudge::SameCell(*cell, from)) continue;
-        lerps.Add(cell, from, w);
-        dirty.Widen(x);
+    for (; i < spanEnd; ++i) {
+      if (mask.Protects(m_job.box.left + i)) continue;
+      const CPaintCell S = behind ? behind[i - spanStart] : CPaintCell{};
+      // Mixing a cell toward its own paint leaves it as it is.
+      if (smudge::IsEmptyCarry(carried[i])) {
+        carried[i] = S;
+      } else if (!smudge::SameCell(carried[i], S)) {
+        m_lerps.Add(&carried[i], S, m_replaced);
       }
     }
-    dirty.EndRow(y);
   }
+  // The row's lay-down may follow at once.
+  m_lerps.Flush();
+}
+
+CSmudgeNew::CDragLayDown::CDragLayDown(CSmudgeNew& tool, const SDragJob& job)
+    : CDragRows(tool, job),
+      m_lock(tool.grainLock),
+      m_kept(*job.target, tool.canvas),
+      m_dirty(tool.canvas, tool.grainLock),
+      m_lerps(&m_kept, job.target->mask != nullptr),
+      m_weights(LayDownScratch().weights),
+      m_squares(LayDownScratch().squares) {
+  m_off = m_off || !(tool.rawNibSize > 0.0f);
+  if (m_off) return;
+  // A small nib smears harder than a large one at the same pressure.
+  m_strength = (tool.OldHd.point.pressure + tool.NewHd.point.pressure) / 2.0f * 80.0f /
+               tool.rawNibSize * 150.0f / 255.0f;
+  // The lanes' falloffs run up to seven columns past a chord.
+  m_weights.resize(static_cast<size_t>(job.box.right - job.box.left + 7));
+  smudge::ColumnSquares(&m_squares, job.box.left, job.box.right, job.centre.x, job.radius);
+}
+
+void CSmudgeNew::CDragLayDown::Row(int row) {
+  if (m_off || !SourceOf(row).on) return;
+  const SStrokeTarget& target = *m_job.target;
+  const int y = m_job.box.top + row;
+  const float r = m_job.radius;
+  const float dy = (static_cast<float>(y) - m_job.centre.y) / r;
+  const CPaintCell* carried = CarriedRow(row);
+  const smudge::SChord chord =
+      smudge::DiscChord(m_job.centre.x, r, dy, m_job.box.left, m_job.box.right);
+  const int left = m_job.box.left;
+  float* weights = m_weights.data();
+  CPaintCellMap& map = *target.paintCells;
+  if (m_inLanes) {
+    smudge::ChordFalloffsOfSquaresInLanes(weights, chord, left, m_squares.data(), dy);
+    LayDownRunsInLanes(map, y, chord, left, weights, carried, m_strength, m_kept, m_dirty);
+    m_dirty.EndRow(y);
+    return;
+  }
+  smudge::ChordFalloffsOfSquares(weights, chord, left, m_squares.data(), dy);
+  for (int x = chord.first; x < chord.end;) {
+    // The tile is made at the first cell of the disc in it.
+    const int spanStart = x, spanEnd = smudge::TileSpanEnd(x, chord.end);
+    CPaintCell* cells = nullptr;
+    for (; x < spanEnd; ++x) {
+      const float falloff = weights[x - left];
+      if (std::isnan(falloff)) continue;
+      if (!cells) cells = smudge::TileRowAt(map, spanStart, y, 1);
+      if (!cells || !smudge::MayChange(target, x, y, m_lock)) continue;
+      CPaintCell* cell = cells + (x - spanStart);
+      const float w = std::min(1.0f, falloff * m_strength);
+      const CPaintCell& from = carried[x - left];
+      if (!(w > 0.0f) || smudge::IsEmptyCarry(from) || smudge::SameCell(*cell, from)) continue;
+      m_lerps.Add(cell, from, w);
+      m_dirty.Widen(x);
+    }
+  }
+  m_dirty.EndRow(y);
 }

@@ -13,12 +13,6 @@ namespace smudge {
 // its cell, one that differs from it moves toward it by the amount.
 void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count, float amount);
 
-// The columns of a run that changed, first and last; first -1 when none.
-struct SChangedRun {
-  int first = -1;
-  int last = -1;
-};
-
 // Moves count layer cells toward the carry cells by their falloffs
 // (kOutsideDisc outside the nib) times the strength, at most 1, where the
 // weight is above 0 and the carry cell holds paint other than the cell's,

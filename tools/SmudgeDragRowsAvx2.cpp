@@ -6,33 +6,34 @@
 
 #include "paint/blend/PaintCellLerpLanesAvx2.h"
 #include "tools/SmudgeDragRows.h"
-#include "tools/base/KeptAlpha.h"
+#include "tools/SmudgeKeptLanesAvx2.h"
 
 namespace smudge {
 
 namespace {
 
-using paint_cell_lerp::lanes8::kEightLaneCell;
 using paint_cell_lerp::lanes8::SEightCells;
 namespace lanes8 = paint_cell_lerp::lanes8;
-
-SEightCells LoadRun(const CPaintCell* cells, int count) {
-  return count == 8 ? lanes8::LoadEight(cells) : lanes8::LoadFirst(cells, count);
-}
-
-// The lanes' bits of a lane mask as bits of the cells they hold.
-unsigned CellBits(__m256i laneMask) {
-  const auto lanes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(laneMask)));
-  return (lanes & 0x3u) | ((lanes >> 2 & 0x3u) << 4) | ((lanes >> 4 & 0x3u) << 2) | (lanes & 0xC0u);
-}
+using lanes8::CellBits;
+using lanes8::LoadRun;
 
 // The carry cells after their pick-up: a copy of the cell behind where
 // nothing was carried, as they were where they carry its very paint, else
-// moved toward it.
+// moved toward it by the lane move given.
+template <class Move>
 __attribute__((always_inline)) inline SEightCells PickedUp(const SEightCells& c,
                                                            const SEightCells& s, __m256i empty,
-                                                           __m256i same, __m256 x) {
-  return lanes8::Select(empty, s, lanes8::Select(same, c, lanes8::PlainLerpEight(c, s, x)));
+                                                           __m256i same, __m256 x, Move&& move) {
+  return lanes8::Select(empty, s, lanes8::Select(same, c, move(c, s, x)));
+}
+
+__attribute__((always_inline)) inline SEightCells MoveAny(const SEightCells& c,
+                                                           const SEightCells& s, __m256 x) {
+  return lanes8::PlainLerpEight(c, s, x);
+}
+__attribute__((always_inline)) inline SEightCells MoveOpaque(const SEightCells& c,
+                                                         const SEightCells& s, __m256 x) {
+  return lanes8::PlainLerpEightOpaque(c, s, x);
 }
 
 }  // namespace
@@ -54,10 +55,14 @@ void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count,
                                             _mm256_andnot_si256(empty1, same1)),
                            all))
       continue;
-    const SEightCells first = PickedUp(c0, s0, empty0, same0, x);
-    const SEightCells second = PickedUp(c1, s1, empty1, same1, x);
-    lanes8::StoreFirst(carried + i, first, 8);
-    lanes8::StoreFirst(carried + i + 8, second, 8);
+    // Opaque paint throughout the round needs no division.
+    if (lanes8::AllOpaque(c0, s0) && lanes8::AllOpaque(c1, s1)) {
+      lanes8::StoreFirst(carried + i, PickedUp(c0, s0, empty0, same0, x, MoveOpaque), 8);
+      lanes8::StoreFirst(carried + i + 8, PickedUp(c1, s1, empty1, same1, x, MoveOpaque), 8);
+    } else {
+      lanes8::StoreFirst(carried + i, PickedUp(c0, s0, empty0, same0, x, MoveAny), 8);
+      lanes8::StoreFirst(carried + i + 8, PickedUp(c1, s1, empty1, same1, x, MoveAny), 8);
+    }
   }
   for (; i < count; i += 8) {
     const int n = std::min(8, count - i);
@@ -67,7 +72,7 @@ void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count,
     const __m256i same = lanes8::Same(c, s);
     // A run over paint the tile already carries changes nothing.
     if (_mm256_testc_si256(_mm256_andnot_si256(empty, same), all)) continue;
-    lanes8::StoreFirst(carried + i, PickedUp(c, s, empty, same, x), n);
+    lanes8::StoreFirst(carried + i, PickedUp(c, s, empty, same, x, MoveAny), n);
   }
 }
 
@@ -75,9 +80,7 @@ SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried, con
                                int count, float strength, const SKeptAlpha& kept) {
   SChangedRun run;
   const __m256 s = _mm256_set1_ps(strength);
-  const __m256i order =
-      _mm256_setr_epi32(kEightLaneCell[0], kEightLaneCell[1], kEightLaneCell[2], kEightLaneCell[3],
-                        kEightLaneCell[4], kEightLaneCell[5], kEightLaneCell[6], kEightLaneCell[7]);
+  const __m256i order = lanes8::LaneCells();
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   for (int i = 0; i < count; i += 8) {
     const int n = std::min(8, count - i);
@@ -100,13 +103,7 @@ SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried, con
     const unsigned changed = CellBits(change);
     if (run.first < 0) run.first = i + __builtin_ctz(changed);
     run.last = i + 31 - __builtin_clz(changed);
-    if (!kept.on) continue;
-    alignas(32) uint32_t before[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(before), c.colours);
-    for (int l = 0; l < 8; ++l) {
-      const int cell = kEightLaneCell[l];
-      if (changed >> cell & 1u) kept.Apply(cells + i + cell, before[l] >> 24);
-    }
+    KeepAlphaOfChanged(kept, cells + i, changed, c.colours);
   }
   return run;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "paint/cells/PaintCell.h"
+#include "tools/SmudgeCellRules.h"
 
 // The scatter's cell moves eight at a time in AVX2 lanes under plain
 // blending. Every lane takes the steps of CCellLerp::ByDepth in the same
@@ -11,5 +12,12 @@ namespace smudge {
 // one of the toward cells.
 void PlainLerpByDepthEight(CPaintCell* const cells[8], const CPaintCell toward[8],
                            const float amounts[8]);
+
+// count cells side by side moved toward the paint beside them in toward
+// (null: all-zero cells) by their amounts, where the amount is above 0 and
+// the paint differs, keeping the layer's transparency as kept says: the
+// columns that changed. Neither run may hold a cell of the other.
+SChangedRun PlainLerpByDepthRunAvx2(CPaintCell* cells, const CPaintCell* toward,
+                                    const float* amounts, int count, const SKeptAlpha& kept);
 
 }  // namespace smudge

@@ -1,6 +1,7 @@
 // This file alone is built for AVX2, without contraction.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 
@@ -136,15 +137,13 @@ void Store(CPaintCell* const cells[8], const CPaintCell toward[8], __m256 x, __m
   }
 }
 
-}  // namespace
-
-void PlainLerpByDepthEight(CPaintCell* const cells[8], const CPaintCell toward[8],
-                           const float amounts[8]) {
-  __m256i c, c2, s, s2;
-  Split(cells, &c, &c2);
-  SplitRun(toward, &s, &s2);
+// The colours and second words of cells c, c2 moved toward s, s2 by the
+// clamped amounts x, where x is neither 0 nor 1.
+struct SMoved {
+  __m256i colour, second;
+};
+SMoved ByDepthLanes(__m256i c, __m256i c2, __m256i s, __m256i s2, __m256 x) {
   const __m256 one = _mm256_set1_ps(1.0f);
-  const __m256 x = Clamped(_mm256_loadu_ps(amounts));
   const __m256i wx = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), x));
   const SSecondSteps step = StepSeconds(c2, s2, wx);
 
@@ -176,7 +175,89 @@ void PlainLerpByDepthEight(CPaintCell* const cells[8], const CPaintCell toward[8
                               _mm256_cmpgt_epi32(dt, dc)));
   const __m256i wet =
       _mm256_blendv_epi8(step.wet, _mm256_and_si256(Byte(s2, 16), _mm256_set1_epi32(1)), takesWet);
-  Store(cells, toward, x, colour, SecondWord(step.depth, step.shine, wet, step.metallic));
+  return {colour, SecondWord(step.depth, step.shine, wet, step.metallic)};
+}
+
+// The first count (1..8) of cells that lie side by side, the rest read as
+// all-zero cells, as SplitRun splits them.
+void SplitFirst(const CPaintCell* run, int count, __m256i* colours, __m256i* seconds) {
+  const auto* words = reinterpret_cast<const long long*>(run);
+  const __m256i first = _mm256_setr_epi64x(0, 1, 2, 3);
+  const __m256i n = _mm256_set1_epi64x(count);
+  const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256i lo = _mm256_permutevar8x32_epi32(
+      _mm256_maskload_epi64(words, _mm256_cmpgt_epi64(n, first)), order);
+  const __m256i hi = _mm256_permutevar8x32_epi32(
+      _mm256_maskload_epi64(words + 4, _mm256_cmpgt_epi64(n, _mm256_add_epi64(first, _mm256_set1_epi64x(4)))),
+      order);
+  *colours = _mm256_permute2x128_si256(lo, hi, 0x20);
+  *seconds = _mm256_permute2x128_si256(lo, hi, 0x31);
+}
+
+// The cells whose lanes are set in change.
+void StoreChanged(CPaintCell* run, __m256i change, __m256i colours, __m256i seconds) {
+  auto* words = reinterpret_cast<long long*>(run);
+  const __m256i lo = _mm256_unpacklo_epi32(colours, seconds);
+  const __m256i hi = _mm256_unpackhi_epi32(colours, seconds);
+  const __m256i first4 = _mm256_permute2x128_si256(lo, hi, 0x20);
+  const __m256i last4 = _mm256_permute2x128_si256(lo, hi, 0x31);
+  // Both words of a cell where its lane is set.
+  const __m256i cellChange = _mm256_unpacklo_epi32(change, change);
+  const __m256i cellChangeHi = _mm256_unpackhi_epi32(change, change);
+  const __m256i firstChange = _mm256_permute2x128_si256(cellChange, cellChangeHi, 0x20);
+  const __m256i lastChange = _mm256_permute2x128_si256(cellChange, cellChangeHi, 0x31);
+  _mm256_maskstore_epi64(words, firstChange, first4);
+  _mm256_maskstore_epi64(words + 4, lastChange, last4);
+}
+
+}  // namespace
+
+void PlainLerpByDepthEight(CPaintCell* const cells[8], const CPaintCell toward[8],
+                           const float amounts[8]) {
+  __m256i c, c2, s, s2;
+  Split(cells, &c, &c2);
+  SplitRun(toward, &s, &s2);
+  const __m256 x = Clamped(_mm256_loadu_ps(amounts));
+  const SMoved moved = ByDepthLanes(c, c2, s, s2, x);
+  Store(cells, toward, x, moved.colour, moved.second);
+}
+
+SChangedRun PlainLerpByDepthRunAvx2(CPaintCell* cells, const CPaintCell* toward,
+                                    const float* amounts, int count, const SKeptAlpha& kept) {
+  SChangedRun run;
+  const __m256i positions = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i zero = _mm256_setzero_si256();
+  for (int i = 0; i < count; i += 8) {
+    const int n = std::min(8, count - i);
+    const __m256i inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), positions);
+    const __m256 amount = _mm256_maskload_ps(amounts + i, inRun);
+    __m256i c, c2, s = zero, s2 = zero;
+    SplitFirst(cells + i, n, &c, &c2);
+    if (toward) SplitFirst(toward + i, n, &s, &s2);
+    // A cell moves where its amount is above 0 and the paint differs.
+    const __m256i same =
+        _mm256_and_si256(_mm256_cmpeq_epi32(c, s), _mm256_cmpeq_epi32(c2, s2));
+    const __m256i change = _mm256_andnot_si256(
+        same, _mm256_and_si256(
+                  inRun, _mm256_castps_si256(_mm256_cmp_ps(amount, _mm256_setzero_ps(), _CMP_GT_OQ))));
+    if (_mm256_testz_si256(change, change)) continue;
+    const __m256 x = Clamped(amount);
+    const SMoved moved = ByDepthLanes(c, c2, s, s2, x);
+    // A whole move gives the paint itself.
+    const __m256i whole = _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_set1_ps(1.0f), _CMP_EQ_OQ));
+    StoreChanged(cells + i, change, _mm256_blendv_epi8(moved.colour, s, whole),
+                 _mm256_blendv_epi8(moved.second, s2, whole));
+    const auto changed = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(change)));
+    if (run.first < 0) run.first = i + __builtin_ctz(changed);
+    run.last = i + 31 - __builtin_clz(changed);
+    if (!kept.on) continue;
+    alignas(32) uint32_t before[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(before), c);
+    for (int l = 0; l < n; ++l) {
+      if (changed >> l & 1u) kept.Apply(cells + i + l, before[l] >> 24);
+    }
+  }
+  return run;
 }
 
 }  // namespace smudge

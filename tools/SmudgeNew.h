@@ -209,6 +209,11 @@ class CSmudgeNew : public CToolBase {
   // Both phases of one step over the box, in bands when the job group
   // runs them: 0, or 5 when the job records cannot grow.
   int DragStep(const SDragJob& step);
+  // A drag step's pick-up and its lay-down over the rows of a box, one row
+  // at a time.
+  class CDragRows;
+  class CDragPickUp;
+  class CDragLayDown;
 
   // Blurs the captured channels the summary says vary: 0, or 5 when a blur
   // fails.

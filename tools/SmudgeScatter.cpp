@@ -154,6 +154,17 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
       CPaintCell* cellRow = smudge::TileRowAt(map, to.left + i, y, 0);
       const CPaintCell* sourceRow = smudge::TileRowAt(map, from.left + i, sy, 0);
       // A tile made for a cell may be the source's as well.
+      if (batched && cellRow) {
+        // The whole run at once: its cells are all there to be moved.
+        const smudge::SChangedRun moved = smudge::PlainLerpByDepthRunAvx2(
+            cellRow, sourceRow, amounts + (i - chord.first), spanEnd - i, kept);
+        if (moved.first >= 0) {
+          dirty.Widen(to.left + i + moved.first);
+          dirty.Widen(to.left + i + moved.last);
+        }
+        i = spanEnd;
+        continue;
+      }
       const auto make = [&] {
         cellRow = smudge::TileRowAt(map, to.left + spanStart, y, 1);
         sourceRow = smudge::TileRowAt(map, from.left + spanStart, sy, 0);

@@ -18,6 +18,14 @@ namespace paint_cell_lerp::lanes8 {
 
 inline constexpr int kEightLaneCell[8] = {0, 1, 4, 5, 2, 3, 6, 7};
 
+// kEightLaneCell in lanes: a permutation that puts values in cell order
+// into the lanes of their cells.
+inline __m256i LaneCells() {
+  return _mm256_setr_epi32(kEightLaneCell[0], kEightLaneCell[1], kEightLaneCell[2],
+                           kEightLaneCell[3], kEightLaneCell[4], kEightLaneCell[5],
+                           kEightLaneCell[6], kEightLaneCell[7]);
+}
+
 struct SEightCells {
   __m256i colours;
   __m256i seconds;
@@ -44,6 +52,17 @@ inline SEightCells LoadFirst(const CPaintCell* cells, int count) {
   const auto* words = reinterpret_cast<const long long*>(cells);
   return Unpacked(_mm256_maskload_epi64(words, FirstCellsMask(count, 0)),
                   _mm256_maskload_epi64(words + 4, FirstCellsMask(count, 4)));
+}
+
+// The first count (1..8) cells, a whole eight at once.
+inline SEightCells LoadRun(const CPaintCell* cells, int count) {
+  return count == 8 ? LoadEight(cells) : LoadFirst(cells, count);
+}
+
+// The lanes' bits of a lane mask as bits of the cells they hold.
+inline unsigned CellBits(__m256i laneMask) {
+  const auto lanes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(laneMask)));
+  return (lanes & 0x3u) | ((lanes >> 2 & 0x3u) << 4) | ((lanes >> 4 & 0x3u) << 2) | (lanes & 0xC0u);
 }
 
 inline void StoreFirst(CPaintCell* cells, const SEightCells& v, int count) {
@@ -123,13 +142,59 @@ inline __m256 Clamped(__m256 amounts) {
                        _mm256_min_ps(amounts, one));
 }
 
+// The red, green and blue of c moved toward s's by the share weights wk
+// (0..256), as PlainRgb steps them: kept where the two are equal. Alpha 0.
+inline __m256i SteppedRgb(__m256i c, __m256i s, __m256i wk) {
+  const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
+  // Blue and red in one pair of halves, green and alpha in the other.
+  const __m256i pairs = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i wk2 = BothHalves(wk);
+  const __m256i blueRed = Truncated16(_mm256_and_si256(c, pairs), _mm256_and_si256(s, pairs), wk2);
+  const __m256i greenAlpha = Truncated16(_mm256_and_si256(_mm256_srli_epi32(c, 8), pairs),
+                                         _mm256_and_si256(_mm256_srli_epi32(s, 8), pairs), wk2);
+  const __m256i stepped = _mm256_or_si256(blueRed, _mm256_slli_epi32(greenAlpha, 8));
+  const __m256i sameRgb =
+      _mm256_cmpeq_epi32(_mm256_and_si256(c, rgbMask), _mm256_and_si256(s, rgbMask));
+  return _mm256_and_si256(Select(sameRgb, c, stepped), rgbMask);
+}
+
+// The second words moved by the amounts' weights wx (0..256), as
+// StepSecondWord moves them: depth, shine with the wet flag kept, metallic.
+inline __m256i SteppedSeconds(__m256i c2, __m256i s2, __m256i wx) {
+  const __m256i lowHalf = _mm256_set1_epi32(0xFFFF);
+  const __m256i depth = Rounded32(_mm256_and_si256(c2, lowHalf), _mm256_and_si256(s2, lowHalf), wx);
+  const __m256i shineMetallic =
+      Rounded16(ShineAndMetallic(c2), ShineAndMetallic(s2), BothHalves(wx));
+  return _mm256_or_si256(
+      _mm256_or_si256(_mm256_and_si256(depth, lowHalf),
+                      _mm256_and_si256(c2, _mm256_set1_epi32(0x00010000))),
+      _mm256_or_si256(
+          _mm256_and_si256(_mm256_slli_epi32(shineMetallic, 16), _mm256_set1_epi32(0x00FE0000)),
+          _mm256_and_si256(_mm256_slli_epi32(shineMetallic, 8),
+                           _mm256_set1_epi32(static_cast<int>(0xFF000000u)))));
+}
+
+// The moved cells where x is neither 0 nor 1; x 0 keeps the cell, x 1
+// gives the other.
+inline SEightCells EndsKept(const SEightCells& cell, const SEightCells& toward, __m256 x,
+                            const SEightCells& moved) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256i none = _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_EQ_OQ));
+  const __m256i whole = _mm256_castps_si256(_mm256_cmp_ps(x, one, _CMP_EQ_OQ));
+  return Select(none, cell, Select(whole, toward, moved));
+}
+
+inline __m256i Weights256(__m256 amounts) {
+  return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), amounts));
+}
+
 // c moved toward s by the clamped amounts x, lane by lane, as LerpCellsWith
 // with SharesOf and PlainRgb moves a cell: x 0 keeps c, x 1 gives s. Made
 // inline always, so that its cells stay in registers.
 __attribute__((always_inline)) inline SEightCells PlainLerpEight(const SEightCells& cell,
                                                                  const SEightCells& toward,
                                                                  __m256 x) {
-  const __m256i c = cell.colours, c2 = cell.seconds, s = toward.colours, s2 = toward.seconds;
+  const __m256i c = cell.colours, s = toward.colours;
   const __m256 one = _mm256_set1_ps(1.0f);
   const __m256i ac8 = _mm256_srli_epi32(c, 24), as8 = _mm256_srli_epi32(s, 24);
   const __m256 acLevel = _mm256_cvtepi32_ps(ac8), asLevel = _mm256_cvtepi32_ps(as8);
@@ -142,22 +207,11 @@ __attribute__((always_inline)) inline SEightCells PlainLerpEight(const SEightCel
               ac, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), as), ac), x)),
           alpha),
       one);
-  const __m256i wk = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), k));
   const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
-  // Blue and red in one pair of halves, green and alpha in the other; where
-  // both cells hold paint the share's weight is 0..256.
-  const __m256i pairs = _mm256_set1_epi32(0x00FF00FF);
-  const __m256i wk2 = BothHalves(wk);
-  const __m256i blueRed = Truncated16(_mm256_and_si256(c, pairs), _mm256_and_si256(s, pairs), wk2);
-  const __m256i greenAlpha = Truncated16(_mm256_and_si256(_mm256_srli_epi32(c, 8), pairs),
-                                         _mm256_and_si256(_mm256_srli_epi32(s, 8), pairs), wk2);
-  const __m256i stepped = _mm256_or_si256(blueRed, _mm256_slli_epi32(greenAlpha, 8));
-  const __m256i sameRgb =
-      _mm256_cmpeq_epi32(_mm256_and_si256(c, rgbMask), _mm256_and_si256(s, rgbMask));
-  const __m256i rgb = Select(sameRgb, c, stepped);
+  // Where both cells hold paint the share's weight is 0..256.
   const __m256i both =
       _mm256_or_si256(_mm256_slli_epi32(Channels(_mm256_mul_ps(_mm256_set1_ps(255.0f), alpha)), 24),
-                      _mm256_and_si256(rgb, rgbMask));
+                      SteppedRgb(c, s, Weights256(k)));
   const __m256i zero = _mm256_setzero_si256();
   const __m256i fromBare = _mm256_or_si256(
       _mm256_slli_epi32(Channels(_mm256_mul_ps(asLevel, x)), 24), _mm256_and_si256(s, rgbMask));
@@ -167,24 +221,36 @@ __attribute__((always_inline)) inline SEightCells PlainLerpEight(const SEightCel
   const __m256i cBare = _mm256_cmpeq_epi32(ac8, zero), sBare = _mm256_cmpeq_epi32(as8, zero);
   const __m256i colour =
       Select(cBare, Select(sBare, zero, fromBare), Select(sBare, intoBare, both));
+  const SEightCells moved{colour, SteppedSeconds(cell.seconds, toward.seconds, Weights256(x))};
+  return EndsKept(cell, toward, x, moved);
+}
 
-  const __m256i wx = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), x));
-  const __m256i lowHalf = _mm256_set1_epi32(0xFFFF);
-  const __m256i depth = Rounded32(_mm256_and_si256(c2, lowHalf), _mm256_and_si256(s2, lowHalf), wx);
-  const __m256i shineMetallic =
-      Rounded16(ShineAndMetallic(c2), ShineAndMetallic(s2), BothHalves(wx));
-  const __m256i second = _mm256_or_si256(
-      _mm256_or_si256(_mm256_and_si256(depth, lowHalf),
-                      _mm256_and_si256(c2, _mm256_set1_epi32(0x00010000))),
-      _mm256_or_si256(
-          _mm256_and_si256(_mm256_slli_epi32(shineMetallic, 16), _mm256_set1_epi32(0x00FE0000)),
-          _mm256_and_si256(_mm256_slli_epi32(shineMetallic, 8),
-                           _mm256_set1_epi32(static_cast<int>(0xFF000000u)))));
+// Every cell of both sets opaque.
+inline bool AllOpaque(const SEightCells& a, const SEightCells& b) {
+  return _mm256_testc_si256(_mm256_and_si256(a.colours, b.colours),
+                            _mm256_set1_epi32(static_cast<int>(0xFF000000u))) != 0;
+}
 
-  const SEightCells moved{colour, second};
-  const __m256i none = _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_EQ_OQ));
-  const __m256i whole = _mm256_castps_si256(_mm256_cmp_ps(x, one, _CMP_EQ_OQ));
-  return Select(none, cell, Select(whole, toward, moved));
+// PlainLerpEight where every cell and every cell it moves toward is opaque
+// (AllOpaque), with the same bytes: two alphas of 1 keep the alpha at 255,
+// and SharesOf's share comes to (1 + x) / 1 - 1, so no division is made.
+__attribute__((always_inline)) inline SEightCells PlainLerpEightOpaque(const SEightCells& cell,
+                                                                       const SEightCells& toward,
+                                                                       __m256 x) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 k = _mm256_sub_ps(_mm256_add_ps(one, x), one);
+  const __m256i colour = _mm256_or_si256(_mm256_set1_epi32(static_cast<int>(0xFF000000u)),
+                                         SteppedRgb(cell.colours, toward.colours, Weights256(k)));
+  const SEightCells moved{colour, SteppedSeconds(cell.seconds, toward.seconds, Weights256(x))};
+  return EndsKept(cell, toward, x, moved);
+}
+
+// PlainLerpEight, without a division where every cell is opaque.
+__attribute__((always_inline)) inline SEightCells PlainLerpEightAnyAlpha(const SEightCells& cell,
+                                                                         const SEightCells& toward,
+                                                                         __m256 x) {
+  return AllOpaque(cell, toward) ? PlainLerpEightOpaque(cell, toward, x)
+                                 : PlainLerpEight(cell, toward, x);
 }
 
 }  // namespace paint_cell_lerp::lanes8

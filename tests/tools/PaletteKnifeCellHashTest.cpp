@@ -155,6 +155,16 @@ const SHashCase kCases[] = {
     {"blur-75-real", 3, 0.5f, 0.8f, 0.6f, false, false, true, 0x258134D35C7416CCull,
      0x258134D35C7416CCull},
     {"scatter-75-real", 4, 0.5f, 0.8f, 0.5f, false, false, true, 0xDB422CA9A7FD3D31ull, 0},
+    // Nibs twice the canvas's half width: every step's box reaches past
+    // its edges.
+    {"drag-r150", 2, 2.04f, 0.8f, 0.2f, false, false, false, 0x4A24B6E5219FC60Full,
+     0x4A24B6E5219FC60Full},
+    {"drag-r150-kept", 2, 2.04f, 0.9f, 0.5f, false, true, false, 0x680B5CA605524145ull,
+     0x680B5CA605524145ull},
+    {"blur-r150", 3, 2.04f, 0.8f, 0.1f, false, false, false, 0x4414599A40007E27ull,
+     0x4414599A40007E27ull},
+    {"blur-r150-kept", 3, 2.04f, 1.0f, 0.4f, false, true, false, 0x22DD542462E5B2F7ull,
+     0x22DD542462E5B2F7ull},
 };
 
 TEST(PaletteKnifeCellHashTest, SeededStrokesKeepTheirCells) {

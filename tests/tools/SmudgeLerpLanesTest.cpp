@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 
 #include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintColourMixer.h"
@@ -55,6 +56,54 @@ TEST(SmudgeLerpLanesTest, TheLanesMoveCellsByDepthAsTheCellByCellMoveDoes) {
           << "round " << round << " lane " << i << ": " << std::hex << lanes[i].colour << " "
           << lanes[i].GetSecondWord() << " against " << one[i].colour << " "
           << one[i].GetSecondWord();
+    }
+  }
+  g_paintColourMixer.SetRealBlending(blending);
+}
+
+// A run of side-by-side cells against the walk that moves each one where
+// its amount is above 0 and its paint differs: runs that end inside an
+// eight, paint missing (all-zero), and the layer's transparency kept.
+TEST(SmudgeLerpLanesTest, ARunMovesItsCellsAsTheCellByCellWalkDoes) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2";
+  const int blending = g_paintColourMixer.GetRealBlending();
+  g_paintColourMixer.SetRealBlending(0);
+  const smudge::CCellLerp lerp;
+  std::mt19937 seed(79);
+  const uint32_t alphas[] = {0, 1, 128, 255, 255};
+  const auto cellOf = [&] {
+    return CPaintCell{alphas[seed() % 5] << 24 | (seed() & 0xFFFFFFu),
+                      static_cast<uint16_t>(seed() % 2 ? seed() % 64 : seed()),
+                      static_cast<uint8_t>(seed()), static_cast<uint8_t>(seed())};
+  };
+  smudge::SKeptAlpha kept{{}, nullptr};
+  kept.paper = 0xF0E8D0u;
+  for (int round = 0; round < 4000; ++round) {
+    const int count = 1 + static_cast<int>(seed() % 21);
+    const bool bare = round % 7 == 0;
+    kept.on = round % 3 == 0;
+    CPaintCell lanes[21], walked[21], toward[21];
+    float amounts[21];
+    for (int i = 0; i < count; ++i) {
+      lanes[i] = walked[i] = cellOf();
+      toward[i] = bare ? CPaintCell{} : (seed() % 5 == 0 ? lanes[i] : cellOf());
+      amounts[i] = seed() % 5 == 0 ? 0.0f : static_cast<float>(seed() % 100001) / 80000.0f;
+    }
+    const smudge::SChangedRun run =
+        smudge::PlainLerpByDepthRunAvx2(lanes, bare ? nullptr : toward, amounts, count, kept);
+    smudge::SChangedRun expected;
+    for (int i = 0; i < count; ++i) {
+      if (!(amounts[i] > 0.0f) || smudge::SameCell(walked[i], toward[i])) continue;
+      const uint32_t a0 = walked[i].colour >> 24;
+      lerp.ByDepth(walked[i], toward[i], amounts[i]);
+      kept.Apply(&walked[i], a0);
+      if (expected.first < 0) expected.first = i;
+      expected.last = i;
+    }
+    EXPECT_EQ(run.first, expected.first) << "round " << round;
+    EXPECT_EQ(run.last, expected.last) << "round " << round;
+    for (int i = 0; i < count; ++i) {
+      ASSERT_TRUE(smudge::SameCell(lanes[i], walked[i])) << "round " << round << " cell " << i;
     }
   }
   g_paintColourMixer.SetRealBlending(blending);

@@ -51,6 +51,50 @@ TEST(PaintCellLerpLanesAvx2Test, EightLanesGiveTheMixersBytes) {
   }
 }
 
+// Opaque paint moved without a division, and the choice between the two
+// forms, against the mixer: every cell opaque, or all but one.
+TEST(PaintCellLerpLanesAvx2Test, OpaqueLanesGiveTheMixersBytes) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  CPaintColourMixer plain;
+  plain.SetRealBlending(0);
+  std::mt19937 seed(4247);
+  for (int round = 0; round < 100000; ++round) {
+    const bool allOpaque = round % 4 != 0;
+    const int seeThrough = static_cast<int>(seed() % 16);
+    CPaintCell cells[8], toward[8], expected[8];
+    alignas(32) float laneAmounts[8];
+    for (int i = 0; i < 8; ++i) {
+      cells[i] = SeededCell(seed);
+      toward[i] = SeededToward(seed, cells[i]);
+      cells[i].colour |= 0xFF000000u;
+      toward[i].colour |= 0xFF000000u;
+      if (!allOpaque && i == seeThrough % 8) {
+        (seeThrough < 8 ? cells[i] : toward[i]).colour &= 0x7FFFFFFFu;
+      }
+    }
+    for (int l = 0; l < 8; ++l) {
+      const int i = kEightLaneCell[l];
+      laneAmounts[l] = SeededAmount(seed);
+      expected[i] = cells[i];
+      plain.LerpCells(expected[i], toward[i], laneAmounts[l]);
+    }
+    const SEightCells from = LoadEight(cells), to = LoadEight(toward);
+    const __m256 x = Clamped(_mm256_load_ps(laneAmounts));
+    ASSERT_EQ(AllOpaque(from, to), allOpaque) << "round " << round;
+    CPaintCell stored[8];
+    StoreFirst(stored, PlainLerpEightAnyAlpha(from, to, x), 8);
+    if (allOpaque) {
+      CPaintCell opaque[8];
+      StoreFirst(opaque, PlainLerpEightOpaque(from, to, x), 8);
+      for (int i = 0; i < 8; ++i) ASSERT_EQ(Bits(opaque[i]), Bits(stored[i])) << "round " << round;
+    }
+    for (int i = 0; i < 8; ++i) {
+      ASSERT_EQ(Bits(stored[i]), Bits(expected[i]))
+          << "round " << round << " cell " << i << " toward " << std::hex << Bits(toward[i]);
+    }
+  }
+}
+
 TEST(PaintCellLerpLanesAvx2Test, TheFirstCellsLoadAndTheRestReadAsBare) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
   CPaintCell cells[8];
