@@ -276,8 +276,7 @@ int64_t TilesInTileRow(CPaintCellMap& map, int y) {
   return count;
 }
 
-using StoreRowFn = void (*)(CPaintCellMap&, int, const uint32_t* const*, int,
-                            std::vector<CTile*>&);
+using StoreRowFn = void (*)(CPaintCellMap&, int, const uint32_t* const*, int, std::vector<CTile*>&);
 
 // StoreRow for one channel read alone, or for channels 0 to count - 1 read
 // in step.

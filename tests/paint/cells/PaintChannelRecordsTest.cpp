@@ -391,8 +391,8 @@ class CUsedSlots {
       std::memset(taken.back().cells, fill, CPaintCellTileArena::kSlotBytes);
     }
     for (const CPaintCellTileArena::SSlot& slot : taken) {
-      const bool blockKept = std::any_of(m_kept.begin(), m_kept.end(),
-                                         [&](const auto& kept) { return kept.block == slot.block; });
+      const bool blockKept = std::any_of(
+          m_kept.begin(), m_kept.end(), [&](const auto& kept) { return kept.block == slot.block; });
       if (blockKept) {
         arena.Give(slot);
       } else {
