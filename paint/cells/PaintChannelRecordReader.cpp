@@ -146,10 +146,14 @@ void TakeValues(CRecordBytes& bytes, uint32_t* out, size_t count) {
 
 // Decodes the next row of width values; *done counts the values decoded,
 // also when the row turns out damaged. Without values the row is only
-// walked, to find where the next one begins.
+// walked, to find where the next one begins. A row that is one run of
+// zeros, as the unused fields of a layer are, is not filled in: *zeros
+// tells it, and the caller reads a row of zeros it keeps instead.
 template <int Width>
-int DecodeRowOf(CRecordBytes& bytes, bool runLength, int width, uint32_t* values, int* done) {
+int DecodeRowOf(CRecordBytes& bytes, bool runLength, int width, uint32_t* values, int* done,
+                bool* zeros) {
   *done = 0;
+  *zeros = false;
   if (!runLength) {
     if (!bytes.Need(static_cast<size_t>(width) * Width)) return Truncated(bytes);
     TakeValues<Width>(bytes, values, static_cast<size_t>(width));
@@ -168,19 +172,23 @@ int DecodeRowOf(CRecordBytes& bytes, bool runLength, int width, uint32_t* values
     } else {
       if (!bytes.Need(Width)) return Truncated(bytes);
       const uint32_t value = Get<Width>(bytes.Take(Width));
-      if (to) std::fill(to, to + count, value);
+      if (value == 0 && count == static_cast<uint32_t>(width))
+        *zeros = true;
+      else if (to)
+        std::fill(to, to + count, value);
     }
     *done += static_cast<int>(count);
   }
   return kResultSuccess;
 }
 
-int DecodeRow(CRecordBytes& bytes, const SRecordHeader& header, uint32_t* values, int* done) {
+int DecodeRow(CRecordBytes& bytes, const SRecordHeader& header, uint32_t* values, int* done,
+              bool* zeros) {
   const bool runLength = header.runLength != 0;
   switch (ValueWidth(header.channel)) {
-    case 4: return DecodeRowOf<4>(bytes, runLength, header.width, values, done);
-    case 2: return DecodeRowOf<2>(bytes, runLength, header.width, values, done);
-    default: return DecodeRowOf<1>(bytes, runLength, header.width, values, done);
+    case 4: return DecodeRowOf<4>(bytes, runLength, header.width, values, done, zeros);
+    case 2: return DecodeRowOf<2>(bytes, runLength, header.width, values, done, zeros);
+    default: return DecodeRowOf<1>(bytes, runLength, header.width, values, done, zeros);
   }
 }
 
@@ -305,8 +313,8 @@ int ReadRows(SStepRead& read, std::vector<CRecordBytes>& records, int top, int b
   const int width = read.map.GetBounds().right;
   const int height = read.map.GetBounds().bottom;
   std::vector<uint32_t> values(static_cast<size_t>(width) * static_cast<size_t>(count));
+  const std::vector<uint32_t> zeroRow(static_cast<size_t>(width));
   std::vector<const uint32_t*> rows(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) rows[static_cast<size_t>(i)] = values.data() + size_t(width) * i;
   const int64_t tileBytes = int64_t{CPaintCellMap::kTileSize} * CPaintCellMap::kTileSize *
                             static_cast<int64_t>(sizeof(CPaintCell));
   int64_t tilesBefore = 0;
@@ -320,9 +328,11 @@ int ReadRows(SStepRead& read, std::vector<CRecordBytes>& records, int top, int b
     }
     for (int i = 0; i < count; ++i) {
       int done = 0;
+      bool zeros = false;
       uint32_t* row = values.data() + size_t(width) * i;
       const int result =
-          DecodeRow(records[static_cast<size_t>(i)], read.headers[size_t(i)], row, &done);
+          DecodeRow(records[static_cast<size_t>(i)], read.headers[size_t(i)], row, &done, &zeros);
+      rows[static_cast<size_t>(i)] = zeros ? zeroRow.data() : row;
       if (!result) continue;
       // A record read alone keeps the runs decoded before its damage.
       if (count == 1) read.store(read.map, y, rows.data(), done, uncleared);
@@ -354,7 +364,8 @@ std::vector<int64_t> FindTileRowStarts(std::vector<CRecordBytes>& records,
     for (size_t i = 0; i < count; ++i) {
       if ((y & (CPaintCellMap::kTileSize - 1)) == 0) starts.push_back(records[i].End());
       int done = 0;
-      if (DecodeRow(records[i], headers[i], nullptr, &done)) return {};
+      bool zeros = false;
+      if (DecodeRow(records[i], headers[i], nullptr, &done, &zeros)) return {};
     }
   }
   return starts;
