@@ -330,20 +330,26 @@ struct SReadBack {
   CPaintCellMap map;
 };
 
-// Records of several tile rows in memory are read in bands of tile rows:
-// each way of reading, whole or damaged, leaves the result, position and
-// cells of the read on one thread.
-TEST(PaintChannelRecordsTest, ReadInBandsLeavesWhatTheReadOnOneThreadLeaves) {
-  CPaintCellMap map(300, 700);
+// Paints a map partly, its paint starting inside tiles, and writes its
+// five records one after another, raw and run-length in turn.
+void WritePartlyPainted(CPaintCellMap& map, tCMemFile& file, CPaintCellMap::SChannelSpan* spans) {
   PaintPartly(map);
   Paint(map);
-  tCMemFile file;
-  CPaintCellMap::SChannelSpan spans[5];
   for (int channel = 0; channel < 5; ++channel) {
     spans[channel].begin = file.GetPosition();
     ASSERT_EQ(map.WriteChannel(&file, nullptr, channel, channel % 2), 0);
     spans[channel].end = file.GetPosition();
   }
+}
+
+// Records of several tile rows in memory are read in bands of tile rows:
+// each way of reading, whole or damaged, leaves the result, position and
+// cells of the read on one thread.
+TEST(PaintChannelRecordsTest, ReadInBandsLeavesWhatTheReadOnOneThreadLeaves) {
+  CPaintCellMap map(300, 700);
+  tCMemFile file;
+  CPaintCellMap::SChannelSpan spans[5];
+  WritePartlyPainted(map, file, spans);
   // The colour record cut short inside its last tile row.
   const std::vector<uint8_t> bytes = Bytes(file);
   tCMemFile damaged;
@@ -428,17 +434,11 @@ void ExpectSameTiles(CPaintCellMap& a, CPaintCellMap& b) {
 // short, on one thread or in bands, leaves the cells a read into zeroed
 // tiles leaves.
 TEST(PaintChannelRecordsTest, ReadsIntoReusedTileMemoryLeaveWhatZeroedTilesWouldHold) {
-  // Sides that end inside a tile; paint that starts inside tiles.
+  // Sides that end inside a tile.
   CPaintCellMap map(300, 700);
-  PaintPartly(map);
-  Paint(map);
   tCMemFile file;
   CPaintCellMap::SChannelSpan spans[5];
-  for (int channel = 0; channel < 5; ++channel) {
-    spans[channel].begin = file.GetPosition();
-    ASSERT_EQ(map.WriteChannel(&file, nullptr, channel, channel % 2), 0);
-    spans[channel].end = file.GetPosition();
-  }
+  WritePartlyPainted(map, file, spans);
   // The last record ends inside a tile row that other records have begun.
   CPaintCellMap::SChannelSpan cut[5];
   std::copy(std::begin(spans), std::end(spans), cut);
