@@ -45,7 +45,6 @@ constexpr auto kStayAwake = std::chrono::milliseconds(3);
 // processor by other threads: it is raised for a new item rather than
 // left to take it when it can.
 constexpr auto kLookedLately = std::chrono::microseconds(20);
-constexpr auto kFirstLookWithin = std::chrono::microseconds(5);
 
 inline void PauseProcessor() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -215,20 +214,17 @@ class Pool {
   void PickSleepers(size_t most, WakeList& woken) {
     size_t onTheirWay = m_waking;
     if (m_items.size() <= onTheirWay) return;
-    const int here = sched_getcpu();
     if (!m_awake.empty()) {
       const int64_t lately = Nanoseconds(Clock::now() - kLookedLately);
       for (Worker* awake : m_awake) {
         if (m_items.size() <= onTheirWay) break;
-        // Held to the caller's processor it runs only once the caller
-        // waits, and raised it would take the processor from the caller.
-        if (awake->processor == here) continue;
         ++onTheirWay;
         if (awake->lastLook.load(std::memory_order_relaxed) < lately && woken.Size() < most)
           woken.AddRaised(awake);
       }
     }
     if (m_sleepers.empty() || m_items.size() <= onTheirWay) return;
+    const int here = sched_getcpu();
     const auto sharing = std::find_if(m_sleepers.rbegin(), m_sleepers.rend(),
                                       [here](const Worker* w) { return w->processor == here; });
     if (sharing != m_sleepers.rend())
@@ -252,11 +248,7 @@ class Pool {
     const Clock::time_point until = Clock::now() + kStayAwake;
     while (m_items.empty() && !m_stopping) {
       if (Clock::now() >= until) return false;
-      // Counted as looking for a few microseconds, within which a worker
-      // that gets its processor looks: one kept off it from the start is
-      // raised for the next item.
-      self.lastLook.store(Nanoseconds(Clock::now() - kLookedLately + kFirstLookWithin),
-                          std::memory_order_relaxed);
+      self.lastLook.store(Nanoseconds(Clock::now()), std::memory_order_relaxed);
       m_awake.push_back(&self);
       lock.unlock();
       const bool stepAside = EnterIdleScheduling();
