@@ -1,12 +1,9 @@
 #include "platform/ThreadPool.h"
 
 #include <sched.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <chrono>
 #include <deque>
 #include <iterator>
 #include <memory>
@@ -31,33 +28,6 @@ struct WorkItem {
 
 thread_local bool tOnPoolThread = false;
 
-using Clock = std::chrono::steady_clock;
-
-// How long a worker that has run out of items stays awake for more before
-// it sleeps. The passes of a stroke follow each other within a few
-// milliseconds, and a sleeping processor takes longer to wake than a
-// pass's bands take to start (tens of microseconds each on a virtual
-// machine, one after another). It waits in the idle scheduling class, so
-// that it takes no processor any other thread wants, and an idle program
-// has no worker awake once this has passed.
-constexpr auto kStayAwake = std::chrono::milliseconds(3);
-// A worker awake that has not looked for items this long is kept off its
-// processor by other threads: it is raised for a new item rather than
-// left to take it when it can.
-constexpr auto kLookedLately = std::chrono::microseconds(20);
-
-inline void PauseProcessor() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#else
-  std::this_thread::yield();
-#endif
-}
-
-int64_t Nanoseconds(Clock::time_point at) {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
-}
-
 // A worker's own wake-up: a sleeper is woken alone, without waking the
 // others or making them queue on the pool's lock.
 struct Worker {
@@ -65,10 +35,6 @@ struct Worker {
   std::binary_semaphore wake{0};
   // The processor the worker is held to, -1 when it runs anywhere.
   int processor = -1;
-  // The system's id of the thread, by which another thread raises it.
-  int systemId = 0;
-  // While it stays awake: when it last looked for items.
-  std::atomic<int64_t> lastLook{0};
 };
 
 // The most sleepers one thread wakes at a time: a poster wakes a whole
@@ -76,23 +42,18 @@ struct Worker {
 // ones for the items left before it runs its own.
 constexpr size_t kMostWokenAtOnce = 16;
 
-// Sleepers picked under the lock, woken after it is left, and workers
-// awake in the idle class that are to be raised out of it.
+// Sleepers picked under the lock, woken after it is left.
 class WakeList {
  public:
   void Add(Worker* worker) { m_workers[m_count++] = worker; }
-  void AddRaised(Worker* worker) { m_raised[m_raisedCount++] = worker->systemId; }
-  size_t Size() const { return m_count + m_raisedCount; }
+  size_t Size() const { return m_count; }
   void WakeAll() const {
-    for (size_t i = 0; i < m_raisedCount; ++i) LeaveIdleScheduling(m_raised[i]);
     for (size_t i = 0; i < m_count; ++i) m_workers[i]->wake.release();
   }
 
  private:
   std::array<Worker*, kMostWokenAtOnce> m_workers{};
-  std::array<int, kMostWokenAtOnce> m_raised{};
   size_t m_count = 0;
-  size_t m_raisedCount = 0;
 };
 
 class Pool {
@@ -107,8 +68,7 @@ class Pool {
     {
       std::lock_guard lock(m_mutex);
       m_stopping = true;
-      // No worker goes to sleep from now on: it finds the pool stopping;
-      // those awake see it as they look for items.
+      // No worker goes to sleep from now on: it finds the pool stopping.
       for (Worker* sleeper : m_sleepers) sleeper->wake.release();
       m_waking += m_sleepers.size();
       m_sleepers.clear();
@@ -146,13 +106,7 @@ class Pool {
         m_items.pop_back();
         return false;
       }
-      // A batch's quiet items are shown to the workers awake all at once,
-      // with the wake-up, so that they do not crowd the lock the poster
-      // takes for each item.
-      if (wake) {
-        NoteQueued();
-        PickSleepers(1, woken);
-      }
+      if (wake) PickSleepers(1, woken);
     }
     woken.WakeAll();
     return true;
@@ -173,11 +127,9 @@ class Pool {
         });
         if (found != m_items.rend()) {
           m_items.erase(std::next(found).base());
-          NoteQueued();
           taken = true;
         }
       }
-      NoteQueued();
       PickSleepers(kMostWokenAtOnce, woken);
     }
     woken.WakeAll();
@@ -203,90 +155,22 @@ class Pool {
   int Size() const { return m_size; }
 
  private:
-  // Called under the mutex. Workers awake take items by themselves; one
-  // that has not looked lately is raised out of the idle class for them.
-  // For the items left, picks up to `most` sleepers in all, the last to
-  // have gone to sleep first (its processor is the likeliest to be awake
-  // still), for the items that no woken worker is on its way to take. A
-  // sleeper held to the waker's own processor comes last: woken, it would
-  // take the processor from the waker before the waker has woken the
-  // others.
+  // Called under the mutex. Picks up to `most` sleepers, the last to have
+  // gone to sleep first (its processor is the likeliest to be awake still),
+  // for the items that no woken worker is on its way to take. A sleeper
+  // held to the waker's own processor comes last: woken, it would take the
+  // processor from the waker before the waker has woken the others.
   void PickSleepers(size_t most, WakeList& woken) {
-    size_t onTheirWay = m_waking;
-    if (m_items.size() <= onTheirWay) return;
-    if (!m_awake.empty()) {
-      const int64_t lately = Nanoseconds(Clock::now() - kLookedLately);
-      for (Worker* awake : m_awake) {
-        if (m_items.size() <= onTheirWay) break;
-        ++onTheirWay;
-        if (awake->lastLook.load(std::memory_order_relaxed) < lately && woken.Size() < most)
-          woken.AddRaised(awake);
-      }
-    }
-    if (m_sleepers.empty() || m_items.size() <= onTheirWay) return;
+    if (m_sleepers.empty() || m_items.size() <= m_waking) return;
     const int here = sched_getcpu();
     const auto sharing = std::find_if(m_sleepers.rbegin(), m_sleepers.rend(),
                                       [here](const Worker* w) { return w->processor == here; });
     if (sharing != m_sleepers.rend())
       std::rotate(m_sleepers.begin(), std::prev(sharing.base()), sharing.base());
-    while (woken.Size() < most && !m_sleepers.empty() && m_items.size() > onTheirWay) {
+    while (woken.Size() < most && !m_sleepers.empty() && m_items.size() > m_waking) {
       woken.Add(m_sleepers.back());
       m_sleepers.pop_back();
       ++m_waking;
-      ++onTheirWay;
-    }
-  }
-
-  // Called under the mutex whenever the queue changes, for the workers
-  // awake that look at it without the lock.
-  void NoteQueued() { m_queued.store(m_items.size(), std::memory_order_relaxed); }
-
-  // Called under the mutex, held again on return, with no item queued. A
-  // worker that can take its level back stays awake for kStayAwake, in the
-  // idle class; true when an item came meanwhile or the pool stops.
-  bool StayAwakeForItems(Worker& self, std::unique_lock<std::mutex>& lock) {
-    const Clock::time_point until = Clock::now() + kStayAwake;
-    while (m_items.empty() && !m_stopping) {
-      if (Clock::now() >= until) return false;
-      self.lastLook.store(Nanoseconds(Clock::now()), std::memory_order_relaxed);
-      m_awake.push_back(&self);
-      lock.unlock();
-      const bool stepAside = EnterIdleScheduling();
-      if (stepAside) {
-        LookForItems(self, until);
-        LeaveIdleScheduling();
-      }
-      LockAwake(lock);
-      m_awake.erase(std::find(m_awake.begin(), m_awake.end(), &self));
-      if (!stepAside) return false;
-    }
-    return true;
-  }
-
-  // Takes the lock for a worker awake, which spins a while rather than
-  // sleep at once behind the other workers taking a batch's items: its
-  // processor would fall asleep, and the item wait for it to wake.
-  static void LockAwake(std::unique_lock<std::mutex>& lock) {
-    constexpr int kTries = 4096;
-    for (int attempt = 0; attempt < kTries; ++attempt) {
-      if (lock.try_lock()) return;
-      PauseProcessor();
-    }
-    lock.lock();
-  }
-
-  // Watches the queue without the lock until an item may be there, the pool
-  // stops, or the time is up.
-  void LookForItems(Worker& self, Clock::time_point until) {
-    constexpr int kLooksPerClockRead = 32;
-    for (;;) {
-      for (int look = 0; look < kLooksPerClockRead; ++look) {
-        if (m_queued.load(std::memory_order_relaxed) != 0 || m_stopping) return;
-        PauseProcessor();
-      }
-      const Clock::time_point now = Clock::now();
-      self.lastLook.store(Nanoseconds(now), std::memory_order_relaxed);
-      if (now >= until) return;
     }
   }
 
@@ -296,15 +180,12 @@ class Pool {
   // false only when a worker was wanted and could not be started.
   bool StartWorkerIfShort() {
     const size_t limit = static_cast<size_t>(m_size + m_blocked);
-    const size_t ready = m_sleepers.size() + m_waking + m_awake.size();
-    if (m_items.size() <= ready || m_workers.size() >= limit) return true;
+    if (m_items.size() <= m_sleepers.size() + m_waking || m_workers.size() >= limit) return true;
     try {
       auto worker = std::make_unique<Worker>();
       Worker& started = *worker;
-      // Room for every worker to sleep or stay awake, so that neither can
-      // fail.
+      // Room for every worker to sleep, so that going to sleep cannot fail.
       m_sleepers.reserve(m_workers.size() + 1);
-      m_awake.reserve(m_workers.size() + 1);
       m_workers.push_back(std::move(worker));
       try {
         started.thread = std::thread([this, &started] { Work(started); });
@@ -337,9 +218,8 @@ class Pool {
     const size_t first = current == m_processors.end() ? 0 : current - m_processors.begin();
     for (size_t step = 0; step < count; ++step) {
       const int processor = m_processors[(first + step) % count];
-      const bool taken =
-          std::any_of(m_workers.begin(), m_workers.end(),
-                      [processor](const auto& w) { return w->processor == processor; });
+      const bool taken = std::any_of(m_workers.begin(), m_workers.end(),
+                                     [processor](const auto& w) { return w->processor == processor; });
       if (taken) continue;
       if (HoldCurrentThreadTo({&processor, 1})) self.processor = processor;
       return;
@@ -349,18 +229,15 @@ class Pool {
 
   void Work(Worker& self) {
     tOnPoolThread = true;
-    self.systemId = static_cast<int>(gettid());
     // Once for the worker's life: every item is a burst of work that
-    // goes before the machine's ordinary threads. Only a worker raised so
-    // may stay awake in the idle class: leaving it takes the same right.
-    const bool raised = SetCurrentThreadPriority(kTimeCriticalThreadPriority);
+    // goes before the machine's ordinary threads.
+    SetCurrentThreadPriority(kTimeCriticalThreadPriority);
     std::unique_lock lock(m_mutex);
     --m_waking;
     HoldToAProcessorOfItsOwn(self);
     for (;;) {
       if (m_items.empty()) {
         if (m_stopping) return;  // nothing left to run
-        if (raised && StayAwakeForItems(self, lock)) continue;
         m_sleepers.push_back(&self);
         lock.unlock();
         self.wake.acquire();
@@ -370,7 +247,6 @@ class Pool {
       }
       const WorkItem item = m_items.front();
       m_items.pop_front();
-      NoteQueued();
       WakeList woken;
       PickSleepers(kMostWokenAtOnce, woken);
       lock.unlock();
@@ -387,16 +263,11 @@ class Pool {
   std::vector<std::unique_ptr<Worker>> m_workers;
   // Idle workers, each asleep on its own wake-up; the last one is woken first.
   std::vector<Worker*> m_sleepers;
-  // Workers staying awake for items, which they take by themselves.
-  std::vector<Worker*> m_awake;
-  // m_items' size as last changed, read by the workers awake.
-  std::atomic<size_t> m_queued{0};
   // Workers woken or started and not yet at the queue: each will take an
   // item.
   size_t m_waking = 0;
   int m_blocked = 0;
-  // Read by the workers awake without the mutex.
-  std::atomic<bool> m_stopping{false};
+  bool m_stopping = false;
   bool m_refusing = false;
 };
 

@@ -1,6 +1,5 @@
 #include "platform/ThreadPriority.h"
 
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,17 +17,6 @@ int CurrentThreadPriority() {
 
 bool SetCurrentThreadPriority(int level) {
   return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), level) == 0;
-}
-
-// Switching the policy keeps the nice value, which the idle class ignores.
-bool EnterIdleScheduling() {
-  const sched_param none{};
-  return sched_setscheduler(0, SCHED_IDLE, &none) == 0;
-}
-
-bool LeaveIdleScheduling(int threadId) {
-  const sched_param none{};
-  return sched_setscheduler(static_cast<pid_t>(threadId), SCHED_OTHER, &none) == 0;
 }
 
 }  // namespace platform

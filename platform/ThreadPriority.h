@@ -10,14 +10,6 @@ int CurrentThreadPriority();
 // Returns false when the system refused the level (the thread keeps its own).
 bool SetCurrentThreadPriority(int level);
 
-// Moves the calling thread into the idle scheduling class, where it runs
-// only on a processor that no other thread wants, and back to ordinary
-// scheduling with its level kept. Leaving may be done for another thread,
-// by its system id (gettid). False when the system refuses; leaving asks
-// the same right as raising the level the thread has.
-bool EnterIdleScheduling();
-bool LeaveIdleScheduling(int threadId = 0);
-
 // The highest level of ordinary (not real-time) scheduling: a batch of work
 // at this level goes before the machine's other threads without starving
 // them outright, as a real-time policy would.

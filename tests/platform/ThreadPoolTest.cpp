@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <latch>
 #include <set>
@@ -150,43 +149,6 @@ TEST(ThreadPool, AnItemNoWorkerHasTakenRunsOnTheWaker) {
   EXPECT_FALSE(platform::WakeWorkersRunningOneHere(CountRun, &tally));
   EXPECT_EQ(tally.runs, 1);
   EXPECT_EQ(tally.onCaller, 0);
-}
-
-struct Scheduling {
-  std::atomic<int> otherPolicies{0};
-  std::atomic<int> otherLevels{0};
-  int level = 0;
-  std::counting_semaphore<1000> done{0};
-};
-
-int NoteScheduling(void* context) {
-  auto* seen = static_cast<Scheduling*>(context);
-  if (sched_getscheduler(0) != SCHED_OTHER) ++seen->otherPolicies;
-  if (platform::CurrentThreadPriority() != seen->level) ++seen->otherLevels;
-  seen->done.release();
-  return 0;
-}
-
-// Workers that have run out of items stay awake a while in the idle class:
-// the items they take then, at once or after they have gone to sleep, run
-// in ordinary scheduling at the workers' level, as the first ones did.
-TEST(ThreadPool, ItemsRunAtTheWorkersLevelWhetherTheyStayedAwakeOrSlept) {
-  bool canRaise = false;
-  std::thread([&] {
-    canRaise = platform::SetCurrentThreadPriority(platform::kTimeCriticalThreadPriority);
-  }).join();
-  if (!canRaise) GTEST_SKIP() << "the system refuses the raised level";
-  const int items = 2 * platform::ThreadPoolSize();
-  Scheduling seen;
-  seen.level = platform::kTimeCriticalThreadPriority;
-  for (const auto pause : {std::chrono::milliseconds(0), std::chrono::milliseconds(0),
-                           std::chrono::milliseconds(1), std::chrono::milliseconds(20)}) {
-    std::this_thread::sleep_for(pause);
-    for (int i = 0; i < items; ++i) ASSERT_TRUE(QueueWorkItem(NoteScheduling, &seen));
-    for (int i = 0; i < items; ++i) seen.done.acquire();
-  }
-  EXPECT_EQ(seen.otherPolicies, 0);
-  EXPECT_EQ(seen.otherLevels, 0);
 }
 
 // Each outer item waits for an inner item queued behind all the outer ones;
