@@ -76,6 +76,13 @@ class CPaintCellMap : public tCBaseObject {
     CPaintCellTile* tile = FoundTile(index);
     return tile || noCreate ? tile : CreateTile(index, false);
   }
+  // As GetTile, but a tile created here holds whatever its storage last
+  // held: for a caller that writes every cell before the tile is read, by
+  // it or by any other thread.
+  CPaintCellTile* GetTileUncleared(int index) {
+    CPaintCellTile* tile = FoundTile(index);
+    return tile ? tile : GetOrCreate(tiles, index, 0, true, false);
+  }
   CTransitTile* GetTransitTile(int index, int noCreate);
 
   // Deletes every paint tile that holds only empty cells.
@@ -174,7 +181,8 @@ class CPaintCellMap : public tCBaseObject {
 
  private:
   template <class Tile>
-  Tile* GetOrCreate(CMemBlockT<Tile*>& slots, int index, int noCreate, bool locked);
+  Tile* GetOrCreate(CMemBlockT<Tile*>& slots, int index, int noCreate, bool locked,
+                    bool zeroFilled = true);
   // The paint tile already at an index, null for none or an index outside
   // the map: the strokes look tiles up in their inner loops, where a call
   // per look-up cost more than the look-up.

@@ -9,7 +9,8 @@
 #include "paint/cells/TransitTile.h"
 
 template <class Tile>
-Tile* CPaintCellMap::GetOrCreate(CMemBlockT<Tile*>& slots, int index, int noCreate, bool locked) {
+Tile* CPaintCellMap::GetOrCreate(CMemBlockT<Tile*>& slots, int index, int noCreate, bool locked,
+                                 bool zeroFilled) {
   if (index < 0 || index >= slots.GetSize()) return nullptr;
   // Acquire pairs with the release below: whoever sees the pointer also
   // sees the tile's zero-filled storage.
@@ -24,7 +25,7 @@ Tile* CPaintCellMap::GetOrCreate(CMemBlockT<Tile*>& slots, int index, int noCrea
     if (tile) return tile;
   }
   if constexpr (std::is_same_v<Tile, CPaintCellTile>) {
-    tile = new (std::nothrow) Tile(CPaintCellTileArena::Shared());
+    tile = new (std::nothrow) Tile(CPaintCellTileArena::Shared(), zeroFilled);
   } else {
     tile = new (std::nothrow) Tile();
   }

@@ -24,9 +24,10 @@ CPaintCellMap::CPaintCellTile::CPaintCellTile() : CImageBase(0) {
   m_pitchElements = kTileSize;
 }
 
-CPaintCellMap::CPaintCellTile::CPaintCellTile(CPaintCellTileArena& arena) : CImageBase(0) {
+CPaintCellMap::CPaintCellTile::CPaintCellTile(CPaintCellTileArena& arena, bool zeroFilled)
+    : CImageBase(0) {
   SetTileSize();
-  m_slot = arena.Take();
+  m_slot = zeroFilled ? arena.Take() : arena.TakeUncleared();
   if (m_slot.cells) m_arena = &arena;
   // Borrowed, so that only FreePixels below gives the slot back.
   UseBorrowedPixels(m_slot.cells, kTileSize, kTileSize);

@@ -18,8 +18,9 @@ class CPaintCellMap::CPaintCellTile : public CImageBase {
 
   // A free-standing tile, with storage of its own.
   CPaintCellTile();
-  // A map's tile, its storage a slot of the arena.
-  explicit CPaintCellTile(CPaintCellTileArena& arena);
+  // A map's tile, its storage a slot of the arena, zero-filled unless the
+  // creator writes every cell itself.
+  explicit CPaintCellTile(CPaintCellTileArena& arena, bool zeroFilled = true);
   ~CPaintCellTile() override;
 
   // Gives an arena slot back to its arena.

@@ -28,8 +28,9 @@ struct CPaintCellTileArena::SBlock {
   SBlock* previous;
   SBlock* next;
   uint32_t taken;
-  // Slots taken at least once: their cells are cleared when they are taken
-  // again.
+  // Slots whose memory may hold anything but zeros (taken at least once, or
+  // of a block not cleared when made): they are cleared when they are taken
+  // zero-filled.
   uint32_t used;
 };
 
@@ -47,17 +48,20 @@ CPaintCellTileArena::~CPaintCellTileArena() {
   }
 }
 
-CPaintCellTileArena::SBlock* CPaintCellTileArena::MakeBlock() {
+CPaintCellTileArena::SBlock* CPaintCellTileArena::MakeBlock(bool zeroFilled) {
   // Zeroed by the allocator: a fresh mapping's pages cost nothing until a
   // tile is drawn on. An allocator that hands out used memory clears it
-  // here, which is why no lock is held.
-  void* allocation = MemAllocateZeroed(sizeof(SBlock) + kLargePageBytes + kSlotsBytes);
+  // here, which is why no lock is held. A block made for an uncleared slot
+  // is not cleared at all: its slots count as used, so that each is
+  // cleared only when it is taken zero-filled.
+  const size_t bytes = sizeof(SBlock) + kLargePageBytes + kSlotsBytes;
+  void* allocation = zeroFilled ? MemAllocateZeroed(bytes) : MemAllocate(bytes);
   if (!allocation) return nullptr;
   const uintptr_t past = reinterpret_cast<uintptr_t>(allocation) + sizeof(SBlock);
   auto* slots = reinterpret_cast<uint8_t*>((past + kLargePageBytes - 1) & ~(kLargePageBytes - 1));
   platform::AdviseLargePages(slots, kSlotsBytes);
   auto* block = static_cast<SBlock*>(allocation);
-  *block = {allocation, slots, nullptr, nullptr, 0, 0};
+  *block = {allocation, slots, nullptr, nullptr, 0, zeroFilled ? 0 : kAllSlots};
   return block;
 }
 
@@ -79,7 +83,11 @@ void CPaintCellTileArena::LinkLast(SBlock* block) {
   m_last = block;
 }
 
-CPaintCellTileArena::SSlot CPaintCellTileArena::Take() {
+CPaintCellTileArena::SSlot CPaintCellTileArena::Take() { return Take(true); }
+
+CPaintCellTileArena::SSlot CPaintCellTileArena::TakeUncleared() { return Take(false); }
+
+CPaintCellTileArena::SSlot CPaintCellTileArena::Take(bool zeroFilled) {
   SSlot slot;
   bool cleared = true;
   // A block is made outside the lock, so that the others go on taking
@@ -96,7 +104,7 @@ CPaintCellTileArena::SSlot CPaintCellTileArena::Take() {
     SBlock* block = m_first;
     if (!block || block->taken == kAllSlots) {
       guard.unlock();
-      made = MakeBlock();
+      made = MakeBlock(zeroFilled);
       if (!made) return slot;
       continue;
     }
@@ -114,7 +122,7 @@ CPaintCellTileArena::SSlot CPaintCellTileArena::Take() {
     break;
   }
   // Outside the lock: only the taker sees these cells.
-  if (!cleared) std::memset(slot.cells, 0, kSlotBytes);
+  if (zeroFilled && !cleared) std::memset(slot.cells, 0, kSlotBytes);
   return slot;
 }
 

@@ -10,7 +10,9 @@
 // costs the most on a virtual machine's nested page tables. Every slot is
 // zero-filled when it is taken; a block goes back through the memory hooks
 // once none of its slots is taken, except one empty block kept for the next
-// tiles. Any thread may take and give slots.
+// tiles. Any thread may take and give slots. A taker that writes every
+// cell itself may take a slot uncleared, which spares it the clearing of
+// memory that a block reused from the heap or a slot given back needs.
 class CPaintCellTileArena {
  public:
   // One tile's cells: 128 x 128 of 64 bits.
@@ -37,6 +39,9 @@ class CPaintCellTileArena {
 
   // A zero-filled slot; cells null when no block could be allocated.
   SSlot Take();
+  // A slot whose cells hold whatever its memory last held; as Take
+  // otherwise.
+  SSlot TakeUncleared();
   // Takes back what Take gave; an empty slot does nothing.
   void Give(const SSlot& slot);
 
@@ -44,8 +49,9 @@ class CPaintCellTileArena {
   int GetBlockCount();
 
  private:
-  // A new block, zero-filled and not yet linked or counted.
-  static SBlock* MakeBlock();
+  SSlot Take(bool zeroFilled);
+  // A new block, zero-filled when asked, not yet linked or counted.
+  static SBlock* MakeBlock(bool zeroFilled);
   void Unlink(SBlock* block);
   void LinkFirst(SBlock* block);
   void LinkLast(SBlock* block);

@@ -146,10 +146,14 @@ void TakeValues(CRecordBytes& bytes, uint32_t* out, size_t count) {
 
 // Decodes the next row of width values; *done counts the values decoded,
 // also when the row turns out damaged. Without values the row is only
-// walked, to find where the next one begins.
+// walked, to find where the next one begins. A row that is one run of
+// zeros, as the unused fields of a layer are, is not filled in: *zeros
+// tells it, and the caller reads a row of zeros it keeps instead.
 template <int Width>
-int DecodeRowOf(CRecordBytes& bytes, bool runLength, int width, uint32_t* values, int* done) {
+int DecodeRowOf(CRecordBytes& bytes, bool runLength, int width, uint32_t* values, int* done,
+                bool* zeros) {
   *done = 0;
+  *zeros = false;
   if (!runLength) {
     if (!bytes.Need(static_cast<size_t>(width) * Width)) return Truncated(bytes);
     TakeValues<Width>(bytes, values, static_cast<size_t>(width));
@@ -168,19 +172,23 @@ int DecodeRowOf(CRecordBytes& bytes, bool runLength, int width, uint32_t* values
     } else {
       if (!bytes.Need(Width)) return Truncated(bytes);
       const uint32_t value = Get<Width>(bytes.Take(Width));
-      if (to) std::fill(to, to + count, value);
+      if (value == 0 && count == static_cast<uint32_t>(width))
+        *zeros = true;
+      else if (to)
+        std::fill(to, to + count, value);
     }
     *done += static_cast<int>(count);
   }
   return kResultSuccess;
 }
 
-int DecodeRow(CRecordBytes& bytes, const SRecordHeader& header, uint32_t* values, int* done) {
+int DecodeRow(CRecordBytes& bytes, const SRecordHeader& header, uint32_t* values, int* done,
+              bool* zeros) {
   const bool runLength = header.runLength != 0;
   switch (ValueWidth(header.channel)) {
-    case 4: return DecodeRowOf<4>(bytes, runLength, header.width, values, done);
-    case 2: return DecodeRowOf<2>(bytes, runLength, header.width, values, done);
-    default: return DecodeRowOf<1>(bytes, runLength, header.width, values, done);
+    case 4: return DecodeRowOf<4>(bytes, runLength, header.width, values, done, zeros);
+    case 2: return DecodeRowOf<2>(bytes, runLength, header.width, values, done, zeros);
+    default: return DecodeRowOf<1>(bytes, runLength, header.width, values, done, zeros);
   }
 }
 
@@ -204,22 +212,59 @@ CPaintCell Composed(const CPaintCell& old, const uint32_t* const* rows, int x) {
   return cell;
 }
 
+using CTile = CPaintCellMap::CPaintCellTile;
+constexpr int kTileMask = CPaintCellMap::kTileSize - 1;
+
+// Zeroes rows [from, to) of a tile's cells, columns [left, right).
+void ClearTileCells(CPaintCell* cells, int from, int to, int left, int right) {
+  for (int row = from; row < to; ++row) {
+    CPaintCell* at = cells + (row << CPaintCellMap::kTileShift);
+    std::fill(at + left, at + right, CPaintCell{});
+  }
+}
+
+// A tile made uncleared at map row y, its first `skipped` cells there
+// empty, is written by the rest of the read from that cell on, whole rows
+// of the map at a time: the cells it will not write are zeroed here, as
+// they would have been in a zero-filled tile. These are the rows above y,
+// the skipped cells, and what lies outside the map.
+void ClearCellsTheReadLeaves(const CPaintCellMap& map, CPaintCell* cells, int x, int y,
+                             int skipped) {
+  constexpr int kSide = CPaintCellMap::kTileSize;
+  const int row = y & kTileMask;
+  const int rows = std::min(kSide, map.GetBounds().bottom - (y & ~kTileMask));
+  const int columns = std::min(kSide, map.GetBounds().right - (x & ~kTileMask));
+  ClearTileCells(cells, 0, row, 0, kSide);
+  ClearTileCells(cells, row, row + 1, 0, skipped);
+  if (columns < kSide) ClearTileCells(cells, row, rows, columns, kSide);
+  ClearTileCells(cells, rows, kSide, 0, kSide);
+}
+
 // Stores the first count values of map row y for channels First to
 // Last - 1, one row of values each. A missing tile is created only from
 // the first cell that is not empty on; the cells before it stay empty.
+// With all five channels a cell takes nothing from what it held, so a new
+// tile is made uncleared (and added to `uncleared`) and only the cells the read
+// leaves are cleared: clearing it whole first would write its memory twice.
 template <int First, int Last>
-void StoreRow(CPaintCellMap& map, int y, const uint32_t* const* rows, int count) {
+void StoreRow(CPaintCellMap& map, int y, const uint32_t* const* rows, int count,
+              std::vector<CTile*>& uncleared) {
+  constexpr bool kWholeCells = First == 0 && Last == kChannelCount;
   ForEachTileStretch(map, y, 0, count, [&](int first, int n, CPaintCell* cells) {
     int start = 0;
     if (!cells) {
       while (start < n && Composed<First, Last>(CPaintCell{}, rows, first + start).IsEmpty())
         ++start;
       if (start == n) return;
-      CPaintCellMap::CPaintCellTile* tile = map.GetTile(map.GetTileIndex(first, y), 0);
+      const int index = map.GetTileIndex(first, y);
+      CTile* tile = kWholeCells ? map.GetTileUncleared(index) : map.GetTile(index, 0);
       cells = tile ? tile->GetCells() : nullptr;
       if (!cells) return;
-      cells += ((y & (CPaintCellMap::kTileSize - 1)) << CPaintCellMap::kTileShift) +
-               (first & (CPaintCellMap::kTileSize - 1));
+      if (kWholeCells) {
+        ClearCellsTheReadLeaves(map, cells, first, y, (first & kTileMask) + start);
+        uncleared.push_back(tile);
+      }
+      cells += ((y & kTileMask) << CPaintCellMap::kTileShift) + (first & kTileMask);
     }
     for (int i = start; i < n; ++i) cells[i] = Composed<First, Last>(cells[i], rows, first + i);
   });
@@ -239,7 +284,7 @@ int64_t TilesInTileRow(CPaintCellMap& map, int y) {
   return count;
 }
 
-using StoreRowFn = void (*)(CPaintCellMap&, int, const uint32_t* const*, int);
+using StoreRowFn = void (*)(CPaintCellMap&, int, const uint32_t* const*, int, std::vector<CTile*>&);
 
 // StoreRow for one channel read alone, or for channels 0 to count - 1 read
 // in step.
@@ -268,25 +313,36 @@ int ReadRows(SStepRead& read, std::vector<CRecordBytes>& records, int top, int b
   const int width = read.map.GetBounds().right;
   const int height = read.map.GetBounds().bottom;
   std::vector<uint32_t> values(static_cast<size_t>(width) * static_cast<size_t>(count));
+  const std::vector<uint32_t> zeroRow(static_cast<size_t>(width));
   std::vector<const uint32_t*> rows(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) rows[static_cast<size_t>(i)] = values.data() + size_t(width) * i;
   const int64_t tileBytes = int64_t{CPaintCellMap::kTileSize} * CPaintCellMap::kTileSize *
                             static_cast<int64_t>(sizeof(CPaintCell));
   int64_t tilesBefore = 0;
+  // The tiles of the current tile row made uncleared.
+  std::vector<CTile*> uncleared;
   constexpr int kLastRowOfTile = CPaintCellMap::kTileSize - 1;
   for (int y = top; y < bottom; ++y) {
-    if ((y & kLastRowOfTile) == 0) tilesBefore = TilesInTileRow(read.map, y);
+    if ((y & kLastRowOfTile) == 0) {
+      tilesBefore = TilesInTileRow(read.map, y);
+      uncleared.clear();
+    }
     for (int i = 0; i < count; ++i) {
       int done = 0;
+      bool zeros = false;
       uint32_t* row = values.data() + size_t(width) * i;
       const int result =
-          DecodeRow(records[static_cast<size_t>(i)], read.headers[size_t(i)], row, &done);
+          DecodeRow(records[static_cast<size_t>(i)], read.headers[size_t(i)], row, &done, &zeros);
+      rows[static_cast<size_t>(i)] = zeros ? zeroRow.data() : row;
       if (!result) continue;
       // A record read alone keeps the runs decoded before its damage.
-      if (count == 1) read.store(read.map, y, rows.data(), done);
+      if (count == 1) read.store(read.map, y, rows.data(), done, uncleared);
+      // The rows the damage leaves unread stay empty in the tiles made.
+      for (CTile* tile : uncleared)
+        ClearTileCells(tile->GetCells(), y & kLastRowOfTile, CPaintCellMap::kTileSize, 0,
+                       CPaintCellMap::kTileSize);
       return result;
     }
-    read.store(read.map, y, rows.data(), width);
+    read.store(read.map, y, rows.data(), width, uncleared);
     if ((y & kLastRowOfTile) == kLastRowOfTile || y == height - 1) {
       const int64_t made = (TilesInTileRow(read.map, y) - tilesBefore) * tileBytes;
       if (read.madeBytes.fetch_add(made) + made > read.tileByteLimit)
@@ -308,7 +364,8 @@ std::vector<int64_t> FindTileRowStarts(std::vector<CRecordBytes>& records,
     for (size_t i = 0; i < count; ++i) {
       if ((y & (CPaintCellMap::kTileSize - 1)) == 0) starts.push_back(records[i].End());
       int done = 0;
-      if (DecodeRow(records[i], headers[i], nullptr, &done)) return {};
+      bool zeros = false;
+      if (DecodeRow(records[i], headers[i], nullptr, &done, &zeros)) return {};
     }
   }
   return starts;

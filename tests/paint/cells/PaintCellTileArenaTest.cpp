@@ -8,6 +8,7 @@
 #include "paint/cells/PaintCellTile.h"
 #include "paint/cells/PaintCellTileArena.h"
 #include "tests/framework/base/AllocationFailure.h"
+#include "tests/platform/ThreadPoolIdle.h"
 
 namespace {
 
@@ -99,6 +100,58 @@ TEST(PaintCellTileArenaTest, AMapsTilesGiveTheirSlotsBack) {
     EXPECT_GE(shared.GetBlockCount(), before + 100 / Arena::kSlotsPerBlock);
   }
   EXPECT_LE(shared.GetBlockCount(), before + 1);
+}
+
+// Memory from the allocate hook comes with every byte set, as used memory
+// may, for as long as the object lives.
+class UsedLookingAllocations {
+ public:
+  UsedLookingAllocations() : m_saved((WaitUntilThePoolIsIdle(), gMemHooks)) {
+    s_real = m_saved;
+    gMemHooks.allocate = [](size_t bytes) -> void* {
+      void* block = s_real.allocate(bytes);
+      if (block) std::memset(block, 0xC3, bytes);
+      return block;
+    };
+  }
+  ~UsedLookingAllocations() {
+    WaitUntilThePoolIsIdle();
+    gMemHooks = m_saved;
+  }
+  UsedLookingAllocations(const UsedLookingAllocations&) = delete;
+  UsedLookingAllocations& operator=(const UsedLookingAllocations&) = delete;
+
+ private:
+  tCMemHooks m_saved;
+  static inline tCMemHooks s_real{};
+};
+
+bool AllBytes(const uint8_t* cells, uint8_t value) {
+  return std::all_of(cells, cells + Arena::kSlotBytes, [value](uint8_t b) { return b == value; });
+}
+
+// A slot taken uncleared holds what its memory held: a block made for it
+// is not cleared, yet the slots taken zero-filled from it later are, and a
+// slot given back keeps its cells for the next uncleared taker.
+TEST(PaintCellTileArenaTest, AnUnclearedSlotHoldsWhatItsMemoryHeldAndOthersStayZeroFilled) {
+  Arena arena;
+  Arena::SSlot uncleared;
+  {
+    const UsedLookingAllocations used;
+    uncleared = arena.TakeUncleared();
+  }
+  ASSERT_NE(uncleared.cells, nullptr);
+  EXPECT_TRUE(AllBytes(uncleared.cells, 0xC3));
+  const Arena::SSlot zeroed = arena.Take();
+  EXPECT_EQ(zeroed.block, uncleared.block);
+  EXPECT_TRUE(AllZero(zeroed.cells));
+  std::memset(uncleared.cells, 0x5A, Arena::kSlotBytes);
+  arena.Give(uncleared);
+  const Arena::SSlot again = arena.TakeUncleared();
+  EXPECT_EQ(again.cells, uncleared.cells);
+  EXPECT_TRUE(AllBytes(again.cells, 0x5A));
+  arena.Give(again);
+  arena.Give(zeroed);
 }
 
 }  // namespace

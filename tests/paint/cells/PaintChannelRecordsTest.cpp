@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellTile.h"
+#include "paint/cells/PaintCellTileArena.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "tests/platform/ScratchFolder.h"
 
@@ -326,20 +330,26 @@ struct SReadBack {
   CPaintCellMap map;
 };
 
-// Records of several tile rows in memory are read in bands of tile rows:
-// each way of reading, whole or damaged, leaves the result, position and
-// cells of the read on one thread.
-TEST(PaintChannelRecordsTest, ReadInBandsLeavesWhatTheReadOnOneThreadLeaves) {
-  CPaintCellMap map(300, 700);
+// Paints a map partly, its paint starting inside tiles, and writes its
+// five records one after another, raw and run-length in turn.
+void WritePartlyPainted(CPaintCellMap& map, tCMemFile& file, CPaintCellMap::SChannelSpan* spans) {
   PaintPartly(map);
   Paint(map);
-  tCMemFile file;
-  CPaintCellMap::SChannelSpan spans[5];
   for (int channel = 0; channel < 5; ++channel) {
     spans[channel].begin = file.GetPosition();
     ASSERT_EQ(map.WriteChannel(&file, nullptr, channel, channel % 2), 0);
     spans[channel].end = file.GetPosition();
   }
+}
+
+// Records of several tile rows in memory are read in bands of tile rows:
+// each way of reading, whole or damaged, leaves the result, position and
+// cells of the read on one thread.
+TEST(PaintChannelRecordsTest, ReadInBandsLeavesWhatTheReadOnOneThreadLeaves) {
+  CPaintCellMap map(300, 700);
+  tCMemFile file;
+  CPaintCellMap::SChannelSpan spans[5];
+  WritePartlyPainted(map, file, spans);
   // The colour record cut short inside its last tile row.
   const std::vector<uint8_t> bytes = Bytes(file);
   tCMemFile damaged;
@@ -371,6 +381,85 @@ TEST(PaintChannelRecordsTest, ReadInBandsLeavesWhatTheReadOnOneThreadLeaves) {
     EXPECT_EQ(banded[i]->result, once[i]->result) << i;
     EXPECT_EQ(banded[i]->position, once[i]->position) << i;
     ExpectSameCells(banded[i]->map, once[i]->map);
+  }
+}
+
+// Slots of the shared arena given back with every byte set to fill, one
+// slot of each block kept taken so that the block stays: the tiles made
+// next take them before any fresh slot.
+class CUsedSlots {
+ public:
+  CUsedSlots(uint8_t fill, int count) {
+    CPaintCellTileArena& arena = CPaintCellTileArena::Shared();
+    std::vector<CPaintCellTileArena::SSlot> taken;
+    for (int i = 0; i < count; ++i) {
+      taken.push_back(arena.Take());
+      std::memset(taken.back().cells, fill, CPaintCellTileArena::kSlotBytes);
+    }
+    for (const CPaintCellTileArena::SSlot& slot : taken) {
+      const bool blockKept = std::any_of(
+          m_kept.begin(), m_kept.end(), [&](const auto& kept) { return kept.block == slot.block; });
+      if (blockKept) {
+        arena.Give(slot);
+      } else {
+        m_kept.push_back(slot);
+      }
+    }
+  }
+  ~CUsedSlots() {
+    for (const CPaintCellTileArena::SSlot& slot : m_kept) CPaintCellTileArena::Shared().Give(slot);
+  }
+
+ private:
+  std::vector<CPaintCellTileArena::SSlot> m_kept;
+};
+
+// Both maps have the same tiles, every cell of them alike, also those
+// outside the map's sides.
+void ExpectSameTiles(CPaintCellMap& a, CPaintCellMap& b) {
+  ASSERT_EQ(a.GetTileCount(), b.GetTileCount());
+  for (int index = 0; index < a.GetTileCount(); ++index) {
+    CPaintCellMap::CPaintCellTile* ta = a.GetTile(index, 1);
+    CPaintCellMap::CPaintCellTile* tb = b.GetTile(index, 1);
+    ASSERT_EQ(ta != nullptr, tb != nullptr) << index;
+    if (ta) {
+      EXPECT_EQ(std::memcmp(ta->GetCells(), tb->GetCells(), CPaintCellTileArena::kSlotBytes), 0)
+          << index;
+    }
+  }
+}
+
+// Tiles that a read of all five records fills are made without clearing
+// their memory first: whatever that memory held, the read, whole or cut
+// short, on one thread or in bands, leaves the cells a read into zeroed
+// tiles leaves.
+TEST(PaintChannelRecordsTest, ReadsIntoReusedTileMemoryLeaveWhatZeroedTilesWouldHold) {
+  // Sides that end inside a tile.
+  CPaintCellMap map(300, 700);
+  tCMemFile file;
+  CPaintCellMap::SChannelSpan spans[5];
+  WritePartlyPainted(map, file, spans);
+  // The last record ends inside a tile row that other records have begun.
+  CPaintCellMap::SChannelSpan cut[5];
+  std::copy(std::begin(spans), std::end(spans), cut);
+  cut[4].end -= 300 * 130;
+
+  const auto readInto = [&](uint8_t fill, int workers, const CPaintCellMap::SChannelSpan* with) {
+    CWorkers scope(workers);
+    const CUsedSlots used(fill, 2 * CPaintCellTileArena::kSlotsPerBlock);
+    auto read = std::make_unique<SReadBack>();
+    read->result = read->map.ReadChannelRecords(&file, with, 5);
+    return read;
+  };
+  for (const int workers : {1, 4}) {
+    for (const auto* with : {spans, cut}) {
+      const auto inZeros = readInto(0x00, workers, with);
+      const auto inUsed = readInto(0xA5, workers, with);
+      EXPECT_EQ(inZeros->result, with == spans ? 0 : 16) << workers;
+      EXPECT_EQ(inUsed->result, inZeros->result) << workers;
+      EXPECT_NE(CountTiles(inUsed->map), 0) << "tiles were made before any damage";
+      ExpectSameTiles(inUsed->map, inZeros->map);
+    }
   }
 }
 
