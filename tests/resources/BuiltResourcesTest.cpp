@@ -543,6 +543,30 @@ TEST_F(BuiltResourcesStartUp, ANewPaintingFindsTheDefaultGrainAndTheLayerTexts) 
   }
 }
 
+// The size dialogs' labels and the pixel sliders name their units from
+// these texts: a unit's menu entry, long and short names.
+TEST_F(BuiltResourcesStartUp, EverySizeUnitHasItsThreeNames) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  struct SUnit {
+    uint32_t id;
+    const char16_t* longName;
+    const char16_t* shortName;
+  };
+  for (const SUnit& unit : {SUnit{0xB2D05F0Fu, u"pixels", u"px"},
+                            SUnit{0xB2D05F0Cu, u"inches", u"in"},
+                            SUnit{0xB2D05F0Eu, u"millimetres", u"mm"},
+                            SUnit{0xB2D05F0Du, u"centimetres", u"cm"}}) {
+    tCString text;
+    app.GetString(text, static_cast<int>(unit.id), 0);
+    EXPECT_FALSE(IsUnset(text)) << std::hex << unit.id;
+    app.GetString(text, static_cast<int>(unit.id), 1);
+    EXPECT_EQ(text, unit.longName) << std::hex << unit.id;
+    app.GetString(text, static_cast<int>(unit.id), 2);
+    EXPECT_EQ(text, unit.shortName) << std::hex << unit.id;
+  }
+}
+
 TEST_F(BuiltResourcesStartUp, TheFacesTheInterfaceAsksForAreEmbedded) {
   CDWKApp app;
   ASSERT_EQ(app.InitResources(), kResultSuccess);
