@@ -41,6 +41,8 @@
 #include "framework/widgets/WidgetFactory.h"
 #include "paint/LayerBase.h"
 #include "paint/layers/LayerManager.h"
+#include "tools/GlitterGun.h"
+#include "tools/PaletteKnifeNew.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/ToolProperty.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -564,6 +566,42 @@ TEST_F(BuiltResourcesStartUp, EverySizeUnitHasItsThreeNames) {
     EXPECT_EQ(text, unit.longName) << std::hex << unit.id;
     app.GetString(text, static_cast<int>(unit.id), 2);
     EXPECT_EQ(text, unit.shortName) << std::hex << unit.id;
+  }
+}
+
+// The tool settings pane names each setting by its property's string and
+// builds a choice from its text list: a setting without its string shows
+// a stand-in name, a choice without its list is left out of the pane. The
+// knife's blade angle, listed only while the blade follows the pen, is
+// not looked at.
+TEST_F(BuiltResourcesStartUp, TheGlitterAndKnifeSettingsHaveTheirNamesAndChoices) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  const auto expectNamed = [&](CToolBase& tool, const std::string& where) {
+    tCArray<CToolProperty*> properties;
+    ASSERT_EQ(tool.ListProperties(&properties), kResultSuccess);
+    for (int i = 0; i < properties.GetCount(); ++i) {
+      const CToolProperty& property = *properties[i];
+      // The size is the tool picker's gauge, which carries no name.
+      if (property.kind != CToolProperty::kSizeDial) {
+        tCString name;
+        app.GetString(name, property.id);
+        EXPECT_FALSE(IsUnset(name)) << where << " " << property.id;
+      }
+      if (property.kind == CToolProperty::kChoice) {
+        const CTextList* choices = CTextList::FindOrLoad(property.listId, nullptr, nullptr, nullptr);
+        ASSERT_NE(choices, nullptr) << where << " " << property.listId;
+        EXPECT_EQ(choices->GetCount(), property.count) << where << " " << property.listId;
+      }
+      delete properties[i];
+    }
+  };
+  CGlitterGun glitter;
+  expectNamed(glitter, "glitter");
+  CPaletteKnifeNew knife;
+  for (int mode = 0; mode < CPaletteKnifeNew::kModeCount; ++mode) {
+    ASSERT_EQ(knife.SetProperty(CPaletteKnifeNew::kModeId, static_cast<float>(mode)), kResultSuccess);
+    expectNamed(knife, "knife mode " + std::to_string(mode));
   }
 }
 
