@@ -42,6 +42,8 @@
 #include "paint/LayerBase.h"
 #include "paint/layers/LayerManager.h"
 #include "tools/GlitterGun.h"
+#include "tools/GloopPen.h"
+#include "tools/InkPen.h"
 #include "tools/PaletteKnifeNew.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/ToolProperty.h"
@@ -571,13 +573,13 @@ TEST_F(BuiltResourcesStartUp, EverySizeUnitHasItsThreeNames) {
 
 // The tool settings pane names each setting by its property's string and
 // builds a choice from its text list: a setting without its string shows
-// a stand-in name, a choice without its list is left out of the pane. The
-// knife's blade angle, listed only while the blade follows the pen, is
-// not looked at.
-TEST_F(BuiltResourcesStartUp, TheGlitterAndKnifeSettingsHaveTheirNamesAndChoices) {
+// a stand-in name, a choice without its list is left out of the pane.
+TEST_F(BuiltResourcesStartUp, TheGlitterKnifeAndPenSettingsHaveTheirNamesAndChoices) {
   CDWKApp app;
   ASSERT_EQ(app.InitResources(), kResultSuccess);
-  const auto expectNamed = [&](CToolBase& tool, const std::string& where) {
+  // The pens' blend-mode choice has no list yet: only their names are
+  // looked at.
+  const auto expectNamed = [&](CToolBase& tool, const std::string& where, bool choices = true) {
     tCArray<CToolProperty*> properties;
     ASSERT_EQ(tool.ListProperties(&properties), kResultSuccess);
     for (int i = 0; i < properties.GetCount(); ++i) {
@@ -588,7 +590,7 @@ TEST_F(BuiltResourcesStartUp, TheGlitterAndKnifeSettingsHaveTheirNamesAndChoices
         app.GetString(name, property.id);
         EXPECT_FALSE(IsUnset(name)) << where << " " << property.id;
       }
-      if (property.kind == CToolProperty::kChoice) {
+      if (choices && property.kind == CToolProperty::kChoice) {
         const CTextList* choices = CTextList::FindOrLoad(property.listId, nullptr, nullptr, nullptr);
         ASSERT_NE(choices, nullptr) << where << " " << property.listId;
         EXPECT_EQ(choices->GetCount(), property.count) << where << " " << property.listId;
@@ -603,6 +605,10 @@ TEST_F(BuiltResourcesStartUp, TheGlitterAndKnifeSettingsHaveTheirNamesAndChoices
     ASSERT_EQ(knife.SetProperty(CPaletteKnifeNew::kModeId, static_cast<float>(mode)), kResultSuccess);
     expectNamed(knife, "knife mode " + std::to_string(mode));
   }
+  CGloopPen gloop;
+  expectNamed(gloop, "gloop pen", false);
+  CInkPen ink;
+  expectNamed(ink, "ink pen", false);
 }
 
 TEST_F(BuiltResourcesStartUp, TheFacesTheInterfaceAsksForAreEmbedded) {
