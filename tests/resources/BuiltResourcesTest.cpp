@@ -577,9 +577,7 @@ TEST_F(BuiltResourcesStartUp, EverySizeUnitHasItsThreeNames) {
 TEST_F(BuiltResourcesStartUp, TheGlitterKnifeAndPenSettingsHaveTheirNamesAndChoices) {
   CDWKApp app;
   ASSERT_EQ(app.InitResources(), kResultSuccess);
-  // The pens' blend-mode choice has no list yet: only their names are
-  // looked at.
-  const auto expectNamed = [&](CToolBase& tool, const std::string& where, bool choices = true) {
+  const auto expectNamed = [&](CToolBase& tool, const std::string& where) {
     tCArray<CToolProperty*> properties;
     ASSERT_EQ(tool.ListProperties(&properties), kResultSuccess);
     for (int i = 0; i < properties.GetCount(); ++i) {
@@ -590,7 +588,7 @@ TEST_F(BuiltResourcesStartUp, TheGlitterKnifeAndPenSettingsHaveTheirNamesAndChoi
         app.GetString(name, property.id);
         EXPECT_FALSE(IsUnset(name)) << where << " " << property.id;
       }
-      if (choices && property.kind == CToolProperty::kChoice) {
+      if (property.kind == CToolProperty::kChoice) {
         const CTextList* choices = CTextList::FindOrLoad(property.listId, nullptr, nullptr, nullptr);
         ASSERT_NE(choices, nullptr) << where << " " << property.listId;
         EXPECT_EQ(choices->GetCount(), property.count) << where << " " << property.listId;
@@ -606,9 +604,14 @@ TEST_F(BuiltResourcesStartUp, TheGlitterKnifeAndPenSettingsHaveTheirNamesAndChoi
     expectNamed(knife, "knife mode " + std::to_string(mode));
   }
   CGloopPen gloop;
-  expectNamed(gloop, "gloop pen", false);
+  expectNamed(gloop, "gloop pen");
   CInkPen ink;
-  expectNamed(ink, "ink pen", false);
+  expectNamed(ink, "ink pen");
+  // Each blend mode the list offers is a mode of the pen's own.
+  for (int position = 0; position < 23; ++position) {
+    ink.SetProperty(CInkPen::kBlendModeId, static_cast<float>(position));
+    EXPECT_EQ(ink.GetProperty(CInkPen::kBlendModeId), static_cast<float>(position)) << position;
+  }
 }
 
 TEST_F(BuiltResourcesStartUp, TheFacesTheInterfaceAsksForAreEmbedded) {
