@@ -33,6 +33,7 @@
 #include "framework/imaging/ImageImport.h"
 #include "framework/imaging/ImageResourceLoad.h"
 #include "framework/text/Font.h"
+#include "framework/text/RichTextFontList.h"
 #include "framework/text/TextList.h"
 #include "framework/text/TextRenderer.h"
 #include "framework/widgets/ImWidget.h"
@@ -45,6 +46,7 @@
 #include "tools/GloopPen.h"
 #include "tools/InkPen.h"
 #include "tools/PaletteKnifeNew.h"
+#include "tools/TextTool.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/ToolProperty.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -574,7 +576,7 @@ TEST_F(BuiltResourcesStartUp, EverySizeUnitHasItsThreeNames) {
 // The tool settings pane names each setting by its property's string and
 // builds a choice from its text list: a setting without its string shows
 // a stand-in name, a choice without its list is left out of the pane.
-TEST_F(BuiltResourcesStartUp, TheGlitterKnifeAndPenSettingsHaveTheirNamesAndChoices) {
+TEST_F(BuiltResourcesStartUp, TheGlitterKnifePenAndTextSettingsHaveTheirNamesAndChoices) {
   CDWKApp app;
   ASSERT_EQ(app.InitResources(), kResultSuccess);
   const auto expectNamed = [&](CToolBase& tool, const std::string& where) {
@@ -607,6 +609,12 @@ TEST_F(BuiltResourcesStartUp, TheGlitterKnifeAndPenSettingsHaveTheirNamesAndChoi
   expectNamed(gloop, "gloop pen");
   CInkPen ink;
   expectNamed(ink, "ink pen");
+  CRichTextFontList fonts;
+  fonts.AddFace(tCString(u"Alpha"));
+  fonts.AddFace(tCString(u"Beta"));
+  CTextTool text;
+  text.SetFontList(&fonts);
+  expectNamed(text, "text tool");
   // Each blend mode the list offers is a mode of the pen's own.
   for (int position = 0; position < 23; ++position) {
     ink.SetProperty(CInkPen::kBlendModeId, static_cast<float>(position));
