@@ -33,6 +33,7 @@
 #include "framework/imaging/ImageImport.h"
 #include "framework/imaging/ImageResourceLoad.h"
 #include "framework/text/Font.h"
+#include "framework/text/RichTextFontList.h"
 #include "framework/text/TextList.h"
 #include "framework/text/TextRenderer.h"
 #include "framework/widgets/ImWidget.h"
@@ -41,6 +42,11 @@
 #include "framework/widgets/WidgetFactory.h"
 #include "paint/LayerBase.h"
 #include "paint/layers/LayerManager.h"
+#include "tools/GlitterGun.h"
+#include "tools/GloopPen.h"
+#include "tools/InkPen.h"
+#include "tools/PaletteKnifeNew.h"
+#include "tools/TextTool.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/ToolProperty.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -540,6 +546,79 @@ TEST_F(BuiltResourcesStartUp, ANewPaintingFindsTheDefaultGrainAndTheLayerTexts) 
                             0xB2D05F32u, 0xB2D05ECAu}) {
     app.GetString(text, static_cast<int>(id));
     EXPECT_FALSE(IsUnset(text)) << std::hex << id;
+  }
+}
+
+// The size dialogs' labels and the pixel sliders name their units from
+// these texts: a unit's menu entry, long and short names.
+TEST_F(BuiltResourcesStartUp, EverySizeUnitHasItsThreeNames) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  struct SUnit {
+    uint32_t id;
+    const char16_t* longName;
+    const char16_t* shortName;
+  };
+  for (const SUnit& unit : {SUnit{0xB2D05F0Fu, u"pixels", u"px"},
+                            SUnit{0xB2D05F0Cu, u"inches", u"in"},
+                            SUnit{0xB2D05F0Eu, u"millimetres", u"mm"},
+                            SUnit{0xB2D05F0Du, u"centimetres", u"cm"}}) {
+    tCString text;
+    app.GetString(text, static_cast<int>(unit.id), 0);
+    EXPECT_FALSE(IsUnset(text)) << std::hex << unit.id;
+    app.GetString(text, static_cast<int>(unit.id), 1);
+    EXPECT_EQ(text, unit.longName) << std::hex << unit.id;
+    app.GetString(text, static_cast<int>(unit.id), 2);
+    EXPECT_EQ(text, unit.shortName) << std::hex << unit.id;
+  }
+}
+
+// The tool settings pane names each setting by its property's string and
+// builds a choice from its text list: a setting without its string shows
+// a stand-in name, a choice without its list is left out of the pane.
+TEST_F(BuiltResourcesStartUp, TheGlitterKnifePenAndTextSettingsHaveTheirNamesAndChoices) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  const auto expectNamed = [&](CToolBase& tool, const std::string& where) {
+    tCArray<CToolProperty*> properties;
+    ASSERT_EQ(tool.ListProperties(&properties), kResultSuccess);
+    for (int i = 0; i < properties.GetCount(); ++i) {
+      const CToolProperty& property = *properties[i];
+      // The size is the tool picker's gauge, which carries no name.
+      if (property.kind != CToolProperty::kSizeDial) {
+        tCString name;
+        app.GetString(name, property.id);
+        EXPECT_FALSE(IsUnset(name)) << where << " " << property.id;
+      }
+      if (property.kind == CToolProperty::kChoice) {
+        const CTextList* choices = CTextList::FindOrLoad(property.listId, nullptr, nullptr, nullptr);
+        ASSERT_NE(choices, nullptr) << where << " " << property.listId;
+        EXPECT_EQ(choices->GetCount(), property.count) << where << " " << property.listId;
+      }
+      delete properties[i];
+    }
+  };
+  CGlitterGun glitter;
+  expectNamed(glitter, "glitter");
+  CPaletteKnifeNew knife;
+  for (int mode = 0; mode < CPaletteKnifeNew::kModeCount; ++mode) {
+    ASSERT_EQ(knife.SetProperty(CPaletteKnifeNew::kModeId, static_cast<float>(mode)), kResultSuccess);
+    expectNamed(knife, "knife mode " + std::to_string(mode));
+  }
+  CGloopPen gloop;
+  expectNamed(gloop, "gloop pen");
+  CInkPen ink;
+  expectNamed(ink, "ink pen");
+  CRichTextFontList fonts;
+  fonts.AddFace(tCString(u"Alpha"));
+  fonts.AddFace(tCString(u"Beta"));
+  CTextTool text;
+  text.SetFontList(&fonts);
+  expectNamed(text, "text tool");
+  // Each blend mode the list offers is a mode of the pen's own.
+  for (int position = 0; position < 23; ++position) {
+    ink.SetProperty(CInkPen::kBlendModeId, static_cast<float>(position));
+    EXPECT_EQ(ink.GetProperty(CInkPen::kBlendModeId), static_cast<float>(position)) << position;
   }
 }
 

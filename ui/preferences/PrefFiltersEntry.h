@@ -33,7 +33,7 @@ class CTN3PrefFiltersEntry : public CTN3PreferenceEntry {
   // already; what was chosen is no folder.
   static constexpr int kChooserFailedString = static_cast<int>(3000000633u);
   static constexpr int kDuplicateString = static_cast<int>(3000000635u);
-  static constexpr int kNotAFolderString = static_cast<int>(3000000637u);
+  static constexpr int kNotAFolderString = static_cast<int>(3000001450u);
 
   CTN3PrefFiltersEntry();
   ~CTN3PrefFiltersEntry() override;
