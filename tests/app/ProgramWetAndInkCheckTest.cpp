@@ -85,10 +85,6 @@ class DragsApp : public CDWKApp {
       // Presses right after the window came up are ignored.
       m_headless.GetClock().AdvanceMilliseconds(500);
       StartDrag(0);
-    } else if (duringDrags.size() == afterDrags.size() && canvas->GetStrokeActive() &&
-               backend.GetScriptedStepsLeft() <= m_halfSteps) {
-      duringDrags.emplace_back();
-      backend.GetWindowImage(GetMainWindow()->GetHandle(), duringDrags.back());
     } else if (backend.GetScriptedStepsLeft() == 0 && !canvas->GetStrokeActive() &&
                ++m_idle > 2) {
       SAfterDrag seen;
@@ -109,6 +105,23 @@ class DragsApp : public CDWKApp {
     }
     m_headless.GetClock().AdvanceMilliseconds(20);
     if (ticks >= kTickLimit && !IsQuitting()) QuitWithoutSaving(*this);
+    return result;
+  }
+
+  // Once past half of each drag while its stroke is drawn, the window as it
+  // shows then. Taken from the message hook, not a tick: ticks come from
+  // their own thread, and a busy machine can hold them back until the drag
+  // is over; what a tick would draw is drawn here first.
+  int HookMessage(const platform::Message* message) override {
+    const int result = CDWKApp::HookMessage(message);
+    CCanvas* canvas = ticks > 0 ? GetBackbone()->GetCanvas() : nullptr;
+    platform::headless::HeadlessBackend& backend = m_headless.GetBackend();
+    if (canvas && duringDrags.size() == afterDrags.size() && canvas->GetStrokeActive() &&
+        backend.GetScriptedStepsLeft() <= m_halfSteps) {
+      if (HasPendingPaint()) GetMainWindow()->OnPaint();
+      duringDrags.emplace_back();
+      backend.GetWindowImage(GetMainWindow()->GetHandle(), duringDrags.back());
+    }
     return result;
   }
 
