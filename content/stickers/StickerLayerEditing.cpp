@@ -157,32 +157,41 @@ int CStickerLayer::DragSticker(int toolId) {
   const float a0 = std::atan2(p0.y - start.y, p0.x - start.x);
   auto* backdrop = dynamic_cast<CBackdrop*>(canvas->GetWidget()->GetBackdrop());
   if (backdrop) backdrop->PushModalSharedTicks(canvas->GetWidget());
+  // The sticker moved, turned or scaled for the pointer at now.
+  const auto follow = [&](tCPointF now) {
+    StickerInstance& sticker = m_stickers[index];
+    canvas->ResetDirtySpans();
+    const tCRect old = sticker.bounds;
+    if (sticker.image) EraseFootprint(index, 0);
+    if (toolId == tool_id::kMove) {
+      sticker.SetPosition(p0.x + (now.x - start.x), p0.y + (now.y - start.y), 0);
+    } else if (toolId == tool_id::kRotate) {
+      const float a = std::atan2(p0.y - now.y, p0.x - now.x);
+      float rotation = r0 - (a - a0) / kTurnRadians;
+      if (app->IsShiftDown()) rotation = std::nearbyint(rotation * 24.0f) / 24.0f;
+      sticker.SetRotation(rotation, 0);
+    } else {
+      sticker.SetScale(s0 + (now.x - start.x) * kScalePerCell, 0);
+    }
+    const int rendered = sticker.Render(1);
+    return rendered == kResultSuccess ? RepairChange(old, sticker.bounds) : rendered;
+  };
   int result = kResultSuccess;
   tCPointF last = start;
   while (app->IsLeftButtonHeld() == 1) {
     const tCPointF now = CursorOnCanvas(canvas, last);
     if (now != last) {
-      StickerInstance& sticker = m_stickers[index];
-      canvas->ResetDirtySpans();
-      const tCRect old = sticker.bounds;
-      if (sticker.image) EraseFootprint(index, 0);
-      if (toolId == tool_id::kMove) {
-        sticker.SetPosition(p0.x + (now.x - start.x), p0.y + (now.y - start.y), 0);
-      } else if (toolId == tool_id::kRotate) {
-        const float a = std::atan2(p0.y - now.y, p0.x - now.x);
-        float rotation = r0 - (a - a0) / kTurnRadians;
-        if (app->IsShiftDown()) rotation = std::nearbyint(rotation * 24.0f) / 24.0f;
-        sticker.SetRotation(rotation, 0);
-      } else {
-        sticker.SetScale(s0 + (now.x - start.x) * kScalePerCell, 0);
-      }
-      result = sticker.Render(1);
-      if (result == kResultSuccess) result = RepairChange(old, sticker.bounds);
+      result = follow(now);
       if (result != kResultSuccess) break;
       last = now;
     }
     app->RunTickNow();
   }
+  // The last move and the release can come in one pump: the drag ends where
+  // the button came up.
+  tCPointF released;
+  if (result == kResultSuccess && ReleaseOnCanvas(canvas, &released) && released != last)
+    result = follow(released);
   if (backdrop) backdrop->PopModal();
   if (result != kResultSuccess) return result;
   AnnounceChange();

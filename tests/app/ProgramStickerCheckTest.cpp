@@ -96,7 +96,9 @@ class StickerApp : public CDWKApp {
           steps.push_back(Step::Move(p.x, p.y));
           steps.push_back(Step::Button(0, true, p.x, p.y));
         }
-        steps.push_back(Step::Move(p.x, p.y));
+        // The last point comes with the release alone, as one pump may
+        // bring the last move and the release together.
+        if (i < 8) steps.push_back(Step::Move(p.x, p.y));
         if (i == 8) steps.push_back(Step::Button(0, false, p.x, p.y));
       }
       backend.ScriptInput(GetMainWindow()->GetHandle(), steps);
