@@ -1751,14 +1751,26 @@ TEST_F(GtkSmokeTest, AToolTipShowsBesideTheRestingPointerAndAFivePixelMoveCloses
   // The tool picker stands at the lower left at the first start; its first
   // tool, the oil brush, at its top left.
   const int x = 173, y = 266;
-  const auto tipPixels = [&] {
-    XwdImage image;
-    if (!Screenshot("root", image)) return -1;
-    int lime = 0;
-    for (int dy = 0; dy < 40; ++dy)
-      for (int dx = 0; dx < 100; ++dx) lime += image.Rgb(32 + x + dx, 24 + y + dy) == 0xD3FF4Cu;
-    return lime;
+  // The lime pixels of the tip's corner, and the leftmost column holding one
+  // (-1 with none).
+  struct STipPixels {
+    int count = -1;
+    int left = -1;
   };
+  const auto tipAt = [&] {
+    STipPixels tip;
+    XwdImage image;
+    if (!Screenshot("root", image)) return tip;
+    tip.count = 0;
+    for (int dy = 0; dy < 40; ++dy)
+      for (int dx = 0; dx < 110; ++dx)
+        if (image.Rgb(32 + x + dx, 24 + y + dy) == 0xD3FF4Cu) {
+          ++tip.count;
+          if (tip.left < 0 || dx < tip.left) tip.left = dx;
+        }
+    return tip;
+  };
+  const auto tipPixels = [&] { return tipAt().count; };
   const auto rest = [&](int atX, int atY) {
     return Tool({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(atX),
                  std::to_string(atY)});
@@ -1767,12 +1779,23 @@ TEST_F(GtkSmokeTest, AToolTipShowsBesideTheRestingPointerAndAFivePixelMoveCloses
   ASSERT_TRUE(Eventually([&] { return rest(300, 60) == 0 && tipPixels() == 0; }, 20s));
   ASSERT_EQ(rest(x, y), 0);
   ASSERT_TRUE(Eventually([&] { return tipPixels() > 200; }, 10s)) << "no tip beside the pointer";
+  const int firstLeft = tipAt().left;
   ASSERT_EQ(rest(x + 4, y + 4), 0);
   std::this_thread::sleep_for(400ms);
-  EXPECT_GT(tipPixels(), 200) << "a move of 4 pixels closed the tip";
+  const STipPixels kept = tipAt();
+  EXPECT_GT(kept.count, 200) << "a move of 4 pixels closed the tip";
+  EXPECT_EQ(kept.left, firstLeft) << "a move of 4 pixels moved the tip";
   ASSERT_EQ(rest(x + 9, y + 4), 0);
-  // The tip fades out over its own time, which a loaded machine stretches.
-  EXPECT_TRUE(Eventually([&] { return tipPixels() == 0; }, 10s)) << "a move of 5 kept the tip";
+  // The tip fades out over its own time, which a loaded machine stretches;
+  // the pointer resting on the tool again shows it anew beside the pointer,
+  // so on a slow machine the closing shows as the tip standing 5 pixels on.
+  EXPECT_TRUE(Eventually(
+      [&] {
+        const STipPixels tip = tipAt();
+        return tip.count == 0 || (tip.count > 200 && tip.left == firstLeft + 5);
+      },
+      10s))
+      << "a move of 5 kept the tip";
   // The painting changed: the close asks to save it, and the test's end
   // closes the program.
 #endif
