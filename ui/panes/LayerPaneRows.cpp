@@ -618,11 +618,13 @@ int CTN3LayerPane::OnRowStripTick(intptr_t, CWidget* strip) {
   // Until the cells have faded out the strip keeps watching the pointer,
   // which may leave without a move over the pane.
   if (opacity > 0 || inside) TickDemand().RequestTick();
-  ApplyStripFade(strip, opacity);
+  // Nothing else shows the pane's window while the pointer only moves.
+  if (ApplyStripFade(strip, opacity)) strip->Present();
   return 0;
 }
 
-void CTN3LayerPane::ApplyStripFade(CWidget* strip, int opacity) {
+bool CTN3LayerPane::ApplyStripFade(CWidget* strip, int opacity) {
+  bool changed = false;
   for (int i = 0; i < strip->GetChildCount(); ++i) {
     CWidget* child = strip->GetChildAt(i);
     if (!child || !child->IsVisible()) continue;
@@ -630,6 +632,9 @@ void CTN3LayerPane::ApplyStripFade(CWidget* strip, int opacity) {
     for (int cell = 0; !button && cell < 4; ++cell)
       if (CWidget* found = child->FindChildById(kCellButtonIds[cell])) button = found;
     if (button && button->GetUserValue(kAlwaysShownValue) == 1) continue;
-    if (child->GetOpacity() != opacity) child->SetOpacity(opacity, 0);
+    if (child->GetOpacity() == opacity) continue;
+    child->SetOpacity(opacity, 0);
+    changed = true;
   }
+  return changed;
 }
