@@ -555,7 +555,7 @@ int CTN3LayerPane::UpdateNameLine(int index, const tCString& name, int present) 
     line->SetVisible(0, 0);
     if (layerRow) ApplyRowHeight(*row, LayerRowHeight(m_thumbHeight, false));
   } else {
-    line->SetText(name, 0, 0);
+    line->SetText(name, 1, 0);
     line->SetVisible(1, 0);
     if (layerRow) ApplyRowHeight(*row, LayerRowHeight(m_thumbHeight, true));
   }

@@ -112,6 +112,35 @@ TEST_F(LayerPaneTest, AnEmptyNameHidesTheNameLineAndTheRowIsShorter) {
   EXPECT_EQ(named->GetFrame().bottom + 1, unnamed->GetFrame().top) << "laid out again";
 }
 
+TEST_F(LayerPaneTest, ANameLineIsWideAndHighEnoughForItsNameInsideItsRow) {
+  Build({kPaint, kPaint});
+  stack.GetLayer(0)->SetName(tCString());
+  CTN3LayerPane& layers = Open();
+  tCString renamed(u"Sky wash");
+  SLayerValueArg arg;
+  arg.index = 0;
+  arg.pointer = &renamed;
+  backbone.OnMessage(layer_message::kLayerName, nullptr, PayloadOf(&arg), 1);
+  const struct {
+    int index;
+    const char16_t* name;
+  } cases[] = {{1, u"L1"}, {0, u"Sky wash"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    CWidget* row = layers.FindRowWidget(c.index);
+    auto* line = dynamic_cast<CTxWidget*>(row->FindChildById(CTN3LayerPane::kNameLineId));
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->IsVisible());
+    EXPECT_EQ(line->GetText().ToNarrow(), tCString(c.name).ToNarrow());
+    const tCRect frame = line->GetFrame();
+    EXPECT_GE(frame.right - frame.left, line->GetRenderer().GetTextWidth(tCString(c.name)))
+        << "the whole name shows";
+    EXPECT_GE(frame.bottom - frame.top, 11) << "as high as its letters";
+    EXPECT_GE(frame.top, 0);
+    EXPECT_LE(frame.bottom, row->GetHeight()) << "inside its row";
+  }
+}
+
 TEST_F(LayerPaneTest, AClosedGroupListsItsHeaderAndEndRowOnlyAndTheEndRowTogglesIt) {
   // Bottom first: a layer, the group's end, two members, the header, a layer.
   Build({kPaint, kEnd, kPaint, kPaint, kClosed, kPaint});
