@@ -4,9 +4,8 @@
 class CTN3ShortcutManager;
 
 // What the painting program answers its menu manager: the commands it
-// offers in menus, the texts of their keyboard shortcuts and the language
-// menu. Its other dynamic lists and the other managers the menus ask come
-// with their own subsystems; until then they answer as absent.
+// offers in menus, the texts of their keyboard shortcuts, its dynamic
+// lists and the states of the managers the menus check and dim by.
 class CDWKMenuSources : public CTN3MenuSources {
  public:
   // Not owned; null while the program has no shortcuts.
@@ -28,6 +27,16 @@ class CDWKMenuSources : public CTN3MenuSources {
   // The swatch manager's counts; absent without it.
   std::optional<int> GetGlobalSwatchCount() override;
   std::optional<int> GetLocalSwatchCount() override;
+  // The interface's managers and the backbone's script manager; absent
+  // without them (DWKMenuManagerStates.cpp).
+  std::optional<int> GetCursorStyle() override;
+  std::optional<int> GetFadeToolCursors() override;
+  std::optional<int> GetMagnifyPreciseCursors() override;
+  std::optional<int> GetPickerMode() override;
+  std::optional<int> IsPodPaneShown(int paneId) override;
+  std::optional<int> IsPodHidden(int podId) override;
+  std::optional<int> GetReferenceCount() override;
+  std::optional<int> GetScriptMode() override;
 
  private:
   CTN3ShortcutManager* m_shortcuts = nullptr;

@@ -181,8 +181,9 @@ class CTN3LayerPane : public CTN3ControlPane {
   static int OnThumbnailLeftDown(intptr_t pane, CWidget* widget, CWidget** handled, tCPoint point);
   static int OnListRightDown(intptr_t pane, CWidget* widget, CWidget** handled, tCPoint point);
   static int OnRowStripTick(intptr_t pane, CWidget* widget);
-  // The hover opacity on every cell of the strip that is not always shown.
-  static void ApplyStripFade(CWidget* strip, int opacity);
+  // The hover opacity on every cell of the strip that is not always shown;
+  // whether a cell changed.
+  static bool ApplyStripFade(CWidget* strip, int opacity);
   // Rebuilding removes rows a press loop may be tracking: while one runs,
   // the rebuild waits and is carried out when the outermost loop ends.
   class CLoopGuard {

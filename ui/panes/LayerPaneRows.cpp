@@ -555,7 +555,7 @@ int CTN3LayerPane::UpdateNameLine(int index, const tCString& name, int present) 
     line->SetVisible(0, 0);
     if (layerRow) ApplyRowHeight(*row, LayerRowHeight(m_thumbHeight, false));
   } else {
-    line->SetText(name, 0, 0);
+    line->SetText(name, 1, 0);
     line->SetVisible(1, 0);
     if (layerRow) ApplyRowHeight(*row, LayerRowHeight(m_thumbHeight, true));
   }
@@ -618,11 +618,13 @@ int CTN3LayerPane::OnRowStripTick(intptr_t, CWidget* strip) {
   // Until the cells have faded out the strip keeps watching the pointer,
   // which may leave without a move over the pane.
   if (opacity > 0 || inside) TickDemand().RequestTick();
-  ApplyStripFade(strip, opacity);
+  // Nothing else shows the pane's window while the pointer only moves.
+  if (ApplyStripFade(strip, opacity)) strip->Present();
   return 0;
 }
 
-void CTN3LayerPane::ApplyStripFade(CWidget* strip, int opacity) {
+bool CTN3LayerPane::ApplyStripFade(CWidget* strip, int opacity) {
+  bool changed = false;
   for (int i = 0; i < strip->GetChildCount(); ++i) {
     CWidget* child = strip->GetChildAt(i);
     if (!child || !child->IsVisible()) continue;
@@ -630,6 +632,9 @@ void CTN3LayerPane::ApplyStripFade(CWidget* strip, int opacity) {
     for (int cell = 0; !button && cell < 4; ++cell)
       if (CWidget* found = child->FindChildById(kCellButtonIds[cell])) button = found;
     if (button && button->GetUserValue(kAlwaysShownValue) == 1) continue;
-    if (child->GetOpacity() != opacity) child->SetOpacity(opacity, 0);
+    if (child->GetOpacity() == opacity) continue;
+    child->SetOpacity(opacity, 0);
+    changed = true;
   }
+  return changed;
 }

@@ -112,6 +112,35 @@ TEST_F(LayerPaneTest, AnEmptyNameHidesTheNameLineAndTheRowIsShorter) {
   EXPECT_EQ(named->GetFrame().bottom + 1, unnamed->GetFrame().top) << "laid out again";
 }
 
+TEST_F(LayerPaneTest, ANameLineIsWideAndHighEnoughForItsNameInsideItsRow) {
+  Build({kPaint, kPaint});
+  stack.GetLayer(0)->SetName(tCString());
+  CTN3LayerPane& layers = Open();
+  tCString renamed(u"Sky wash");
+  SLayerValueArg arg;
+  arg.index = 0;
+  arg.pointer = &renamed;
+  backbone.OnMessage(layer_message::kLayerName, nullptr, PayloadOf(&arg), 1);
+  const struct {
+    int index;
+    const char16_t* name;
+  } cases[] = {{1, u"L1"}, {0, u"Sky wash"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    CWidget* row = layers.FindRowWidget(c.index);
+    auto* line = dynamic_cast<CTxWidget*>(row->FindChildById(CTN3LayerPane::kNameLineId));
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->IsVisible());
+    EXPECT_EQ(line->GetText().ToNarrow(), tCString(c.name).ToNarrow());
+    const tCRect frame = line->GetFrame();
+    EXPECT_GE(frame.right - frame.left, line->GetRenderer().GetTextWidth(tCString(c.name)))
+        << "the whole name shows";
+    EXPECT_GE(frame.bottom - frame.top, 11) << "as high as its letters";
+    EXPECT_GE(frame.top, 0);
+    EXPECT_LE(frame.bottom, row->GetHeight()) << "inside its row";
+  }
+}
+
 TEST_F(LayerPaneTest, AClosedGroupListsItsHeaderAndEndRowOnlyAndTheEndRowTogglesIt) {
   // Bottom first: a layer, the group's end, two members, the header, a layer.
   Build({kPaint, kEnd, kPaint, kPaint, kClosed, kPaint});
@@ -286,6 +315,55 @@ TEST_F(LayerPaneTest, ARebuildArrivingDuringTheThumbnailsRightButtonWaitsForTheR
   EXPECT_TRUE(rebuild.aliveAfterNotice) << "the tracked row stays while the loop runs";
   EXPECT_FALSE(watch.IsAlive()) << "and is rebuilt once it ends";
   EXPECT_EQ(ShownRows(), (std::vector<int>{1, 0}));
+}
+
+// The pixels of the widget as its pane's window last showed them.
+std::vector<uint32_t> ShownPixels(platform::headless::HeadlessBackend& backend, CWinWindow& window,
+                                  CBackdrop& backdrop, CWidget* widget) {
+  tCPoint corner(0, 0);
+  widget->LocalToRootPoint(corner);
+  backdrop.ScreenToLocalPoint(corner);
+  platform::headless::HeadlessBackend::WindowImage image;
+  if (!backend.GetWindowImage(window.GetHandle(), image)) return {};
+  std::vector<uint32_t> pixels;
+  for (int y = corner.y; y < corner.y + widget->GetHeight() && y < image.height; ++y)
+    for (int x = corner.x; x < corner.x + widget->GetWidth() && x < image.width; ++x)
+      pixels.push_back(image.pixels[static_cast<size_t>(y) * image.width + x]);
+  return pixels;
+}
+
+TEST_F(LayerPaneTest, TheWindowShowsARowsCellsFadingInUnderThePointerEachTimeThePaneOpens) {
+  Build({kPaint});
+  Open();
+  for (const char* opening : {"first", "again"}) {
+    SCOPED_TRACE(opening);
+    CWidget* strip = pane->FindRowWidget(0)->FindChildById(CTN3LayerPane::kStripId);
+    auto* window = dynamic_cast<CWinWindow*>(pane->GetFloatingWindow());
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(window, nullptr);
+    const auto tickFor = [&](int milliseconds) {
+      for (int elapsed = 0; elapsed < milliseconds; elapsed += 10) {
+        headless.GetClock().AdvanceMilliseconds(10);
+        window->OnTick();
+      }
+    };
+    const auto shown = [&] {
+      return ShownPixels(headless.GetBackend(), *window, *PaneBackdrop(), strip);
+    };
+    const std::vector<uint32_t> away = shown();
+    ASSERT_FALSE(away.empty());
+    tCPoint centre(strip->GetWidth() / 2, strip->GetHeight() / 2);
+    strip->LocalToRootPoint(centre);
+    headless.GetBackend().SetPointerPosition(centre.x, centre.y);
+    tickFor(400);
+    EXPECT_NE(shown(), away) << "the cells show under the pointer";
+    headless.GetBackend().SetPointerPosition(0, 0);
+    tickFor(400);
+    EXPECT_EQ(shown(), away) << "and go once it leaves";
+    ASSERT_EQ(pane->Close(0, 0, 0, 0), 0);
+    platform::headless::RunUntilIdle(1000);
+    ASSERT_EQ(pane->Open(0, 1, 0, 0, nullptr), 0);
+  }
 }
 
 TEST_F(LayerPaneTest, DropIndexesFollowTheHalfOfTheRowHitAndMoveTargetsTheLandingPlace) {
