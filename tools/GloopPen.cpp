@@ -6,7 +6,6 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
-#include <utility>
 #include <vector>
 
 #include "framework/base/Easing.h"
@@ -126,6 +125,7 @@ ToolPropertyTable CGloopPen::PropertyTable() const {
 int CGloopPen::BeginStroke(const SStrokeTarget&, tCRect* dirty) {
   *dirty = tCRect();
   previousPosition = PositionOf(NewHd.point);
+  grainRows.Forget();
   return 0;
 }
 
@@ -181,6 +181,18 @@ int CGloopPen::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     const int jobs = rows >= kLeastBandedRows ? SRowBands::JobCount() : 0;
     if (jobs != 0 && stampJobs.GetCount() < jobs && stampJobs.SetSize(jobs) != 0) return 5;
     canvas->RecordUndoArea(target, rect);
+    if (target.grainStrength != 0 && IsUsableGrain(target.grain)) {
+      // The bands only read the rows, copied here the first time a stamp
+      // of the stroke needs them.
+      const int grainHeight = target.grain->GetHeight();
+      CGrainPhase row(rect.top, target.grainStep, grainHeight);
+      for (int j = 0; j < rows; ++j, row.Advance()) {
+        grainRows.Need(*target.grain, row.Index());
+        if (row.Fraction() != 0) {
+          grainRows.Need(*target.grain, row.Index() == grainHeight - 1 ? 0 : row.Index() + 1);
+        }
+      }
+    }
     if (jobs == 0) {
       StampBand(target, rect, 0, rows, h, S, C, t, cap);
     } else {
@@ -244,12 +256,9 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
   const size_t room = static_cast<size_t>(std::max(width, 0)) + 8;
   // Each thread keeps its buffers from stamp to stamp.
   thread_local std::vector<int32_t> grainColumns, grainFractions, amounts;
-  thread_local std::vector<uint8_t> upper, lower;
   thread_local std::vector<int> firsts, lasts;
   grainColumns.assign(grained ? room : 0, 0);
   grainFractions.assign(grainColumns.size(), 0);
-  upper.assign(grained ? static_cast<size_t>(grainSide) + 8 : 0, 0);
-  lower.assign(upper.size(), 0);
   bool whole = true;
   if (grained) {
     CGrainPhase column(rect.left, target.grainStep, grainSide);
@@ -285,15 +294,11 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
     SGloopGrainRow grainRow{};
     if (grained) {
       const int j0 = row.Index(), j1 = j0 == grainHeight - 1 ? 0 : j0 + 1;
-      for (auto [into, source] : {std::pair{&upper, j0}, std::pair{&lower, j1}}) {
-        // On a whole grain row the row below weighs nothing.
-        if (into == &lower && row.Fraction() == 0) break;
-        const uint8_t* pixels = target.grain->GetRow(source);
-        std::copy(pixels, pixels + grainSide, into->begin());
-        for (int i = 0; i < 8; ++i) (*into)[grainSide + i] = (*into)[i];
-      }
-      grainRow = {upper.data(),
-                  lower.data(),
+      // On a whole grain row the row below weighs nothing: any row serves.
+      const uint8_t* rowAbove = grainRows.Row(j0);
+      const uint8_t* rowBelow = row.Fraction() == 0 ? rowAbove : grainRows.Row(j1);
+      grainRow = {rowAbove,
+                  rowBelow,
                   row.Fraction(),
                   grainColumns.data(),
                   grainFractions.data(),

@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/base/Array.h"
+#include "tools/GloopGrainRows.h"
 #include "tools/base/ToolBase.h"
 
 // The gloop pen: paint that builds up into blobs with crisp rims. Every
@@ -72,4 +73,5 @@ class CGloopPen : public CToolBase {
   float lastRawNibSize = 0.0f;
   tCPointF previousPosition;
   tCArray<SGloopStampJob> stampJobs;
+  CGloopGrainRows grainRows;
 };

@@ -60,6 +60,10 @@ float CInkPen::UsedNibAngle() const {
 
 float CInkPen::UsedSmoothing() const { return std::min(smoothing, 1.0f); }
 
+bool CInkPen::Refines() const {
+  return !(UsedSmoothing() < kLeastRefinement && taper < kLeastRefinement);
+}
+
 int CInkPen::WriteSettings(tCStream* stream) {
   int result = stream->WriteFloat(nibAspect);
   if (result == 0) result = stream->WriteFloat(nibTurn);
@@ -136,23 +140,25 @@ int CInkPen::BeginStroke(const SStrokeTarget&, tCRect* dirty) {
   previousPosition = PositionOf(NewHd.point);
   replaying = 0;
   recorded.RemoveAll();
+  liveReaches.Clear();
   return 0;
 }
 
 int CInkPen::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
-  const int final = UsedSmoothing() < kLeastRefinement && taper < kLeastRefinement;
-  return StampDab(target, dirty, 0, final);
+  return StampDab(target, dirty, 0, !Refines());
 }
 
 int CInkPen::EndStroke(const SStrokeTarget& target, tCRect* dirty) {
   if (recorded.GetCount() < 2) {
     StampDab(target, dirty, 0, 1);
     recorded.RemoveAll();
+    liveReaches.Clear();
     return 0;
   }
   ContinueStroke(target, dirty);
   ReplayStroke(target);
   recorded.RemoveAll();
+  liveReaches.Clear();
   *dirty = tCRect();
   return 0;
 }
@@ -164,10 +170,7 @@ int CInkPen::CopyRecorded(tCArray<SPenSample>* copy) const {
 
 void CInkPen::ReplayStroke(const SStrokeTarget& target) {
   CPaintCellMap* map = target.paintCells;
-  if (!map || !map->IsTransitUsed() ||
-      (UsedSmoothing() < kLeastRefinement && taper < kLeastRefinement)) {
-    return;
-  }
+  if (!map || !map->IsTransitUsed() || !Refines()) return;
   tCArray<SPenSample> live;
   if (CopyRecorded(&live) != 0) {
     // The live stroke stands and becomes paint; with a refinement on its
@@ -197,7 +200,9 @@ void CInkPen::ReplayStroke(const SStrokeTarget& target) {
     if (i < liveCount) {
       OldHd.point = SStrokePoint(live[before], 0);
       NewHd.point = SStrokePoint(live[i], 0);
+      measuredLive = i;
       StampDab(target, old, 1, 0);
+      measuredLive = -1;
     }
     OldHd.point = SStrokePoint(recorded[before], 0);
     NewHd.point = SStrokePoint(recorded[i], 0);

@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/base/Array.h"
 #include "framework/base/PenSample.h"
+#include "tools/InkStampReaches.h"
 #include "tools/base/ToolBase.h"
 
 // The ink pen: crisp calligraphic lines from an elliptical or flat nib
@@ -93,6 +94,8 @@ class CInkPen : public CToolBase {
   SNibAxes NibAxes(float h) const;
   // At most 1: beyond, 2 to its power overflows.
   float UsedSmoothing() const;
+  // Whether the stroke is refined and stamped again at pen-up.
+  bool Refines() const;
   // Stamps the refined stroke in place of the live one. When the live
   // samples cannot be kept for it, the live stroke is left to become the
   // paint, with its undo, rather than fail the pen-up and lose it.
@@ -120,4 +123,10 @@ class CInkPen : public CToolBase {
   SLaidCore laidCore;
   // Set by a band whose cells could not all be given a tile.
   int tileMissed = 0;
+  // The rows each live stamp's nib reaches, for the replay's measuring of
+  // it; the live stamp being measured (-1: none), and where the stamp
+  // being laid keeps its rows (null: nowhere).
+  CInkStampReaches liveReaches;
+  int measuredLive = -1;
+  int* keptReach = nullptr;
 };

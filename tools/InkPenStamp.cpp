@@ -135,6 +135,26 @@ bool NibRowReach(RowValues rowValues, int from, int to, uint16_t* values, int* f
   return true;
 }
 
+// Whether a nib's rows are worked out eight cells at a time: where the
+// processor can, from finite values only, as the plain form takes them.
+bool NibRowsInLanes(const SStrokeTarget& target, float ox, float oy, float h2, float cap) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  return hasAvx2 && !target.mask && std::isfinite(ox) && std::isfinite(oy) && std::isfinite(h2) &&
+         std::isfinite(cap) && cap >= 0.0f && cap <= 65535.0f;
+}
+
+// The first of the values from..to - 1 that is not 0, or to.
+int FirstLit(const uint16_t* values, int from, int to) {
+  while (from < to && values[from] == 0) ++from;
+  return from;
+}
+
+// The last of the values from..to - 1 that is not 0, or from - 1.
+int LastLit(const uint16_t* values, int from, int to) {
+  while (to > from && values[to - 1] == 0) --to;
+  return to - 1;
+}
+
 }  // namespace
 
 CInkPen::SNibAxes CInkPen::NibAxes(float h) const {
@@ -181,7 +201,29 @@ int CInkPen::StampDab(const SStrokeTarget& target, tCRect* rect, int measureOnly
     // Coverage cleared since the last stamp took its core with it.
     if (laidCore.map != target.paintCells || !target.paintCells->IsTransitUsed()) laidCore = {};
     tileMissed = 0;
-    if (jobs == 0) {
+    const CInkStampReaches::SNib nib{*rect,    NewHd.point.x, NewHd.point.y, h,         S,
+                                     C,        cap,           theta,         nibAspect, flatNib,
+                                     softEdge, target.mask};
+    const bool inLanes = NibRowsInLanes(target, NewHd.point.x - static_cast<float>(rect->left),
+                                        NewHd.point.y - static_cast<float>(rect->top), h * h, cap);
+    // A live stamp keeps its rows' reach for the replay, which then
+    // measures the same nib from them; a round nib's only where its rows
+    // are too short to leave out the last stamp's core, which saves more.
+    const bool keeps =
+        inLanes && Refines() && !measureOnly && !replaying &&
+        (flatNib || NibAxes(h).across != h || rect->right - rect->left < kLeastSkippedRow);
+    keptReach = keeps ? liveReaches.Keep(recorded.GetCount() - 1, nib) : nullptr;
+    const int* reach = measureOnly ? liveReaches.Find(measuredLive, nib) : nullptr;
+    if (reach) {
+      const int band = jobs == 0 ? rows : SRowBands::RowsPerJob(rows, jobs);
+      for (int first = 0; first < rows; first += band) {
+        const int count = std::min(rows - first, band);
+        std::lock_guard<std::mutex> guard(grainLock);
+        CDirtyRows dirty;
+        dirty.AddRows(canvas, rect->top + first, reach + first, reach + rows + first, count);
+        dirty.Finish(canvas);
+      }
+    } else if (jobs == 0) {
       StampBand(target, *rect, 0, rows, h, S, C, cap, theta, measureOnly);
     } else {
       const int band = SRowBands::RowsPerJob(rows, jobs);
@@ -204,6 +246,7 @@ int CInkPen::StampDab(const SStrokeTarget& target, tCRect* rect, int measureOnly
                                       NewHd.point.y - static_cast<float>(rect->top), axes.core}
                           : SLaidCore{};
     }
+    keptReach = nullptr;
   }
   if (!measureOnly) {
     strokeLength += segment;
@@ -235,11 +278,7 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
   const bool oval = !round && !flatNib;
   const SOvalNib ovalNib =
       oval ? MakeOvalNib(h, R, K, theta, cap, fullValue, softEdge != 0) : SOvalNib{};
-  // A nib's rows are worked out eight cells at a time where the processor
-  // can, from finite values only, as the plain form takes them.
-  static const bool hasAvx2 = ProcessorHasAvx2();
-  const bool lanes = hasAvx2 && !target.mask && std::isfinite(ox) && std::isfinite(oy) &&
-                     std::isfinite(h2) && std::isfinite(cap) && cap >= 0.0f && cap <= 65535.0f;
+  const bool lanes = NibRowsInLanes(target, ox, oy, h2, cap);
   float rowOffset = 0.0f;
   const auto rowValues = [&](int from, int to, uint16_t* into) {
     if (flatNib) {
@@ -260,6 +299,15 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
   firsts.assign(static_cast<size_t>(endRow - firstRow), INT_MAX);
   lasts.assign(firsts.size(), -1);
   bool anyTileMissed = false;
+  // The band's rows of a kept reach, first columns then last ones.
+  const int rows = rect.bottom - rect.top;
+  int* reachFirst = measureOnly ? nullptr : keptReach;
+  if (reachFirst) {
+    std::fill(reachFirst + firstRow, reachFirst + endRow, INT_MAX);
+    std::fill(reachFirst + rows + firstRow, reachFirst + rows + endRow, -1);
+  }
+  // A stamp keeping its reach lays its rows whole.
+  const bool leavesLaidCore = round && !reachFirst && laidCore.map == target.paintCells;
   for (int j = firstRow; j < endRow; ++j) {
     const int y = rect.top + j;
     const float dy = static_cast<float>(j) - oy;
@@ -297,13 +345,19 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
       // Along a long row the cells the last stamp's core filled are left
       // as they are.
       int filledFrom = to, filledTo = to;
-      if (round && to - from >= kLeastSkippedRow && laidCore.map == target.paintCells) {
+      if (leavesLaidCore && to - from >= kLeastSkippedRow) {
         LaidCoreOfRow(laidCore, rect.left, y, from, to, &filledFrom, &filledTo);
       }
       for (const auto& [a, b] : {std::pair{from, filledFrom}, std::pair{filledTo, to}}) {
         if (a >= b) continue;
         LayNibRow(rowValues, transit, rect.left, y, a, b, values.data(), &first, &last,
                   &anyTileMissed);
+      }
+      if (reachFirst) {
+        const int at = FirstLit(values.data(), from, to);
+        if (at == to) continue;
+        reachFirst[j] = rect.left + at;
+        reachFirst[rows + j] = rect.left + LastLit(values.data(), at, to);
       }
       continue;
     }

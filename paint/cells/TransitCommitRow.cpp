@@ -2,6 +2,8 @@
 
 #include <smmintrin.h>
 
+#include <algorithm>
+
 #include "paint/blend/NormalCombiners.h"
 #include "paint/blend/PaintLerp.h"
 #include "paint/blend/VectorLanesSse42.h"
@@ -55,6 +57,12 @@ void CommitCell(CPaintCell& target, uint32_t d, const STransitStroke& stroke) {
   target = cell;
 }
 
+// Whether the eight cells under coverage have none.
+bool NoneCovered(const uint16_t* coverage) {
+  const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage));
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(eight, _mm_setzero_si128())) == 0xFFFF;
+}
+
 }  // namespace
 
 bool CombinesNormally(const STransitStroke& stroke) {
@@ -72,9 +80,19 @@ void CommitTransitRow(const STransitStroke& stroke, CTransitCommitLookups& looku
     done += transit_commit_steps::CommitRow<Sse42>(stroke, lookups, coverage + done, cells + done,
                                                    count - done);
   }
-  for (int x = done; x < count; ++x) {
-    if (!coverage[x]) continue;
-    const int d = lookups.Weight(coverage[x]);
-    if (d) CommitCell(cells[x], static_cast<uint32_t>(d), stroke);
+  // Most of a tile lies beyond the stroke: eight cells without coverage
+  // are passed over at once.
+  constexpr int kEight = 8;
+  for (int x = done; x < count;) {
+    const int end = std::min(count, x + kEight);
+    if (end - x == kEight && NoneCovered(coverage + x)) {
+      x = end;
+      continue;
+    }
+    for (; x < end; ++x) {
+      if (!coverage[x]) continue;
+      const int d = lookups.Weight(coverage[x]);
+      if (d) CommitCell(cells[x], static_cast<uint32_t>(d), stroke);
+    }
   }
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "paint/blend/LayerBlendModes.h"
 #include "paint/blend/LayerRowKernels.h"
 #include "paint/blend/NormalCombiners.h"
 #include "paint/cells/PaintCell.h"
@@ -121,6 +123,39 @@ TEST(TransitCommitRowTest, KernelsLayTheCellsOfTheCellByCellStep) {
             "stroke " + std::to_string(s.colour) + " at " + std::to_string(s.opacity) +
             (combiner == NormalOver ? ", over" : ", opaque") + (keepAlpha ? ", alpha kept" : "");
         ExpectKernelsLayTheReferenceCells(stroke, cells, coverage, 0, what.c_str());
+      }
+    }
+  }
+}
+
+// The cell-by-cell step passes over runs of cells without coverage: a row
+// laid at once takes what it takes laid one cell at a time, for runs of
+// every length from every start, under the normal combiners and others.
+TEST(TransitCommitRowTest, TheCellByCellStepLaysARowAsItsCellsOneByOne) {
+  const tColourCombiner combiners[] = {NormalOver, BlendGlaze, BlendMultiply};
+  uint32_t seed = 90;
+  for (const tColourCombiner combiner : combiners) {
+    for (const int run : {1, 7, 8, 9, 15, 16, 17, 40}) {
+      const STransitStroke stroke{0xC0406080u, 151, 77, 0, combiner, PlainCurve(0.9f)};
+      const std::vector<CPaintCell> cells = VariedCells(300, ++seed);
+      std::vector<uint16_t> coverage = VariedCoverage(300, seed);
+      // Bare runs of the length from varied starts, between covered cells.
+      for (int start = 0; start + run <= 300; start += run + 1 + static_cast<int>(seed % 5)) {
+        std::fill_n(coverage.begin() + start, run, uint16_t{0});
+      }
+      std::vector<CPaintCell> atOnce = cells, oneByOne = cells;
+      CTransitCommitLookups lookups(stroke.weights, stroke.colour, false);
+      CommitTransitRow(stroke, lookups, coverage.data(), atOnce.data(), 300,
+                       ELayerRowKernels::kReference);
+      CTransitCommitLookups cellLookups(stroke.weights, stroke.colour, false);
+      for (int x = 0; x < 300; ++x) {
+        CommitTransitRow(stroke, cellLookups, &coverage[x], &oneByOne[x], 1,
+                         ELayerRowKernels::kReference);
+      }
+      for (int x = 0; x < 300; ++x) {
+        ASSERT_EQ(atOnce[x].colour, oneByOne[x].colour) << "run " << run << " cell " << x;
+        ASSERT_EQ(atOnce[x].GetSecondWord(), oneByOne[x].GetSecondWord())
+            << "run " << run << " cell " << x;
       }
     }
   }
