@@ -67,6 +67,60 @@ TEST(BilinearRowPairs, ResamplersGiveThePixelByPixelValues) {
   }
 }
 
+// FNV-1a over the pixels of an image, row by row.
+uint64_t PixelHash(CImage& image) {
+  uint64_t hash = 14695981039346656037u;
+  for (const std::vector<PixelARGB>& row : ReadRows<PixelARGB>(image)) {
+    for (const PixelARGB pixel : row) {
+      for (int shift = 0; shift < 32; shift += 8) {
+        hash = (hash ^ ((pixel >> shift) & 0xFFu)) * 1099511628211u;
+      }
+    }
+  }
+  return hash;
+}
+
+// Enlarged pictures of mixed alpha as the resamplers made them before their
+// rows took wider registers: single pixels, odd sides, exact multiples,
+// huge ratios, runs that end in every register width, and a destination
+// large enough to be streamed past the cache.
+TEST(BilinearRowPairs, EnlargedPicturesKeepTheirPixels) {
+  const struct {
+    ScaleCase scale;
+    uint64_t bilinear, areaAverage;
+  } cases[] = {
+      {{1, 1, 7, 5}, 15067891610053388810u, 15067891610053388810u},
+      {{1, 9, 4, 17}, 9402149186676373125u, 9402149186676373125u},
+      {{9, 1, 17, 4}, 2196537185452708165u, 1051947520830560869u},
+      {{5, 3, 6, 4}, 4407335795078370727u, 12075398810768025827u},
+      {{37, 23, 53, 41}, 10179543771886253205u, 5371989402416085479u},
+      {{64, 64, 128, 128}, 5600131356584920713u, 5561479170623970357u},
+      {{100, 50, 200, 150}, 18220338458275948826u, 17292053173079277356u},
+      {{3, 2, 700, 300}, 13563792742926798981u, 7563354168836841707u},
+      {{2, 2, 1023, 5}, 15732602488266811805u, 16992077498461013153u},
+      {{333, 77, 1001, 155}, 17845048502882083025u, 12548193641512474232u},
+      {{40, 30, 47, 61}, 5748813724424352971u, 4602784680989329603u},
+      {{41, 9, 58, 12}, 4337748283216521792u, 10590140773585683417u},
+      {{1500, 20, 2999, 33}, 8695940677838158412u, 15237103552768319788u},
+      {{3000, 2900, 4200, 4000}, 17869195695585193742u, 2149081942769993797u},
+  };
+  uint32_t seed = 7;
+  for (const auto& c : cases) {
+    const ScaleCase& scale = c.scale;
+    CImage source(scale.fromWidth, scale.fromHeight);
+    WriteRows(source, MixedAlphaRows(scale.fromWidth, scale.fromHeight, seed++));
+    const CImNav from(&source);
+    CImage bilinear(scale.toWidth, scale.toHeight), areaAverage(scale.toWidth, scale.toHeight);
+    CImNav toBilinear(&bilinear), toAreaAverage(&areaAverage);
+    ASSERT_EQ(ResampleNavBilinear(&toBilinear, &from, 0), 0);
+    ASSERT_EQ(ResampleNavAreaAverage(&toAreaAverage, &from), 0);
+    const auto where = ::testing::Message() << scale.fromWidth << "x" << scale.fromHeight << " to "
+                                            << scale.toWidth << "x" << scale.toHeight;
+    EXPECT_EQ(PixelHash(bilinear), c.bilinear) << where;
+    EXPECT_EQ(PixelHash(areaAverage), c.areaAverage) << where;
+  }
+}
+
 // Large destinations are made in bands of rows on the job group: the same
 // pixels as on one thread, whichever allocation fails first (the kept rows
 // of some band, or the record of some band's job, which then runs on the
