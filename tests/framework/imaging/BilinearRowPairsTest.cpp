@@ -21,11 +21,22 @@ using EForm = CBilinearRowPairs::EForm;
 
 // Every register form this processor runs.
 std::vector<EForm> Forms() {
-  if (CBilinearRowPairs::BestForm() == EForm::kAvx2) return {EForm::kSse2, EForm::kAvx2};
+  switch (CBilinearRowPairs::BestForm()) {
+    case EForm::kAvx512: return {EForm::kSse2, EForm::kAvx2, EForm::kAvx512};
+    case EForm::kAvx2: return {EForm::kSse2, EForm::kAvx2};
+    case EForm::kSse2: break;
+  }
   return {EForm::kSse2};
 }
 
-const char* FormName(EForm form) { return form == EForm::kAvx2 ? "AVX2" : "SSE2"; }
+const char* FormName(EForm form) {
+  switch (form) {
+    case EForm::kAvx512: return "AVX-512";
+    case EForm::kAvx2: return "AVX2";
+    case EForm::kSse2: break;
+  }
+  return "SSE2";
+}
 
 struct ScaleCase {
   int fromWidth, fromHeight, toWidth, toHeight;
@@ -203,6 +214,58 @@ TEST(BilinearRowPairs, RowsGiveTheFourNeighbourSteps) {
                       << halfway << " " << FormName(form);
                 }
               }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Runs of several registers of every width against the four-neighbour
+// steps, with columns that enlarge by ratios whose registers just fit in
+// one load (sixteen columns over fifteen pixels, eight over seven), just
+// miss it, follow each other or skip: each register's own plan of loads,
+// with transparency kept or not, streamed or stored, in every register form.
+TEST(BilinearRowPairs, RunsOfSeveralRegistersGiveTheFourNeighbourSteps) {
+  constexpr int kWidth = 700;
+  CImage source(kWidth, 2);
+  WriteRows(source, MixedAlphaRows(kWidth, 2, 123u));
+  const CImNav nav(&source);
+  const PixelARGB* top = nav.GetRow(0);
+  const PixelARGB* bottom = nav.GetRow(1);
+  // Columns i * numerator / denominator.
+  const struct {
+    int numerator, denominator;
+  } steps[] = {{7, 8}, {15, 16}, {13, 16}, {4, 5}, {6, 7}, {1, 1}, {9, 8}, {2, 1}};
+  constexpr uint32_t kWeightY = 77;
+  for (const EForm form : Forms()) {
+    for (const auto& step : steps) {
+      for (const int count : {31, 32, 33, 47, 64, 100, 300}) {
+        for (const bool keep : {false, true}) {
+          for (const bool stream : {false, true}) {
+            CBilinearRowPairs pairs;
+            ASSERT_TRUE(pairs.Begin(&nav, count, keep, stream, form));
+            const auto column = [&](int i) { return i * step.numerator / step.denominator; };
+            const auto weight = [](int i) { return static_cast<uint32_t>(i * 89 + 5) & 0xFFu; };
+            for (int i = 0; i < count; ++i) pairs.SetColumn(i, column(i), weight(i));
+            std::vector<PixelARGB> out(count + 16);
+            // Streamed rows start on a 64-byte line.
+            const auto misalignment = reinterpret_cast<uintptr_t>(out.data()) % 64;
+            PixelARGB* row = out.data() + (64 - misalignment) % 64 / sizeof(PixelARGB);
+            pairs.BlendRows(row, 0, 1, kWeightY);
+            pairs.EndRows();
+            for (int i = 0; i < count; ++i) {
+              const int x = column(i);
+              const PixelARGB expected =
+                  keep ? BilinearPixel(top[x], top[x + 1], bottom[x], bottom[x + 1],
+                                       static_cast<int>(weight(i)), static_cast<int>(kWeightY))
+                       : BilinearEachByte(top[x], top[x + 1], bottom[x], bottom[x + 1], weight(i),
+                                          kWeightY);
+              ASSERT_EQ(row[i], expected)
+                  << "pixel " << i << " of " << count << " columns x " << step.numerator << "/"
+                  << step.denominator << " keep " << keep << " stream " << stream << " "
+                  << FormName(form);
             }
           }
         }
