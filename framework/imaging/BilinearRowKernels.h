@@ -20,7 +20,9 @@
 // ShiftRight8 (16-bit lanes), kMultipliesBytes and, where it is set,
 // MultiplyAddBytes(a, b) (unsigned bytes of a times signed bytes of b, each
 // pair summed into a 16-bit lane), SubtractSaturated, Subtract, Max, Min and
-// Average (rounded up) on unsigned bytes, LoadWeights(source, i): the
+// Average (rounded up) on unsigned bytes, kMasksBytes and, where it is set,
+// AddWhereEqual(base, step, a, b) (base + step on the bytes where a equals
+// b, base - step on the others), LoadWeights(source, i): the
 // weights of a SourceRow's pixels from i on, each in both 16-bit halves of
 // its pixel, and LoadPairs(source, i): the left and right pixels of the
 // column pairs from pixel i of a SourceRow as a Two of first and second.
@@ -59,9 +61,14 @@ template <class Ops, class Register, class StepOf>
 [[gnu::always_inline]] inline Register LerpBytesBy(Register p, Register q, StepOf step) {
   const Register high = Ops::Max(p, q);
   const Register made = step(Ops::Subtract(high, Ops::Min(p, q)));
-  // All ones where q >= p: p - ((made ^ rising) - rising) is then p + made.
-  const Register rising = Ops::EqualBytes(high, q);
-  return Ops::Subtract(p, Ops::Subtract(Ops::Xor(made, rising), rising));
+  // Rising where q >= p, where the step is added.
+  if constexpr (Ops::kMasksBytes) {
+    return Ops::AddWhereEqual(p, made, high, q);
+  } else {
+    // All ones where rising: p - ((made ^ rising) - rising) is then p + made.
+    const Register rising = Ops::EqualBytes(high, q);
+    return Ops::Subtract(p, Ops::Subtract(Ops::Xor(made, rising), rising));
+  }
 }
 
 template <class Ops, class Register>
@@ -184,11 +191,12 @@ template <class Ops, bool kStream>
 
 // Where the kernels read a source row: its pixels, the columns and weights,
 // and where Ops plans its loads, the plan of each register of columns from
-// the run's start. Only the widest form (kPlannedPixels) plans.
+// the run's start (PairPlan for AVX2, WidePairPlan for AVX-512). Runs are
+// padded to whole registers of the widest form (kPlannedPixels).
 // Ops::LoadPairs asks the pixels of ahead (the row taken next, or this one)
 // at the same columns into the cache.
 struct SourceRow {
-  static constexpr int kPlannedPixels = PairPlan::kPixels;
+  static constexpr int kPlannedPixels = WidePairPlan::kPixels;
   // How far past the pixels it makes the horizontal step loads.
   static constexpr int kLoadedAhead = 2 * kPlannedPixels;
   const PixelARGB* row;
@@ -389,3 +397,19 @@ int VerticalStepPairAvx2(PixelARGB* out, PixelARGB* nextOut, const PixelARGB* to
                          const PixelARGB* bottom, const uint32_t* topClear,
                          const uint32_t* bottomClear, uint32_t weight, uint32_t nextWeight,
                          int count, bool keepTransparency, bool stream);
+
+// The same compiled for AVX-512 F and BW (BilinearRowKernelsAvx512.cpp),
+// only for processors that have them (ProcessorHasAvx512), on registers of
+// sixteen columns.
+void PlanPairsAvx512(bilinear_row_kernels::WidePairPlan* plans, const int32_t* columns,
+                     int count);
+int HorizontalStepAvx512(PixelARGB* made, uint32_t* bothClear, bool& anyClear,
+                         const bilinear_row_kernels::SourceRow& source, int count,
+                         bool keepTransparency, bool halfway);
+int VerticalStepAvx512(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
+                       const uint32_t* topClear, const uint32_t* bottomClear, uint32_t weight,
+                       int count, bool keepTransparency, bool stream);
+int VerticalStepPairAvx512(PixelARGB* out, PixelARGB* nextOut, const PixelARGB* top,
+                           const PixelARGB* bottom, const uint32_t* topClear,
+                           const uint32_t* bottomClear, uint32_t weight, uint32_t nextWeight,
+                           int count, bool keepTransparency, bool stream);

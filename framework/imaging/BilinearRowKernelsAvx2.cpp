@@ -16,7 +16,7 @@ struct Avx2 {
     Register first;
     Register second;
   };
-  static constexpr int kPixels = bilinear_row_kernels::SourceRow::kPlannedPixels;
+  static constexpr int kPixels = bilinear_row_kernels::PairPlan::kPixels;
 
   static Register Load(const void* at) {
     return _mm256_loadu_si256(static_cast<const Register*>(at));
@@ -51,6 +51,7 @@ struct Avx2 {
   static Register ShiftRight8(Register a) { return _mm256_srli_epi16(a, 8); }
   static Register EqualPixels(Register a, Register b) { return _mm256_cmpeq_epi32(a, b); }
   static Register EqualBytes(Register a, Register b) { return _mm256_cmpeq_epi8(a, b); }
+  static constexpr bool kMasksBytes = false;
   static Register SubtractSaturated(Register a, Register b) { return _mm256_subs_epu8(a, b); }
   static Register Subtract(Register a, Register b) { return _mm256_sub_epi8(a, b); }
   static Register Max(Register a, Register b) { return _mm256_max_epu8(a, b); }

@@ -11,9 +11,9 @@
 #include "framework/imaging/ImNavBase.h"
 #include "framework/imaging/ProcessorFeatures.h"
 
-// Eight pixels at a time in AVX2 where the processor has it, otherwise four
-// in SSE2; vertical runs too short for a register of eight take four at a
-// time, then one by one.
+// Sixteen pixels at a time in AVX-512 where the processor has it, eight in
+// AVX2, otherwise four in SSE2; vertical runs too short for the widest
+// register take the narrower ones, then one pixel at a time.
 
 namespace {
 
@@ -60,6 +60,7 @@ struct Sse2 {
   static Register ShiftRight8(Register a) { return _mm_srli_epi16(a, 8); }
   static Register EqualPixels(Register a, Register b) { return _mm_cmpeq_epi32(a, b); }
   static Register EqualBytes(Register a, Register b) { return _mm_cmpeq_epi8(a, b); }
+  static constexpr bool kMasksBytes = false;
   static Register SubtractSaturated(Register a, Register b) { return _mm_subs_epu8(a, b); }
   static Register Subtract(Register a, Register b) { return _mm_sub_epi8(a, b); }
   static Register Max(Register a, Register b) { return _mm_max_epu8(a, b); }
@@ -90,7 +91,9 @@ struct Sse2 {
 }  // namespace
 
 CBilinearRowPairs::EForm CBilinearRowPairs::BestForm() {
-  static const EForm best = ProcessorHasAvx2() ? EForm::kAvx2 : EForm::kSse2;
+  static const EForm best = ProcessorHasAvx512() ? EForm::kAvx512
+                            : ProcessorHasAvx2()   ? EForm::kAvx2
+                                                   : EForm::kSse2;
   return best;
 }
 
@@ -100,7 +103,7 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
   m_count = count;
   m_keepTransparency = keepTransparency;
   m_stream = stream;
-  m_avx2 = form == EForm::kAvx2;
+  m_form = form;
   m_columnsStudied = false;
   m_lastMade = -2;
   // The horizontal step makes whole registers, past the run's end into the
@@ -120,7 +123,8 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
   if (stride >= kPagePixels) {
     stride += (kPagePixels / 4 - stride % kPagePixels + kPagePixels) % kPagePixels;
   }
-  const int plans = size / SourceRow::kPlannedPixels;
+  // Two bytes of plans per pixel, in the layout of either form.
+  const int plans = size / bilinear_row_kernels::PairPlan::kPixels;
   // A page more than the rows take, for PlaceKeptRowsFor to move them in.
   if (!m_columns.Resize(size, 0) || !m_weights.Resize(size, 0) || !m_plans.Resize(plans, 0) ||
       !m_spreadWeights.Resize(size + kPagePixels, 0) ||
@@ -189,8 +193,13 @@ void CBilinearRowPairs::StudyColumns() {
   std::fill(columns + m_count, columns + size, columns[m_count - 1]);
   std::fill(weights + m_count, weights + size, weights[m_count - 1]);
   m_halfway = std::all_of(weights, weights + m_count, [](uint8_t w) { return w == 128; });
-  if (m_avx2) {
+  if (m_form == EForm::kAvx512) {
+    PlanPairsAvx512(reinterpret_cast<bilinear_row_kernels::WidePairPlan*>(m_plans.GetBuffer()),
+                    columns, size);
+  } else if (m_form == EForm::kAvx2) {
     PlanPairsAvx2(m_plans.GetBuffer(), columns, size);
+  }
+  if (m_form != EForm::kSse2) {
     uint32_t* spread = m_spread;
     for (int i = 0; i < size; ++i) spread[i] = weights[i] * 0x00010001u;
   }
@@ -231,8 +240,11 @@ void CBilinearRowPairs::HorizontalStep(KeptRow& kept) {
   uint32_t* bothClear = kept.bothClear;
   bool& anyClear = kept.anyClear;
   anyClear = false;
-  // Whole registers of either width make the padded run.
-  if (m_avx2) {
+  // Whole registers of any width make the padded run.
+  if (m_form == EForm::kAvx512) {
+    HorizontalStepAvx512(made, bothClear, anyClear, source, m_madeCount, m_keepTransparency,
+                         m_halfway);
+  } else if (m_form == EForm::kAvx2) {
     HorizontalStepAvx2(made, bothClear, anyClear, source, m_madeCount, m_keepTransparency,
                        m_halfway);
   } else {
@@ -300,7 +312,11 @@ void CBilinearRowPairs::VerticalRun(PixelARGB* out, PixelARGB* nextOut, const Ke
   const bool keep = m_keepTransparency && (upper.anyClear || lower.anyClear);
   int i = from;
   if (nextOut == nullptr) {
-    if (m_avx2) {
+    if (m_form == EForm::kAvx512) {
+      i += VerticalStepAvx512(out + i, t + i, b + i, tClear + i, bClear + i, weight, to - i, keep,
+                              stream);
+    }
+    if (m_form != EForm::kSse2) {
       i += VerticalStepAvx2(out + i, t + i, b + i, tClear + i, bClear + i, weight, to - i, keep,
                             stream);
     }
@@ -309,7 +325,11 @@ void CBilinearRowPairs::VerticalRun(PixelARGB* out, PixelARGB* nextOut, const Ke
     for (; i < to; ++i) out[i] = RowPixel(t[i], b[i], tClear[i], bClear[i], weight, keep);
     return;
   }
-  if (m_avx2) {
+  if (m_form == EForm::kAvx512) {
+    i += VerticalStepPairAvx512(out + i, nextOut + i, t + i, b + i, tClear + i, bClear + i,
+                                weight, nextWeight, to - i, keep, stream);
+  }
+  if (m_form != EForm::kSse2) {
     i += VerticalStepPairAvx2(out + i, nextOut + i, t + i, b + i, tClear + i, bClear + i, weight,
                               nextWeight, to - i, keep, stream);
   }

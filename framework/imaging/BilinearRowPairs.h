@@ -21,7 +21,7 @@ class CBilinearRowPairs {
  public:
   // The register widths the steps use: the best the processor has, or
   // SSE2 alone, which every x86-64 processor has.
-  enum class EForm { kSse2, kAvx2 };
+  enum class EForm { kSse2, kAvx2, kAvx512 };
   static EForm BestForm();
 
   // A run of count pixels over the source's rows. With stream set, the
@@ -95,7 +95,7 @@ class CBilinearRowPairs {
   // the run repeat its last column.
   int m_madeCount = 0;
   bool m_keepTransparency = false;
-  bool m_avx2 = false;
+  EForm m_form = EForm::kSse2;
   bool m_stream = false;
   // The source row of the last horizontal step.
   int m_lastMade = -2;

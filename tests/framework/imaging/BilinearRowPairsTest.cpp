@@ -21,11 +21,22 @@ using EForm = CBilinearRowPairs::EForm;
 
 // Every register form this processor runs.
 std::vector<EForm> Forms() {
-  if (CBilinearRowPairs::BestForm() == EForm::kAvx2) return {EForm::kSse2, EForm::kAvx2};
+  switch (CBilinearRowPairs::BestForm()) {
+    case EForm::kAvx512: return {EForm::kSse2, EForm::kAvx2, EForm::kAvx512};
+    case EForm::kAvx2: return {EForm::kSse2, EForm::kAvx2};
+    case EForm::kSse2: break;
+  }
   return {EForm::kSse2};
 }
 
-const char* FormName(EForm form) { return form == EForm::kAvx2 ? "AVX2" : "SSE2"; }
+const char* FormName(EForm form) {
+  switch (form) {
+    case EForm::kAvx512: return "AVX-512";
+    case EForm::kAvx2: return "AVX2";
+    case EForm::kSse2: break;
+  }
+  return "SSE2";
+}
 
 struct ScaleCase {
   int fromWidth, fromHeight, toWidth, toHeight;
@@ -64,6 +75,60 @@ TEST(BilinearRowPairs, ResamplersGiveThePixelByPixelValues) {
           << c.fromWidth << "x" << c.fromHeight << " to " << c.toWidth << "x" << c.toHeight
           << (areaAverage ? " area average" : " bilinear");
     }
+  }
+}
+
+// FNV-1a over the pixels of an image, row by row.
+uint64_t PixelHash(CImage& image) {
+  uint64_t hash = 14695981039346656037u;
+  for (const std::vector<PixelARGB>& row : ReadRows<PixelARGB>(image)) {
+    for (const PixelARGB pixel : row) {
+      for (int shift = 0; shift < 32; shift += 8) {
+        hash = (hash ^ ((pixel >> shift) & 0xFFu)) * 1099511628211u;
+      }
+    }
+  }
+  return hash;
+}
+
+// Enlarged pictures of mixed alpha as the resamplers made them before their
+// rows took wider registers: single pixels, odd sides, exact multiples,
+// huge ratios, runs that end in every register width, and a destination
+// large enough to be streamed past the cache.
+TEST(BilinearRowPairs, EnlargedPicturesKeepTheirPixels) {
+  const struct {
+    ScaleCase scale;
+    uint64_t bilinear, areaAverage;
+  } cases[] = {
+      {{1, 1, 7, 5}, 15067891610053388810u, 15067891610053388810u},
+      {{1, 9, 4, 17}, 9402149186676373125u, 9402149186676373125u},
+      {{9, 1, 17, 4}, 2196537185452708165u, 1051947520830560869u},
+      {{5, 3, 6, 4}, 4407335795078370727u, 12075398810768025827u},
+      {{37, 23, 53, 41}, 10179543771886253205u, 5371989402416085479u},
+      {{64, 64, 128, 128}, 5600131356584920713u, 5561479170623970357u},
+      {{100, 50, 200, 150}, 18220338458275948826u, 17292053173079277356u},
+      {{3, 2, 700, 300}, 13563792742926798981u, 7563354168836841707u},
+      {{2, 2, 1023, 5}, 15732602488266811805u, 16992077498461013153u},
+      {{333, 77, 1001, 155}, 17845048502882083025u, 12548193641512474232u},
+      {{40, 30, 47, 61}, 5748813724424352971u, 4602784680989329603u},
+      {{41, 9, 58, 12}, 4337748283216521792u, 10590140773585683417u},
+      {{1500, 20, 2999, 33}, 8695940677838158412u, 15237103552768319788u},
+      {{3000, 2900, 4200, 4000}, 17869195695585193742u, 2149081942769993797u},
+  };
+  uint32_t seed = 7;
+  for (const auto& c : cases) {
+    const ScaleCase& scale = c.scale;
+    CImage source(scale.fromWidth, scale.fromHeight);
+    WriteRows(source, MixedAlphaRows(scale.fromWidth, scale.fromHeight, seed++));
+    const CImNav from(&source);
+    CImage bilinear(scale.toWidth, scale.toHeight), areaAverage(scale.toWidth, scale.toHeight);
+    CImNav toBilinear(&bilinear), toAreaAverage(&areaAverage);
+    ASSERT_EQ(ResampleNavBilinear(&toBilinear, &from, 0), 0);
+    ASSERT_EQ(ResampleNavAreaAverage(&toAreaAverage, &from), 0);
+    const auto where = ::testing::Message() << scale.fromWidth << "x" << scale.fromHeight << " to "
+                                            << scale.toWidth << "x" << scale.toHeight;
+    EXPECT_EQ(PixelHash(bilinear), c.bilinear) << where;
+    EXPECT_EQ(PixelHash(areaAverage), c.areaAverage) << where;
   }
 }
 
@@ -149,6 +214,58 @@ TEST(BilinearRowPairs, RowsGiveTheFourNeighbourSteps) {
                       << halfway << " " << FormName(form);
                 }
               }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Runs of several registers of every width against the four-neighbour
+// steps, with columns that enlarge by ratios whose registers just fit in
+// one load (sixteen columns over fifteen pixels, eight over seven), just
+// miss it, follow each other or skip: each register's own plan of loads,
+// with transparency kept or not, streamed or stored, in every register form.
+TEST(BilinearRowPairs, RunsOfSeveralRegistersGiveTheFourNeighbourSteps) {
+  constexpr int kWidth = 700;
+  CImage source(kWidth, 2);
+  WriteRows(source, MixedAlphaRows(kWidth, 2, 123u));
+  const CImNav nav(&source);
+  const PixelARGB* top = nav.GetRow(0);
+  const PixelARGB* bottom = nav.GetRow(1);
+  // Columns i * numerator / denominator.
+  const struct {
+    int numerator, denominator;
+  } steps[] = {{7, 8}, {15, 16}, {13, 16}, {4, 5}, {6, 7}, {1, 1}, {9, 8}, {2, 1}};
+  constexpr uint32_t kWeightY = 77;
+  for (const EForm form : Forms()) {
+    for (const auto& step : steps) {
+      for (const int count : {31, 32, 33, 47, 64, 100, 300}) {
+        for (const bool keep : {false, true}) {
+          for (const bool stream : {false, true}) {
+            CBilinearRowPairs pairs;
+            ASSERT_TRUE(pairs.Begin(&nav, count, keep, stream, form));
+            const auto column = [&](int i) { return i * step.numerator / step.denominator; };
+            const auto weight = [](int i) { return static_cast<uint32_t>(i * 89 + 5) & 0xFFu; };
+            for (int i = 0; i < count; ++i) pairs.SetColumn(i, column(i), weight(i));
+            std::vector<PixelARGB> out(count + 16);
+            // Streamed rows start on a 64-byte line.
+            const auto misalignment = reinterpret_cast<uintptr_t>(out.data()) % 64;
+            PixelARGB* row = out.data() + (64 - misalignment) % 64 / sizeof(PixelARGB);
+            pairs.BlendRows(row, 0, 1, kWeightY);
+            pairs.EndRows();
+            for (int i = 0; i < count; ++i) {
+              const int x = column(i);
+              const PixelARGB expected =
+                  keep ? BilinearPixel(top[x], top[x + 1], bottom[x], bottom[x + 1],
+                                       static_cast<int>(weight(i)), static_cast<int>(kWeightY))
+                       : BilinearEachByte(top[x], top[x + 1], bottom[x], bottom[x + 1], weight(i),
+                                          kWeightY);
+              ASSERT_EQ(row[i], expected)
+                  << "pixel " << i << " of " << count << " columns x " << step.numerator << "/"
+                  << step.denominator << " keep " << keep << " stream " << stream << " "
+                  << FormName(form);
             }
           }
         }
