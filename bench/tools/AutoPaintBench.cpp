@@ -84,11 +84,11 @@ constexpr float kNibWidth = 40.0f;
 // The flat tip's width at full pressure: (1.6 + 118.4 x size) x (1/3 + 0.85).
 float SizeForWidth(float width) { return (width / (1.0f / 3.0f + 0.85f) - 1.6f) / 118.4f; }
 
-// Long straight strokes of one width, never broken: what the slice paints
-// is the strokes' path times the nib's width.
-void SetStrokes(S& settings, float size) {
+// Long straight strokes of one width and length, never broken: what the
+// slice paints is the strokes' path times the nib's width.
+void SetStrokes(S& settings, float size, float length) {
   settings.xSpacing = settings.ySpacing = 0.3f;
-  settings.strokeLength = 0.1f;
+  settings.strokeLength = length;
   settings.strokeWidth = size;
   settings.hueTolerance = settings.luminanceTolerance = settings.saturationTolerance = 1.0f;
   for (auto& row : settings.weights)
@@ -169,25 +169,50 @@ class CSliceLater : public CSimpleAutoPainter {
     return length;
   }
   double brushSeconds = 0;
-  // The slice's strokes laid again straight through the brush, points as
-  // the tool took them: the slice without its planner or the painting's
-  // canvas. The time it took comes back.
-  double LayAgain(COilPaintNew& brush, CStrokeCanvas& canvas, const SStrokeTarget& target) const {
+  // The slice's strokes laid again as a pen lays them, in the same order
+  // on empty cells, so that they cross the same wet paint: live samples
+  // 2.5 cells and 8 ms apart on the fake clock along each stroke's path,
+  // at full pressure, its nib clean as each stroke starts, and one at the
+  // stroke's end. Neither the planner nor the painting's canvas is in it.
+  // The time it took comes back.
+  double LayAsPen(COilPaintNew& brush, CStrokeCanvas& canvas, const SStrokeTarget& target,
+                  const CCanvas& painting, platform::headless::HeadlessPlatform& platform) const {
+    constexpr float kApart = 2.5f;
     const double start = SecondsNow(Timing::kThread);
     for (size_t k = 0; k < m_strokeStarts.size(); ++k) {
       const size_t end = k + 1 < m_strokeStarts.size() ? m_strokeStarts[k + 1] : m_points.size();
       SStrokePoint p;
       p.pressure = 1.0f;
-      const auto at = [&](size_t i) {
-        p.x = m_points[i].x;
-        p.y = m_points[i].y;
-        return p;
+      p.flags = 1;
+      const auto place = [&](tCPointF at) {
+        p.x = at.x;
+        p.y = at.y;
       };
+      tCPointF from = painting.WindowToCanvas(m_points[m_strokeStarts[k]]);
+      place(from);
       brush.SettingsChanged();
-      brush.StrokeStart(&canvas, target, at(m_strokeStarts[k]));
-      for (size_t i = m_strokeStarts[k]; i < end; ++i)
-        brush.QueueStrokePoint(&canvas, target, at(i));
-      brush.FinishQueuedStroke(&canvas, target, p);
+      brush.StrokeStart(&canvas, target, p);
+      // How far along the path the next sample lies past the point from.
+      float ahead = kApart;
+      for (size_t i = m_strokeStarts[k] + 1; i < end; ++i) {
+        const tCPointF to = painting.WindowToCanvas(m_points[i]);
+        const float piece = std::hypot(to.x - from.x, to.y - from.y);
+        float along = ahead;
+        for (; along <= piece; along += kApart) {
+          const float t = along / piece;
+          place({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+          platform.GetClock().AdvanceMilliseconds(8);
+          SStrokePoint live = p;
+          brush.StrokePoint(&canvas, target, &live, 1);
+        }
+        ahead = along - piece;
+        from = to;
+      }
+      place(from);
+      platform.GetClock().AdvanceMilliseconds(8);
+      SStrokePoint live = p;
+      brush.StrokePoint(&canvas, target, &live, 1);
+      brush.StrokeEnd(&canvas, target, p);
     }
     return SecondsNow(Timing::kThread) - start;
   }
@@ -198,11 +223,11 @@ class CSliceLater : public CSimpleAutoPainter {
   std::vector<size_t> m_strokeStarts;
 };
 
-// One stroke of the peer brush straight across the painting, as the oil
+// One long stroke of the brush straight across the painting, as the oil
 // stroke benchmark lays it: live samples 2.5 cells and 8 ms apart on the
-// fake clock, at full pressure, its nib clean as each of the painter's
-// strokes starts. The length of its path comes back.
-float LayPeerStroke(COilPaintNew& peer, CStrokeBenchCanvas& canvas, const SStrokeTarget& target,
+// fake clock, at full pressure, its nib clean. The length of its path
+// comes back.
+float LayLongStroke(COilPaintNew& peer, CStrokeBenchCanvas& canvas, const SStrokeTarget& target,
                     platform::headless::HeadlessPlatform& platform) {
   constexpr float kApart = 2.5f;
   constexpr float kLength = kSide - 100.0f;
@@ -226,22 +251,27 @@ float LayPeerStroke(COilPaintNew& peer, CStrokeBenchCanvas& canvas, const SStrok
 
 // Pixels per second of the painter's slices on a painting of 2048 x 2048
 // with its renderer and undo-less canvas, beside the same brush (flat, the
-// same width, on the same paper) laying long strokes of at least the same
-// path length in all. The fake clock never ends a slice, so the one slice
-// paints the whole picture. Pixels are counted as the oil stroke benchmark counts
-// them, the swept area: the path's length on the canvas times the nib's
-// width, on both sides. The oil stroke benchmark's canvas composes
-// nothing; the slice also composes what it painted through the canvas's
-// renderer, as a pen's stroke on the painting does, and that time
+// same width, on the same paper) laying the slice's own strokes as a pen
+// lays them, on the oil stroke benchmark's canvas. The slice's strokes
+// cross their neighbours' wet paint, which costs the brush about twice
+// what clean cells do, so the peer lays those same strokes over the same
+// paint: what is left between the two is the planner's and the stroke
+// session's own cost. The fake clock never ends a slice, so the one
+// slice paints the whole picture. Pixels are counted as the oil stroke
+// benchmark counts them, the swept area: the path's length on the canvas
+// times the nib's width, on both sides. The oil stroke benchmark's canvas
+// composes nothing; the slice also composes what it painted through the
+// canvas's renderer, as a pen's stroke on the painting does, and that time
 // ("render_share" of the slice's) is left out of "vs_oil_stroke", the
-// slices' rate over the stroke's. "vs_oil_stroke_composed" keeps it in.
-// "planner_share" is the part of
-// the slice, composing left out, spent outside the brush's stroke starts
-// and ends: planning, sampling the picture, mapping and queueing points.
-// "own_strokes_vs_oil_stroke" is the rate of the brush laying the slice's
-// own strokes again, without the planner or the painting's canvas, over
-// the long strokes' rate: the brush's own cost for short strokes that
-// start and end in caps and cross their neighbours' wet paint.
+// slices' rate over the peer's. "vs_oil_stroke_composed" keeps it in.
+// "planner_share" is the part of the slice, composing left out, spent
+// outside the brush's stroke starts and ends: planning, sampling the
+// picture, mapping and queueing points. "long_strokes_pixels_per_s" is the
+// brush's rate for long strokes of at least the same path length in all,
+// each on empty cells, as the oil stroke benchmark lays them;
+// "vs_long_strokes" is the slices' rate over it: the brush's own cost for
+// short strokes that start and end in caps and cross wet paint, and the
+// planner's, together.
 void BM_AutoPaintSlice(benchmark::State& state) {
   platform::headless::HeadlessPlatform platform;
   BuildStrokeFalloffTable();
@@ -263,7 +293,7 @@ void BM_AutoPaintSlice(benchmark::State& state) {
   const float nibWidth = peer.GetNibSize(1.0f);
 
   double sliceSeconds = 0, renderSeconds = 0, brushSeconds = 0, peerSeconds = 0;
-  double slicePixels = 0, peerPixels = 0, againSeconds = 0;
+  double slicePixels = 0, longSeconds = 0, longPixels = 0;
   for (auto _ : state) {
     CRenderTimedCanvas canvas;
     canvas.Init();
@@ -273,8 +303,8 @@ void BM_AutoPaintSlice(benchmark::State& state) {
     if (auto* layer = dynamic_cast<CLayer*>(canvas.GetLayerManager()->GetCurrentLayer()))
       MakeEveryTile(*layer->GetPaintCellMap());
     CSliceLater painter;
-    SetStrokes(painter.Settings(), size);
-    painter.Reserve(1 << 17);
+    SetStrokes(painter.Settings(), size, static_cast<float>(state.range(0)) / 100.0f);
+    painter.Reserve(1 << 19);
     painter.Start(&canvas, source.get());
     canvas.renderSeconds = 0;
     const double start = SecondsNow(Timing::kThread);
@@ -294,31 +324,33 @@ void BM_AutoPaintSlice(benchmark::State& state) {
     SStrokeTarget peerTarget = paper.GetTarget();
     peerTarget.layer = nullptr;
     peerTarget.paintCells = &peerCells;
-    againSeconds += painter.LayAgain(peer, peerCanvas, peerTarget);
+    peerSeconds += painter.LayAsPen(peer, peerCanvas, peerTarget, canvas, platform);
     MakeEveryTile(peerCells);
     painter.Stop();
 
-    // At least the same path length in strokes across the painting, each
-    // on empty cells.
     for (double laid = 0; laid < path; MakeEveryTile(peerCells)) {
       const double strokeStart = SecondsNow(Timing::kThread);
-      const float length = LayPeerStroke(peer, peerCanvas, peerTarget, platform);
-      peerSeconds += SecondsNow(Timing::kThread) - strokeStart;
+      const float length = LayLongStroke(peer, peerCanvas, peerTarget, platform);
+      longSeconds += SecondsNow(Timing::kThread) - strokeStart;
       laid += length;
-      peerPixels += length * nibWidth;
+      longPixels += length * nibWidth;
     }
   }
   MultithreadingEnabled = multithreading;
   SetLayerBackbone(nullptr);
-  const double peerRate = peerPixels / peerSeconds;
-  state.counters["pixels_per_s"] = slicePixels / (sliceSeconds - renderSeconds);
+  const double peerRate = slicePixels / peerSeconds;
+  const double sliceRate = slicePixels / (sliceSeconds - renderSeconds);
+  state.counters["pixels_per_s"] = sliceRate;
   state.counters["oil_stroke_pixels_per_s"] = peerRate;
-  state.counters["vs_oil_stroke"] = slicePixels / (sliceSeconds - renderSeconds) / peerRate;
+  state.counters["vs_oil_stroke"] = sliceRate / peerRate;
   state.counters["render_share"] = renderSeconds / sliceSeconds;
   state.counters["vs_oil_stroke_composed"] = slicePixels / sliceSeconds / peerRate;
   state.counters["planner_share"] = 1.0 - brushSeconds / (sliceSeconds - renderSeconds);
-  state.counters["own_strokes_vs_oil_stroke"] = slicePixels / againSeconds / peerRate;
+  state.counters["long_strokes_pixels_per_s"] = longPixels / longSeconds;
+  state.counters["vs_long_strokes"] = sliceRate / (longPixels / longSeconds);
 }
-BENCHMARK(BM_AutoPaintSlice)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Strokes of a tenth and of half the painting's side (102 and 512 steps):
+// the brush walks a stroke's queued points only once it has them all.
+BENCHMARK(BM_AutoPaintSlice)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

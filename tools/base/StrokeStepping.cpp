@@ -49,9 +49,9 @@ struct CToolBase::SCurveWindow {
   }
 };
 
-CToolBase::SCurveWindow CToolBase::BuildWindow(int i) {
+CToolBase::SCurveWindow CToolBase::BuildWindow(int front, int i) {
   const int n = pendingPoints.GetCount();
-  auto at = [&](int k) { return pendingPoints[std::clamp(k, 0, n - 1)]; };
+  auto at = [&](int k) { return pendingPoints[std::clamp(front + k, front, n - 1)]; };
   SCurveWindow w{at(i - 1), at(i), at(i + 1), at(i + 2), i, 0.0f, 0.0f};
   // Across a jump, or where the path must be kept exactly, the curve may
   // not bend toward the far neighbours: they are mirrored instead.
@@ -73,20 +73,24 @@ float CToolBase::WindowSpacing(const SCurveWindow& w) {
 int CToolBase::ComputeSegmentGeometry(CStrokeCanvas* strokeCanvas) {
   canvas = strokeCanvas;
   int done = 0;
-  int n = pendingPoints.GetCount();
-  while (!done && n > 3) {
-    if (pathPos < static_cast<float>(n - 1)) {
-      const SCurveWindow window = BuildWindow(static_cast<int>(pathPos));
+  // The points walked past leave the queue's front together on the way
+  // out: a stroke of known points queues them all, and taking them off one
+  // at a time moved the rest of the queue at every point.
+  int passed = 0;
+  const int queued = pendingPoints.GetCount();
+  while (!done && queued - passed > 3) {
+    if (pathPos < static_cast<float>(queued - passed - 1)) {
+      const SCurveWindow window = BuildWindow(passed, static_cast<int>(pathPos));
       const float spacing = WindowSpacing(window);
       done = UsesCurveStepping() ? StepAlongCurve(window, spacing)
                                  : StepAlongChord(window, spacing);
     }
     if (pathPos >= 2.0f) {
-      pendingPoints.RemoveAt(0, 1);
+      ++passed;
       pathPos -= 1.0f;
     }
-    n = pendingPoints.GetCount();
   }
+  pendingPoints.RemoveAt(0, passed);
   if (done) stepTimer.Start();
   return done;
 }

@@ -398,9 +398,10 @@ class CToolBase : public tCCmdTarget {
   void TurnHeadForLastSteps();
   void AxesFromDirections();
   int RenderPainted(tCRect* painted);
-  // Stepping: the window of four points around pathPos and the commit.
+  // Stepping: the window of four points around pathPos, which counts from
+  // the queued point at front, and the commit.
   struct SCurveWindow;
-  SCurveWindow BuildWindow(int index);
+  SCurveWindow BuildWindow(int front, int index);
   float WindowSpacing(const SCurveWindow& window);
   int StepAlongCurve(const SCurveWindow& window, float spacing);
   int StepAlongChord(const SCurveWindow& window, float spacing);

@@ -351,6 +351,10 @@ TEST_F(SimpleAutoPainterTest, TheStrokesAndCellsOfAFewSlicesStayAsTheyWere) {
                 0xb2b4900806a9bd32ull, 0x6a4772101a7d3eebull},
            Case{"tall", 190, 260, 1, 0.12f, 0.1f, 0.2f, true,
                 0x5483cce14c4ddf91ull, 0xe3263a45ec333239ull},
+           // Strokes of about 180 points, each queued whole before the
+           // brush walks them.
+           Case{"long", 300, 240, 0, 1.2f, 0.05f, 1.0f, false,
+                0x8ad6d2cf6cfdeec9ull, 0xa23eb3ab5d242068ull},
        }) {
     NewPainting(c.width, c.height);
     PlannedStrokeHash painter;
