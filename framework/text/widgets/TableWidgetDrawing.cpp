@@ -826,9 +826,11 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
       // The plain plot, nearly always the one in force, eight pixels at a
       // time.
       if (CurrentPlotPixel == PlotPixel) {
-        PlotGroundLine(out + area.left, inkFrom - area.left, b);
-        PlotLineOverGround(out + inkFrom, inkPixels, inkTo - inkFrom, b, opacity);
-        PlotGroundLine(out + inkTo, area.right - inkTo, b);
+        // The ground over the whole line, then the ink over it on a ground
+        // without alpha, which plots nothing: the same plots in two runs
+        // rather than three, each ending a few pixels at a time.
+        PlotGroundLine(out + area.left, area.right - area.left, b);
+        PlotLineOverGround(out + inkFrom, inkPixels, inkTo - inkFrom, b & 0x00FFFFFFu, opacity);
       } else {
         for (int x = area.left; x < area.right; ++x) {
           const uint32_t content =
