@@ -71,8 +71,8 @@ class CCoverageTarget {
         std::copy_n(gamma, 256, m_wideGamma);
         m_wideGammaOf = gamma;
       }
-      CoverGlyphRowsAvx2(pixels, m_rowBytes, values, rowBytes, to - from, end - first, m_wideGamma,
-                         m_colour);
+      CoverGlyphRowsAvx2(pixels, m_rowBytes, values, rowBytes, to - from, m_width - x - from,
+                         end - first, m_wideGamma, m_colour);
       return;
     }
     // Cover for every pixel, without a branch to mispredict.

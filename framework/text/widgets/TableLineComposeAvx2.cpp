@@ -1,5 +1,5 @@
 // Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
-// processor has it. The same arithmetic as OverOpaque of ScaledAlpha and as
+// processor has it. The results of OverOpaque of ScaledAlpha and of
 // PlotPixelInline, in eight 32-bit lanes or their 16-bit halves.
 #include <immintrin.h>
 
@@ -10,12 +10,14 @@ int ComposeLineOverOpaqueAvx2(uint32_t* out, const uint32_t* in, int count, uint
   const __m256i pairMask = _mm256_set1_epi32(0x00FF00FF);
   const __m256i greenMask = _mm256_set1_epi32(0x0000FF00);
   // The background's red and blue, and its green and alpha, each in a
-  // 16-bit half.
-  const __m256i backRedBlue = _mm256_set1_epi32(static_cast<int>(background & 0x00FF00FFu));
-  const __m256i backGreen = _mm256_set1_epi32(static_cast<int>((background >> 8) & 0x00FF00FFu));
+  // 16-bit half; and the same times 256 with the rounding.
+  const uint32_t redBlue = background & 0x00FF00FFu;
+  const uint32_t greenAlpha = (background >> 8) & 0x00FF00FFu;
+  const __m256i backRedBlue = _mm256_set1_epi32(static_cast<int>(redBlue));
+  const __m256i backGreen = _mm256_set1_epi32(static_cast<int>(greenAlpha));
+  const __m256i baseRedBlue = _mm256_set1_epi32(static_cast<int>((redBlue << 8) + 0x007F007Fu));
+  const __m256i baseGreen = _mm256_set1_epi32(static_cast<int>((greenAlpha << 8) + 0x007F007Fu));
   const __m256i scale = _mm256_set1_epi32(opacity + 1);
-  const __m256i full = _mm256_set1_epi32(256);
-  const __m256i round = _mm256_set1_epi32(0x007F007F);
   const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i ground = _mm256_or_si256(opaque, _mm256_set1_epi32(static_cast<int>(background)));
   const auto compose = [&](int at) {
@@ -32,27 +34,25 @@ int ComposeLineOverOpaqueAvx2(uint32_t* out, const uint32_t* in, int count, uint
         opacity == 255 ? _mm256_srli_epi32(s, 24)
                        : _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(s, 8), scale), 24);
     const __m256i a = _mm256_add_epi32(alpha, _mm256_srli_epi32(alpha, 7));
-    // Both weights in both 16-bit halves: every product below is at most
-    // 255 x 256 and each half's sum with its rounding at most 65407, so
-    // the halves never carry into each other, as in the 32-bit sums of
-    // OverOpaque.
     const __m256i a2 = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
-    const __m256i keep = _mm256_sub_epi32(full, a);
-    const __m256i keep2 = _mm256_or_si256(keep, _mm256_slli_epi32(keep, 16));
-    const __m256i redBlue = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(backRedBlue, keep2),
-                                          _mm256_mullo_epi16(_mm256_and_si256(s, pairMask), a2)),
-                         round),
+    // Each half's b x (256 - a) + s x a + 127 of OverOpaque, written as
+    // (s - b) x a + b x 256 + 127: the sum lies in 0..65407, so taken
+    // modulo 65536, as the 16-bit products and sums are, it is exact, and
+    // the halves never carry into each other.
+    const __m256i redBlueOut = _mm256_srli_epi16(
+        _mm256_add_epi16(
+            _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_and_si256(s, pairMask), backRedBlue), a2),
+            baseRedBlue),
         8);
     const __m256i green = _mm256_and_si256(
         _mm256_add_epi16(
-            _mm256_add_epi16(
-                _mm256_mullo_epi16(backGreen, keep2),
-                _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(s, 8), pairMask), a2)),
-            round),
+            _mm256_mullo_epi16(
+                _mm256_sub_epi16(_mm256_and_si256(_mm256_srli_epi32(s, 8), pairMask), backGreen),
+                a2),
+            baseGreen),
         greenMask);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at),
-                        _mm256_or_si256(opaque, _mm256_or_si256(redBlue, green)));
+                        _mm256_or_si256(opaque, _mm256_or_si256(redBlueOut, green)));
   };
   int x = 0;
   for (; x + 8 <= count; x += 8) compose(x);

@@ -788,16 +788,26 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
   // first line rather than divided out for each.
   int r = (area.top + m_scrollY) / m_rowHeight;
   int inRow = area.top + m_scrollY - r * m_rowHeight;
+  // The background of row r, found once for all its lines.
+  int groundRow = r - 1;
+  uint32_t rowGround = 0;
   for (int y = area.top; y < area.bottom; ++y, inRow = inRow + 1 == m_rowHeight ? 0 : inRow + 1) {
     if (y > area.top && inRow == 0) ++r;
     const bool inRows = r >= 0 && r < rows;
     const int toNext = inRows ? m_rowHeight - inRow : (rect.bottom - rect.top) + 1;
-    uint32_t b = r % 2 ? odd : even;
-    if (inRows && m_rows[r]->selected)
-      b = selection;
-    else if (inRows && m_hoverTracking && r == m_hoverRow)
-      b = hover;
-    if (m_gridShown && toNext == 1) b = grid;
+    if (r != groundRow) {
+      groundRow = r;
+      rowGround = r % 2 ? odd : even;
+      if (inRows && m_rows[r]->selected)
+        rowGround = selection;
+      else if (inRows && m_hoverTracking && r == m_hoverRow)
+        rowGround = hover;
+      // A long list's rows lie apart in memory: the next one is fetched
+      // while this one's lines are laid.
+      if (r + 1 >= 0 && r + 1 < rows)
+        _mm_prefetch(reinterpret_cast<const char*>(m_rows[r + 1]), _MM_HINT_T0);
+    }
+    const uint32_t b = m_gridShown && toNext == 1 ? grid : rowGround;
     uint32_t* out = PixelRow(to, *target, y + origin.y) + origin.x;
     const uint32_t* in = PixelRow(from, m_content, y);
     // Outside the line's ink the content is clear and leaves the ground.
@@ -808,16 +818,19 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
     const uint32_t* inkPixels =
         ink.kept ? ink.kept + std::max(inkFrom - ink.left, 0) : in + inkFrom;
     if (b >> 24 == 0xFF) {
-      FillPixels(out + area.left, inkFrom - area.left, b);
+      // One fill of the whole line and the ink laid over it take less time
+      // than the ground filled on either side of the ink.
+      FillPixels(out + area.left, area.right - area.left, b);
       ComposeLineOverOpaque(out + inkFrom, inkPixels, inkTo - inkFrom, b, opacity);
-      FillPixels(out + inkTo, area.right - inkTo, b);
     } else {
       // The plain plot, nearly always the one in force, eight pixels at a
       // time.
       if (CurrentPlotPixel == PlotPixel) {
-        PlotGroundLine(out + area.left, inkFrom - area.left, b);
-        PlotLineOverGround(out + inkFrom, inkPixels, inkTo - inkFrom, b, opacity);
-        PlotGroundLine(out + inkTo, area.right - inkTo, b);
+        // The ground over the whole line, then the ink over it on a ground
+        // without alpha, which plots nothing: the same plots in two runs
+        // rather than three, each ending a few pixels at a time.
+        PlotGroundLine(out + area.left, area.right - area.left, b);
+        PlotLineOverGround(out + inkFrom, inkPixels, inkTo - inkFrom, b & 0x00FFFFFFu, opacity);
       } else {
         for (int x = area.left; x < area.right; ++x) {
           const uint32_t content =

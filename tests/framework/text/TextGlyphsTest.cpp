@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/imaging/Image.h"
+#include "framework/text/TextGamma.h"
 #include "framework/text/TextRenderer.h"
 #include "tests/framework/text/FontTesting.h"
 
@@ -40,7 +41,8 @@ class TextGlyphsTest : public FontTest {
 // An opaque colour's text in a 32-bit image, eight pixels at a time, takes
 // as its alpha the coverage that an 8-bit mask gets pixel by pixel where
 // nothing is cut: antialiased glyphs cut at every edge, drawn fresh and
-// from the glyph cache.
+// from the glyph cache, through the plain gamma and through curved ones of
+// dark and of light text.
 TEST_F(TextGlyphsTest, ThirtyTwoBitRowsTakeTheMasksCoverageAsAlpha) {
   // The mask holds the whole text, 20 pixels further right and 12 down.
   constexpr int kRight = 20;
@@ -49,12 +51,18 @@ TEST_F(TextGlyphsTest, ThirtyTwoBitRowsTakeTheMasksCoverageAsAlpha) {
     float x;
     float y;
   };
+  // The plain gammas come back whatever the test's end.
+  struct SPlainGammas {
+    ~SPlainGammas() { BuildGammaTables(1.0f); }
+  } plainGammas;
   for (const Offset offset : {Offset{-3.5f, 0.0f}, Offset{0.0f, -6.0f}, Offset{37.0f, 7.0f}})
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < 6; ++pass) {
+      BuildGammaTables(pass < 2 ? 1.0f : 1.8f);
       CTextRenderer renderer;
       renderer.SetFaceName(u"Sans");
       renderer.SetPixelSize(13);
       renderer.SetColour(0xFF204060u);
+      renderer.SetLightText(pass < 4 ? 0 : 1);
       CImage8 mask;
       CImage image;
       ASSERT_EQ(mask.Resize(200, 40), 0);

@@ -63,6 +63,28 @@ TEST(TableLineComposeTest, ClearRunsOfALineGiveTheBackground) {
   }
 }
 
+// Every alpha with every channel value, over grounds whose channels lie
+// at either end and between: the products of the largest differences, of
+// either sign, and the largest sums all give what each pixel laid over by
+// itself gives.
+TEST(TableLineComposeTest, EveryAlphaAndChannelValueIsLaidOverAsOnItsOwn) {
+  std::vector<uint32_t> line;
+  for (uint32_t alpha = 0; alpha < 256; ++alpha)
+    for (uint32_t value = 0; value < 256; ++value)
+      line.push_back(alpha << 24 | value << 16 | (255u - value) << 8 | value);
+  for (const uint32_t channel : {0u, 1u, 127u, 128u, 254u, 255u})
+    for (const int opacity : {255, 254}) {
+      const uint32_t background = 0xFF000000u | channel << 16 | (255u - channel) << 8 | channel;
+      std::vector<uint32_t> out(line.size(), 0xDEADBEEFu);
+      ComposeLineOverOpaque(out.data(), line.data(), static_cast<int>(line.size()), background,
+                            opacity);
+      for (size_t x = 0; x < line.size(); ++x)
+        ASSERT_EQ(out[x], OverOpaque(background, ScaledAlpha(line[x], opacity)))
+            << "pixel " << std::hex << line[x] << " over " << background << std::dec << " at "
+            << opacity;
+    }
+}
+
 // The line plotted over the window on the ground equals the ground and then
 // the line's pixel plotted over each window pixel on its own.
 void ExpectPlottedAsOnTheirOwn(const std::vector<uint32_t>& line,

@@ -782,3 +782,117 @@ TEST_F(TableWidgetTest, ATableWhoseContentIsNotTakenPaintsWhatATableDrawnFromScr
     }
   }
 }
+
+namespace {
+
+// FNV-1a of the image's pixels, row by row.
+uint64_t PixelHash(CImage& image) {
+  uint64_t hash = 0xCBF29CE484222325ull;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      const uint32_t pixel = PixelAt(image, x, y);
+      for (int shift = 0; shift < 32; shift += 8) {
+        hash ^= (pixel >> shift) & 0xFFu;
+        hash *= 0x100000001B3ull;
+      }
+    }
+  return hash;
+}
+
+}  // namespace
+
+// A thumb drag over a long list of shadowed texts, painted whole and in
+// part, at full opacity and under some, with selected rows, without grid
+// lines and with a second column: after every step the view holds the
+// pixels it held before the paint laid a line's ground and ink in one
+// pass (hashes taken then).
+TEST_F(TableWidgetTest, AThumbDragPaintsTheViewsItAlwaysPainted) {
+  struct SViewCase {
+    const char* name;
+    int columns;
+    int opacity;
+    int gridShown;
+    tCRect paint;
+    uint64_t hashes[13];
+  };
+  const SViewCase cases[] = {
+      {"whole view",
+       1,
+       255,
+       1,
+       {0, 0, 100, 40},
+       {0xC251763CD459077Cull, 0x97B26D3D069E95C8ull, 0xB0318BCA6110EF7Dull, 0x934979F91FE7AD55ull,
+        0xD0C55B53280FD4DDull, 0x4F4D4022D0B4B201ull, 0xCBC09FBEABF040C7ull, 0x548220D250C8A099ull,
+        0xB1E1073DCDB3F2DDull, 0x5A4914CA29E55DEFull, 0xFBDEEDB8AE3D36F1ull, 0x5A7F23A8FADD876Dull,
+        0x1C06D34A6A15E34Full}},
+      {"under opacity",
+       1,
+       128,
+       1,
+       {0, 0, 100, 40},
+       {0x3E6F020D56D03E58ull, 0xC82FF43174842C4Full, 0x312E4BD55A9E79BCull, 0x3AD4A727A14A3424ull,
+        0x258527D90FE6B004ull, 0xB0ACDCD7AB466D42ull, 0x53ED6364AF65B300ull, 0x8ACDBFCEF6707758ull,
+        0x7954B4BD0DEE6C37ull, 0xC72C303EDE93B6F9ull, 0xC2C3993A592900ADull, 0x306B84D376DC0CAAull,
+        0x6AA96DACE679D9D8ull}},
+      {"in part",
+       1,
+       255,
+       1,
+       {7, 3, 93, 37},
+       {0xF335EAF27436A3FEull, 0xAA59B8A05219EA89ull, 0xEC0C112F2B7EA7Aull, 0xAD20A2CEC915CB8ull,
+        0xC893A7E31C403CF9ull, 0xAD97F9F91A6A2B72ull, 0xC627C70E0FA1EB81ull, 0xD5FE72A3692F05EAull,
+        0x44135A0E7902ED75ull, 0x39AD7D63B90EA656ull, 0xDDCDC60F4FFF7A69ull, 0x83CE890A54ED4CB9ull,
+        0x8DA7381D589857C8ull}},
+      {"past the edges",
+       1,
+       200,
+       1,
+       {-9, -5, 117, 51},
+       {0xA69B0086C4F53A3Cull, 0x86E805A844D9F21Full, 0x56ED52FD80DE6C20ull, 0x89B680F4EA3EB4Cull,
+        0xCA6E23B8A811F5BBull, 0xC04F7726713858AEull, 0xE5244599266BE416ull, 0x2F3613D041CAF356ull,
+        0x89E5FBA1E966B7BAull, 0x46ECDBAD218E9D5Full, 0x621949B00FAA43B0ull, 0xE13030527C63A4CBull,
+        0xD820C26561BEF98Aull}},
+      {"without grid",
+       1,
+       255,
+       0,
+       {0, 0, 100, 40},
+       {0xDC70836EAF8C81F8ull, 0x3A865987F7CA16ABull, 0x9321D9E062EC9625ull, 0x889A0762F1680F95ull,
+        0x79816D4BA14E6D15ull, 0x5F9D8BD789A97931ull, 0x5BFFB22B600AB795ull, 0x4D8C79BACAB2FEC5ull,
+        0x48F4F5E3A7700D5ull, 0xBFE8D9511EDABA15ull, 0xC7DCF400725A41Dull, 0x535B4C0DF9143A6ull,
+        0x2BB0E06FA797BEC2ull}},
+      {"two columns",
+       2,
+       255,
+       1,
+       {1, 0, 99, 40},
+       {0xE9597EE74838A621ull, 0x6E3B961EF6F15657ull, 0xA358CDB75484856ull, 0x4E02713B9F4328D0ull,
+        0x210D5DD8CD2113Eull, 0x4C9DF565BF9B97C0ull, 0x1FF4250FA113E32Full, 0xE57C2AB9F0465ADFull,
+        0x8D8554F2BC2A91B0ull, 0x6EB788F41B504F3Bull, 0x5B7C495B4763F39Cull, 0xCA57FBC2E7D00BD2ull,
+        0xD962B81B30CBA45Full}},
+  };
+  const int points[] = {0, 1, 2, 3, 5, 8, 13, 21, 34, 40, 39, 20, 0};
+  for (const SViewCase& view : cases) {
+    SDragState state;
+    state.columns = view.columns;
+    CTableWidget dragged;
+    dragged.SetVisible(1, 0);
+    CTextRenderer style;
+    table->GetTextStyle(style);
+    ASSERT_EQ(dragged.SetTextStyle(style, 0), 0);
+    ASSERT_EQ(dragged.SetSelectedTextStyle(style, 0), 0);
+    ASSERT_EQ(dragged.SetSize(100.0f, 40.0f, 0), 0);
+    ASSERT_EQ(dragged.SetRowHeight(10, 0), 0);
+    dragged.SetGridShown(view.gridShown, 0);
+    dragged.SetColour(0xFFE0E8F0u, 0);
+    ASSERT_NO_FATAL_FAILURE(FillForDragging(dragged, state));
+    for (const int row : {1, 2, 7, 30, 31, 150}) ASSERT_EQ(dragged.SelectRow(row, 0), 0);
+    CImage window(100, 40);
+    for (int step = 0; step < static_cast<int>(std::size(points)); ++step) {
+      ASSERT_EQ(dragged.ScrollToTrackPoint(40, 0, tCPoint(0, points[step]), 0), 0);
+      ASSERT_EQ(dragged.OnDraw(view.paint, &window, view.opacity), 0);
+      EXPECT_EQ(PixelHash(window), view.hashes[step])
+          << view.name << ", step " << step << ": 0x" << std::hex << PixelHash(window) << "ull";
+    }
+  }
+}
