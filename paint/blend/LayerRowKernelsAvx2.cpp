@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
+#include "paint/blend/ChunkLightAvx512.h"
 #include "paint/blend/LayerRowHalfWordAvx2.h"
 #include "paint/blend/LayerRowModeSteps.h"
 #include "paint/blend/PaintLerp.h"
@@ -398,7 +400,9 @@ using Twin = STwinLanes<Avx2>;
 // one pixel at a time in the first pass: picking a lane's byte out of a
 // register and putting its light back keeps the processor's shuffle units
 // busier than the conversions themselves, while the loads and stores of a
-// plain loop go through units the conversions leave free.
+// plain loop go through units the conversions leave free. Where AVX-512's
+// byte permutes hold the whole table in registers, they read a whole
+// chunk's light in fewer steps than the loop's loads.
 struct SChunkColours {
   static constexpr int kPixels = layer_row_steps::SOpaqueChunk<Twin>::kPixels;
   // Red, green and blue of the side whose a and b are taken, and Y of the
@@ -417,6 +421,7 @@ struct SChunkColours {
   // from at[register].
   int at[kPixels / Twin::kPixels];
 };
+static_assert(SChunkColours::kPixels == kChunkLightPixels);
 
 // YOf's products of every byte's light with its channel's weight, the same
 // floats as the steps' own multiplications give.
@@ -437,6 +442,21 @@ const SWeighedLight& WeighedLight() {
   return weighed;
 }
 
+// The light table as the byte permutes read it.
+const SLightPlanes& LightPlanes() {
+  static const SLightPlanes planes = [] {
+    const float* ofByte = layer_row_steps::LinearLightTable().ofByte;
+    SLightPlanes made{};
+    for (int i = 0; i < 256; ++i) {
+      uint32_t bits;
+      std::memcpy(&bits, &ofByte[i], sizeof bits);
+      for (int j = 0; j < 4; ++j) made.plane[j][i] = static_cast<uint8_t>(bits >> 8 * j);
+    }
+    return made;
+  }();
+  return planes;
+}
+
 // No vectorising: the compiler would gather, the very step the pass is
 // there to leave out. The second side's Y is summed here, in YOf's order,
 // which leaves the pass one store a pixel for it rather than three. Gives
@@ -444,9 +464,10 @@ const SWeighedLight& WeighedLight() {
 // are found in this loop rather than by a vector test ahead of it, which
 // slowed rows of paint everywhere.
 template <int Stride, bool kLuminosity>
-[[gnu::optimize("no-tree-vectorize")]] int LookUpChunkLight(SChunkColours& chunk,
-                                                            const uint32_t* top,
-                                                            const PixelARGB* row, int count) {
+[[gnu::optimize("no-tree-vectorize")]] int LookUpChunkLightByPixel(SChunkColours& chunk,
+                                                                   const uint32_t* top,
+                                                                   const PixelARGB* row,
+                                                                   int count) {
   const float* ofByte = layer_row_steps::LinearLightTable().ofByte;
   const SWeighedLight& weighed = WeighedLight();
   int painted = 0;
@@ -471,6 +492,21 @@ template <int Stride, bool kLuminosity>
     if ((colours >> 24) != 0) painted += Twin::kPixels;
   }
   return painted;
+}
+
+int LookUpChunkLightByPermutes(SChunkColours& chunk, const uint32_t* top, int stride,
+                               bool luminosity, const PixelARGB* row) {
+  return LookUpChunkLightAvx512(LightPlanes(), top, stride, luminosity, row,
+                                {chunk.light, chunk.lightnessY, chunk.at});
+}
+
+// A whole chunk by byte permutes where the processor has them.
+template <int Stride, bool kLuminosity>
+int LookUpChunkLight(SChunkColours& chunk, const uint32_t* top, const PixelARGB* row, int count) {
+  if (count == SChunkColours::kPixels && ChunkLightAvx512Usable()) {
+    return LookUpChunkLightByPermutes(chunk, top, Stride, kLuminosity, row);
+  }
+  return LookUpChunkLightByPixel<Stride, kLuminosity>(chunk, top, row, count);
 }
 
 // Colour (kLuminosity false): the top's a and b at the base's lightness;
@@ -565,4 +601,34 @@ int LayRunsStepsAvx2(int mode, uint32_t op, const SLayerRowRun* runs, int runCou
                        : LayColourModeRuns<1>(mode, op, runs, runCount, row);
   }
   return layer_row_steps::LayRunsSteps<Avx2>(mode, op, runs, runCount, stride, row);
+}
+
+namespace {
+
+template <int Stride, bool kLuminosity>
+bool SameChunkLight(const uint32_t* top, const PixelARGB* row) {
+  SChunkColours fast, loop;
+  const int painted = LookUpChunkLightByPermutes(fast, top, Stride, kLuminosity, row);
+  if (painted !=
+      LookUpChunkLightByPixel<Stride, kLuminosity>(loop, top, row, SChunkColours::kPixels)) {
+    return false;
+  }
+  const size_t bytes = static_cast<size_t>(painted) * sizeof(float);
+  for (int channel = 0; channel < 3; ++channel) {
+    if (std::memcmp(fast.light[channel], loop.light[channel], bytes) != 0) return false;
+  }
+  return std::memcmp(fast.lightnessY, loop.lightnessY, bytes) == 0 &&
+         std::memcmp(fast.at, loop.at, sizeof fast.at) == 0;
+}
+
+template <int Stride>
+bool SameChunkLightInBothModes(const uint32_t* top, const PixelARGB* row) {
+  return SameChunkLight<Stride, false>(top, row) && SameChunkLight<Stride, true>(top, row);
+}
+
+}  // namespace
+
+bool ChunkLightAvx512MatchesPixelLoop(const uint32_t* top, int stride, const PixelARGB* row) {
+  return stride == 2 ? SameChunkLightInBothModes<2>(top, row)
+                     : SameChunkLightInBothModes<1>(top, row);
 }
