@@ -509,6 +509,18 @@ int LookUpChunkLight(SChunkColours& chunk, const uint32_t* top, const PixelARGB*
   return LookUpChunkLightByPixel<Stride, kLuminosity>(chunk, top, row, count);
 }
 
+// Compand of two registers side by side, whose chains of multiplications
+// keep both multipliers busy; where every lane lies above the threshold,
+// as nearly all do, the cube root alone, which the selection would take.
+[[gnu::always_inline]] inline Twin::Floats CompandPair(Twin::Floats t) {
+  using Steps = layer_row_steps::SLabSteps<Twin>;
+  const __m256 threshold = _mm256_set1_ps(Steps::kCompandThreshold);
+  const __m256 above = _mm256_and_ps(_mm256_cmp_ps(threshold, t.first, _CMP_LT_OQ),
+                                     _mm256_cmp_ps(threshold, t.second, _CMP_LT_OQ));
+  if (_mm256_movemask_ps(above) == 0xFF) return Steps::CubeRoot(t);
+  return Steps::Compand(t);
+}
+
 // Colour (kLuminosity false): the top's a and b at the base's lightness;
 // luminosity: the base's a and b at the top's lightness. The steps are
 // LabOf, LightnessOf and RgbOf's, taken apart at Compand and ByteOfLight.
@@ -527,8 +539,10 @@ void BlendChunkColours(SChunkColours& chunk, int count) {
     _mm256_store_ps(chunk.companded[3] + at, load(chunk.lightnessY + at));
   }
   for (float* values : chunk.companded) {
-    for (int at = 0; at < count; at += kLanes) {
-      _mm256_store_ps(values + at, Steps::Compand(load(values + at)));
+    for (int at = 0; at < count; at += Twin::kLanes) {
+      const Twin::Floats c = CompandPair({load(values + at), load(values + at + kLanes)});
+      _mm256_store_ps(values + at, c.first);
+      _mm256_store_ps(values + at + kLanes, c.second);
     }
   }
   for (int at = 0; at < count; at += kLanes) {

@@ -111,7 +111,9 @@ TEST_F(LayerRowKernelsTest, VectorKernelsGiveTheCombinersResultsBitForBit) {
 // Colour and luminosity convert whole colours through floats, where a
 // faster step is most likely to move a byte: millions of pairs of any two
 // colours, over opaque bases as a canvas has them and over partly covered
-// ones, each held against the per-pixel combiner.
+// ones, each held against the per-pixel combiner. The partly covered bases
+// come in runs, so that the registers over the opaque ones take the steps
+// for opaque bases, as a register with a partly covered lane does not.
 TEST_F(LayerRowKernelsTest, ColourAndLuminosityRowsGiveTheCombinersResultsOverManyColours) {
   constexpr int kCount = (1 << 21) + 5;
   constexpr int kStride = 2;
@@ -120,7 +122,7 @@ TEST_F(LayerRowKernelsTest, ColourAndLuminosityRowsGiveTheCombinersResultsOverMa
   rows.base.resize(kCount);
   rows.top.resize(static_cast<size_t>(kCount) * kStride);
   for (int k = 0; k < kCount; ++k) {
-    const uint32_t baseAlpha = k % 4 == 3 ? engine() % 256u : 255u;
+    const uint32_t baseAlpha = k / 48 % 4 == 3 ? engine() % 256u : 255u;
     rows.base[k] = baseAlpha << 24 | (engine() & 0x00FFFFFFu);
     rows.top[static_cast<size_t>(k) * kStride] = engine();
     rows.top[static_cast<size_t>(k) * kStride + 1] = engine();
