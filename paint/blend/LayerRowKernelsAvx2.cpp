@@ -222,9 +222,11 @@ struct Avx2 : SAvx2Lanes {
   // Two registers at once: the greens of both share one step toward the
   // top, the first register's in the low halves and the second's in the
   // high ones.
-  static void MixPairOntoOpaque(const layer_row_steps::SWideGammaTable&, Register b0,
-                                Register t0, Register b1, Register t1, OpaqueMix* first,
-                                OpaqueMix* second) {
+  // Inlined: a call would pass the row loop's registers through memory.
+  [[gnu::always_inline]] static void MixPairOntoOpaque(const layer_row_steps::SWideGammaTable&,
+                                                       Register b0, Register t0, Register b1,
+                                                       Register t1, OpaqueMix* first,
+                                                       OpaqueMix* second) {
     const SWeights w0 = WeightsOf(t0);
     const SWeights w1 = WeightsOf(t1);
     const __m256i base = HalfWordLinearOf(Or(GreenLow(b0), GreenHigh(b1)));
