@@ -8,6 +8,7 @@
 
 #include "framework/imaging/ColourSpace.h"
 #include "paint/LayerOpacity.h"
+#include "paint/blend/ChunkLightAvx512.h"
 #include "paint/blend/LayerBlendModes.h"
 #include "paint/blend/LayerRowModeSteps.h"
 #include "paint/blend/VectorLanesSse42.h"
@@ -165,6 +166,14 @@ PixelARGB LabColourOf(PixelARGB base, PixelARGB top) {
 
 PixelARGB LabLuminosityOf(PixelARGB base, PixelARGB top) {
   return BlendedInOneLane(base, top, layer_row_steps::SLabSteps<Sse42, false>::Luminosity);
+}
+
+// Here, where every processor the binaries run on may ask.
+bool ChunkLightAvx512Usable() {
+  static const bool usable = __builtin_cpu_supports("avx512f") &&
+                             __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vbmi");
+  return usable;
 }
 
 ELayerRowKernels BestLayerRowKernels() {

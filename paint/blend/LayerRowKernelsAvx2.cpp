@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
+#include "paint/blend/ChunkLightAvx512.h"
 #include "paint/blend/LayerRowHalfWordAvx2.h"
 #include "paint/blend/LayerRowModeSteps.h"
 #include "paint/blend/PaintLerp.h"
@@ -220,9 +222,11 @@ struct Avx2 : SAvx2Lanes {
   // Two registers at once: the greens of both share one step toward the
   // top, the first register's in the low halves and the second's in the
   // high ones.
-  static void MixPairOntoOpaque(const layer_row_steps::SWideGammaTable&, Register b0,
-                                Register t0, Register b1, Register t1, OpaqueMix* first,
-                                OpaqueMix* second) {
+  // Inlined: a call would pass the row loop's registers through memory.
+  [[gnu::always_inline]] static void MixPairOntoOpaque(const layer_row_steps::SWideGammaTable&,
+                                                       Register b0, Register t0, Register b1,
+                                                       Register t1, OpaqueMix* first,
+                                                       OpaqueMix* second) {
     const SWeights w0 = WeightsOf(t0);
     const SWeights w1 = WeightsOf(t1);
     const __m256i base = HalfWordLinearOf(Or(GreenLow(b0), GreenHigh(b1)));
@@ -398,7 +402,9 @@ using Twin = STwinLanes<Avx2>;
 // one pixel at a time in the first pass: picking a lane's byte out of a
 // register and putting its light back keeps the processor's shuffle units
 // busier than the conversions themselves, while the loads and stores of a
-// plain loop go through units the conversions leave free.
+// plain loop go through units the conversions leave free. Where AVX-512's
+// byte permutes hold the whole table in registers, they read a whole
+// chunk's light in fewer steps than the loop's loads.
 struct SChunkColours {
   static constexpr int kPixels = layer_row_steps::SOpaqueChunk<Twin>::kPixels;
   // Red, green and blue of the side whose a and b are taken, and Y of the
@@ -417,6 +423,7 @@ struct SChunkColours {
   // from at[register].
   int at[kPixels / Twin::kPixels];
 };
+static_assert(SChunkColours::kPixels == kChunkLightPixels);
 
 // YOf's products of every byte's light with its channel's weight, the same
 // floats as the steps' own multiplications give.
@@ -437,6 +444,21 @@ const SWeighedLight& WeighedLight() {
   return weighed;
 }
 
+// The light table as the byte permutes read it.
+const SLightPlanes& LightPlanes() {
+  static const SLightPlanes planes = [] {
+    const float* ofByte = layer_row_steps::LinearLightTable().ofByte;
+    SLightPlanes made{};
+    for (int i = 0; i < 256; ++i) {
+      uint32_t bits;
+      std::memcpy(&bits, &ofByte[i], sizeof bits);
+      for (int j = 0; j < 4; ++j) made.plane[j][i] = static_cast<uint8_t>(bits >> 8 * j);
+    }
+    return made;
+  }();
+  return planes;
+}
+
 // No vectorising: the compiler would gather, the very step the pass is
 // there to leave out. The second side's Y is summed here, in YOf's order,
 // which leaves the pass one store a pixel for it rather than three. Gives
@@ -444,9 +466,10 @@ const SWeighedLight& WeighedLight() {
 // are found in this loop rather than by a vector test ahead of it, which
 // slowed rows of paint everywhere.
 template <int Stride, bool kLuminosity>
-[[gnu::optimize("no-tree-vectorize")]] int LookUpChunkLight(SChunkColours& chunk,
-                                                            const uint32_t* top,
-                                                            const PixelARGB* row, int count) {
+[[gnu::optimize("no-tree-vectorize")]] int LookUpChunkLightByPixel(SChunkColours& chunk,
+                                                                   const uint32_t* top,
+                                                                   const PixelARGB* row,
+                                                                   int count) {
   const float* ofByte = layer_row_steps::LinearLightTable().ofByte;
   const SWeighedLight& weighed = WeighedLight();
   int painted = 0;
@@ -473,6 +496,33 @@ template <int Stride, bool kLuminosity>
   return painted;
 }
 
+int LookUpChunkLightByPermutes(SChunkColours& chunk, const uint32_t* top, int stride,
+                               bool luminosity, const PixelARGB* row) {
+  return LookUpChunkLightAvx512(LightPlanes(), top, stride, luminosity, row,
+                                {chunk.light, chunk.lightnessY, chunk.at});
+}
+
+// A whole chunk by byte permutes where the processor has them.
+template <int Stride, bool kLuminosity>
+int LookUpChunkLight(SChunkColours& chunk, const uint32_t* top, const PixelARGB* row, int count) {
+  if (count == SChunkColours::kPixels && ChunkLightAvx512Usable()) {
+    return LookUpChunkLightByPermutes(chunk, top, Stride, kLuminosity, row);
+  }
+  return LookUpChunkLightByPixel<Stride, kLuminosity>(chunk, top, row, count);
+}
+
+// Compand of two registers side by side, whose chains of multiplications
+// keep both multipliers busy; where every lane lies above the threshold,
+// as nearly all do, the cube root alone, which the selection would take.
+[[gnu::always_inline]] inline Twin::Floats CompandPair(Twin::Floats t) {
+  using Steps = layer_row_steps::SLabSteps<Twin>;
+  const __m256 threshold = _mm256_set1_ps(Steps::kCompandThreshold);
+  const __m256 above = _mm256_and_ps(_mm256_cmp_ps(threshold, t.first, _CMP_LT_OQ),
+                                     _mm256_cmp_ps(threshold, t.second, _CMP_LT_OQ));
+  if (_mm256_movemask_ps(above) == 0xFF) return Steps::CubeRoot(t);
+  return Steps::Compand(t);
+}
+
 // Colour (kLuminosity false): the top's a and b at the base's lightness;
 // luminosity: the base's a and b at the top's lightness. The steps are
 // LabOf, LightnessOf and RgbOf's, taken apart at Compand and ByteOfLight.
@@ -491,8 +541,10 @@ void BlendChunkColours(SChunkColours& chunk, int count) {
     _mm256_store_ps(chunk.companded[3] + at, load(chunk.lightnessY + at));
   }
   for (float* values : chunk.companded) {
-    for (int at = 0; at < count; at += kLanes) {
-      _mm256_store_ps(values + at, Steps::Compand(load(values + at)));
+    for (int at = 0; at < count; at += Twin::kLanes) {
+      const Twin::Floats c = CompandPair({load(values + at), load(values + at + kLanes)});
+      _mm256_store_ps(values + at, c.first);
+      _mm256_store_ps(values + at + kLanes, c.second);
     }
   }
   for (int at = 0; at < count; at += kLanes) {
@@ -565,4 +617,34 @@ int LayRunsStepsAvx2(int mode, uint32_t op, const SLayerRowRun* runs, int runCou
                        : LayColourModeRuns<1>(mode, op, runs, runCount, row);
   }
   return layer_row_steps::LayRunsSteps<Avx2>(mode, op, runs, runCount, stride, row);
+}
+
+namespace {
+
+template <int Stride, bool kLuminosity>
+bool SameChunkLight(const uint32_t* top, const PixelARGB* row) {
+  SChunkColours fast, loop;
+  const int painted = LookUpChunkLightByPermutes(fast, top, Stride, kLuminosity, row);
+  if (painted !=
+      LookUpChunkLightByPixel<Stride, kLuminosity>(loop, top, row, SChunkColours::kPixels)) {
+    return false;
+  }
+  const size_t bytes = static_cast<size_t>(painted) * sizeof(float);
+  for (int channel = 0; channel < 3; ++channel) {
+    if (std::memcmp(fast.light[channel], loop.light[channel], bytes) != 0) return false;
+  }
+  return std::memcmp(fast.lightnessY, loop.lightnessY, bytes) == 0 &&
+         std::memcmp(fast.at, loop.at, sizeof fast.at) == 0;
+}
+
+template <int Stride>
+bool SameChunkLightInBothModes(const uint32_t* top, const PixelARGB* row) {
+  return SameChunkLight<Stride, false>(top, row) && SameChunkLight<Stride, true>(top, row);
+}
+
+}  // namespace
+
+bool ChunkLightAvx512MatchesPixelLoop(const uint32_t* top, int stride, const PixelARGB* row) {
+  return stride == 2 ? SameChunkLightInBothModes<2>(top, row)
+                     : SameChunkLightInBothModes<1>(top, row);
 }

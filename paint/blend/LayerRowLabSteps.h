@@ -119,8 +119,9 @@ struct SLabSteps {
   }
 
   // LabCompand: the cube root above the CIE threshold, a line below.
+  static constexpr float kCompandThreshold = 0.008856f;
   [[gnu::always_inline]] static F Compand(F t) {
-    const F threshold = Set(0.008856f);
+    const F threshold = Set(kCompandThreshold);
     return Ops::SelectFloats(Ops::Less(threshold, t), CubeRoot(Ops::MaxFloats(t, threshold)),
                              Add(Mul(Set(7.787f), t), Set(0.13793103f)));
   }

@@ -90,5 +90,9 @@ bool QuotientMatchesDivisionAvx2(float divisor, uint32_t firstBits, uint32_t end
 // another.
 uint32_t LightBytePolynomialMatchesFormulaAvx2(uint32_t firstBits, uint32_t endBits,
                                                uint32_t stride);
+// The first pass of the colour and luminosity rows over a chunk of 64
+// pixels by AVX-512's byte permutes against the pixel loop, in both modes:
+// whether every value the later passes read is the same, bit for bit.
+bool ChunkLightAvx512MatchesPixelLoop(const uint32_t* top, int stride, const PixelARGB* row);
 int LayRunsStepsAvx2(int mode, uint32_t op, const SLayerRowRun* runs, int runCount, int stride,
                      PixelARGB* row);

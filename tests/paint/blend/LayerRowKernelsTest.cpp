@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "paint/blend/ChunkLightAvx512.h"
 #include "paint/blend/LayerBlendModes.h"
 #include "paint/blend/LayerRowKernels.h"
 #include "paint/blend/LayerRowLabSteps.h"
@@ -110,7 +111,9 @@ TEST_F(LayerRowKernelsTest, VectorKernelsGiveTheCombinersResultsBitForBit) {
 // Colour and luminosity convert whole colours through floats, where a
 // faster step is most likely to move a byte: millions of pairs of any two
 // colours, over opaque bases as a canvas has them and over partly covered
-// ones, each held against the per-pixel combiner.
+// ones, each held against the per-pixel combiner. The partly covered bases
+// come in runs, so that the registers over the opaque ones take the steps
+// for opaque bases, as a register with a partly covered lane does not.
 TEST_F(LayerRowKernelsTest, ColourAndLuminosityRowsGiveTheCombinersResultsOverManyColours) {
   constexpr int kCount = (1 << 21) + 5;
   constexpr int kStride = 2;
@@ -119,7 +122,7 @@ TEST_F(LayerRowKernelsTest, ColourAndLuminosityRowsGiveTheCombinersResultsOverMa
   rows.base.resize(kCount);
   rows.top.resize(static_cast<size_t>(kCount) * kStride);
   for (int k = 0; k < kCount; ++k) {
-    const uint32_t baseAlpha = k % 4 == 3 ? engine() % 256u : 255u;
+    const uint32_t baseAlpha = k / 48 % 4 == 3 ? engine() % 256u : 255u;
     rows.base[k] = baseAlpha << 24 | (engine() & 0x00FFFFFFu);
     rows.top[static_cast<size_t>(k) * kStride] = engine();
     rows.top[static_cast<size_t>(k) * kStride + 1] = engine();
@@ -209,6 +212,52 @@ TEST_F(LayerRowKernelsTest, Avx2LightBytePolynomialGivesTheFormulasByteWhereSure
   EXPECT_EQ(LightBytePolynomialMatchesFormulaAvx2(0u, 0x38800000u, 4093), 0x38800000u);
   EXPECT_EQ(LightBytePolynomialMatchesFormulaAvx2(0x43000000u, 0x7F800000u, 4093), 0x7F800000u);
   EXPECT_EQ(LightBytePolynomialMatchesFormulaAvx2(0x80000000u, 0xFF800000u, 4093), 0xFF800000u);
+}
+
+// Where the processor has AVX-512 VBMI the colour rows read a chunk's light
+// by byte permutes; the pass must leave what the pixel loop leaves, in
+// both modes, from a row of pixels and from paint cells: every byte value
+// in every channel of both sides, every pattern of groups of sixteen clear
+// tops (left out of the arrays), groups with a few clear tops among them,
+// and chunks of any colours.
+TEST_F(LayerRowKernelsTest, Avx512ChunkLightIsThePixelLoopsLight) {
+  if (!ChunkLightAvx512Usable()) GTEST_SKIP() << "no AVX-512 VBMI";
+  constexpr int kPixels = kChunkLightPixels;
+  std::mt19937 engine(512);
+  for (int stride : {1, 2}) {
+    std::vector<uint32_t> top(static_cast<size_t>(kPixels) * stride);
+    std::vector<PixelARGB> row(kPixels);
+    const auto expectSame = [&](const char* what, int at) {
+      EXPECT_TRUE(ChunkLightAvx512MatchesPixelLoop(top.data(), stride, row.data()))
+          << what << " " << at << " stride " << stride;
+    };
+    // The groups' tops other than the clear ones: of any alpha with a few
+    // clear among them (0), or all clear but one of alpha lone.
+    for (uint32_t lone : {0u, 1u, 128u, 255u}) {
+      for (int clearGroups = 0; clearGroups < 16; ++clearGroups) {
+        // Odd multipliers visit every byte value once over the four offsets.
+        for (uint32_t offset = 0; offset < 256; offset += kPixels) {
+          for (int i = 0; i < kPixels; ++i) {
+            const uint32_t v = (static_cast<uint32_t>(i) + offset) & 0xFFu;
+            const int group = i / 16;
+            const bool clear =
+                (clearGroups >> group & 1) != 0 || (lone == 0u ? i % 7 == 3 : i % 16 != group * 5);
+            const uint32_t alpha = clear ? 0u : lone != 0u ? lone : engine() % 255u + 1u;
+            top[static_cast<size_t>(i) * stride] =
+                alpha << 24 | v << 16 | (255u - v) << 8 | (v * 37u & 0xFFu);
+            row[i] = (engine() & 0xFF000000u) | (v * 91u & 0xFFu) << 16 | v << 8 | (255u - v);
+            if (stride == 2) top[static_cast<size_t>(i) * stride + 1] = engine();
+          }
+          expectSame("clear groups", clearGroups);
+        }
+      }
+    }
+    for (int chunk = 0; chunk < 2000; ++chunk) {
+      for (uint32_t& word : top) word = engine();
+      for (PixelARGB& p : row) p = engine();
+      expectSame("chunk", chunk);
+    }
+  }
 }
 
 // Normal over opaque and clear bases takes its own steps: registers of
