@@ -3,10 +3,14 @@
 
 // GCC 12 finds its own AVX-512 intrinsics' undefined registers "maybe
 // uninitialized" wherever they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
+#else
+#include <immintrin.h>
+#endif
 
 #include <cstddef>
 
