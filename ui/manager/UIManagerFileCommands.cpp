@@ -44,6 +44,7 @@ constexpr int kRecordingPaused = 2;
 // The modes of a script open for playback.
 constexpr int kFirstPlaybackMode = 3;
 constexpr int kLastPlaybackMode = 8;
+constexpr int kPlaybackStopped = 5;
 // The save prompt's parameter: the action that waits for its answer.
 constexpr int kOpenAction = 1;
 constexpr int kNewAction = 2;
@@ -73,10 +74,11 @@ bool IsRecording(const CTN3ScriptControl* script) {
   return mode == CTN3ScriptControl::kRecording || mode == kRecordingPaused;
 }
 
-// A script that plays goes on painting onto the painting there is.
+// A script that plays goes on painting onto the painting there is; one
+// whose run ended or was stopped stays open for playback but paints no more.
 bool IsPlaying(const CTN3ScriptControl* script) {
   const int mode = script ? script->GetMode() : 0;
-  return mode >= kFirstPlaybackMode && mode <= kLastPlaybackMode;
+  return mode >= kFirstPlaybackMode && mode <= kLastPlaybackMode && mode != kPlaybackStopped;
 }
 
 // The painting's name as a save dialog proposes it: none for a painting

@@ -17,6 +17,7 @@
 #include "framework/imaging/Resampling.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
+#include "framework/widgets/WidgetEvents.h"
 #include "script/recorder/ScriptManager.h"
 #include "tools/base/ApplicationHighlight.h"
 #include "tools/base/CanvasHighlight.h"
@@ -120,6 +121,9 @@ int CTN3ScriptSaver::BuildControls(int64_t, int64_t) {
       SetLabel(label, AppString(text), 0);
       label->SetOpacity(kRestingLabelOpacity, 0);
       label->SetActive(1);
+      // The labels come from the player's layout, which only shows them:
+      // here they take the press, or their button never hears a click.
+      label->EnableEvents(kEventLeftButton, 1);
       m_controls.Bind<CTN2Button>(label, this, 0, -1);
     }
   }

@@ -66,11 +66,24 @@ class NewFileTest : public DialogPaneTest {
 };
 
 TEST_F(NewFileTest, FileNewWhileAScriptRecordsOrPlaysOnlyShowsTheNotice) {
-  for (int mode : {1, 2, 3, 4, 8}) {
+  for (int mode : {1, 2, 3, 4, 6, 7, 8}) {
     script.mode = mode;
     manager.questions.clear();
     EXPECT_EQ(OpenNew(), nullptr) << "mode " << mode;
     EXPECT_EQ(manager.questions.size(), 1u) << "mode " << mode;
+  }
+}
+
+// A run that came to its end, or was stopped, stays open for playback
+// but paints no more: a new painting may be started after it as when idle.
+TEST_F(NewFileTest, FileNewAfterAScriptRanToItsEndOrWasStoppedOpensTheDialog) {
+  for (int mode : {0, 5}) {
+    script.mode = mode;
+    manager.questions.clear();
+    Dialog* dialog = OpenNew();
+    ASSERT_NE(dialog, nullptr) << "mode " << mode;
+    EXPECT_TRUE(manager.questions.empty()) << "mode " << mode;
+    PressAtPane(dialog, kEscape);
   }
 }
 

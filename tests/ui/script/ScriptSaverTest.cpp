@@ -6,6 +6,7 @@
 #include "framework/imaging/ImageExport.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
+#include "framework/widgets/WidgetEvents.h"
 #include "tests/ui/script/SpotlightTesting.h"
 #include "ui/kit/MLStringPrompt.h"
 #include "ui/kit/StringPrompt.h"
@@ -149,6 +150,24 @@ TEST_F(ScriptSaverTest, TheFieldsFollowTheirPromptsAndAClearedNameIsNotHandedOve
   EXPECT_EQ(script.GetMode(), kScriptRecordingPaused);
   EXPECT_TRUE(script.GetHeader().scriptName.IsEmpty());
   EXPECT_EQ(std::u16string(script.GetHeader().authorName.View()), u"Ann");
+}
+
+// A click edits the preview, the name, the author and the comment: the
+// press reaches each field's button, which hears the click only when the
+// field itself and every widget above it in the pane take the left button.
+TEST_F(ScriptSaverTest, EveryFieldTakesThePressOfTheClickThatEditsIt) {
+  Saver* saver = OpenSaver();
+  ASSERT_NE(saver, nullptr);
+  for (const int id :
+       {Saver::kPreviewId, Saver::kNameLabel, Saver::kAuthorLabel, Saver::kCommentArea}) {
+    SCOPED_TRACE(id);
+    CWidget* field = saver->GetBody()->FindChildById(id);
+    ASSERT_NE(field, nullptr);
+    EXPECT_NE(field->GetHandler(kCallbackLeftDown), nullptr);
+    for (CWidget* widget = field; widget && widget != saver->GetBody();
+         widget = widget->GetParent())
+      EXPECT_NE(widget->GetEventMask() & kEventLeftButton, 0u) << "widget " << widget->GetId();
+  }
 }
 
 TEST_F(ScriptSaverTest, AnEmptyCommentIs30PixelsHighAndALongOneAt500) {
