@@ -10,6 +10,7 @@
 #include "document/PsdHeader.h"
 #include "document/PsdPackBits.h"
 #include "document/PsdTypeTool.h"
+#include "document/PsdZipRows.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/MemBlock.h"
 #include "framework/base/MemFile.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr int kCompressionRaw = 0;
 constexpr int kCompressionPackBits = 1;
+constexpr int kCompressionZip = 2;
+constexpr int kCompressionZipPredicted = 3;
 constexpr int16_t kAlphaChannel = -1;
 constexpr int16_t kGreyChannel = 3;
 constexpr uint8_t kHiddenFlag = 2;
@@ -97,10 +100,15 @@ class CChannelReader {
     if (compression == kCompressionRaw && rowBytes * height > data) return kResultInvalidFile;
     if (compression == kCompressionPackBits && int64_t{height} * 2 > data)
       return kResultInvalidFile;
-    if (compression != kCompressionRaw && compression != kCompressionPackBits)
+    const bool zipped = compression == kCompressionZip || compression == kCompressionZipPredicted;
+    if (compression != kCompressionRaw && compression != kCompressionPackBits && !zipped)
       return kResultSuccess;
     CMemBlockT<unsigned char> row;
     if (!row.Resize(static_cast<int>(rowBytes), 1)) return kResultOutOfMemory;
+    // Other programs write deflated layers: left unread, they would come
+    // in as opaque black.
+    CPsdZipRows zipRows(m_stream, data, m_shape.bytesPerSample,
+                        compression == kCompressionZipPredicted);
     CMemBlockT<uint16_t> lengths;
     CMemBlockT<unsigned char> packedRow;
     if (compression == kCompressionPackBits) {
@@ -116,10 +124,12 @@ class CChannelReader {
     const int first = std::max(m_bounds.left, 0);
     const int last = std::min<int64_t>(int64_t{m_bounds.left} + width, m_shape.width);
     for (int y = 0; y < height; ++y) {
-      const int result = compression == kCompressionRaw
-                             ? m_stream->ReadExact(row.GetBuffer(), rowBytes)
-                             : PsdUnpackRow(m_stream, &row, m_shape.bytesPerSample,
-                                            lengths.GetBuffer()[y], &packedRow);
+      const int result =
+          zipped ? zipRows.ReadRow(row.GetBuffer(), static_cast<int>(rowBytes))
+          : compression == kCompressionRaw
+              ? m_stream->ReadExact(row.GetBuffer(), rowBytes)
+              : PsdUnpackRow(m_stream, &row, m_shape.bytesPerSample, lengths.GetBuffer()[y],
+                             &packedRow);
       if (result) return result;
       const int64_t target = int64_t{m_bounds.top} + y;
       if (target < 0 || target >= m_shape.height || last <= first) continue;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "tests/document/PsdTestFiles.h"
 
 // Hand-made layered PSD files: records with their channel data, and the
@@ -56,6 +58,35 @@ inline Channel Packed(int16_t id, int width, int height, uint8_t value) {
   for (int y = 0; y < height; ++y) bytes.U16(2);
   for (int y = 0; y < height; ++y) bytes.U8(static_cast<uint8_t>(1 - width)).U8(value);
   return {id, bytes.bytes, {}};
+}
+
+// Deflated rows (compression 2), or with predicted set deflated differences
+// from the left neighbour (3): the bytes of each row are given whole, as
+// they are meant to be read back.
+inline Channel Zipped(int16_t id, const std::string& rows, int rowBytes, bool predicted,
+                      int bytesPerSample = 1) {
+  std::string stored = rows;
+  if (predicted)
+    for (size_t start = 0; start < stored.size(); start += rowBytes)
+      for (int i = rowBytes - bytesPerSample; i >= bytesPerSample; i -= bytesPerSample) {
+        const auto at = [&](int k) { return static_cast<uint8_t>(rows[start + k]); };
+        if (bytesPerSample == 1) {
+          stored[start + i] = static_cast<char>(at(i) - at(i - 1));
+        } else {
+          const uint16_t delta = static_cast<uint16_t>(((at(i) << 8) | at(i + 1)) -
+                                                       ((at(i - 2) << 8) | at(i - 1)));
+          stored[start + i] = static_cast<char>(delta >> 8);
+          stored[start + i + 1] = static_cast<char>(delta);
+        }
+      }
+  uLongf size = compressBound(static_cast<uLong>(stored.size()));
+  std::string deflated(size, '\0');
+  compress(reinterpret_cast<Bytef*>(deflated.data()), &size,
+           reinterpret_cast<const Bytef*>(stored.data()), static_cast<uLong>(stored.size()));
+  deflated.resize(size);
+  PsdBytes bytes;
+  bytes.U16(predicted ? 3 : 2);
+  return {id, bytes.bytes + deflated, {}};
 }
 
 inline std::string RecordBytes(const Record& r) {

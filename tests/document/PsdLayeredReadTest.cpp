@@ -24,6 +24,7 @@ using psd_files::File;
 using psd_files::Packed;
 using psd_files::Raw;
 using psd_files::Record;
+using psd_files::Zipped;
 
 int Open(CFakePaintingHost& host, const std::string& bytes) {
   tCMemFile stream;
@@ -167,8 +168,21 @@ TEST(PsdLayeredRead, RecordsPlaceTheirChannelsAsTheFormatSays) {
   grey.channels = 1;
   File deep = WithRecords({Full({Raw(-1, 60, 50, 255, 2), Raw(2, 60, 50, 0xAB, 2)})});
   deep.depth = 16;
-  Channel zip = Raw(-1, 60, 50, 255);
-  zip.data[1] = 2;
+  // Rows whose samples climb by 3 along the row, so that a prediction left
+  // undone or undone wrong shows.
+  std::string ramp, ramp16;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 60; ++x) {
+      ramp += static_cast<char>(x * 3 + y);
+      ramp16 += static_cast<char>(x * 3 + y);
+      ramp16 += static_cast<char>(0xF0 + x);
+    }
+  const std::string opaque(60 * 50, '\xFF');
+  File deepZip = WithRecords(
+      {Full({Zipped(-1, std::string(60 * 50 * 2, '\xFF'), 120, true, 2), Zipped(1, ramp16, 120, true, 2)})});
+  deepZip.depth = 16;
+  Channel cut = Zipped(0, ramp, 60, false);
+  cut.data.resize(cut.data.size() / 2);
   const SCase cases[] = {
       {"no alpha channel: opaque, untouched channels black",
        WithRecords({Full({Raw(1, 60, 50, 0x55)})}), 7, 7, 0xFF005500u},
@@ -178,8 +192,13 @@ TEST(PsdLayeredRead, RecordsPlaceTheirChannelsAsTheFormatSays) {
       {"16-bit file: the high byte", deep, 2, 2, 0xFF0000ABu},
       {"packed rows", WithRecords({Full({Packed(-1, 60, 50, 255), Packed(0, 60, 50, 9)})}), 59, 49,
        0xFF090000u},
-      {"a ZIP alpha channel leaves the layer empty", WithRecords({Full({zip, Raw(0, 60, 50, 9)})}),
-       3, 3, 0},
+      {"deflated rows", WithRecords({Full({Zipped(-1, opaque, 60, false), Zipped(0, ramp, 60, false)})}),
+       7, 2, 0xFF170000u},
+      {"deflated differences", WithRecords({Full({Zipped(-1, opaque, 60, true), Zipped(2, ramp, 60, true)})}),
+       59, 49, 0xFF0000E2u},
+      {"16-bit deflated differences: the high byte", deepZip, 40, 3, 0xFF007B00u},
+      {"deflated rows that end early leave the rest empty",
+       WithRecords({Full({Zipped(-1, opaque, 60, false), cut})}), 59, 49, 0xFF000000u},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -262,6 +281,8 @@ TEST(PsdLayeredHostile, EveryBrokenBoundIsRefusedWithThePaintingKept) {
   Record longRows{0, 0, 2, 10, {{0, std::string("\0\1\0\x30\0\x30", 6) + "abcd", {}}}};
   Channel beyond = Raw(-1, 60, 50, 255);
   beyond.declaredLength = 60 * 50 + 2 + 200;
+  Channel notDeflated = Raw(0, 10, 10, 7);
+  notDeflated.data[1] = 2;
   File unsignedResource;
   unsignedResource.resources = "8BXM" + PsdResourceBlock(1005, "", std::string(16, 'r')).substr(4);
   File longResource;
@@ -285,6 +306,8 @@ TEST(PsdLayeredHostile, EveryBrokenBoundIsRefusedWithThePaintingKept) {
       {"P1 a row table longer than the channel", psd_files::Bytes(WithRecords({shortTable})), 17},
       {"P1 packed rows longer than the channel", psd_files::Bytes(WithRecords({longRows})), 17},
       {"P1 channel data beyond the section", psd_files::Bytes(WithRecords({Full({beyond})})), 17},
+      {"deflated rows that do not inflate",
+       psd_files::Bytes(WithRecords({Record{0, 0, 10, 10, {notDeflated}}})), 17},
       {"P2 an unsigned image resource", psd_files::Bytes(unsignedResource), 17},
       {"P2 a resource longer than its section", psd_files::Bytes(longResource), 17},
       {"P3 a row table with fewer channels than planes", packedMerged, 17},
