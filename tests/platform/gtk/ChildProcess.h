@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -84,6 +85,12 @@ class ChildProcess {
   }
 
   pid_t GetPid() const { return m_pid; }
+
+  // Takes over the other's process, handing it this one's.
+  void Swap(ChildProcess& other) {
+    std::swap(m_pid, other.m_pid);
+    std::swap(m_exitCode, other.m_exitCode);
+  }
 
   // Asked to end first, so that a display server takes its lock file and
   // socket with it; killed when it has not ended within the time. A killed

@@ -59,7 +59,23 @@ class GtkSmokeTest : public testing::Test {
     char folder[] = "/tmp/tintora-gtk-smoke-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     m_folder = folder;
-    if (!StartDisplay()) GTEST_SKIP() << "the virtual display did not start";
+    if (!StartReachableDisplay()) GTEST_SKIP() << "the virtual display did not start";
+  }
+
+  // A stale socket left by a killed server, or servers starting side by
+  // side as test shards start them, can hand out a display number that no
+  // client reaches: another server is started, the unreachable one kept
+  // running meanwhile so that its number is not handed out again.
+  bool StartReachableDisplay() {
+    ChildProcess unreachable[2];
+    bool reached = false;
+    for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
+      if (!StartDisplay()) break;
+      reached = Tool({"xdotool", "getdisplaygeometry"}) == 0;
+      if (!reached && attempt < 2) unreachable[attempt].Swap(m_display);
+    }
+    for (ChildProcess& kept : unreachable) kept.Stop(std::chrono::seconds(5));
+    return reached;
   }
 
   void TearDown() override {
