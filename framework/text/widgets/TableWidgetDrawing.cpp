@@ -19,6 +19,7 @@
 #include "framework/imaging/ProcessorFeatures.h"
 #include "framework/imaging/RectHelpers.h"
 #include "framework/imaging/Resampling.h"
+#include "framework/text/widgets/TableCoveredColumns.h"
 #include "framework/text/widgets/TableLineCompose.h"
 #include "framework/text/widgets/TablePixels.h"
 #include "framework/text/widgets/TableShadowRows.h"
@@ -451,40 +452,6 @@ int CTableWidget::CopyScratch(int column, const tCRect& cell, int left, int top,
   m_content.UnlockAllPixels();
   return kResultSuccess;
 }
-
-namespace {
-
-// The first and one past the last column of the text scratch that the text
-// covers; first equals last when it covers nothing.
-std::pair<int, int> CoveredColumns(uint8_t* textPixels, const CImage& text) {
-  const int width = text.GetWidth();
-  int first = width;
-  int last = -1;
-  for (int y = 0; y < text.GetHeight(); ++y) {
-    const uint32_t* in = PixelRow(textPixels, text, y);
-    // Sixteen and four pixels without alpha at a time, then the one that
-    // has some.
-    int x = 0;
-    while (x + 16 <= first && !AnyAlphaInSixteen(in + x)) x += 16;
-    while (x + 4 <= first && !AnyAlphaInFour(in + x)) x += 4;
-    for (; x < first; ++x)
-      if (in[x] >> 24) {
-        first = x;
-        break;
-      }
-    int end = width;
-    while (end - 16 > last && !AnyAlphaInSixteen(in + end - 16)) end -= 16;
-    while (end - 4 > last && !AnyAlphaInFour(in + end - 4)) end -= 4;
-    for (x = end - 1; x > last; --x)
-      if (in[x] >> 24) {
-        last = x;
-        break;
-      }
-  }
-  return last < 0 ? std::pair{0, 0} : std::pair{first, last + 1};
-}
-
-}  // namespace
 
 int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int top) {
   return DrawShadowKept(column, cell, left, top, nullptr, nullptr);
