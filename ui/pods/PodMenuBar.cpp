@@ -230,6 +230,9 @@ void CTN3PodMenuBar::ApplyTint(uint32_t colour, int updateNow) {
     CWidget* widget = m_controls.GetAt(i)->GetWidget();
     const int id = widget ? widget->GetId() : -1;
     if (id == kCloseId) {
+      // The button is coloured as well as its backing, as it was at its
+      // build: else its rim keeps the colour the bar was opened with.
+      if (auto* button = dynamic_cast<CCoWidget*>(widget)) button->SetColour(colour, 0);
       if (auto* backing = dynamic_cast<CCoWidget*>(widget->FindChildById(kCloseTintId)))
         backing->SetColour(colour, 0);
     } else if (id == kGripId) {

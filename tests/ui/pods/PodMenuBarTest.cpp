@@ -361,6 +361,10 @@ TEST_F(PodMenuBarTest, AGreyTintGivesLightGreyMultipliedAndAColourfulOneColouris
       EXPECT_EQ(Part(id)->GetColour(), c.colour) << id;
     }
     EXPECT_EQ(Part(Bar::kGripId)->GetColour(), c.tint);
+    // The close button keeps its colourising blend whatever the tint, as
+    // the build gave it, and its rim follows the tint with its backing.
+    EXPECT_EQ(Part(Bar::kCloseId)->GetBlendMode(), 27);
+    EXPECT_EQ(Part(Bar::kCloseId)->GetColour(), c.tint);
     auto* backing = dynamic_cast<CCoWidget*>(
         Control(Bar::kCloseId)->GetWidget()->FindChildById(Bar::kCloseTintId));
     EXPECT_EQ(backing->GetColour(), c.tint);
