@@ -22,4 +22,32 @@ using WidePairPlan = PairPlanOf<16>;
 static_assert(sizeof(PairPlan) == 2 * PairPlan::kPixels);
 static_assert(sizeof(WidePairPlan) == 2 * WidePairPlan::kPixels);
 
+// The kinds of load a plan names in place of a first pixel: columns that
+// follow each other take two whole loads, scattered ones a load per pair.
+inline constexpr int32_t kFollowingPairs = -1;
+inline constexpr int32_t kScatteredPairs = -2;
+
+// How each whole register of columns from the first is best loaded: the
+// columns of a register that lie within one register's pixels less one
+// take one load from the first of them (the plan's first pixel) and
+// permutes by the planned offsets of the left and right pixels, which never
+// read past the last right neighbour.
+template <int kPixels>
+void PlanPairs(PairPlanOf<kPixels>* plans, const int32_t* columns, int count) {
+  for (int i = 0; i + kPixels <= count; i += kPixels) {
+    const int32_t* run = columns + i;
+    const int first = run[0], start = run[kPixels - 1] - (kPixels - 2);
+    bool following = true, withinSpan = start >= 0;
+    for (int k = 0; k < kPixels; ++k) {
+      following = following && run[k] == first + k;
+      const int offset = run[k] - start;
+      withinSpan = withinSpan && offset >= 0 && offset <= kPixels - 2;
+    }
+    PairPlanOf<kPixels>& planned = plans[i / kPixels];
+    planned.first = withinSpan ? start : following ? kFollowingPairs : kScatteredPairs;
+    if (!withinSpan) continue;
+    for (int k = 0; k < kPixels; ++k) planned.offsets[k] = static_cast<uint8_t>(run[k] - start);
+  }
+}
+
 }  // namespace bilinear_row_kernels

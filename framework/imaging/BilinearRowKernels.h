@@ -384,9 +384,6 @@ int VerticalStepPair(PixelARGB* out, PixelARGB* nextOut, const PixelARGB* top,
 
 // The steps compiled for AVX2 (BilinearRowKernelsAvx2.cpp), only for
 // processors that have it (ProcessorHasAvx2).
-// How each register of eight columns from the first is best loaded, for
-// the steps that read a source row.
-void PlanPairsAvx2(bilinear_row_kernels::PairPlan* plans, const int32_t* columns, int count);
 int HorizontalStepAvx2(PixelARGB* made, uint32_t* bothClear, bool& anyClear,
                        const bilinear_row_kernels::SourceRow& source, int count,
                        bool keepTransparency, bool halfway);
@@ -401,8 +398,6 @@ int VerticalStepPairAvx2(PixelARGB* out, PixelARGB* nextOut, const PixelARGB* to
 // The same compiled for AVX-512 F and BW (BilinearRowKernelsAvx512.cpp),
 // only for processors that have them (ProcessorHasAvx512), on registers of
 // sixteen columns.
-void PlanPairsAvx512(bilinear_row_kernels::WidePairPlan* plans, const int32_t* columns,
-                     int count);
 int HorizontalStepAvx512(PixelARGB* made, uint32_t* bothClear, bool& anyClear,
                          const bilinear_row_kernels::SourceRow& source, int count,
                          bool keepTransparency, bool halfway);

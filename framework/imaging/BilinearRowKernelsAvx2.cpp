@@ -67,19 +67,6 @@ struct Avx2 {
   // never read past the last right neighbour; eight that follow each other
   // take two whole loads. Otherwise four pairs per 128-bit half, each load
   // a pixel and its right neighbour.
-  static constexpr int32_t kFollowing = -1;
-  static constexpr int32_t kScattered = -2;
-  static int32_t PlanPairs(const int32_t* columns) {
-    const int first = columns[0], start = columns[kPixels - 1] - (kPixels - 2);
-    bool following = true, withinSpan = start >= 0;
-    for (int k = 0; k < kPixels; ++k) {
-      following = following && columns[k] == first + k;
-      const int offset = columns[k] - start;
-      withinSpan = withinSpan && offset >= 0 && offset <= kPixels - 2;
-    }
-    return withinSpan ? start : following ? kFollowing : kScattered;
-  }
-
   [[gnu::always_inline]] static Two LoadPairs(const bilinear_row_kernels::SourceRow& source,
                                               int i) {
     // i is a multiple of kPixels: its plan lies 2 i bytes on.
@@ -97,7 +84,7 @@ struct Avx2 {
               _mm256_permutevar8x32_epi32(span, _mm256_add_epi32(left, Pixels(1)))};
     }
     _mm_prefetch(reinterpret_cast<const char*>(source.ahead + columns[0]), _MM_HINT_T0);
-    if (plan == kFollowing) return {Load(row + columns[0]), Load(row + columns[0] + 1)};
+    if (plan == bilinear_row_kernels::kFollowingPairs) return {Load(row + columns[0]), Load(row + columns[0] + 1)};
     const auto pair = [&](int k) {
       return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + columns[k]));
     };
@@ -115,17 +102,6 @@ struct Avx2 {
 };
 
 }  // namespace
-
-void PlanPairsAvx2(bilinear_row_kernels::PairPlan* plans, const int32_t* columns, int count) {
-  for (int i = 0; i + Avx2::kPixels <= count; i += Avx2::kPixels) {
-    bilinear_row_kernels::PairPlan& planned = plans[i / Avx2::kPixels];
-    planned.first = Avx2::PlanPairs(columns + i);
-    if (planned.first < 0) continue;
-    for (int k = 0; k < Avx2::kPixels; ++k) {
-      planned.offsets[k] = static_cast<uint8_t>(columns[i + k] - planned.first);
-    }
-  }
-}
 
 int HorizontalStepAvx2(PixelARGB* made, uint32_t* bothClear, bool& anyClear,
                        const bilinear_row_kernels::SourceRow& source, int count,

@@ -194,10 +194,10 @@ void CBilinearRowPairs::StudyColumns() {
   std::fill(weights + m_count, weights + size, weights[m_count - 1]);
   m_halfway = std::all_of(weights, weights + m_count, [](uint8_t w) { return w == 128; });
   if (m_form == EForm::kAvx512) {
-    PlanPairsAvx512(reinterpret_cast<bilinear_row_kernels::WidePairPlan*>(m_plans.GetBuffer()),
-                    columns, size);
+    bilinear_row_kernels::PlanPairs(
+        reinterpret_cast<bilinear_row_kernels::WidePairPlan*>(m_plans.GetBuffer()), columns, size);
   } else if (m_form == EForm::kAvx2) {
-    PlanPairsAvx2(m_plans.GetBuffer(), columns, size);
+    bilinear_row_kernels::PlanPairs(m_plans.GetBuffer(), columns, size);
   }
   if (m_form != EForm::kSse2) {
     uint32_t* spread = m_spread;
