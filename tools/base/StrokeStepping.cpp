@@ -74,8 +74,7 @@ int CToolBase::ComputeSegmentGeometry(CStrokeCanvas* strokeCanvas) {
   canvas = strokeCanvas;
   int done = 0;
   // The points walked past leave the queue's front together on the way
-  // out: a stroke of known points queues them all, and taking them off one
-  // at a time moved the rest of the queue at every point.
+  // out.
   int passed = 0;
   const int queued = pendingPoints.GetCount();
   while (!done && queued - passed > 3) {
@@ -90,7 +89,7 @@ int CToolBase::ComputeSegmentGeometry(CStrokeCanvas* strokeCanvas) {
       pathPos -= 1.0f;
     }
   }
-  pendingPoints.RemoveAt(0, passed);
+  pendingPoints.RemoveFront(passed);
   if (done) stepTimer.Start();
   return done;
 }

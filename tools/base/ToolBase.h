@@ -13,6 +13,7 @@
 #include "paint/ToolIds.h"
 #include "tools/base/NibPaintSums.h"
 #include "tools/base/StrokeInputState.h"
+#include "tools/base/StrokePointQueue.h"
 #include "tools/base/StrokeTarget.h"
 #include "tools/base/ToolPropertyRow.h"
 
@@ -324,7 +325,7 @@ class CToolBase : public tCCmdTarget {
   CTimer inputTimer;
   CTimer stepTimer;
   int segmentKind = kSegmentBody;
-  tCArray<SStrokePoint> pendingPoints;
+  CStrokePointQueue pendingPoints;
   SStrokePoint smoothWindow[3];
   tCRandom random{0, 0};
   uint32_t noiseOffset = 0;
