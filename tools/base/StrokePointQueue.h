@@ -14,9 +14,9 @@ class CStrokePointQueue {
   int GetCount() const { return m_points.GetCount() - m_front; }
 
   // The index is clamped into the queued points, as the array's is.
-  SStrokePoint& operator[](int index) { return m_points[m_front + ClampIndex(index)]; }
+  SStrokePoint& operator[](int index) { return m_points.GetData()[m_front + ClampIndex(index)]; }
   const SStrokePoint& operator[](int index) const {
-    return m_points[m_front + ClampIndex(index)];
+    return m_points.GetData()[m_front + ClampIndex(index)];
   }
 
   tCResult Add(const SStrokePoint& point) { return m_points.Add(point); }
