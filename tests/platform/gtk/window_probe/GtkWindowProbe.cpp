@@ -11,7 +11,7 @@
 //
 // With "services" it writes what the desktop services answer (monitors,
 // pointer, key state, clipboard) and ends. It waits a few seconds for Shift
-// to be held first.
+// and the left button to be held first.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -218,8 +218,12 @@ int ReportServices() {
   platform::GetCursorPos(x, y);
   std::printf("pointer %d %d %d\n", moved, x, y);
   platform::Backend* backend = platform::GetBackend();
-  // The test holds Shift from another client, which may take a moment.
-  for (int i = 0; i < 100 && !backend->IsKeyDown(platform::kKeyShift); ++i)
+  // The test holds Shift and then the left button from another client, which
+  // may take a moment: each arrives as its own request, so wait for both.
+  const auto held = [backend] {
+    return backend->IsKeyDown(platform::kKeyShift) && backend->IsKeyDown(platform::kKeyLeftButton);
+  };
+  for (int i = 0; i < 100 && !held(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::printf("shift-down %d\n", backend->IsKeyDown(platform::kKeyShift));
   std::printf("control-down %d\n", backend->IsKeyDown(platform::kKeyControl));
