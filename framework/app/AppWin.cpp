@@ -129,6 +129,17 @@ void CAppWin::SetCursorType(int kind) {
 }
 
 int CAppWin::IsKeyDown(int virtualKey) {
+  // While a key is handled, its modifiers are those held with it, as its
+  // message says: a quick chord may be over, or a busy program may read the
+  // key late, by the time it is handled.
+  if (const uint32_t state = platform::DispatchedKeyState(); state & platform::kKeyStateKnown) {
+    switch (virtualKey) {
+      case platform::kKeyShift: return (state & platform::kKeyStateShift) ? 1 : 0;
+      case platform::kKeyControl: return (state & platform::kKeyStateControl) ? 1 : 0;
+      case platform::kKeyMenu: return (state & platform::kKeyStateAlt) ? 1 : 0;
+      default: break;
+    }
+  }
   platform::Backend* backend = platform::GetBackend();
   return backend && backend->IsKeyDown(virtualKey) ? 1 : 0;
 }

@@ -4,7 +4,6 @@
 #include "framework/app/WindowBackdrop.h"
 #include "framework/app/KeyCodes.h"
 #include "platform/Backend.h"
-#include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -50,14 +49,9 @@ int CShortcutManagerBase::OnKeyDown(int virtualKey) {
   if (IsModifierKey(virtualKey)) return 0;
   const int code = ShortcutKeyCode(virtualKey);
   if (!m_passThrough && GetTopBackdrop()) return 0;
-  // The modifiers as they were held with the key, when its message says:
-  // a quick chord may be over by the time its key is handled.
+  // The application answers the modifiers held with the key.
   int shift = 0, ctrl = 0, alt = 0;
-  if (const uint32_t state = platform::DispatchedKeyState(); state & platform::kKeyStateKnown) {
-    shift = (state & platform::kKeyStateShift) ? 1 : 0;
-    ctrl = (state & platform::kKeyStateControl) ? 1 : 0;
-    alt = (state & platform::kKeyStateAlt) ? 1 : 0;
-  } else if (CAppBase* app = GetApp()) {
+  if (CAppBase* app = GetApp()) {
     shift = app->IsShiftDown();
     ctrl = app->IsControlDown();
     alt = app->IsAltDown();

@@ -16,6 +16,7 @@
 #include "framework/base/Result.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageQueue.h"
+#include "platform/VirtualKeys.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/platform/ScratchFolder.h"
@@ -250,6 +251,47 @@ TEST_F(AppWinTest, PendingPaintIsSeenWithoutBeingTaken) {
   EXPECT_EQ(app.HasPendingPaint(), 1);
   platform::DestroyWindowHandle(window);
   EXPECT_EQ(app.HasPendingPaint(), 0);
+}
+
+// A busy program reads a key late: its modifiers are those held with it,
+// whatever the keyboard holds by then; other messages read the keyboard.
+TEST_F(AppWinTest, AKeyIsHandledWithTheModifiersHeldWithIt) {
+  StepApp app;
+  static StepApp* answering = nullptr;
+  static std::vector<std::string> seen;
+  answering = &app;
+  seen.clear();
+  const platform::WindowHandle window = platform::CreateWindowHandle(
+      [](platform::WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) {
+        if (m == platform::kMessageKeyDown || m == platform::kMessageMouseMove)
+          seen.push_back(std::to_string(m == platform::kMessageKeyDown ? wp : 0) + " " +
+                         std::to_string(answering->IsShiftDown()) +
+                         std::to_string(answering->IsControlDown()) +
+                         std::to_string(answering->IsAltDown()));
+        return platform::DefWindowProc(w, m, wp, lp);
+      },
+      nullptr, {4, 4, u""});
+  auto& keys = headless.GetBackend();
+  // Ctrl+A all up before anything is handled; then B, with Shift pressed
+  // after it but before it is handled; then a move while Shift is held.
+  keys.InjectKey(window, platform::kKeyControl, true);
+  keys.InjectKey(window, 'A', true);
+  keys.InjectKey(window, 'A', false);
+  keys.InjectKey(window, platform::kKeyControl, false);
+  keys.InjectKey(window, 'B', true);
+  keys.InjectKey(window, platform::kKeyShift, true);
+  keys.InjectMouseMove(window, 1, 1);
+  platform::Message message;
+  for (int i = 0; i < 100 && platform::PeekMessage(message, {window, 0, 0}, true); ++i)
+    platform::DispatchMessage(message);
+  keys.InjectKey(window, platform::kKeyShift, false);
+  while (platform::PeekMessage(message, {}, true)) {
+  }
+  platform::DestroyWindowHandle(window);
+  EXPECT_EQ(seen, (std::vector<std::string>{std::to_string(platform::kKeyControl) + " 010",
+                                            "65 010", "66 000",
+                                            std::to_string(platform::kKeyShift) + " 100",
+                                            "0 100"}));
 }
 
 TEST_F(AppWinTest, TheProcessorCountIsAtLeastOne) {
