@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -50,24 +51,36 @@ void OnRealize(GtkWidget* widget, gpointer data) {
   const HookContext& context = *static_cast<HookContext*>(data);
   GtkWindow* dialog = GTK_WINDOW(widget);
   FileDialogFrame frame;
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
   int x = 0, y = 0, width = 0, height = 0;
   gtk_window_get_position(dialog, &x, &y);
   gtk_window_get_size(dialog, &width, &height);
+  if (monitor) {
+    GdkRectangle geometry;
+    gdk_monitor_get_geometry(monitor, &geometry);
+    frame.screenWidth = geometry.width;
+    frame.screenHeight = geometry.height;
+    // The chooser's own size can pass a small screen, which would put its
+    // name field or its buttons off it: it is kept within the space the
+    // desktop leaves, as a system dialog is. The chooser sizes itself again
+    // as it maps, so a limit holds where a resize would not.
+    GdkRectangle work;
+    gdk_monitor_get_workarea(monitor, &work);
+    GdkGeometry limit{};
+    limit.max_width = work.width;
+    limit.max_height = work.height;
+    gtk_window_set_geometry_hints(dialog, nullptr, &limit, GDK_HINT_MAX_SIZE);
+    width = std::min(width, work.width);
+    height = std::min(height, work.height);
+  }
   frame.dialog = RectOf(x, y, width, height);
   if (context.owner) {
     gtk_window_get_position(context.owner, &x, &y);
     gtk_window_get_size(context.owner, &width, &height);
     frame.hasOwner = true;
     frame.owner = RectOf(x, y, width, height);
-  }
-  GdkDisplay* display = gtk_widget_get_display(widget);
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-  if (monitor) {
-    GdkRectangle geometry;
-    gdk_monitor_get_geometry(monitor, &geometry);
-    frame.screenWidth = geometry.width;
-    frame.screenHeight = geometry.height;
   }
   context.hook(kFileDialogInitDone, frame);
   gtk_window_move(dialog, frame.dialog.left, frame.dialog.top);

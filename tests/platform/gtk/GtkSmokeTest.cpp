@@ -144,6 +144,27 @@ class GtkSmokeTest : public testing::Test {
     return found.substr(0, found.find('\n'));
   }
 
+  // Whether the window lies wholly on the screen, as its geometry says.
+  bool LiesOnScreen(const std::string& window) {
+    std::istringstream shell(ToolOutput({"xdotool", "getwindowgeometry", "--shell", window}));
+    int x = -1, y = -1, width = 0, height = 0;
+    for (std::string line; std::getline(shell, line);) {
+      const size_t equals = line.find('=');
+      if (equals == std::string::npos) continue;
+      const std::string name = line.substr(0, equals);
+      const int value = std::atoi(line.c_str() + equals + 1);
+      if (name == "X") x = value;
+      if (name == "Y") y = value;
+      if (name == "WIDTH") width = value;
+      if (name == "HEIGHT") height = value;
+    }
+    int screenWidth = 0, screenHeight = 0;
+    std::istringstream size(ScreenSize());
+    char by = 0;
+    size >> screenWidth >> by >> screenHeight;
+    return x >= 0 && y >= 0 && width > 0 && x + width <= screenWidth && y + height <= screenHeight;
+  }
+
   // Whether no visible window has the title, asked until it holds.
   bool WindowGoes(const std::string& title) {
     return Eventually(
@@ -1138,7 +1159,12 @@ TEST_F(GtkSmokeTest, APaintingSavedThroughTheChooserAndDraggedOntoTheProgramShow
 
   ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
   ASSERT_EQ(Tool({"xdotool", "key", "ctrl+s"}), 0);
-  ASSERT_FALSE(FindWindow("Save As").empty()) << "no save dialog";
+  const std::string saveAs = FindWindow("Save As");
+  ASSERT_FALSE(saveAs.empty()) << "no save dialog";
+  // The chooser's own size passes this small screen: it is kept on it, its
+  // name field and buttons within reach.
+  EXPECT_TRUE(Eventually([&] { return LiesOnScreen(saveAs); }, 10s))
+      << ToolOutput({"xdotool", "getwindowgeometry", saveAs});
   ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);
   ASSERT_TRUE(Eventually([&] { return std::filesystem::is_regular_file(saved); }, 30s))
       << "the painting was not saved where the dialog proposed";
