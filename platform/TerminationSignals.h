@@ -12,5 +12,8 @@ namespace platform {
 int InstallTerminationSignals(WindowHandle window);
 // The signals take their default action again; the watcher ends.
 void RemoveTerminationSignals();
+// Whether the system has told the end of the session, for loops that do not
+// read the program's queue.
+bool IsSessionEnding();
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -20,6 +21,7 @@ constexpr int kCreateFailed = 24;
 
 int g_pipe[2] = {-1, -1};
 std::thread g_watcher;
+std::atomic<bool> g_sessionEnding = false;
 
 // Only write: it is async-signal-safe, and errno is the interrupted code's.
 void OnSessionSignal(int signal) {
@@ -36,6 +38,7 @@ void Watch(WindowHandle window) {
     const ssize_t got = read(g_pipe[0], &byte, 1);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0 || byte == kStopWatching) return;
+    g_sessionEnding = true;
     PostMessage(window, kMessageEndSession, 1, 1);
   }
 }
@@ -83,5 +86,7 @@ void RemoveTerminationSignals() {
   if (g_watcher.joinable()) g_watcher.join();
   ClosePipe();
 }
+
+bool IsSessionEnding() { return g_sessionEnding; }
 
 }  // namespace platform

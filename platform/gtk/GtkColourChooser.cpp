@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gtk/GtkModalRun.h"
+
 namespace platform::gtk {
 
 namespace {
@@ -34,7 +36,7 @@ class GtkColourChooser final : public ColourChooserBackend {
     const GdkRGBA initial = ToGdk(rgb);
     gtk_color_chooser_set_rgba(chooser, &initial);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-    const bool chosen = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK;
+    const bool chosen = RunModalDialog(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK;
     if (chosen) {
       GdkRGBA picked;
       gtk_color_chooser_get_rgba(chooser, &picked);

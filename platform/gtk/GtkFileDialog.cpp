@@ -10,6 +10,7 @@
 
 #include "platform/DiskPath.h"
 #include "platform/TextCodec.h"
+#include "platform/gtk/GtkModalRun.h"
 #include "platform/gtk/GtkSaveName.h"
 
 namespace platform::gtk {
@@ -185,7 +186,7 @@ class GtkFileDialog final : public FileDialogBackend {
     if (request.hook) g_signal_connect(dialog, "realize", G_CALLBACK(OnRealize), &context);
 
     FileDialogAnswer answer;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT)
+    if (RunModalDialog(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT)
       answer = ReadChoice(chooser, request, filters);
     gtk_widget_destroy(dialog);
     return answer;

@@ -1,6 +1,7 @@
 #include "platform/gtk/GtkMessageBoxes.h"
 
 #include "platform/TextCodec.h"
+#include "platform/gtk/GtkModalRun.h"
 
 namespace platform::gtk {
 
@@ -26,7 +27,7 @@ int GtkMessageBoxes::Show(std::u16string_view text, std::u16string_view caption,
       m_findOwner(ownerWindow), GTK_DIALOG_MODAL, TypeOfStyle(style),
       yesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s", Utf16ToNarrow(text).c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), Utf16ToNarrow(caption).c_str());
-  const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+  const int response = RunModalDialog(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
   if (!yesNo) return kMessageBoxAnswerOk;
   // A yes/no box offers no cancel: closing it otherwise is taken as no.

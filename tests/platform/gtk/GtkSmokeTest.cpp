@@ -1521,8 +1521,9 @@ TEST_F(GtkSmokeTest, TheProgramRunsTheShortcutsOfKeysAndTheAssignDialogCapturesO
   // When the undo and redo leave the painting changed, the save prompt asks
   // and "n" lets it go unsaved.
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
-  if (!Eventually([&] { return !m_window.IsRunning(); }, 5s))
+  if (!Eventually([&] { return !m_window.IsRunning(); }, 5s)) {
     ASSERT_EQ(Tool({"xdotool", "key", "n"}), 0);
+  }
   EXPECT_EQ(m_window.Wait(kToolLimit), 0) << FileContent(log);
 }
 
@@ -1701,6 +1702,49 @@ TEST_F(GtkSmokeTest, TheOptimisedProgramWithoutItsResourcesReportsItAndEndsWithA
       60s);
   EXPECT_GE(boxes, 1) << "no error box was shown";
   EXPECT_EQ(m_window.Wait(kToolLimit), 24);
+}
+
+// The session ends while the save dialog is open: GTK's own loop runs the
+// dialog, so it is closed, and the program keeps the painting for its next
+// start and ends.
+TEST_F(GtkSmokeTest, TheSessionEndingUnderTheSaveDialogKeepsThePaintingAndEnds) {
+  std::vector<std::string> environment = Environment();
+  environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
+  const std::filesystem::path log = m_folder / "chooser.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_CHOOSER_PROBE}, environment, log.string()));
+  ASSERT_TRUE(Eventually([&] { return FileContent(log).find("ready\n") != std::string::npos; },
+                         30s));
+  std::string window;
+  const std::string pid = std::to_string(m_window.GetPid());
+  Eventually(
+      [&] {
+        const std::string found = ToolOutput(MainWindowSearch(pid));
+        window = found.substr(0, found.find('\n'));
+        return !window.empty() || !m_window.IsRunning();
+      },
+      30s);
+  ASSERT_FALSE(window.empty()) << "the program showed no painting";
+  XwdImage blank;
+  ASSERT_TRUE(Eventually([&] { return Screenshot(window, blank) && HasDrawn(blank); }, 20s));
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "100", "100"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_TRUE(Eventually(
+      [&] {
+        XwdImage image;
+        return Screenshot(window, image) && image.Rgb(100, 100) != blank.Rgb(100, 100);
+      },
+      20s))
+      << "the click painted no dab";
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "ctrl+s"}), 0);
+  ASSERT_FALSE(FindWindow("Save As").empty()) << "no save dialog";
+
+  kill(m_window.GetPid(), SIGTERM);
+  EXPECT_NE(m_window.Wait(30s), -1) << "the program did not end under its dialog";
+  bool kept = false;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder))
+    kept = kept || entry.path().filename() == "TNRestart.ptg";
+  EXPECT_TRUE(kept) << "the painting was not kept for the next start";
 }
 
 // The program's own string prompts asked through its interface manager:
