@@ -44,6 +44,42 @@ inline int RoundNibValue(const SRoundNibRow& n, int i) {
 void RoundNibRowValues(const SRoundNibRow& nib, int first, int end, uint16_t* values);
 void RoundNibRowValuesAvx2(const SRoundNibRow& nib, int first, int end, uint16_t* values);
 
+// A block of a round nib's rows that lies within one transit tile, raised
+// in one pass, and where the pass leaves what it found. Rows and columns
+// count from the nib's rectangle; the spans found are canvas columns, and
+// each array holds one entry per row of the block.
+struct SRoundNibBlock {
+  // The nib's row, its rowSquare set for each row.
+  SRoundNibRow nib;
+  // The pen's row, and the rectangle's first column.
+  float penRow;
+  int left;
+  int rowFrom;
+  int rowTo;
+  // The block's columns, and each row's chord within the rectangle (from
+  // beyond to for a row the nib misses).
+  int columnFrom;
+  int columnTo;
+  const int* chordFrom;
+  const int* chordTo;
+  // The block's cell in row rowFrom at the eight whose cells start where
+  // the tile's do and hold columnFrom, and the cells from row to row; null
+  // cells finds only.
+  uint16_t* cells;
+  int rowCells;
+  // Widened to the cells given a value (null: not wanted), and to those
+  // changed.
+  int* litFirst;
+  int* litLast;
+  int* changedFirst;
+  int* changedLast;
+};
+
+// Raises the block eight cells at a time, each eight starting where the
+// tile's do, as RoundNibRowValues and RaiseCells would: false where the
+// nib gives none of its cells a value.
+bool RaiseRoundNibBlockAvx2(const SRoundNibBlock& block);
+
 // What a flat nib's cells along one row share.
 struct SFlatNibRow {
   // The pen's column, counted from the rectangle's first cell.

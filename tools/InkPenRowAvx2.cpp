@@ -14,8 +14,9 @@
 namespace {
 
 // The values of eight cells at squared distances d2, those of the core
-// given already: the edge falls off with the distance from the rim.
-Ints EdgeValues(const SRoundNibRow& nib, Floats d2, Floats inCore) {
+// given already: the edge falls off with the distance from the rim. Kept
+// inline, so that a row's loop holds the nib's words in registers.
+[[gnu::always_inline]] inline Ints EdgeValues(const SRoundNibRow& nib, Floats d2, Floats inCore) {
   const Floats zero = _mm256_setzero_ps(), one = All(1.0f);
   Floats g = _mm256_sub_ps(All(nib.radius), _mm256_sqrt_ps(d2));
   if (!nib.softEdge) g = _mm256_and_ps(one, _mm256_cmp_ps(g, All(0.5f), _CMP_GE_OQ));
@@ -45,6 +46,103 @@ void RoundNibRowValuesAvx2(const SRoundNibRow& nib, int first, int end, uint16_t
     const Ints packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i), _mm256_castsi256_si128(packed));
   }
+}
+
+namespace {
+
+// The first and last of the cells an eight at a time marks, kept as the
+// first and last eight that marks any, told as columns at the end.
+class CMarkedRun {
+ public:
+  void Add(int at, unsigned bits) {
+    if (bits == 0) return;
+    if (m_firstBits == 0) m_firstAt = at, m_firstBits = bits;
+    m_lastAt = at, m_lastBits = bits;
+  }
+  bool Any() const { return m_firstBits != 0; }
+  int First() const { return m_firstAt + (std::countr_zero(m_firstBits) >> 1); }
+  int Last() const { return m_lastAt + ((31 - std::countl_zero(m_lastBits)) >> 1); }
+
+ private:
+  int m_firstAt = 0, m_lastAt = 0;
+  unsigned m_firstBits = 0, m_lastBits = 0;
+};
+
+// The 16-bit lanes of an eight that differ from other's, two bits each.
+unsigned Differing(__m128i eight, __m128i other) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, other)) ^ 0xFFFF);
+}
+
+// The block's rows, finding the cells given a value or not. Its words are
+// read once: stores to its spans could otherwise be the words themselves.
+template <bool kFindsLit>
+bool RaiseBlock(const SRoundNibBlock& block) {
+  SRoundNibRow nib = block.nib;
+  const float penRow = block.penRow;
+  const int left = block.left, rowFrom = block.rowFrom, rowTo = block.rowTo;
+  const int columnFrom = block.columnFrom, columnTo = block.columnTo;
+  const int *chordFrom = block.chordFrom, *chordTo = block.chordTo;
+  uint16_t* const cells = block.cells;
+  const ptrdiff_t rowCells = block.rowCells;
+  int *litFirst = block.litFirst, *litLast = block.litLast;
+  int *changedFirst = block.changedFirst, *changedLast = block.changedLast;
+  const Floats penColumn = All(nib.penColumn), core = All(nib.core);
+  const Ints full = All(nib.fullValue);
+  const Ints offsets = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m128i zero = _mm_setzero_si128();
+  const int base = columnFrom - ((left + columnFrom) & 7);
+  __m128i given = zero;
+  for (int j = rowFrom; j < rowTo; ++j) {
+    const int r = j - rowFrom;
+    const int from = std::max(chordFrom[r], columnFrom);
+    const int to = std::min(chordTo[r], columnTo);
+    if (from >= to) continue;
+    const float dy = static_cast<float>(j) - penRow;
+    nib.rowSquare = dy * dy;
+    const Floats rowSquare = All(nib.rowSquare);
+    const int start = from - ((left + from) & 7);
+    uint16_t* at = cells ? cells + r * rowCells + (start - base) : nullptr;
+    CMarkedRun lit, changed;
+    for (int i = start; i < to; i += 8) {
+      const Ints column = _mm256_add_epi32(All(i), offsets);
+      const Floats dx = _mm256_sub_ps(ToFloat(column), penColumn);
+      const Floats d2 = _mm256_add_ps(_mm256_mul_ps(dx, dx), rowSquare);
+      const Floats inCore = _mm256_cmp_ps(d2, core, _CMP_LT_OQ);
+      Ints v = _mm256_movemask_ps(inCore) == 0xFF ? full : EdgeValues(nib, d2, inCore);
+      // The cells of the first and last eights outside the row's stretch
+      // lay nothing.
+      if (i < from || i + 8 > to) {
+        v = _mm256_and_si256(v, _mm256_and_si256(_mm256_cmpgt_epi32(column, All(from - 1)),
+                                                 _mm256_cmpgt_epi32(All(to), column)));
+      }
+      // The values lie within 0..65535: packing keeps them whole.
+      const __m128i eight =
+          _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08));
+      given = _mm_or_si128(given, eight);
+      if (kFindsLit) lit.Add(i, Differing(eight, zero));
+      if (!at) continue;
+      auto* eightCells = reinterpret_cast<__m128i*>(at + (i - start));
+      const __m128i now = _mm_loadu_si128(eightCells);
+      const __m128i raised = _mm_max_epu16(now, eight);
+      _mm_storeu_si128(eightCells, raised);
+      changed.Add(i, Differing(raised, now));
+    }
+    if (kFindsLit && lit.Any()) {
+      litFirst[r] = std::min(litFirst[r], left + lit.First());
+      litLast[r] = std::max(litLast[r], left + lit.Last());
+    }
+    if (changed.Any()) {
+      changedFirst[r] = std::min(changedFirst[r], left + changed.First());
+      changedLast[r] = std::max(changedLast[r], left + changed.Last());
+    }
+  }
+  return _mm_testz_si128(given, given) == 0;
+}
+
+}  // namespace
+
+bool RaiseRoundNibBlockAvx2(const SRoundNibBlock& block) {
+  return block.litFirst ? RaiseBlock<true>(block) : RaiseBlock<false>(block);
 }
 
 void FlatNibRowValuesAvx2(const SFlatNibRow& nib, int first, int end, uint16_t* values) {

@@ -84,6 +84,60 @@ void LayNibRow(RowValues rowValues, CTransitColumns& transit, int left, int y, i
   }
 }
 
+// The columns *from..*to - 1 of the row dy from the pen at column ox that
+// an elliptical nib of squared half size h2 can reach, with a cell to
+// spare, within a rectangle width wide: false where the row misses it.
+// Inline, as the rows' loops call it for every row.
+[[gnu::always_inline]] inline bool NibRowChord(float ox, float dy, float h2, int width, int* from,
+                                               int* to) {
+  if (dy * dy > h2) return false;
+  const float chord = std::sqrt(h2 - dy * dy) + 1.0f;
+  *from = std::max(0, static_cast<int>(std::floor(ox - chord)));
+  *to = std::min(width, static_cast<int>(std::ceil(ox + chord)) + 1);
+  return true;
+}
+
+// The rows firstRow..endRow - 1 of a round nib's rectangle raised a
+// transit tile's block at a time, band giving all but where each block
+// lies and its arrays' entries from row firstRow on; a tile is made only
+// for a block with a value to lay. False where a tile could not be made.
+bool LayRoundNibBlocks(const SRoundNibBlock& band, CPaintCellMap& map, const tCRect& rect,
+                       int firstRow, int endRow) {
+  constexpr int kTile = CPaintCellMap::kTileSize;
+  bool made = true;
+  SRoundNibBlock block = band;
+  for (int top = rect.top + firstRow; top < rect.top + endRow;) {
+    const int bottom = std::min(rect.top + endRow, (top | (kTile - 1)) + 1);
+    block.rowFrom = top - rect.top;
+    block.rowTo = bottom - rect.top;
+    const int offset = block.rowFrom - firstRow;
+    block.chordFrom = band.chordFrom + offset;
+    block.chordTo = band.chordTo + offset;
+    block.litFirst = band.litFirst ? band.litFirst + offset : nullptr;
+    block.litLast = band.litLast ? band.litLast + offset : nullptr;
+    block.changedFirst = band.changedFirst + offset;
+    block.changedLast = band.changedLast + offset;
+    for (int x = rect.left; x < rect.right;) {
+      const int right = std::min(rect.right, (x | (kTile - 1)) + 1);
+      block.columnFrom = x - rect.left;
+      block.columnTo = right - rect.left;
+      CTransitCursor cursor(map);
+      const int eight = x - (x & 7);
+      block.cells = cursor.Cell(eight, top, 0);
+      if (block.cells || RaiseRoundNibBlockAvx2(block)) {
+        if (!block.cells) block.cells = cursor.Cell(eight, top, 1);
+        block.rowCells = cursor.RowBytes() / static_cast<int>(sizeof(uint16_t));
+        // Where the tile cannot be made the block keeps only what it found.
+        if (block.cells) RaiseRoundNibBlockAvx2(block);
+        made = made && block.cells;
+      }
+      x = right;
+    }
+    top = bottom;
+  }
+  return made;
+}
+
 // Of the cells from..to - 1 of row y, those from *filledFrom up to
 // *filledTo that lay in the last stamp's core, told as that stamp told
 // them; none where the row misses it.
@@ -289,12 +343,9 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
       OvalNibRowValuesAvx2(ovalNib, ox, rowOffset, from, to, into);
     }
   };
-  // Each thread keeps its buffers from stamp to stamp.
-  thread_local std::vector<uint16_t> values;
-  values.assign(lanes ? static_cast<size_t>(std::max(width, 0)) + 8 : 0, 0);
-  CTransitColumns transit(*target.paintCells, rect.left, rect.right);
   // The rows' changed columns go to the canvas together, under one taking
-  // of the lock, once the band is done.
+  // of the lock, once the band is done. Each thread keeps its buffers from
+  // stamp to stamp.
   thread_local std::vector<int> firsts, lasts;
   firsts.assign(static_cast<size_t>(endRow - firstRow), INT_MAX);
   lasts.assign(firsts.size(), -1);
@@ -306,6 +357,45 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
     std::fill(reachFirst + firstRow, reachFirst + endRow, INT_MAX);
     std::fill(reachFirst + rows + firstRow, reachFirst + rows + endRow, -1);
   }
+  const auto giveRows = [&] {
+    std::lock_guard<std::mutex> guard(grainLock);
+    if (anyTileMissed) tileMissed = 1;
+    CDirtyRows dirty;
+    dirty.AddRows(canvas, rect.top + firstRow, firsts.data(), lasts.data(), endRow - firstRow);
+    dirty.Finish(canvas);
+  };
+  // Rows too short to leave out the last stamp's core are raised a tile's
+  // block at a time, each row worked out and raised in one pass.
+  if (lanes && round && !flatNib && !measureOnly && width < kLeastSkippedRow) {
+    thread_local std::vector<int> chordFrom, chordTo;
+    chordFrom.assign(firsts.size(), 1);
+    chordTo.assign(firsts.size(), 0);
+    for (int j = firstRow; j < endRow; ++j) {
+      const size_t r = static_cast<size_t>(j - firstRow);
+      NibRowChord(ox, static_cast<float>(j) - oy, h2, width, &chordFrom[r], &chordTo[r]);
+    }
+    const SRoundNibBlock band{roundNib,
+                              oy,
+                              rect.left,
+                              firstRow,
+                              endRow,
+                              0,
+                              width,
+                              chordFrom.data(),
+                              chordTo.data(),
+                              nullptr,
+                              0,
+                              reachFirst ? reachFirst + firstRow : nullptr,
+                              reachFirst ? reachFirst + rows + firstRow : nullptr,
+                              firsts.data(),
+                              lasts.data()};
+    anyTileMissed = !LayRoundNibBlocks(band, *target.paintCells, rect, firstRow, endRow);
+    giveRows();
+    return;
+  }
+  thread_local std::vector<uint16_t> values;
+  values.assign(lanes ? static_cast<size_t>(std::max(width, 0)) + 8 : 0, 0);
+  CTransitColumns transit(*target.paintCells, rect.left, rect.right);
   // A stamp keeping its reach lays its rows whole.
   const bool leavesLaidCore = round && !reachFirst && laidCore.map == target.paintCells;
   for (int j = firstRow; j < endRow; ++j) {
@@ -317,10 +407,7 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
     // row's chord of it, with a cell to spare, is walked.
     int from = 0, to = width;
     if (!flatNib) {
-      if (dy * dy > h2) continue;
-      const float chord = std::sqrt(h2 - dy * dy) + 1.0f;
-      from = std::max(0, static_cast<int>(std::floor(ox - chord)));
-      to = std::min(width, static_cast<int>(std::ceil(ox + chord)) + 1);
+      if (!NibRowChord(ox, dy, h2, width, &from, &to)) continue;
       // An oval nib's cells lie within its ellipse's chord of the row.
       double near = 0.0, far = 0.0;
       if (oval && !OvalNibRowReach(ovalNib, dy, &near, &far)) continue;
@@ -421,9 +508,5 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
       last = std::max(last, x);
     }
   }
-  std::lock_guard<std::mutex> guard(grainLock);
-  if (anyTileMissed) tileMissed = 1;
-  CDirtyRows dirty;
-  dirty.AddRows(canvas, rect.top + firstRow, firsts.data(), lasts.data(), endRow - firstRow);
-  dirty.Finish(canvas);
+  giveRows();
 }

@@ -1,7 +1,8 @@
 // A round and a flat ink nib's rows eight cells at a time held to the
 // cell-by-cell form, an oval nib's cells told without their angle held to
-// the angle's values, and the raising of cells eight and sixteen at a time
-// to the plain rule, over seeded nibs soft and hard, thin and wide.
+// the angle's values, a round nib's block of rows raised in one pass and
+// the raising of cells eight and sixteen at a time held to the plain rule,
+// over seeded nibs soft and hard, thin and wide.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,6 +105,109 @@ TEST(InkPenRowFormsTest, AnOvalNibsCellsOffTheEdgeTakeTheValuesTheAngleGives) {
           ASSERT_EQ(value, 0) << k << " " << x << ", " << y;
         }
       }
+    }
+  }
+}
+
+// A round nib's block of rows within one tile, raised in one pass, held
+// to its rows raised cell by cell: the cells, the spans changed and given
+// a value, and whether any was, over seeded nibs soft and hard, thin and
+// wide, rectangles at any column, blocks at tile borders and chords cut
+// short by either end of the block or empty. Cells outside the rows'
+// chords keep their values, and finding only changes no cell.
+TEST(InkPenRowFormsTest, ARoundNibsBlockInOnePassGivesItsRowsRaisedCellByCell) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  constexpr int kTile = 128;
+  std::mt19937 seed(6108);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (int k = 0; k < 3000; ++k) {
+    const float h = 1.0f + unit(seed) * 40.0f;
+    const float core = h > 2.0f ? (h - 2.0f) * (h - 2.0f) : 0.0f;
+    const float cap = seed() % 4 == 0 ? unit(seed) * 65535.0f : 65535.0f;
+    const int width = 1 + static_cast<int>(seed() % 90);
+    const int rows = 1 + static_cast<int>(seed() % 90);
+    const int left = static_cast<int>(seed() % 400);
+    const SRoundNibRow nib{unit(seed) * static_cast<float>(width),
+                           0.0f,
+                           h * h,
+                           std::sqrt(h * h),
+                           core,
+                           cap,
+                           RoundCellValue(cap),
+                           seed() % 3 != 0};
+    const float penRow = unit(seed) * static_cast<float>(rows);
+    // One of the tiles the rectangle crosses, and some of its rows.
+    const int firstTile = left / kTile, lastTile = (left + width - 1) / kTile;
+    const int tile = firstTile + static_cast<int>(seed() % (lastTile - firstTile + 1));
+    const int columnFrom = std::max(tile * kTile - left, 0);
+    const int columnTo = std::min((tile + 1) * kTile - left, width);
+    const int rowFrom = static_cast<int>(seed() % rows);
+    const int rowTo = rowFrom + 1 + static_cast<int>(seed() % (rows - rowFrom));
+    const int count = rowTo - rowFrom;
+    std::vector<int> chordFrom(count), chordTo(count);
+    for (int r = 0; r < count; ++r) {
+      chordFrom[r] = static_cast<int>(seed() % (width + 1));
+      chordTo[r] = seed() % 5 == 0 ? chordFrom[r] - 1 : static_cast<int>(seed() % (width + 1));
+    }
+    // The tile's rows of the block, from the eight holding columnFrom on.
+    const int base = columnFrom - ((left + columnFrom) & 7);
+    const int rowCells = kTile + static_cast<int>(seed() % 3) * 8;
+    std::vector<uint16_t> before(static_cast<size_t>(count) * rowCells);
+    for (uint16_t& cell : before) {
+      const unsigned pick = seed() % 4;
+      cell = static_cast<uint16_t>(pick == 0 ? 0 : pick == 1 ? 65535 : seed());
+    }
+    std::vector<uint16_t> expected = before;
+    std::vector<int> litFirst(count, INT_MAX), litLast(count, -1);
+    std::vector<int> changedFirst(count, INT_MAX), changedLast(count, -1);
+    bool anyLit = false;
+    SRoundNibRow row = nib;
+    for (int r = 0; r < count; ++r) {
+      const float dy = static_cast<float>(rowFrom + r) - penRow;
+      row.rowSquare = dy * dy;
+      for (int i = std::max(chordFrom[r], columnFrom); i < std::min(chordTo[r], columnTo); ++i) {
+        const int value = RoundNibValue(row, i);
+        if (value == 0) continue;
+        anyLit = true;
+        litFirst[r] = std::min(litFirst[r], left + i);
+        litLast[r] = std::max(litLast[r], left + i);
+        uint16_t& cell = expected[static_cast<size_t>(r) * rowCells + (i - base)];
+        if (cell >= value) continue;
+        cell = static_cast<uint16_t>(value);
+        changedFirst[r] = std::min(changedFirst[r], left + i);
+        changedLast[r] = std::max(changedLast[r], left + i);
+      }
+    }
+    const bool findsLit = seed() % 2 == 0;
+    std::vector<uint16_t> cells = before;
+    std::vector<int> gotLitFirst(count, INT_MAX), gotLitLast(count, -1);
+    std::vector<int> gotChangedFirst(count, INT_MAX), gotChangedLast(count, -1);
+    SRoundNibBlock block{nib,
+                         penRow,
+                         left,
+                         rowFrom,
+                         rowTo,
+                         columnFrom,
+                         columnTo,
+                         chordFrom.data(),
+                         chordTo.data(),
+                         nullptr,
+                         rowCells,
+                         findsLit ? gotLitFirst.data() : nullptr,
+                         findsLit ? gotLitLast.data() : nullptr,
+                         gotChangedFirst.data(),
+                         gotChangedLast.data()};
+    // Finding only.
+    ASSERT_EQ(RaiseRoundNibBlockAvx2(block), anyLit) << k;
+    ASSERT_EQ(gotChangedLast, std::vector<int>(count, -1)) << k;
+    block.cells = cells.data();
+    ASSERT_EQ(RaiseRoundNibBlockAvx2(block), anyLit) << k;
+    ASSERT_EQ(cells, expected) << k;
+    EXPECT_EQ(gotChangedFirst, changedFirst) << k;
+    EXPECT_EQ(gotChangedLast, changedLast) << k;
+    if (findsLit) {
+      EXPECT_EQ(gotLitFirst, litFirst) << k;
+      EXPECT_EQ(gotLitLast, litLast) << k;
     }
   }
 }

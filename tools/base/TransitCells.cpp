@@ -46,7 +46,9 @@ void CDirtyRows::AddRows(CStrokeCanvas* canvas, int top, const int* first, const
                          int count) {
   int* rowFirst = canvas ? canvas->GetRowSpanFirst() : nullptr;
   int* rowLast = canvas ? canvas->GetRowSpanLast() : nullptr;
-  int least = INT_MAX, most = -1;
+  // Kept apart from the members, which the stores to the canvas's tables
+  // would otherwise make the loop read back at every row.
+  int least = INT_MAX, most = -1, firstRow = INT_MAX, lastRow = -1;
   for (int i = 0; i < count; ++i) {
     if (last[i] < first[i]) continue;
     const int y = top + i;
@@ -56,9 +58,11 @@ void CDirtyRows::AddRows(CStrokeCanvas* canvas, int top, const int* first, const
     }
     least = std::min(least, first[i]);
     most = std::max(most, last[i]);
-    m_rowFirst = std::min(m_rowFirst, y);
-    m_rowLast = std::max(m_rowLast, y);
+    firstRow = std::min(firstRow, y);
+    lastRow = y;
   }
+  m_rowFirst = std::min(m_rowFirst, firstRow);
+  m_rowLast = std::max(m_rowLast, lastRow);
   // The canvas keeps one range of columns: the rows' widest at once gives
   // what each row's would.
   if (canvas && most >= least) canvas->AddDirtyColumns(least, most);
