@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstddef>
 
 #include "tools/InkPenRow.h"
 #include "tools/base/LanesAvx2.h"
@@ -83,7 +84,7 @@ bool RaiseBlock(const SRoundNibBlock& block) {
   const int columnFrom = block.columnFrom, columnTo = block.columnTo;
   const int *chordFrom = block.chordFrom, *chordTo = block.chordTo;
   uint16_t* const cells = block.cells;
-  const ptrdiff_t rowCells = block.rowCells;
+  const std::ptrdiff_t rowCells = block.rowCells;
   int *litFirst = block.litFirst, *litLast = block.litLast;
   int *changedFirst = block.changedFirst, *changedLast = block.changedLast;
   const Floats penColumn = All(nib.penColumn), core = All(nib.core);
