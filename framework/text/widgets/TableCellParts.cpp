@@ -1,6 +1,6 @@
 #include "framework/text/widgets/TableCellParts.h"
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,10 +14,13 @@
 namespace {
 
 // The words of a block before its key: left, right, rows, clear, key
-// length, pixel count.
-constexpr size_t kHeaderWords = 6;
+// length, pixel count, and 1 for ink kept as alphas.
+constexpr size_t kHeaderWords = 7;
 
 size_t KeyWords(size_t length) { return (length + 1) / 2; }
+
+// The words of the ink's pixels, or of as many alphas.
+size_t InkWords(size_t count, bool alphas) { return alphas ? (count + 3) / 4 : count; }
 
 }  // namespace
 
@@ -34,13 +37,52 @@ STableCellPartView CTableCellParts::ViewOf(const uint32_t* block) {
   view.count = block[5];
   const uint32_t* lines = block + kHeaderWords + KeyWords(block[4]);
   view.lines = reinterpret_cast<const int*>(lines);
-  view.pixels = lines + 3 * static_cast<size_t>(view.rows);
+  const uint32_t* ink = lines + 3 * static_cast<size_t>(view.rows);
+  if (block[6])
+    view.alphas = reinterpret_cast<const uint8_t*>(ink);
+  else
+    view.pixels = ink;
   return view;
 }
 
-size_t CTableCellParts::WordsOf(const std::u16string& key, const STableCellPartView& part) {
+bool CTableCellParts::KeepsAlphas(const STableCellPartView& part) {
+  if (part.alphas) return true;
+  // Every pixel's colour against clear's, sixteen at a time.
+  const __m128i clear = _mm_set1_epi32(static_cast<int>(part.clear));
+  const auto four = [&](size_t at) {
+    return _mm_xor_si128(clear,
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(part.pixels + at)));
+  };
+  __m128i differs = _mm_setzero_si128();
+  size_t i = 0;
+  for (; i + 16 <= part.count; i += 16)
+    differs = _mm_or_si128(differs, _mm_or_si128(_mm_or_si128(four(i), four(i + 4)),
+                                                 _mm_or_si128(four(i + 8), four(i + 12))));
+  uint32_t rest = 0;
+  for (; i < part.count; ++i) rest |= part.pixels[i] ^ part.clear;
+  const __m128i colours = _mm_and_si128(differs, _mm_set1_epi32(0x00FFFFFF));
+  return (rest & 0x00FFFFFFu) == 0 &&
+         _mm_movemask_epi8(_mm_cmpeq_epi32(colours, _mm_setzero_si128())) == 0xFFFF;
+}
+
+void CTableCellParts::TakeAlphas(const uint32_t* pixels, size_t count, uint8_t* alphas) {
+  size_t i = 0;
+  // Sixteen alphas at a time, packed through 16 bits: each is below 256.
+  const auto four = [&](size_t at) {
+    return _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + at)), 24);
+  };
+  for (; i + 16 <= count; i += 16) {
+    const __m128i low = _mm_packs_epi32(four(i), four(i + 4));
+    const __m128i high = _mm_packs_epi32(four(i + 8), four(i + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(alphas + i), _mm_packus_epi16(low, high));
+  }
+  for (; i < count; ++i) alphas[i] = static_cast<uint8_t>(pixels[i] >> 24);
+}
+
+size_t CTableCellParts::WordsOf(const std::u16string& key, const STableCellPartView& part,
+                                bool alphas) {
   const size_t rows = static_cast<size_t>(std::max(part.rows, 0));
-  return kHeaderWords + KeyWords(key.size()) + 3 * rows + part.count;
+  return kHeaderWords + KeyWords(key.size()) + 3 * rows + InkWords(part.count, alphas);
 }
 
 bool CTableCellParts::Holds(const uint32_t* block, const std::u16string& key) {
@@ -107,12 +149,13 @@ bool CTableCellParts::MakeRoom() {
 bool CTableCellParts::Keep(const std::u16string& key, const STableCellPartView& part,
                            STableCellPartView* kept, STableCellPartHint* hint) {
   const size_t rows = static_cast<size_t>(std::max(part.rows, 0));
-  const size_t words = WordsOf(key, part);
-  const size_t bytes = BytesOf(key, part);
-  if (KeepForgets(key, part)) Clear();
+  const bool alphas = KeepsAlphas(part);
+  const size_t words = WordsOf(key, part, alphas);
+  const size_t bytes = BytesOf(words);
+  if (m_bytes + bytes > kMostBytes) Clear();
   if (Find(key, kept, hint)) return true;
   if (!MakeRoom()) return false;
-  // Every word is written below: the block is not cleared first.
+  // Every word read is written below: the block is not cleared first.
   uint32_t* block = TakeWords(words);
   if (!block) return false;
   // An odd key's last word is half filled.
@@ -123,10 +166,18 @@ bool CTableCellParts::Keep(const std::u16string& key, const STableCellPartView& 
   block[3] = part.clear;
   block[4] = static_cast<uint32_t>(key.size());
   block[5] = static_cast<uint32_t>(part.count);
+  block[6] = alphas ? 1u : 0u;
   std::memcpy(block + kHeaderWords, key.data(), key.size() * sizeof(char16_t));
   uint32_t* lines = block + kHeaderWords + KeyWords(key.size());
   std::memcpy(lines, part.lines, 3 * rows * sizeof(int));
-  std::copy_n(part.pixels, part.count, lines + 3 * rows);
+  uint32_t* ink = lines + 3 * rows;
+  if (!alphas) {
+    std::copy_n(part.pixels, part.count, ink);
+  } else if (part.alphas) {
+    std::copy_n(part.alphas, part.count, reinterpret_cast<uint8_t*>(ink));
+  } else {
+    TakeAlphas(part.pixels, part.count, reinterpret_cast<uint8_t*>(ink));
+  }
   const uint64_t hash = HashOf(key);
   const size_t mask = m_slots.size() - 1;
   size_t i = hash & mask;

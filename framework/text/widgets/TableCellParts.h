@@ -10,6 +10,10 @@
 // first pixel and one past the last that is not clear, from the part's
 // left (the same two where all are clear), and where in pixels those
 // pixels begin: only the rows' ink is kept, one row after another.
+//
+// Text of the shadow's colour leaves ink of that colour alone, which a
+// kept part holds as its alphas, a byte a pixel in place of four: alphas
+// then stands for pixels, each pixel clear's colour under its alpha.
 struct STableCellPartView {
   int left = 0;
   int right = 0;
@@ -17,6 +21,7 @@ struct STableCellPartView {
   uint32_t clear = 0;
   const int* lines = nullptr;
   const uint32_t* pixels = nullptr;
+  const uint8_t* alphas = nullptr;
   // The ink's pixels of all rows.
   size_t count = 0;
 
@@ -33,7 +38,7 @@ struct STableCellPart {
   std::vector<int> lines;
 
   STableCellPartView View() const {
-    return {left, right, rows, clear, lines.data(), pixels.data(), pixels.size()};
+    return {left, right, rows, clear, lines.data(), pixels.data(), nullptr, pixels.size()};
   }
 };
 
@@ -96,10 +101,16 @@ class CTableCellParts {
   bool HintHolds(const STableCellPartHint& hint, const std::u16string& key) const {
     return hint.block && hint.generation == m_generation && Holds(hint.block, key);
   }
-  // The words of the part's block, and the bytes it counts against the cap.
-  static size_t WordsOf(const std::u16string& key, const STableCellPartView& part);
+  // Whether the part's ink is of clear's colour alone, kept as its alphas.
+  static bool KeepsAlphas(const STableCellPartView& part);
+  // The pixels' alphas, a byte each.
+  static void TakeAlphas(const uint32_t* pixels, size_t count, uint8_t* alphas);
+  // The words of the part's block in its form, and the bytes it counts
+  // against the cap.
+  static size_t WordsOf(const std::u16string& key, const STableCellPartView& part, bool alphas);
+  static size_t BytesOf(size_t words) { return words * sizeof(uint32_t) + sizeof(SSlot); }
   static size_t BytesOf(const std::u16string& key, const STableCellPartView& part) {
-    return WordsOf(key, part) * sizeof(uint32_t) + sizeof(SSlot);
+    return BytesOf(WordsOf(key, part, KeepsAlphas(part)));
   }
   static STableCellPartView ViewOf(const uint32_t* block);
   static bool Holds(const uint32_t* block, const std::u16string& key);

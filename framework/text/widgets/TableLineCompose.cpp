@@ -13,6 +13,19 @@ void ComposeLineOverOpaque(uint32_t* out, const uint32_t* in, int count, uint32_
   for (int x = done; x < count; ++x) out[x] = OverOpaque(background, ScaledAlpha(in[x], opacity));
 }
 
+void ComposeAlphaLinesOverOpaque(const STableAlphaLine* lines, int n, uint32_t colour,
+                                 uint32_t background, int opacity) {
+  static const bool avx2 = ProcessorHasAvx2();
+  if (avx2) ComposeAlphaLinesOverOpaqueAvx2(lines, n, colour, background, opacity);
+  const uint32_t rgb = colour & 0x00FFFFFFu;
+  for (int i = 0; i < n; ++i) {
+    const STableAlphaLine& line = lines[i];
+    for (int x = avx2 && line.count >= 8 ? line.count : 0; x < line.count; ++x)
+      line.out[x] = OverOpaque(
+          background, ScaledAlpha(rgb | static_cast<uint32_t>(line.alphas[x]) << 24, opacity));
+  }
+}
+
 void PlotLineOverGround(uint32_t* out, const uint32_t* in, int count, uint32_t background,
                         int opacity) {
   static const bool avx2 = ProcessorHasAvx2();
@@ -20,6 +33,19 @@ void PlotLineOverGround(uint32_t* out, const uint32_t* in, int count, uint32_t b
   for (int x = done; x < count; ++x) {
     PlotPixelInline(&out[x], background);
     PlotPixelInline(&out[x], ScaledAlpha(in[x], opacity));
+  }
+}
+
+void PlotAlphasOverGround(uint32_t* out, const uint8_t* alphas, int count, uint32_t colour,
+                          uint32_t background, int opacity) {
+  // Each pixel is plotted on its own: the line goes a stretch of pixels at
+  // a time.
+  constexpr int kStretch = 64;
+  uint32_t pixels[kStretch];
+  for (int at = 0; at < count; at += kStretch) {
+    const int n = std::min(kStretch, count - at);
+    PixelsOfAlphas(pixels, alphas + at, n, colour);
+    PlotLineOverGround(out + at, pixels, n, background, opacity);
   }
 }
 

@@ -13,12 +13,37 @@ void ComposeLineOverOpaque(uint32_t* out, const uint32_t* in, int count, uint32_
 int ComposeLineOverOpaqueAvx2(uint32_t* out, const uint32_t* in, int count, uint32_t background,
                               int opacity);
 
+// A line of content of one colour whose alphas alone are given, to be
+// laid at out: pixel x is the colour's red, green and blue under
+// alphas[x].
+struct STableAlphaLine {
+  uint32_t* out = nullptr;
+  const uint8_t* alphas = nullptr;
+  int count = 0;
+};
+
+// Each of the lines laid over one opaque background as ComposeLineOverOpaque
+// lays their pixels, all in one colour: what the pixels share is found once
+// for all the lines.
+void ComposeAlphaLinesOverOpaque(const STableAlphaLine* lines, int n, uint32_t colour,
+                                 uint32_t background, int opacity);
+
+// Its AVX2 part: every line of eight pixels or more composed whole, the
+// shorter ones left.
+void ComposeAlphaLinesOverOpaqueAvx2(const STableAlphaLine* lines, int n, uint32_t colour,
+                                     uint32_t background, int opacity);
+
 // A line of the content plotted with PlotPixelInline over what the target
 // holds: first the background, then each content pixel with its alpha
 // scaled by the opacity; eight pixels at a time where the processor runs
 // AVX2.
 void PlotLineOverGround(uint32_t* out, const uint32_t* in, int count, uint32_t background,
                         int opacity);
+
+// The same for content of one colour whose alphas alone are given, as in
+// STableAlphaLine.
+void PlotAlphasOverGround(uint32_t* out, const uint8_t* alphas, int count, uint32_t colour,
+                          uint32_t background, int opacity);
 
 // What PlotLineOverGround gives over content of alpha 0: the background
 // alone plotted over what the target holds.

@@ -3,7 +3,26 @@
 // PlotPixelInline, in eight 32-bit lanes or their 16-bit halves.
 #include <immintrin.h>
 
+#include <type_traits>
+
 #include "framework/text/widgets/TableLineCompose.h"
+
+namespace {
+
+// The pixels from 0 to count, eight at a time by compose(at); each pixel
+// depends on its content alone, so the last eight may overlap those done.
+template <class Compose>
+inline __attribute__((always_inline)) int ComposeLine(int count, Compose&& compose) {
+  int x = 0;
+  for (; x + 8 <= count; x += 8) compose(x);
+  if (x < count && count >= 8) {
+    compose(count - 8);
+    x = count;
+  }
+  return x;
+}
+
+}  // namespace
 
 int ComposeLineOverOpaqueAvx2(uint32_t* out, const uint32_t* in, int count, uint32_t background,
                               int opacity) {
@@ -54,15 +73,57 @@ int ComposeLineOverOpaqueAvx2(uint32_t* out, const uint32_t* in, int count, uint
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at),
                         _mm256_or_si256(opaque, _mm256_or_si256(redBlueOut, green)));
   };
-  int x = 0;
-  for (; x + 8 <= count; x += 8) compose(x);
-  // Each pixel depends on its content alone, so the last eight may overlap
-  // those done.
-  if (x < count && count >= 8) {
-    compose(count - 8);
-    x = count;
-  }
-  return x;
+  return ComposeLine(count, compose);
+}
+
+void ComposeAlphaLinesOverOpaqueAvx2(const STableAlphaLine* lines, int n, uint32_t colour,
+                                     uint32_t background, int opacity) {
+  const uint32_t rgb = colour & 0x00FFFFFFu;
+  const auto broadcast = [](uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); };
+  // The sums of ComposeLineOverOpaqueAvx2, whose s - b is the same for
+  // every pixel here: the colour's channels less the background's in their
+  // halves, modulo 65536 as there. Green's other half sums to the opaque
+  // alpha, which its mask keeps.
+  const __m256i redBlueStep =
+      _mm256_sub_epi16(broadcast(rgb & 0x00FF00FFu), broadcast(background & 0x00FF00FFu));
+  const __m256i greenStep =
+      _mm256_sub_epi16(broadcast((rgb >> 8) & 0xFFu), broadcast((background >> 8) & 0xFFu));
+  const __m256i baseRedBlue = broadcast(((background & 0x00FF00FFu) << 8) + 0x007F007Fu);
+  const __m256i baseGreen = broadcast(0xFF000000u | ((((background >> 8) & 0xFFu) << 8) + 0x7Fu));
+  const __m256i greenMask = broadcast(0xFF00FF00u);
+  // The pixels' own bits below their alphas, for the opacity's product.
+  const __m256i low = broadcast(rgb >> 8);
+  const __m256i scale = broadcast(static_cast<uint32_t>(opacity + 1));
+  // Eight pixels at a time, at full opacity (a test the loops need not
+  // make) or under some.
+  const auto composeAll = [&](auto full) {
+    const auto compose = [&](uint32_t* out, const uint8_t* alphas, int at) {
+      // No test for eight alphas of 0, which give the background as they
+      // are: a kept line's ink has few, and a branch would often be missed.
+      const __m256i given =
+          _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alphas + at)));
+      __m256i alpha = given;
+      if constexpr (!decltype(full)::value)
+        alpha = _mm256_srli_epi32(
+            _mm256_mullo_epi32(_mm256_or_si256(_mm256_slli_epi32(given, 16), low), scale), 24);
+      const __m256i a = _mm256_add_epi32(alpha, _mm256_srli_epi32(alpha, 7));
+      const __m256i a2 = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+      const __m256i redBlue =
+          _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(redBlueStep, a2), baseRedBlue), 8);
+      const __m256i green = _mm256_and_si256(
+          _mm256_add_epi16(_mm256_mullo_epi16(greenStep, a2), baseGreen), greenMask);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), _mm256_or_si256(redBlue, green));
+    };
+    for (int i = 0; i < n; ++i) {
+      const STableAlphaLine line = lines[i];
+      if (line.count >= 8)
+        ComposeLine(line.count, [&](int at) { compose(line.out, line.alphas, at); });
+    }
+  };
+  if (opacity == 255)
+    composeAll(std::true_type{});
+  else
+    composeAll(std::false_type{});
 }
 
 namespace {

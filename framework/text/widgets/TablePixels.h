@@ -34,6 +34,13 @@ inline uint32_t OverOpaque(uint32_t background, uint32_t source) {
   return 0xFF000000u | redBlue | green;
 }
 
+// count pixels of the colour's red, green and blue, each under its alpha
+// from alphas.
+inline void PixelsOfAlphas(uint32_t* out, const uint8_t* alphas, int count, uint32_t colour) {
+  const uint32_t rgb = colour & 0x00FFFFFFu;
+  for (int x = 0; x < count; ++x) out[x] = rgb | static_cast<uint32_t>(alphas[x]) << 24;
+}
+
 // count pixels of one value from out on. The C library's fill of wide
 // characters, where they are pixel-sized, fills a window's lines in less
 // than half the time of four-pixel stores; else four at a time.

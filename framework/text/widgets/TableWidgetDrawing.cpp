@@ -21,6 +21,7 @@
 #include "framework/imaging/Resampling.h"
 #include "framework/text/widgets/TableCoveredColumns.h"
 #include "framework/text/widgets/TableLineCompose.h"
+#include "framework/text/widgets/TableOpaqueAlphaLines.h"
 #include "framework/text/widgets/TablePixels.h"
 #include "framework/text/widgets/TableShadowRows.h"
 #include "framework/text/widgets/TableWidget.h"
@@ -124,13 +125,18 @@ void CTableWidget::ForgetInk() {
 
 void CTableWidget::WriteKeptLine(uint8_t* pixels, int y) {
   STableInkSpan* ink = InkLine(y);
-  if (!ink || !ink->kept) return;
+  if (!ink || !ink->IsKept()) return;
   uint32_t* out = PixelRow(pixels, m_content, y);
   FillPixels(out, ink->left, ink->clear);
-  if (!ink->IsEmpty()) std::copy(ink->kept, ink->kept + (ink->right - ink->left), out + ink->left);
+  const int width = ink->right - ink->left;
+  if (ink->kept && width > 0)
+    std::copy_n(ink->kept, width, out + ink->left);
+  else if (width > 0)
+    PixelsOfAlphas(out + ink->left, ink->keptAlphas, width, ink->clear);
   const int end = std::max(ink->left, ink->right);
   FillPixels(out + end, m_content.GetWidth() - end, ink->clear);
   ink->kept = nullptr;
+  ink->keptAlphas = nullptr;
 }
 
 int CTableWidget::WriteKeptLines() {
@@ -153,7 +159,7 @@ int CTableWidget::ClearContent(const tCRect& requested) {
   for (int y = rect.top; y < rect.bottom; ++y) {
     STableInkSpan* ink = InkLine(y);
     // A line cleared whole needs none of its ink written out first.
-    if (ink && ink->kept && wholeLines)
+    if (ink && ink->IsKept() && wholeLines)
       *ink = {0, m_content.GetWidth(), 0};
     else
       WriteKeptLine(pixels, y);
@@ -627,17 +633,22 @@ int CTableWidget::PlaceCellPart(int column, const STableCellPartView& part, cons
     const int inkLeft = left + part.left + part.lines[3 * sy];
     const int inkFrom = std::clamp(inkLeft, partFrom, partTo);
     const int inkTo = std::clamp(left + part.left + part.lines[3 * sy + 1], inkFrom, partTo);
-    const uint32_t* inkPixels =
-        part.pixels + part.lines[3 * sy + 2] + (inkTo > inkFrom ? inkFrom - inkLeft : 0);
+    // The line's ink from inkFrom on, in the part's pixels or its alphas.
+    const size_t inkAt = static_cast<size_t>(part.lines[3 * sy + 2]) +
+                         static_cast<size_t>(inkTo > inkFrom ? inkFrom - inkLeft : 0);
+    const uint32_t* inkPixels = part.pixels ? part.pixels + inkAt : nullptr;
+    const uint8_t* inkAlphas = part.pixels ? nullptr : part.alphas + inkAt;
     // A line the part gives whole keeps its ink where the part lies: the
     // paint reads it there, and nothing is written.
     if (partStays && wholeLines && ink && !m_contentTaken) {
-      *ink = {inkFrom, inkTo, clearShadow, inkPixels};
+      *ink = {inkFrom, inkTo, clearShadow, inkPixels, inkAlphas};
       m_keptLines = true;
       // The paint soon reads them: their fetches overlap here, where the
       // next lines' follow at once, rather than one after another there.
-      for (int x = 0; x < inkTo - inkFrom; x += 16)
-        _mm_prefetch(reinterpret_cast<const char*>(inkPixels + x), _MM_HINT_T0);
+      const char* inkBytes = inkPixels ? reinterpret_cast<const char*>(inkPixels)
+                                       : reinterpret_cast<const char*>(inkAlphas);
+      const int bytes = (inkTo - inkFrom) * (inkPixels ? 4 : 1);
+      for (int at = 0; at < bytes; at += 64) _mm_prefetch(inkBytes + at, _MM_HINT_T0);
       continue;
     }
     WriteKeptLine(contentPixels, y);
@@ -652,7 +663,10 @@ int CTableWidget::PlaceCellPart(int column, const STableCellPartView& part, cons
       if (b > a) FillPixels(out + a, b - a, clearShadow);
     };
     fillClear(from, inkFrom);
-    if (inkTo > inkFrom) std::copy_n(inkPixels, inkTo - inkFrom, out + inkFrom);
+    if (inkTo > inkFrom && inkPixels)
+      std::copy_n(inkPixels, inkTo - inkFrom, out + inkFrom);
+    else if (inkTo > inkFrom)
+      PixelsOfAlphas(out + inkFrom, inkAlphas, inkTo - inkFrom, clearShadow);
     fillClear(inkTo, to);
     if (!ink) continue;
     if (wholeLines)
@@ -670,13 +684,13 @@ void CTableWidget::MoveContentLine(uint8_t* pixels, int to, int from, int width)
   STableInkSpan* target = InkLine(to);
   const bool wholeLines = width >= m_content.GetWidth();
   // A line whose ink lies in a kept part moves as its span alone.
-  if (target && wholeLines && InkOf(from).kept) {
+  if (target && wholeLines && InkOf(from).IsKept()) {
     *target = InkOf(from);
     return;
   }
   WriteKeptLine(pixels, from);
   // A line replaced whole needs none of its ink written out first.
-  if (target && target->kept && wholeLines)
+  if (target && target->IsKept() && wholeLines)
     *target = {0, m_content.GetWidth(), 0};
   else
     WriteKeptLine(pixels, to);
@@ -758,6 +772,7 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
   // The background of row r, found once for all its lines.
   int groundRow = r - 1;
   uint32_t rowGround = 0;
+  CTableOpaqueAlphaLines alphaLines(opacity);
   for (int y = area.top; y < area.bottom; ++y, inRow = inRow + 1 == m_rowHeight ? 0 : inRow + 1) {
     if (y > area.top && inRow == 0) ++r;
     const bool inRows = r >= 0 && r < rows;
@@ -781,10 +796,15 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
     const STableInkSpan ink = InkOf(y);
     const int inkFrom = ink.IsEmpty() ? area.right : std::clamp(ink.left, area.left, area.right);
     const int inkTo = ink.IsEmpty() ? area.right : std::clamp(ink.right, inkFrom, area.right);
-    // The ink's pixels, in a kept part or in the content's line.
-    const uint32_t* inkPixels =
-        ink.kept ? ink.kept + std::max(inkFrom - ink.left, 0) : in + inkFrom;
-    if (b >> 24 == 0xFF) {
+    // The ink's pixels, in a kept part or in the content's line, or its
+    // alphas in a kept part.
+    const int inkSkipped = std::max(inkFrom - ink.left, 0);
+    const uint32_t* inkPixels = ink.kept ? ink.kept + inkSkipped : in + inkFrom;
+    const uint8_t* inkAlphas = ink.keptAlphas ? ink.keptAlphas + inkSkipped : nullptr;
+    if (b >> 24 == 0xFF && inkAlphas) {
+      alphaLines.Lay(out + area.left, area.right - area.left, b, inkFrom - area.left, inkAlphas,
+                     inkTo - inkFrom, ink.clear);
+    } else if (b >> 24 == 0xFF) {
       // One fill of the whole line and the ink laid over it take less time
       // than the ground filled on either side of the ink.
       FillPixels(out + area.left, area.right - area.left, b);
@@ -797,17 +817,23 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
         // without alpha, which plots nothing: the same plots in two runs
         // rather than three, each ending a few pixels at a time.
         PlotGroundLine(out + area.left, area.right - area.left, b);
-        PlotLineOverGround(out + inkFrom, inkPixels, inkTo - inkFrom, b & 0x00FFFFFFu, opacity);
+        if (inkAlphas)
+          PlotAlphasOverGround(out + inkFrom, inkAlphas, inkTo - inkFrom, ink.clear,
+                               b & 0x00FFFFFFu, opacity);
+        else
+          PlotLineOverGround(out + inkFrom, inkPixels, inkTo - inkFrom, b & 0x00FFFFFFu, opacity);
       } else {
         for (int x = area.left; x < area.right; ++x) {
-          const uint32_t content =
-              !ink.kept ? in[x] : x >= inkFrom && x < inkTo ? inkPixels[x - inkFrom] : ink.clear;
+          const uint32_t content = !ink.IsKept()               ? in[x]
+                                   : x >= inkFrom && x < inkTo ? ink.KeptPixel(x - ink.left)
+                                                               : ink.clear;
           CurrentPlotPixel(&out[x], b);
           CurrentPlotPixel(&out[x], ScaledAlpha(content, opacity));
         }
       }
     }
   }
+  alphaLines.Flush();
   m_content.UnlockAllPixels();
   target->UnlockAllPixels();
   return kResultSuccess;

@@ -90,4 +90,71 @@ TEST(TableCellPartsTest, PartsKeptAcrossChunksKeepTheirOwnPixels) {
   }
 }
 
+// Parts whose ink is all of clear's colour are kept as their alphas, in
+// ink of every length about the steps the alphas are taken in; a part with
+// one pixel of another colour anywhere, its alpha bits alike, is kept as
+// its pixels. Either is found with its own rows, lines and ink, and an
+// alpha part found is kept again as it was.
+TEST(TableCellPartsTest, InkOfClearsColourAloneIsKeptAsItsAlphas) {
+  struct Case {
+    const char* name;
+    uint32_t clear;
+    int count;
+    // The pixel given another colour, or -1.
+    int otherAt;
+  };
+  const Case cases[] = {
+      {"black, one pixel", 0x00000000u, 1, -1},
+      {"black, fifteen", 0x00000000u, 15, -1},
+      {"black, sixteen", 0x00000000u, 16, -1},
+      {"black, seventeen", 0x00000000u, 17, -1},
+      {"a colour, long", 0x00102030u, 203, -1},
+      {"no ink", 0x00102030u, 0, -1},
+      {"another colour first", 0x00102030u, 40, 0},
+      {"another colour in the steps' second four", 0x00102030u, 40, 21},
+      {"another colour in the steps' third four", 0x00102030u, 40, 9},
+      {"another colour in the steps' last four", 0x00102030u, 40, 30},
+      {"another colour last", 0x00102030u, 203, 202},
+  };
+  for (const Case& c : cases) {
+    CTableCellParts parts;
+    parts.UseLook(u"look");
+    STableCellPart part;
+    part.left = 2;
+    part.right = 2 + std::max(c.count, 1);
+    part.rows = 1;
+    part.clear = c.clear;
+    part.lines = {0, c.count, 0};
+    for (int x = 0; x < c.count; ++x) {
+      const uint32_t colour = x == c.otherAt ? c.clear ^ 0x00000100u : c.clear;
+      part.pixels.push_back(colour | static_cast<uint32_t>((x * 53 + 1) & 0xFF) << 24);
+    }
+    STableCellPartView kept;
+    ASSERT_TRUE(parts.Keep(u"cell", part.View(), &kept, nullptr)) << c.name;
+    STableCellPartView found;
+    ASSERT_TRUE(parts.Find(u"cell", &found, nullptr)) << c.name;
+    ASSERT_EQ(found.left, part.left) << c.name;
+    ASSERT_EQ(found.right, part.right) << c.name;
+    ASSERT_EQ(found.clear, part.clear) << c.name;
+    ASSERT_EQ(found.count, part.pixels.size()) << c.name;
+    ASSERT_TRUE(std::equal(part.lines.begin(), part.lines.end(), found.lines)) << c.name;
+    const bool oneColour = c.otherAt < 0;
+    ASSERT_EQ(found.alphas != nullptr, oneColour) << c.name;
+    ASSERT_EQ(found.pixels == nullptr, oneColour) << c.name;
+    for (int x = 0; x < c.count; ++x) {
+      const uint32_t pixel =
+          oneColour ? (c.clear & 0x00FFFFFFu) | static_cast<uint32_t>(found.alphas[x]) << 24
+                    : found.pixels[x];
+      ASSERT_EQ(pixel, part.pixels[x]) << c.name << " at " << x;
+    }
+    if (!oneColour) continue;
+    CTableCellParts again;
+    again.UseLook(u"look");
+    STableCellPartView keptAgain;
+    ASSERT_TRUE(again.Keep(u"cell", found, &keptAgain, nullptr)) << c.name;
+    ASSERT_TRUE(keptAgain.alphas) << c.name;
+    ASSERT_TRUE(std::equal(found.alphas, found.alphas + found.count, keptAgain.alphas)) << c.name;
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/text/widgets/TableLineCompose.h"
+#include "framework/text/widgets/TableOpaqueAlphaLines.h"
 #include "framework/text/widgets/TablePixels.h"
 #include "framework/widgets/PlotPixel.h"
 
@@ -154,6 +155,132 @@ TEST(TableLineComposeTest, AGroundPlottedOverALineEqualsEachPixelPlottedOnItsOwn
       PlotPixelInline(&expected, background);
       ASSERT_EQ(out[x], expected) << "pixel " << x << " under " << std::hex << background;
     }
+  }
+}
+
+// Pixels of the colour under each of the alphas.
+std::vector<uint32_t> PixelsOf(const std::vector<uint8_t>& alphas, uint32_t colour) {
+  std::vector<uint32_t> pixels;
+  for (const uint8_t alpha : alphas)
+    pixels.push_back((colour & 0x00FFFFFFu) | static_cast<uint32_t>(alpha) << 24);
+  return pixels;
+}
+
+// Ink kept as the alphas of one colour, every alpha among them and runs of
+// none, in lines of every length up to a few eights and a long one, laid in
+// one call: over grounds and in colours at both ends of the channels and
+// between, under the opacities a paint uses, each line is laid over as
+// the pixels it stands for, alpha bits below the colour's included (the
+// colour's own are not kept), and nothing beside it is written.
+TEST(TableLineComposeTest, AlphasOfOneColourAreLaidOverAsTheirPixels) {
+  std::mt19937 random(3u);
+  std::vector<uint8_t> alphas;
+  for (int alpha = 0; alpha < 256; ++alpha) {
+    alphas.push_back(static_cast<uint8_t>(alpha));
+    if (alpha % 37 == 0) alphas.insert(alphas.end(), 9 + alpha % 5, 0);
+    alphas.push_back(static_cast<uint8_t>(random()));
+  }
+  std::vector<int> counts;
+  for (int count = 0; count <= 33; ++count) counts.push_back(count);
+  counts.push_back(static_cast<int>(alphas.size()) - 2);
+  for (const uint32_t colour :
+       {0x00000000u, 0x80000000u, 0x00FFFFFFu, 0xC0102030u, 0x002040C0u, 0x7FFF00FFu})
+    for (const uint32_t background : {0xFFFFFFFFu, 0xFF000000u, 0xFFE0E8F0u, 0x80FF0080u})
+      for (const int opacity : {0, 1, 128, 200, 254, 255}) {
+        std::vector<std::vector<uint32_t>> outs;
+        std::vector<std::vector<uint32_t>> expected;
+        std::vector<STableAlphaLine> lines;
+        for (const int count : counts) {
+          const uint8_t* line = alphas.data() + count % 3;
+          const std::vector<uint32_t> pixels = PixelsOf({line, line + count}, colour);
+          expected.emplace_back(pixels.size() + 2, 0xDEADBEEFu);
+          ComposeLineOverOpaque(expected.back().data() + 1, pixels.data(), count, background,
+                                opacity);
+          outs.emplace_back(pixels.size() + 2, 0xDEADBEEFu);
+        }
+        for (size_t i = 0; i < counts.size(); ++i)
+          lines.push_back({outs[i].data() + 1, alphas.data() + counts[i] % 3, counts[i]});
+        ComposeAlphaLinesOverOpaque(lines.data(), static_cast<int>(lines.size()), colour,
+                                    background, opacity);
+        for (size_t i = 0; i < counts.size(); ++i)
+          ASSERT_EQ(outs[i], expected[i])
+              << std::hex << colour << " over " << background << std::dec << " at " << opacity
+              << ", " << counts[i] << " pixels";
+      }
+}
+
+// The same alphas plotted over what the window holds, a line longer than
+// the stretches it goes in and shorter ones, give what their pixels
+// plotted give.
+TEST(TableLineComposeTest, AlphasOfOneColourArePlottedAsTheirPixels) {
+  std::mt19937 random(13u);
+  std::vector<uint8_t> alphas;
+  std::vector<uint32_t> window;
+  for (int x = 0; x < 203; ++x) {
+    alphas.push_back(static_cast<uint8_t>(x % 5 == 0 ? 0 : x % 7 == 0 ? 255 : random()));
+    window.push_back(random());
+  }
+  for (const int count : {0, 7, 64, 65, 203})
+    for (const uint32_t colour : {0x00000000u, 0x00FFFFFFu, 0x33102030u})
+      for (const uint32_t background : {0x00E0E8F0u, 0x00000000u})
+        for (const int opacity : {1, 128, 255}) {
+          const std::vector<uint8_t> line(alphas.begin(), alphas.begin() + count);
+          const std::vector<uint32_t> pixels = PixelsOf(line, colour);
+          std::vector<uint32_t> expected = window;
+          std::vector<uint32_t> out = window;
+          PlotLineOverGround(expected.data(), pixels.data(), count, background, opacity);
+          PlotAlphasOverGround(out.data(), line.data(), count, colour, background, opacity);
+          ASSERT_EQ(out, expected) << std::hex << colour << " over " << background << std::dec
+                                   << " at " << opacity << ", " << count << " pixels";
+        }
+}
+
+// Lines laid through the gatherer, one after another in the target and
+// apart, on grounds and in colours that change, with and without ink, more
+// of them than it gathers at once: the target holds what filling each
+// line and laying its ink over it at once gives.
+TEST(TableLineComposeTest, GatheredLinesAreLaidAsEachLineOnItsOwn) {
+  struct Line {
+    int y;
+    uint32_t ground;
+    uint32_t colour;
+    int inkAt;
+    int count;
+  };
+  constexpr int kLines = 300;
+  std::vector<Line> lines;
+  for (int y = 0; y < kLines; ++y) {
+    // A line left out now and then, and grounds and colours that change,
+    // the colour between lines of one ground too; then a long run of one
+    // ground and colour.
+    const bool run = y >= 150;
+    if (!run && y % 17 == 16) continue;
+    const uint32_t ground = run || y / 10 % 2 ? 0xFFE0E8F0u
+                            : y / 45 % 2      ? 0xFF000000u
+                                              : 0xFFFFFFFFu;
+    const uint32_t colour = !run && y / 7 % 2 ? 0x00102030u : 0x00000000u;
+    lines.push_back({y, ground, colour, y % 9, !run && y % 11 == 0 ? 0 : 1 + y % 23});
+  }
+  constexpr int kWidth = 37;
+  std::vector<uint8_t> alphas(64);
+  for (size_t x = 0; x < alphas.size(); ++x) alphas[x] = static_cast<uint8_t>(x * 41 % 256);
+  for (const int opacity : {255, 128}) {
+    std::vector<uint32_t> expected(kWidth * kLines, 0xDEADBEEFu);
+    std::vector<uint32_t> out = expected;
+    CTableOpaqueAlphaLines gathered(opacity);
+    for (const Line& line : lines) {
+      uint32_t* at = expected.data() + line.y * kWidth;
+      FillPixels(at, kWidth, line.ground);
+      const std::vector<uint32_t> pixels =
+          PixelsOf({alphas.begin(), alphas.begin() + line.count}, line.colour);
+      ComposeLineOverOpaque(at + line.inkAt, pixels.data(), line.count, line.ground, opacity);
+      gathered.Lay(out.data() + line.y * kWidth, kWidth, line.ground, line.inkAt, alphas.data(),
+                   line.count, line.colour);
+    }
+    gathered.Flush();
+    for (size_t x = 0; x < out.size(); ++x)
+      ASSERT_EQ(out[x], expected[x])
+          << "line " << x / kWidth << ", pixel " << x % kWidth << " at " << opacity;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/RectHelpers.h"
 #include "framework/text/widgets/TableWidget.h"
+#include "framework/widgets/PlotPixel.h"
 #include "framework/widgets/WidgetBlockWriter.h"
 #include "tests/framework/text/widgets/TxEdWidgetTesting.h"
 
@@ -779,6 +780,58 @@ TEST_F(TableWidgetTest, ATableWhoseContentIsNotTakenPaintsWhatATableDrawnFromScr
         for (int x = 0; x < 100; ++x)
           ASSERT_EQ(PixelAt(content, x, y), PixelAt(drawn.GetContentImage(), x, y))
               << columns << " columns, content at " << x << ", " << y;
+    }
+  }
+}
+
+// Rows on a ground with some alpha, painted through a plot other than the
+// plain one, so that every line's pixels are plotted one by one from where
+// its ink lies: black texts kept as their alphas and a blue one kept as
+// its pixels, in one column and two, paint at every step of a thumb drag
+// what a table drawn from scratch paints.
+TEST_F(TableWidgetTest, ThroughAnotherPlotAThumbDragPaintsWhatATableDrawnFromScratchPaints) {
+  // The plain plot comes back however the test ends.
+  struct SPlotKept {
+    PlotPixelFunction plot = CurrentPlotPixel;
+    ~SPlotKept() { CurrentPlotPixel = plot; }
+  } plainPlot;
+  CurrentPlotPixel = PlotPixelOver;
+  const int points[] = {0, 1, 2, 5, 13, 40, 3, 2};
+  for (const int columns : {1, 2}) {
+    SDragState state;
+    state.columns = columns;
+    state.colouredRow = 4;
+    CTextRenderer style;
+    table->GetTextStyle(style);
+    const auto setUp = [&](CTableWidget& t) {
+      ASSERT_EQ(t.SetTextStyle(style, 0), 0);
+      ASSERT_EQ(t.SetSelectedTextStyle(style, 0), 0);
+      ASSERT_EQ(t.SetSize(100.0f, 40.0f, 0), 0);
+      ASSERT_EQ(t.SetRowHeight(10, 0), 0);
+      t.SetRowColour(0x80F0E0D0u, 0);
+      t.SetColour(0x40203040u, 0);
+    };
+    CTableWidget dragged;
+    dragged.SetVisible(1, 0);
+    ASSERT_NO_FATAL_FAILURE(setUp(dragged));
+    ASSERT_NO_FATAL_FAILURE(FillForDragging(dragged, state));
+    CImage draggedView(100, 40);
+    for (int step = 0; step < static_cast<int>(std::size(points)); ++step) {
+      ASSERT_EQ(dragged.ScrollToTrackPoint(40, 0, tCPoint(0, points[step]), 0), 0);
+      CFromScratchTable fresh;
+      fresh.SetVisible(1, 0);
+      ASSERT_NO_FATAL_FAILURE(setUp(fresh));
+      ASSERT_NO_FATAL_FAILURE(FillForDragging(fresh, state));
+      ASSERT_EQ(fresh.SetScrollY(dragged.GetScrollY(), 0), 0);
+      ASSERT_EQ(fresh.DrawAll(), 0);
+      CImage freshView(100, 40);
+      ASSERT_NO_FATAL_FAILURE(CopyPixels(draggedView, freshView));
+      ASSERT_EQ(dragged.OnDraw({0, 0, 100, 40}, &draggedView, 255), 0);
+      ASSERT_EQ(fresh.Paint(&freshView), 0);
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+          ASSERT_EQ(PixelAt(draggedView, x, y), PixelAt(freshView, x, y))
+              << columns << " columns, view at " << x << ", " << y << " in step " << step;
     }
   }
 }
