@@ -6,19 +6,20 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 #include "framework/base/Easing.h"
 #include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/FixedPoint.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/LayerBase.h"
 #include "paint/blend/MaskBlendAmount.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTileNav.h"
 #include "tools/WaterColour.h"
+#include "tools/WaterColourDepositLanes.h"
 #include "tools/base/CellCursor.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
@@ -137,6 +138,15 @@ class CMaskRow {
     return BilinearByWeights(tl, tr, bl, br, FixedWeight(mx.fixed), m_fy) & 0xFFFFu;
   }
 
+  // The same rows for the deposit's lanes.
+  void Describe(SWetCoverRow* row) const {
+    row->maskTop = m_top;
+    row->maskBelow = m_below;
+    row->maskSide = m_side;
+    row->maskWeight = static_cast<int>(m_fy);
+    row->scaled = m_scaled;
+  }
+
  private:
   bool m_scaled;
   int m_side;
@@ -177,48 +187,50 @@ class CBrushRow {
   const CPaintCell* m_below;
 };
 
-// The grain along one canvas row as SampleGrain reads it, with the grain
-// columns and weights of the box's columns worked out once per pass and
-// the two grain rows once per canvas row.
-class CGrainRow {
- public:
-  struct SColumn {
-    int i0, i1, fx;
-  };
-
-  static std::vector<SColumn> Columns(const CImNav8& grain, const tCRect& box, int step) {
-    std::vector<SColumn> columns(static_cast<size_t>(std::max(0, box.right - box.left)));
-    CGrainPhase phase(box.left, step, grain.GetWidth());
-    for (SColumn& column : columns) {
-      const int i0 = phase.Index();
-      column = {i0, i0 == grain.GetWidth() - 1 ? 0 : i0 + 1, phase.Fraction()};
-      phase.Advance();
-    }
-    return columns;
-  }
-
-  CGrainRow(const CImNav8& grain, const CGrainPhase& row) : m_fy(row.Fraction()) {
-    const int j0 = row.Index();
-    m_top = grain.GetRow(j0);
-    m_below = grain.GetRow(j0 == grain.GetHeight() - 1 ? 0 : j0 + 1);
-  }
-
-  int At(const SColumn& c) const {
-    const int upper = GrainStep(m_top[c.i0], m_top[c.i1], c.fx);
-    const int lower = GrainStep(m_below[c.i0], m_below[c.i1], c.fx);
-    return GrainStep(upper, lower, m_fy);
-  }
-
- private:
-  int m_fy;
-  const uint8_t* m_top;
-  const uint8_t* m_below;
-};
+// The two grain rows under one canvas row, as SampleGrain reads them.
+void DescribeGrainRows(const CImNav8& grain, const CGrainPhase& row, SWetCoverRow* cover) {
+  const int j0 = row.Index();
+  cover->grainTop = grain.GetRow(j0);
+  cover->grainBelow = grain.GetRow(j0 == grain.GetHeight() - 1 ? 0 : j0 + 1);
+  cover->grainWeight = row.Fraction();
+  cover->grainWidth = grain.GetWidth();
+}
 
 uint32_t CoverageAt(int hardNib, const CMaskRow& mask, SNibPlace mx, uint32_t scale) {
   if (hardNib) return 65536u;
   return (mask.At(mx) * scale) >> 16;
 }
+
+// The box's columns for the deposit's lanes, from PlaceColumns' places,
+// and where grain is given its columns and weights as SampleGrain reads
+// them: worked out once per pass instead of once per cell.
+class CDepositColumns {
+ public:
+  CDepositColumns(const SWetNibBox& g, const std::vector<SNibPlace>& places, const CImNav8* grain,
+                  const tCRect& box, int step) {
+    const bool scaled = g.O != g.N;
+    for (const SNibPlace& p : places) {
+      m_maskIndex.push_back(scaled ? FixedIndex(p.fixed) : p.index);
+      m_maskWeight.push_back(static_cast<int32_t>(FixedWeight(p.fixed)));
+    }
+    if (!grain) return;
+    CGrainPhase phase(box.left, step, grain->GetWidth());
+    for (int cx = box.left; cx < box.right; ++cx, phase.Advance()) {
+      const int i0 = phase.Index();
+      m_grainLeft.push_back(i0);
+      m_grainRight.push_back(i0 == grain->GetWidth() - 1 ? 0 : i0 + 1);
+      m_grainWeight.push_back(phase.Fraction());
+    }
+  }
+
+  SWetDepositColumns Lanes() const {
+    return {m_maskIndex.data(), m_maskWeight.data(), m_grainLeft.data(), m_grainRight.data(),
+            m_grainWeight.data()};
+  }
+
+ private:
+  std::vector<int32_t> m_maskIndex, m_maskWeight, m_grainLeft, m_grainRight, m_grainWeight;
+};
 
 // The deposit's peak edge strength, ring width and coverage floor.
 struct SDepositWeights {
@@ -343,21 +355,30 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   CCellCursor cells(*target.paintCells);
   CTransitCursor transit(*target.paintCells);
   CDirtyRows dirty;
-  const std::vector<CGrainRow::SColumn> grainColumns =
-      grained ? CGrainRow::Columns(*target.grain, box, target.grainStep)
-              : std::vector<CGrainRow::SColumn>{};
   CGrainPhase rowPhase(box.top + firstRow, target.grainStep,
                        grained ? target.grain->GetHeight() : 1);
   const std::vector<SNibPlace> columns = PlaceColumns(g, box);
+  const CDepositColumns laneColumns(g, columns, grained ? target.grain : nullptr, box,
+                                    target.grainStep);
   // Only a cell the mask covers more than half paints (w > 0.5 below).
   const CWetMaskSpans spans(mask, 32768);
+  static const bool avx2 = ProcessorHasAvx2();
+  SWetShapes shapes;
   for (int i = 0; i < rowCount; ++i, rowPhase.Advance()) {
     const int cy = box.top + firstRow + i;
     const SNibPlace my = PlaceOf(g.NibY(cy), side);
     const CMaskRow maskRow(g, mask, my);
     const CBrushRow brushRow(g, brush, my);
-    std::optional<CGrainRow> grainRow;
-    if (grained) grainRow.emplace(*target.grain, rowPhase);
+    SWetCoverRow coverRow{};
+    maskRow.Describe(&coverRow);
+    coverRow.scale = scale;
+    coverRow.hard = hard;
+    if (grained && !hard) {
+      DescribeGrainRows(*target.grain, rowPhase, &coverRow);
+      coverRow.strength = strength;
+      coverRow.grainLow = grainLow;
+      coverRow.grainSpan = grainSpan;
+    }
     const float dy = static_cast<float>(cy) - g.y;
     const SCellRun nib = NibRun(g, box, cy);
     const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
@@ -380,51 +401,25 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       CPaintCell* tileCells = cells.Cell(from, cy, 1);
       uint16_t* tileCoverage = coverageOnly ? transit.Cell(from, cy, 1) : nullptr;
       if (!tileCells || (coverageOnly && !tileCoverage)) return;
-      // Copies of the row readers that nothing else can reach: the paint
+      // A copy of the row reader that nothing else can reach: the paint
       // written below is bytes, which would otherwise make the compiler read
-      // their fields again for every cell.
-      const CMaskRow maskHere = maskRow;
+      // its fields again for every cell.
       const CBrushRow brushHere = brushRow;
-      const std::optional<CGrainRow> grainHere = grainRow;
+      uint32_t open[kWetPieceCells];
+      (avx2 ? OpenWetDepositAvx2 : OpenWetDeposit)(coverRow, laneColumns.Lanes(), from - box.left,
+                                                   stop - from, open);
+      const SWetShapeRow shapeRow{g.x, dy, g.half, half2, weights.A, weights.B, hard, from};
+      (avx2 ? ShapeWetDepositAvx2 : ShapeWetDeposit)(shapeRow, open, stop - from, &shapes);
       for (int cx = from; cx < stop; ++cx) {
         CPaintCell* cell = tileCells + (cx - from);
         uint16_t* coverage = coverageOnly ? tileCoverage + (cx - from) : nullptr;
         if (masked && TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
-        const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
-        const uint32_t cov = CoverageAt(hard, maskHere, mx, scale);
-        // Only the inner, more than half covered part of the mask paints:
-        // open / 65535 is above a half exactly from 32768 on, and the grain
-        // only takes from the coverage. A hard nib covers fully, grain or not.
-        if (cov == 0 || (!hard && cov < 32768u)) continue;
-        int grain = 0;
-        if (grained && !hard) {
-          int v = grainHere->At(grainColumns[static_cast<size_t>(cx - box.left)]);
-          v = strength < 0 ? (v - 255) * strength : v * strength;
-          grain = std::clamp(v - grainLow, 0, grainSpan);
-        }
-        const uint32_t open =
-            cov > static_cast<uint32_t>(grain) ? cov - static_cast<uint32_t>(grain) : 0u;
-        if (!hard && open < 32768u) continue;
-        const float w = hard ? 1.0f : static_cast<float>(open) / 65535.0f;
-        const float dx = static_cast<float>(cx) - g.x;
-        const float d2 = dx * dx + dy * dy;
-        const float e =
-            d2 <= half2 / 4.0f
-                ? 1.0f
-                : 1.0f - std::min(1.0f, 2.0f * (std::sqrt(d2) - g.half / 2.0f) / g.half);
+        // Only the inner, more than half covered part of the mask paints.
+        const int at = cx - from;
+        if (open[at] == 0) continue;
         // The pigment gathers in a ring just inside the mask's edge.
-        const float H = 0.5f * (0.5f - 0.38f * e);
-        const float K = 0.5f + H;
-        const float L = (1.0f - K) * weights.B;
-        float edge = 0.0f, body = 1.0f;
-        if (w < K) {
-          body = (w - 0.5f) / H;
-          edge = weights.A * body;
-        } else if (w < K + L) {
-          edge = weights.A - weights.A * (w - K) / L;
-        }
-        const float mix = body * e;
-        const float e2 = e * e;
+        const float edge = shapes.edge[at], body = shapes.body[at];
+        const float mix = shapes.mix[at], e2 = shapes.e2[at];
         if (coverageOnly) {
           const float v =
               std::max(weights.C, std::min(1.0f, edge * e2 * e2 + body * weights.C * e2));
@@ -437,6 +432,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
           written = true;
           continue;
         }
+        const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
         const CPaintCell& nib = brushCells[mx.index];
         const PixelARGB colour = brushHere.At(mx);
         const int Ba = static_cast<int>(colour >> 24);
