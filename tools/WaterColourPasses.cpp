@@ -64,6 +64,9 @@ std::vector<SNibPlace> PlaceColumns(const SWetNibBox& g, const tCRect& box) {
 SCellRun NibRun(const SWetNibBox& g, const tCRect& box, int cy) {
   const float dy = static_cast<float>(cy) - g.y;
   const float half2 = g.half * g.half;
+  // No cell of a row whose own offset reaches the nib's edge is inside,
+  // and the search would find that only by trying every one.
+  if (!(dy * dy < half2)) return {box.right, box.right};
   const float reach = std::sqrt(std::max(0.0f, half2 - dy * dy));
   return InsideRun(box.left, box.right, g.x - reach, g.x + reach, [&](int cx) {
     const float dx = static_cast<float>(cx) - g.x;
