@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/FixedPoint.h"
 #include "tools/base/GrainSample.h"
 
@@ -72,5 +73,21 @@ void ShapeWetDeposit(const SWetShapeRow& row, const uint32_t* open, int count, S
     out->edge[i] = edge;
     out->body[i] = body;
     out->mix[i] = body * e;
+  }
+}
+
+void SampleWetBrush(const SWetBrushRow& row, const SWetDepositColumns& columns, int first,
+                    int count, PixelARGB* colours) {
+  for (int i = 0; i < count; ++i) {
+    const int ix = columns.maskIndex[first + i];
+    if (!row.scaled) {
+      colours[i] = row.top[ix].colour;
+      continue;
+    }
+    const bool right = ix + 1 < row.side;
+    colours[i] = BilinearPixel(row.top[ix].colour, right ? row.top[ix + 1].colour : 0u,
+                               row.below ? row.below[ix].colour : 0u,
+                               row.below && right ? row.below[ix + 1].colour : 0u,
+                               columns.maskWeight[first + i], row.weight);
   }
 }

@@ -1,15 +1,17 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/imaging/PixelARGB.h"
+#include "paint/cells/PaintCell.h"
 #include "paint/cells/PaintCellMap.h"
 
 // The watercolour deposit's numbers for a piece of one canvas row, at most
 // a tile row of cells, worked out ahead of the cells it paints: first each
 // cell's open coverage (the mask's, less the grain), then its falloff from
 // the nib's middle and where that coverage falls against the ring the
-// pigment gathers in. The AVX2 forms take every step of the plain forms in
-// the same order, floats without contraction, so that they give the plain
-// forms' bits; they are called only where the processor has AVX2.
+// pigment gathers in, and the brush tile's colour over it. The AVX2 forms take every step of the
+// plain forms in the same order, floats without contraction, so that they give the plain forms'
+// bits; they are called only where the processor has AVX2.
 
 inline constexpr int kWetPieceCells = CPaintCellMap::kTileSize;
 
@@ -78,3 +80,19 @@ struct SWetShapes {
 // From open as OpenWetDeposit leaves it; count is at most kWetPieceCells.
 void ShapeWetDeposit(const SWetShapeRow& row, const uint32_t* open, int count, SWetShapes* out);
 void ShapeWetDepositAvx2(const SWetShapeRow& row, const uint32_t* open, int count, SWetShapes* out);
+
+// The brush tile's rows under one canvas row, as the mask's in SWetCoverRow.
+struct SWetBrushRow {
+  const CPaintCell* top;
+  const CPaintCell* below;
+  int side;
+  int weight;
+  int scaled;
+};
+
+// colours[i] for the cells count from column first: the nib cell's colour
+// one to one, else BilinearPixel over the four the mask's columns name.
+void SampleWetBrush(const SWetBrushRow& row, const SWetDepositColumns& columns, int first,
+                    int count, PixelARGB* colours);
+void SampleWetBrushAvx2(const SWetBrushRow& row, const SWetDepositColumns& columns, int first,
+                        int count, PixelARGB* colours);

@@ -2,6 +2,9 @@
 // CMakeLists.txt). Both branches of a choice are worked out in every lane
 // and the lane's own taken; a lane past the piece reads nothing.
 
+#include <cstddef>
+
+#include "paint/cells/PaintCell.h"
 #include "tools/WaterColourDepositLanes.h"
 #include "tools/base/LanesAvx2.h"
 
@@ -9,19 +12,22 @@ namespace {
 
 // a moved toward b by f / 256, rounded: LerpByWeight and GrainStep lane by
 // lane, for steps whose product stays within 31 bits.
-Ints StepToward(Ints a, Ints b, Ints f) {
+[[gnu::always_inline]] inline Ints StepToward(Ints a, Ints b, Ints f) {
   const Ints difference = _mm256_sub_epi32(b, a);
   const Ints step = _mm256_srli_epi32(
       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(difference), f), All(127)), 8);
   return _mm256_add_epi32(a, _mm256_sign_epi32(step, difference));
 }
 
-Ints Load(const int32_t* values, Ints valid) { return _mm256_maskload_epi32(values, valid); }
+[[gnu::always_inline]] inline Ints Load(const int32_t* values, Ints valid) {
+  return _mm256_maskload_epi32(values, valid);
+}
 
 // The 16-bit values at index and index + 1 (0 past the row's side): a
 // four-byte read at index where the pair lies in the row, else one from
 // the value before, so that no read leaves the row. side is at least 2.
-void ReadPairs(const uint16_t* row, Ints index, int side, Ints valid, Ints* at, Ints* next) {
+[[gnu::always_inline]] inline void ReadPairs(const uint16_t* row, Ints index, int side, Ints valid,
+                                             Ints* at, Ints* next) {
   const Ints inRow = _mm256_cmpgt_epi32(All(side - 1), index);
   const Ints from = Select(inRow, index, _mm256_sub_epi32(index, All(1)));
   const Ints words = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(),
@@ -34,12 +40,55 @@ void ReadPairs(const uint16_t* row, Ints index, int side, Ints valid, Ints* at, 
 // The bytes at index: a four-byte read ending at the byte where it starts
 // at least three in, else one starting there, so that no read leaves the
 // row. width is at least 4.
-Ints ReadBytes(const uint8_t* row, Ints index, Ints valid) {
+[[gnu::always_inline]] inline Ints ReadBytes(const uint8_t* row, Ints index, Ints valid) {
   const Ints late = _mm256_cmpgt_epi32(index, All(2));
   const Ints from = Select(late, _mm256_sub_epi32(index, All(3)), index);
   const Ints words = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(),
                                                  reinterpret_cast<const int*>(row), from, valid, 1);
   return Select(late, _mm256_srli_epi32(words, 24), _mm256_and_si256(words, All(0xFF)));
+}
+
+// A pixel's four channels in lanes of their own.
+struct SChannels {
+  Ints a, r, g, b;
+};
+
+[[gnu::always_inline]] inline SChannels Split(Ints pixels) {
+  const Ints byte = All(0xFF);
+  return {_mm256_srli_epi32(pixels, 24), _mm256_and_si256(_mm256_srli_epi32(pixels, 16), byte),
+          _mm256_and_si256(_mm256_srli_epi32(pixels, 8), byte), _mm256_and_si256(pixels, byte)};
+}
+
+[[gnu::always_inline]] inline Ints Join(const SChannels& c) {
+  return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(c.a, 24), _mm256_slli_epi32(c.r, 16)),
+                         _mm256_or_si256(_mm256_slli_epi32(c.g, 8), c.b));
+}
+
+// BilinearPixel's borrowing: a transparent pixel takes its partner's
+// colour, the second from the first as the first already is.
+[[gnu::always_inline]] inline void Borrow(SChannels& first, SChannels& second) {
+  const Ints zero = _mm256_setzero_si256();
+  const Ints clearFirst = _mm256_cmpeq_epi32(first.a, zero);
+  first.r = Select(clearFirst, second.r, first.r);
+  first.g = Select(clearFirst, second.g, first.g);
+  first.b = Select(clearFirst, second.b, first.b);
+  const Ints clearSecond = _mm256_cmpeq_epi32(second.a, zero);
+  second.r = Select(clearSecond, first.r, second.r);
+  second.g = Select(clearSecond, first.g, second.g);
+  second.b = Select(clearSecond, first.b, second.b);
+}
+
+[[gnu::always_inline]] inline SChannels StepChannels(const SChannels& p, const SChannels& q,
+                                                     Ints t) {
+  return {StepToward(p.a, q.a, t), StepToward(p.r, q.r, t), StepToward(p.g, q.g, t),
+          StepToward(p.b, q.b, t)};
+}
+
+// The colours of the cells at index of a brush row, 0 where a lane is not
+// asked for.
+[[gnu::always_inline]] inline Ints ReadColours(const CPaintCell* row, Ints index, Ints asked) {
+  return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(row),
+                                     index, asked, static_cast<int>(sizeof(CPaintCell)));
 }
 
 }  // namespace
@@ -128,5 +177,44 @@ void ShapeWetDepositAvx2(const SWetShapeRow& row, const uint32_t* open, int coun
     _mm256_store_ps(out->edge + i, edge);
     _mm256_store_ps(out->body + i, body);
     _mm256_store_ps(out->mix + i, _mm256_mul_ps(body, e));
+  }
+}
+
+void SampleWetBrushAvx2(const SWetBrushRow& row, const SWetDepositColumns& columns, int first,
+                        int count, PixelARGB* colours) {
+  static_assert(offsetof(CPaintCell, colour) == 0 && sizeof(CPaintCell) == 8);
+  if (!row.scaled) {
+    SampleWetBrush(row, columns, first, count, colours);
+    return;
+  }
+  const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const Ints zero = _mm256_setzero_si256();
+  for (int i = 0; i < count; i += 8) {
+    const Ints valid = _mm256_cmpgt_epi32(All(count - i), steps);
+    const int c = first + i;
+    const Ints ix = Load(columns.maskIndex + c, valid);
+    const Ints fx = Load(columns.maskWeight + c, valid);
+    const Ints right = _mm256_and_si256(valid, _mm256_cmpgt_epi32(All(row.side - 1), ix));
+    const Ints next = _mm256_add_epi32(ix, All(1));
+    const Ints tl = ReadColours(row.top, ix, valid), tr = ReadColours(row.top, next, right);
+    const Ints bl = row.below ? ReadColours(row.below, ix, valid) : zero;
+    const Ints br = row.below ? ReadColours(row.below, next, right) : zero;
+    SChannels topLeft = Split(tl), topRight = Split(tr);
+    SChannels bottomLeft = Split(bl), bottomRight = Split(br);
+    Borrow(topLeft, topRight);
+    Borrow(bottomLeft, bottomRight);
+    SChannels top = StepChannels(topLeft, topRight, fx);
+    SChannels bottom = StepChannels(bottomLeft, bottomRight, fx);
+    Borrow(top, bottom);
+    const Ints blended = Join(StepChannels(top, bottom, All(row.weight)));
+    // Four transparent pixels give 0.
+    const Ints alphas = _mm256_or_si256(_mm256_or_si256(tl, tr), _mm256_or_si256(bl, br));
+    const Ints clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(alphas, 24), zero);
+    const Ints kept = _mm256_andnot_si256(clear, blended);
+    if (count - i >= 8) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(colours + i), kept);
+    } else {
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(colours + i), valid, kept);
+    }
   }
 }

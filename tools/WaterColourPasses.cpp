@@ -158,37 +158,15 @@ class CMaskRow {
   const uint16_t* m_below;
 };
 
-// The brush tile's colour along one canvas row: the nib cell's where the
-// nib box maps one to one, else the bilinear sample SampleColour gives,
-// with the two brush rows it reads looked up once.
-class CBrushRow {
- public:
-  CBrushRow(const SWetNibBox& g, const CPaintCellMap::CPaintCellTileNav& brush, SNibPlace my)
-      : m_scaled(g.O != g.N),
-        m_side(brush.GetWidth()),
-        m_fy(static_cast<int>(FixedWeight(my.fixed))) {
-    const int iy = m_scaled ? FixedIndex(my.fixed) : my.index;
-    m_top = brush.GetRow(iy);
-    m_below = iy + 1 < brush.GetHeight() ? brush.GetRow(iy + 1) : nullptr;
-  }
-
-  PixelARGB At(SNibPlace mx) const {
-    if (!m_scaled) return m_top[mx.index].colour;
-    const int ix = FixedIndex(mx.fixed);
-    const bool right = ix + 1 < m_side;
-    return BilinearPixel(m_top[ix].colour, right ? m_top[ix + 1].colour : 0u,
-                         m_below ? m_below[ix].colour : 0u,
-                         m_below && right ? m_below[ix + 1].colour : 0u,
-                         static_cast<int>(FixedWeight(mx.fixed)), m_fy);
-  }
-
- private:
-  bool m_scaled;
-  int m_side;
-  int m_fy;
-  const CPaintCell* m_top;
-  const CPaintCell* m_below;
-};
+// The brush tile's rows under one canvas row, the two a bilinear sample
+// reads where the nib box is scaled.
+SWetBrushRow BrushRowsOf(const SWetNibBox& g, const CPaintCellMap::CPaintCellTileNav& brush,
+                         SNibPlace my) {
+  const bool scaled = g.O != g.N;
+  const int iy = scaled ? FixedIndex(my.fixed) : my.index;
+  return {brush.GetRow(iy), iy + 1 < brush.GetHeight() ? brush.GetRow(iy + 1) : nullptr,
+          brush.GetWidth(), static_cast<int>(FixedWeight(my.fixed)), scaled};
+}
 
 // The two grain rows under one canvas row, as SampleGrain reads them.
 void DescribeGrainRows(const CImNav8& grain, const CGrainPhase& row, SWetCoverRow* cover) {
@@ -371,7 +349,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
     const int cy = box.top + firstRow + i;
     const SNibPlace my = PlaceOf(g.NibY(cy), side);
     const CMaskRow maskRow(g, mask, my);
-    const CBrushRow brushRow(g, brush, my);
+    const SWetBrushRow brushRow = BrushRowsOf(g, brush, my);
     SWetCoverRow coverRow{};
     maskRow.Describe(&coverRow);
     coverRow.scale = scale;
@@ -404,13 +382,12 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       CPaintCell* tileCells = cells.Cell(from, cy, 1);
       uint16_t* tileCoverage = coverageOnly ? transit.Cell(from, cy, 1) : nullptr;
       if (!tileCells || (coverageOnly && !tileCoverage)) return;
-      // A copy of the row reader that nothing else can reach: the paint
-      // written below is bytes, which would otherwise make the compiler read
-      // its fields again for every cell.
-      const CBrushRow brushHere = brushRow;
       uint32_t open[kWetPieceCells];
+      PixelARGB colours[kWetPieceCells];
       (avx2 ? OpenWetDepositAvx2 : OpenWetDeposit)(coverRow, laneColumns.Lanes(), from - box.left,
                                                    stop - from, open);
+      (avx2 ? SampleWetBrushAvx2 : SampleWetBrush)(brushRow, laneColumns.Lanes(), from - box.left,
+                                                   stop - from, colours);
       const SWetShapeRow shapeRow{g.x, dy, g.half, half2, weights.A, weights.B, hard, from};
       (avx2 ? ShapeWetDepositAvx2 : ShapeWetDeposit)(shapeRow, open, stop - from, &shapes);
       for (int cx = from; cx < stop; ++cx) {
@@ -437,7 +414,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
         }
         const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
         const CPaintCell& nib = brushCells[mx.index];
-        const PixelARGB colour = brushHere.At(mx);
+        const PixelARGB colour = colours[at];
         const int Ba = static_cast<int>(colour >> 24);
         int alpha = RoundCellValue(e2 * body * static_cast<float>(Ba) + 255.0f * edge * e2 * e2);
         alpha = std::max(std::min(alpha, 255), Ba);

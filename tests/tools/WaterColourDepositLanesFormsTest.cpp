@@ -1,8 +1,9 @@
-// The watercolour deposit's open coverage and shape eight cells at a time
-// held to the cell-by-cell forms: seeded masks, grain and places, scaled
-// and one to one, the last mask column and row, grain columns at the row's
-// ends and its wrap, pieces of every length, and shapes across the nib's
-// inner quarter and the ring's bounds.
+// The watercolour deposit's open coverage, shape and brush colour eight
+// cells at a time held to the cell-by-cell forms: seeded masks, grain,
+// brush cells and places, scaled and one to one, the last column and row,
+// grain columns at the row's ends and its wrap, pieces of every length,
+// shapes across the nib's inner quarter and the ring's bounds, and brush
+// cells clear, of one alpha and of many.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "framework/imaging/ProcessorFeatures.h"
+#include "paint/cells/PaintCell.h"
 #include "tools/WaterColourDepositLanes.h"
 
 namespace {
@@ -156,6 +158,62 @@ TEST(WaterColourDepositLanesForms, ShapeGivesTheCellByCellBits) {
     ASSERT_EQ(std::memcmp(plain.edge, lanes.edge, bytes), 0) << "case " << k;
     ASSERT_EQ(std::memcmp(plain.body, lanes.body, bytes), 0) << "case " << k;
     ASSERT_EQ(std::memcmp(plain.mix, lanes.mix, bytes), 0) << "case " << k;
+  }
+}
+
+// A brush cell's colour: clear (with or without a colour), of the one
+// alpha most of a loaded brush has, or any.
+PixelARGB BrushColour(std::mt19937& seed) {
+  const PixelARGB rgb = static_cast<PixelARGB>(seed()) & 0xFFFFFFu;
+  switch (seed() % 4) {
+    case 0:
+      return seed() % 2 ? rgb : 0u;
+    case 1:
+      return 0x99000000u | rgb;
+    case 2:
+      return 0xFF000000u | rgb;
+    default:
+      return static_cast<PixelARGB>(seed());
+  }
+}
+
+TEST(WaterColourDepositLanesForms, BrushColourGivesTheCellByCellValues) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 seed(107);
+  for (int k = 0; k < 2000; ++k) {
+    const int side = seed() % 3 == 0 ? 80 : 2 + static_cast<int>(seed() % 79);
+    // The tile's last row at the end of its storage, so that a read past
+    // it would leave the tile.
+    std::vector<CPaintCell> tile(static_cast<size_t>(side) * side);
+    for (CPaintCell& cell : tile) {
+      cell.colour = BrushColour(seed);
+      cell.depth = static_cast<uint16_t>(seed());
+      cell.wetShine = static_cast<uint8_t>(seed());
+      cell.metallic = static_cast<uint8_t>(seed());
+    }
+    const int top = seed() % 4 == 0 ? side - 1 : static_cast<int>(seed() % side);
+    SWetBrushRow row{};
+    row.top = tile.data() + static_cast<size_t>(top) * side;
+    row.below = top + 1 < side ? row.top + side : nullptr;
+    row.side = side;
+    row.weight = static_cast<int>(seed() % 256);
+    row.scaled = seed() % 5 != 0;
+    std::vector<int32_t> index, weight, unused(kBoxSide, 0);
+    for (int c = 0; c < kBoxSide; ++c) {
+      const int pick = static_cast<int>(seed() % 5);
+      index.push_back(pick == 0 ? side - 1 : static_cast<int>(seed() % side));
+      weight.push_back(static_cast<int32_t>(seed() % 256));
+    }
+    const SWetDepositColumns columns{index.data(), weight.data(), unused.data(), unused.data(),
+                                     unused.data()};
+    const int count = k < kWetPieceCells ? 1 + k : 1 + static_cast<int>(seed() % kWetPieceCells);
+    const int first = static_cast<int>(seed() % (kBoxSide - count + 1));
+    PixelARGB plain[kWetPieceCells], lanes[kWetPieceCells];
+    SampleWetBrush(row, columns, first, count, plain);
+    SampleWetBrushAvx2(row, columns, first, count, lanes);
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(plain[i], lanes[i]) << "side " << side << " case " << k << " cell " << i;
+    }
   }
 }
 
