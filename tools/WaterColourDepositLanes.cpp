@@ -80,10 +80,6 @@ void SampleWetBrush(const SWetBrushRow& row, const SWetDepositColumns& columns, 
                     int count, PixelARGB* colours) {
   for (int i = 0; i < count; ++i) {
     const int ix = columns.maskIndex[first + i];
-    if (!row.scaled) {
-      colours[i] = row.top[ix].colour;
-      continue;
-    }
     const bool right = ix + 1 < row.side;
     colours[i] = BilinearPixel(row.top[ix].colour, right ? row.top[ix + 1].colour : 0u,
                                row.below ? row.below[ix].colour : 0u,

@@ -81,17 +81,18 @@ struct SWetShapes {
 void ShapeWetDeposit(const SWetShapeRow& row, const uint32_t* open, int count, SWetShapes* out);
 void ShapeWetDepositAvx2(const SWetShapeRow& row, const uint32_t* open, int count, SWetShapes* out);
 
-// The brush tile's rows under one canvas row, as the mask's in SWetCoverRow.
+// The two brush tile rows a scaled nib box's bilinear sample reads under
+// one canvas row (below null past the tile), and the weight toward the
+// lower one.
 struct SWetBrushRow {
   const CPaintCell* top;
   const CPaintCell* below;
   int side;
   int weight;
-  int scaled;
 };
 
-// colours[i] for the cells count from column first: the nib cell's colour
-// one to one, else BilinearPixel over the four the mask's columns name.
+// colours[i] for the cells count from column first: BilinearPixel over the
+// four brush cells the mask's columns name.
 void SampleWetBrush(const SWetBrushRow& row, const SWetDepositColumns& columns, int first,
                     int count, PixelARGB* colours);
 void SampleWetBrushAvx2(const SWetBrushRow& row, const SWetDepositColumns& columns, int first,

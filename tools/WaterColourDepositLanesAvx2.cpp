@@ -183,10 +183,6 @@ void ShapeWetDepositAvx2(const SWetShapeRow& row, const uint32_t* open, int coun
 void SampleWetBrushAvx2(const SWetBrushRow& row, const SWetDepositColumns& columns, int first,
                         int count, PixelARGB* colours) {
   static_assert(offsetof(CPaintCell, colour) == 0 && sizeof(CPaintCell) == 8);
-  if (!row.scaled) {
-    SampleWetBrush(row, columns, first, count, colours);
-    return;
-  }
   const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const Ints zero = _mm256_setzero_si256();
   for (int i = 0; i < count; i += 8) {

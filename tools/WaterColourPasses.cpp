@@ -158,14 +158,12 @@ class CMaskRow {
   const uint16_t* m_below;
 };
 
-// The brush tile's rows under one canvas row, the two a bilinear sample
-// reads where the nib box is scaled.
-SWetBrushRow BrushRowsOf(const SWetNibBox& g, const CPaintCellMap::CPaintCellTileNav& brush,
-                         SNibPlace my) {
-  const bool scaled = g.O != g.N;
-  const int iy = scaled ? FixedIndex(my.fixed) : my.index;
+// The two brush tile rows a scaled nib box's bilinear sample reads under
+// one canvas row.
+SWetBrushRow BrushRowsOf(const CPaintCellMap::CPaintCellTileNav& brush, SNibPlace my) {
+  const int iy = FixedIndex(my.fixed);
   return {brush.GetRow(iy), iy + 1 < brush.GetHeight() ? brush.GetRow(iy + 1) : nullptr,
-          brush.GetWidth(), static_cast<int>(FixedWeight(my.fixed)), scaled};
+          brush.GetWidth(), static_cast<int>(FixedWeight(my.fixed))};
 }
 
 // The two grain rows under one canvas row, as SampleGrain reads them.
@@ -344,12 +342,13 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   // Only a cell the mask covers more than half paints (w > 0.5 below).
   const CWetMaskSpans spans(mask, 32768);
   static const bool avx2 = ProcessorHasAvx2();
+  const bool scaled = g.O != g.N;
   SWetShapes shapes;
   for (int i = 0; i < rowCount; ++i, rowPhase.Advance()) {
     const int cy = box.top + firstRow + i;
     const SNibPlace my = PlaceOf(g.NibY(cy), side);
     const CMaskRow maskRow(g, mask, my);
-    const SWetBrushRow brushRow = BrushRowsOf(g, brush, my);
+    const SWetBrushRow brushRow = scaled ? BrushRowsOf(brush, my) : SWetBrushRow{};
     SWetCoverRow coverRow{};
     maskRow.Describe(&coverRow);
     coverRow.scale = scale;
@@ -386,8 +385,11 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       PixelARGB colours[kWetPieceCells];
       (avx2 ? OpenWetDepositAvx2 : OpenWetDeposit)(coverRow, laneColumns.Lanes(), from - box.left,
                                                    stop - from, open);
-      (avx2 ? SampleWetBrushAvx2 : SampleWetBrush)(brushRow, laneColumns.Lanes(), from - box.left,
-                                                   stop - from, colours);
+      // One to one each cell's colour is its nib cell's, read below.
+      if (scaled) {
+        (avx2 ? SampleWetBrushAvx2 : SampleWetBrush)(brushRow, laneColumns.Lanes(), from - box.left,
+                                                     stop - from, colours);
+      }
       const SWetShapeRow shapeRow{g.x, dy, g.half, half2, weights.A, weights.B, hard, from};
       (avx2 ? ShapeWetDepositAvx2 : ShapeWetDeposit)(shapeRow, open, stop - from, &shapes);
       for (int cx = from; cx < stop; ++cx) {
@@ -414,7 +416,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
         }
         const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
         const CPaintCell& nib = brushCells[mx.index];
-        const PixelARGB colour = colours[at];
+        const PixelARGB colour = scaled ? colours[at] : nib.colour;
         const int Ba = static_cast<int>(colour >> 24);
         int alpha = RoundCellValue(e2 * body * static_cast<float>(Ba) + 255.0f * edge * e2 * e2);
         alpha = std::max(std::min(alpha, 255), Ba);

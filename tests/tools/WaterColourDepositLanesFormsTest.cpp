@@ -197,7 +197,6 @@ TEST(WaterColourDepositLanesForms, BrushColourGivesTheCellByCellValues) {
     row.below = top + 1 < side ? row.top + side : nullptr;
     row.side = side;
     row.weight = static_cast<int>(seed() % 256);
-    row.scaled = seed() % 5 != 0;
     std::vector<int32_t> index, weight, unused(kBoxSide, 0);
     for (int c = 0; c < kBoxSide; ++c) {
       const int pick = static_cast<int>(seed() % 5);
