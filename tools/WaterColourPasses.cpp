@@ -188,11 +188,17 @@ class CDepositColumns {
   CDepositColumns(const SWetNibBox& g, const std::vector<SNibPlace>& places, const CImNav8* grain,
                   const tCRect& box, int step) {
     const bool scaled = g.O != g.N;
+    m_maskIndex.reserve(places.size());
+    m_maskWeight.reserve(places.size());
     for (const SNibPlace& p : places) {
       m_maskIndex.push_back(scaled ? FixedIndex(p.fixed) : p.index);
       m_maskWeight.push_back(static_cast<int32_t>(FixedWeight(p.fixed)));
     }
     if (!grain) return;
+    const size_t count = static_cast<size_t>(std::max(0, box.right - box.left));
+    m_grainLeft.reserve(count);
+    m_grainRight.reserve(count);
+    m_grainWeight.reserve(count);
     CGrainPhase phase(box.left, step, grain->GetWidth());
     for (int cx = box.left; cx < box.right; ++cx, phase.Advance()) {
       const int i0 = phase.Index();
