@@ -9,9 +9,10 @@
 // a tile row of cells, worked out ahead of the cells it paints: first each
 // cell's open coverage (the mask's, less the grain), then its falloff from
 // the nib's middle and where that coverage falls against the ring the
-// pigment gathers in, and the brush tile's colour over it. The AVX2 forms take every step of the
-// plain forms in the same order, floats without contraction, so that they give the plain forms'
-// bits; they are called only where the processor has AVX2.
+// pigment gathers in, and the brush tile's colour over it. The AVX2 forms
+// take every step of the plain forms in the same order, floats without
+// contraction, so that they give the plain forms' bits; they are called
+// only where the processor has AVX2.
 
 inline constexpr int kWetPieceCells = CPaintCellMap::kTileSize;
 

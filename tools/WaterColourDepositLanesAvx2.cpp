@@ -37,9 +37,9 @@ namespace {
   *next = _mm256_and_si256(inRow, high);
 }
 
-// The bytes at index: a four-byte read ending at the byte where it starts
-// at least three in, else one starting there, so that no read leaves the
-// row. width is at least 4.
+// The bytes at index: a four-byte read that ends at the byte where that
+// lies three or more into the row, else one that starts at it, so that no
+// read leaves the row. The row is at least 4 bytes long.
 [[gnu::always_inline]] inline Ints ReadBytes(const uint8_t* row, Ints index, Ints valid) {
   const Ints late = _mm256_cmpgt_epi32(index, All(2));
   const Ints from = Select(late, _mm256_sub_epi32(index, All(3)), index);
