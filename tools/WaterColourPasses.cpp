@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "framework/base/Easing.h"
@@ -29,34 +30,12 @@
 
 namespace {
 
-// Where a canvas row or column falls in the nib box: the nearest cell and
-// the 16.16 position.
-struct SNibPlace {
-  int index;
-  int fixed;
-};
-
-SNibPlace PlaceOf(float position, int side) {
-  return {std::clamp(RoundCellValue(position), 0, side - 1),
-          std::clamp(RoundCellValue(position * 65536.0f), 0, (side - 1) << 16)};
-}
-
 // How far the brush's coverage still reaches at this segment of the
 // stroke, 0..65536.
 uint32_t CoverageScale(int hardNib, float loading, int segments) {
   if (hardNib) return 65536u;
   const float spent = (1.0f - BiasCurve(loading, 0.8f)) * static_cast<float>(segments) * 1000.0f;
   return 65536u - static_cast<uint32_t>(std::min(65536, RoundCellValue(spent)));
-}
-
-// The places of the box's columns, the same for every row: measured once
-// per pass instead of once per cell.
-std::vector<SNibPlace> PlaceColumns(const SWetNibBox& g, const tCRect& box) {
-  std::vector<SNibPlace> places(static_cast<size_t>(std::max(0, box.right - box.left)));
-  for (int cx = box.left; cx < box.right; ++cx) {
-    places[static_cast<size_t>(cx - box.left)] = PlaceOf(g.NibX(cx), g.NibSide());
-  }
-  return places;
 }
 
 // The columns of the row cy whose centres lie inside the nib, by the
@@ -77,28 +56,27 @@ SCellRun NibRun(const SWetNibBox& g, const tCRect& box, int cy) {
 // The columns of the row at nib place my where the mask can reach the
 // spans' least value: one to one the nib cell itself, scaled either of the
 // two nib columns and rows its bilinear sample reads.
-SCellRun MaskRun(const SWetNibBox& g, const tCRect& box, const std::vector<SNibPlace>& columns,
+SCellRun MaskRun(const SWetNibBox& g, const tCRect& box, const SNibPlace* columns,
                  const CWetMaskSpans& spans, SNibPlace my) {
   const bool scaled = g.O != g.N;
   int lo = 0, hi = -1;
   spans.RowsSpan(scaled ? FixedIndex(my.fixed) : my.index, scaled, &lo, &hi);
-  if (lo > hi || columns.empty()) return {box.left, box.left};
-  const int count = static_cast<int>(columns.size());
+  const int count = box.right - box.left;
+  if (lo > hi || count <= 0) return {box.left, box.left};
   // One to one each column is the next nib cell unless the ends were held
   // to the box, which the count shows: the run is then worked out at once.
-  if (!scaled && columns.back().index - columns.front().index == count - 1) {
-    const int first = std::clamp(lo - columns.front().index, 0, count);
-    const int end = std::clamp(hi + 1 - columns.front().index, first, count);
+  if (!scaled && columns[count - 1].index - columns[0].index == count - 1) {
+    const int first = std::clamp(lo - columns[0].index, 0, count);
+    const int end = std::clamp(hi + 1 - columns[0].index, first, count);
     return {box.left + first, box.left + end};
   }
   if (scaled) --lo;
   const auto key = [scaled](const SNibPlace& p) { return scaled ? FixedIndex(p.fixed) : p.index; };
-  const auto first = std::partition_point(columns.begin(), columns.end(),
-                                          [&](const SNibPlace& p) { return key(p) < lo; });
-  const auto end =
-      std::partition_point(first, columns.end(), [&](const SNibPlace& p) { return key(p) <= hi; });
-  return {box.left + static_cast<int>(first - columns.begin()),
-          box.left + static_cast<int>(end - columns.begin())};
+  const SNibPlace* first = std::partition_point(columns, columns + count,
+                                                [&](const SNibPlace& p) { return key(p) < lo; });
+  const SNibPlace* end = std::partition_point(first, columns + count,
+                                              [&](const SNibPlace& p) { return key(p) <= hi; });
+  return {box.left + static_cast<int>(first - columns), box.left + static_cast<int>(end - columns)};
 }
 
 // The run cut where it crosses into another tile: visit(from, stop) for
@@ -185,17 +163,17 @@ uint32_t CoverageAt(int hardNib, const CMaskRow& mask, SNibPlace mx, uint32_t sc
 // them: worked out once per pass instead of once per cell.
 class CDepositColumns {
  public:
-  CDepositColumns(const SWetNibBox& g, const std::vector<SNibPlace>& places, const CImNav8* grain,
+  CDepositColumns(const SWetNibBox& g, const SNibPlace* places, const CImNav8* grain,
                   const tCRect& box, int step) {
     const bool scaled = g.O != g.N;
-    m_maskIndex.reserve(places.size());
-    m_maskWeight.reserve(places.size());
-    for (const SNibPlace& p : places) {
+    const size_t count = static_cast<size_t>(std::max(0, box.right - box.left));
+    m_maskIndex.reserve(count);
+    m_maskWeight.reserve(count);
+    for (const SNibPlace& p : std::span(places, count)) {
       m_maskIndex.push_back(scaled ? FixedIndex(p.fixed) : p.index);
       m_maskWeight.push_back(static_cast<int32_t>(FixedWeight(p.fixed)));
     }
     if (!grain) return;
-    const size_t count = static_cast<size_t>(std::max(0, box.right - box.left));
     m_grainLeft.reserve(count);
     m_grainRight.reserve(count);
     m_grainWeight.reserve(count);
@@ -236,6 +214,7 @@ SDepositWeights WeightsOf(float d) {
 int CWaterColour::PickUpWetPaint(const SStrokeTarget& target, const tCRect& box, float nibSize,
                                  int firstRow, int rowCount) {
   const SWetNibBox g = MeasureWetNibBox(nibSize, NewHd.point.x, NewHd.point.y, INT_MAX, INT_MAX);
+  nibPlaces.Measure(g);
   CImNav16 mask(&wetnessMask, &g.nibBox);
   CPaintCellMap::CPaintCellTileNav brush(&brushTile, &g.nibBox);
   if (!mask.IsValid() || !brush.IsValid()) return 5;
@@ -246,6 +225,7 @@ int CWaterColour::PickUpWetPaint(const SStrokeTarget& target, const tCRect& box,
 int CWaterColour::DepositWetPaint(const SStrokeTarget& target, const tCRect& box, float nibSize,
                                   int firstRow, int rowCount) {
   const SWetNibBox g = MeasureWetNibBox(nibSize, NewHd.point.x, NewHd.point.y, INT_MAX, INT_MAX);
+  nibPlaces.Measure(g);
   CImNav16 mask(&wetnessMask, &g.nibBox);
   CPaintCellMap::CPaintCellTileNav brush(&brushTile, &g.nibBox);
   if (!mask.IsValid() || !brush.IsValid()) return 5;
@@ -274,14 +254,13 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
     rate *= early;
   }
   const uint32_t scale = CoverageScale(hard, loading, stepCount);
-  const int side = g.NibSide();
-  const std::vector<SNibPlace> columns = PlaceColumns(g, box);
+  const SNibPlace* const columns = nibPlaces.Columns(g, box.left);
   // Where the mask is 0 the brush takes nothing up.
   const CWetMaskSpans spans(mask, 1);
   CCellCursor cells(*target.paintCells);
   for (int i = 0; i < rowCount; ++i) {
     const int cy = box.top + firstRow + i;
-    const SNibPlace my = PlaceOf(g.NibY(cy), side);
+    const SNibPlace my = nibPlaces.Row(g, cy);
     const CMaskRow maskRow(g, mask, my);
     const SCellRun nib = NibRun(g, box, cy);
     const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
@@ -293,7 +272,7 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
         const CPaintCell* canvasCell = tileCells + (cx - from);
         // Only wet paint is taken up.
         if ((canvasCell->colour >> 24) == 0 || !canvasCell->GetWet()) continue;
-        const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
+        const SNibPlace mx = columns[cx - box.left];
         CPaintCell& T = brushCells[mx.index];
         // A brush cell takes up paint once per segment: the next segment's
         // smoothing clears its mark.
@@ -334,7 +313,6 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   const int strength = target.grainStrength;
   const uint32_t scale = CoverageScale(hard, loading, stepCount);
   const float half2 = g.half * g.half;
-  const int side = g.NibSide();
   // Without a mask and a scratch map every cell is open.
   const bool masked = target.mask && target.scratchCells;
   CCellCursor cells(*target.paintCells);
@@ -342,7 +320,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   CDirtyRows dirty;
   CGrainPhase rowPhase(box.top + firstRow, target.grainStep,
                        grained ? target.grain->GetHeight() : 1);
-  const std::vector<SNibPlace> columns = PlaceColumns(g, box);
+  const SNibPlace* const columns = nibPlaces.Columns(g, box.left);
   const CDepositColumns laneColumns(g, columns, grained ? target.grain : nullptr, box,
                                     target.grainStep);
   // Only a cell the mask covers more than half paints (w > 0.5 below).
@@ -352,7 +330,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   SWetShapes shapes;
   for (int i = 0; i < rowCount; ++i, rowPhase.Advance()) {
     const int cy = box.top + firstRow + i;
-    const SNibPlace my = PlaceOf(g.NibY(cy), side);
+    const SNibPlace my = nibPlaces.Row(g, cy);
     const CMaskRow maskRow(g, mask, my);
     const SWetBrushRow brushRow = scaled ? BrushRowsOf(brush, my) : SWetBrushRow{};
     SWetCoverRow coverRow{};
@@ -420,7 +398,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
           written = true;
           continue;
         }
-        const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
+        const SNibPlace mx = columns[cx - box.left];
         const CPaintCell& nib = brushCells[mx.index];
         const PixelARGB colour = scaled ? colours[at] : nib.colour;
         const int Ba = static_cast<int>(colour >> 24);

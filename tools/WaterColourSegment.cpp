@@ -369,6 +369,7 @@ int CWaterColour::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     if (!hardNib) BuildWetnessMask(target, g, mask, meanPressure);
     MeasureGrainRange(target, g);
     mask.Release();
+    nibPlaces.Measure(g);
     if (!coverageMode) {
       const int picked = RunPass(target, g, 0);
       if (picked != 0) return picked;
