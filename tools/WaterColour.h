@@ -125,4 +125,6 @@ class CWaterColour : public CToolBase {
   CImage16 wetnessMask;
   // Only grow; rewritten for every pass.
   tCArray<SBandJob> bandJobs;
+  // Measured before a segment's passes, which only read them.
+  CWetNibPlaces nibPlaces;
 };

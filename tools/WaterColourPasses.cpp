@@ -6,19 +6,21 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
-#include <optional>
+#include <span>
 #include <vector>
 
 #include "framework/base/Easing.h"
 #include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/FixedPoint.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/LayerBase.h"
 #include "paint/blend/MaskBlendAmount.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTileNav.h"
 #include "tools/WaterColour.h"
+#include "tools/WaterColourDepositLanes.h"
 #include "tools/base/CellCursor.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
@@ -28,18 +30,6 @@
 
 namespace {
 
-// Where a canvas row or column falls in the nib box: the nearest cell and
-// the 16.16 position.
-struct SNibPlace {
-  int index;
-  int fixed;
-};
-
-SNibPlace PlaceOf(float position, int side) {
-  return {std::clamp(RoundCellValue(position), 0, side - 1),
-          std::clamp(RoundCellValue(position * 65536.0f), 0, (side - 1) << 16)};
-}
-
 // How far the brush's coverage still reaches at this segment of the
 // stroke, 0..65536.
 uint32_t CoverageScale(int hardNib, float loading, int segments) {
@@ -48,21 +38,14 @@ uint32_t CoverageScale(int hardNib, float loading, int segments) {
   return 65536u - static_cast<uint32_t>(std::min(65536, RoundCellValue(spent)));
 }
 
-// The places of the box's columns, the same for every row: measured once
-// per pass instead of once per cell.
-std::vector<SNibPlace> PlaceColumns(const SWetNibBox& g, const tCRect& box) {
-  std::vector<SNibPlace> places(static_cast<size_t>(std::max(0, box.right - box.left)));
-  for (int cx = box.left; cx < box.right; ++cx) {
-    places[static_cast<size_t>(cx - box.left)] = PlaceOf(g.NibX(cx), g.NibSide());
-  }
-  return places;
-}
-
 // The columns of the row cy whose centres lie inside the nib, by the
 // passes' own test.
 SCellRun NibRun(const SWetNibBox& g, const tCRect& box, int cy) {
   const float dy = static_cast<float>(cy) - g.y;
   const float half2 = g.half * g.half;
+  // No cell of a row whose own offset reaches the nib's edge is inside,
+  // and the search would find that only by trying every one.
+  if (!(dy * dy < half2)) return {box.right, box.right};
   const float reach = std::sqrt(std::max(0.0f, half2 - dy * dy));
   return InsideRun(box.left, box.right, g.x - reach, g.x + reach, [&](int cx) {
     const float dx = static_cast<float>(cx) - g.x;
@@ -73,28 +56,27 @@ SCellRun NibRun(const SWetNibBox& g, const tCRect& box, int cy) {
 // The columns of the row at nib place my where the mask can reach the
 // spans' least value: one to one the nib cell itself, scaled either of the
 // two nib columns and rows its bilinear sample reads.
-SCellRun MaskRun(const SWetNibBox& g, const tCRect& box, const std::vector<SNibPlace>& columns,
+SCellRun MaskRun(const SWetNibBox& g, const tCRect& box, const SNibPlace* columns,
                  const CWetMaskSpans& spans, SNibPlace my) {
   const bool scaled = g.O != g.N;
   int lo = 0, hi = -1;
   spans.RowsSpan(scaled ? FixedIndex(my.fixed) : my.index, scaled, &lo, &hi);
-  if (lo > hi || columns.empty()) return {box.left, box.left};
-  const int count = static_cast<int>(columns.size());
+  const int count = box.right - box.left;
+  if (lo > hi || count <= 0) return {box.left, box.left};
   // One to one each column is the next nib cell unless the ends were held
   // to the box, which the count shows: the run is then worked out at once.
-  if (!scaled && columns.back().index - columns.front().index == count - 1) {
-    const int first = std::clamp(lo - columns.front().index, 0, count);
-    const int end = std::clamp(hi + 1 - columns.front().index, first, count);
+  if (!scaled && columns[count - 1].index - columns[0].index == count - 1) {
+    const int first = std::clamp(lo - columns[0].index, 0, count);
+    const int end = std::clamp(hi + 1 - columns[0].index, first, count);
     return {box.left + first, box.left + end};
   }
   if (scaled) --lo;
   const auto key = [scaled](const SNibPlace& p) { return scaled ? FixedIndex(p.fixed) : p.index; };
-  const auto first = std::partition_point(columns.begin(), columns.end(),
-                                          [&](const SNibPlace& p) { return key(p) < lo; });
-  const auto end =
-      std::partition_point(first, columns.end(), [&](const SNibPlace& p) { return key(p) <= hi; });
-  return {box.left + static_cast<int>(first - columns.begin()),
-          box.left + static_cast<int>(end - columns.begin())};
+  const SNibPlace* first = std::partition_point(columns, columns + count,
+                                                [&](const SNibPlace& p) { return key(p) < lo; });
+  const SNibPlace* end = std::partition_point(first, columns + count,
+                                              [&](const SNibPlace& p) { return key(p) <= hi; });
+  return {box.left + static_cast<int>(first - columns), box.left + static_cast<int>(end - columns)};
 }
 
 // The run cut where it crosses into another tile: visit(from, stop) for
@@ -137,6 +119,15 @@ class CMaskRow {
     return BilinearByWeights(tl, tr, bl, br, FixedWeight(mx.fixed), m_fy) & 0xFFFFu;
   }
 
+  // The same rows for the deposit's lanes.
+  void Describe(SWetCoverRow* row) const {
+    row->maskTop = m_top;
+    row->maskBelow = m_below;
+    row->maskSide = m_side;
+    row->maskWeight = static_cast<int>(m_fy);
+    row->scaled = m_scaled;
+  }
+
  private:
   bool m_scaled;
   int m_side;
@@ -145,80 +136,64 @@ class CMaskRow {
   const uint16_t* m_below;
 };
 
-// The brush tile's colour along one canvas row: the nib cell's where the
-// nib box maps one to one, else the bilinear sample SampleColour gives,
-// with the two brush rows it reads looked up once.
-class CBrushRow {
- public:
-  CBrushRow(const SWetNibBox& g, const CPaintCellMap::CPaintCellTileNav& brush, SNibPlace my)
-      : m_scaled(g.O != g.N),
-        m_side(brush.GetWidth()),
-        m_fy(static_cast<int>(FixedWeight(my.fixed))) {
-    const int iy = m_scaled ? FixedIndex(my.fixed) : my.index;
-    m_top = brush.GetRow(iy);
-    m_below = iy + 1 < brush.GetHeight() ? brush.GetRow(iy + 1) : nullptr;
-  }
+// The two brush tile rows a scaled nib box's bilinear sample reads under
+// one canvas row.
+SWetBrushRow BrushRowsOf(const CPaintCellMap::CPaintCellTileNav& brush, SNibPlace my) {
+  const int iy = FixedIndex(my.fixed);
+  return {brush.GetRow(iy), iy + 1 < brush.GetHeight() ? brush.GetRow(iy + 1) : nullptr,
+          brush.GetWidth(), static_cast<int>(FixedWeight(my.fixed))};
+}
 
-  PixelARGB At(SNibPlace mx) const {
-    if (!m_scaled) return m_top[mx.index].colour;
-    const int ix = FixedIndex(mx.fixed);
-    const bool right = ix + 1 < m_side;
-    return BilinearPixel(m_top[ix].colour, right ? m_top[ix + 1].colour : 0u,
-                         m_below ? m_below[ix].colour : 0u,
-                         m_below && right ? m_below[ix + 1].colour : 0u,
-                         static_cast<int>(FixedWeight(mx.fixed)), m_fy);
-  }
-
- private:
-  bool m_scaled;
-  int m_side;
-  int m_fy;
-  const CPaintCell* m_top;
-  const CPaintCell* m_below;
-};
-
-// The grain along one canvas row as SampleGrain reads it, with the grain
-// columns and weights of the box's columns worked out once per pass and
-// the two grain rows once per canvas row.
-class CGrainRow {
- public:
-  struct SColumn {
-    int i0, i1, fx;
-  };
-
-  static std::vector<SColumn> Columns(const CImNav8& grain, const tCRect& box, int step) {
-    std::vector<SColumn> columns(static_cast<size_t>(std::max(0, box.right - box.left)));
-    CGrainPhase phase(box.left, step, grain.GetWidth());
-    for (SColumn& column : columns) {
-      const int i0 = phase.Index();
-      column = {i0, i0 == grain.GetWidth() - 1 ? 0 : i0 + 1, phase.Fraction()};
-      phase.Advance();
-    }
-    return columns;
-  }
-
-  CGrainRow(const CImNav8& grain, const CGrainPhase& row) : m_fy(row.Fraction()) {
-    const int j0 = row.Index();
-    m_top = grain.GetRow(j0);
-    m_below = grain.GetRow(j0 == grain.GetHeight() - 1 ? 0 : j0 + 1);
-  }
-
-  int At(const SColumn& c) const {
-    const int upper = GrainStep(m_top[c.i0], m_top[c.i1], c.fx);
-    const int lower = GrainStep(m_below[c.i0], m_below[c.i1], c.fx);
-    return GrainStep(upper, lower, m_fy);
-  }
-
- private:
-  int m_fy;
-  const uint8_t* m_top;
-  const uint8_t* m_below;
-};
+// The two grain rows under one canvas row, as SampleGrain reads them.
+void DescribeGrainRows(const CImNav8& grain, const CGrainPhase& row, SWetCoverRow* cover) {
+  const int j0 = row.Index();
+  cover->grainTop = grain.GetRow(j0);
+  cover->grainBelow = grain.GetRow(j0 == grain.GetHeight() - 1 ? 0 : j0 + 1);
+  cover->grainWeight = row.Fraction();
+  cover->grainWidth = grain.GetWidth();
+}
 
 uint32_t CoverageAt(int hardNib, const CMaskRow& mask, SNibPlace mx, uint32_t scale) {
   if (hardNib) return 65536u;
   return (mask.At(mx) * scale) >> 16;
 }
+
+// The box's columns for the deposit's lanes, from PlaceColumns' places,
+// and where grain is given its columns and weights as SampleGrain reads
+// them: worked out once per pass instead of once per cell.
+class CDepositColumns {
+ public:
+  CDepositColumns(const SWetNibBox& g, const SNibPlace* places, const CImNav8* grain,
+                  const tCRect& box, int step) {
+    const bool scaled = g.O != g.N;
+    const size_t count = static_cast<size_t>(std::max(0, box.right - box.left));
+    m_maskIndex.reserve(count);
+    m_maskWeight.reserve(count);
+    for (const SNibPlace& p : std::span(places, count)) {
+      m_maskIndex.push_back(scaled ? FixedIndex(p.fixed) : p.index);
+      m_maskWeight.push_back(static_cast<int32_t>(FixedWeight(p.fixed)));
+    }
+    if (!grain) return;
+    m_grainLeft.reserve(count);
+    m_grainRight.reserve(count);
+    m_grainWeight.reserve(count);
+    CGrainPhase phase(box.left, step, grain->GetWidth());
+    for (int cx = box.left; cx < box.right; ++cx, phase.Advance()) {
+      const int i0 = phase.Index();
+      m_grainLeft.push_back(i0);
+      m_grainRight.push_back(i0 == grain->GetWidth() - 1 ? 0 : i0 + 1);
+      m_grainWeight.push_back(phase.Fraction());
+    }
+  }
+
+  SWetDepositColumns Lanes() const {
+    return {m_maskIndex.data(), m_maskWeight.data(), m_grainLeft.data(), m_grainRight.data(),
+            m_grainWeight.data()};
+  }
+
+ private:
+  std::vector<int32_t> m_maskIndex, m_maskWeight, m_grainLeft, m_grainRight, m_grainWeight;
+};
 
 // The deposit's peak edge strength, ring width and coverage floor.
 struct SDepositWeights {
@@ -239,6 +214,7 @@ SDepositWeights WeightsOf(float d) {
 int CWaterColour::PickUpWetPaint(const SStrokeTarget& target, const tCRect& box, float nibSize,
                                  int firstRow, int rowCount) {
   const SWetNibBox g = MeasureWetNibBox(nibSize, NewHd.point.x, NewHd.point.y, INT_MAX, INT_MAX);
+  nibPlaces.Measure(g);
   CImNav16 mask(&wetnessMask, &g.nibBox);
   CPaintCellMap::CPaintCellTileNav brush(&brushTile, &g.nibBox);
   if (!mask.IsValid() || !brush.IsValid()) return 5;
@@ -249,6 +225,7 @@ int CWaterColour::PickUpWetPaint(const SStrokeTarget& target, const tCRect& box,
 int CWaterColour::DepositWetPaint(const SStrokeTarget& target, const tCRect& box, float nibSize,
                                   int firstRow, int rowCount) {
   const SWetNibBox g = MeasureWetNibBox(nibSize, NewHd.point.x, NewHd.point.y, INT_MAX, INT_MAX);
+  nibPlaces.Measure(g);
   CImNav16 mask(&wetnessMask, &g.nibBox);
   CPaintCellMap::CPaintCellTileNav brush(&brushTile, &g.nibBox);
   if (!mask.IsValid() || !brush.IsValid()) return 5;
@@ -277,14 +254,13 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
     rate *= early;
   }
   const uint32_t scale = CoverageScale(hard, loading, stepCount);
-  const int side = g.NibSide();
-  const std::vector<SNibPlace> columns = PlaceColumns(g, box);
+  const SNibPlace* const columns = nibPlaces.Columns(g, box.left);
   // Where the mask is 0 the brush takes nothing up.
   const CWetMaskSpans spans(mask, 1);
   CCellCursor cells(*target.paintCells);
   for (int i = 0; i < rowCount; ++i) {
     const int cy = box.top + firstRow + i;
-    const SNibPlace my = PlaceOf(g.NibY(cy), side);
+    const SNibPlace my = nibPlaces.Row(g, cy);
     const CMaskRow maskRow(g, mask, my);
     const SCellRun nib = NibRun(g, box, cy);
     const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
@@ -296,7 +272,7 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
         const CPaintCell* canvasCell = tileCells + (cx - from);
         // Only wet paint is taken up.
         if ((canvasCell->colour >> 24) == 0 || !canvasCell->GetWet()) continue;
-        const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
+        const SNibPlace mx = columns[cx - box.left];
         CPaintCell& T = brushCells[mx.index];
         // A brush cell takes up paint once per segment: the next segment's
         // smoothing clears its mark.
@@ -337,27 +313,36 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   const int strength = target.grainStrength;
   const uint32_t scale = CoverageScale(hard, loading, stepCount);
   const float half2 = g.half * g.half;
-  const int side = g.NibSide();
   // Without a mask and a scratch map every cell is open.
   const bool masked = target.mask && target.scratchCells;
   CCellCursor cells(*target.paintCells);
   CTransitCursor transit(*target.paintCells);
   CDirtyRows dirty;
-  const std::vector<CGrainRow::SColumn> grainColumns =
-      grained ? CGrainRow::Columns(*target.grain, box, target.grainStep)
-              : std::vector<CGrainRow::SColumn>{};
   CGrainPhase rowPhase(box.top + firstRow, target.grainStep,
                        grained ? target.grain->GetHeight() : 1);
-  const std::vector<SNibPlace> columns = PlaceColumns(g, box);
+  const SNibPlace* const columns = nibPlaces.Columns(g, box.left);
+  const CDepositColumns laneColumns(g, columns, grained ? target.grain : nullptr, box,
+                                    target.grainStep);
   // Only a cell the mask covers more than half paints (w > 0.5 below).
   const CWetMaskSpans spans(mask, 32768);
+  static const bool avx2 = ProcessorHasAvx2();
+  const bool scaled = g.O != g.N;
+  SWetShapes shapes;
   for (int i = 0; i < rowCount; ++i, rowPhase.Advance()) {
     const int cy = box.top + firstRow + i;
-    const SNibPlace my = PlaceOf(g.NibY(cy), side);
+    const SNibPlace my = nibPlaces.Row(g, cy);
     const CMaskRow maskRow(g, mask, my);
-    const CBrushRow brushRow(g, brush, my);
-    std::optional<CGrainRow> grainRow;
-    if (grained) grainRow.emplace(*target.grain, rowPhase);
+    const SWetBrushRow brushRow = scaled ? BrushRowsOf(brush, my) : SWetBrushRow{};
+    SWetCoverRow coverRow{};
+    maskRow.Describe(&coverRow);
+    coverRow.scale = scale;
+    coverRow.hard = hard;
+    if (grained && !hard) {
+      DescribeGrainRows(*target.grain, rowPhase, &coverRow);
+      coverRow.strength = strength;
+      coverRow.grainLow = grainLow;
+      coverRow.grainSpan = grainSpan;
+    }
     const float dy = static_cast<float>(cy) - g.y;
     const SCellRun nib = NibRun(g, box, cy);
     const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
@@ -380,51 +365,27 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       CPaintCell* tileCells = cells.Cell(from, cy, 1);
       uint16_t* tileCoverage = coverageOnly ? transit.Cell(from, cy, 1) : nullptr;
       if (!tileCells || (coverageOnly && !tileCoverage)) return;
-      // Copies of the row readers that nothing else can reach: the paint
-      // written below is bytes, which would otherwise make the compiler read
-      // their fields again for every cell.
-      const CMaskRow maskHere = maskRow;
-      const CBrushRow brushHere = brushRow;
-      const std::optional<CGrainRow> grainHere = grainRow;
+      uint32_t open[kWetPieceCells];
+      PixelARGB colours[kWetPieceCells];
+      (avx2 ? OpenWetDepositAvx2 : OpenWetDeposit)(coverRow, laneColumns.Lanes(), from - box.left,
+                                                   stop - from, open);
+      // One to one each cell's colour is its nib cell's, read below.
+      if (scaled) {
+        (avx2 ? SampleWetBrushAvx2 : SampleWetBrush)(brushRow, laneColumns.Lanes(), from - box.left,
+                                                     stop - from, colours);
+      }
+      const SWetShapeRow shapeRow{g.x, dy, g.half, half2, weights.A, weights.B, hard, from};
+      (avx2 ? ShapeWetDepositAvx2 : ShapeWetDeposit)(shapeRow, open, stop - from, &shapes);
       for (int cx = from; cx < stop; ++cx) {
         CPaintCell* cell = tileCells + (cx - from);
         uint16_t* coverage = coverageOnly ? tileCoverage + (cx - from) : nullptr;
         if (masked && TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
-        const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
-        const uint32_t cov = CoverageAt(hard, maskHere, mx, scale);
-        // Only the inner, more than half covered part of the mask paints:
-        // open / 65535 is above a half exactly from 32768 on, and the grain
-        // only takes from the coverage. A hard nib covers fully, grain or not.
-        if (cov == 0 || (!hard && cov < 32768u)) continue;
-        int grain = 0;
-        if (grained && !hard) {
-          int v = grainHere->At(grainColumns[static_cast<size_t>(cx - box.left)]);
-          v = strength < 0 ? (v - 255) * strength : v * strength;
-          grain = std::clamp(v - grainLow, 0, grainSpan);
-        }
-        const uint32_t open =
-            cov > static_cast<uint32_t>(grain) ? cov - static_cast<uint32_t>(grain) : 0u;
-        if (!hard && open < 32768u) continue;
-        const float w = hard ? 1.0f : static_cast<float>(open) / 65535.0f;
-        const float dx = static_cast<float>(cx) - g.x;
-        const float d2 = dx * dx + dy * dy;
-        const float e =
-            d2 <= half2 / 4.0f
-                ? 1.0f
-                : 1.0f - std::min(1.0f, 2.0f * (std::sqrt(d2) - g.half / 2.0f) / g.half);
+        // Only the inner, more than half covered part of the mask paints.
+        const int at = cx - from;
+        if (open[at] == 0) continue;
         // The pigment gathers in a ring just inside the mask's edge.
-        const float H = 0.5f * (0.5f - 0.38f * e);
-        const float K = 0.5f + H;
-        const float L = (1.0f - K) * weights.B;
-        float edge = 0.0f, body = 1.0f;
-        if (w < K) {
-          body = (w - 0.5f) / H;
-          edge = weights.A * body;
-        } else if (w < K + L) {
-          edge = weights.A - weights.A * (w - K) / L;
-        }
-        const float mix = body * e;
-        const float e2 = e * e;
+        const float edge = shapes.edge[at], body = shapes.body[at];
+        const float mix = shapes.mix[at], e2 = shapes.e2[at];
         if (coverageOnly) {
           const float v =
               std::max(weights.C, std::min(1.0f, edge * e2 * e2 + body * weights.C * e2));
@@ -437,8 +398,9 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
           written = true;
           continue;
         }
+        const SNibPlace mx = columns[cx - box.left];
         const CPaintCell& nib = brushCells[mx.index];
-        const PixelARGB colour = brushHere.At(mx);
+        const PixelARGB colour = scaled ? colours[at] : nib.colour;
         const int Ba = static_cast<int>(colour >> 24);
         int alpha = RoundCellValue(e2 * body * static_cast<float>(Ba) + 255.0f * edge * e2 * e2);
         alpha = std::max(std::min(alpha, 255), Ba);

@@ -227,13 +227,16 @@ void CWaterColour::BuildWetnessMask(const SStrokeTarget& target, const SWetNibBo
   for (int my = nb.top; my < nb.bottom; ++my) {
     uint16_t* row = mask.GetRow(my - nb.top);
     const float dy = static_cast<float>(my - SWetNibBox::kCentre) - py;
+    std::fill(row, row + (nb.right - nb.left), uint16_t{0});
+    // A row whose own offset already reaches r has no cell inside: adding
+    // dx * dx never makes the sum smaller.
+    if (!(dy * dy < r * r)) continue;
     const float reach = std::sqrt(std::max(0.0f, r * r - dy * dy));
     const float centre = static_cast<float>(SWetNibBox::kCentre) + px;
     const SCellRun disc = InsideRun(nb.left, nb.right, centre - reach, centre + reach, [&](int mx) {
       const float dx = static_cast<float>(mx - SWetNibBox::kCentre) - px;
       return dx * dx + dy * dy < r * r;
     });
-    std::fill(row, row + (nb.right - nb.left), uint16_t{0});
     std::fill(row + (disc.first - nb.left), row + (disc.end - nb.left), kFull);
   }
 
@@ -366,6 +369,7 @@ int CWaterColour::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     if (!hardNib) BuildWetnessMask(target, g, mask, meanPressure);
     MeasureGrainRange(target, g);
     mask.Release();
+    nibPlaces.Measure(g);
     if (!coverageMode) {
       const int picked = RunPass(target, g, 0);
       if (picked != 0) return picked;

@@ -37,6 +37,21 @@ SWetNibBox MeasureWetNibBox(float nibSize, float x, float y, int width, int heig
   return g;
 }
 
+void CWetNibPlaces::Measure(const SWetNibBox& g) {
+  if (g.N == m_N && g.O == m_O) return;
+  m_N = g.N;
+  m_O = g.O;
+  m_places.resize(static_cast<size_t>(g.N));
+  const int side = g.NibSide();
+  const int left = g.V - (g.N >> 1);
+  for (int k = 0; k < g.N; ++k) {
+    const float position = g.NibX(left + k);
+    m_places[static_cast<size_t>(k)] = {
+        std::clamp(RoundCellValue(position), 0, side - 1),
+        std::clamp(RoundCellValue(position * 65536.0f), 0, (side - 1) << 16)};
+  }
+}
+
 namespace {
 
 // The largest value of a row, eight values at a time.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "framework/base/Geometry.h"
 
@@ -39,6 +40,33 @@ struct SWetNibBox {
 
 // The geometry of a nib of size nibSize at (x, y) on a canvas of that size.
 SWetNibBox MeasureWetNibBox(float nibSize, float x, float y, int width, int height);
+
+// Where a canvas row or column falls in the nib box: the nearest cell and
+// the 16.16 position.
+struct SNibPlace {
+  int index;
+  int fixed;
+};
+
+// The places of the columns of a segment's box, and alike of its rows
+// (the nib box is square), by SWetNibBox::NibX. They depend only on the
+// box's side and its scaled side, so they are worked out again only when a
+// segment's box differs in those.
+class CWetNibPlaces {
+ public:
+  void Measure(const SWetNibBox& g);
+  // The places of canvas columns cx on of the box of g.
+  const SNibPlace* Columns(const SWetNibBox& g, int cx) const {
+    return m_places.data() + (cx - (g.V - (g.N >> 1)));
+  }
+  SNibPlace Row(const SWetNibBox& g, int cy) const {
+    return m_places[static_cast<size_t>(cy - (g.U - (g.N >> 1)))];
+  }
+
+ private:
+  int m_N = 0, m_O = 0;
+  std::vector<SNibPlace> m_places;
+};
 
 // Stretches the mask so that its largest value becomes 65535; a mask all 0
 // or already reaching 65535 stays as it is.

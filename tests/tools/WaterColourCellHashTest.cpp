@@ -4,6 +4,8 @@
 // was, on one thread and in eight bands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -56,7 +58,26 @@ struct SHashCase {
   float dilution;
   uint64_t hash;
   float loading = 1.0f;
+  // Where not 0, the pressure each stroke ends at, moving evenly from
+  // pressure at its start.
+  float pressureTo = 0.0f;
 };
+
+// A drag whose pressure moves evenly from one value to another.
+void RampStroke(platform::headless::HeadlessPlatform& headless, CToolBase& tool,
+                CStrokeCanvas& canvas, const SStrokeTarget& target, tCPointF a, tCPointF b,
+                float from, float to) {
+  const float length = std::hypot(b.x - a.x, b.y - a.y);
+  const int steps = std::max(1, static_cast<int>(length / 2.5f));
+  ASSERT_EQ(tool.StrokeStart(&canvas, target, PenAt(a.x, a.y, from)), 0);
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / steps;
+    headless.GetClock().AdvanceMilliseconds(8);
+    SStrokePoint p = PenAt(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, from + (to - from) * t);
+    ASSERT_EQ(tool.StrokePoint(&canvas, target, &p, 1), 0);
+  }
+  ASSERT_EQ(tool.StrokeEnd(&canvas, target, PenAt(b.x, b.y, to)), 0);
+}
 
 uint64_t PaintAndHash(const SHashCase& c, int multithreading) {
   const CJobSettings jobs(multithreading, 8);
@@ -100,7 +121,11 @@ uint64_t PaintAndHash(const SHashCase& c, int multithreading) {
     pose.pressure = c.pressure;
     colour.colour = 0xFF000000u | (seed() & 0xFFFFFFu);
     water.SettingsChanged();
-    DragStroke(headless, water, canvas, bed.target, a, b, pose);
+    if (c.pressureTo != 0.0f) {
+      RampStroke(headless, water, canvas, bed.target, a, b, c.pressure, c.pressureTo);
+    } else {
+      DragStroke(headless, water, canvas, bed.target, a, b, pose);
+    }
   }
 
   CFnv hash;
@@ -135,6 +160,11 @@ const SHashCase kCases[] = {
     // A brush that runs dry, its coverage falling segment by segment.
     {"nib40-running-dry", 0.3953f, 0.8f, true, false, false, 256, 0, 0, 0.3f, 0xD13B117808BAF003ull, 0.02f},
     {"nib100-hard-grain", 0.9829f, 0.8f, true, false, false, 300, 0, 1, 0.5f, 0x6DDEE5CE1BF9C63Aull, 0.4f},
+    // Nibs growing and shrinking along each stroke, across the largest one
+    // to one and the least scaled.
+    {"nib50-to-110-grain", 1.0f, 0.4f, true, false, false, 256, 0, 0, 0.5f, 0xFB1C2BD93380DE22ull, 1.0f, 0.92f},
+    {"nib120-to-20-masked-coverage", 1.0f, 1.0f, true, true, false, 0, 1, 0, 0.5f, 0x6510353A5B13E6F4ull, 1.0f, 0.15f},
+    {"nib70-to-85-hard-kept", 1.0f, 0.58f, true, false, true, 300, 0, 1, 0.3f, 0xE1B78C0FF5E80781ull, 1.0f, 0.7f},
 };
 
 TEST(WaterColourCellHashTest, SeededStrokesKeepTheirCellsBrushAndTransit) {

@@ -1,0 +1,219 @@
+// The watercolour deposit's open coverage, shape and brush colour eight
+// cells at a time held to the cell-by-cell forms: seeded masks, grain,
+// brush cells and places, scaled and one to one, the last column and row,
+// grain columns at the row's ends and its wrap, pieces of every length,
+// shapes across the nib's inner quarter and the ring's bounds, and brush
+// cells clear, of one alpha and of many.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "framework/imaging/ProcessorFeatures.h"
+#include "paint/cells/PaintCell.h"
+#include "tools/WaterColourDepositLanes.h"
+
+namespace {
+
+constexpr int kMaskSide = 80;
+constexpr int kBoxSide = 260;
+
+// A mask value: mostly near a half or full, as the deposit meets them.
+uint16_t MaskValue(std::mt19937& seed) {
+  switch (seed() % 4) {
+    case 0:
+      return 0;
+    case 1:
+      return 65535;
+    case 2:
+      return static_cast<uint16_t>(32000 + seed() % 2000);
+    default:
+      return static_cast<uint16_t>(seed());
+  }
+}
+
+// A seeded box's columns and a row over a mask and grain of their own.
+struct SCoverBed {
+  std::vector<uint16_t> mask;
+  std::vector<uint8_t> grain;
+  std::vector<int32_t> maskIndex, maskWeight, grainLeft, grainRight, grainWeight;
+  SWetCoverRow row{};
+
+  SCoverBed(std::mt19937& seed, bool scaled, int side, int grainWidth, bool lastMaskRow) {
+    // The mask's last row lies at the end of its storage, so that a read
+    // past it would leave the image.
+    mask.resize(static_cast<size_t>(side) * side);
+    for (uint16_t& v : mask) v = MaskValue(seed);
+    const int top = lastMaskRow ? side - 1 : static_cast<int>(seed() % (side - 1));
+    row.maskTop = mask.data() + static_cast<size_t>(top) * side;
+    row.maskBelow = top + 1 < side ? row.maskTop + side : nullptr;
+    row.maskSide = side;
+    row.maskWeight = static_cast<int>(seed() % 256);
+    row.scaled = scaled;
+    const uint32_t scales[] = {65536u, 65535u, 40000u, 0u};
+    row.scale = scales[seed() % 4];
+    row.hard = seed() % 8 == 0;
+    for (int c = 0; c < kBoxSide; ++c) {
+      // The last column and the first often, where the pairs end.
+      const int pick = static_cast<int>(seed() % 6);
+      maskIndex.push_back(pick == 0 ? side - 1 : pick == 1 ? 0 : static_cast<int>(seed() % side));
+      maskWeight.push_back(static_cast<int32_t>(seed() % 256));
+    }
+    if (grainWidth > 0) {
+      // Two rows only, the lower one last, so that a read past either end
+      // leaves the grain.
+      grain.resize(2 * static_cast<size_t>(grainWidth));
+      for (uint8_t& g : grain) g = static_cast<uint8_t>(seed());
+      row.grainTop = grain.data();
+      row.grainBelow = grain.data() + grainWidth;
+      row.grainWeight = static_cast<int>(seed() % 256);
+      row.grainWidth = grainWidth;
+      const int strengths[] = {300, -200, 256, 1};
+      row.strength = strengths[seed() % 4];
+      row.grainLow = static_cast<int>(seed() % 20000);
+      row.grainSpan = static_cast<int>(seed() % 40000);
+      for (int c = 0; c < kBoxSide; ++c) {
+        const int pick = static_cast<int>(seed() % 6);
+        const int i0 = pick == 0   ? grainWidth - 1
+                       : pick == 1 ? static_cast<int>(seed() % 3)
+                                   : static_cast<int>(seed() % grainWidth);
+        grainLeft.push_back(i0);
+        grainRight.push_back(i0 == grainWidth - 1 ? 0 : i0 + 1);
+        grainWeight.push_back(static_cast<int32_t>(seed() % 256));
+      }
+    } else {
+      grainLeft.assign(kBoxSide, 0);
+      grainRight.assign(kBoxSide, 0);
+      grainWeight.assign(kBoxSide, 0);
+    }
+  }
+
+  SWetDepositColumns Columns() const {
+    return {maskIndex.data(), maskWeight.data(), grainLeft.data(), grainRight.data(),
+            grainWeight.data()};
+  }
+};
+
+TEST(WaterColourDepositLanesForms, OpenCoverageGivesTheCellByCellValues) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 seed(103);
+  // Scaled or not, mask sides from the least the lanes take, grain widths
+  // from the least the lanes take (0: none), and a row on the mask's last.
+  struct SShape {
+    bool scaled;
+    int side, grainWidth;
+    bool lastMaskRow;
+  };
+  const SShape shapes[] = {{true, 80, 0, false},  {true, 80, 256, false}, {true, 80, 4, true},
+                           {false, 44, 0, false}, {false, 44, 5, true},   {false, 2, 64, true},
+                           {true, 2, 0, true},    {false, 80, 4, false}};
+  for (const SShape& shape : shapes) {
+    for (int k = 0; k < 300; ++k) {
+      const SCoverBed bed(seed, shape.scaled, shape.side, shape.grainWidth, shape.lastMaskRow);
+      const int count = k < kWetPieceCells ? 1 + k : 1 + static_cast<int>(seed() % kWetPieceCells);
+      const int first = static_cast<int>(seed() % (kBoxSide - count + 1));
+      uint32_t plain[kWetPieceCells], lanes[kWetPieceCells];
+      OpenWetDeposit(bed.row, bed.Columns(), first, count, plain);
+      OpenWetDepositAvx2(bed.row, bed.Columns(), first, count, lanes);
+      for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(plain[i], lanes[i]) << "side " << shape.side << " grain " << shape.grainWidth
+                                      << " case " << k << " cell " << i;
+      }
+    }
+  }
+}
+
+TEST(WaterColourDepositLanesForms, ShapeGivesTheCellByCellBits) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 seed(109);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (int k = 0; k < 4000; ++k) {
+    SWetShapeRow row{};
+    // Whole and half positions put cells on the inner quarter's bound.
+    const float halves[] = {8.0f, 20.0f, 75.5f, 1.5f + unit(seed) * 120.0f};
+    row.half = halves[seed() % 4];
+    row.half2 = row.half * row.half;
+    row.first = static_cast<int>(seed() % 400);
+    const int count = k < kWetPieceCells ? 1 + k : 1 + static_cast<int>(seed() % kWetPieceCells);
+    const float reach = row.half * 1.2f;
+    row.x = seed() % 3 == 0 ? static_cast<float>(row.first + static_cast<int>(seed() % count))
+                            : static_cast<float>(row.first) + unit(seed) * count;
+    row.dy = seed() % 3 == 0 ? 0.0f : (unit(seed) * 2.0f - 1.0f) * reach;
+    row.A = seed() % 2 ? 0.5f : 0.5f * unit(seed);
+    row.B = seed() % 2 ? 0.35f : 0.35f + 0.15f * unit(seed);
+    row.hard = seed() % 10 == 0;
+    uint32_t open[kWetPieceCells];
+    for (int i = 0; i < count; ++i) {
+      // Open coverage about the ring's bounds and the extremes.
+      const uint32_t picks[] = {0u, 32768u, 65535u, 32768u + static_cast<uint32_t>(seed() % 32768u),
+                                40000u + static_cast<uint32_t>(seed() % 12000u)};
+      open[i] = picks[seed() % 5];
+    }
+    SWetShapes plain, lanes;
+    ShapeWetDeposit(row, open, count, &plain);
+    ShapeWetDepositAvx2(row, open, count, &lanes);
+    const size_t bytes = sizeof(float) * static_cast<size_t>(count);
+    ASSERT_EQ(std::memcmp(plain.e2, lanes.e2, bytes), 0) << "case " << k;
+    ASSERT_EQ(std::memcmp(plain.edge, lanes.edge, bytes), 0) << "case " << k;
+    ASSERT_EQ(std::memcmp(plain.body, lanes.body, bytes), 0) << "case " << k;
+    ASSERT_EQ(std::memcmp(plain.mix, lanes.mix, bytes), 0) << "case " << k;
+  }
+}
+
+// A brush cell's colour: clear (with or without a colour), of the one
+// alpha most of a loaded brush has, or any.
+PixelARGB BrushColour(std::mt19937& seed) {
+  const PixelARGB rgb = static_cast<PixelARGB>(seed()) & 0xFFFFFFu;
+  switch (seed() % 4) {
+    case 0:
+      return seed() % 2 ? rgb : 0u;
+    case 1:
+      return 0x99000000u | rgb;
+    case 2:
+      return 0xFF000000u | rgb;
+    default:
+      return static_cast<PixelARGB>(seed());
+  }
+}
+
+TEST(WaterColourDepositLanesForms, BrushColourGivesTheCellByCellValues) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 seed(107);
+  for (int k = 0; k < 2000; ++k) {
+    const int side = seed() % 3 == 0 ? 80 : 2 + static_cast<int>(seed() % 79);
+    // The tile's last row at the end of its storage, so that a read past
+    // it would leave the tile.
+    std::vector<CPaintCell> tile(static_cast<size_t>(side) * side);
+    for (CPaintCell& cell : tile) {
+      cell.colour = BrushColour(seed);
+      cell.depth = static_cast<uint16_t>(seed());
+      cell.wetShine = static_cast<uint8_t>(seed());
+      cell.metallic = static_cast<uint8_t>(seed());
+    }
+    const int top = seed() % 4 == 0 ? side - 1 : static_cast<int>(seed() % side);
+    SWetBrushRow row{};
+    row.top = tile.data() + static_cast<size_t>(top) * side;
+    row.below = top + 1 < side ? row.top + side : nullptr;
+    row.side = side;
+    row.weight = static_cast<int>(seed() % 256);
+    std::vector<int32_t> index, weight, unused(kBoxSide, 0);
+    for (int c = 0; c < kBoxSide; ++c) {
+      const int pick = static_cast<int>(seed() % 5);
+      index.push_back(pick == 0 ? side - 1 : static_cast<int>(seed() % side));
+      weight.push_back(static_cast<int32_t>(seed() % 256));
+    }
+    const SWetDepositColumns columns{index.data(), weight.data(), unused.data(), unused.data(),
+                                     unused.data()};
+    const int count = k < kWetPieceCells ? 1 + k : 1 + static_cast<int>(seed() % kWetPieceCells);
+    const int first = static_cast<int>(seed() % (kBoxSide - count + 1));
+    PixelARGB plain[kWetPieceCells], lanes[kWetPieceCells];
+    SampleWetBrush(row, columns, first, count, plain);
+    SampleWetBrushAvx2(row, columns, first, count, lanes);
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(plain[i], lanes[i]) << "side " << side << " case " << k << " cell " << i;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/imaging/PixelARGB.h"
+#include "paint/cells/PaintCell.h"
+#include "paint/cells/PaintCellMap.h"
+
+// The watercolour deposit's numbers for a piece of one canvas row, at most
+// a tile row of cells, worked out ahead of the cells it paints: first each
+// cell's open coverage (the mask's, less the grain), then its falloff from
+// the nib's middle and where that coverage falls against the ring the
+// pigment gathers in, and the brush tile's colour over it. The AVX2 forms
+// take every step of the plain forms in the same order, floats without
+// contraction, so that they give the plain forms' bits; they are called
+// only where the processor has AVX2.
+
+inline constexpr int kWetPieceCells = CPaintCellMap::kTileSize;
+
+// The box's columns, from its left: the mask column each reads (the
+// nearest one to one, the left of the two scaled) and the weight toward
+// the right one, and the two grain columns and the weight between them.
+struct SWetDepositColumns {
+  const int32_t* maskIndex;
+  const int32_t* maskWeight;
+  const int32_t* grainLeft;
+  const int32_t* grainRight;
+  const int32_t* grainWeight;
+};
+
+// What the cells of one row share for their open coverage.
+struct SWetCoverRow {
+  // The mask row read (the upper of the two scaled) and the one below it,
+  // null past the mask; the weight toward the lower one.
+  const uint16_t* maskTop;
+  const uint16_t* maskBelow;
+  int maskSide;
+  int maskWeight;
+  int scaled;
+  // How far the brush's coverage still reaches, 0..65536.
+  uint32_t scale;
+  int hard;
+  // The two grain rows and the weight between them; grainTop null without
+  // grain.
+  const uint8_t* grainTop;
+  const uint8_t* grainBelow;
+  int grainWeight;
+  int grainWidth;
+  int strength, grainLow, grainSpan;
+};
+
+// open[i] for the cells count from column first (relative to the box's
+// left): the coverage less the grain where more than half of the cell is
+// open, else 0; a hard nib covers fully, 65536, grain or not.
+void OpenWetDeposit(const SWetCoverRow& row, const SWetDepositColumns& columns, int first,
+                    int count, uint32_t* open);
+void OpenWetDepositAvx2(const SWetCoverRow& row, const SWetDepositColumns& columns, int first,
+                        int count, uint32_t* open);
+
+// What the cells of one piece share for their shape.
+struct SWetShapeRow {
+  // The stroke point's column, and the row's offset below it.
+  float x, dy;
+  float half, half2;
+  // The peak edge strength and the ring width.
+  float A, B;
+  int hard;
+  // The piece's first canvas column.
+  int first;
+};
+
+// Per cell of the piece: e2 the square of the falloff, edge the ring's
+// strength, body the share of the body paint, mix the share of the laid
+// cell the canvas cell takes before it is squared.
+struct SWetShapes {
+  alignas(32) float e2[kWetPieceCells];
+  alignas(32) float edge[kWetPieceCells];
+  alignas(32) float body[kWetPieceCells];
+  alignas(32) float mix[kWetPieceCells];
+};
+
+// From open as OpenWetDeposit leaves it; count is at most kWetPieceCells.
+void ShapeWetDeposit(const SWetShapeRow& row, const uint32_t* open, int count, SWetShapes* out);
+void ShapeWetDepositAvx2(const SWetShapeRow& row, const uint32_t* open, int count, SWetShapes* out);
+
+// The two brush tile rows a scaled nib box's bilinear sample reads under
+// one canvas row (below null past the tile), and the weight toward the
+// lower one.
+struct SWetBrushRow {
+  const CPaintCell* top;
+  const CPaintCell* below;
+  int side;
+  int weight;
+};
+
+// colours[i] for the cells count from column first: BilinearPixel over the
+// four brush cells the mask's columns name.
+void SampleWetBrush(const SWetBrushRow& row, const SWetDepositColumns& columns, int first,
+                    int count, PixelARGB* colours);
+void SampleWetBrushAvx2(const SWetBrushRow& row, const SWetDepositColumns& columns, int first,
+                        int count, PixelARGB* colours);

@@ -1,0 +1,216 @@
+// The deposit's numbers eight cells at a time: compiled with AVX2 (see
+// CMakeLists.txt). Both branches of a choice are worked out in every lane
+// and the lane's own taken; a lane past the piece reads nothing.
+
+#include <cstddef>
+
+#include "paint/cells/PaintCell.h"
+#include "tools/WaterColourDepositLanes.h"
+#include "tools/base/LanesAvx2.h"
+
+namespace {
+
+// a moved toward b by f / 256, rounded: LerpByWeight and GrainStep lane by
+// lane, for steps whose product stays within 31 bits.
+[[gnu::always_inline]] inline Ints StepToward(Ints a, Ints b, Ints f) {
+  const Ints difference = _mm256_sub_epi32(b, a);
+  const Ints step = _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(difference), f), All(127)), 8);
+  return _mm256_add_epi32(a, _mm256_sign_epi32(step, difference));
+}
+
+[[gnu::always_inline]] inline Ints Load(const int32_t* values, Ints valid) {
+  return _mm256_maskload_epi32(values, valid);
+}
+
+// The 16-bit values at index and index + 1 (0 past the row's side): a
+// four-byte read at index where the pair lies in the row, else one from
+// the value before, so that no read leaves the row. side is at least 2.
+[[gnu::always_inline]] inline void ReadPairs(const uint16_t* row, Ints index, int side, Ints valid,
+                                             Ints* at, Ints* next) {
+  const Ints inRow = _mm256_cmpgt_epi32(All(side - 1), index);
+  const Ints from = Select(inRow, index, _mm256_sub_epi32(index, All(1)));
+  const Ints words = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(),
+                                                 reinterpret_cast<const int*>(row), from, valid, 2);
+  const Ints high = _mm256_srli_epi32(words, 16);
+  *at = Select(inRow, _mm256_and_si256(words, All(0xFFFF)), high);
+  *next = _mm256_and_si256(inRow, high);
+}
+
+// The bytes at index: a four-byte read that ends at the byte where that
+// lies three or more into the row, else one that starts at it, so that no
+// read leaves the row. The row is at least 4 bytes long.
+[[gnu::always_inline]] inline Ints ReadBytes(const uint8_t* row, Ints index, Ints valid) {
+  const Ints late = _mm256_cmpgt_epi32(index, All(2));
+  const Ints from = Select(late, _mm256_sub_epi32(index, All(3)), index);
+  const Ints words = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(),
+                                                 reinterpret_cast<const int*>(row), from, valid, 1);
+  return Select(late, _mm256_srli_epi32(words, 24), _mm256_and_si256(words, All(0xFF)));
+}
+
+// A pixel's four channels in lanes of their own.
+struct SChannels {
+  Ints a, r, g, b;
+};
+
+[[gnu::always_inline]] inline SChannels Split(Ints pixels) {
+  const Ints byte = All(0xFF);
+  return {_mm256_srli_epi32(pixels, 24), _mm256_and_si256(_mm256_srli_epi32(pixels, 16), byte),
+          _mm256_and_si256(_mm256_srli_epi32(pixels, 8), byte), _mm256_and_si256(pixels, byte)};
+}
+
+[[gnu::always_inline]] inline Ints Join(const SChannels& c) {
+  return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(c.a, 24), _mm256_slli_epi32(c.r, 16)),
+                         _mm256_or_si256(_mm256_slli_epi32(c.g, 8), c.b));
+}
+
+// BilinearPixel's borrowing: a transparent pixel takes its partner's
+// colour, the second from the first as the first already is.
+[[gnu::always_inline]] inline void Borrow(SChannels& first, SChannels& second) {
+  const Ints zero = _mm256_setzero_si256();
+  const Ints clearFirst = _mm256_cmpeq_epi32(first.a, zero);
+  first.r = Select(clearFirst, second.r, first.r);
+  first.g = Select(clearFirst, second.g, first.g);
+  first.b = Select(clearFirst, second.b, first.b);
+  const Ints clearSecond = _mm256_cmpeq_epi32(second.a, zero);
+  second.r = Select(clearSecond, first.r, second.r);
+  second.g = Select(clearSecond, first.g, second.g);
+  second.b = Select(clearSecond, first.b, second.b);
+}
+
+[[gnu::always_inline]] inline SChannels StepChannels(const SChannels& p, const SChannels& q,
+                                                     Ints t) {
+  return {StepToward(p.a, q.a, t), StepToward(p.r, q.r, t), StepToward(p.g, q.g, t),
+          StepToward(p.b, q.b, t)};
+}
+
+// The colours of the cells at index of a brush row, 0 where a lane is not
+// asked for.
+[[gnu::always_inline]] inline Ints ReadColours(const CPaintCell* row, Ints index, Ints asked) {
+  return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(row),
+                                     index, asked, static_cast<int>(sizeof(CPaintCell)));
+}
+
+}  // namespace
+
+void OpenWetDepositAvx2(const SWetCoverRow& row, const SWetDepositColumns& columns, int first,
+                        int count, uint32_t* open) {
+  if (row.hard || row.maskSide < 2 || (row.grainTop && (row.grainWidth < 4 || row.grainSpan < 0))) {
+    OpenWetDeposit(row, columns, first, count, open);
+    return;
+  }
+  const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const Ints half = All(32768);
+  for (int i = 0; i < count; i += 8) {
+    const Ints valid = _mm256_cmpgt_epi32(All(count - i), steps);
+    const int c = first + i;
+    const Ints ix = Load(columns.maskIndex + c, valid);
+    Ints tl, tr;
+    ReadPairs(row.maskTop, ix, row.maskSide, valid, &tl, &tr);
+    Ints mask = tl;
+    if (row.scaled) {
+      const Ints fx = Load(columns.maskWeight + c, valid);
+      Ints bl = _mm256_setzero_si256(), br = bl;
+      if (row.maskBelow) ReadPairs(row.maskBelow, ix, row.maskSide, valid, &bl, &br);
+      mask = StepToward(StepToward(tl, tr, fx), StepToward(bl, br, fx), All(row.maskWeight));
+    }
+    // Unsigned: the product may reach the top bit.
+    const Ints cov =
+        _mm256_srli_epi32(_mm256_mullo_epi32(mask, All(static_cast<int>(row.scale))), 16);
+    Ints left = cov;
+    if (row.grainTop) {
+      const Ints i0 = Load(columns.grainLeft + c, valid), i1 = Load(columns.grainRight + c, valid);
+      const Ints fx = Load(columns.grainWeight + c, valid);
+      const Ints upper =
+          StepToward(ReadBytes(row.grainTop, i0, valid), ReadBytes(row.grainTop, i1, valid), fx);
+      const Ints lower = StepToward(ReadBytes(row.grainBelow, i0, valid),
+                                    ReadBytes(row.grainBelow, i1, valid), fx);
+      Ints v = StepToward(upper, lower, All(row.grainWeight));
+      const Ints strength = All(row.strength);
+      v = row.strength < 0 ? _mm256_mullo_epi32(_mm256_sub_epi32(v, All(255)), strength)
+                           : _mm256_mullo_epi32(v, strength);
+      const Ints grain = Clamp(_mm256_sub_epi32(v, All(row.grainLow)), 0, row.grainSpan);
+      left = _mm256_sub_epi32(cov, grain);
+    }
+    // More than half open: cov is below 2^16 and the grain at least 0, so a
+    // signed test of what is left holds for both.
+    const Ints opens = _mm256_cmpgt_epi32(left, _mm256_sub_epi32(half, All(1)));
+    const Ints kept = _mm256_and_si256(opens, left);
+    if (count - i >= 8) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(open + i), kept);
+    } else {
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(open + i), valid, kept);
+    }
+  }
+}
+
+void ShapeWetDepositAvx2(const SWetShapeRow& row, const uint32_t* open, int count,
+                         SWetShapes* out) {
+  const Floats x = All(row.x), dy2 = _mm256_mul_ps(All(row.dy), All(row.dy));
+  const Floats quarter = _mm256_div_ps(All(row.half2), All(4.0f));
+  const Floats half = All(row.half), halfOfHalf = _mm256_div_ps(half, All(2.0f));
+  const Floats A = All(row.A), B = All(row.B), one = All(1.0f), mid = All(0.5f);
+  const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int i = 0; i < count; i += 8) {
+    const Ints valid = _mm256_cmpgt_epi32(All(count - i), steps);
+    const Floats w = row.hard ? one
+                              : _mm256_div_ps(ToFloat(_mm256_maskload_epi32(
+                                                  reinterpret_cast<const int*>(open + i), valid)),
+                                              All(65535.0f));
+    const Floats dx = _mm256_sub_ps(ToFloat(_mm256_add_epi32(All(row.first + i), steps)), x);
+    const Floats d2 = _mm256_add_ps(_mm256_mul_ps(dx, dx), dy2);
+    const Floats reach = _mm256_div_ps(
+        _mm256_mul_ps(All(2.0f), _mm256_sub_ps(_mm256_sqrt_ps(d2), halfOfHalf)), half);
+    const Floats e = Select(_mm256_cmp_ps(d2, quarter, _CMP_LE_OQ), one,
+                            _mm256_sub_ps(one, _mm256_min_ps(reach, one)));
+    const Floats H = _mm256_mul_ps(mid, _mm256_sub_ps(mid, _mm256_mul_ps(All(0.38f), e)));
+    const Floats K = _mm256_add_ps(mid, H);
+    const Floats L = _mm256_mul_ps(_mm256_sub_ps(one, K), B);
+    const Floats inBody = _mm256_cmp_ps(w, K, _CMP_LT_OQ);
+    const Floats inRing = _mm256_cmp_ps(w, _mm256_add_ps(K, L), _CMP_LT_OQ);
+    const Floats bodyShare = _mm256_div_ps(_mm256_sub_ps(w, mid), H);
+    const Floats ring = _mm256_sub_ps(A, _mm256_div_ps(_mm256_mul_ps(A, _mm256_sub_ps(w, K)), L));
+    const Floats body = Select(inBody, bodyShare, one);
+    const Floats edge =
+        Select(inBody, _mm256_mul_ps(A, bodyShare), Select(inRing, ring, _mm256_setzero_ps()));
+    _mm256_store_ps(out->e2 + i, _mm256_mul_ps(e, e));
+    _mm256_store_ps(out->edge + i, edge);
+    _mm256_store_ps(out->body + i, body);
+    _mm256_store_ps(out->mix + i, _mm256_mul_ps(body, e));
+  }
+}
+
+void SampleWetBrushAvx2(const SWetBrushRow& row, const SWetDepositColumns& columns, int first,
+                        int count, PixelARGB* colours) {
+  static_assert(offsetof(CPaintCell, colour) == 0 && sizeof(CPaintCell) == 8);
+  const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const Ints zero = _mm256_setzero_si256();
+  for (int i = 0; i < count; i += 8) {
+    const Ints valid = _mm256_cmpgt_epi32(All(count - i), steps);
+    const int c = first + i;
+    const Ints ix = Load(columns.maskIndex + c, valid);
+    const Ints fx = Load(columns.maskWeight + c, valid);
+    const Ints right = _mm256_and_si256(valid, _mm256_cmpgt_epi32(All(row.side - 1), ix));
+    const Ints next = _mm256_add_epi32(ix, All(1));
+    const Ints tl = ReadColours(row.top, ix, valid), tr = ReadColours(row.top, next, right);
+    const Ints bl = row.below ? ReadColours(row.below, ix, valid) : zero;
+    const Ints br = row.below ? ReadColours(row.below, next, right) : zero;
+    SChannels topLeft = Split(tl), topRight = Split(tr);
+    SChannels bottomLeft = Split(bl), bottomRight = Split(br);
+    Borrow(topLeft, topRight);
+    Borrow(bottomLeft, bottomRight);
+    SChannels top = StepChannels(topLeft, topRight, fx);
+    SChannels bottom = StepChannels(bottomLeft, bottomRight, fx);
+    Borrow(top, bottom);
+    const Ints blended = Join(StepChannels(top, bottom, All(row.weight)));
+    // Four transparent pixels give 0.
+    const Ints alphas = _mm256_or_si256(_mm256_or_si256(tl, tr), _mm256_or_si256(bl, br));
+    const Ints clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(alphas, 24), zero);
+    const Ints kept = _mm256_andnot_si256(clear, blended);
+    if (count - i >= 8) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(colours + i), kept);
+    } else {
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(colours + i), valid, kept);
+    }
+  }
+}
