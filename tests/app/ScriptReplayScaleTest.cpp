@@ -332,8 +332,9 @@ TEST_F(ScriptReplayScaleTest, EveryToolsStrokeScalesWithThePaintingBothWays) {
       EXPECT_NEAR(now.box.right, s * was.box.right, cell);
       EXPECT_NEAR(now.box.bottom, s * was.box.bottom, cell);
       EXPECT_NEAR(now.width, s * was.width, cell);
-      if (tool.opacityShare > 0.0f)
+      if (tool.opacityShare > 0.0f) {
         EXPECT_NEAR(now.startOpacity / was.startOpacity, 1.0f, tool.opacityShare);
+      }
     }
   }
 }
