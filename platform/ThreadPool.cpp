@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <iterator>
 #include <memory>
@@ -35,6 +37,41 @@ struct Worker {
   std::binary_semaphore wake{0};
   // The processor the worker is held to, -1 when it runs anywhere.
   int processor = -1;
+};
+
+// How long a worker that runs out of items watches for more before it
+// sleeps: the bands of one stroke step's passes follow each other within
+// this, and a sleeping processor takes longer to wake than the watch lasts.
+// An idle program has no worker watching once it has passed.
+constexpr auto kWatchForItems = std::chrono::microseconds(50);
+
+inline void PauseProcessor() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// The pool's lock, taken by a watching worker as soon as an item shows:
+// a short wait for it spins before it sleeps, since a thread that sleeps
+// on the lock costs its holder a wake-up call on letting it go, as long as
+// waking a sleeper for an item.
+class PoolLock {
+ public:
+  void lock() {
+    constexpr int kTries = 256;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+      if (m_mutex.try_lock()) return;
+      PauseProcessor();
+    }
+    m_mutex.lock();
+  }
+  bool try_lock() { return m_mutex.try_lock(); }
+  void unlock() { m_mutex.unlock(); }
+
+ private:
+  std::mutex m_mutex;
 };
 
 // The most sleepers one thread wakes at a time: a poster wakes a whole
@@ -106,7 +143,15 @@ class Pool {
         m_items.pop_back();
         return false;
       }
-      if (wake) PickSleepers(1, woken);
+      // A batch's quiet items are shown to the watching workers with its
+      // wake-up: taken one by one as they are queued, they would leave the
+      // poster none of its own to run, and crowd the lock it takes for
+      // each.
+      if (wake) {
+        NoteQueueSize();
+        m_wakerProcessor = sched_getcpu();
+        PickSleepers(1, woken);
+      }
     }
     woken.WakeAll();
     return true;
@@ -130,6 +175,8 @@ class Pool {
           taken = true;
         }
       }
+      NoteQueueSize();
+      m_wakerProcessor = sched_getcpu();
       PickSleepers(kMostWokenAtOnce, woken);
     }
     woken.WakeAll();
@@ -171,6 +218,40 @@ class Pool {
       woken.Add(m_sleepers.back());
       m_sleepers.pop_back();
       ++m_waking;
+    }
+  }
+
+  // Called under the mutex as items are taken or shown, for the workers
+  // watching the queue without the mutex.
+  void NoteQueueSize() { m_queued.store(m_items.size(), std::memory_order_relaxed); }
+
+  // Called under the mutex, held again on return, with no item queued: the
+  // worker watches for items a short while, counted as on its way to one,
+  // and true when one came meanwhile. A worker held to the processor of the
+  // thread that last woke the pool does not watch: that thread would wait
+  // for its processor while the worker spins there, and it is the one
+  // likeliest to post the next batch. Stand-ins, held nowhere, do not watch
+  // either.
+  bool WatchForItems(const Worker& self, std::unique_lock<PoolLock>& lock) {
+    if (self.processor < 0 || self.processor == m_wakerProcessor) return false;
+    constexpr int kLooksPerClockRead = 32;
+    const auto until = std::chrono::steady_clock::now() + kWatchForItems;
+    for (;;) {
+      ++m_waking;
+      lock.unlock();
+      bool seen = false;
+      while (!seen) {
+        for (int look = 0; look < kLooksPerClockRead && !seen; ++look) {
+          seen = m_queued.load(std::memory_order_relaxed) != 0;
+          PauseProcessor();
+        }
+        if (std::chrono::steady_clock::now() >= until) break;
+      }
+      lock.lock();
+      --m_waking;
+      if (!m_items.empty()) return true;
+      // Another worker took what was seen: watch on for the time left.
+      if (!seen || m_stopping) return false;
     }
   }
 
@@ -238,6 +319,7 @@ class Pool {
     for (;;) {
       if (m_items.empty()) {
         if (m_stopping) return;  // nothing left to run
+        if (WatchForItems(self, lock)) continue;
         m_sleepers.push_back(&self);
         lock.unlock();
         self.wake.acquire();
@@ -247,6 +329,7 @@ class Pool {
       }
       const WorkItem item = m_items.front();
       m_items.pop_front();
+      NoteQueueSize();
       WakeList woken;
       PickSleepers(kMostWokenAtOnce, woken);
       lock.unlock();
@@ -258,8 +341,10 @@ class Pool {
 
   const int m_size;
   const std::vector<int> m_processors;
-  std::mutex m_mutex;
+  PoolLock m_mutex;
   std::deque<WorkItem> m_items;
+  // m_items' size as last taken from or shown, read by the watching workers.
+  std::atomic<size_t> m_queued{0};
   std::vector<std::unique_ptr<Worker>> m_workers;
   // Idle workers, each asleep on its own wake-up; the last one is woken first.
   std::vector<Worker*> m_sleepers;
@@ -267,6 +352,8 @@ class Pool {
   // item.
   size_t m_waking = 0;
   int m_blocked = 0;
+  // The processor of the thread that last woke workers for its items.
+  int m_wakerProcessor = -1;
   bool m_stopping = false;
   bool m_refusing = false;
 };

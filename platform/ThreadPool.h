@@ -8,7 +8,10 @@ namespace platform {
 // replaced while it waits.
 // Each worker is held to a processor of its own (a stand-in runs anywhere).
 // Idle workers sleep, each on a wake-up of its own, and as many are woken
-// as there are items.
+// as there are items. A worker that runs out of items first watches for
+// more a few tens of microseconds, so that the next pass of banded work
+// finds it awake; the one held to the processor of the thread that last
+// woke the pool sleeps at once, leaving that thread its processor.
 // Each worker runs at kTimeCriticalThreadPriority, set once when it starts.
 // At process exit the pool refuses new items, runs those already queued and
 // joins its workers.

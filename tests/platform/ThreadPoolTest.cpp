@@ -4,7 +4,9 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <latch>
 #include <set>
@@ -61,6 +63,102 @@ TEST(ThreadPool, QuietItemsAllRunAfterOneWakeUp) {
     EXPECT_EQ(tally.runs, items) << "round " << round;
     EXPECT_EQ(tally.onCaller, 0) << "round " << round;
   }
+}
+
+// Each item counts its own runs, so that an item run twice shows as well as
+// one never run.
+struct CountedItems {
+  static constexpr int kMost = 64;
+  std::array<std::atomic<int>, kMost> runs{};
+  std::counting_semaphore<kMost> done{0};
+};
+
+struct CountedItem {
+  CountedItems* items;
+  int index;
+};
+
+int CountItemRun(void* context) {
+  auto* item = static_cast<CountedItem*>(context);
+  ++item->items->runs[item->index];
+  item->items->done.release();
+  return 0;
+}
+
+// Queues `count` items, quietly with one wake-up after them or each woken
+// on its own, and waits for all of them; false when one did not run within
+// the time-out (an item left in the queue with no worker on its way to it).
+bool RunBatch(CountedItems& items, std::array<CountedItem, CountedItems::kMost>& slots, int count,
+              bool quietly) {
+  for (int i = 0; i < count; ++i) {
+    slots[i] = {&items, i};
+    const bool queued = quietly ? platform::QueueWorkItemQuietly(CountItemRun, &slots[i])
+                                : QueueWorkItem(CountItemRun, &slots[i]);
+    if (!queued) return false;
+  }
+  if (quietly) platform::WakeWorkersForQueuedItems();
+  for (int i = 0; i < count; ++i)
+    if (!items.done.try_acquire_for(std::chrono::seconds(10))) return false;
+  return true;
+}
+
+// A pause by the clock: a sleep this short would last as long as the
+// system's timer slack.
+void PauseFor(std::chrono::microseconds pause) {
+  const auto until = std::chrono::steady_clock::now() + pause;
+  while (std::chrono::steady_clock::now() < until) {
+  }
+}
+
+// Batches follow each other after pauses shorter than, about as long as and
+// longer than the while a worker that ran out of items watches for more:
+// an item queued as a watcher gives up must still find a worker, one queued
+// while workers watch must not be taken twice, and one queued while they
+// sleep must wake one.
+TEST(ThreadPool, BatchesAfterAnyPauseRunEachItemOnce) {
+  using std::chrono::microseconds;
+  const int count = std::min(CountedItems::kMost, 2 * platform::ThreadPoolSize() + 1);
+  for (const auto pause : {microseconds(0), microseconds(5), microseconds(30), microseconds(45),
+                           microseconds(50), microseconds(55), microseconds(70),
+                           microseconds(400), microseconds(3000)}) {
+    // Single items most: one that no watcher takes stays in the queue.
+    for (int round = 0; round < 48; ++round) {
+      const int items = round % 4 == 3 ? count : 1 + round % 4 / 2;
+      const bool quietly = round % 2 == 0;
+      CountedItems counted;
+      std::array<CountedItem, CountedItems::kMost> slots{};
+      PauseFor(pause);
+      ASSERT_TRUE(RunBatch(counted, slots, items, quietly))
+          << pause.count() << " us, round " << round;
+      for (int i = 0; i < items; ++i)
+        ASSERT_EQ(counted.runs[i], 1) << pause.count() << " us, round " << round << ", item " << i;
+    }
+  }
+}
+
+// Several threads queue batches at once, so that workers watching for
+// items, going to sleep and being woken meet items of all of them.
+TEST(ThreadPool, BatchesQueuedFromSeveralThreadsRunEachItemOnce) {
+  constexpr int kPosters = 4;
+  constexpr int kBatches = 150;
+  std::array<std::atomic<int>, kPosters> failures{};
+  std::vector<std::thread> posters;
+  for (int poster = 0; poster < kPosters; ++poster) {
+    posters.emplace_back([poster, &failures] {
+      for (int batch = 0; batch < kBatches; ++batch) {
+        const int items = 1 + (batch * 7 + poster) % 12;
+        CountedItems counted;
+        std::array<CountedItem, CountedItems::kMost> slots{};
+        bool good = RunBatch(counted, slots, items, (batch + poster) % 2 == 0);
+        for (int i = 0; i < items; ++i) good = good && counted.runs[i] == 1;
+        if (!good) ++failures[poster];
+        if (batch % 3 == 0) PauseFor(std::chrono::microseconds(batch % 90));
+      }
+    });
+  }
+  for (std::thread& poster : posters) poster.join();
+  for (int poster = 0; poster < kPosters; ++poster)
+    EXPECT_EQ(failures[poster], 0) << "poster " << poster;
 }
 
 TEST(ThreadPool, RefusesItemsWithoutRunningThemWhileToldTo) {

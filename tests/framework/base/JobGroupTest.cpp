@@ -158,6 +158,45 @@ TEST_F(JobGroup, ManyBatchesInARowEachWaitForTheirJobs) {
   }
 }
 
+int CountJobRun(intptr_t runs, intptr_t index) {
+  ++reinterpret_cast<std::atomic<int>*>(runs)[index];
+  return 0;
+}
+
+// Several threads post batches at once, back to back or after short
+// pauses, so that their jobs meet workers that are running, watching for
+// more or asleep: each WaitAll returns once its own jobs have run, each of
+// them once.
+TEST_F(JobGroup, BatchesPostedFromSeveralThreadsEachRunTheirJobsOnce) {
+  constexpr int kPosters = 4;
+  constexpr int kBatches = 120;
+  constexpr int kMostJobs = 12;
+  std::array<std::atomic<int>, kPosters> failures{};
+  std::vector<std::thread> posters;
+  for (int poster = 0; poster < kPosters; ++poster) {
+    posters.emplace_back([poster, &failures] {
+      for (int batch = 0; batch < kBatches; ++batch) {
+        std::array<std::atomic<int>, kMostJobs> runs{};
+        const int jobs = 1 + (batch * 5 + poster) % kMostJobs;
+        {
+          tCJobGroup group;
+          for (int job = 0; job < jobs; ++job)
+            group.Post(CountJobRun, reinterpret_cast<intptr_t>(runs.data()), job);
+          group.WaitAll();
+        }
+        for (int job = 0; job < jobs; ++job)
+          if (runs[job] != 1) ++failures[poster];
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(batch % 80);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+      }
+    });
+  }
+  for (std::thread& poster : posters) poster.join();
+  for (int poster = 0; poster < kPosters; ++poster)
+    EXPECT_EQ(failures[poster], 0) << "poster " << poster;
+}
+
 struct Gate {
   std::binary_semaphore open{0};
   std::atomic<int> passed{0};
