@@ -22,13 +22,12 @@ endif()
 # Debug information and __FILE__ name sources relative to the source root.
 add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
 
-# Linking the test executables is a good part of a build: take the fastest
-# linker Debian offers that is present.
-find_program(MOLD_PROGRAM mold)
+# Linking the test executables is a good part of a build: lld is fast. Not
+# Debian 12's mold, which can lay a sanitized executable's read-only-after-
+# relocation segment at an address the loader cannot protect, so that it
+# does not start, depending only on the code's size.
 find_program(LLD_PROGRAM ld.lld)
-if(MOLD_PROGRAM)
-  add_link_options(-fuse-ld=mold)
-elseif(LLD_PROGRAM)
+if(LLD_PROGRAM)
   add_link_options(-fuse-ld=lld)
 endif()
 
