@@ -3,6 +3,7 @@
 // cell, to the plain per-cell form that looks every cell up on its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/LayerXFormState.h"
+#include "paint/cells/PaintCellBilerpPasses.h"
 #include "paint/cells/PaintCellBoxLanes.h"
 #include "paint/cells/PaintCellBoxSum.h"
 #include "paint/cells/PaintCellNav.h"
@@ -42,6 +44,24 @@ void Paint(CPaintCellMap& map, int width, int height, uint32_t seed, uint32_t al
       PutCell(map, x, y,
               {cellAlpha << 24 | static_cast<uint32_t>(engine() & 0x00FFFFFFu),
                static_cast<uint16_t>(engine()), static_cast<uint8_t>(engine()),
+               static_cast<uint8_t>(engine())});
+    }
+  }
+}
+
+// Opaque paint with patches of one translucent alpha and of nothing at
+// all, whose edges fall anywhere in a run of four cells: most cells then
+// have one alpha around them, and the others lie beside them.
+void PaintPatches(CPaintCellMap& map, int width, int height, uint32_t seed) {
+  std::mt19937 engine(seed);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int patch = (x / 7 + y / 5) % 5;
+      if (patch == 4) continue;
+      const uint32_t alpha = patch == 2 ? 0x80u : 0xFFu;
+      PutCell(map, x, y,
+              {alpha << 24 | static_cast<uint32_t>(engine() & 0x00FFFFFFu),
+               static_cast<uint16_t>(engine()), static_cast<uint8_t>(engine() & (patch ? 0xFF : 0)),
                static_cast<uint8_t>(engine())});
     }
   }
@@ -150,9 +170,10 @@ TEST(PaintCellRowFormsTest, BoxLanesSumAsTheBoxSum) {
 
 TEST(PaintCellRowFormsTest, ResamplingMatchesTheCellByCellForm) {
   constexpr int kWidth = 300, kHeight = 270;
-  CPaintCellMap anyAlpha(kWidth, kHeight), oneAlpha(kWidth, kHeight);
+  CPaintCellMap anyAlpha(kWidth, kHeight), oneAlpha(kWidth, kHeight), patches(kWidth, kHeight);
   Paint(anyAlpha, kWidth, kHeight, 11);
   Paint(oneAlpha, kWidth, kHeight, 12, 0xC0);
+  PaintPatches(patches, kWidth, kHeight, 13);
   // A source rectangle off the tile grid, so that its rows cross tiles
   // part-way.
   const tCRect inner{37, 5, 291, 262};
@@ -168,8 +189,13 @@ TEST(PaintCellRowFormsTest, ResamplingMatchesTheCellByCellForm) {
       {"boxes", 60, 101, 1},
       {"boxes one way only", 90, 400, 0},
       {"one cell", 1, 1, 1},
+      {"enlarged across tile edges, odd sizes", 389, 131, 1},
+      {"enlarged one way, shrunk a little the other", 509, 200, 0},
+      {"two cells wide", 2, 300, 0},
+      {"three cells tall", 257, 3, 1},
+      {"one cell wide", 1, 260, 1},
   };
-  for (CPaintCellMap* source : {&anyAlpha, &oneAlpha}) {
+  for (CPaintCellMap* source : {&anyAlpha, &oneAlpha, &patches}) {
     for (const Case& c : cases) {
       CPaintCellMap expected(c.width, c.height);
       {
@@ -181,7 +207,10 @@ TEST(PaintCellRowFormsTest, ResamplingMatchesTheCellByCellForm) {
         CPaintCellMap actual(c.width, c.height);
         CPaintCellNav to(&actual), from(source, &inner);
         ASSERT_EQ(to.ResampleFrom(from, c.linear), 0) << c.what;
-        const std::string what = std::string(c.what) + (source == &oneAlpha ? ", one alpha" : "") +
+        const std::string what = std::string(c.what) +
+                                 (source == &oneAlpha  ? ", one alpha"
+                                  : source == &patches ? ", patches"
+                                                       : "") +
                                  ", workers " + std::to_string(workers);
         ExpectSameCells(expected, actual, what.c_str());
         EXPECT_EQ(CountTiles(actual), CountTiles(expected)) << what << ": tiles";
@@ -346,9 +375,10 @@ void TranslateCellByCell(CPaintCellMap& target, CPaintCellMap& source, float dx,
 }
 
 TEST(PaintCellRowFormsTest, TranslationMatchesTheCellByCellForm) {
-  CPaintCellMap anyAlpha(300, 270), oneAlpha(300, 270);
+  CPaintCellMap anyAlpha(300, 270), oneAlpha(300, 270), patches(300, 270);
   Paint(anyAlpha, 300, 270, 3);
   Paint(oneAlpha, 300, 270, 4, 0xFF);
+  PaintPatches(patches, 300, 270, 5);
   struct Case {
     const char* what;
     float dx, dy;
@@ -356,7 +386,11 @@ TEST(PaintCellRowFormsTest, TranslationMatchesTheCellByCellForm) {
   };
   const Case cases[] = {
       {"a fraction", 3.5f, -1.25f, 300, 270},
+      {"whole cells", 7.0f, -3.0f, 300, 270},
       {"onto a larger map", -20.75f, 7.0f, 340, 300},
+      {"onto a map of odd sizes", 0.5f, 0.5f, 301, 271},
+      {"onto a map three cells wide", 1.0f / 256, 0.0f, 3, 257},
+      {"a tile across", 127.9f, 128.1f, 300, 270},
       {"mostly off the map", 280.3f, -250.6f, 300, 270},
   };
   CImage16 mask(300, 270);
@@ -368,7 +402,7 @@ TEST(PaintCellRowFormsTest, TranslationMatchesTheCellByCellForm) {
     // A mask is of the size of both maps.
     std::vector<CImage16*> selections{nullptr};
     if (c.width == 300 && c.height == 270) selections.push_back(&mask);
-    for (CPaintCellMap* source : {&anyAlpha, &oneAlpha}) {
+    for (CPaintCellMap* source : {&anyAlpha, &oneAlpha, &patches}) {
       for (CImage16* selection : selections) {
         CPaintCellMap expected(c.width, c.height);
         TranslateCellByCell(expected, *source, c.dx, c.dy, selection);
@@ -464,9 +498,112 @@ TEST(PaintCellRowFormsTest, FourCellSecondWordsMatchTheOneCellStep) {
           expected[static_cast<size_t>(i)].BilerpSecondWord(upper[i], upper[i + 1], lower[i],
                                                             lower[i + 1], fx, fy);
       }
-      BilerpRowSecondWords(upper.data(), lower.data(), blend.data(), kCount, fx, fy, actual.data());
+      int i = 0;
+      for (; i + 4 <= kCount; i += 4) {
+        const auto words = [&](const std::vector<CPaintCell>& row, int k) {
+          return SecondWordsOf(row[k], row[k + 1], row[k + 2], row[k + 3]);
+        };
+        const SCornerWords corners{words(upper, i), words(upper, i + 1), words(lower, i),
+                                   words(lower, i + 1)};
+        StoreSecondWords(BilerpSecondWords(corners, _mm_set1_epi32(fx), _mm_set1_epi32(fy)),
+                         &blend[static_cast<size_t>(i)], &actual[static_cast<size_t>(i)]);
+      }
+      for (; i < kCount; ++i) {
+        if (blend[static_cast<size_t>(i)])
+          actual[static_cast<size_t>(i)].BilerpSecondWord(upper[i], upper[i + 1], lower[i],
+                                                          lower[i + 1], fx, fy);
+      }
       EXPECT_EQ(std::memcmp(expected.data(), actual.data(), kCount * sizeof(CPaintCell)), 0)
           << fx << ", " << fy;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A source row for the split steps: runs of one alpha with a translucent
+// or clear cell among them, cells of any alpha, empty cells and clear ones
+// that keep a colour or a depth, with second words at their extremes; one
+// spare cell past the end, as the rows the resampler reads have.
+std::vector<CPaintCell> SplitStepRow(std::mt19937& engine, int count) {
+  std::vector<CPaintCell> row(static_cast<size_t>(count) + 1);
+  // The spare holds paint, which no position may blend.
+  row.back() = {0xFF123456u, 77, 3, 9};
+  const uint16_t depths[] = {0, 1, 0x7FFF, 0x8000, 0xFFFF};
+  for (int i = 0; i < count; ++i) {
+    CPaintCell& cell = row[static_cast<size_t>(i)];
+    const uint32_t kind = engine() % 8;
+    const uint32_t alpha = kind < 4 ? 0xFFu : kind == 4 ? engine() & 0xFFu : kind == 5 ? 0x80u : 0u;
+    cell.colour = alpha << 24 | (engine() & 0x00FFFFFFu);
+    cell.depth = kind == 7 ? 0 : i % 3 ? depths[engine() % 5] : static_cast<uint16_t>(engine());
+    cell.wetShine = kind == 7 ? 0 : static_cast<uint8_t>(engine());
+    cell.metallic = kind == 7 ? 0 : static_cast<uint8_t>(i % 4 ? engine() : 0xFF);
+    if (kind == 7 && i % 2) cell.colour = 0;
+  }
+  return row;
+}
+
+// The split steps against CPaintCell::Bilerp of the four cells around each
+// position, for columns in step with the row, enlarging with the first and
+// last cells repeated, and at weights at their ends and middle (and one
+// that shows the neighbour where a cell repeats); a position with no paint
+// around it is empty.
+TEST(PaintCellRowFormsTest, SplitStepsMatchTheOneCellBilerp) {
+  constexpr int kSource = 70;
+  std::mt19937 engine(29);
+  const std::vector<CPaintCell> upper = SplitStepRow(engine, kSource);
+  const std::vector<CPaintCell> lower = SplitStepRow(engine, kSource);
+  const int weights[] = {0, 1, 127, 128, 254, 255};
+  struct Case {
+    const char* what;
+    int count;
+    int (*left)(int);
+  };
+  const Case cases[] = {
+      {"in step", kSource - 1, [](int j) { return j; }},
+      {"enlarged, ends repeated", 107,
+       [](int j) { return std::clamp(j * 2 / 3 - 2, 0, kSource - 1); }},
+      {"one position", 1, [](int) { return kSource - 1; }},
+  };
+  for (const Case& c : cases) {
+    SPaintCellColumns columns;
+    for (int j = 0; j < c.count; ++j) {
+      const int left = c.left(j);
+      columns.left.push_back(left);
+      columns.right.push_back(j < 2 || left == kSource - 1 ? left : left + 1);
+      const bool repeats = columns.right.back() == left;
+      columns.weight.push_back(repeats      ? 200
+                               : j % 7 == 6 ? static_cast<int>(engine() & 0xFF)
+                                            : weights[j % 6]);
+    }
+    columns.Pad();
+    SPaintCellSteppedRow steppedUpper, steppedLower;
+    StepAlongRow(upper.data(), columns, steppedUpper);
+    StepAlongRow(lower.data(), columns, steppedLower);
+    for (const int wy : weights) {
+      std::vector<CPaintCell> actual(static_cast<size_t>(columns.PaddedCount()));
+      StepBetweenRows(
+          steppedUpper, steppedLower, wy, columns.PaddedCount(), actual.data(), [&](int j) {
+            const size_t l = static_cast<size_t>(columns.left[static_cast<size_t>(j)]);
+            const size_t r = static_cast<size_t>(columns.right[static_cast<size_t>(j)]);
+            return BilinearPixel(upper[l].colour, upper[r].colour, lower[l].colour, lower[r].colour,
+                                 columns.weight[static_cast<size_t>(j)], wy);
+          });
+      for (int j = 0; j < c.count; ++j) {
+        const size_t l = static_cast<size_t>(columns.left[static_cast<size_t>(j)]);
+        const size_t r = static_cast<size_t>(columns.right[static_cast<size_t>(j)]);
+        const bool around = upper[l].HoldsPaint() || upper[r].HoldsPaint() ||
+                            lower[l].HoldsPaint() || lower[r].HoldsPaint();
+        CPaintCell expected{};
+        if (around)
+          expected.Bilerp(upper[l], upper[r], lower[l], lower[r],
+                          columns.weight[static_cast<size_t>(j)], wy);
+        ASSERT_EQ(std::memcmp(&expected, &actual[static_cast<size_t>(j)], sizeof expected), 0)
+            << c.what << ": position " << j << ", weights "
+            << columns.weight[static_cast<size_t>(j)] << ", " << wy;
+      }
     }
   }
 }
