@@ -110,7 +110,7 @@ void AverageBoxes(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t 
     for (size_t j = 0; j < columns.size(); ++j) {
       const SSpan& span = columns[j];
       const uint64_t n = static_cast<uint64_t>(tall * (span.end - span.begin));
-      averaged[j] = (inLanes ? lanes[j].Sum() : sums[j]).Average(n);
+      averaged[j] = inLanes ? lanes[j].Average(n) : sums[j].Average(n);
     }
     to.Seek(0, i, 0);
     to.WriteCells(averaged.data(), width);

@@ -254,6 +254,9 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
     const int64_t x1 = (u + stepU) >> 16;
     const int64_t y0 = v >> 16;
     const int64_t y1 = (v + stepV) >> 16;
+    // A box wholly outside the source sums nothing and averages to the
+    // empty cell.
+    if (x1 <= 0 || y1 <= 0 || x0 >= source.width || y0 >= source.height) return CPaintCell{};
     SPaintCellBoxSum sum;
     uint64_t selected = 0;
     for (int64_t y = std::max<int64_t>(y0, 0); y < std::min<int64_t>(y1, source.height); ++y) {

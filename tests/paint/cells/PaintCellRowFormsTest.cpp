@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <random>
@@ -144,26 +145,52 @@ void ResampleCellByCell(CPaintCellNav& to, CPaintCellNav& source, int linear) {
   }
 }
 
-// The 32-bit lanes against the 64-bit sums up to the most cells they
-// take, of the largest values a cell holds and of mixed ones.
-TEST(PaintCellRowFormsTest, BoxLanesSumAsTheBoxSum) {
-  const CPaintCell fullest{0xFFFFFFFFu, 0xFFFF, 0xFF, 0xFF};
+// The 32-bit lanes' average against the 64-bit sums' up to the most cells
+// the lanes take, over boxes of as many positions as cells and of more
+// (a box that reaches past the map's edge), of the largest values a cell
+// holds, of random ones, of mostly clear cells and of faint ones.
+TEST(PaintCellRowFormsTest, BoxLanesAverageAsTheBoxSum) {
   std::mt19937 engine(21);
-  for (const bool mixed : {false, true}) {
+  const auto random = [&engine] {
+    return CPaintCell{static_cast<uint32_t>(engine()), static_cast<uint16_t>(engine()),
+                      static_cast<uint8_t>(engine()), static_cast<uint8_t>(engine())};
+  };
+  struct Case {
+    const char* what;
+    std::function<CPaintCell(uint64_t)> cell;
+  };
+  const Case cases[] = {
+      {"fullest",
+       [](uint64_t) {
+         return CPaintCell{0xFFFFFFFFu, 0xFFFF, 0xFF, 0xFF};
+       }},
+      {"random", [&](uint64_t) { return random(); }},
+      {"mostly clear",
+       [&](uint64_t i) {
+         CPaintCell cell = random();
+         if (i % 97 != 0) cell.colour &= 0x00FFFFFFu;
+         return cell;
+       }},
+      {"faint",
+       [&](uint64_t) {
+         CPaintCell cell = random();
+         cell.colour = (cell.colour & 0x00FFFFFFu) | 0x01000000u;
+         return cell;
+       }},
+  };
+  for (const Case& c : cases) {
     SPaintCellBoxSum sum;
     SPaintCellBoxLanes lanes;
     for (uint64_t n = 1; n <= SPaintCellBoxLanes::kMostCells; ++n) {
-      const CPaintCell cell =
-          mixed ? CPaintCell{static_cast<uint32_t>(engine()), static_cast<uint16_t>(engine()),
-                             static_cast<uint8_t>(engine()), static_cast<uint8_t>(engine())}
-                : fullest;
+      const CPaintCell cell = c.cell(n);
       sum.Add(cell);
       lanes.Add(cell);
-      if (n % 4099 != 0 && n != SPaintCellBoxLanes::kMostCells) continue;
-      const SPaintCellBoxSum got = lanes.Sum();
-      ASSERT_EQ(std::memcmp(&got, &sum, sizeof sum), 0) << "cells " << n << " mixed " << mixed;
-      const CPaintCell want = sum.Average(n), average = got.Average(n);
-      ASSERT_EQ(std::memcmp(&want, &average, sizeof want), 0) << "cells " << n;
+      if (n > 300 && n % 4099 != 0 && n != SPaintCellBoxLanes::kMostCells) continue;
+      for (const uint64_t positions : {n, std::min(2 * n + 3, SPaintCellBoxLanes::kMostCells)}) {
+        const CPaintCell want = sum.Average(positions), got = lanes.Average(positions);
+        ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+            << c.what << ": cells " << n << ", positions " << positions;
+      }
     }
   }
 }
@@ -604,6 +631,72 @@ TEST(PaintCellRowFormsTest, SplitStepsMatchTheOneCellBilerp) {
             << c.what << ": position " << j << ", weights "
             << columns.weight[static_cast<size_t>(j)] << ", " << wy;
       }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// FNV-1a over every cell of the map, row by row, a missing tile's as empty
+// cells, with the count of tiles in the top byte.
+uint64_t CellsHash(CPaintCellMap& map) {
+  uint64_t hash = 1469598103934665603ull;
+  for (const CPaintCell& cell : Cells(map)) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&cell);
+    for (size_t k = 0; k < sizeof cell; ++k) hash = (hash ^ bytes[k]) * 1099511628211ull;
+  }
+  return hash ^ (static_cast<uint64_t>(CountTiles(map)) << 56);
+}
+
+// Turned and shrunk transforms, with a selection and without, give the
+// cells they gave when these hashes were taken; boxes of cells that lie
+// wholly outside the source are skipped as empty, and boxes that reach
+// past its edges still fade.
+TEST(PaintCellRowFormsTest, TurnedAndShrunkTransformsKeepTheirCells) {
+  constexpr int kWidth = 300, kHeight = 270;
+  CPaintCellMap source(kWidth, kHeight);
+  Paint(source, kWidth, kHeight, 11);
+  CImage16 mask(kWidth, kHeight);
+  CImNav16 selected(&mask);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      selected.GetRow(y)[x] = static_cast<uint16_t>((x * 5 + y * 11) * 131);
+  struct Case {
+    const char* what;
+    float angle, scaleX, scaleY, offsetX, offsetY;
+    int flipY;
+    uint64_t plain, masked;
+  };
+  const Case cases[] = {
+      {"rotation", 0.1f, 1, 1, 3.5f, -1.25f, 0, 0xb5ef4a51716d6145ull, 0xeb54e2752b1fba05ull},
+      {"quarter turn", 0.25f, 1, 1, 0, 0, 0, 0x77893a842292e3d7ull, 0xe4f295afeae3ca54ull},
+      {"small angle", -0.003f, 1, 1, 0.3f, 0, 0, 0x166214e7b65dedb3ull, 0x29f84129c762164full},
+      {"boxes along one axis", 0.05f, 0.4f, 1, 3.5f, -1.25f, 0, 0xd2a09d32994deb95ull,
+       0x6a834cd205f1d61dull},
+      {"boxes of cells", 0.1f, 0.4f, 0.3f, 3.5f, -1.25f, 0, 0x94f88d0503fd0796ull,
+       0x99947ae7062471bdull},
+      {"boxes of cells, flipped", 0.1f, 0.4f, 0.4f, 3.5f, -1.25f, 1, 0xe317d4676373ea4dull,
+       0x51b6a8c0e96de9fbull},
+      {"boxes of cells, unturned", 0, 0.25f, 0.25f, 0, 0, 0, 0xdc93b57ffaf43039ull,
+       0x67f386dfb9e83d8cull},
+  };
+  for (const Case& c : cases) {
+    SLayerXFormState transform;
+    transform.angle = c.angle;
+    transform.scaleX = c.scaleX;
+    transform.scaleY = c.scaleY;
+    transform.offsetX = c.offsetX;
+    transform.offsetY = c.offsetY;
+    transform.flipY = c.flipY;
+    for (CImage16* selection : {static_cast<CImage16*>(nullptr), &mask}) {
+      const CWorkers scope(1);
+      CPaintCellMap target(kWidth, kHeight);
+      CPaintCellNav to(&target), from(&source);
+      ASSERT_EQ(to.TransformFrom(from, transform, selection), 0) << c.what;
+      EXPECT_EQ(CellsHash(target), selection ? c.masked : c.plain)
+          << c.what << (selection ? ", selected" : "");
     }
   }
 }
