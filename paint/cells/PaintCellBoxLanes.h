@@ -4,13 +4,12 @@
 #include <cstdint>
 
 #include "paint/cells/PaintCell.h"
-#include "paint/cells/PaintCellBoxSum.h"
 
 // SPaintCellBoxSum in two registers of 32-bit lanes, a cell added in a few
 // steps instead of eight: blue, green and red times alpha and alpha, then
 // depth, wet, shine and metallic. A lane of a box of n cells sums at most
-// n x 65535, so the sums are those of SPaintCellBoxSum for boxes of up to
-// kMostCells cells. Needs SSE4.1.
+// n x 65535, so the sums are those of SPaintCellBoxSum, and so is their
+// average, for boxes of up to kMostCells cells. Needs SSE4.1.
 struct SPaintCellBoxLanes {
   static constexpr uint64_t kMostCells = 65537;
 
@@ -29,16 +28,40 @@ struct SPaintCellBoxLanes {
     second = _mm_add_epi32(second, _mm_and_si128(spread, _mm_setr_epi32(0xFFFF, 1, 0xFE, 0xFF)));
   }
 
-  SPaintCellBoxSum Sum() const {
-    SPaintCellBoxSum sum;
-    sum.blue = static_cast<uint32_t>(_mm_cvtsi128_si32(colour));
-    sum.green = static_cast<uint32_t>(_mm_extract_epi32(colour, 1));
-    sum.red = static_cast<uint32_t>(_mm_extract_epi32(colour, 2));
-    sum.alpha = static_cast<uint32_t>(_mm_extract_epi32(colour, 3));
-    sum.depth = static_cast<uint32_t>(_mm_cvtsi128_si32(second));
-    sum.wet = static_cast<uint32_t>(_mm_extract_epi32(second, 1));
-    sum.shine = static_cast<uint32_t>(_mm_extract_epi32(second, 2));
-    sum.metallic = static_cast<uint32_t>(_mm_extract_epi32(second, 3));
-    return sum;
+  // SPaintCellBoxSum::Average of the same sums over a box of n positions
+  // (n up to kMostCells), its seven quotients taken two at a time in
+  // doubles. A quotient of 32-bit values is exact after truncation: the
+  // double's rounding error stays below 2^32 / d x 2^-53, less than the
+  // 1 / d by which a quotient that is not whole lies below the next one.
+  CPaintCell Average(uint64_t n) const {
+    // The two low lanes as doubles: 2^52 plus each, less 2^52.
+    const auto low = [](__m128i lanes) {
+      const __m128i exponent = _mm_set1_epi32(0x43300000);
+      return _mm_sub_pd(_mm_castsi128_pd(_mm_unpacklo_epi32(lanes, exponent)), _mm_set1_pd(0x1p52));
+    };
+    const auto high = [&low](__m128i lanes) { return low(_mm_unpackhi_epi64(lanes, lanes)); };
+    const auto quotients = [](__m128d a, __m128d b) { return _mm_cvttpd_epi32(_mm_div_pd(a, b)); };
+    const auto count = static_cast<double>(n);
+    CPaintCell out{};
+    const auto alphaSum = static_cast<uint32_t>(_mm_extract_epi32(colour, 3));
+    if (alphaSum != 0) {
+      // Blue and green by the alpha sum, then red by it and the alpha by n.
+      const auto alpha = static_cast<double>(alphaSum);
+      const __m128i channels =
+          _mm_unpacklo_epi64(quotients(low(colour), _mm_set1_pd(alpha)),
+                             quotients(high(colour), _mm_setr_pd(alpha, count)));
+      const __m128i words = _mm_packus_epi32(channels, channels);
+      out.colour = static_cast<PixelARGB>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    }
+    // Depth and shine, then metallic, by n.
+    const __m128i spread = _mm_shuffle_epi32(second, _MM_SHUFFLE(3, 3, 2, 0));
+    const __m128i depthShine = quotients(low(spread), _mm_set1_pd(count));
+    const __m128i metal = quotients(high(spread), _mm_set1_pd(count));
+    const auto wet = static_cast<uint32_t>(_mm_extract_epi32(second, 1));
+    out.depth = static_cast<uint16_t>(_mm_cvtsi128_si32(depthShine));
+    out.wetShine =
+        static_cast<uint8_t>((_mm_extract_epi32(depthShine, 1) & 0xFE) | (wet > (n >> 1) ? 1 : 0));
+    out.metallic = static_cast<uint8_t>(_mm_cvtsi128_si32(metal));
+    return out;
   }
 };

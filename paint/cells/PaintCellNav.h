@@ -145,7 +145,13 @@ class CPaintCellNav : public tCBaseObject {
   // Random access for the samplers, the filter export among them: the cell
   // at a rectangle position inside the rectangle, null over a missing tile;
   // the tile stays locked for the next neighbour.
-  const CPaintCell* PeekCell(int col, int row);
+  const CPaintCell* PeekCell(int col, int row) {
+    const int x = rect.left + col;
+    const int y = rect.top + row;
+    const int index = map->GetTileIndex(x, y);
+    if (!cell || cell != peekBase || index != tileIndex) return PeekTile(index, x, y);
+    return peekBase + ((y & 127) << 7) + (x & 127);
+  }
 
  private:
   // The destination rows [first, last) of TransformFrom.
@@ -156,7 +162,16 @@ class CPaintCellNav : public tCBaseObject {
 
   // Whether the four cells SampleCell blends at (u, v) lie inside the
   // rectangle and in one tile.
-  bool FourInOneTile(int u, int v) const;
+  bool FourInOneTile(int u, int v) const {
+    const int x0 = u >> 16;
+    const int y0 = v >> 16;
+    constexpr int kLastInTile = CPaintCellMap::kTileSize - 1;
+    return x0 >= 0 && y0 >= 0 && x0 < width - 1 && y0 < height - 1 &&
+           ((rect.left + x0) & kLastInTile) != kLastInTile &&
+           ((rect.top + y0) & kLastInTile) != kLastInTile;
+  }
+  // PeekCell over a tile other than the one held: it is fetched and held.
+  const CPaintCell* PeekTile(int index, int x, int y);
   void SeekTo(int col, int row) {
     const int x = rect.left + col;
     const int y = rect.top + row;

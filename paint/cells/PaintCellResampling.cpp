@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "framework/base/Result.h"
+#include "paint/cells/PaintCellBilerpPasses.h"
 #include "paint/cells/PaintCellBoxLanes.h"
 #include "paint/cells/PaintCellBoxSum.h"
 #include "paint/cells/PaintCellNav.h"
-#include "paint/cells/PaintCellRowBilerp.h"
 #include "paint/cells/PaintCellRowRuns.h"
 #include "paint/cells/ResampleGeometry.h"
 #include "paint/cells/TileRowBands.h"
@@ -32,30 +32,38 @@ void ReadRow(CPaintCellNav& source, int64_t row, std::vector<CPaintCell>& out) {
                  });
 }
 
-// Two source rows kept for the interpolation, each read once while
-// consecutive destination rows share it.
-class CRowPair {
+// Two source rows kept for the interpolation with their steps along the
+// row, each read and stepped once while consecutive destination rows share
+// it.
+class CSteppedRows {
  public:
-  explicit CRowPair(CPaintCellNav& source) : m_source(source) {}
+  struct SRow {
+    int64_t row = -1;
+    std::vector<CPaintCell> cells;
+    SPaintCellSteppedRow stepped;
+  };
 
-  const CPaintCell* Row(int64_t row) {
-    for (Kept& kept : m_kept) {
-      if (kept.row == row) return kept.cells.data();
+  CSteppedRows(CPaintCellNav& source, const SPaintCellColumns& columns)
+      : m_source(source), m_columns(columns) {}
+
+  const SRow& Row(int64_t row) {
+    for (SRow& kept : m_kept) {
+      if (kept.row == row) return kept;
     }
-    Kept& reused = m_kept[m_next];
+    SRow& reused = m_kept[m_next];
     m_next ^= 1;
     ReadRow(m_source, row, reused.cells);
+    // The spare cell that the step's loads of two cells read at the end.
+    reused.cells.emplace_back();
+    StepAlongRow(reused.cells.data(), m_columns, reused.stepped);
     reused.row = row;
-    return reused.cells.data();
+    return reused;
   }
 
  private:
-  struct Kept {
-    int64_t row = -1;
-    std::vector<CPaintCell> cells;
-  };
   CPaintCellNav& m_source;
-  Kept m_kept[2];
+  const SPaintCellColumns& m_columns;
+  SRow m_kept[2];
   int m_next = 0;
 };
 
@@ -102,7 +110,7 @@ void AverageBoxes(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t 
     for (size_t j = 0; j < columns.size(); ++j) {
       const SSpan& span = columns[j];
       const uint64_t n = static_cast<uint64_t>(tall * (span.end - span.begin));
-      averaged[j] = (inLanes ? lanes[j].Sum() : sums[j]).Average(n);
+      averaged[j] = inLanes ? lanes[j].Average(n) : sums[j].Average(n);
     }
     to.Seek(0, i, 0);
     to.WriteCells(averaged.data(), width);
@@ -117,88 +125,31 @@ void Interpolate(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t s
   const int64_t offX = InterpolationOffset(sx);
   const int64_t offY = InterpolationOffset(sy);
   const auto Weight = [linear](uint32_t f) { return linear ? LinearWeight(f) : SmoothWeight(f); };
-  struct SColumn {
-    int64_t left, right;
-    int weight;
-  };
-  std::vector<SColumn> columns(static_cast<size_t>(width));
+  SPaintCellColumns columns;
   for (int j = 0; j < width; ++j) {
     const SAxis col = Position(sx, j, offX);
     const bool right = !col.before && col.cell < sw - 1;
-    columns[static_cast<size_t>(j)] = {col.cell, right ? col.cell + 1 : col.cell,
-                                       Weight(col.fraction)};
+    columns.left.push_back(static_cast<int32_t>(col.cell));
+    columns.right.push_back(static_cast<int32_t>(right ? col.cell + 1 : col.cell));
+    columns.weight.push_back(Weight(col.fraction));
   }
-  CRowPair rows(source);
-  std::vector<CPaintCell> blended(static_cast<size_t>(width));
-  std::vector<uint8_t> painted(static_cast<size_t>(width));
+  columns.Pad();
+  CSteppedRows rows(source, columns);
+  std::vector<CPaintCell> blended(static_cast<size_t>(columns.PaddedCount()));
   for (int i = first; i < last; ++i) {
     const SAxis row = Position(sy, i, offY);
     const bool lastRow = row.before || row.cell >= sh - 1;
     const int wy = Weight(row.fraction);
-    const CPaintCell* upper = rows.Row(row.cell);
-    const CPaintCell* lower = lastRow ? upper : rows.Row(row.cell + 1);
-    // The colours first, then the second words of the cells with paint
-    // around them; the others stay empty.
-    const auto blendColour = [&](size_t j) {
-      const SColumn& column = columns[j];
-      const CPaintCell& tl = upper[column.left];
-      const CPaintCell& tr = upper[column.right];
-      const CPaintCell& bl = lower[column.left];
-      const CPaintCell& br = lower[column.right];
-      CPaintCell& out = blended[j];
-      out = {};
-      painted[j] = tl.HoldsPaint() || tr.HoldsPaint() || bl.HoldsPaint() || br.HoldsPaint();
-      if (painted[j]) out.BilerpColour(tl, tr, bl, br, column.weight, wy);
+    const CSteppedRows::SRow& upper = rows.Row(row.cell);
+    const CSteppedRows::SRow& lower = lastRow ? upper : rows.Row(row.cell + 1);
+    const auto mixed = [&](int j) {
+      const size_t left = static_cast<size_t>(columns.left[static_cast<size_t>(j)]);
+      const size_t right = static_cast<size_t>(columns.right[static_cast<size_t>(j)]);
+      return BilinearPixel(upper.cells[left].colour, upper.cells[right].colour,
+                           lower.cells[left].colour, lower.cells[right].colour,
+                           columns.weight[static_cast<size_t>(j)], wy);
     };
-    const __m128i weightsY = PositionWeights(_mm_set1_epi32(wy));
-    size_t j = 0;
-    for (; j + 4 <= columns.size(); j += 4) {
-      // Gathered into the lanes themselves: lanes stored one by one and
-      // loaded whole would wait for the stores.
-      const SColumn* c = &columns[j];
-      const auto coloursAt = [c](const CPaintCell* row, int64_t SColumn::*side) {
-        return _mm_setr_epi32(
-            static_cast<int>(row[c[0].*side].colour), static_cast<int>(row[c[1].*side].colour),
-            static_cast<int>(row[c[2].*side].colour), static_cast<int>(row[c[3].*side].colour));
-      };
-      const SFourPositions around{
-          coloursAt(upper, &SColumn::left),
-          coloursAt(upper, &SColumn::right),
-          coloursAt(lower, &SColumn::left),
-          coloursAt(lower, &SColumn::right),
-          PositionWeights(_mm_setr_epi32(c[0].weight, c[1].weight, c[2].weight, c[3].weight)),
-          weightsY};
-      PixelARGB colours[4];
-      if (!BilinearColoursOfEqualAlphas(around, colours)) {
-        for (size_t k = j; k < j + 4; ++k) blendColour(k);
-        continue;
-      }
-      // Opaque or translucent around each: all four hold paint.
-      for (int k = 0; k < 4; ++k) {
-        blended[j + k] = {colours[k], 0, 0, 0};
-        painted[j + k] = 1;
-      }
-    }
-    for (; j < columns.size(); ++j) blendColour(j);
-    j = 0;
-    const __m128i weightY = _mm_set1_epi32(wy);
-    for (; j + 4 <= columns.size(); j += 4) {
-      const SColumn* c = &columns[j];
-      const auto cornerWords = [&](const CPaintCell* row, int64_t SColumn::*side) {
-        return SecondWordsOf(row[c[0].*side], row[c[1].*side], row[c[2].*side], row[c[3].*side]);
-      };
-      const SCornerWords corners{
-          cornerWords(upper, &SColumn::left), cornerWords(upper, &SColumn::right),
-          cornerWords(lower, &SColumn::left), cornerWords(lower, &SColumn::right)};
-      const __m128i weightX = _mm_setr_epi32(c[0].weight, c[1].weight, c[2].weight, c[3].weight);
-      StoreSecondWords(BilerpSecondWords(corners, weightX, weightY), &painted[j], &blended[j]);
-    }
-    for (; j < columns.size(); ++j) {
-      if (!painted[j]) continue;
-      const SColumn& column = columns[j];
-      blended[j].BilerpSecondWord(upper[column.left], upper[column.right], lower[column.left],
-                                  lower[column.right], column.weight, wy);
-    }
+    StepBetweenRows(upper.stepped, lower.stepped, wy, columns.PaddedCount(), blended.data(), mixed);
     to.Seek(0, i, 0);
     to.WriteCells(blended.data(), width);
   }

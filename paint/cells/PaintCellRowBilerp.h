@@ -13,14 +13,6 @@
 // one alpha, as most of a picture's do.
 namespace paint_cell_row_bilerp_detail {
 
-// The second words of four cells in a row.
-inline __m128i SecondWords(const CPaintCell* cells) {
-  const __m128 first = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells)));
-  const __m128 second =
-      _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 2)));
-  return _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
-}
-
 // DepthStep on each lane: a toward b by f, the shift rounding toward minus
 // infinity, kept to 16 bits.
 inline __m128i DepthSteps(__m128i a, __m128i b, __m128i f) {
@@ -77,11 +69,6 @@ inline __m128i BilerpSecondWords(const SCornerWords& c, __m128i wx, __m128i wy) 
                       _mm_slli_epi32(_mm_and_si128(metal, byte), 24));
 }
 
-// The second words of the four cells from cells on.
-inline __m128i SecondWordsOf(const CPaintCell* cells) {
-  return paint_cell_row_bilerp_detail::SecondWords(cells);
-}
-
 // The second words of four cells, one apiece.
 inline __m128i SecondWordsOf(const CPaintCell& a, const CPaintCell& b, const CPaintCell& c,
                              const CPaintCell& d) {
@@ -110,24 +97,6 @@ inline void StoreSecondWords(__m128i words, const uint8_t* blend, CPaintCell* ou
     out[k].depth = static_cast<uint16_t>(lanes[k]);
     out[k].wetShine = static_cast<uint8_t>(lanes[k] >> 16);
     out[k].metallic = static_cast<uint8_t>(lanes[k] >> 24);
-  }
-}
-
-// A row at one pair of weights: out[i] takes the second word blended from
-// upper[i], upper[i + 1], lower[i] and lower[i + 1] where blend[i] is set;
-// upper and lower hold count + 1 cells.
-inline void BilerpRowSecondWords(const CPaintCell* upper, const CPaintCell* lower,
-                                 const uint8_t* blend, int count, int fx, int fy, CPaintCell* out) {
-  const __m128i wx = _mm_set1_epi32(fx);
-  const __m128i wy = _mm_set1_epi32(fy);
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const SCornerWords corners{SecondWordsOf(upper + i), SecondWordsOf(upper + i + 1),
-                               SecondWordsOf(lower + i), SecondWordsOf(lower + i + 1)};
-    StoreSecondWords(BilerpSecondWords(corners, wx, wy), blend + i, out + i);
-  }
-  for (; i < count; ++i) {
-    if (blend[i]) out[i].BilerpSecondWord(upper[i], upper[i + 1], lower[i], lower[i + 1], fx, fy);
   }
 }
 
@@ -184,22 +153,4 @@ inline bool BilinearColoursOfEqualAlphas(const PixelARGB* tl, const PixelARGB* t
   };
   return BilinearColoursOfEqualAlphas(
       {load(tl), load(tr), load(bl), load(br), PositionWeights(fx), PositionWeights(fy)}, out);
-}
-
-// The same at four consecutive positions of a row, at one pair of
-// weights: the pixels around position k are the colours of upper[k],
-// upper[k + 1], lower[k] and lower[k + 1] (five cells of each row are
-// read), loaded from the cells at once.
-inline bool BilinearRowColoursOfEqualAlphas(const CPaintCell* upper, const CPaintCell* lower,
-                                            int fx, int fy, PixelARGB* out) {
-  const auto colours = [](const CPaintCell* cells) {
-    const auto load = [](const CPaintCell* at) {
-      return _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
-    };
-    return _mm_castps_si128(_mm_shuffle_ps(load(cells), load(cells + 2), _MM_SHUFFLE(2, 0, 2, 0)));
-  };
-  return BilinearColoursOfEqualAlphas(
-      {colours(upper), colours(upper + 1), colours(lower), colours(lower + 1),
-       PositionWeights(_mm_set1_epi32(fx)), PositionWeights(_mm_set1_epi32(fy))},
-      out);
 }

@@ -2,27 +2,13 @@
 #include "paint/cells/PaintCellNav.h"
 #include "paint/cells/PaintCellRowBilerp.h"
 
-const CPaintCell* CPaintCellNav::PeekCell(int col, int row) {
-  const int x = rect.left + col;
-  const int y = rect.top + row;
-  const int index = map->GetTileIndex(x, y);
-  if (!cell || cell != peekBase || index != tileIndex) {
-    ReleasePaintTile();
-    tileIndex = index;
-    FetchPaintTile(0, 0);
-    peekBase = cell;
-    if (!cell) return nullptr;
-  }
+const CPaintCell* CPaintCellNav::PeekTile(int index, int x, int y) {
+  ReleasePaintTile();
+  tileIndex = index;
+  FetchPaintTile(0, 0);
+  peekBase = cell;
+  if (!cell) return nullptr;
   return peekBase + ((y & 127) << 7) + (x & 127);
-}
-
-bool CPaintCellNav::FourInOneTile(int u, int v) const {
-  const int x0 = u >> 16;
-  const int y0 = v >> 16;
-  constexpr int kLastInTile = CPaintCellMap::kTileSize - 1;
-  return x0 >= 0 && y0 >= 0 && x0 < width - 1 && y0 < height - 1 &&
-         ((rect.left + x0) & kLastInTile) != kLastInTile &&
-         ((rect.top + y0) & kLastInTile) != kLastInTile;
 }
 
 void CPaintCellNav::SampleCells(const int* u, const int* v, int count, CPaintCell* out) {

@@ -10,9 +10,9 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/LayerXFormState.h"
+#include "paint/cells/PaintCellBilerpPasses.h"
 #include "paint/cells/PaintCellBoxSum.h"
 #include "paint/cells/PaintCellNav.h"
-#include "paint/cells/PaintCellRowBilerp.h"
 #include "paint/cells/PaintCellRowRuns.h"
 #include "paint/cells/TileRowBands.h"
 
@@ -62,14 +62,13 @@ bool IsFinite(const SLayerXFormState& t) {
 }
 
 // The cells of one source row under a translation's window, from column
-// `left` on, each with whether it was read: a column or row outside the
-// rectangle, or a missing tile, reads nothing. Read once per row, so that a
-// cell costs an index instead of a tile look-up.
+// `left` on: a column or row outside the rectangle, or a missing tile,
+// reads as empty cells, which blend to nothing as unread ones would. Read
+// once per row, so that a cell costs an index instead of a tile look-up.
 class CWindowRow {
  public:
   void Read(CPaintCellNav& nav, int64_t row, int64_t left, int count) {
     m_cells.assign(static_cast<size_t>(count), CPaintCell{});
-    m_read.assign(static_cast<size_t>(count), 0);
     if (row < 0 || row >= nav.GetHeight()) return;
     const int64_t first = std::max<int64_t>(left, 0);
     const int64_t end = std::min<int64_t>(left + count, nav.GetWidth());
@@ -79,16 +78,13 @@ class CWindowRow {
                      if (!cells) return;
                      const auto at = static_cast<size_t>(column - left);
                      std::copy(cells, cells + run, m_cells.begin() + static_cast<ptrdiff_t>(at));
-                     std::fill_n(m_read.begin() + static_cast<ptrdiff_t>(at), run, uint8_t{1});
                    });
   }
   const CPaintCell& Cell(int k) const { return m_cells[static_cast<size_t>(k)]; }
   const CPaintCell* Cells() const { return m_cells.data(); }
-  bool WasRead(int k) const { return m_read[static_cast<size_t>(k)] != 0; }
 
  private:
   std::vector<CPaintCell> m_cells;
-  std::vector<uint8_t> m_read;
 };
 
 }  // namespace
@@ -145,50 +141,48 @@ void CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState&
   const int64_t y0 = startY >> 8;
   std::optional<CPaintCellNav> baseNav;
   if (mask) baseNav.emplace(source.map, &source.rect);
-  // The window's columns x0 .. x0 + width of rows r and r + 1; the lower
-  // row of one destination row is the upper row of the next.
-  CWindowRow upper, lower;
-  std::vector<CPaintCell> row(static_cast<size_t>(width));
-  std::vector<uint8_t> read(static_cast<size_t>(width));
-  lower.Read(source, y0 + first, x0, width + 1);
+  // Every cell lies between window cells i and i + 1 at the same weight.
+  SPaintCellColumns columns;
+  for (int i = 0; i < width; ++i) {
+    columns.left.push_back(i);
+    columns.right.push_back(i + 1);
+    columns.weight.push_back(fx);
+  }
+  columns.Pad();
+  const int count = columns.PaddedCount();
+  // The window's columns x0 .. x0 + count of rows r and r + 1, each stepped
+  // along once; the lower row of one destination row is the upper row of
+  // the next.
+  struct SSteppedWindow {
+    CWindowRow window;
+    SPaintCellSteppedRow stepped;
+  };
+  SSteppedWindow upper, lower;
+  const auto readStepped = [&](SSteppedWindow& into, int64_t row) {
+    into.window.Read(source, row, x0, count + 1);
+    StepAlongRow(into.window.Cells(), columns, into.stepped);
+  };
+  std::vector<CPaintCell> row(static_cast<size_t>(count));
+  readStepped(lower, y0 + first);
   for (int j = first; j < last; ++j) {
     const int64_t r = y0 + j;
     std::swap(upper, lower);
-    lower.Read(source, r + 1, x0, width + 1);
-    const uint16_t* maskRow = mask ? mask->GetRow(j) : nullptr;
-    if (baseNav) baseNav->Seek(0, j, 0);
-    // The colours first, then the second words of the cells with paint
-    // read around them, each pass over the whole row.
-    const auto blendColour = [&](int i) {
-      const size_t at = static_cast<size_t>(i);
-      read[at] =
-          upper.WasRead(i) || upper.WasRead(i + 1) || lower.WasRead(i) || lower.WasRead(i + 1);
-      row[at] = {};
-      if (read[at])
-        row[at].BilerpColour(upper.Cell(i), upper.Cell(i + 1), lower.Cell(i), lower.Cell(i + 1), fx,
-                             fy);
+    readStepped(lower, r + 1);
+    const auto mixed = [&](int i) {
+      return BilinearPixel(upper.window.Cell(i).colour, upper.window.Cell(i + 1).colour,
+                           lower.window.Cell(i).colour, lower.window.Cell(i + 1).colour, fx, fy);
     };
-    int i = 0;
-    for (; i + 4 <= width; i += 4) {
-      PixelARGB colours[4];
-      if (!BilinearRowColoursOfEqualAlphas(upper.Cells() + i, lower.Cells() + i, fx, fy, colours)) {
-        for (int k = i; k < i + 4; ++k) blendColour(k);
-        continue;
+    StepBetweenRows(upper.stepped, lower.stepped, fy, count, row.data(), mixed);
+    if (mask) {
+      const uint16_t* maskRow = mask->GetRow(j);
+      baseNav->Seek(0, j, 0);
+      for (int i = 0; i < width; ++i) {
+        const size_t at = static_cast<size_t>(i);
+        CPaintCell out = StayingPart(baseNav->NextCell(0), maskRow[i] >> 8);
+        const uint32_t k = SelectedAt(*mask, (x0 + i) * 65536 + (fx << 8), r * 65536 + (fy << 8));
+        if (k) out.Over(Faded(row[at], 255 - k));
+        row[at] = out;
       }
-      // Cells of non-zero alpha all around: each was read.
-      for (int k = 0; k < 4; ++k) {
-        row[static_cast<size_t>(i + k)] = {colours[k], 0, 0, 0};
-        read[static_cast<size_t>(i + k)] = 1;
-      }
-    }
-    for (; i < width; ++i) blendColour(i);
-    BilerpRowSecondWords(upper.Cells(), lower.Cells(), read.data(), width, fx, fy, row.data());
-    for (int i = 0; mask && i < width; ++i) {
-      const size_t at = static_cast<size_t>(i);
-      CPaintCell out = StayingPart(baseNav->NextCell(0), maskRow[i] >> 8);
-      const uint32_t k = SelectedAt(*mask, (x0 + i) * 65536 + (fx << 8), r * 65536 + (fy << 8));
-      if (k && read[at]) out.Over(Faded(row[at], 255 - k));
-      row[at] = out;
     }
     Seek(0, j, 0);
     WriteCells(row.data(), width);
@@ -260,6 +254,9 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
     const int64_t x1 = (u + stepU) >> 16;
     const int64_t y0 = v >> 16;
     const int64_t y1 = (v + stepV) >> 16;
+    // A box wholly outside the source sums nothing and averages to the
+    // empty cell.
+    if (x1 <= 0 || y1 <= 0 || x0 >= source.width || y0 >= source.height) return CPaintCell{};
     SPaintCellBoxSum sum;
     uint64_t selected = 0;
     for (int64_t y = std::max<int64_t>(y0, 0); y < std::min<int64_t>(y1, source.height); ++y) {

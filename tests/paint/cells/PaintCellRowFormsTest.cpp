@@ -3,9 +3,11 @@
 // cell, to the plain per-cell form that looks every cell up on its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <random>
@@ -16,6 +18,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/LayerXFormState.h"
+#include "paint/cells/PaintCellBilerpPasses.h"
 #include "paint/cells/PaintCellBoxLanes.h"
 #include "paint/cells/PaintCellBoxSum.h"
 #include "paint/cells/PaintCellNav.h"
@@ -42,6 +45,24 @@ void Paint(CPaintCellMap& map, int width, int height, uint32_t seed, uint32_t al
       PutCell(map, x, y,
               {cellAlpha << 24 | static_cast<uint32_t>(engine() & 0x00FFFFFFu),
                static_cast<uint16_t>(engine()), static_cast<uint8_t>(engine()),
+               static_cast<uint8_t>(engine())});
+    }
+  }
+}
+
+// Opaque paint with patches of one translucent alpha and of nothing at
+// all, whose edges fall anywhere in a run of four cells: most cells then
+// have one alpha around them, and the others lie beside them.
+void PaintPatches(CPaintCellMap& map, int width, int height, uint32_t seed) {
+  std::mt19937 engine(seed);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int patch = (x / 7 + y / 5) % 5;
+      if (patch == 4) continue;
+      const uint32_t alpha = patch == 2 ? 0x80u : 0xFFu;
+      PutCell(map, x, y,
+              {alpha << 24 | static_cast<uint32_t>(engine() & 0x00FFFFFFu),
+               static_cast<uint16_t>(engine()), static_cast<uint8_t>(engine() & (patch ? 0xFF : 0)),
                static_cast<uint8_t>(engine())});
     }
   }
@@ -124,35 +145,62 @@ void ResampleCellByCell(CPaintCellNav& to, CPaintCellNav& source, int linear) {
   }
 }
 
-// The 32-bit lanes against the 64-bit sums up to the most cells they
-// take, of the largest values a cell holds and of mixed ones.
-TEST(PaintCellRowFormsTest, BoxLanesSumAsTheBoxSum) {
-  const CPaintCell fullest{0xFFFFFFFFu, 0xFFFF, 0xFF, 0xFF};
+// The 32-bit lanes' average against the 64-bit sums' up to the most cells
+// the lanes take, over boxes of as many positions as cells and of more
+// (a box that reaches past the map's edge), of the largest values a cell
+// holds, of random ones, of mostly clear cells and of faint ones.
+TEST(PaintCellRowFormsTest, BoxLanesAverageAsTheBoxSum) {
   std::mt19937 engine(21);
-  for (const bool mixed : {false, true}) {
+  const auto random = [&engine] {
+    return CPaintCell{static_cast<uint32_t>(engine()), static_cast<uint16_t>(engine()),
+                      static_cast<uint8_t>(engine()), static_cast<uint8_t>(engine())};
+  };
+  struct Case {
+    const char* what;
+    std::function<CPaintCell(uint64_t)> cell;
+  };
+  const Case cases[] = {
+      {"fullest",
+       [](uint64_t) {
+         return CPaintCell{0xFFFFFFFFu, 0xFFFF, 0xFF, 0xFF};
+       }},
+      {"random", [&](uint64_t) { return random(); }},
+      {"mostly clear",
+       [&](uint64_t i) {
+         CPaintCell cell = random();
+         if (i % 97 != 0) cell.colour &= 0x00FFFFFFu;
+         return cell;
+       }},
+      {"faint",
+       [&](uint64_t) {
+         CPaintCell cell = random();
+         cell.colour = (cell.colour & 0x00FFFFFFu) | 0x01000000u;
+         return cell;
+       }},
+  };
+  for (const Case& c : cases) {
     SPaintCellBoxSum sum;
     SPaintCellBoxLanes lanes;
     for (uint64_t n = 1; n <= SPaintCellBoxLanes::kMostCells; ++n) {
-      const CPaintCell cell =
-          mixed ? CPaintCell{static_cast<uint32_t>(engine()), static_cast<uint16_t>(engine()),
-                             static_cast<uint8_t>(engine()), static_cast<uint8_t>(engine())}
-                : fullest;
+      const CPaintCell cell = c.cell(n);
       sum.Add(cell);
       lanes.Add(cell);
-      if (n % 4099 != 0 && n != SPaintCellBoxLanes::kMostCells) continue;
-      const SPaintCellBoxSum got = lanes.Sum();
-      ASSERT_EQ(std::memcmp(&got, &sum, sizeof sum), 0) << "cells " << n << " mixed " << mixed;
-      const CPaintCell want = sum.Average(n), average = got.Average(n);
-      ASSERT_EQ(std::memcmp(&want, &average, sizeof want), 0) << "cells " << n;
+      if (n > 300 && n % 4099 != 0 && n != SPaintCellBoxLanes::kMostCells) continue;
+      for (const uint64_t positions : {n, std::min(2 * n + 3, SPaintCellBoxLanes::kMostCells)}) {
+        const CPaintCell want = sum.Average(positions), got = lanes.Average(positions);
+        ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+            << c.what << ": cells " << n << ", positions " << positions;
+      }
     }
   }
 }
 
 TEST(PaintCellRowFormsTest, ResamplingMatchesTheCellByCellForm) {
   constexpr int kWidth = 300, kHeight = 270;
-  CPaintCellMap anyAlpha(kWidth, kHeight), oneAlpha(kWidth, kHeight);
+  CPaintCellMap anyAlpha(kWidth, kHeight), oneAlpha(kWidth, kHeight), patches(kWidth, kHeight);
   Paint(anyAlpha, kWidth, kHeight, 11);
   Paint(oneAlpha, kWidth, kHeight, 12, 0xC0);
+  PaintPatches(patches, kWidth, kHeight, 13);
   // A source rectangle off the tile grid, so that its rows cross tiles
   // part-way.
   const tCRect inner{37, 5, 291, 262};
@@ -168,8 +216,13 @@ TEST(PaintCellRowFormsTest, ResamplingMatchesTheCellByCellForm) {
       {"boxes", 60, 101, 1},
       {"boxes one way only", 90, 400, 0},
       {"one cell", 1, 1, 1},
+      {"enlarged across tile edges, odd sizes", 389, 131, 1},
+      {"enlarged one way, shrunk a little the other", 509, 200, 0},
+      {"two cells wide", 2, 300, 0},
+      {"three cells tall", 257, 3, 1},
+      {"one cell wide", 1, 260, 1},
   };
-  for (CPaintCellMap* source : {&anyAlpha, &oneAlpha}) {
+  for (CPaintCellMap* source : {&anyAlpha, &oneAlpha, &patches}) {
     for (const Case& c : cases) {
       CPaintCellMap expected(c.width, c.height);
       {
@@ -181,7 +234,10 @@ TEST(PaintCellRowFormsTest, ResamplingMatchesTheCellByCellForm) {
         CPaintCellMap actual(c.width, c.height);
         CPaintCellNav to(&actual), from(source, &inner);
         ASSERT_EQ(to.ResampleFrom(from, c.linear), 0) << c.what;
-        const std::string what = std::string(c.what) + (source == &oneAlpha ? ", one alpha" : "") +
+        const std::string what = std::string(c.what) +
+                                 (source == &oneAlpha  ? ", one alpha"
+                                  : source == &patches ? ", patches"
+                                                       : "") +
                                  ", workers " + std::to_string(workers);
         ExpectSameCells(expected, actual, what.c_str());
         EXPECT_EQ(CountTiles(actual), CountTiles(expected)) << what << ": tiles";
@@ -346,9 +402,10 @@ void TranslateCellByCell(CPaintCellMap& target, CPaintCellMap& source, float dx,
 }
 
 TEST(PaintCellRowFormsTest, TranslationMatchesTheCellByCellForm) {
-  CPaintCellMap anyAlpha(300, 270), oneAlpha(300, 270);
+  CPaintCellMap anyAlpha(300, 270), oneAlpha(300, 270), patches(300, 270);
   Paint(anyAlpha, 300, 270, 3);
   Paint(oneAlpha, 300, 270, 4, 0xFF);
+  PaintPatches(patches, 300, 270, 5);
   struct Case {
     const char* what;
     float dx, dy;
@@ -356,7 +413,11 @@ TEST(PaintCellRowFormsTest, TranslationMatchesTheCellByCellForm) {
   };
   const Case cases[] = {
       {"a fraction", 3.5f, -1.25f, 300, 270},
+      {"whole cells", 7.0f, -3.0f, 300, 270},
       {"onto a larger map", -20.75f, 7.0f, 340, 300},
+      {"onto a map of odd sizes", 0.5f, 0.5f, 301, 271},
+      {"onto a map three cells wide", 1.0f / 256, 0.0f, 3, 257},
+      {"a tile across", 127.9f, 128.1f, 300, 270},
       {"mostly off the map", 280.3f, -250.6f, 300, 270},
   };
   CImage16 mask(300, 270);
@@ -368,7 +429,7 @@ TEST(PaintCellRowFormsTest, TranslationMatchesTheCellByCellForm) {
     // A mask is of the size of both maps.
     std::vector<CImage16*> selections{nullptr};
     if (c.width == 300 && c.height == 270) selections.push_back(&mask);
-    for (CPaintCellMap* source : {&anyAlpha, &oneAlpha}) {
+    for (CPaintCellMap* source : {&anyAlpha, &oneAlpha, &patches}) {
       for (CImage16* selection : selections) {
         CPaintCellMap expected(c.width, c.height);
         TranslateCellByCell(expected, *source, c.dx, c.dy, selection);
@@ -464,9 +525,178 @@ TEST(PaintCellRowFormsTest, FourCellSecondWordsMatchTheOneCellStep) {
           expected[static_cast<size_t>(i)].BilerpSecondWord(upper[i], upper[i + 1], lower[i],
                                                             lower[i + 1], fx, fy);
       }
-      BilerpRowSecondWords(upper.data(), lower.data(), blend.data(), kCount, fx, fy, actual.data());
+      int i = 0;
+      for (; i + 4 <= kCount; i += 4) {
+        const auto words = [&](const std::vector<CPaintCell>& row, int k) {
+          return SecondWordsOf(row[k], row[k + 1], row[k + 2], row[k + 3]);
+        };
+        const SCornerWords corners{words(upper, i), words(upper, i + 1), words(lower, i),
+                                   words(lower, i + 1)};
+        StoreSecondWords(BilerpSecondWords(corners, _mm_set1_epi32(fx), _mm_set1_epi32(fy)),
+                         &blend[static_cast<size_t>(i)], &actual[static_cast<size_t>(i)]);
+      }
+      for (; i < kCount; ++i) {
+        if (blend[static_cast<size_t>(i)])
+          actual[static_cast<size_t>(i)].BilerpSecondWord(upper[i], upper[i + 1], lower[i],
+                                                          lower[i + 1], fx, fy);
+      }
       EXPECT_EQ(std::memcmp(expected.data(), actual.data(), kCount * sizeof(CPaintCell)), 0)
           << fx << ", " << fy;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A source row for the split steps: runs of one alpha with a translucent
+// or clear cell among them, cells of any alpha, empty cells and clear ones
+// that keep a colour or a depth, with second words at their extremes; one
+// spare cell past the end, as the rows the resampler reads have.
+std::vector<CPaintCell> SplitStepRow(std::mt19937& engine, int count) {
+  std::vector<CPaintCell> row(static_cast<size_t>(count) + 1);
+  // The spare holds paint, which no position may blend.
+  row.back() = {0xFF123456u, 77, 3, 9};
+  const uint16_t depths[] = {0, 1, 0x7FFF, 0x8000, 0xFFFF};
+  for (int i = 0; i < count; ++i) {
+    CPaintCell& cell = row[static_cast<size_t>(i)];
+    const uint32_t kind = engine() % 8;
+    const uint32_t alpha = kind < 4 ? 0xFFu : kind == 4 ? engine() & 0xFFu : kind == 5 ? 0x80u : 0u;
+    cell.colour = alpha << 24 | (engine() & 0x00FFFFFFu);
+    cell.depth = kind == 7 ? 0 : i % 3 ? depths[engine() % 5] : static_cast<uint16_t>(engine());
+    cell.wetShine = kind == 7 ? 0 : static_cast<uint8_t>(engine());
+    cell.metallic = kind == 7 ? 0 : static_cast<uint8_t>(i % 4 ? engine() : 0xFF);
+    if (kind == 7 && i % 2) cell.colour = 0;
+  }
+  return row;
+}
+
+// The split steps against CPaintCell::Bilerp of the four cells around each
+// position, for columns in step with the row, enlarging with the first and
+// last cells repeated, and at weights at their ends and middle (and one
+// that shows the neighbour where a cell repeats); a position with no paint
+// around it is empty.
+TEST(PaintCellRowFormsTest, SplitStepsMatchTheOneCellBilerp) {
+  constexpr int kSource = 70;
+  std::mt19937 engine(29);
+  const std::vector<CPaintCell> upper = SplitStepRow(engine, kSource);
+  const std::vector<CPaintCell> lower = SplitStepRow(engine, kSource);
+  const int weights[] = {0, 1, 127, 128, 254, 255};
+  struct Case {
+    const char* what;
+    int count;
+    int (*left)(int);
+  };
+  const Case cases[] = {
+      {"in step", kSource - 1, [](int j) { return j; }},
+      {"enlarged, ends repeated", 107,
+       [](int j) { return std::clamp(j * 2 / 3 - 2, 0, kSource - 1); }},
+      {"one position", 1, [](int) { return kSource - 1; }},
+  };
+  for (const Case& c : cases) {
+    SPaintCellColumns columns;
+    for (int j = 0; j < c.count; ++j) {
+      const int left = c.left(j);
+      columns.left.push_back(left);
+      columns.right.push_back(j < 2 || left == kSource - 1 ? left : left + 1);
+      const bool repeats = columns.right.back() == left;
+      columns.weight.push_back(repeats      ? 200
+                               : j % 7 == 6 ? static_cast<int>(engine() & 0xFF)
+                                            : weights[j % 6]);
+    }
+    columns.Pad();
+    SPaintCellSteppedRow steppedUpper, steppedLower;
+    StepAlongRow(upper.data(), columns, steppedUpper);
+    StepAlongRow(lower.data(), columns, steppedLower);
+    for (const int wy : weights) {
+      std::vector<CPaintCell> actual(static_cast<size_t>(columns.PaddedCount()));
+      StepBetweenRows(
+          steppedUpper, steppedLower, wy, columns.PaddedCount(), actual.data(), [&](int j) {
+            const size_t l = static_cast<size_t>(columns.left[static_cast<size_t>(j)]);
+            const size_t r = static_cast<size_t>(columns.right[static_cast<size_t>(j)]);
+            return BilinearPixel(upper[l].colour, upper[r].colour, lower[l].colour, lower[r].colour,
+                                 columns.weight[static_cast<size_t>(j)], wy);
+          });
+      for (int j = 0; j < c.count; ++j) {
+        const size_t l = static_cast<size_t>(columns.left[static_cast<size_t>(j)]);
+        const size_t r = static_cast<size_t>(columns.right[static_cast<size_t>(j)]);
+        const bool around = upper[l].HoldsPaint() || upper[r].HoldsPaint() ||
+                            lower[l].HoldsPaint() || lower[r].HoldsPaint();
+        CPaintCell expected{};
+        if (around)
+          expected.Bilerp(upper[l], upper[r], lower[l], lower[r],
+                          columns.weight[static_cast<size_t>(j)], wy);
+        ASSERT_EQ(std::memcmp(&expected, &actual[static_cast<size_t>(j)], sizeof expected), 0)
+            << c.what << ": position " << j << ", weights "
+            << columns.weight[static_cast<size_t>(j)] << ", " << wy;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// FNV-1a over every cell of the map, row by row, a missing tile's as empty
+// cells, with the count of tiles in the top byte.
+uint64_t CellsHash(CPaintCellMap& map) {
+  uint64_t hash = 1469598103934665603ull;
+  for (const CPaintCell& cell : Cells(map)) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&cell);
+    for (size_t k = 0; k < sizeof cell; ++k) hash = (hash ^ bytes[k]) * 1099511628211ull;
+  }
+  return hash ^ (static_cast<uint64_t>(CountTiles(map)) << 56);
+}
+
+// Turned and shrunk transforms, with a selection and without, give the
+// cells they gave when these hashes were taken; boxes of cells that lie
+// wholly outside the source are skipped as empty, and boxes that reach
+// past its edges still fade.
+TEST(PaintCellRowFormsTest, TurnedAndShrunkTransformsKeepTheirCells) {
+  constexpr int kWidth = 300, kHeight = 270;
+  CPaintCellMap source(kWidth, kHeight);
+  Paint(source, kWidth, kHeight, 11);
+  CImage16 mask(kWidth, kHeight);
+  CImNav16 selected(&mask);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      selected.GetRow(y)[x] = static_cast<uint16_t>((x * 5 + y * 11) * 131);
+  struct Case {
+    const char* what;
+    float angle, scaleX, scaleY, offsetX, offsetY;
+    int flipY;
+    uint64_t plain, masked;
+  };
+  const Case cases[] = {
+      {"rotation", 0.1f, 1, 1, 3.5f, -1.25f, 0, 0xb5ef4a51716d6145ull, 0xeb54e2752b1fba05ull},
+      {"quarter turn", 0.25f, 1, 1, 0, 0, 0, 0x77893a842292e3d7ull, 0xe4f295afeae3ca54ull},
+      {"small angle", -0.003f, 1, 1, 0.3f, 0, 0, 0x166214e7b65dedb3ull, 0x29f84129c762164full},
+      {"boxes along one axis", 0.05f, 0.4f, 1, 3.5f, -1.25f, 0, 0xd2a09d32994deb95ull,
+       0x6a834cd205f1d61dull},
+      {"boxes of cells", 0.1f, 0.4f, 0.3f, 3.5f, -1.25f, 0, 0x94f88d0503fd0796ull,
+       0x99947ae7062471bdull},
+      {"boxes of cells, flipped", 0.1f, 0.4f, 0.4f, 3.5f, -1.25f, 1, 0xe317d4676373ea4dull,
+       0x51b6a8c0e96de9fbull},
+      {"boxes of cells, unturned", 0, 0.25f, 0.25f, 0, 0, 0, 0xdc93b57ffaf43039ull,
+       0x67f386dfb9e83d8cull},
+  };
+  for (const Case& c : cases) {
+    SLayerXFormState transform;
+    transform.angle = c.angle;
+    transform.scaleX = c.scaleX;
+    transform.scaleY = c.scaleY;
+    transform.offsetX = c.offsetX;
+    transform.offsetY = c.offsetY;
+    transform.flipY = c.flipY;
+    for (CImage16* selection : {static_cast<CImage16*>(nullptr), &mask}) {
+      const CWorkers scope(1);
+      CPaintCellMap target(kWidth, kHeight);
+      CPaintCellNav to(&target), from(&source);
+      ASSERT_EQ(to.TransformFrom(from, transform, selection), 0) << c.what;
+      EXPECT_EQ(CellsHash(target), selection ? c.masked : c.plain)
+          << c.what << (selection ? ", selected" : "");
     }
   }
 }
