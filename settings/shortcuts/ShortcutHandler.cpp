@@ -48,7 +48,10 @@ int CTN3ShortcutHandler::SetManager(CTN3ShortcutManager* manager) {
 int CTN3ShortcutHandler::IsKeyboardClaimed() {
   CCanvas* canvas = nullptr;
   QueryBackbone(CCanvas::kQueryCanvas, this, PayloadOf(&canvas));
-  if (canvas && canvas->viewGestureBusy) return 1;
+  // A command run while a stroke paints would act under the stroke's open
+  // undo record: an undo then takes a step back while the stroke stays,
+  // never to be undone.
+  if (canvas && (canvas->viewGestureBusy || canvas->GetStrokeActive())) return 1;
   int32_t textEditing = 0;
   QueryBackbone(layer_message::kTextEditing, this, PayloadOf(&textEditing));
   if (textEditing) return 1;

@@ -27,7 +27,7 @@ class CTN3ShortcutHandler : public CShortcutManagerBase {
   int HandleShortcut(int keyCode, int shift, int ctrl, int alt) override;
 
  private:
-  // 1 while a gesture or text editing wants every key for itself.
+  // 1 while a stroke, a gesture or text editing wants every key for itself.
   int IsKeyboardClaimed();
 
   // Not owned: the manager owns the handler.

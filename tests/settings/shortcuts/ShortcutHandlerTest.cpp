@@ -86,22 +86,26 @@ TEST_F(ShortcutHandlerTest, AnAssignedKeyRunsItsCommandAndOthersGoOnToTheWidgets
   EXPECT_EQ(ui.executed, std::vector<uint32_t>{kPencil});
 }
 
-// Keys that text editing or a gesture wants are not shortcuts meanwhile.
-TEST_F(ShortcutHandlerTest, EditedTextAndGesturesKeepTheirKeys) {
+// Keys that text editing, a stroke or a gesture wants are not shortcuts
+// meanwhile.
+TEST_F(ShortcutHandlerTest, EditedTextStrokesAndGesturesKeepTheirKeys) {
   CCanvas canvas;
   struct SCase {
     const char* name;
     int32_t textEditing;
     int32_t overlayEditing;
     int gesture;
+    int stroke;
   };
-  for (const SCase c :
-       {SCase{"text layer edited", 1, 0, 0}, SCase{"text edited under the overlay", 0, 1, 0},
-        SCase{"touch gesture on the canvas", 0, 0, 1}}) {
+  for (const SCase c : {SCase{"text layer edited", 1, 0, 0, 0},
+                        SCase{"text edited under the overlay", 0, 1, 0, 0},
+                        SCase{"touch gesture on the canvas", 0, 0, 1, 0},
+                        SCase{"stroke painting on the canvas", 0, 0, 0, 1}}) {
     SCOPED_TRACE(c.name);
     backbone.textEditing = c.textEditing;
     backdrop.overlayEditing = c.overlayEditing;
     canvas.viewGestureBusy = c.gesture;
+    canvas.SetStrokeActive(c.stroke);
     backbone.canvas = &canvas;
     EXPECT_EQ(handler->HandleShortcut('B', 0, 0, 0), 0);
     backbone.tool = tool_id::kSelection;
