@@ -1875,13 +1875,15 @@ TEST_F(GtkSmokeTest, AToolTipShowsBesideTheRestingPointerAndAFivePixelMoveCloses
   // The tip fades out over its own time, which a loaded machine stretches;
   // the pointer resting on the tool again shows it anew beside the pointer,
   // so on a slow machine the closing shows as the tip standing 5 pixels on.
+  STipPixels last;
   EXPECT_TRUE(Eventually(
       [&] {
-        const STipPixels tip = tipAt();
-        return tip.count == 0 || (tip.count > 200 && tip.left == firstLeft + 5);
+        last = tipAt();
+        return last.count == 0 || (last.count > 200 && last.left == firstLeft + 5);
       },
       10s))
-      << "a move of 5 kept the tip";
+      << "a move of 5 kept the tip: " << last.count << " lime pixels from column " << last.left
+      << ", first at " << firstLeft;
   // The painting changed: the close asks to save it, and the test's end
   // closes the program.
 #endif
