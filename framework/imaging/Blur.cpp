@@ -13,6 +13,7 @@
 #include "framework/base/MemBlock.h"
 #include "framework/imaging/BlurHalfLanes.h"
 #include "framework/imaging/BlurLineFilters.h"
+#include "framework/imaging/BlurU16Planes.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ProcessorFeatures.h"
@@ -84,8 +85,25 @@ bool BlurHalfTile(const CImNavBase& nav, const LineFilters<Element>& filters, Bl
   return true;
 }
 
-// Where the processor has AVX2, a small navigator of 16-bit values is
-// blurred through the same dense tile as the low halves of a 32-bit copy:
+// Where the processor has AVX2, a small navigator of 16-bit values at
+// least kLeastPlaneWidth wide is blurred through the planes of
+// BlurU16Planes.h with the same values; false where it is not.
+bool BlurU16Planes(const CImNavBase& nav, BlurPassStep step) {
+  static const bool avx2 = ProcessorHasAvx2();
+  const int width = nav.GetWidth();
+  const int height = nav.GetHeight();
+  if (!avx2 || width < kLeastPlaneWidth || int64_t{width} * height > kMostTileElements)
+    return false;
+  CMemBlockT<uint16_t> room;
+  if (!room.Resize(static_cast<int>(BlurU16PlanesRoom(width, height, step.step)), 0)) return false;
+  BlurU16PlanesAvx2(reinterpret_cast<uint16_t*>(nav.GetPixelBytes()), nav.GetStride(), width,
+                    height, step.step, step.weight, room.GetBuffer());
+  return true;
+}
+
+// Where the processor has AVX2, a small navigator of 16-bit values too
+// narrow for the planes is blurred through the same dense tile as the low
+// halves of a 32-bit copy:
 // the halves' filters do the 16-bit filters' arithmetic, so the values are
 // the same; false where it is not.
 bool BlurU16Tile(const CImNavBase& nav, BlurPassStep step) {
@@ -317,7 +335,7 @@ int BlurValidNav(CImNavBase& nav, float radius, const LineFilters<Element>& filt
   }
   const BlurPassStep step = BlurPassStepForLevel(level);
   if constexpr (sizeof(Element) == sizeof(uint16_t)) {
-    if (BlurU16Tile(nav, step)) return 1;
+    if (BlurU16Planes(nav, step) || BlurU16Tile(nav, step)) return 1;
   } else if (BlurHalfTile(nav, filters, step)) {
     return 1;
   }

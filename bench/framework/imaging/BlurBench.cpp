@@ -52,4 +52,23 @@ BENCHMARK(BM_Blur16)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
+// A brush's wetness mask: a square part of an 80 x 80 image, blurred on the
+// calling thread once per dab, so its fixed costs count as much as its
+// passes.
+void BM_Blur16Mask(benchmark::State& state) {
+  constexpr int kMaskImageSide = 80;
+  const int side = static_cast<int>(state.range(0));
+  const float radius = static_cast<float>(state.range(1));
+  CImage16 image(kMaskImageSide, kMaskImageSide);
+  FillRandom(image);
+  const int corner = (kMaskImageSide - side) / 2;
+  const tCRect part{corner, corner, corner + side, corner + side};
+  for (auto _ : state) {
+    CImNav16 nav(&image, &part);
+    benchmark::DoNotOptimize(BlurNav16(&nav, radius));
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t{side} * side);
+}
+BENCHMARK(BM_Blur16Mask)->ArgNames({"side", "radius"})->ArgsProduct({{44, 80}, {4, 8}});
+
 }  // namespace

@@ -262,44 +262,55 @@ TEST(Blur, BlursOnlyTheNavigatorsRectangle) {
 }
 
 // Small 16-bit navigators, whole images or parts of one as a tool's mask
-// is, take the dense tile where the processor allows: their values are
-// still those of the 16-bit line filters, rows first.
+// is, go sixteen values at a time where the processor allows: their values
+// are still those of the 16-bit line filters, rows first. The sides cover
+// whole registers, a register and one more value, too narrow for one,
+// lines shorter than the first spacing, and the largest such navigator;
+// the values random, and the largest and least side by side, whose sums
+// are the largest the passes make.
 TEST(Blur, SmallSixteenBitNavigatorsGiveTheLineFiltersValues) {
   const JobSettings serial(1, 0);
   struct SPart {
     int width, height;
     tCRect rect;
   };
-  const SPart parts[] = {{80, 80, {18, 18, 62, 62}},
-                         {80, 80, {0, 0, 80, 80}},
-                         {7, 5, {0, 0, 7, 5}},
-                         {40, 30, {3, 2, 16, 11}}};
-  for (const SPart& part : parts) {
-    const PixelRows<uint16_t> rows = RandomRows<uint16_t>(part.width, part.height, 21u);
-    for (float radius : {0.7f, 3.0f, 8.2f, 40.0f}) {
-      const BlurPassStep step = BlurPassStepForLevel(BlurLevelForRadius(radius));
-      PixelRows<uint16_t> expected = rows;
-      const int left = part.rect.left, top = part.rect.top;
-      const int width = part.rect.right - left, height = part.rect.bottom - top;
-      for (int y = top; y < top + height; ++y) {
-        BlurRowU16(expected[y].data() + left, step.step, step.weight, width);
+  const SPart parts[] = {
+      {80, 80, {18, 18, 62, 62}}, {80, 80, {0, 0, 80, 80}}, {7, 5, {0, 0, 7, 5}},
+      {40, 30, {3, 2, 16, 11}},   {16, 9, {0, 0, 16, 9}},   {20, 40, {1, 0, 18, 40}},
+      {50, 1, {0, 0, 50, 1}},     {37, 70, {1, 3, 34, 69}}, {256, 256, {0, 0, 256, 256}}};
+  const auto extremes = [](int width, int height) {
+    PixelRows<uint16_t> rows(static_cast<size_t>(height), std::vector<uint16_t>(width));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) rows[y][x] = (x / 3 + y) % 2 ? 0xFFFF : 0;
+    return rows;
+  };
+  for (const SPart& part : parts)
+    for (const PixelRows<uint16_t>& rows :
+         {RandomRows<uint16_t>(part.width, part.height, 21u), extremes(part.width, part.height)}) {
+      for (float radius : {0.7f, 3.0f, 5.5f, 8.2f, 40.0f}) {
+        const BlurPassStep step = BlurPassStepForLevel(BlurLevelForRadius(radius));
+        PixelRows<uint16_t> expected = rows;
+        const int left = part.rect.left, top = part.rect.top;
+        const int width = part.rect.right - left, height = part.rect.bottom - top;
+        for (int y = top; y < top + height; ++y) {
+          BlurRowU16(expected[y].data() + left, step.step, step.weight, width);
+        }
+        for (int x = left; x < left + width; ++x) {
+          std::vector<uint16_t> column;
+          for (int y = top; y < top + height; ++y) column.push_back(expected[y][x]);
+          BlurColumnU16(column.data(), step.step, step.weight, height, 1);
+          for (int y = top; y < top + height; ++y) expected[y][x] = column[y - top];
+        }
+        CImage16 image(part.width, part.height);
+        WriteRows(image, rows);
+        {
+          CImNav16 nav(&image, &part.rect);
+          ASSERT_EQ(BlurNav16(&nav, radius), 1);
+        }
+        EXPECT_EQ(ReadRows<uint16_t>(image), expected)
+            << part.width << "x" << part.height << " radius " << radius;
       }
-      for (int x = left; x < left + width; ++x) {
-        std::vector<uint16_t> column;
-        for (int y = top; y < top + height; ++y) column.push_back(expected[y][x]);
-        BlurColumnU16(column.data(), step.step, step.weight, height, 1);
-        for (int y = top; y < top + height; ++y) expected[y][x] = column[y - top];
-      }
-      CImage16 image(part.width, part.height);
-      WriteRows(image, rows);
-      {
-        CImNav16 nav(&image, &part.rect);
-        ASSERT_EQ(BlurNav16(&nav, radius), 1);
-      }
-      EXPECT_EQ(ReadRows<uint16_t>(image), expected)
-          << part.width << "x" << part.height << " radius " << radius;
     }
-  }
 }
 
 // The banded blur on the job group gives exactly the serial result, for
