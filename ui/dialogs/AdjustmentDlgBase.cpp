@@ -153,6 +153,13 @@ int CAdjustmentDlgBase::OnKey(intptr_t data, CWidget* widget, CWidget** handled,
   return 0;
 }
 
+int CAdjustmentDlgBase::OnOpened() {
+  // Not being modal, the pane hears keys only along the focus path, and it
+  // has no field of its own that would take the focus.
+  if (m_frame) m_frame->TakeFocus(1);
+  return 0;
+}
+
 int CAdjustmentDlgBase::OnClosed(int64_t first, int64_t) {
   CCanvas* canvas = GetCanvas();
   if (!canvas) return kResultSuccess;

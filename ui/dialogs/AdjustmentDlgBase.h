@@ -53,6 +53,9 @@ class CAdjustmentDlgBase : public CTN3Pane {
   int OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
   // OK (122102) commits; anything else throws the preview away.
   int OnClosed(int64_t first, int64_t second) override;
+  // The frame takes the keyboard focus, so that Return and Escape reach its
+  // key handler.
+  int OnOpened() override;
   void ApplyTint(uint32_t colour, int redraw) override;
   int DestroyWidgets() override;
 
