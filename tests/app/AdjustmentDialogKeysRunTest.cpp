@@ -1,8 +1,9 @@
 // The program itself, run on the headless display: the colour adjustment
 // and the blur dialog, opened by their commands over a painted layer, are
-// closed by a key pressed in the main window as the painter presses it
-// there. Return applies the adjustment as OK does, with an undo step;
-// Escape closes without one and leaves the layer's cells.
+// closed by a key pressed in the window they show in, as the painter
+// presses it there. Return applies the adjustment as OK does, with an
+// undo step and the painting marked changed, so that quitting asks to
+// save it; Escape closes without either and leaves the layer's cells.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -68,6 +69,7 @@ class DialogKeyApp : public CDWKApp {
         if (dialog && (dialog->IsShown() || dialog->GetTransition()) && ++waited < 50) break;
         closed = !dialog || !dialog->IsShown();
         QueryBackbone(CDWKBackbone::kMessageCanUndo, this, PayloadOf(&canUndo));
+        QueryBackbone(CDWKBackbone::kMessageModifiedFlag, this, PayloadOf(&modified));
         after = CurrentLayerCellBytes(Canvas());
         phase = 3;
         QuitWithoutSaving(*this);
@@ -82,6 +84,7 @@ class DialogKeyApp : public CDWKApp {
   bool shown = false;
   bool closed = false;
   int32_t canUndo = -1;
+  int32_t modified = -1;
   std::vector<unsigned char> original, after;
 
  private:
@@ -121,7 +124,7 @@ class AdjustmentDialogKeysRun
     : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock>,
       public ::testing::WithParamInterface<SDialogKeyCase> {};
 
-TEST_P(AdjustmentDialogKeysRun, ReturnAppliesAndEscapeCancelsTheOpenDialog) {
+TEST_P(AdjustmentDialogKeysRun, ReturnAppliesAndChangesThePaintingEscapeCancels) {
   const SDialogKeyCase& keyCase = GetParam();
   DialogKeyApp app(headless, keyCase);
   ASSERT_EQ(Run(app), 0);
@@ -129,6 +132,7 @@ TEST_P(AdjustmentDialogKeysRun, ReturnAppliesAndEscapeCancelsTheOpenDialog) {
   ASSERT_EQ(app.phase, 3) << "the run ended before the key was taken";
   EXPECT_TRUE(app.closed) << "the key left the dialog open";
   EXPECT_EQ(app.canUndo, keyCase.applies ? 1 : 0);
+  EXPECT_EQ(app.modified, keyCase.applies ? 1 : 0) << "whether the painting counts as changed";
   ASSERT_FALSE(app.original.empty());
   if (!keyCase.applies) EXPECT_EQ(app.after, app.original) << "Escape changed the layer";
 }

@@ -34,6 +34,7 @@ class CAdjustmentDlgBase : public CTN3Pane {
   static constexpr int kConvertText = static_cast<int>(0xB2D05FE7u);
   static constexpr uint32_t kShowYesNo = 0xB2DFA164u;
   static constexpr uint32_t kMessageRedraw = 0xFF001001u;
+  static constexpr uint32_t kMessageLayerChanged = 0xFF000011u;
   static constexpr uint32_t kMessageYesNoAnswer = 0xFF001115u;
   static constexpr uint32_t kMessageConvertLayer = 0xFF00102Cu;
   static constexpr int kControlSpacing = 10;
