@@ -138,6 +138,9 @@ class CAdjustmentDlgBase : public CTN3Pane {
   void DropWorkCopies();
   void CloseWith(int result);
   static int OnKey(intptr_t data, CWidget* widget, CWidget** handled, int key);
+  // A slider that ends its typing takes the focus from the whole window;
+  // on the next tick the frame takes it back, unless a field has it.
+  void RegainFocusAfterTyping();
 
   tCRect m_workRect;
   tCRect m_previewFrame;
@@ -148,6 +151,7 @@ class CAdjustmentDlgBase : public CTN3Pane {
   tCPoint m_dragStart;
   bool m_dragging = false;
   int m_previewState = kPreviewStopped;
+  bool m_regainFocus = false;
   CTimer m_timer;
   int m_previewColumn = 0;
   int m_previewRow = 0;
