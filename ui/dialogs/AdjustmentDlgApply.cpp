@@ -163,6 +163,9 @@ int CAdjustmentDlgBase::ApplyToRegion(tCRect rect, int preview, int show) {
   if (const int result = AdjustRegion(layer, layer, rect, 0)) return result;
   if (const int result = ConfineToSelection(*canvas, *layer, rect)) return result;
   SendToBackbone(kMessageRedraw, this, 1);
+  // The painting is changed as a stroke changes it: its thumbnails follow,
+  // and quitting or opening another painting asks to save it first.
+  SendToBackbone(kMessageLayerChanged, this, m_layerIndex);
   return kResultSuccess;
 }
 

@@ -137,6 +137,7 @@ int CAdjustmentDlgBase::OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t 
     return 0;
   }
   if (code == kMessageValueChosen) {
+    m_regainFocus = true;
     if (const float* value = PointerOf<const float>(payload))
       return SetControlValue(control->GetControlId(), *value);
   }
@@ -151,6 +152,24 @@ int CAdjustmentDlgBase::OnKey(intptr_t data, CWidget* widget, CWidget** handled,
   *handled = widget;
   pane->CloseWith(key == kEnter ? kOkButton : 0);
   return 0;
+}
+
+int CAdjustmentDlgBase::OnOpened() {
+  // Not being modal, the pane hears keys only along the focus path, and it
+  // has no field of its own that would take the focus.
+  if (m_frame) m_frame->TakeFocus(1);
+  return 0;
+}
+
+void CAdjustmentDlgBase::RegainFocusAfterTyping() {
+  if (!m_regainFocus || !m_frame) return;
+  m_regainFocus = false;
+  auto* backdrop = dynamic_cast<CBackdrop*>(m_frame->GetBackdrop());
+  if (!backdrop) return;
+  // Else Return and Escape went past the dialog to the main window, where
+  // Return hides every pane, the dialog with them.
+  const CWidget* focused = backdrop->GetFocusedWidget();
+  if (!focused || focused == backdrop) m_frame->TakeFocus(1);
 }
 
 int CAdjustmentDlgBase::OnClosed(int64_t first, int64_t) {

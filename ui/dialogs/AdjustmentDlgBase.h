@@ -34,6 +34,7 @@ class CAdjustmentDlgBase : public CTN3Pane {
   static constexpr int kConvertText = static_cast<int>(0xB2D05FE7u);
   static constexpr uint32_t kShowYesNo = 0xB2DFA164u;
   static constexpr uint32_t kMessageRedraw = 0xFF001001u;
+  static constexpr uint32_t kMessageLayerChanged = 0xFF000011u;
   static constexpr uint32_t kMessageYesNoAnswer = 0xFF001115u;
   static constexpr uint32_t kMessageConvertLayer = 0xFF00102Cu;
   static constexpr int kControlSpacing = 10;
@@ -53,6 +54,9 @@ class CAdjustmentDlgBase : public CTN3Pane {
   int OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
   // OK (122102) commits; anything else throws the preview away.
   int OnClosed(int64_t first, int64_t second) override;
+  // The frame takes the keyboard focus, so that Return and Escape reach its
+  // key handler.
+  int OnOpened() override;
   void ApplyTint(uint32_t colour, int redraw) override;
   int DestroyWidgets() override;
 
@@ -134,6 +138,9 @@ class CAdjustmentDlgBase : public CTN3Pane {
   void DropWorkCopies();
   void CloseWith(int result);
   static int OnKey(intptr_t data, CWidget* widget, CWidget** handled, int key);
+  // A slider that ends its typing takes the focus from the whole window;
+  // on the next tick the frame takes it back, unless a field has it.
+  void RegainFocusAfterTyping();
 
   tCRect m_workRect;
   tCRect m_previewFrame;
@@ -144,6 +151,7 @@ class CAdjustmentDlgBase : public CTN3Pane {
   tCPoint m_dragStart;
   bool m_dragging = false;
   int m_previewState = kPreviewStopped;
+  bool m_regainFocus = false;
   CTimer m_timer;
   int m_previewColumn = 0;
   int m_previewRow = 0;

@@ -100,6 +100,7 @@ void CAdjustmentDlgBase::RestartPreviewPause() {
 
 int CAdjustmentDlgBase::OnTick(intptr_t data, CWidget*) {
   auto* pane = reinterpret_cast<CAdjustmentDlgBase*>(data);
+  pane->RegainFocusAfterTyping();
   const int result = pane->TickCanvasPreview();
   if (pane->m_previewState != kPreviewStopped) TickDemand().RequestTick();
   return result;

@@ -14,6 +14,7 @@
 #include "settings/PersistencyManager.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/UIManager.h"
+#include "ui/pods/PodManager.h"
 
 namespace {
 
@@ -218,6 +219,14 @@ void CTN3PanelStateManager::PresentBackdrop() const {
   if (CBackdrop* backdrop = m_owner ? m_owner->GetBackdrop() : nullptr) backdrop->Present();
 }
 
+void CTN3PanelStateManager::PlaceCornerPanes() const {
+  CBackdrop* backdrop = m_owner ? m_owner->GetBackdrop() : nullptr;
+  tCCmdTarget* pods = m_owner ? m_owner->GetPodManager() : nullptr;
+  if (!backdrop || !pods) return;
+  int32_t size[2] = {backdrop->GetWidth(), backdrop->GetHeight()};
+  pods->OnMessage(CTN3Pane::kMessageBackdropResized, backdrop, PayloadOf(size), 1);
+}
+
 bool CTN3PanelStateManager::CoversCanvas(const CTN3Pane& pane) const {
   CWidget* widget = pane.GetMainWidget();
   if (widget->GetBackdrop() == m_owner->GetBackdrop()) return true;
@@ -244,6 +253,7 @@ int CTN3PanelStateManager::SetClearCanvas(int on, int refresh) {
     hidden.swap(m_clearCanvasHidden);
     for (CTN3Pane* pane : hidden)
       if (CWidget* widget = pane->GetMainWidget()) widget->SetVisible(1, 1);
+    PlaceCornerPanes();
   }
   if (refresh) PresentBackdrop();
   return 0;
@@ -273,6 +283,7 @@ int CTN3PanelStateManager::EndSolo(CTN3Pane* pane, int refresh) {
     if (widget && !widget->IsVisible())
       widget->SetVisible(1, refresh && other->GetFloatingWindow() ? 1 : 0);
   }
+  PlaceCornerPanes();
   m_soloPane = nullptr;
   if (refresh) PresentBackdrop();
   return 0;

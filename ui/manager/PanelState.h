@@ -144,6 +144,9 @@ class CTN3PanelStateManager {
   // or floating in a window that overlaps it.
   bool CoversCanvas(const CTN3Pane& pane) const;
   void PresentBackdrop() const;
+  // The corner panes shown again stand at the window's corners as they are
+  // now: while hidden they missed any change of the window's size.
+  void PlaceCornerPanes() const;
 
   CTN3UIManager* m_owner;
   std::vector<std::unique_ptr<CTN3PanelState>> m_states;
