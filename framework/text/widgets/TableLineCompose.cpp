@@ -38,11 +38,14 @@ void PlotLineOverGround(uint32_t* out, const uint32_t* in, int count, uint32_t b
 
 void PlotAlphasOverGround(uint32_t* out, const uint8_t* alphas, int count, uint32_t colour,
                           uint32_t background, int opacity) {
-  // Each pixel is plotted on its own: the line goes a stretch of pixels at
-  // a time.
+  static const bool avx2 = ProcessorHasAvx2();
+  const int done =
+      avx2 ? PlotAlphasOverGroundAvx2(out, alphas, count, colour, background, opacity) : 0;
+  // Without AVX2, or for a line of fewer than eight, the pixels are made a
+  // stretch at a time and plotted as a line.
   constexpr int kStretch = 64;
   uint32_t pixels[kStretch];
-  for (int at = 0; at < count; at += kStretch) {
+  for (int at = done; at < count; at += kStretch) {
     const int n = std::min(kStretch, count - at);
     PixelsOfAlphas(pixels, alphas + at, n, colour);
     PlotLineOverGround(out + at, pixels, n, background, opacity);

@@ -49,9 +49,15 @@ void PlotAlphasOverGround(uint32_t* out, const uint8_t* alphas, int count, uint3
 // alone plotted over what the target holds.
 void PlotGroundLine(uint32_t* out, int count, uint32_t background);
 // Its AVX2 part for a ground of some alpha short of 255: the pixels it
-// plotted, a multiple of eight.
+// plotted, all of a line of eight or more.
 int PlotGroundLineAvx2(uint32_t* out, int count, uint32_t background);
 
-// Its AVX2 part, as above.
+// The AVX2 part of PlotLineOverGround: the pixels it plotted, all of a
+// line of eight or more.
 int PlotLineOverGroundAvx2(uint32_t* out, const uint32_t* in, int count, uint32_t background,
                            int opacity);
+
+// The AVX2 part of PlotAlphasOverGround: the pixels it plotted, all of a
+// line of eight or more.
+int PlotAlphasOverGroundAvx2(uint32_t* out, const uint8_t* alphas, int count, uint32_t colour,
+                             uint32_t background, int opacity);
