@@ -773,6 +773,11 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
   int groundRow = r - 1;
   uint32_t rowGround = 0;
   CTableOpaqueAlphaLines alphaLines(opacity);
+  // The area lies inside the content: a line without a span is not known,
+  // read in place rather than copied for each line.
+  const STableInkSpan* inkSpans = m_inkSpans.GetData();
+  const int inkLines = m_inkSpans.GetCount();
+  const STableInkSpan unknownInk = InkOf(inkLines);
   for (int y = area.top; y < area.bottom; ++y, inRow = inRow + 1 == m_rowHeight ? 0 : inRow + 1) {
     if (y > area.top && inRow == 0) ++r;
     const bool inRows = r >= 0 && r < rows;
@@ -793,7 +798,7 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
     uint32_t* out = PixelRow(to, *target, y + origin.y) + origin.x;
     const uint32_t* in = PixelRow(from, m_content, y);
     // Outside the line's ink the content is clear and leaves the ground.
-    const STableInkSpan ink = InkOf(y);
+    const STableInkSpan& ink = y < inkLines ? inkSpans[y] : unknownInk;
     const int inkFrom = ink.IsEmpty() ? area.right : std::clamp(ink.left, area.left, area.right);
     const int inkTo = ink.IsEmpty() ? area.right : std::clamp(ink.right, inkFrom, area.right);
     // The ink's pixels, in a kept part or in the content's line, or its
