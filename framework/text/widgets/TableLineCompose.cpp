@@ -13,10 +13,11 @@ void ComposeLineOverOpaque(uint32_t* out, const uint32_t* in, int count, uint32_
   for (int x = done; x < count; ++x) out[x] = OverOpaque(background, ScaledAlpha(in[x], opacity));
 }
 
-void ComposeAlphaLinesOverOpaque(const STableAlphaLine* lines, int n, uint32_t colour,
-                                 uint32_t background, int opacity) {
-  static const bool avx2 = ProcessorHasAvx2();
-  if (avx2) ComposeAlphaLinesOverOpaqueAvx2(lines, n, colour, background, opacity);
+namespace {
+
+// The lines the AVX2 part leaves, or all of them without it.
+void ComposeShortAlphaLinesOverOpaque(bool avx2, const STableAlphaLine* lines, int n,
+                                      uint32_t colour, uint32_t background, int opacity) {
   const uint32_t rgb = colour & 0x00FFFFFFu;
   for (int i = 0; i < n; ++i) {
     const STableAlphaLine& line = lines[i];
@@ -24,6 +25,27 @@ void ComposeAlphaLinesOverOpaque(const STableAlphaLine* lines, int n, uint32_t c
       line.out[x] = OverOpaque(
           background, ScaledAlpha(rgb | static_cast<uint32_t>(line.alphas[x]) << 24, opacity));
   }
+}
+
+}  // namespace
+
+void ComposeAlphaLinesOverOpaque(const STableAlphaLine* lines, int n, uint32_t colour,
+                                 uint32_t background, int opacity) {
+  static const bool avx2 = ProcessorHasAvx2();
+  if (avx2) ComposeAlphaLinesOverOpaqueAvx2(nullptr, 0, lines, n, colour, background, opacity);
+  ComposeShortAlphaLinesOverOpaque(avx2, lines, n, colour, background, opacity);
+}
+
+void FillAndComposeAlphaLinesOverOpaque(uint32_t* fill, int fillCount, const STableAlphaLine* lines,
+                                        int n, uint32_t colour, uint32_t background, int opacity) {
+  static const bool avx2 = ProcessorHasAvx2();
+  if (!avx2) {
+    FillPixels(fill, fillCount, background);
+    ComposeAlphaLinesOverOpaque(lines, n, colour, background, opacity);
+    return;
+  }
+  ComposeAlphaLinesOverOpaqueAvx2(fill, fillCount, lines, n, colour, background, opacity);
+  ComposeShortAlphaLinesOverOpaque(true, lines, n, colour, background, opacity);
 }
 
 void PlotLineOverGround(uint32_t* out, const uint32_t* in, int count, uint32_t background,

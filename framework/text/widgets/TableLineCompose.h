@@ -28,10 +28,18 @@ struct STableAlphaLine {
 void ComposeAlphaLinesOverOpaque(const STableAlphaLine* lines, int n, uint32_t colour,
                                  uint32_t background, int opacity);
 
-// Its AVX2 part: every line of eight pixels or more composed whole, the
-// shorter ones left.
-void ComposeAlphaLinesOverOpaqueAvx2(const STableAlphaLine* lines, int n, uint32_t colour,
-                                     uint32_t background, int opacity);
+// The fillCount pixels from fill filled with the background and the lines,
+// which lie among them one after another, laid over it as above: each pixel
+// written once where the processor runs AVX2, rather than the ground and
+// then the ink over it.
+void FillAndComposeAlphaLinesOverOpaque(uint32_t* fill, int fillCount, const STableAlphaLine* lines,
+                                        int n, uint32_t colour, uint32_t background, int opacity);
+
+// The AVX2 part of both: every line of eight pixels or more composed
+// whole, the shorter ones left, and where fill is given the ground filled
+// around those composed.
+void ComposeAlphaLinesOverOpaqueAvx2(uint32_t* fill, int fillCount, const STableAlphaLine* lines,
+                                     int n, uint32_t colour, uint32_t background, int opacity);
 
 // A line of the content plotted with PlotPixelInline over what the target
 // holds: first the background, then each content pixel with its alpha

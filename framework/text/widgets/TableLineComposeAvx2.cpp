@@ -76,8 +76,8 @@ int ComposeLineOverOpaqueAvx2(uint32_t* out, const uint32_t* in, int count, uint
   return ComposeLine(count, compose);
 }
 
-void ComposeAlphaLinesOverOpaqueAvx2(const STableAlphaLine* lines, int n, uint32_t colour,
-                                     uint32_t background, int opacity) {
+void ComposeAlphaLinesOverOpaqueAvx2(uint32_t* fill, int fillCount, const STableAlphaLine* lines,
+                                     int n, uint32_t colour, uint32_t background, int opacity) {
   const uint32_t rgb = colour & 0x00FFFFFFu;
   const auto broadcast = [](uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); };
   // The sums of ComposeLineOverOpaqueAvx2, whose s - b is the same for
@@ -114,11 +114,37 @@ void ComposeAlphaLinesOverOpaqueAvx2(const STableAlphaLine* lines, int n, uint32
           _mm256_add_epi16(_mm256_mullo_epi16(greenStep, a2), baseGreen), greenMask);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), _mm256_or_si256(redBlue, green));
     };
+    // The ground goes from here to the next line composed, thirty-two and
+    // then eight at a time, the last eight overlapping those filled.
+    uint32_t* filled = fill;
+    const __m256i ground = broadcast(background);
+    const auto fillTo = [&](uint32_t* end) {
+      if (!fill) return;
+      const int gap = static_cast<int>(end - filled);
+      const auto put = [&](int at) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(filled + at), ground);
+      };
+      int x = 0;
+      for (; x + 32 <= gap; x += 32) {
+        put(x);
+        put(x + 8);
+        put(x + 16);
+        put(x + 24);
+      }
+      for (; x + 8 <= gap; x += 8) put(x);
+      if (x < gap && gap >= 8)
+        put(gap - 8);
+      else
+        for (; x < gap; ++x) filled[x] = background;
+    };
     for (int i = 0; i < n; ++i) {
       const STableAlphaLine line = lines[i];
-      if (line.count >= 8)
-        ComposeLine(line.count, [&](int at) { compose(line.out, line.alphas, at); });
+      if (line.count < 8) continue;
+      fillTo(line.out);
+      ComposeLine(line.count, [&](int at) { compose(line.out, line.alphas, at); });
+      filled = line.out + line.count;
     }
+    fillTo(fill + fillCount);
   };
   if (opacity == 255)
     composeAll(std::true_type{});

@@ -276,6 +276,52 @@ TEST(TableLineComposeTest, AlphasOfOneColourArePlottedAsTheirPixels) {
         }
 }
 
+// A run of ground with inks of one colour in it, filled and composed in
+// one call: inks at the run's start and end, inks that meet, gaps between
+// them of every length up to a few eights, and inks too short for an
+// eight among them. The run holds what filling it and then laying each
+// ink over it gives, and nothing beside it is written.
+TEST(TableLineComposeTest, ARunFilledWithItsInksComposedEqualsTheGroundFilledAndTheInksLaidOver) {
+  std::mt19937 random(17u);
+  std::vector<uint8_t> alphas(64);
+  for (uint8_t& alpha : alphas) alpha = static_cast<uint8_t>(random() % 3 ? random() : 0);
+  for (const int round : {0, 1, 2, 3, 4, 5, 6, 7}) {
+    // Each ink as where it starts after the one before, and its length.
+    std::vector<std::pair<int, int>> inks;
+    for (int i = 0; i < 40; ++i)
+      inks.push_back({round < 2 ? i % 10 : static_cast<int>(random() % 27),
+                      round == 1 ? 8 + i % 9 : static_cast<int>(random() % 30)});
+    if (round < 4) inks.front().first = 0;
+    int fillCount = 0;
+    std::vector<STableAlphaLine> lines;
+    std::vector<uint32_t> out(2 + 40 * 60, 0xDEADBEEFu);
+    for (const auto& [gap, count] : inks) {
+      lines.push_back({out.data() + 1 + fillCount + gap, alphas.data() + gap % 7, count});
+      fillCount += gap + count;
+    }
+    // A run that ends at its last ink's end, or a little after.
+    fillCount += round % 2 ? 0 : round;
+    for (const uint32_t ground : {0xFFE0E8F0u, 0xFF000000u})
+      for (const uint32_t colour : {0x00000000u, 0x00FF8040u})
+        for (const int opacity : {255, 77}) {
+          std::vector<uint32_t> expected(out.size(), 0xDEADBEEFu);
+          FillPixels(expected.data() + 1, fillCount, ground);
+          for (const STableAlphaLine& line : lines) {
+            const std::vector<uint32_t> pixels =
+                PixelsOf({line.alphas, line.alphas + line.count}, colour);
+            ComposeLineOverOpaque(expected.data() + (line.out - out.data()), pixels.data(),
+                                  line.count, ground, opacity);
+          }
+          std::fill(out.begin(), out.end(), 0xDEADBEEFu);
+          FillAndComposeAlphaLinesOverOpaque(out.data() + 1, fillCount, lines.data(),
+                                             static_cast<int>(lines.size()), colour, ground,
+                                             opacity);
+          ASSERT_EQ(out, expected) << "round " << round << ", " << std::hex << colour << " over "
+                                   << ground << std::dec << " at " << opacity;
+        }
+  }
+}
+
 // Lines laid through the gatherer, one after another in the target and
 // apart, on grounds and in colours that change, with and without ink, more
 // of them than it gathers at once: the target holds what filling each
