@@ -13,10 +13,11 @@ void ComposeLineOverOpaque(uint32_t* out, const uint32_t* in, int count, uint32_
   for (int x = done; x < count; ++x) out[x] = OverOpaque(background, ScaledAlpha(in[x], opacity));
 }
 
-void ComposeAlphaLinesOverOpaque(const STableAlphaLine* lines, int n, uint32_t colour,
-                                 uint32_t background, int opacity) {
-  static const bool avx2 = ProcessorHasAvx2();
-  if (avx2) ComposeAlphaLinesOverOpaqueAvx2(lines, n, colour, background, opacity);
+namespace {
+
+// The lines the AVX2 part leaves, or all of them without it.
+void ComposeShortAlphaLinesOverOpaque(bool avx2, const STableAlphaLine* lines, int n,
+                                      uint32_t colour, uint32_t background, int opacity) {
   const uint32_t rgb = colour & 0x00FFFFFFu;
   for (int i = 0; i < n; ++i) {
     const STableAlphaLine& line = lines[i];
@@ -24,6 +25,27 @@ void ComposeAlphaLinesOverOpaque(const STableAlphaLine* lines, int n, uint32_t c
       line.out[x] = OverOpaque(
           background, ScaledAlpha(rgb | static_cast<uint32_t>(line.alphas[x]) << 24, opacity));
   }
+}
+
+}  // namespace
+
+void ComposeAlphaLinesOverOpaque(const STableAlphaLine* lines, int n, uint32_t colour,
+                                 uint32_t background, int opacity) {
+  static const bool avx2 = ProcessorHasAvx2();
+  if (avx2) ComposeAlphaLinesOverOpaqueAvx2(nullptr, 0, lines, n, colour, background, opacity);
+  ComposeShortAlphaLinesOverOpaque(avx2, lines, n, colour, background, opacity);
+}
+
+void FillAndComposeAlphaLinesOverOpaque(uint32_t* fill, int fillCount, const STableAlphaLine* lines,
+                                        int n, uint32_t colour, uint32_t background, int opacity) {
+  static const bool avx2 = ProcessorHasAvx2();
+  if (!avx2) {
+    FillPixels(fill, fillCount, background);
+    ComposeAlphaLinesOverOpaque(lines, n, colour, background, opacity);
+    return;
+  }
+  ComposeAlphaLinesOverOpaqueAvx2(fill, fillCount, lines, n, colour, background, opacity);
+  ComposeShortAlphaLinesOverOpaque(true, lines, n, colour, background, opacity);
 }
 
 void PlotLineOverGround(uint32_t* out, const uint32_t* in, int count, uint32_t background,
@@ -38,11 +60,14 @@ void PlotLineOverGround(uint32_t* out, const uint32_t* in, int count, uint32_t b
 
 void PlotAlphasOverGround(uint32_t* out, const uint8_t* alphas, int count, uint32_t colour,
                           uint32_t background, int opacity) {
-  // Each pixel is plotted on its own: the line goes a stretch of pixels at
-  // a time.
+  static const bool avx2 = ProcessorHasAvx2();
+  const int done =
+      avx2 ? PlotAlphasOverGroundAvx2(out, alphas, count, colour, background, opacity) : 0;
+  // Without AVX2, or for a line of fewer than eight, the pixels are made a
+  // stretch at a time and plotted as a line.
   constexpr int kStretch = 64;
   uint32_t pixels[kStretch];
-  for (int at = 0; at < count; at += kStretch) {
+  for (int at = done; at < count; at += kStretch) {
     const int n = std::min(kStretch, count - at);
     PixelsOfAlphas(pixels, alphas + at, n, colour);
     PlotLineOverGround(out + at, pixels, n, background, opacity);

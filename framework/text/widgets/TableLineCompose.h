@@ -28,10 +28,18 @@ struct STableAlphaLine {
 void ComposeAlphaLinesOverOpaque(const STableAlphaLine* lines, int n, uint32_t colour,
                                  uint32_t background, int opacity);
 
-// Its AVX2 part: every line of eight pixels or more composed whole, the
-// shorter ones left.
-void ComposeAlphaLinesOverOpaqueAvx2(const STableAlphaLine* lines, int n, uint32_t colour,
-                                     uint32_t background, int opacity);
+// The fillCount pixels from fill filled with the background and the lines,
+// which lie among them one after another, laid over it as above: each pixel
+// written once where the processor runs AVX2, rather than the ground and
+// then the ink over it.
+void FillAndComposeAlphaLinesOverOpaque(uint32_t* fill, int fillCount, const STableAlphaLine* lines,
+                                        int n, uint32_t colour, uint32_t background, int opacity);
+
+// The AVX2 part of both: every line of eight pixels or more composed
+// whole, the shorter ones left, and where fill is given the ground filled
+// around those composed.
+void ComposeAlphaLinesOverOpaqueAvx2(uint32_t* fill, int fillCount, const STableAlphaLine* lines,
+                                     int n, uint32_t colour, uint32_t background, int opacity);
 
 // A line of the content plotted with PlotPixelInline over what the target
 // holds: first the background, then each content pixel with its alpha
@@ -49,9 +57,15 @@ void PlotAlphasOverGround(uint32_t* out, const uint8_t* alphas, int count, uint3
 // alone plotted over what the target holds.
 void PlotGroundLine(uint32_t* out, int count, uint32_t background);
 // Its AVX2 part for a ground of some alpha short of 255: the pixels it
-// plotted, a multiple of eight.
+// plotted, all of a line of eight or more.
 int PlotGroundLineAvx2(uint32_t* out, int count, uint32_t background);
 
-// Its AVX2 part, as above.
+// The AVX2 part of PlotLineOverGround: the pixels it plotted, all of a
+// line of eight or more.
 int PlotLineOverGroundAvx2(uint32_t* out, const uint32_t* in, int count, uint32_t background,
                            int opacity);
+
+// The AVX2 part of PlotAlphasOverGround: the pixels it plotted, all of a
+// line of eight or more.
+int PlotAlphasOverGroundAvx2(uint32_t* out, const uint8_t* alphas, int count, uint32_t colour,
+                             uint32_t background, int opacity);

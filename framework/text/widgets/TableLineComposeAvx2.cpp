@@ -76,8 +76,8 @@ int ComposeLineOverOpaqueAvx2(uint32_t* out, const uint32_t* in, int count, uint
   return ComposeLine(count, compose);
 }
 
-void ComposeAlphaLinesOverOpaqueAvx2(const STableAlphaLine* lines, int n, uint32_t colour,
-                                     uint32_t background, int opacity) {
+void ComposeAlphaLinesOverOpaqueAvx2(uint32_t* fill, int fillCount, const STableAlphaLine* lines,
+                                     int n, uint32_t colour, uint32_t background, int opacity) {
   const uint32_t rgb = colour & 0x00FFFFFFu;
   const auto broadcast = [](uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); };
   // The sums of ComposeLineOverOpaqueAvx2, whose s - b is the same for
@@ -114,11 +114,37 @@ void ComposeAlphaLinesOverOpaqueAvx2(const STableAlphaLine* lines, int n, uint32
           _mm256_add_epi16(_mm256_mullo_epi16(greenStep, a2), baseGreen), greenMask);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), _mm256_or_si256(redBlue, green));
     };
+    // The ground goes from here to the next line composed, thirty-two and
+    // then eight at a time, the last eight overlapping those filled.
+    uint32_t* filled = fill;
+    const __m256i ground = broadcast(background);
+    const auto fillTo = [&](uint32_t* end) {
+      if (!fill) return;
+      const int gap = static_cast<int>(end - filled);
+      const auto put = [&](int at) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(filled + at), ground);
+      };
+      int x = 0;
+      for (; x + 32 <= gap; x += 32) {
+        put(x);
+        put(x + 8);
+        put(x + 16);
+        put(x + 24);
+      }
+      for (; x + 8 <= gap; x += 8) put(x);
+      if (x < gap && gap >= 8)
+        put(gap - 8);
+      else
+        for (; x < gap; ++x) filled[x] = background;
+    };
     for (int i = 0; i < n; ++i) {
       const STableAlphaLine line = lines[i];
-      if (line.count >= 8)
-        ComposeLine(line.count, [&](int at) { compose(line.out, line.alphas, at); });
+      if (line.count < 8) continue;
+      fillTo(line.out);
+      ComposeLine(line.count, [&](int at) { compose(line.out, line.alphas, at); });
+      filled = line.out + line.count;
     }
+    fillTo(fill + fillCount);
   };
   if (opacity == 255)
     composeAll(std::true_type{});
@@ -176,42 +202,104 @@ inline __attribute__((always_inline)) __m256i Weights8(__m256i alpha) {
 
 }  // namespace
 
-int PlotLineOverGroundAvx2(uint32_t* out, const uint32_t* in, int count, uint32_t background,
-                           int opacity) {
-  const uint32_t groundAlpha = background >> 24;
-  const __m256i ground = _mm256_set1_epi32(static_cast<int>(background));
-  const __m256i groundWeights = Weights8(_mm256_set1_epi32(static_cast<int>(groundAlpha)));
-  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m256i groundFull = groundAlpha == 255 ? alphaMask : _mm256_setzero_si256();
-  const __m256i scale = _mm256_set1_epi32(opacity + 1);
-  const __m256i opaque = _mm256_set1_epi32(255);
+namespace {
+
+// PlotLineOverGroundAvx2's eight pixels at a time: the ground, then the
+// content with its alpha scaled by the opacity, plotted over each pixel.
+class CPlotOverGround8 {
+ public:
+  CPlotOverGround8(uint32_t background, int opacity)
+      : m_groundAlpha(background >> 24),
+        m_ground(_mm256_set1_epi32(static_cast<int>(background))),
+        m_groundWeights(Weights8(_mm256_set1_epi32(static_cast<int>(m_groundAlpha)))),
+        m_alphaMask(_mm256_set1_epi32(static_cast<int>(0xFF000000u))),
+        m_groundFull(m_groundAlpha == 255 ? m_alphaMask : _mm256_setzero_si256()),
+        m_scale(_mm256_set1_epi32(opacity + 1)),
+        m_fullOpacity(opacity == 255) {}
+
+  inline __attribute__((always_inline)) __m256i operator()(__m256i pixel, __m256i content) const {
+    // A ground without alpha plots nothing.
+    if (m_groundAlpha) pixel = PlotWeighted8(pixel, m_ground, m_groundWeights, m_groundFull);
+    // Content without alpha plots nothing.
+    if (_mm256_testz_si256(content, m_alphaMask)) return pixel;
+    const __m256i colour = m_fullOpacity ? content : ScaledAlpha8(content, m_scale);
+    const __m256i alpha = _mm256_srli_epi32(colour, 24);
+    return PlotWeighted8(
+        pixel, colour, Weights8(alpha),
+        _mm256_and_si256(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255)), m_alphaMask));
+  }
+
+ private:
+  uint32_t m_groundAlpha;
+  __m256i m_ground;
+  __m256i m_groundWeights;
+  __m256i m_alphaMask;
+  __m256i m_groundFull;
+  __m256i m_scale;
+  bool m_fullOpacity;
+};
+
+// The pixels of a line plotted in place from 0 to count, eight at a time
+// by plot(pixels, at), every one of them when there are eight or more: the
+// last eight overlap those plotted, which keep their values, as plotting
+// twice would not.
+template <class Plot>
+inline __attribute__((always_inline)) int PlotLineInPlace(uint32_t* out, int count, Plot&& plot) {
   int x = 0;
   for (; x + 8 <= count; x += 8) {
-    __m256i pixel = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + x));
-    // A ground without alpha plots nothing.
-    if (groundAlpha) pixel = PlotWeighted8(pixel, ground, groundWeights, groundFull);
-    const __m256i content = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
-    // Content without alpha plots nothing.
-    if (!_mm256_testz_si256(content, alphaMask)) {
-      const __m256i colour = opacity == 255 ? content : ScaledAlpha8(content, scale);
-      const __m256i alpha = _mm256_srli_epi32(colour, 24);
-      pixel = PlotWeighted8(pixel, colour, Weights8(alpha),
-                            _mm256_and_si256(_mm256_cmpeq_epi32(alpha, opaque), alphaMask));
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixel);
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), plot(pixels, x));
   }
-  return x;
+  if (x == count || count < 8) return x;
+  const int at = count - 8;
+  const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + at));
+  const __m256i plotted =
+      _mm256_cmpgt_epi32(_mm256_set1_epi32(x - at), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at),
+                      _mm256_blendv_epi8(plot(pixels, at), pixels, plotted));
+  return count;
+}
+
+}  // namespace
+
+int PlotLineOverGroundAvx2(uint32_t* out, const uint32_t* in, int count, uint32_t background,
+                           int opacity) {
+  const CPlotOverGround8 plot(background, opacity);
+  return PlotLineInPlace(
+      out, count, [&](__m256i pixels, int at) __attribute__((always_inline)) {
+        return plot(pixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at)));
+      });
+}
+
+int PlotAlphasOverGroundAvx2(uint32_t* out, const uint8_t* alphas, int count, uint32_t colour,
+                             uint32_t background, int opacity) {
+  const CPlotOverGround8 plot(background, opacity);
+  const __m256i rgb = _mm256_set1_epi32(static_cast<int>(colour & 0x00FFFFFFu));
+  return PlotLineInPlace(
+      out, count, [&](__m256i pixels, int at) __attribute__((always_inline)) {
+        const __m256i given =
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alphas + at)));
+        return plot(pixels, _mm256_or_si256(rgb, _mm256_slli_epi32(given, 24)));
+      });
 }
 
 int PlotGroundLineAvx2(uint32_t* out, int count, uint32_t background) {
+  if (count < 8) return 0;
   const __m256i ground = _mm256_set1_epi32(static_cast<int>(background));
   // Only called for a ground of some alpha short of 255.
   const __m256i weights = Weights8(_mm256_set1_epi32(static_cast<int>(background >> 24)));
-  int x = 0;
-  for (; x + 8 <= count; x += 8) {
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + x));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                        PlotWeighted8(d, ground, weights, _mm256_setzero_si256()));
-  }
-  return x;
+  // A window's line is mostly long runs of one pixel, each pixel's result
+  // its own alone: eight pixels equal to the last one plotted take its
+  // result without the sums.
+  const __m256i lastLane = _mm256_set1_epi32(7);
+  __m256i seen = _mm256_set1_epi32(static_cast<int>(out[0]));
+  __m256i seenPlotted = PlotWeighted8(seen, ground, weights, _mm256_setzero_si256());
+  return PlotLineInPlace(
+      out, count, [&](__m256i pixels, int) __attribute__((always_inline)) {
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(pixels, seen)) == -1) return seenPlotted;
+        const __m256i plotted = PlotWeighted8(pixels, ground, weights, _mm256_setzero_si256());
+        seen = _mm256_permutevar8x32_epi32(pixels, lastLane);
+        seenPlotted = _mm256_permutevar8x32_epi32(plotted, lastLane);
+        return plotted;
+      });
 }

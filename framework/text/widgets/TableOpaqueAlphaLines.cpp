@@ -4,8 +4,8 @@
 
 void CTableOpaqueAlphaLines::Flush() {
   if (m_lineCount == 0) return;
-  FillPixels(m_fillFrom, m_fillCount, m_ground);
-  ComposeAlphaLinesOverOpaque(m_inks, m_inkCount, m_colour, m_ground, m_opacity);
+  FillAndComposeAlphaLinesOverOpaque(m_fillFrom, m_fillCount, m_inks, m_inkCount, m_colour,
+                                     m_ground, m_opacity);
   m_fillCount = 0;
   m_lineCount = 0;
   m_inkCount = 0;

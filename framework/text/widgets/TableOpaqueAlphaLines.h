@@ -6,9 +6,9 @@
 
 // The lines of a paint laid over an opaque ground with their ink kept as
 // alphas (STableAlphaLine), gathered while they lie one after another in
-// the target on one ground: their ground is filled in one run and their
-// inks composed in one call, as a call per line of either takes longer
-// than the line's pixels.
+// the target on one ground: their ground is filled and their inks
+// composed in one call, as a call per line takes longer than the line's
+// pixels.
 class CTableOpaqueAlphaLines {
  public:
   explicit CTableOpaqueAlphaLines(int opacity) : m_opacity(opacity) {}

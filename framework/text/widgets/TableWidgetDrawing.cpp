@@ -773,10 +773,22 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
   int groundRow = r - 1;
   uint32_t rowGround = 0;
   CTableOpaqueAlphaLines alphaLines(opacity);
-  for (int y = area.top; y < area.bottom; ++y, inRow = inRow + 1 == m_rowHeight ? 0 : inRow + 1) {
+  // The area lies inside the content: a line without a span is not known,
+  // read in place rather than copied for each line.
+  const STableInkSpan* inkSpans = m_inkSpans.GetData();
+  const int inkLines = m_inkSpans.GetCount();
+  const STableInkSpan unknownInk = InkOf(inkLines);
+  // Read once rather than for each line: the lines' stores could change
+  // them for all the compiler knows.
+  const int rowHeight = m_rowHeight;
+  const bool gridShown = m_gridShown != 0;
+  const int pastRows = (rect.bottom - rect.top) + 1;
+  const size_t targetPitch = static_cast<size_t>(target->GetPitchElements());
+  const size_t contentPitch = static_cast<size_t>(m_content.GetPitchElements());
+  for (int y = area.top; y < area.bottom; ++y, inRow = inRow + 1 == rowHeight ? 0 : inRow + 1) {
     if (y > area.top && inRow == 0) ++r;
     const bool inRows = r >= 0 && r < rows;
-    const int toNext = inRows ? m_rowHeight - inRow : (rect.bottom - rect.top) + 1;
+    const int toNext = inRows ? rowHeight - inRow : pastRows;
     if (r != groundRow) {
       groundRow = r;
       rowGround = r % 2 ? odd : even;
@@ -789,11 +801,13 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
       if (r + 1 >= 0 && r + 1 < rows)
         _mm_prefetch(reinterpret_cast<const char*>(m_rows[r + 1]), _MM_HINT_T0);
     }
-    const uint32_t b = m_gridShown && toNext == 1 ? grid : rowGround;
-    uint32_t* out = PixelRow(to, *target, y + origin.y) + origin.x;
-    const uint32_t* in = PixelRow(from, m_content, y);
+    const uint32_t b = gridShown && toNext == 1 ? grid : rowGround;
+    uint32_t* out = reinterpret_cast<uint32_t*>(to) +
+                    static_cast<size_t>(y + origin.y) * targetPitch + origin.x;
+    const uint32_t* in =
+        reinterpret_cast<const uint32_t*>(from) + static_cast<size_t>(y) * contentPitch;
     // Outside the line's ink the content is clear and leaves the ground.
-    const STableInkSpan ink = InkOf(y);
+    const STableInkSpan& ink = y < inkLines ? inkSpans[y] : unknownInk;
     const int inkFrom = ink.IsEmpty() ? area.right : std::clamp(ink.left, area.left, area.right);
     const int inkTo = ink.IsEmpty() ? area.right : std::clamp(ink.right, inkFrom, area.right);
     // The ink's pixels, in a kept part or in the content's line, or its

@@ -118,6 +118,10 @@ TEST(TableLineComposeTest, APlottedLineEqualsEachPixelPlottedOnItsOwn) {
   for (const uint32_t background : {0x80808080u, 0x01FFFFFFu, 0xFE102030u, 0x00FFFFFFu, 0xFF00FF00u})
     for (const int opacity : {0, 1, 128, 255}) {
       ExpectPlottedAsOnTheirOwn(line, window, background, opacity);
+      // Short lines end at every place of an eight, from inside the first.
+      for (size_t count = 1; count <= 33; ++count)
+        ExpectPlottedAsOnTheirOwn({line.begin() + 200, line.begin() + 200 + count},
+                                  {window.begin(), window.begin() + count}, background, opacity);
     }
 }
 
@@ -154,6 +158,36 @@ TEST(TableLineComposeTest, AGroundPlottedOverALineEqualsEachPixelPlottedOnItsOwn
       uint32_t expected = window[x];
       PlotPixelInline(&expected, background);
       ASSERT_EQ(out[x], expected) << "pixel " << x << " under " << std::hex << background;
+    }
+  }
+}
+
+// A window's line of runs of one pixel, as rows painted before leave it:
+// runs of every length up to a few eights, so that a run ends and a new
+// value starts at every place of an eight, values coming back after
+// others, and lines as short as one eight.
+TEST(TableLineComposeTest, AGroundPlottedOverRunsOfOnePixelEqualsEachPixelPlottedOnItsOwn) {
+  std::mt19937 random(11u);
+  for (const int runs : {1, 2, 7, 40}) {
+    for (const int longest : {1, 3, 8, 9, 17, 33}) {
+      const uint32_t rowColours[] = {0xFFFFFFFFu, 0xFFEDF3FEu, 0xFF000000u};
+      std::vector<uint32_t> window;
+      for (int run = 0; run < runs; ++run) {
+        const uint32_t value = random() % 2 ? rowColours[random() % 3] : random();
+        window.insert(window.end(), 1 + random() % longest, value);
+      }
+      while (window.size() < 8) window.push_back(window.back());
+      for (const uint32_t background : {0x80808080u, 0x01FFFFFFu, 0xFE102030u}) {
+        std::vector<uint32_t> out = window;
+        PlotGroundLine(out.data(), static_cast<int>(out.size()), background);
+        for (size_t x = 0; x < out.size(); ++x) {
+          uint32_t expected = window[x];
+          PlotPixelInline(&expected, background);
+          ASSERT_EQ(out[x], expected)
+              << "pixel " << x << " of " << out.size() << " in runs of up to " << longest
+              << " under " << std::hex << background;
+        }
+      }
     }
   }
 }
@@ -210,8 +244,9 @@ TEST(TableLineComposeTest, AlphasOfOneColourAreLaidOverAsTheirPixels) {
 }
 
 // The same alphas plotted over what the window holds, a line longer than
-// the stretches it goes in and shorter ones, give what their pixels
-// plotted give.
+// the stretches it goes in and shorter ones ending at every place of an
+// eight, over grounds with and without alpha, give what their pixels
+// plotted one by one give, and nothing beside the line is written.
 TEST(TableLineComposeTest, AlphasOfOneColourArePlottedAsTheirPixels) {
   std::mt19937 random(13u);
   std::vector<uint8_t> alphas;
@@ -220,19 +255,71 @@ TEST(TableLineComposeTest, AlphasOfOneColourArePlottedAsTheirPixels) {
     alphas.push_back(static_cast<uint8_t>(x % 5 == 0 ? 0 : x % 7 == 0 ? 255 : random()));
     window.push_back(random());
   }
-  for (const int count : {0, 7, 64, 65, 203})
+  std::vector<int> counts;
+  for (int count = 0; count <= 33; ++count) counts.push_back(count);
+  counts.insert(counts.end(), {64, 65, 203});
+  for (const int count : counts)
     for (const uint32_t colour : {0x00000000u, 0x00FFFFFFu, 0x33102030u})
-      for (const uint32_t background : {0x00E0E8F0u, 0x00000000u})
+      for (const uint32_t background : {0x00E0E8F0u, 0x00000000u, 0x80808080u})
         for (const int opacity : {1, 128, 255}) {
           const std::vector<uint8_t> line(alphas.begin(), alphas.begin() + count);
           const std::vector<uint32_t> pixels = PixelsOf(line, colour);
           std::vector<uint32_t> expected = window;
+          for (int x = 0; x < count; ++x) {
+            PlotPixelInline(&expected[x], background);
+            PlotPixelInline(&expected[x], ScaledAlpha(pixels[x], opacity));
+          }
           std::vector<uint32_t> out = window;
-          PlotLineOverGround(expected.data(), pixels.data(), count, background, opacity);
           PlotAlphasOverGround(out.data(), line.data(), count, colour, background, opacity);
           ASSERT_EQ(out, expected) << std::hex << colour << " over " << background << std::dec
                                    << " at " << opacity << ", " << count << " pixels";
         }
+}
+
+// A run of ground with inks of one colour in it, filled and composed in
+// one call: inks at the run's start and end, inks that meet, gaps between
+// them of every length up to a few eights, and inks too short for an
+// eight among them. The run holds what filling it and then laying each
+// ink over it gives, and nothing beside it is written.
+TEST(TableLineComposeTest, ARunFilledWithItsInksComposedEqualsTheGroundFilledAndTheInksLaidOver) {
+  std::mt19937 random(17u);
+  std::vector<uint8_t> alphas(64);
+  for (uint8_t& alpha : alphas) alpha = static_cast<uint8_t>(random() % 3 ? random() : 0);
+  for (const int round : {0, 1, 2, 3, 4, 5, 6, 7}) {
+    // Each ink as where it starts after the one before, and its length.
+    std::vector<std::pair<int, int>> inks;
+    for (int i = 0; i < 40; ++i)
+      inks.push_back({round < 2 ? i % 10 : static_cast<int>(random() % 27),
+                      round == 1 ? 8 + i % 9 : static_cast<int>(random() % 30)});
+    if (round < 4) inks.front().first = 0;
+    int fillCount = 0;
+    std::vector<STableAlphaLine> lines;
+    std::vector<uint32_t> out(2 + 40 * 60, 0xDEADBEEFu);
+    for (const auto& [gap, count] : inks) {
+      lines.push_back({out.data() + 1 + fillCount + gap, alphas.data() + gap % 7, count});
+      fillCount += gap + count;
+    }
+    // A run that ends at its last ink's end, or a little after.
+    fillCount += round % 2 ? 0 : round;
+    for (const uint32_t ground : {0xFFE0E8F0u, 0xFF000000u})
+      for (const uint32_t colour : {0x00000000u, 0x00FF8040u})
+        for (const int opacity : {255, 77}) {
+          std::vector<uint32_t> expected(out.size(), 0xDEADBEEFu);
+          FillPixels(expected.data() + 1, fillCount, ground);
+          for (const STableAlphaLine& line : lines) {
+            const std::vector<uint32_t> pixels =
+                PixelsOf({line.alphas, line.alphas + line.count}, colour);
+            ComposeLineOverOpaque(expected.data() + (line.out - out.data()), pixels.data(),
+                                  line.count, ground, opacity);
+          }
+          std::fill(out.begin(), out.end(), 0xDEADBEEFu);
+          FillAndComposeAlphaLinesOverOpaque(out.data() + 1, fillCount, lines.data(),
+                                             static_cast<int>(lines.size()), colour, ground,
+                                             opacity);
+          ASSERT_EQ(out, expected) << "round " << round << ", " << std::hex << colour << " over "
+                                   << ground << std::dec << " at " << opacity;
+        }
+  }
 }
 
 // Lines laid through the gatherer, one after another in the target and
