@@ -183,7 +183,8 @@ int CGloopPen::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     const int jobs = rows >= kLeastBandedRows ? SRowBands::JobCount() : 0;
     if (jobs != 0 && stampJobs.GetCount() < jobs && stampJobs.SetSize(jobs) != 0) return 5;
     canvas->RecordUndoArea(target, rect);
-    if (target.grainStrength != 0 && IsUsableGrain(target.grain)) {
+    if (target.grainStrength != 0 && IsUsableGrain(target.grain) &&
+        !grainRows.HoldsEvery(*target.grain)) {
       // The bands only read the rows, copied here the first time a stamp
       // of the stroke needs them.
       const int grainHeight = target.grain->GetHeight();
