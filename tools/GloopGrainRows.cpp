@@ -17,6 +17,7 @@ void CGloopGrainRows::Need(const CImNav8& grain, int y) {
     m_height = grain.GetHeight();
     m_pixels.resize(static_cast<size_t>(m_width + kWrapped) * m_height);
     m_copied.assign(static_cast<size_t>(m_height), 0);
+    m_copiedRows = 0;
   }
   if (m_copied[y]) return;
   const uint8_t* pixels = grain.GetRow(y);
@@ -24,4 +25,5 @@ void CGloopGrainRows::Need(const CImNav8& grain, int y) {
   std::copy(pixels, pixels + m_width, into);
   for (int i = 0; i < kWrapped; ++i) into[m_width + i] = into[i];
   m_copied[y] = 1;
+  ++m_copiedRows;
 }

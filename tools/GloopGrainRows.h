@@ -17,6 +17,9 @@ class CGloopGrainRows {
   void Forget();
   // Row y of grain copied, unless it was since the last Forget.
   void Need(const CImNav8& grain, int y);
+  // Every row of grain was copied since the last Forget: a stamp needs no
+  // more of them.
+  bool HoldsEvery(const CImNav8& grain) const { return Holds(grain) && m_copiedRows == m_height; }
   // Row y as copied: Need(grain, y) came first.
   const uint8_t* Row(int y) const {
     return m_pixels.data() + static_cast<size_t>(m_width + kWrapped) * y;
@@ -31,4 +34,5 @@ class CGloopGrainRows {
   int m_height = 0;
   std::vector<uint8_t> m_pixels;
   std::vector<uint8_t> m_copied;
+  int m_copiedRows = 0;
 };

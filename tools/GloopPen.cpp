@@ -33,6 +33,8 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr int kGloopBlendMode = 27;
 constexpr int kLeastBandedRows = 12;
 constexpr int kNoGrainYet = 999999999;
+// The cells the lanes' adding takes at a time.
+constexpr int kAddedTogether = 16;
 // Threshold, rise, hold, fall, floor.
 constexpr float kCurveDefaults[5] = {0.5f, 0.08f, 0.265f, 0.249f, 0.84f};
 enum { kThreshold, kRise, kHold, kFall, kFloor };
@@ -181,7 +183,8 @@ int CGloopPen::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     const int jobs = rows >= kLeastBandedRows ? SRowBands::JobCount() : 0;
     if (jobs != 0 && stampJobs.GetCount() < jobs && stampJobs.SetSize(jobs) != 0) return 5;
     canvas->RecordUndoArea(target, rect);
-    if (target.grainStrength != 0 && IsUsableGrain(target.grain)) {
+    if (target.grainStrength != 0 && IsUsableGrain(target.grain) &&
+        !grainRows.HoldsEvery(*target.grain)) {
       // The bands only read the rows, copied here the first time a stamp
       // of the stroke needs them.
       const int grainHeight = target.grain->GetHeight();
@@ -268,7 +271,8 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
       whole = whole && grainFractions[i] == 0;
     }
   }
-  amounts.assign(room, 0);
+  // Past the row's last eight, room for the sixteen the adding rounds up to.
+  amounts.assign(room + kAddedTogether, 0);
   CTransitColumns transit(*target.paintCells, rect.left, rect.right);
   firsts.assign(static_cast<size_t>(endRow - firstRow), INT_MAX);
   lasts.assign(firsts.size(), -1);
@@ -327,6 +331,7 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
     for (int i = from; i < to;) {
       const int end = std::min(to, i + kTile - ((rect.left + i) & (kTile - 1)));
       amountsOf(shape, e2, grainOfRow, i, end, amounts.data());
+      std::fill_n(&amounts[end], kAddedTogether, 0);
       int at = static_cast<int>(
           std::find_if(&amounts[i], &amounts[0] + end, [](int32_t n) { return n > 0; }) -
           amounts.data());
@@ -334,7 +339,11 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
         uint16_t* cell = transit.Cell(rect.left + at, y, 1);
         // Where the tile cannot be made each cell asks for it again.
         const int start = cell ? i + ((at - i) & ~7) : at;
-        const int count = cell ? end - start : 1;
+        // Cells past the stretch but in the tile's row are this band's:
+        // given nothing, they let the adding take whole sixteens.
+        const int rounded = (end - start + kAddedTogether - 1) & -kAddedTogether;
+        const bool fits = ((rect.left + start) & (kTile - 1)) + rounded <= kTile;
+        const int count = !cell ? 1 : fits ? rounded : end - start;
         int low = INT_MAX, high = -1;
         if (cell) addRow(cell - (at - start), &amounts[start], count, T, &low, &high);
         if (high >= 0) {

@@ -52,13 +52,27 @@ Ints GrainOf(const SGloopGrainRow& g, int i) {
 }
 
 // What the grain values take off the falloff, worked out as the table of
-// them was: a division is cheaper than reading the table in lanes.
-Floats Thinning(const SGloopShape& m, Ints value) {
-  const Ints weighed = m.grainStrength < 0 ? _mm256_sub_epi32(value, All(255)) : value;
-  const Ints G = _mm256_mullo_epi32(weighed, All(m.grainStrength));
-  const Ints centred = _mm256_sub_epi32(_mm256_sub_epi32(G, All(m.grainLow)), All(m.grainHalf));
-  return _mm256_div_ps(ToFloat(centred), All(150000.0f));
-}
+// them was: a division is cheaper than reading the table in lanes. The
+// shape's words are read once a row, not again after every store of
+// amounts, which the compiler cannot tell apart from them. Lanes wrap as
+// int sums do, so low and half come off as one.
+class CThinning {
+ public:
+  explicit CThinning(const SGloopShape& m)
+      : m_flipped(m.grainStrength < 0),
+        m_strength(All(m.grainStrength)),
+        m_centre(_mm256_add_epi32(All(m.grainLow), All(m.grainHalf))) {}
+  Floats Of(Ints value) const {
+    const Ints weighed = m_flipped ? _mm256_sub_epi32(value, All(255)) : value;
+    const Ints centred = _mm256_sub_epi32(_mm256_mullo_epi32(weighed, m_strength), m_centre);
+    return _mm256_div_ps(ToFloat(centred), All(150000.0f));
+  }
+
+ private:
+  bool m_flipped;
+  Ints m_strength;
+  Ints m_centre;
+};
 
 // value >= 0 ? (value <= 1 ? value : 1) : 0, as ClampUnit gives it.
 Floats ClampUnit(Floats value) {
@@ -87,10 +101,11 @@ void RowAmounts(const SGloopShape& m, float e2, const SGloopGrainRow* grain, int
   const Floats S = All(m.sine), C = All(m.cosine), t = All(m.altitude);
   const Floats e2C = All(e2 * m.cosine), e2S = All(e2 * m.sine);
   const Floats penColumn = All(m.penColumn), scale = All(m.scale), cap = All(m.cap);
-  const Ints offsets = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const Ints entries = All(kStrokeFalloffEntries);
-  for (int i = first; i < end; i += kLanes) {
-    const Floats column = ToFloat(_mm256_add_epi32(All(i), offsets));
+  const CThinning thinning(m);
+  // Counted on in floats, which hold every column of a row exactly.
+  Floats column = ToFloat(_mm256_add_epi32(All(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+  for (int i = first; i < end; i += kLanes, column = _mm256_add_ps(column, All(8.0f))) {
     const Floats e1 = _mm256_mul_ps(_mm256_sub_ps(penColumn, column), scale);
     const Floats v = _mm256_add_ps(_mm256_mul_ps(e1, S), e2C);
     const Floats u = _mm256_sub_ps(_mm256_mul_ps(e1, C), e2S);
@@ -107,7 +122,7 @@ void RowAmounts(const SGloopShape& m, float e2, const SGloopGrainRow* grain, int
       f = Bias(f, ClampToUnit(p));
     }
     if constexpr (kGrain != EGrain::kNone) {
-      f = ClampUnit(_mm256_sub_ps(f, Thinning(m, GrainOf<kGrain>(*grain, i))));
+      f = ClampUnit(_mm256_sub_ps(f, thinning.Of(GrainOf<kGrain>(*grain, i))));
     }
     // A NaN or an amount beyond the int range converts to the lowest int,
     // which becomes 0 as it does in the plain form.
@@ -163,10 +178,12 @@ void AddGloopRowAvx2(uint16_t* cells, const int32_t* amounts, int count, uint32_
                      int* first, int* last) {
   const Ints reach = _mm256_set1_epi16(static_cast<short>(threshold));
   int low = INT_MAX, high = -1;
+  // The blocks come in order: the first changed one gives the low end and
+  // each later one moves the high end on.
   const auto widen = [&](int bits, int at) {
     if (bits == 0) return;
-    low = std::min(low, at + (std::countr_zero(static_cast<unsigned>(bits)) >> 1));
-    high = std::max(high, at + ((31 - std::countl_zero(static_cast<unsigned>(bits))) >> 1));
+    if (high < 0) low = at + (std::countr_zero(static_cast<unsigned>(bits)) >> 1);
+    high = at + ((31 - std::countl_zero(static_cast<unsigned>(bits))) >> 1);
   };
   int k = 0;
   for (; k + kBlock <= count; k += kBlock) widen(AddSixteen(cells + k, amounts + k, reach), k);
