@@ -430,7 +430,9 @@ int PsdReadTypeTool(tCStream* stream, tCPsdIO::CLayerRecord* record, uint32_t ke
   // The writer turns by a with xy = -sin a.
   double turns = std::atan2(-m[1], m[0]) / kTurn;
   if (turns < 0.0) turns += 1.0;
-  data.rotation = turns >= 1.0 ? 0.0f : static_cast<float>(turns);
+  // A turn a hair short of whole rounds to a whole one as a float.
+  const float rotation = static_cast<float>(turns);
+  data.rotation = rotation >= 1.0f ? 0.0f : rotation;
   if (scale != 1.0) return data.text.ScaleFontSizes(static_cast<float>(scale));
   return kResultSuccess;
 }

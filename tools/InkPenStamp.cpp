@@ -452,6 +452,7 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
     // laid as runs rather than one by one.
     int coreFrom = -1, coreTo = -1;
     if (!flatNib && !target.mask && dy * dy < K && fullValue > 0) {
+      // K is copied in: clang before 16 cannot capture a structured binding.
       const auto inCore = [&, K = K](int i) {
         const float dx = static_cast<float>(i) - ox;
         return dx * dx + dy * dy < K;

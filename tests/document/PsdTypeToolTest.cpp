@@ -54,7 +54,8 @@ SOldForm OneLine(const std::u16string& text) {
 
 TEST(PsdTypeToolTest, BothFormsGiveTextPlacementTurnAndSizeAtEveryQuarterAndScale) {
   for (const uint32_t key : {kPsdTypeToolKey, kPsdOldTypeToolKey}) {
-    for (const double turns : {0.0, 0.25, 0.5, 0.75}) {
+    // The last turn is so near a whole one that a float rounds it up.
+    for (const double turns : {0.0, 0.25, 0.5, 0.75, 1.0 - 1e-9}) {
       for (const double scale : {1.0, 0.5, 2.0}) {
         const STransform t{.turns = turns, .scale = scale, .tx = 40.5, .ty = -12.25};
         const std::string data = key == kPsdTypeToolKey ? TySh(t, SimpleEngineData(u"Sign"))
