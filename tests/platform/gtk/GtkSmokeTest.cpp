@@ -1714,15 +1714,7 @@ TEST_F(GtkSmokeTest, TheSessionEndingUnderTheSaveDialogKeepsThePaintingAndEnds) 
   ASSERT_TRUE(m_window.Start({TINTORA_GTK_CHOOSER_PROBE}, environment, log.string()));
   ASSERT_TRUE(Eventually([&] { return FileContent(log).find("ready\n") != std::string::npos; },
                          30s));
-  std::string window;
-  const std::string pid = std::to_string(m_window.GetPid());
-  Eventually(
-      [&] {
-        const std::string found = ToolOutput(MainWindowSearch(pid));
-        window = found.substr(0, found.find('\n'));
-        return !window.empty() || !m_window.IsRunning();
-      },
-      30s);
+  const std::string window = ProgramWindow();
   ASSERT_FALSE(window.empty()) << "the program showed no painting";
   XwdImage blank;
   ASSERT_TRUE(Eventually([&] { return Screenshot(window, blank) && HasDrawn(blank); }, 20s));
@@ -2407,14 +2399,7 @@ TEST_F(GtkToolSettingsSmokeTest, ThePaneTheSizeAndAPresetChangeTheOilBrushAsTheP
   GTEST_SKIP() << "the program is built without the gtk backend";
 #else
   ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
-  const std::string pid = std::to_string(m_window.GetPid());
-  Eventually(
-      [&] {
-        const std::string found = ToolOutput(MainWindowSearch(pid));
-        m_main = found.substr(0, found.find('\n'));
-        return !m_main.empty() || !m_window.IsRunning();
-      },
-      30s);
+  m_main = ProgramWindow();
   ASSERT_FALSE(m_main.empty()) << "the program showed no window";
   XwdImage start;
   ASSERT_TRUE(Settled(start, m_main)) << "the painting was not presented";
@@ -2661,14 +2646,7 @@ TEST_F(GtkPackageSmokeTest, APackageInstallsListsAndRemovesAsThePainterSeesIt) {
             0);
   const std::filesystem::path data = m_folder / ".local/share/Brackwel Works/Tintora 3";
   ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM, package.string()}, Environment()));
-  const std::string pid = std::to_string(m_window.GetPid());
-  Eventually(
-      [&] {
-        const std::string found = ToolOutput(MainWindowSearch(pid));
-        m_main = found.substr(0, found.find('\n'));
-        return !m_main.empty() || !m_window.IsRunning();
-      },
-      30s);
+  m_main = ProgramWindow();
   ASSERT_FALSE(m_main.empty()) << "the program showed no window";
   // The installer over the painting: its preview's sun, yellow.
   ASSERT_TRUE(Eventually(

@@ -588,6 +588,30 @@ void CopyPixels(CImage& from, CImage& to) {
   from.UnlockAllPixels();
 }
 
+// One step of a thumb drag over a 100 x 40 view: the dragged table scrolled
+// to the thumb's place paints its view over what it showed, as a window
+// keeps it, and that is the view of a table set up alike and drawn from
+// scratch at the same place (fresh, kept for the caller's further checks).
+template <typename SetUp>
+void ExpectDragStepPaintsAsFromScratch(CTableWidget& dragged, CImage& draggedView, int point,
+                                       const SetUp& setUp, const SDragState& state,
+                                       CFromScratchTable& fresh, int step) {
+  ASSERT_EQ(dragged.ScrollToTrackPoint(40, 0, tCPoint(0, point), 0), 0);
+  fresh.SetVisible(1, 0);
+  ASSERT_NO_FATAL_FAILURE(setUp(fresh));
+  ASSERT_NO_FATAL_FAILURE(FillForDragging(fresh, state));
+  ASSERT_EQ(fresh.SetScrollY(dragged.GetScrollY(), 0), 0);
+  ASSERT_EQ(fresh.DrawAll(), 0);
+  CImage freshView(100, 40);
+  ASSERT_NO_FATAL_FAILURE(CopyPixels(draggedView, freshView));
+  ASSERT_EQ(dragged.OnDraw({0, 0, 100, 40}, &draggedView, 255), 0);
+  ASSERT_EQ(fresh.Paint(&freshView), 0);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 100; ++x)
+      ASSERT_EQ(PixelAt(draggedView, x, y), PixelAt(freshView, x, y))
+          << state.columns << " columns, view at " << x << ", " << y << " in step " << step;
+}
+
 // A thumb drag over a long list places the parts of the cells it drew
 // before and lays only the row ground where lines hold no ink: at every
 // step, forwards, back over rows drawn already, after a row's text, its
@@ -653,22 +677,9 @@ TEST_F(TableWidgetTest, AThumbDragPaintsWhatATableDrawnFromScratchPaints) {
         if (change.atStep == step) {
           ASSERT_NO_FATAL_FAILURE(change.apply(dragged, state));
         }
-      ASSERT_EQ(dragged.ScrollToTrackPoint(40, 0, tCPoint(0, points[step]), 0), 0);
       CFromScratchTable fresh;
-      fresh.SetVisible(1, 0);
-      ASSERT_NO_FATAL_FAILURE(setUp(fresh));
-      ASSERT_NO_FATAL_FAILURE(FillForDragging(fresh, state));
-      ASSERT_EQ(fresh.SetScrollY(dragged.GetScrollY(), 0), 0);
-      ASSERT_EQ(fresh.DrawAll(), 0);
-      // The dragged view keeps what it showed before, as a window does.
-      CImage freshView(100, 40);
-      ASSERT_NO_FATAL_FAILURE(CopyPixels(draggedView, freshView));
-      ASSERT_EQ(dragged.OnDraw({0, 0, 100, 40}, &draggedView, 255), 0);
-      ASSERT_EQ(fresh.Paint(&freshView), 0);
-      for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 100; ++x)
-          ASSERT_EQ(PixelAt(draggedView, x, y), PixelAt(freshView, x, y))
-              << columns << " columns, view at " << x << ", " << y << " in step " << step;
+      ASSERT_NO_FATAL_FAILURE(ExpectDragStepPaintsAsFromScratch(dragged, draggedView, points[step],
+                                                                setUp, state, fresh, step));
       // Taking the content image makes the table forget its ink.
       if (step % 3 != 2) continue;
       CImage& content = dragged.GetContentImage();
@@ -817,21 +828,9 @@ TEST_F(TableWidgetTest, ThroughAnotherPlotAThumbDragPaintsWhatATableDrawnFromScr
     ASSERT_NO_FATAL_FAILURE(FillForDragging(dragged, state));
     CImage draggedView(100, 40);
     for (int step = 0; step < static_cast<int>(std::size(points)); ++step) {
-      ASSERT_EQ(dragged.ScrollToTrackPoint(40, 0, tCPoint(0, points[step]), 0), 0);
       CFromScratchTable fresh;
-      fresh.SetVisible(1, 0);
-      ASSERT_NO_FATAL_FAILURE(setUp(fresh));
-      ASSERT_NO_FATAL_FAILURE(FillForDragging(fresh, state));
-      ASSERT_EQ(fresh.SetScrollY(dragged.GetScrollY(), 0), 0);
-      ASSERT_EQ(fresh.DrawAll(), 0);
-      CImage freshView(100, 40);
-      ASSERT_NO_FATAL_FAILURE(CopyPixels(draggedView, freshView));
-      ASSERT_EQ(dragged.OnDraw({0, 0, 100, 40}, &draggedView, 255), 0);
-      ASSERT_EQ(fresh.Paint(&freshView), 0);
-      for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 100; ++x)
-          ASSERT_EQ(PixelAt(draggedView, x, y), PixelAt(freshView, x, y))
-              << columns << " columns, view at " << x << ", " << y << " in step " << step;
+      ASSERT_NO_FATAL_FAILURE(ExpectDragStepPaintsAsFromScratch(dragged, draggedView, points[step],
+                                                                setUp, state, fresh, step));
     }
   }
 }
