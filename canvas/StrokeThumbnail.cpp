@@ -119,7 +119,11 @@ std::unique_ptr<CImage> RenderStrokeThumbnail(CToolBase& tool, CToolBase* ground
   description.width = kWidth;
   description.height = kHeight;
   description.canvasInfo = &paper;
+  // Set up as a preview, so that the painter's tracing image and transform
+  // are left as they are; the strokes are laid as on a painter's canvas.
+  canvas.SetProxy(1);
   if (canvas.Init() != 0 || canvas.SetUpForSize(description) != 0) return nullptr;
+  canvas.SetProxy(0);
   if (ground && LayStroke(*ground, BandAt, canvas, betweenSamples) != 0) return nullptr;
   if (LayStroke(tool, WaveAt, canvas, betweenSamples) != 0) return nullptr;
   if (canvas.RenderLayerToComposite(-1, 1, 1) != 0) return nullptr;

@@ -320,6 +320,7 @@ int CLayerManager::ApplyFilterResult(const SFilterRunRecord& record) {
   layer->AddDirtyRect(tCRect(0, 0, width, height));
   RefreshLayerStates();
   SendModified(nullptr);
+  SendToBackbone(layer_message::kPaintReplaced, this, index);
   progress.Advance(1);
   return 0;
 }

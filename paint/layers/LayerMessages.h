@@ -114,6 +114,9 @@ inline constexpr uint32_t kThumbnailSize = 0xFF001040u;
 inline constexpr uint32_t kDrawThumbnail = 0xFF001041u;
 inline constexpr uint32_t kThumbnailImage = 0xFF001042u;
 inline constexpr uint32_t kResolution = 0xFF00106Au;
+// A layer's paint was replaced in place (payload: its index): its
+// thumbnails are drawn again.
+inline constexpr uint32_t kPaintReplaced = 0xFF00106Fu;
 inline constexpr uint32_t kTextAboutToChange = 0xFF001075u;
 inline constexpr uint32_t kStackChanging = 0xFF001099u;
 inline constexpr uint32_t kFilterHiddenLayer = 0xFF0010B1u;

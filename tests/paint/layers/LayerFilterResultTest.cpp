@@ -9,6 +9,7 @@
 #include "framework/imaging/ImNavBase.h"
 #include "framework/imaging/Image.h"
 #include "paint/cells/PaintCellNav.h"
+#include "paint/layers/LayerMessages.h"
 #include "plugins/FilterRunRecord.h"
 #include "tests/paint/layers/LayerStackFixture.h"
 
@@ -178,6 +179,25 @@ TEST_F(LayerFilterResultTest, AResultOfAnotherSizeChangesNothing) {
   SFilterRunRecord outside;
   outside.layerIndex = 3;
   EXPECT_EQ(manager.ApplyFilterResult(outside), 0);
+}
+
+// The layer pod and the layers pane draw their thumbnails again only when
+// told which layer's paint changed.
+TEST_F(LayerFilterResultTest, AWrittenResultNamesItsLayerForTheThumbnails) {
+  Build({kPaint});
+  ASSERT_EQ(manager.PrepareFilterImages(1, 0, 0, 1), 0);
+  SFilterRunRecord record;
+  record.layerIndex = 1;
+  ASSERT_EQ(manager.ApplyFilterResult(record), 0);
+  EXPECT_EQ(backbone.Count(layer_message::kPaintReplaced), 1);
+  EXPECT_TRUE((backbone.messages.back() == MessageLog::Message{layer_message::kPaintReplaced, 1}));
+
+  // Nothing written, nothing to draw again.
+  backbone.messages.clear();
+  Result(0xFFFFFFFFu);
+  Paint(0)->Resize(20, 20);
+  EXPECT_EQ(Apply(), 0);
+  EXPECT_EQ(backbone.Count(layer_message::kPaintReplaced), 0);
 }
 
 // A large layer is prepared and written back in bands of tile rows at once:
