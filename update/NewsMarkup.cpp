@@ -7,12 +7,6 @@ namespace {
 
 constexpr tChar kBlanks[] = u"\t \n\r";
 
-tCString Upper(const tCString& text) {
-  tCString upper = text;
-  upper.MakeUpper();
-  return upper;
-}
-
 // The text before the first separator and the text after it, both
 // trimmed; no separator puts everything in the head.
 void SplitTrimmed(const tCString& text, tChar separator, tCString& head, tCString& tail) {

@@ -56,7 +56,7 @@ struct SScene {
     for (int y = 0; y < kHeight; ++y) {
       cells.Seek(0, y, 1);
       for (int x = 0; x < kWidth; ++x)
-        cells.WriteCell({0xFF000000u | (engine() & 0xFFFFFFu),
+        cells.WriteCell({static_cast<PixelARGB>(0xFF000000u | (engine() & 0xFFFFFFu)),
                          static_cast<uint16_t>(engine() & 0x7FF), 0, 0});
     }
     cells.ReleaseTiles();

@@ -35,7 +35,7 @@ tCString NormalisedPath(const tCString& path) {
     out += u'/';
     out += part;
   }
-  if (out.empty()) out = u"/";
+  if (out.empty()) out.push_back(u'/');
   return tCString(out.c_str(), static_cast<int>(out.size()));
 }
 

@@ -73,7 +73,7 @@ class CStickerPlaneSet {
     int height;
     std::vector<SCut> cuts;
     // Each plane locked once, before the jobs start.
-    std::unique_ptr<CImNavBase> sources[CSticker::kPlaneCount];
+    std::unique_ptr<CImNavBase> sources[CSticker::kPlaneCount]{};
   };
   size_t CutIndex(int column, int row, int plane) const {
     return (static_cast<size_t>(row) * columns + column) * CSticker::kPlaneCount + plane;

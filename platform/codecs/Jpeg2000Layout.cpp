@@ -218,7 +218,7 @@ int ReadJpeg2000Layout(IStream* stream, uint64_t dataBytes, Jpeg2000Layout* layo
   if (!FindCodestream(data, &codestream) || !data.Read(codestream.begin, head, 2) ||
       Be16(head) != kStartOfCodestream)
     return finish(kCodecDamaged);
-  SizeRecord size;
+  SizeRecord size{};
   uint64_t at = 0;
   if (const int result = ReadSizeRecord(data, codestream.begin + 2, codestream.end, &size, &at))
     return finish(result);

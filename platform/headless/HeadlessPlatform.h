@@ -35,11 +35,11 @@ class HeadlessPlatform {
   MemoryClipboard m_clipboard;
   ScriptedMenus m_menus;
   RecordingPrinter m_printer;
-  PrintBackend* m_previousPrinter;
   Backend* m_previousBackend;
   MessageBoxBackend* m_previousBoxes;
   ClipboardBackend* m_previousClipboard;
   MenuTracker* m_previousMenus;
+  PrintBackend* m_previousPrinter;
   bool m_ownsClock;
 };
 

@@ -167,7 +167,7 @@ TEST_P(AdjustmentDialogKeysRun, ReturnAppliesAndChangesThePaintingEscapeCancels)
   EXPECT_EQ(app.modified, keyCase.applies ? 1 : 0) << "whether the painting counts as changed";
   EXPECT_EQ(app.panesCleared, 0) << "the key reached the main window and hid the panes";
   ASSERT_FALSE(app.original.empty());
-  if (!keyCase.applies) EXPECT_EQ(app.after, app.original) << "Escape changed the layer";
+  if (!keyCase.applies) { EXPECT_EQ(app.after, app.original) << "Escape changed the layer"; }
 }
 
 INSTANTIATE_TEST_SUITE_P(

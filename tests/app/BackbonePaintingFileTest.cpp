@@ -349,7 +349,7 @@ TEST_F(BackbonePaintingFileTest, ARecordingTravelsInsideTheSavedPainting) {
     if (mode != kScriptIdle) {
       ASSERT_EQ(script.WriteScriptHeader(0), 0);
       script.RecordCommandId(u"Flatten");
-      if (mode == kScriptRecordingPaused) ASSERT_EQ(script.SetPaused(1), 0);
+      if (mode == kScriptRecordingPaused) { ASSERT_EQ(script.SetPaused(1), 0); }
       recorded = Bytes(script.GetRecordingFile()->GetPath().ToNarrow());
     }
     ASSERT_EQ(FileMessage(CDWKBackbone::kMessageSavePainting, path), 0);

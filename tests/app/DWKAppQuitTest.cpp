@@ -100,8 +100,8 @@ TEST_F(DWKAppQuitTest, AModifiedPaintingIsAskedAboutAndNeverLostOnTheWayOut) {
     ASSERT_EQ(Run(app), 0);
     EXPECT_LT(app.ticks, 50) << "the quit ended the program";
     EXPECT_EQ(app.promptShown, c.asked);
-    if (c.asked) EXPECT_TRUE(app.windowStayed) << "the quit waited for the answer";
-    if (c.ending == Ending::kCloseThenDoNotSave) EXPECT_EQ(app.closeAnswer, 0) << "refused";
+    if (c.asked) { EXPECT_TRUE(app.windowStayed) << "the quit waited for the answer"; }
+    if (c.ending == Ending::kCloseThenDoNotSave) { EXPECT_EQ(app.closeAnswer, 0) << "refused"; }
     EXPECT_EQ(std::filesystem::exists(RestartFile()), c.restartKept);
   }
 }

@@ -68,7 +68,7 @@ struct SStageResult {
 struct SStage {
   std::function<void(CDWKApp&)> prepare;
   std::function<std::vector<Step>(CCanvas&)> input;
-  std::vector<size_t> shotsBefore;
+  std::vector<size_t> shotsBefore{};
 };
 
 CToolBase* CurrentTool(CDWKApp& app) {

@@ -255,8 +255,9 @@ TEST_F(ProgramStencilDragCheck, SpaceAndRightDragsMoveTheStencilAndALostReleaseE
     EXPECT_NEAR(outcome.moved.y, expected[i].y, 1e-3f);
     EXPECT_EQ(outcome.later, outcome.moved) << "nothing moves it after the drag";
     // The overlay's own drag may run without a tick of the program between.
-    if (!kCases[i].tool)
+    if (!kCases[i].tool) {
       EXPECT_TRUE(outcome.liftedDuring) << "the shadow lifts while the stencil is dragged";
+    }
     EXPECT_FALSE(outcome.liftedAfter);
     EXPECT_NEAR(outcome.afterUndo.x, 0.0f, 1e-3f) << "one undo step per drag";
     EXPECT_NEAR(outcome.afterUndo.y, 0.0f, 1e-3f);

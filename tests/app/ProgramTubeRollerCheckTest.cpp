@@ -46,7 +46,7 @@ struct SPass {
 class PassesApp : public CDWKApp {
  public:
   PassesApp(platform::headless::HeadlessPlatform& headless, std::vector<SPass> passes)
-      : m_headless(headless), passes(std::move(passes)) {}
+      : passes(std::move(passes)), m_headless(headless) {}
 
   int TickHook() override {
     TickDemand().RequestTick();

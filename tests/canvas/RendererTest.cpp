@@ -559,7 +559,7 @@ TEST_F(Renderer, TheVectorStepsDrawWhatThePerPixelFormsDraw) {
   const uint8_t shines[] = {0, 80, 254, 255};
   const uint8_t metals[] = {0, 1, 150, 255};
   for (int i = 0; i < 4; ++i) {
-    if (i > 0) ASSERT_EQ(layers->CreateLayerOfKind(i, CLayerBase::kKindPaint), 0);
+    if (i > 0) { ASSERT_EQ(layers->CreateLayerOfKind(i, CLayerBase::kKindPaint), 0); }
     CLayer* layer = Layer(i);
     layer->SetBlendMode(modes[i]);
     CPaintCellNav nav(layer->GetPaintCellMap());
@@ -632,7 +632,7 @@ TEST_F(Renderer, GlossAndMetalComposedAheadWithTheHeightsLightAsEachRowsOwnDo) {
   std::mt19937 engine(5);
   const uint32_t alphas[] = {0, 1, 128, 255};
   for (int i = 0; i < 4; ++i) {
-    if (i > 0) ASSERT_EQ(layers->CreateLayerOfKind(i, CLayerBase::kKindPaint), 0);
+    if (i > 0) { ASSERT_EQ(layers->CreateLayerOfKind(i, CLayerBase::kKindPaint), 0); }
     CLayer* layer = Layer(i);
     layer->SetBumpBlendMode(i % 3);
     CPaintCellNav nav(layer->GetPaintCellMap());

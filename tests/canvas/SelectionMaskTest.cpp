@@ -389,7 +389,7 @@ TEST_F(SelectionUndo, EachSelectionStepIsUndoneAndRedoneToTheMask) {
       undo.Replay(1);
       EXPECT_TRUE(State() == before) << "undo " << round;
       EXPECT_EQ(undo.GetPosition(), 0);
-      if (!before.flag) EXPECT_EQ(window.GetSelectionOutlineRectangle(), tCRect(0, 0, 0, 0));
+      if (!before.flag) { EXPECT_EQ(window.GetSelectionOutlineRectangle(), tCRect(0, 0, 0, 0)); }
       undo.Replay(0);
       const SState redone = State();
       EXPECT_EQ(redone.highs, after.highs) << "redo " << round;

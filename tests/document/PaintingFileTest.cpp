@@ -183,9 +183,10 @@ TEST_F(PaintingFileTest, ASavedPaintingReopensCellForCellWithItsSettings) {
     EXPECT_EQ(a->GetName().View(), b->GetName().View()) << i;
     EXPECT_EQ(a->GetOpacity(), b->GetOpacity()) << i;
     EXPECT_EQ(a->GetBlendMode(), b->GetBlendMode()) << i;
-    if (a->GetKind() == CLayerBase::kKindPaint)
+    if (a->GetKind() == CLayerBase::kKindPaint) {
       EXPECT_TRUE(SameCells(*static_cast<CLayer*>(a)->GetPaintCellMap(),
                             *static_cast<CLayer*>(b)->GetPaintCellMap())) << i;
+    }
   }
   EXPECT_EQ(opened.layers.GetCurrentIndex(), 2);
   EXPECT_EQ(opened.layers.GetPaperColour(), 0xFFEEDDCCu);
@@ -1190,10 +1191,11 @@ TEST_F(StickerLayerFileTest, StickerRecordsOpenAsStickerLayersOrAsTheirPaintCopy
     ASSERT_EQ(host.layers.GetLayerCount(), 1) << c.what;
     EXPECT_EQ(host.layers.GetLayer(0)->GetKind(), c.kind) << c.what;
     EXPECT_EQ(host.skipped, c.skipped) << c.what;
-    if (c.kind == CLayerBase::kKindPaint)
+    if (c.kind == CLayerBase::kKindPaint) {
       EXPECT_TRUE(SameCells(*static_cast<CLayer*>(source.layers.GetLayer(0))->GetPaintCellMap(),
                             *static_cast<CLayer*>(host.layers.GetLayer(0))->GetPaintCellMap()))
           << c.what;
+    }
     EXPECT_EQ(CListedStickerLayer::resolved, c.kind == CLayerBase::kKindSticker ? 1 : 0) << c.what;
   }
 }

@@ -84,7 +84,7 @@ TEST(PaintingStencils, StencilsComeBackWithThePaintingAndADamagedOneIsNamed) {
     EXPECT_EQ(target.read[1]->shape, CFrisketWidget::kShapeBitmap);
     EXPECT_EQ(target.read[1]->GetCanvasPosition(), (tCPointF{-120.0f, -60.0f}));
     ASSERT_EQ(target.skipped.size(), c.skippedLines) << c.name;
-    if (c.skippedLines) EXPECT_EQ(target.skipped[0], tCString(u"Stencil\n"));
+    if (c.skippedLines) { EXPECT_EQ(target.skipped[0], tCString(u"Stencil\n")); }
   }
 }
 

@@ -9,7 +9,7 @@ namespace psd_engine {
 struct SStyle {
   int font = 0;
   double size = 12.0;
-  std::string sizeText;  // the size as written, when not empty
+  std::string sizeText{};  // the size as written, when not empty
   bool bold = false;
   bool italic = false;
   bool underline = false;

@@ -20,14 +20,14 @@ struct Channel {
 
 struct Record {
   int32_t top = 0, left = 0, bottom = 0, right = 0;
-  std::vector<Channel> channels;
+  std::vector<Channel> channels{};
   std::string name = "L";
   uint32_t sectionType = 0;  // an 'lsct' block when not 0
   uint8_t flags = 8;
   uint8_t opacity = 255;
   std::string key = "norm";
   std::string signature = "8BIM";
-  std::string blocks;  // further additional blocks, whole, after the name
+  std::string blocks{};  // further additional blocks, whole, after the name
 };
 
 struct File {
@@ -36,9 +36,9 @@ struct File {
   uint16_t mode = 3;
   uint16_t depth = 8;
   uint16_t channels = 3;
-  std::string resources;
-  std::vector<Record> records;
-  std::optional<int16_t> count;  // the records' number unless set
+  std::string resources{};
+  std::vector<Record> records{};
+  std::optional<int16_t> count{};  // the records' number unless set
   bool layerSection = true;
   bool mergedImage = true;
   uint8_t mergedValue = 0x40;  // every sample of the raw merged image

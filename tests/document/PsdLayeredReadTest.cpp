@@ -151,7 +151,7 @@ TEST(PsdLayeredRead, OnlySectionTypesOneToThreeAreGroupEntries) {
   for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(host.layers.GetLayer(i)->GetKind(), kinds[i]);
-    if (kinds[i] == 0) EXPECT_EQ(CellAt(PaintAt(host.layers, i), 30, 20).colour, 0xFFC80000u);
+    if (kinds[i] == 0) { EXPECT_EQ(CellAt(PaintAt(host.layers, i), 30, 20).colour, 0xFFC80000u); }
   }
 }
 

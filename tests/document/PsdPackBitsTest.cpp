@@ -116,7 +116,7 @@ TEST(PsdUnpackRow, TwoByteSamplesAreUnpackedByteByByteFirst) {
   for (const Case& c : cases) {
     std::vector<uint8_t> row;
     ASSERT_EQ(Unpack(c.packed, 8, 2, &row), c.result) << c.what;
-    if (c.result == 0) EXPECT_EQ(row, c.row) << c.what;
+    if (c.result == 0) { EXPECT_EQ(row, c.row) << c.what; }
   }
 }
 

@@ -36,7 +36,7 @@ struct PsdFileFields {
   uint16_t depth = 8;
   uint16_t mode = 3;
   int layerCount = 0;     // written as a layer section when not 0
-  std::string resources;  // the blocks of the image-resource section
+  std::string resources{};  // the blocks of the image-resource section
 };
 
 // One image-resource block: the name as a length byte and its text padded

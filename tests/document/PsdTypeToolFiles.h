@@ -21,7 +21,7 @@ struct STransform {
   double tx = 40.0;
   double ty = 30.0;
   // Replaces the computed entries when not empty (xx, xy, yx, yy, tx, ty).
-  std::vector<double> raw;
+  std::vector<double> raw{};
 };
 
 inline PsdBytes& Double(PsdBytes& b, double value) {
@@ -120,8 +120,8 @@ struct SOldForm {
   struct SLine {
     std::u16string text;
     uint16_t alignment = 0;
-    std::vector<uint16_t> marks;  // one per character; style 1 when empty
-    std::optional<uint32_t> declaredCount;
+    std::vector<uint16_t> marks{};  // one per character; style 1 when empty
+    std::optional<uint32_t> declaredCount{};
   };
   std::vector<SFace> faces{SFace{}};
   std::vector<SStyle> styles{SStyle{}};

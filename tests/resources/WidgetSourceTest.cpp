@@ -247,9 +247,10 @@ TEST(WidgetSource, ATextEditControlIs24Or30PixelsHigh) {
     tCResourceSource parsed;
     std::string error;
     EXPECT_EQ(Parse({{"a.txt", source}}, parsed, error), c.result) << c.height;
-    if (c.result)
+    if (c.result) {
       EXPECT_TRUE(error.starts_with("a.txt: line 2: the text edit control \"Edit\" is 24 or 30"))
           << error;
+    }
   }
   // A mask widget holding another field is no text edit control.
   tCResourceSource parsed;

@@ -151,10 +151,10 @@ TEST_F(GlitterSprayTest, UprightBurstTakesTheFalloffTableAndDrawsInItsFixedOrder
     ASSERT_EQ(Burst(on, fresh, p.at, {p.pressure, 1.0f, 0.0f}), 2);
     EXPECT_EQ(glitter.GetRandom().s0, expected.after.s0) << p.at.x;
     EXPECT_EQ(glitter.GetRandom().s1, expected.after.s1) << p.at.x;
-    if (p.pressure == 0.8f) EXPECT_GT(expected.flakes, 0);
+    if (p.pressure == 0.8f) { EXPECT_GT(expected.flakes, 0); }
     // A flake reaching the canvas is saved once, widened by 6 around it.
     EXPECT_LE(static_cast<int>(on.undoAreas.size()), expected.flakes) << p.at.x;
-    if (p.at.x == 150.0f) EXPECT_EQ(static_cast<int>(on.undoAreas.size()), expected.flakes);
+    if (p.at.x == 150.0f) { EXPECT_EQ(static_cast<int>(on.undoAreas.size()), expected.flakes); }
     for (const tCRect& r : on.undoAreas) {
       const float cx = (r.left + r.right) / 2.0f, cy = (r.top + r.bottom) / 2.0f;
       EXPECT_LE(std::hypot(cx - p.at.x, cy - p.at.y), R + 1.5f) << p.at.x;

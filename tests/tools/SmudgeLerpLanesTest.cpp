@@ -72,7 +72,7 @@ TEST(SmudgeLerpLanesTest, ARunMovesItsCellsAsTheCellByCellWalkDoes) {
   std::mt19937 seed(79);
   const uint32_t alphas[] = {0, 1, 128, 255, 255};
   const auto cellOf = [&] {
-    return CPaintCell{alphas[seed() % 5] << 24 | (seed() & 0xFFFFFFu),
+    return CPaintCell{alphas[seed() % 5] << 24 | static_cast<uint32_t>(seed() & 0xFFFFFFu),
                       static_cast<uint16_t>(seed() % 2 ? seed() % 64 : seed()),
                       static_cast<uint8_t>(seed()), static_cast<uint8_t>(seed())};
   };

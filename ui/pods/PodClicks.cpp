@@ -88,8 +88,8 @@ struct SToolPress {
   CTN3PodManager* manager;
   CTimer timer{};
   float size = 0.0f;
-  tCPoint start;
-  tCPoint last;
+  tCPoint start{};
+  tCPoint last{};
   bool dragging = false;
 };
 

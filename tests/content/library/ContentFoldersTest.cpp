@@ -99,10 +99,10 @@ TEST_F(ContentFoldersTest, EachKindHasTheFoldersOfItsRow) {
     SCOPED_TRACE(testing::Message() << std::hex << c.kind);
     tCFolderRef user, builtIn, start;
     EXPECT_EQ(GetUserContentFolder(c.kind, &user, 0), c.user.empty() ? kResultBadParameter : 0);
-    if (!c.user.empty()) EXPECT_EQ(PathOf(user), c.user);
+    if (!c.user.empty()) { EXPECT_EQ(PathOf(user), c.user); }
     EXPECT_EQ(GetBuiltInContentFolder(c.kind, &builtIn, 0),
               c.builtIn.empty() ? kResultBadParameter : 0);
-    if (!c.builtIn.empty()) EXPECT_EQ(PathOf(builtIn), c.builtIn);
+    if (!c.builtIn.empty()) { EXPECT_EQ(PathOf(builtIn), c.builtIn); }
     EXPECT_EQ(GetDefaultFolderForKind(c.kind, &start), 0);
     EXPECT_EQ(PathOf(start), c.start);
   }

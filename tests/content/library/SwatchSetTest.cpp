@@ -41,8 +41,9 @@ class SwatchSetTest : public SwatchManagerTest {
   // Reads the payload into a list of its own: the result, the list kept.
   int Read(const SPayload& payload, Manager::SwatchList& into) {
     tCMemFile stream;
-    if (!payload.bytes.empty())
+    if (!payload.bytes.empty()) {
       EXPECT_EQ(stream.Write(payload.bytes.data(), static_cast<int>(payload.bytes.size())), 0);
+    }
     EXPECT_EQ(stream.SeekToStart(), 0);
     return swatches->ReadSwatchSet(Manager::kListLocal, &stream, &into);
   }

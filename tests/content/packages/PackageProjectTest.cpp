@@ -75,7 +75,7 @@ TEST(PackageProjectTest, AnOutsideFileIsReadOnlyAsFarAsItIsSound) {
     EXPECT_EQ(result, c.result) << c.what;
     EXPECT_EQ(read.preview, nullptr) << c.what;
     ASSERT_EQ(read.groups.size(), c.groups) << c.what;
-    if (c.groups) EXPECT_EQ(read.groups[0].files.size(), c.files) << c.what;
+    if (c.groups) { EXPECT_EQ(read.groups[0].files.size(), c.files) << c.what; }
   }
 }
 

@@ -147,7 +147,7 @@ TEST_F(AddPresetDialogTest, TypedNamesAreTrimmedAndABlankNameKeepsTheDialogOpen)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    if (!dialog->IsShown()) ASSERT_EQ(dialog->Open(0, 1, 0, 0, nullptr), 0);
+    if (!dialog->IsShown()) { ASSERT_EQ(dialog->Open(0, 1, 0, 0, nullptr), 0); }
     Type(c.typed);
     EXPECT_EQ(dialog->Confirm(), 0);
     if (c.file) {

@@ -27,8 +27,8 @@ void WriteParts(tCMemFile* stream, CImage* picture, const SRecordParts& parts) {
   ASSERT_EQ(BeginChunk(stream, kGroup, &header), 0);
   ASSERT_EQ(WriteChunkImage(stream, kPicture, picture, tCString(u"PNG")), 0);
   ASSERT_EQ(WriteChunkPoint(stream, kSize, parts.size), 0);
-  if (parts.centre) ASSERT_EQ(WriteChunkPointF(stream, kCentre, tCPointF(0.6f, 0.4f)), 0);
-  if (parts.zoom) ASSERT_EQ(WriteChunkFloat(stream, kZoom, parts.zoomValue), 0);
+  if (parts.centre) { ASSERT_EQ(WriteChunkPointF(stream, kCentre, tCPointF(0.6f, 0.4f)), 0); }
+  if (parts.zoom) { ASSERT_EQ(WriteChunkFloat(stream, kZoom, parts.zoomValue), 0); }
   ASSERT_EQ(EndChunk(stream, header), 0);
 }
 

@@ -122,7 +122,7 @@ TEST_F(FrisketDisplayTest, ADiscShowsTheTintedReliefAtEveryTurn) {
     // Lit from the top left: the upper-left rim is lighter than the
     // lower-right one at the same distance from the middle.
     const uint32_t lit = shown.GetRow(50 - 18)[50 - 18], away = shown.GetRow(50 + 18)[50 + 18];
-    if (turns == 0.0f) EXPECT_GT(Channel(lit, 8), Channel(away, 8) + 20);
+    if (turns == 0.0f) { EXPECT_GT(Channel(lit, 8), Channel(away, 8) + 20); }
   }
 }
 

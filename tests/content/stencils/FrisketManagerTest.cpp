@@ -151,8 +151,9 @@ TEST_F(ManagerTest, QueriesCheckTheirIndexAndAReadNeedsAStream) {
        ++code)
     if (code != kMessageCreateStencil && code != kMessageStencilCount &&
         code != CTN3FrisketManager::kMessageRemove &&
-        code != CTN3FrisketManager::kMessageRemoveQuietly)
+        code != CTN3FrisketManager::kMessageRemoveQuietly) {
       EXPECT_EQ(Send(manager, code, 0), 0) << std::hex << code;
+    }
   EXPECT_EQ(manager.GetCount(), 1);
 }
 

@@ -79,8 +79,9 @@ TEST(RulerScaleTest, NumbersNeverOverlapAndLongOnesSkipATick) {
   // and the numbers after it are long and stand on every other tick.
   const SRulerScale wide = LayOut(0, 0.1f, 100000.0f);
   for (size_t i = 1; i < wide.labels.size(); ++i)
-    if (wide.labels[i].text.size() >= 4)
+    if (wide.labels[i].text.size() >= 4) {
       EXPECT_GE(wide.labels[i].centre.x - wide.labels[i - 1].centre.x, 4.0f * wide.halfSpacing);
+    }
 }
 
 TEST(RulerScaleTest, AnUnknownUnitCountsInPixels) {

@@ -68,8 +68,8 @@ TEST(RowClaims, OneJobAloneClaimsEveryRowOnceWhateverTheShares) {
     std::vector<int> times(static_cast<size_t>(c.end), 0);
     for (const auto& [first, end] : ClaimAll(claims, claims.JobCount() - 1)) {
       ASSERT_LT(first, end);
-      if (first != c.first) EXPECT_EQ(first % c.unit, 0) << first;
-      if (end != c.end) EXPECT_EQ(end % c.unit, 0) << end;
+      if (first != c.first) { EXPECT_EQ(first % c.unit, 0) << first; }
+      if (end != c.end) { EXPECT_EQ(end % c.unit, 0) << end; }
       for (int row = first; row < end; ++row) ++times[static_cast<size_t>(row)];
     }
     for (int row = 0; row < c.end; ++row)

@@ -268,7 +268,7 @@ TEST_F(RichTextRendererTest, CoverageOverTransparencyIsTheAlpha) {
     for (int x = 0; x < a.GetWidth(); ++x) {
       const PixelARGB over = a.GetRow(y)[x];
       const auto alpha = static_cast<int>(over >> 24);
-      if (alpha) EXPECT_EQ(over & 0x00FFFFFF, 0u);
+      if (alpha) { EXPECT_EQ(over & 0x00FFFFFF, 0u); }
       EXPECT_NEAR(255 - static_cast<int>(b.GetRow(y)[x] & 0xFF), alpha, 1);
       partial += alpha > 0 && alpha < 255;
       inked += alpha > 0;

@@ -51,7 +51,7 @@ class ScriptBuiltinFunctions : public ScriptEvalFixture {
     for (const FunctionCase& c : cases) {
       const Evaluated got = Evaluate(c.text);
       EXPECT_EQ(got.result, c.result) << tCString(c.text).ToNarrow();
-      if (c.result == 0) EXPECT_EQ(got.value, c.value) << tCString(c.text).ToNarrow();
+      if (c.result == 0) { EXPECT_EQ(got.value, c.value) << tCString(c.text).ToNarrow(); }
       EXPECT_EQ(got.rest, c.rest) << tCString(c.text).ToNarrow();
     }
   }

@@ -187,7 +187,7 @@ TEST_F(ScriptStatementLoopTest, RunsCommentsTagsAndWaitsLineByLine) {
     RunLines(c.lines, static_cast<int>(c.results.size()) + 1);
     EXPECT_EQ(results, c.results);
     EXPECT_EQ(waits, c.waits);
-    if (manager->GetMode() == kScriptPlaying) EXPECT_EQ(manager->GetCurrentBlockId(), c.blockId);
+    if (manager->GetMode() == kScriptPlaying) { EXPECT_EQ(manager->GetCurrentBlockId(), c.blockId); }
     std::vector<std::u16string> messages = BoxMessages();
     messages.erase(messages.begin(), messages.begin() + static_cast<long>(boxesBefore));
     EXPECT_EQ(messages, c.messages);

@@ -39,7 +39,7 @@ class ScriptStringLiteral : public ScriptEvalFixture {
     for (const LiteralCase& c : cases) {
       tCString text(c.text);
       EXPECT_EQ(ExpandStringLiteral(text, context), c.result) << tCString(c.text).ToNarrow();
-      if (c.result == 0) EXPECT_EQ(text.View(), c.expanded) << tCString(c.text).ToNarrow();
+      if (c.result == 0) { EXPECT_EQ(text.View(), c.expanded) << tCString(c.text).ToNarrow(); }
     }
   }
 };

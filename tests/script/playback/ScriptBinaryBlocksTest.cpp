@@ -89,7 +89,8 @@ class StencilsDouble : public CTN3FrisketManager {
  public:
   int AddStencilFromStream(uint32_t id, int kind, int displayType, tCPointF position, float scale,
                            float rotation, tCPointF pin, tCStream* stream) override {
-    added.push_back({id, kind, displayType, position.x, position.y, scale, rotation, pin.x, pin.y,
+    added.push_back({static_cast<float>(id), static_cast<float>(kind),
+                     static_cast<float>(displayType), position.x, position.y, scale, rotation, pin.x, pin.y,
                      static_cast<float>(StreamBytes(stream).size())});
     return 0;
   }

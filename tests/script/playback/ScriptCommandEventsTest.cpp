@@ -128,7 +128,7 @@ TEST_F(ScriptCommandEventsTest, EventLinesAreCutIntoNameTypeAndValue) {
     ui.executed.clear();
     EXPECT_EQ(Event(c.line), c.result) << Narrow(c.line);
     EXPECT_EQ(ui.executed, c.executed) << Narrow(c.line);
-    if (c.result == 0) EXPECT_EQ(Rest(), c.rest) << Narrow(c.line);
+    if (c.result == 0) { EXPECT_EQ(Rest(), c.rest) << Narrow(c.line); }
   }
   EXPECT_TRUE(boxes.boxes.empty());
 }

@@ -245,7 +245,7 @@ TEST_F(ScriptCommandReplayTest, AnImportedPictureIsFoundBesideTheScriptOnly) {
                                  {1, 1}, "scripts/import.txt");
     EXPECT_EQ(result, c.found ? 0 : kResultCancelled) << tCString(c.path.c_str()).ToNarrow();
     EXPECT_EQ(ui.imported.size(), c.found ? 1u : 0u);
-    if (c.found) EXPECT_EQ(ui.imported[0].first, CTN3UIManager::kLayerImportFromStream);
+    if (c.found) { EXPECT_EQ(ui.imported[0].first, CTN3UIManager::kLayerImportFromStream); }
     EXPECT_EQ(boxes.boxes.size(), c.found ? 0u : 1u);
   }
   EXPECT_EQ(PlayEvent({u"CommandID: ImportLayer\tIdx: -1\tPath: \"pic.png\""}, {1, 1},

@@ -77,8 +77,9 @@ TEST_F(ScriptLineTest, ADeclarationDeclaresOneNameAndLeavesTheRest) {
     ConsumeScriptPrefix(manager->GetCurrentLine(), u"int ");
     EXPECT_EQ(manager->ParseDeclaration(kScriptVarInt, nullptr), c.result);
     EXPECT_EQ(Rest(), c.rest);
-    if (c.declared)
+    if (c.declared) {
       EXPECT_NE(manager->GetContext().frame.current.variables.Find(tCString(c.declared)), nullptr);
+    }
   }
 }
 

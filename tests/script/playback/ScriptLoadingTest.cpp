@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ScriptLoadingTest, FilesShorterThanALineReadNothing) {
-  for (const std::string bytes : {std::string(), std::string("\xFF\xFE<", 3)}) {
+  for (const std::string& bytes : {std::string(), std::string("\xFF\xFE<", 3)}) {
     const std::string path = scratch.Path("short.tnscript");
     std::ofstream(path, std::ios::binary) << bytes;
     const tCFRef file(Wide(path));

@@ -202,7 +202,7 @@ TEST_F(Replay, AnAirbrushSpraysThroughARecordedPause) {
     }
     const std::string resting = flows ? std::string(9, 'P') : std::string();
     EXPECT_EQ(pencil.Ops(), "SP" + resting) << flows;
-    if (flows) EXPECT_EQ(pencil.calls.back().point.x, 20.0f) << "the last point again";
+    if (flows) { EXPECT_EQ(pencil.calls.back().point.x, 20.0f) << "the last point again"; }
     clock.AdvanceMilliseconds(20);
     TickUntilStopped(10);
     EXPECT_EQ(pencil.Ops(), "SP" + resting + "PE") << flows;

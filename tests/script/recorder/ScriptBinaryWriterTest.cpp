@@ -77,7 +77,7 @@ TEST_F(ScriptBinaryWriterTest, AMemoryStreamIsWrittenFromItsDataWithoutMovingIt)
     ASSERT_EQ(Restart(), kResultSuccess);
     const Bytes bytes = Pattern(size);
     tCMemFile source;
-    if (size) ASSERT_EQ(source.Write(bytes.data(), static_cast<int>(size)), kResultSuccess);
+    if (size) { ASSERT_EQ(source.Write(bytes.data(), static_cast<int>(size)), kResultSuccess); }
     ASSERT_EQ(source.SetPosition(static_cast<int64_t>(size / 3)), kResultSuccess);
     EXPECT_EQ(manager->WriteBinaryFromMemory(&source), kResultSuccess);
     EXPECT_EQ(source.GetPosition(), static_cast<int64_t>(size / 3));

@@ -90,7 +90,7 @@ TEST_F(ScriptRecordingStorageTest, OnlyARunningOrPausedRecordingIsEmbedded) {
     SCOPED_TRACE(paused);
     manager->Reset();
     Record(3000);
-    if (paused) ASSERT_EQ(manager->SetPaused(1), kResultSuccess);
+    if (paused) { ASSERT_EQ(manager->SetPaused(1), kResultSuccess); }
     tCMemFile painting;
     ASSERT_EQ(manager->EmbedRecording(&painting), kResultSuccess);
     EXPECT_EQ(StreamBytes(painting),

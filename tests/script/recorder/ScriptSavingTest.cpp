@@ -132,7 +132,7 @@ TEST_F(ScriptSavingTest, AFailedOrCancelledSaveKeepsTheRecordingAndTheTarget) {
     // head of the recording was written.
     if (c.brokenPreview) manager->SetPreviewImage(std::make_unique<CImage>());
     const int saved = manager->SaveScriptAs(nullptr);
-    if (c.expected >= 0) EXPECT_EQ(saved, c.expected);
+    if (c.expected >= 0) { EXPECT_EQ(saved, c.expected); }
     EXPECT_NE(saved, kResultSuccess);
     EXPECT_EQ(manager->IsUnsaved(), 1);
     ASSERT_NE(manager->GetRecordingFile(), nullptr);

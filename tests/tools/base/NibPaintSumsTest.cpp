@@ -259,7 +259,7 @@ TEST(NibPaintSums, ThreadsAskingAtOnceAllReadTheCompletedSums) {
   std::mt19937 random(9);
   for (bool newer : {false, true}) {
     for (SPaintSample& s : tool.Head(newer).paint) {
-      s = SPaintSample{0x80405060u, random() % CNibPaintSums::kDepthLimit, 10, 3};
+      s = SPaintSample{0x80405060u, static_cast<uint32_t>(random() % CNibPaintSums::kDepthLimit), 10, 3};
     }
   }
   const auto whole = std::make_unique<CNibPaintSums>();

@@ -169,8 +169,8 @@ TEST_F(NibSamplingTest, SmoothingWeighsTheColoursByTheirAlphas) {
       }
       if (oneColourWord) {
         sample = {colour | 0x01000000u, static_cast<uint32_t>(random()),
-                  random() % 3 == 0 ? static_cast<uint32_t>(random()) : random() & 0xFEu,
-                  random() & 0xFFu};
+                  static_cast<uint32_t>(random() % 3 == 0 ? random() : random() & 0xFEu),
+                  static_cast<uint32_t>(random() & 0xFFu)};
         continue;
       }
       if (oneColour) {

@@ -13,9 +13,9 @@ class ModalPointerLoopTest : public ControlTest {};
 struct SLoopLook {
   platform::headless::HeadlessBackend* backend;
   CWidget* pushed = nullptr;
-  std::vector<CWidget*> tops;
-  std::vector<platform::WindowHandle> grabs;
-  std::vector<uint32_t> times;
+  std::vector<CWidget*> tops{};
+  std::vector<platform::WindowHandle> grabs{};
+  std::vector<uint32_t> times{};
 };
 
 int Look(intptr_t data, CWidget*) {

@@ -155,7 +155,7 @@ TEST_F(OutlineStateTest, AMoveInvalidatesTheOldAndTheNewRingsAndLittleElse) {
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
         const int i = y * kWidth + x;
-        if (moved && drawn[i] != 0xFF808080u) ASSERT_TRUE(covered[i]) << x << "," << y;
+        if (moved && drawn[i] != 0xFF808080u) { ASSERT_TRUE(covered[i]) << x << "," << y; }
         if (!covered[i]) continue;
         ++coveredCount;
         // The ring of 18 pixels, 2.25 either side drawn; the sectors' boxes
@@ -165,7 +165,7 @@ TEST_F(OutlineStateTest, AMoveInvalidatesTheOldAndTheNewRingsAndLittleElse) {
       }
     }
     // An unchanged pointer and tool invalidates nothing.
-    if (!moved) EXPECT_EQ(coveredCount, 0);
+    if (!moved) { EXPECT_EQ(coveredCount, 0); }
   }
 }
 

@@ -202,7 +202,7 @@ TEST_F(FileCommandsTest, TheSavePromptsAnswersCutOrGoOnWithTheWaitingCommand) {
     const bool opened = !document.files.empty() && document.files.back().first == kOpen;
     const bool goneOn = c.command == kFileNew ? NewPaintingOpenings() > newPaintings : opened;
     EXPECT_EQ(goneOn, c.goesOn);
-    if (!c.goesOn) EXPECT_EQ(document.modified, 1) << "the painting is still the modified one";
+    if (!c.goesOn) { EXPECT_EQ(document.modified, 1) << "the painting is still the modified one"; }
   }
 }
 

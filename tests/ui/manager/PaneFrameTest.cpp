@@ -72,7 +72,7 @@ TEST_F(PaneFrameTest, AGripAreaOfTheContentPlacesTheGrip) {
     pane.m_gripAreaId = c.area;
     ASSERT_EQ(pane.BuildFrame(nullptr, &backdrop, 0, 0), 0);
     EXPECT_EQ(pane.GetGrip()->IsVisible(), c.visible) << c.area;
-    if (c.visible) EXPECT_EQ(pane.GetGrip()->GetFrame(), c.grip) << c.area;
+    if (c.visible) { EXPECT_EQ(pane.GetGrip()->GetFrame(), c.grip) << c.area; }
     if (CWidget* marker = c.area == -1 ? nullptr : pane.GetWidget()->FindChildById(c.area)) {
       EXPECT_EQ(marker->IsVisible(), 0) << "the marker only marks";
       EXPECT_EQ(marker->IsActive(), 0);

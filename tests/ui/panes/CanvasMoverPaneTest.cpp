@@ -47,7 +47,7 @@ TEST(CanvasMoverReadoutTest, TypedNumbersAreReadInTheCLocaleAndOthersChangeNothi
   for (const auto& c : cases) {
     const std::optional<double> read = CTN3CanvasMoverPane::LeadingNumber(tCString(c.text));
     EXPECT_EQ(read.has_value(), c.number) << tCString(c.text).ToNarrow();
-    if (read) EXPECT_DOUBLE_EQ(*read, c.value);
+    if (read) { EXPECT_DOUBLE_EQ(*read, c.value); }
   }
   EXPECT_FLOAT_EQ(CTN3CanvasMoverPane::ZoomFromPercent(900.0), 8.0f);
   EXPECT_FLOAT_EQ(CTN3CanvasMoverPane::ZoomFromPercent(1.0), 0.05f);

@@ -195,8 +195,8 @@ TEST_F(ResourcePaneTest, WithoutRecentItemsOrCategoriesTheDefaultChangesNothing)
 }
 
 TEST_F(ResourcePaneTest, CellsFillRowsOfTwoWithTheFillerCompletingAnOddLastRow) {
-  for (const std::string& name : {"a", "b", "c", "d", "e"}) Item(User(), "Five/" + name);
-  for (const std::string& name : {"a", "b", "c", "d"}) Item(User(), "Four/" + name);
+  for (const char* name : {"a", "b", "c", "d", "e"}) Item(User(), std::string("Five/") + name);
+  for (const char* name : {"a", "b", "c", "d"}) Item(User(), std::string("Four/") + name);
   fs::create_directories(User() / "None");
   Open();
   const struct {
@@ -250,7 +250,7 @@ TEST_F(ResourcePaneTest, AClickOnARowShowsItsCategoryChosenAndTheOthersNot) {
 }
 
 TEST_F(ResourcePaneTest, ACellWiderThanTheGridWrapsOnePerRow) {
-  for (const std::string& name : {"a", "b", "c"}) Item(User(), "Wide/" + name);
+  for (const char* name : {"a", "b", "c"}) Item(User(), std::string("Wide/") + name);
   Open(400);
   ASSERT_EQ(pane->GetItemButtons().size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Cell(i)->GetTopLeft(), tCPoint(0, i * 97)) << i;
@@ -370,7 +370,7 @@ TEST_F(ResourcePaneTest, TheItemMenuOpensOnlyInEditableCategoriesAndDisablesBuil
 }
 
 TEST_F(ResourcePaneTest, DeletingAsksFirstUnlessShiftIsHeldAndFollowsTheRecentItems) {
-  for (const std::string& name : {"Alpha", "Beta", "Gamma"}) Item(User(), "Mine/" + name);
+  for (const char* name : {"Alpha", "Beta", "Gamma"}) Item(User(), std::string("Mine/") + name);
   Open();
   ASSERT_EQ(pane->SelectCategory(Serial("Mine"), 0), 0);
   Library().AddRecentItem(pane->GetItemReference(1), 0);
@@ -395,7 +395,7 @@ TEST_F(ResourcePaneTest, DeletingAsksFirstUnlessShiftIsHeldAndFollowsTheRecentIt
 }
 
 TEST_F(ResourcePaneTest, AReplyAboutAnItemThatMovedOrWentActsOnNothing) {
-  for (const std::string& name : {"Alpha", "Beta", "Gamma"}) Item(User(), "Mine/" + name);
+  for (const char* name : {"Alpha", "Beta", "Gamma"}) Item(User(), std::string("Mine/") + name);
   Open();
   ASSERT_EQ(pane->SelectCategory(Serial("Mine"), 0), 0);
   const int64_t gamma = Print(2);

@@ -100,7 +100,7 @@ TEST_F(SprayVariantPanelTest, TypedAnswersAreReadAsWholePercentInTheCLocale) {
   for (const auto& c : cases) {
     const std::optional<float> value = Panel::PromptValue(Text(c.typed));
     ASSERT_EQ(value.has_value(), c.value.has_value()) << c.typed;
-    if (value) EXPECT_FLOAT_EQ(*value, *c.value) << c.typed;
+    if (value) { EXPECT_FLOAT_EQ(*value, *c.value) << c.typed; }
   }
 
   // Through the gauge menu's prompt: the answer lands on its cell,

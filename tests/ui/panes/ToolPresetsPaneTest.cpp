@@ -305,7 +305,7 @@ TEST_F(ToolPresetsPaneTest, TheImportMenuEndsWithItsImportEntryOnceHoweverOftenI
     // The entries of the menu's resource come first; no brush import for
     // the oil brush.
     EXPECT_EQ(menu->GetValue(0), static_cast<int>(0xB2DFA0FDu));
-    if (count != -1) EXPECT_EQ(menu->GetCount(), count);
+    if (count != -1) { EXPECT_EQ(menu->GetCount(), count); }
     count = menu->GetCount();
   }
 }

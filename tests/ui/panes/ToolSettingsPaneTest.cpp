@@ -237,7 +237,7 @@ TEST_F(ToolSettingsPaneTest, ControlsShowTheToolsValuesAndHandChangesBack) {
         pane->OnMessage(CTN3ToolSettingsPane::kMessageControlValue, dial, PayloadOf(&value), 1);
     ASSERT_EQ(backbone.sets.size(), c.taken ? 1u : 0u) << c.sent;
     EXPECT_EQ(result != 0, !c.taken) << c.sent;
-    if (c.taken) EXPECT_FLOAT_EQ(backbone.sets[0].value, c.stored);
+    if (c.taken) { EXPECT_FLOAT_EQ(backbone.sets[0].value, c.stored); }
   }
 }
 

@@ -102,7 +102,7 @@ TEST_F(TracingPaneTest, TheMoveButtonServesOnlyThePlacementsThatFollowTheCanvas)
   CTN2Control* move = tracing.FindControl(CTN3TracingPane::kTransformButtonId);
   ASSERT_NE(move, nullptr);
   EXPECT_FALSE(move->IsActive()) << "the pane opens on the backbone's mode 1";
-  for (const auto [mode, active] : {std::pair{0, false}, {2, false}, {3, true}, {4, true}}) {
+  for (const auto& [mode, active] : {std::pair{0, false}, {2, false}, {3, true}, {4, true}}) {
     int32_t m = mode;
     tracing.OnMessage(0xFF00002Du, nullptr, PayloadOf(&m), 1);
     EXPECT_EQ(move->IsActive() != 0, active) << mode;

@@ -295,7 +295,7 @@ TEST_F(PreciseColourPaneTest, OnlyOkOrEnterDeliversAndOnlyOnce) {
     platform::headless::RunUntilIdle(1000);
     const std::vector<int64_t> delivered = Delivered(requester);
     ASSERT_EQ(delivered.size(), c.delivered) << c.key << " " << c.button;
-    if (c.delivered) EXPECT_EQ(static_cast<uint32_t>(delivered[0]), 0xFF10FF30u);
+    if (c.delivered) { EXPECT_EQ(static_cast<uint32_t>(delivered[0]), 0xFF10FF30u); }
     manager.UnregisterObject(&requester);
   }
   // Nothing reached the paint colour.

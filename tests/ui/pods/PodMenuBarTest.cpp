@@ -247,7 +247,7 @@ TEST_F(PodMenuBarTest, TypedTextIsReadAsAPercentageInTheCLocale) {
     float zoom = -1.0f;
     EXPECT_EQ(Bar::ZoomFromText(tCString(c.text), &zoom), c.zoom.has_value())
         << static_cast<int>(c.text[0]);
-    if (c.zoom) EXPECT_FLOAT_EQ(zoom, *c.zoom);
+    if (c.zoom) { EXPECT_FLOAT_EQ(zoom, *c.zoom); }
   }
 }
 
@@ -331,7 +331,7 @@ TEST_F(PodMenuBarTest, APressOnATitleOpensItsMenuUnderItHighlighted) {
     EXPECT_EQ(bar->GetOpenTitle(), c.titleId);
     EXPECT_EQ(Control(c.titleId)->GetHighlightState(), 1);
     for (int other = Bar::kFirstTitleId; other <= Bar::kLastTitleId; ++other)
-      if (other != c.titleId) EXPECT_NE(Control(other)->GetHighlightState(), 1);
+      if (other != c.titleId) { EXPECT_NE(Control(other)->GetHighlightState(), 1); }
     // The menu closes: at the next tick its title is at rest again.
     platform::Message closed;
     closed.message = platform::kMessageMenuClosed;
