@@ -7,6 +7,7 @@
 #include <random>
 
 #include "framework/imaging/SineTable.h"
+#include "paint/CanvasTracing.h"
 #include "paint/LayerBase.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/tools/CellHash.h"
@@ -41,6 +42,29 @@ class CMetallicSource : public CToolPaintSource {
   float metallic;
 };
 
+// A tracing image whose colour changes from cell to cell, with transparent
+// patches where the flakes fall back to the paint colour.
+class CPatchedTracing : public CCanvasTracing {
+ public:
+  void SetCanvas(tCCmdTarget*) override {}
+  void SetScaleMode(int) override {}
+  int TracesColour() const override { return 1; }
+  PixelARGB GetTraceColour(int x, int y) const override {
+    const uint32_t mixed =
+        static_cast<uint32_t>(x * 2654435761u) ^ static_cast<uint32_t>(y * 40503u);
+    if (((x / 23) + (y / 31)) % 3 == 0) return mixed & 0x00FFFFFFu;
+    return 0xFF000000u | (mixed & 0xFFFFFFu);
+  }
+};
+
+class CTracedCanvas : public CCellCanvas {
+ public:
+  CTracedCanvas(int width, int height, const CCanvasTracing* tracing)
+      : CCellCanvas(width, height), tracing(tracing) {}
+  const CCanvasTracing* GetStrokeTracing() const override { return tracing; }
+  const CCanvasTracing* tracing;
+};
+
 struct SHashCase {
   const char* name;
   uint32_t seed;
@@ -54,11 +78,13 @@ struct SHashCase {
   bool masked;
   bool keptAlpha;
   uint64_t hash;
+  bool traced = false;
 };
 
 uint64_t PaintAndHash(const SHashCase& c) {
   platform::headless::HeadlessPlatform headless;
-  CCellCanvas canvas(kSide, kSide);
+  CPatchedTracing tracing;
+  CTracedCanvas canvas(kSide, kSide, c.traced ? &tracing : nullptr);
   SPaintBed bed(kSide, kSide, 64);
   SPaintBed backup(kSide, kSide);
   std::mt19937 seed(c.seed);
@@ -122,6 +148,36 @@ const SHashCase kCases[] = {
      0x166FEC61B18974FEull},
     {"square-no-grain-tiny", 414, 0, 0.0f, 0.0f, 0.05f, 0.4f, 1.0f, 0, false, false,
      0x36D8E99FC94E7A32ull},
+    // Radii 10, 20, 75 and 150, over a tracing image and not.
+    {"square-r10-traced", 415, 0, 0.25f, 0.0f, 0.146f, 0.8f, 1.0f, 256, false, false,
+     0x88B80E56B2072DBEull, true},
+    {"square-r20-traced-steady", 416, 0, 0.25f, 0.0f, 0.341f, 0.8f, 1.0f, 256, false, false,
+     0x7F1391CCBE092BBFull, true},
+    {"square-r75", 417, 0, 0.25f, 0.0f, 1.413f, 0.8f, 1.0f, 256, false, false,
+     0x0B36FEC6B0B071DFull},
+    {"square-r75-tilt-masked-traced", 418, 0, 0.25f, 0.3f, 1.413f, 0.8f, 0.6f, 256, true, false,
+     0xA6E703F0E1A69E81ull, true},
+    {"square-r150", 419, 0, 0.25f, 0.0f, 2.875f, 0.8f, 1.0f, 256, false, false,
+     0x258CABB6E1A9E486ull},
+    {"square-r150-traced-kept", 420, 0, 0.25f, 0.2f, 2.875f, 0.8f, 1.0f, -256, false, true,
+     0x42D3D7C02CE634C9ull, true},
+    {"disc-r10-kept", 421, 1, 0.25f, 0.0f, 0.146f, 0.8f, 1.0f, 256, false, true,
+     0x84FFB01213485CAAull},
+    {"disc-r75-traced", 422, 1, 0.4f, 0.0f, 1.413f, 0.8f, 1.0f, 300, false, false,
+     0x5D21D8191637758Full, true},
+    {"disc-r150-kept", 423, 1, 0.25f, 0.3f, 2.875f, 0.8f, 1.0f, -200, false, true,
+     0xEC7900507DDA14DAull},
+    {"dome-r75-traced-kept", 424, 2, 0.25f, 0.0f, 1.413f, 0.8f, 1.0f, 256, false, true,
+     0x39D4386E0A742194ull, true},
+    {"dome-r150", 425, 2, 0.3f, 0.2f, 2.875f, 0.8f, 1.0f, 256, false, false, 0xACFABF279309037Eull},
+    {"rough-r75", 426, 3, 0.25f, 0.0f, 1.413f, 0.8f, 1.0f, 256, false, false,
+     0x28B6DD98D4D5D358ull},
+    {"rough-r150-traced", 427, 3, 0.25f, 0.1f, 2.875f, 0.8f, 1.0f, -256, false, false,
+     0xD98723865EFCA829ull, true},
+    {"mixed-r10-kept", 428, 4, 0.25f, 0.0f, 0.146f, 0.8f, 1.0f, 256, false, true,
+     0x46F69BA1658B7760ull},
+    {"mixed-r150-traced-masked", 429, 4, 0.25f, 0.0f, 2.875f, 0.8f, 0.8f, 256, true, false,
+     0x500365C06FA9845Cull, true},
 };
 
 TEST(GlitterCellHashTest, SeededStrokesKeepTheirCells) {
