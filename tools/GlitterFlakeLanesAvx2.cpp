@@ -127,17 +127,33 @@ constexpr int kLanes = 8;
   return _mm256_srli_epi32(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), values, 1), 24);
 }
 
-// n / d rounded down, for 0 <= n < 2^31 and 0 < d < 2^31: the quotient of
-// the doubles is never rounded up to the next whole number.
-[[gnu::always_inline]] inline Ints Quotient(Ints n, Ints d) {
-  const auto half = [](Ints v, int high) {
+// n / d rounded down for one d per lane, 0 < d < 2^31, and any
+// 0 <= n < 2^31: the product by the double reciprocal strays from the
+// quotient by less than 1 / d, so it never reaches the next whole number
+// and falls one short only where n is a multiple of d, which one step up
+// mends. The reciprocal is taken once for all the quotients by d.
+struct SDivisor {
+  explicit SDivisor(Ints d) : d(d), low(Reciprocal(d, 0)), high(Reciprocal(d, 1)) {}
+  [[gnu::always_inline]] Ints Quotient(Ints n) const {
+    const Ints q = _mm256_set_m128i(_mm256_cvttpd_epi32(_mm256_mul_pd(Half(n, 1), high)),
+                                    _mm256_cvttpd_epi32(_mm256_mul_pd(Half(n, 0), low)));
+    const Ints left = _mm256_sub_epi32(n, _mm256_mullo_epi32(q, d));
+    return _mm256_sub_epi32(q, _mm256_cmpgt_epi32(left, _mm256_sub_epi32(d, All(1))));
+  }
+  [[gnu::always_inline]] static __m256d Half(Ints v, int high) {
     return _mm256_cvtepi32_pd(high ? _mm256_extracti128_si256(v, 1) : _mm256_castsi256_si128(v));
-  };
-  return _mm256_set_m128i(_mm256_cvttpd_epi32(_mm256_div_pd(half(n, 1), half(d, 1))),
-                          _mm256_cvttpd_epi32(_mm256_div_pd(half(n, 0), half(d, 0))));
-}
+  }
+  [[gnu::always_inline]] static __m256d Reciprocal(Ints v, int high) {
+    return _mm256_div_pd(_mm256_set1_pd(1.0), Half(v, high));
+  }
+  Ints d;
+  __m256d low, high;
+};
 
-Ints Load(const int32_t* at) { return _mm256_loadu_si256(reinterpret_cast<const Ints*>(at)); }
+// Eight grain bytes as lanes.
+Ints LoadGrain(const uint8_t* at) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
+}
 
 // Eight cells of a row from x in the flake's own frame.
 struct SFrameLanes {
@@ -244,10 +260,15 @@ struct SLayLanes {
     Ints colour = *colours, newShine = floorStep(shine, All(254)), newMetal = floorStep(metal, metallic);
     const int moving = Mask(_mm256_and_si256(mask, _mm256_andnot_si256(sameRgb, opaque)));
     const int over = Mask(_mm256_andnot_si256(opaque, mask));
+    // Paint under a coat of its own colour has the coat's linear values,
+    // as a steady colour's strokes over their own paint find.
+    const int ownColour =
+        !moving && !Mask(_mm256_andnot_si256(sameRgb, _mm256_andnot_si256(opaque, mask)));
     Ints base[3];
     if (moving || over) {
       for (int c = 0; c < 3; ++c) {
-        base[c] = ToLinear(_mm256_and_si256(_mm256_srli_epi32(*colours, 8 * c), All(0xFF)));
+        base[c] = ownColour ? top[c]
+                            : ToLinear(_mm256_and_si256(_mm256_srli_epi32(*colours, 8 * c), All(0xFF)));
       }
     }
     if (moving) {
@@ -274,8 +295,9 @@ struct SLayLanes {
                                                           16)),
           All(1));
       const Ints wd = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(All(0xFFFF), sa), da), 16);
+      const SDivisor byUnion(ra);
       const auto mean = [&](Ints old, Ints target) {
-        return Quotient(_mm256_add_epi32(_mm256_mullo_epi32(target, sa), _mm256_mullo_epi32(old, wd)), ra);
+        return byUnion.Quotient(_mm256_add_epi32(_mm256_mullo_epi32(target, sa), _mm256_mullo_epi32(old, wd)));
       };
       Ints mixed = _mm256_slli_epi32(_mm256_srli_epi32(ra, 8), 24);
       for (int c = 0; c < 3; ++c) {
@@ -351,7 +373,7 @@ void PaintFacetRowsAvx2(const SGlitterFlake& flake, int disc, const SFlakeLay& l
       frame.At(row.x + j, &U, &V);
       Ints a, h;
       FacetGroup(flake, disc, U, V, &a, &h);
-      lanes.Lay(row.cells + j, a, h, Load(row.grain + j), row.count - j);
+      lanes.Lay(row.cells + j, a, h, LoadGrain(row.grain + j), row.count - j);
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "framework/base/Random.h"
 #include "framework/imaging/ImNav.h"
@@ -36,8 +37,23 @@ struct SFlakeRun {
   // The row's offset from the flake's centre.
   float ly;
   float u[kFlakeRunRoom], v[kFlakeRunRoom];
-  int32_t grain[kFlakeRunRoom];
+  uint8_t grain[kFlakeRunRoom];
 };
+
+// The grain bytes under count cells from column gx of a grain row gw wide,
+// on across its end: eight at a time where the row holds the run's whole
+// groups.
+void RunGrain(const uint8_t* row, int gx, int gw, int count, uint8_t* grain) {
+  const int whole = (count + 7) & ~7;
+  if (gx + whole <= gw) {
+    for (int i = 0; i < whole; i += 8) std::memcpy(grain + i, row + gx + i, 8);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    grain[i] = row[gx];
+    if (++gx == gw) gx = 0;
+  }
+}
 
 class CFlakePainter {
  public:
@@ -82,6 +98,8 @@ class CFlakePainter {
     const int gx0 = (r.left + left) % gw;
     int gy = (r.top + top) % gh;
     SFlakeRun run;
+    // Without a grain every cell's byte stays 0.
+    std::fill_n(run.grain, kFlakeRunRoom, 0);
     for (int y = r.top; y < r.bottom; ++y, gy = gy + 1 == gh ? 0 : gy + 1) {
       run.ly = static_cast<float>(y) - flake.ry - flake.dy;
       int from = r.left, to = r.right;
@@ -101,9 +119,10 @@ class CFlakePainter {
           std::fill(run.u + run.count, run.u + kFlakeRunRoom, 0.0f);
           std::fill(run.v + run.count, run.v + kFlakeRunRoom, 0.0f);
         }
-        for (int i = 0; i < run.count; ++i) {
-          run.grain[i] = grainRow ? grainRow[gx] : 0;
-          if (++gx == gw) gx = 0;
+        if (grainRow) {
+          RunGrain(grainRow, gx, gw, run.count, run.grain);
+          gx += run.count;
+          while (gx >= gw) gx -= gw;
         }
         if (run.cells) lay(run);
       }
@@ -194,9 +213,7 @@ class CFlakePainter {
       row.x = run.x;
       row.count = run.count;
       row.ly = run.ly;
-      // The lanes read the grain in whole groups of eight.
-      std::fill(std::copy(run.grain, run.grain + run.count, row.grain),
-                row.grain + ((run.count + 7) & ~7), 0);
+      std::memcpy(row.grain, run.grain, sizeof(row.grain));
       return;
     }
     Frame(run);
