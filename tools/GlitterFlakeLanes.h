@@ -81,7 +81,7 @@ struct SFacetRow {
   int x, count;
   float ly;
   // The lanes read it in whole groups of eight.
-  uint8_t grain[kFlakeRunRoom];
+  const uint8_t* grain;
 };
 // The runs of a flake, in order.
 void PaintFacetRows(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,

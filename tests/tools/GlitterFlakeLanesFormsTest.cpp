@@ -108,12 +108,14 @@ TEST(GlitterFlakeLanesFormsTest, PaintingRunsInTheLanesGivesThePlainRunsCells) {
     const int disc = static_cast<int>(seed() & 1u);
     CPaintCell cells[kRows][kFlakeRun], cells8[kRows][kFlakeRun];
     SFacetRow rows[kRows], rows8[kRows];
+    uint8_t grain[kRows][kFlakeRunRoom];
     for (int r = 0; r < kRows; ++r) {
       SFacetRow& row = rows[r];
       row.count = 1 + static_cast<int>(seed() % kFlakeRun);
       row.x = static_cast<int>(flake.rx) - row.count / 2 + static_cast<int>(seed() % 5) - 2;
       row.ly = static_cast<float>(static_cast<int>(seed() % 21) - 10) + 0.25f;
-      for (uint8_t& g : row.grain) g = static_cast<uint8_t>(seed());
+      for (uint8_t& g : grain[r]) g = static_cast<uint8_t>(seed());
+      row.grain = grain[r];
       SeedCells(seed, lay, cells[r], kFlakeRun);
       std::copy(cells[r], cells[r] + kFlakeRun, cells8[r]);
       row.cells = cells[r];
@@ -146,12 +148,14 @@ TEST(GlitterFlakeLanesFormsTest, CoatsOfEveryAlphaOverCellsOfEveryAlphaMixAsTheP
       lay.grainStrength = 256;
       CPaintCell cells[kRows][kFlakeRun], cells8[kRows][kFlakeRun];
       SFacetRow rows[kRows], rows8[kRows];
+      uint8_t grain[kRows][kFlakeRunRoom];
       for (int r = 0; r < kRows; ++r) {
         SFacetRow& row = rows[r];
         row.count = kFlakeRun;
         row.x = 0;
         row.ly = static_cast<float>(r);
-        for (uint8_t& g : row.grain) g = static_cast<uint8_t>(seed());
+        for (uint8_t& g : grain[r]) g = static_cast<uint8_t>(seed());
+        row.grain = grain[r];
         for (int i = 0; i < kFlakeRun; ++i) {
           // One group in three of a row of the flake's own colour holds a
           // cell of another, so that the lanes see both kinds of group.
