@@ -127,27 +127,22 @@ constexpr int kLanes = 8;
   return _mm256_srli_epi32(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), values, 1), 24);
 }
 
-// n / d rounded down for one d per lane, 0 < d < 2^31, and any
-// 0 <= n < 2^31: the product by the double reciprocal strays from the
-// quotient by less than 1 / d, so it never reaches the next whole number
-// and falls one short only where n is a multiple of d, which one step up
-// mends. The reciprocal is taken once for all the quotients by d.
+// n / d rounded down for one d per lane, 0 < d < 65536, and any
+// 0 <= n <= 8190 d, as the mix over the union alpha gives them. The float
+// reciprocal, taken smaller by 2^-20, puts the product below n / d by far
+// less than 1 whatever the roundings, so the product rounded down falls
+// one short at most, which the remainder mends. The reciprocal is taken
+// once for all the quotients by d.
 struct SDivisor {
-  explicit SDivisor(Ints d) : d(d), low(Reciprocal(d, 0)), high(Reciprocal(d, 1)) {}
+  explicit SDivisor(Ints d)
+      : d(d), reciprocal(_mm256_mul_ps(_mm256_div_ps(All(1.0f), ToFloat(d)), All(1.0f - 0x1p-20f))) {}
   [[gnu::always_inline]] Ints Quotient(Ints n) const {
-    const Ints q = _mm256_set_m128i(_mm256_cvttpd_epi32(_mm256_mul_pd(Half(n, 1), high)),
-                                    _mm256_cvttpd_epi32(_mm256_mul_pd(Half(n, 0), low)));
+    const Ints q = _mm256_cvttps_epi32(_mm256_mul_ps(ToFloat(n), reciprocal));
     const Ints left = _mm256_sub_epi32(n, _mm256_mullo_epi32(q, d));
     return _mm256_sub_epi32(q, _mm256_cmpgt_epi32(left, _mm256_sub_epi32(d, All(1))));
   }
-  [[gnu::always_inline]] static __m256d Half(Ints v, int high) {
-    return _mm256_cvtepi32_pd(high ? _mm256_extracti128_si256(v, 1) : _mm256_castsi256_si128(v));
-  }
-  [[gnu::always_inline]] static __m256d Reciprocal(Ints v, int high) {
-    return _mm256_div_pd(_mm256_set1_pd(1.0), Half(v, high));
-  }
   Ints d;
-  __m256d low, high;
+  Floats reciprocal;
 };
 
 // Eight grain bytes as lanes.
