@@ -191,7 +191,10 @@ struct SLayLanes {
       : lay(lay), inverse(lay.invertsGrain && lay.grainStrength < 0),
         paint(All(static_cast<int>(lay.colour))) {
     for (int c = 0; c < 3; ++c) {
-      top[c] = All(static_cast<int>(g_paintGammaTable.toLinear[(lay.colour >> (8 * c)) & 0xFFu]));
+      const int linear = g_paintGammaTable.toLinear[(lay.colour >> (8 * c)) & 0xFFu];
+      top[c] = All(linear);
+      topByte[c] = All(static_cast<int>(g_paintGammaTable.fromLinear[linear]));
+      belowTopByte[c] = All(static_cast<int>(g_paintGammaTable.fromLinear[std::max(linear - 1, 0)]));
     }
   }
   [[gnu::always_inline]] void Lay(CPaintCell* cells, Ints a, Ints height, Ints g, int left) const {
@@ -254,11 +257,11 @@ struct SLayLanes {
     };
     Ints colour = *colours, newShine = floorStep(shine, All(254)), newMetal = floorStep(metal, metallic);
     const int moving = Mask(_mm256_and_si256(mask, _mm256_andnot_si256(sameRgb, opaque)));
-    const int over = Mask(_mm256_andnot_si256(opaque, mask));
+    const Ints overLanes = _mm256_andnot_si256(opaque, mask);
+    const int over = Mask(overLanes);
     // Paint under a coat of its own colour has the coat's linear values,
     // as a steady colour's strokes over their own paint find.
-    const int ownColour =
-        !moving && !Mask(_mm256_andnot_si256(sameRgb, _mm256_andnot_si256(opaque, mask)));
+    const int ownColour = !moving && !Mask(_mm256_andnot_si256(sameRgb, overLanes));
     Ints base[3];
     if (moving || over) {
       for (int c = 0; c < 3; ++c) {
@@ -297,7 +300,13 @@ struct SLayLanes {
       Ints mixed = _mm256_slli_epi32(_mm256_srli_epi32(ra, 8), 24);
       for (int c = 0; c < 3; ++c) {
         const Ints index = _mm256_min_epu32(mean(base[c], top[c]), All(4095));
-        mixed = _mm256_or_si256(mixed, _mm256_slli_epi32(FromLinear(index), 8 * c));
+        // Paint of the coat's own colour mixes back to the coat's linear
+        // value or the one below it, unless both alphas are slight.
+        const Ints same = _mm256_cmpeq_epi32(index, top[c]);
+        const Ints below = _mm256_cmpeq_epi32(index, _mm256_sub_epi32(top[c], All(1)));
+        const int known = Mask(_mm256_or_si256(_mm256_or_si256(same, below), _mm256_xor_si256(overLanes, All(-1))));
+        const Ints channel = ownColour && known == 0xFF ? Select(same, topByte[c], belowTopByte[c]) : FromLinear(index);
+        mixed = _mm256_or_si256(mixed, _mm256_slli_epi32(channel, 8 * c));
       }
       colour = Select(opaque, colour, mixed);
       newShine = Select(opaque, newShine, mean(shine, All(254)));
@@ -316,6 +325,8 @@ struct SLayLanes {
   const Ints paint;
   // The coat's channels in linear light.
   Ints top[3];
+  // The channel bytes of those linear values and of the ones below them.
+  Ints topByte[3], belowTopByte[3];
 };
 
 }  // namespace

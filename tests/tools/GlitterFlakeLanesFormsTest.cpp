@@ -130,8 +130,9 @@ TEST(GlitterFlakeLanesFormsTest, PaintingRunsInTheLanesGivesThePlainRunsCells) {
 
 // A flake's coat of every alpha over cells of every alpha, of its own
 // colour and of others: the mix over the union alpha, whose quotients the
-// lanes take by one reciprocal, and its linear values, which paint of the
-// coat's own colour takes from the coat, held to the plain runs' cells.
+// lanes take by one reciprocal, and its linear values and bytes, which a
+// coat over paint of its own colour mostly knows without the gamma table,
+// held to the plain runs' cells.
 TEST(GlitterFlakeLanesFormsTest, CoatsOfEveryAlphaOverCellsOfEveryAlphaMixAsThePlainRuns) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   std::mt19937 seed(2109);
@@ -143,7 +144,9 @@ TEST(GlitterFlakeLanesFormsTest, CoatsOfEveryAlphaOverCellsOfEveryAlphaMixAsTheP
   for (uint32_t coat = 0; coat < 256; ++coat) {
     for (const bool own : {true, false}) {
       SFlakeLay lay;
-      lay.colour = coat << 24 | (seed() & 0xFFFFFFu);
+      // Channels dark, middling and bright at every coat alpha, where the
+      // mix's linear values fall apart in bytes.
+      lay.colour = coat << 24 | coat << 16 | (coat * 97u & 0xFFu) << 8 | (255u - coat);
       lay.metallic = seed() & 0xFFu;
       lay.grainStrength = 256;
       CPaintCell cells[kRows][kFlakeRun], cells8[kRows][kFlakeRun];
