@@ -190,12 +190,15 @@ struct SLayLanes {
   explicit SLayLanes(const SFlakeLay& lay)
       : lay(lay), inverse(lay.invertsGrain && lay.grainStrength < 0),
         paint(All(static_cast<int>(lay.colour))) {
+    int most = 0;
     for (int c = 0; c < 3; ++c) {
       const int linear = g_paintGammaTable.toLinear[(lay.colour >> (8 * c)) & 0xFFu];
       top[c] = All(linear);
       topByte[c] = All(static_cast<int>(g_paintGammaTable.fromLinear[linear]));
       belowTopByte[c] = All(static_cast<int>(g_paintGammaTable.fromLinear[std::max(linear - 1, 0)]));
+      most = std::max(most, linear);
     }
+    topMost = All(most);
   }
   [[gnu::always_inline]] void Lay(CPaintCell* cells, Ints a, Ints height, Ints g, int left) const {
     const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -297,15 +300,19 @@ struct SLayLanes {
       const auto mean = [&](Ints old, Ints target) {
         return byUnion.Quotient(_mm256_add_epi32(_mm256_mullo_epi32(target, sa), _mm256_mullo_epi32(old, wd)));
       };
+      // Over paint of its own colour a channel mixes to the coat's linear
+      // value times (sa + wd) / ra, a weight short of 1 by 0, 1 or 2 in ra:
+      // to the coat's byte where it falls short by none, else, unless ra is
+      // slight beside the shortfall, to the byte of the value below it.
+      const Ints shortfall = _mm256_sub_epi32(ra, _mm256_add_epi32(sa, wd));
+      const int ownMix =
+          ownColour &&
+          !Mask(_mm256_and_si256(overLanes, _mm256_cmpgt_epi32(_mm256_mullo_epi32(shortfall, topMost), ra)));
+      const Ints full = Equal(shortfall, 0);
       Ints mixed = _mm256_slli_epi32(_mm256_srli_epi32(ra, 8), 24);
       for (int c = 0; c < 3; ++c) {
-        const Ints index = _mm256_min_epu32(mean(base[c], top[c]), All(4095));
-        // Paint of the coat's own colour mixes back to the coat's linear
-        // value or the one below it, unless both alphas are slight.
-        const Ints same = _mm256_cmpeq_epi32(index, top[c]);
-        const Ints below = _mm256_cmpeq_epi32(index, _mm256_sub_epi32(top[c], All(1)));
-        const int known = Mask(_mm256_or_si256(_mm256_or_si256(same, below), _mm256_xor_si256(overLanes, All(-1))));
-        const Ints channel = ownColour && known == 0xFF ? Select(same, topByte[c], belowTopByte[c]) : FromLinear(index);
+        const Ints channel = ownMix ? Select(full, topByte[c], belowTopByte[c])
+                                    : FromLinear(_mm256_min_epu32(mean(base[c], top[c]), All(4095)));
         mixed = _mm256_or_si256(mixed, _mm256_slli_epi32(channel, 8 * c));
       }
       colour = Select(opaque, colour, mixed);
@@ -325,8 +332,9 @@ struct SLayLanes {
   const Ints paint;
   // The coat's channels in linear light.
   Ints top[3];
-  // The channel bytes of those linear values and of the ones below them.
-  Ints topByte[3], belowTopByte[3];
+  // The channel bytes of those linear values and of the ones below them,
+  // and the largest of the three values.
+  Ints topByte[3], belowTopByte[3], topMost;
 };
 
 }  // namespace
