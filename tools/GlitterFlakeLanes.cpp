@@ -113,7 +113,7 @@ uint32_t LayFlakeColour(CPaintCell* cell, const SFlakeLay& lay, uint32_t a) {
 }
 
 void LayFacetRun(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
-                 const int32_t* height, const int32_t* grain, int count) {
+                 const int32_t* height, const uint8_t* grain, int count) {
   for (int i = 0; i < count; ++i) {
     if (cover[i] == kOutsideFlake) continue;
     CPaintCell* cell = cells + i;

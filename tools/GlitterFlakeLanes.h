@@ -71,7 +71,7 @@ uint32_t LayFlakeColour(CPaintCell* cell, const SFlakeLay& lay, uint32_t a);
 // kOutsideFlake take the colour and move their depth toward height[i]
 // lowered by the grain byte grain[i].
 void LayFacetRun(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
-                 const int32_t* height, const int32_t* grain, int count);
+                 const int32_t* height, const uint8_t* grain, int count);
 
 // A run of an unmasked flat square's or disc's row, framed, covered and
 // laid in one: cells (x + i, row) of the work box for i < count, ly the
@@ -80,7 +80,8 @@ struct SFacetRow {
   CPaintCell* cells;
   int x, count;
   float ly;
-  int32_t grain[kFlakeRunRoom];
+  // The lanes read it in whole groups of eight.
+  const uint8_t* grain;
 };
 // The runs of a flake, in order.
 void PaintFacetRows(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,

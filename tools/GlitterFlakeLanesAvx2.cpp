@@ -127,17 +127,28 @@ constexpr int kLanes = 8;
   return _mm256_srli_epi32(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), values, 1), 24);
 }
 
-// n / d rounded down, for 0 <= n < 2^31 and 0 < d < 2^31: the quotient of
-// the doubles is never rounded up to the next whole number.
-[[gnu::always_inline]] inline Ints Quotient(Ints n, Ints d) {
-  const auto half = [](Ints v, int high) {
-    return _mm256_cvtepi32_pd(high ? _mm256_extracti128_si256(v, 1) : _mm256_castsi256_si128(v));
-  };
-  return _mm256_set_m128i(_mm256_cvttpd_epi32(_mm256_div_pd(half(n, 1), half(d, 1))),
-                          _mm256_cvttpd_epi32(_mm256_div_pd(half(n, 0), half(d, 0))));
-}
+// n / d rounded down for one d per lane, 0 < d < 65536, and any
+// 0 <= n <= 8190 d, as the mix over the union alpha gives them. The float
+// reciprocal, taken smaller by 2^-20, puts the product below n / d by far
+// less than 1 whatever the roundings, so the product rounded down falls
+// one short at most, which the remainder mends. The reciprocal is taken
+// once for all the quotients by d.
+struct SDivisor {
+  explicit SDivisor(Ints d)
+      : d(d), reciprocal(_mm256_mul_ps(_mm256_div_ps(All(1.0f), ToFloat(d)), All(1.0f - 0x1p-20f))) {}
+  [[gnu::always_inline]] Ints Quotient(Ints n) const {
+    const Ints q = _mm256_cvttps_epi32(_mm256_mul_ps(ToFloat(n), reciprocal));
+    const Ints left = _mm256_sub_epi32(n, _mm256_mullo_epi32(q, d));
+    return _mm256_sub_epi32(q, _mm256_cmpgt_epi32(left, _mm256_sub_epi32(d, All(1))));
+  }
+  Ints d;
+  Floats reciprocal;
+};
 
-Ints Load(const int32_t* at) { return _mm256_loadu_si256(reinterpret_cast<const Ints*>(at)); }
+// Eight grain bytes as lanes.
+Ints LoadGrain(const uint8_t* at) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
+}
 
 // Eight cells of a row from x in the flake's own frame.
 struct SFrameLanes {
@@ -179,9 +190,15 @@ struct SLayLanes {
   explicit SLayLanes(const SFlakeLay& lay)
       : lay(lay), inverse(lay.invertsGrain && lay.grainStrength < 0),
         paint(All(static_cast<int>(lay.colour))) {
+    int most = 0;
     for (int c = 0; c < 3; ++c) {
-      top[c] = All(static_cast<int>(g_paintGammaTable.toLinear[(lay.colour >> (8 * c)) & 0xFFu]));
+      const int linear = g_paintGammaTable.toLinear[(lay.colour >> (8 * c)) & 0xFFu];
+      top[c] = All(linear);
+      topByte[c] = All(static_cast<int>(g_paintGammaTable.fromLinear[linear]));
+      belowTopByte[c] = All(static_cast<int>(g_paintGammaTable.fromLinear[std::max(linear - 1, 0)]));
+      most = std::max(most, linear);
     }
+    topMost = All(most);
   }
   [[gnu::always_inline]] void Lay(CPaintCell* cells, Ints a, Ints height, Ints g, int left) const {
     const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -243,11 +260,16 @@ struct SLayLanes {
     };
     Ints colour = *colours, newShine = floorStep(shine, All(254)), newMetal = floorStep(metal, metallic);
     const int moving = Mask(_mm256_and_si256(mask, _mm256_andnot_si256(sameRgb, opaque)));
-    const int over = Mask(_mm256_andnot_si256(opaque, mask));
+    const Ints overLanes = _mm256_andnot_si256(opaque, mask);
+    const int over = Mask(overLanes);
+    // Paint under a coat of its own colour has the coat's linear values,
+    // as a steady colour's strokes over their own paint find.
+    const int ownColour = !moving && !Mask(_mm256_andnot_si256(sameRgb, overLanes));
     Ints base[3];
     if (moving || over) {
       for (int c = 0; c < 3; ++c) {
-        base[c] = ToLinear(_mm256_and_si256(_mm256_srli_epi32(*colours, 8 * c), All(0xFF)));
+        base[c] = ownColour ? top[c]
+                            : ToLinear(_mm256_and_si256(_mm256_srli_epi32(*colours, 8 * c), All(0xFF)));
       }
     }
     if (moving) {
@@ -274,13 +296,24 @@ struct SLayLanes {
                                                           16)),
           All(1));
       const Ints wd = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(All(0xFFFF), sa), da), 16);
+      const SDivisor byUnion(ra);
       const auto mean = [&](Ints old, Ints target) {
-        return Quotient(_mm256_add_epi32(_mm256_mullo_epi32(target, sa), _mm256_mullo_epi32(old, wd)), ra);
+        return byUnion.Quotient(_mm256_add_epi32(_mm256_mullo_epi32(target, sa), _mm256_mullo_epi32(old, wd)));
       };
+      // Over paint of its own colour a channel mixes to the coat's linear
+      // value times (sa + wd) / ra, a weight short of 1 by 0, 1 or 2 in ra:
+      // to the coat's byte where it falls short by none, else, unless ra is
+      // slight beside the shortfall, to the byte of the value below it.
+      const Ints shortfall = _mm256_sub_epi32(ra, _mm256_add_epi32(sa, wd));
+      const int ownMix =
+          ownColour &&
+          !Mask(_mm256_and_si256(overLanes, _mm256_cmpgt_epi32(_mm256_mullo_epi32(shortfall, topMost), ra)));
+      const Ints full = Equal(shortfall, 0);
       Ints mixed = _mm256_slli_epi32(_mm256_srli_epi32(ra, 8), 24);
       for (int c = 0; c < 3; ++c) {
-        const Ints index = _mm256_min_epu32(mean(base[c], top[c]), All(4095));
-        mixed = _mm256_or_si256(mixed, _mm256_slli_epi32(FromLinear(index), 8 * c));
+        const Ints channel = ownMix ? Select(full, topByte[c], belowTopByte[c])
+                                    : FromLinear(_mm256_min_epu32(mean(base[c], top[c]), All(4095)));
+        mixed = _mm256_or_si256(mixed, _mm256_slli_epi32(channel, 8 * c));
       }
       colour = Select(opaque, colour, mixed);
       newShine = Select(opaque, newShine, mean(shine, All(254)));
@@ -299,6 +332,9 @@ struct SLayLanes {
   const Ints paint;
   // The coat's channels in linear light.
   Ints top[3];
+  // The channel bytes of those linear values and of the ones below them,
+  // and the largest of the three values.
+  Ints topByte[3], belowTopByte[3], topMost;
 };
 
 }  // namespace
@@ -351,7 +387,7 @@ void PaintFacetRowsAvx2(const SGlitterFlake& flake, int disc, const SFlakeLay& l
       frame.At(row.x + j, &U, &V);
       Ints a, h;
       FacetGroup(flake, disc, U, V, &a, &h);
-      lanes.Lay(row.cells + j, a, h, Load(row.grain + j), row.count - j);
+      lanes.Lay(row.cells + j, a, h, LoadGrain(row.grain + j), row.count - j);
     }
   }
 }

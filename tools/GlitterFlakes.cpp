@@ -36,8 +36,26 @@ struct SFlakeRun {
   // The row's offset from the flake's centre.
   float ly;
   float u[kFlakeRunRoom], v[kFlakeRunRoom];
-  int32_t grain[kFlakeRunRoom];
+  // The grain byte under each cell, in whole groups of eight: in the grain
+  // row itself where it holds them, else in wrapped.
+  const uint8_t* grain;
+  uint8_t wrapped[kFlakeRunRoom];
 };
+
+// Points the run at the grain bytes under it from column gx of a grain row
+// gw wide, copied on across the row's end where it does not hold the run's
+// whole groups.
+void RunGrain(const uint8_t* row, int gx, int gw, SFlakeRun& run) {
+  if (gx + ((run.count + 7) & ~7) <= gw) {
+    run.grain = row + gx;
+    return;
+  }
+  for (int i = 0; i < run.count; ++i) {
+    run.wrapped[i] = row[gx];
+    if (++gx == gw) gx = 0;
+  }
+  run.grain = run.wrapped;
+}
 
 class CFlakePainter {
  public:
@@ -82,6 +100,11 @@ class CFlakePainter {
     const int gx0 = (r.left + left) % gw;
     int gy = (r.top + top) % gh;
     SFlakeRun run;
+    // Without a grain every cell's byte stays 0; the lanes' cells beyond a
+    // wrapped run read 0 too.
+    static constexpr uint8_t kNoGrain[kFlakeRunRoom] = {};
+    run.grain = kNoGrain;
+    std::fill_n(run.wrapped, kFlakeRunRoom, 0);
     for (int y = r.top; y < r.bottom; ++y, gy = gy + 1 == gh ? 0 : gy + 1) {
       run.ly = static_cast<float>(y) - flake.ry - flake.dy;
       int from = r.left, to = r.right;
@@ -101,9 +124,10 @@ class CFlakePainter {
           std::fill(run.u + run.count, run.u + kFlakeRunRoom, 0.0f);
           std::fill(run.v + run.count, run.v + kFlakeRunRoom, 0.0f);
         }
-        for (int i = 0; i < run.count; ++i) {
-          run.grain[i] = grainRow ? grainRow[gx] : 0;
-          if (++gx == gw) gx = 0;
+        if (grainRow) {
+          RunGrain(grainRow, gx, gw, run);
+          gx += run.count;
+          while (gx >= gw) gx -= gw;
         }
         if (run.cells) lay(run);
       }
@@ -189,14 +213,20 @@ class CFlakePainter {
     const bool disc = flake.shape == CGlitterGun::kFlatDisc;
     if (!masked) {
       if (facetRowCount == kFacetRows) LayFacetRows();
-      SFacetRow& row = facetRows[facetRowCount++];
+      SFacetRow& row = facetRows[facetRowCount];
       row.cells = run.cells;
       row.x = run.x;
       row.count = run.count;
       row.ly = run.ly;
-      // The lanes read the grain in whole groups of eight.
-      std::fill(std::copy(run.grain, run.grain + run.count, row.grain),
-                row.grain + ((run.count + 7) & ~7), 0);
+      row.grain = run.grain;
+      // A wrapped run's bytes are kept with its row: the next run wraps
+      // into the same room.
+      if (run.grain == run.wrapped) {
+        uint8_t* kept = wrappedGrain[facetRowCount];
+        std::copy(run.wrapped, run.wrapped + kFlakeRunRoom, kept);
+        row.grain = kept;
+      }
+      ++facetRowCount;
       return;
     }
     Frame(run);
@@ -262,6 +292,7 @@ class CFlakePainter {
   uint32_t o1 = 0, o2 = 0;
   static constexpr int kFacetRows = 32;
   SFacetRow facetRows[kFacetRows];
+  uint8_t wrappedGrain[kFacetRows][kFlakeRunRoom];
   int facetRowCount = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "framework/imaging/ColourSpace.h"
 #include "framework/imaging/ImNav.h"
@@ -308,12 +309,13 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     *dirty = {std::max(dirty->left, 0), std::max(dirty->top, 0), std::min(dirty->right, width),
               std::min(dirty->bottom, height)};
     if (dirty->left < dirty->right && dirty->top < dirty->bottom) {
+      // Every row of the burst's rectangle has its whole span, handed to
+      // the canvas in one go.
+      const int count = dirty->bottom - dirty->top;
+      const std::vector<int> firsts(static_cast<size_t>(count), dirty->left);
+      const std::vector<int> lasts(static_cast<size_t>(count), dirty->right - 1);
       CDirtyRows rows;
-      for (int y = dirty->top; y < dirty->bottom; ++y) {
-        rows.Widen(dirty->left);
-        rows.Widen(dirty->right - 1);
-        rows.EndRow(canvas, y);
-      }
+      rows.AddRows(canvas, dirty->top, firsts.data(), lasts.data(), count);
       rows.Finish(canvas);
     }
   }

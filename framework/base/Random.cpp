@@ -15,9 +15,14 @@ float tCRandom::NextFloat() {
 }
 
 void tCRandom::NextInts(int count, int32_t* draws, uint32_t* s0After, uint32_t* s1After) {
+  // The seeds are stepped in a copy: stores through the arrays, which
+  // could be the seeds themselves, would otherwise send each step's seeds
+  // through memory to the next.
+  tCRandom walk = *this;
   for (int i = 0; i < count; ++i) {
-    draws[i] = NextInt();
-    s0After[i] = s0;
-    s1After[i] = s1;
+    draws[i] = walk.NextInt();
+    s0After[i] = walk.s0;
+    s1After[i] = walk.s1;
   }
+  *this = walk;
 }

@@ -1,12 +1,16 @@
-// Seeded glitter strokes whose cells, backup copies, dirty spans and undo
-// areas are hashed and held to the values the spray gave before it was
-// made faster: a change made for speed must leave every byte as it was.
+// Seeded glitter strokes whose cells, backup copies, dirty spans, rows and
+// columns and undo areas are hashed and held to the values the spray gave
+// before it was made faster: a change made for speed must leave every byte
+// as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <random>
 
 #include "framework/imaging/SineTable.h"
+#include "paint/CanvasTracing.h"
 #include "paint/LayerBase.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/tools/CellHash.h"
@@ -41,6 +45,38 @@ class CMetallicSource : public CToolPaintSource {
   float metallic;
 };
 
+// A tracing image whose colour changes from cell to cell, with transparent
+// patches where the flakes fall back to the paint colour.
+class CPatchedTracing : public CCanvasTracing {
+ public:
+  void SetCanvas(tCCmdTarget*) override {}
+  void SetScaleMode(int) override {}
+  int TracesColour() const override { return 1; }
+  PixelARGB GetTraceColour(int x, int y) const override {
+    const uint32_t mixed =
+        static_cast<uint32_t>(x * 2654435761u) ^ static_cast<uint32_t>(y * 40503u);
+    if (((x / 23) + (y / 31)) % 3 == 0) return mixed & 0x00FFFFFFu;
+    return 0xFF000000u | (mixed & 0xFFFFFFu);
+  }
+};
+
+// Over an optional tracing image, keeping the dirty rows and columns the
+// strokes mark.
+class CTracedCanvas : public CCellCanvas {
+ public:
+  CTracedCanvas(int width, int height, const CCanvasTracing* tracing)
+      : CCellCanvas(width, height), tracing(tracing) {}
+  const CCanvasTracing* GetStrokeTracing() const override { return tracing; }
+  void AddDirtyRows(int first, int last) override {
+    rows = {std::min(rows.left, first), 0, std::max(rows.right, last), 0};
+  }
+  void AddDirtyColumns(int first, int last) override {
+    columns = {std::min(columns.left, first), 0, std::max(columns.right, last), 0};
+  }
+  const CCanvasTracing* tracing;
+  tCRect rows{INT_MAX, 0, INT_MIN, 0}, columns{INT_MAX, 0, INT_MIN, 0};
+};
+
 struct SHashCase {
   const char* name;
   uint32_t seed;
@@ -54,11 +90,13 @@ struct SHashCase {
   bool masked;
   bool keptAlpha;
   uint64_t hash;
+  bool traced = false;
 };
 
 uint64_t PaintAndHash(const SHashCase& c) {
   platform::headless::HeadlessPlatform headless;
-  CCellCanvas canvas(kSide, kSide);
+  CPatchedTracing tracing;
+  CTracedCanvas canvas(kSide, kSide, c.traced ? &tracing : nullptr);
   SPaintBed bed(kSide, kSide, 64);
   SPaintBed backup(kSide, kSide);
   std::mt19937 seed(c.seed);
@@ -96,32 +134,66 @@ uint64_t PaintAndHash(const SHashCase& c) {
     hash.Add(static_cast<uint64_t>(static_cast<uint32_t>(r.right)) << 32 |
              static_cast<uint32_t>(r.bottom));
   }
+  for (const tCRect& r : {canvas.rows, canvas.columns}) {
+    hash.Add(static_cast<uint64_t>(static_cast<uint32_t>(r.left)) << 32 |
+             static_cast<uint32_t>(r.right));
+  }
   hash.Add(uint64_t{glitter.GetRandom().s0} << 32 | glitter.GetRandom().s1);
   return hash.value;
 }
 
 const SHashCase kCases[] = {
-    {"square-20", 401, 0, 0.25f, 0.0f, 0.25f, 0.8f, 1.0f, 256, false, false, 0xEF7C13ADF81354DBull},
+    {"square-20", 401, 0, 0.25f, 0.0f, 0.25f, 0.8f, 1.0f, 256, false, false, 0x9D6CCEE6F651322Dull},
     {"square-75-tilt-masked", 402, 0, 0.25f, 0.3f, 0.6f, 0.7f, 0.5f, 256, true, false,
-     0x36D683957011F83Full},
+     0x8310B85287489E39ull},
     {"square-large-kept", 403, 0, 1.0f, 0.5f, 0.4f, 0.9f, 1.0f, -200, false, true,
-     0x104928467F01F757ull},
-    {"disc-20", 404, 1, 0.25f, 0.2f, 0.25f, 0.8f, 1.0f, 300, false, false, 0x470ED33239C83852ull},
+     0x06B55E68B6F6B7DFull},
+    {"disc-20", 404, 1, 0.25f, 0.2f, 0.25f, 0.8f, 1.0f, 300, false, false, 0x5A53750AD24FC054ull},
     {"disc-large-tilt-masked-kept", 405, 1, 0.8f, 0.0f, 0.6f, 0.6f, 0.3f, -256, true, true,
-     0x704180DF070E7747ull},
-    {"dome-20", 406, 2, 0.25f, 0.4f, 0.3f, 0.8f, 1.0f, 256, false, false, 0x773A9A4F21AE5A70ull},
+     0x6CB21BB467E182A8ull},
+    {"dome-20", 406, 2, 0.25f, 0.4f, 0.3f, 0.8f, 1.0f, 256, false, false, 0x2EE24D6237F4B6A0ull},
     {"dome-large-tilt-kept", 407, 2, 1.0f, 0.1f, 0.6f, 1.0f, 0.6f, 300, false, true,
-     0x7F00C09DA3B05057ull},
-    {"dome-masked", 408, 2, 0.5f, 0.0f, 0.5f, 0.5f, 1.0f, -100, true, false, 0x9A8A12894F1D64A7ull},
-    {"rough-20", 409, 3, 0.25f, 0.3f, 0.25f, 0.8f, 1.0f, 256, false, false, 0x4E5B92AA380DBA52ull},
+     0xD8C734A97BB0F6B8ull},
+    {"dome-masked", 408, 2, 0.5f, 0.0f, 0.5f, 0.5f, 1.0f, -100, true, false, 0x8F8717B26117CBECull},
+    {"rough-20", 409, 3, 0.25f, 0.3f, 0.25f, 0.8f, 1.0f, 256, false, false, 0x3EC06B14304B73B8ull},
     {"rough-large-tilt-masked", 410, 3, 1.0f, 0.6f, 0.6f, 0.9f, 0.4f, 256, true, false,
-     0xBCB90D0E6470784Cull},
-    {"rough-kept", 411, 3, 0.6f, 0.0f, 0.4f, 0.7f, 1.0f, -256, false, true, 0xC13CD3DD20F94C34ull},
-    {"mixed-75", 412, 4, 0.5f, 0.5f, 0.6f, 0.8f, 1.0f, 256, false, false, 0x63F13430D709536Full},
+     0x639946C66933EF0Dull},
+    {"rough-kept", 411, 3, 0.6f, 0.0f, 0.4f, 0.7f, 1.0f, -256, false, true, 0xDEA8655F177B481Eull},
+    {"mixed-75", 412, 4, 0.5f, 0.5f, 0.6f, 0.8f, 1.0f, 256, false, false, 0x172F49F673978731ull},
     {"mixed-tilt-masked-kept", 413, 4, 0.3f, 0.2f, 0.5f, 0.8f, 0.7f, 300, true, true,
-     0x166FEC61B18974FEull},
+     0xF55D7C04A331D95Dull},
     {"square-no-grain-tiny", 414, 0, 0.0f, 0.0f, 0.05f, 0.4f, 1.0f, 0, false, false,
-     0x36D8E99FC94E7A32ull},
+     0x5ABC2A5E4BA9D451ull},
+    // Radii 10, 20, 75 and 150, over a tracing image and not.
+    {"square-r10-traced", 415, 0, 0.25f, 0.0f, 0.146f, 0.8f, 1.0f, 256, false, false,
+     0x01D082FF3A2EC5C4ull, true},
+    {"square-r20-traced-steady", 416, 0, 0.25f, 0.0f, 0.341f, 0.8f, 1.0f, 256, false, false,
+     0x7D751888BE92E11Eull, true},
+    {"square-r75", 417, 0, 0.25f, 0.0f, 1.413f, 0.8f, 1.0f, 256, false, false,
+     0x5C40783A6B5EFF06ull},
+    {"square-r75-tilt-masked-traced", 418, 0, 0.25f, 0.3f, 1.413f, 0.8f, 0.6f, 256, true, false,
+     0xB168079ACD5EB68Cull, true},
+    {"square-r150", 419, 0, 0.25f, 0.0f, 2.875f, 0.8f, 1.0f, 256, false, false,
+     0xC825BEBE100DE98Eull},
+    {"square-r150-traced-kept", 420, 0, 0.25f, 0.2f, 2.875f, 0.8f, 1.0f, -256, false, true,
+     0x050B7E40501CDB41ull, true},
+    {"disc-r10-kept", 421, 1, 0.25f, 0.0f, 0.146f, 0.8f, 1.0f, 256, false, true,
+     0xD3C864FBE864D7CCull},
+    {"disc-r75-traced", 422, 1, 0.4f, 0.0f, 1.413f, 0.8f, 1.0f, 300, false, false,
+     0xE46D189183DB89A2ull, true},
+    {"disc-r150-kept", 423, 1, 0.25f, 0.3f, 2.875f, 0.8f, 1.0f, -200, false, true,
+     0xB6AAA0E87369D693ull},
+    {"dome-r75-traced-kept", 424, 2, 0.25f, 0.0f, 1.413f, 0.8f, 1.0f, 256, false, true,
+     0x6DF619CCA18CCB3Cull, true},
+    {"dome-r150", 425, 2, 0.3f, 0.2f, 2.875f, 0.8f, 1.0f, 256, false, false, 0xB74050B0BBF25C86ull},
+    {"rough-r75", 426, 3, 0.25f, 0.0f, 1.413f, 0.8f, 1.0f, 256, false, false,
+     0x4745C44C91C6F648ull},
+    {"rough-r150-traced", 427, 3, 0.25f, 0.1f, 2.875f, 0.8f, 1.0f, -256, false, false,
+     0x2056DAA0D941CF21ull, true},
+    {"mixed-r10-kept", 428, 4, 0.25f, 0.0f, 0.146f, 0.8f, 1.0f, 256, false, true,
+     0xC3BB2BB0DF6B24D9ull},
+    {"mixed-r150-traced-masked", 429, 4, 0.25f, 0.0f, 2.875f, 0.8f, 0.8f, 256, true, false,
+     0xC85054D37EDCF35Cull, true},
 };
 
 TEST(GlitterCellHashTest, SeededStrokesKeepTheirCells) {

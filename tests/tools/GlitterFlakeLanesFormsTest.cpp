@@ -108,12 +108,14 @@ TEST(GlitterFlakeLanesFormsTest, PaintingRunsInTheLanesGivesThePlainRunsCells) {
     const int disc = static_cast<int>(seed() & 1u);
     CPaintCell cells[kRows][kFlakeRun], cells8[kRows][kFlakeRun];
     SFacetRow rows[kRows], rows8[kRows];
+    uint8_t grain[kRows][kFlakeRunRoom];
     for (int r = 0; r < kRows; ++r) {
       SFacetRow& row = rows[r];
       row.count = 1 + static_cast<int>(seed() % kFlakeRun);
       row.x = static_cast<int>(flake.rx) - row.count / 2 + static_cast<int>(seed() % 5) - 2;
       row.ly = static_cast<float>(static_cast<int>(seed() % 21) - 10) + 0.25f;
-      for (int32_t& g : row.grain) g = static_cast<int32_t>(seed() & 0xFFu);
+      for (uint8_t& g : grain[r]) g = static_cast<uint8_t>(seed());
+      row.grain = grain[r];
       SeedCells(seed, lay, cells[r], kFlakeRun);
       std::copy(cells[r], cells[r] + kFlakeRun, cells8[r]);
       row.cells = cells[r];
@@ -123,6 +125,58 @@ TEST(GlitterFlakeLanesFormsTest, PaintingRunsInTheLanesGivesThePlainRunsCells) {
     PaintFacetRows(flake, disc, lay, rows, kRows);
     PaintFacetRowsAvx2(flake, disc, lay, rows8, kRows);
     ASSERT_EQ(std::memcmp(cells, cells8, sizeof(cells)), 0) << k << " disc " << disc;
+  }
+}
+
+// A flake's coat of every alpha over cells of every alpha, of its own
+// colour and of others: the mix over the union alpha, whose quotients the
+// lanes take by one reciprocal, and its linear values and bytes, which a
+// coat over paint of its own colour mostly knows without the gamma table,
+// held to the plain runs' cells.
+TEST(GlitterFlakeLanesFormsTest, CoatsOfEveryAlphaOverCellsOfEveryAlphaMixAsThePlainRuns) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 seed(2109);
+  constexpr int kRows = 256 / kFlakeRun;
+  SGlitterFlake flake;
+  flake.size = 40.0f;
+  flake.rx = kFlakeRun / 2;
+  for (int& h : flake.height) h = static_cast<int>(seed() % 60000);
+  for (uint32_t coat = 0; coat < 256; ++coat) {
+    for (const bool own : {true, false}) {
+      SFlakeLay lay;
+      // Channels dark, middling and bright at every coat alpha, where the
+      // mix's linear values fall apart in bytes.
+      lay.colour = coat << 24 | coat << 16 | (coat * 97u & 0xFFu) << 8 | (255u - coat);
+      lay.metallic = seed() & 0xFFu;
+      lay.grainStrength = 256;
+      CPaintCell cells[kRows][kFlakeRun], cells8[kRows][kFlakeRun];
+      SFacetRow rows[kRows], rows8[kRows];
+      uint8_t grain[kRows][kFlakeRunRoom];
+      for (int r = 0; r < kRows; ++r) {
+        SFacetRow& row = rows[r];
+        row.count = kFlakeRun;
+        row.x = 0;
+        row.ly = static_cast<float>(r);
+        for (uint8_t& g : grain[r]) g = static_cast<uint8_t>(seed());
+        row.grain = grain[r];
+        for (int i = 0; i < kFlakeRun; ++i) {
+          // One group in three of a row of the flake's own colour holds a
+          // cell of another, so that the lanes see both kinds of group.
+          const bool other = !own || (i / 8 % 3 == 2 && i % 8 == 5);
+          const uint32_t rgb = other ? seed() & 0xFFFFFFu : lay.colour & 0xFFFFFFu;
+          const uint32_t alpha = static_cast<uint32_t>(r * kFlakeRun + i);
+          cells[r][i] = CPaintCell{alpha << 24 | rgb, static_cast<uint16_t>(seed()),
+                                   static_cast<uint8_t>(seed()), static_cast<uint8_t>(seed())};
+        }
+        std::copy(cells[r], cells[r] + kFlakeRun, cells8[r]);
+        row.cells = cells[r];
+        rows8[r] = row;
+        rows8[r].cells = cells8[r];
+      }
+      PaintFacetRows(flake, 0, lay, rows, kRows);
+      PaintFacetRowsAvx2(flake, 0, lay, rows8, kRows);
+      ASSERT_EQ(std::memcmp(cells, cells8, sizeof(cells)), 0) << "coat " << coat << " own " << own;
+    }
   }
 }
 
