@@ -41,27 +41,6 @@ enum { kThreshold, kRise, kHold, kFall, kFloor };
 
 int Round(float value) { return RoundCellValue(value); }
 
-// The cells from..to - 1 of a stamp's row that are walked.
-struct SRowChord {
-  int from;
-  int to;
-};
-
-// The nib's footprint is an ellipse: only its chord of the row at offset
-// e2 from the pen, in table units, with a cell to spare on each side, is
-// walked (none where the row misses it).
-SRowChord ChordOfRow(float e2, float ox, float k, float S, float C, float t, int width) {
-  const float a = C * C + t * S * S;
-  const float b = 2.0f * e2 * S * C * (t - 1.0f);
-  const float c = e2 * e2 * (S * S + t * C * C) - 10000.5f;
-  const float discriminant = b * b - 4.0f * a * c;
-  if (!(discriminant >= 0.0f)) return {0, 0};
-  const float root = std::sqrt(discriminant);
-  const float near = (-b - root) / (2.0f * a), far = (-b + root) / (2.0f * a);
-  return {std::max(0, static_cast<int>(std::floor(ox - far / k)) - 1),
-          std::min(width, static_cast<int>(std::ceil(ox - near / k)) + 2)};
-}
-
 template <int Word>
 constexpr SToolPropertyRow CurveRow(int id) {
   return {
@@ -299,19 +278,19 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
   lasts.assign(firsts.size(), -1);
   const int grainHeight = grained ? target.grain->GetHeight() : 1;
   CGrainPhase row(rect.top + firstRow, target.grainStep, grainHeight);
-  // Every row's chord first: one row's divisions then overlap the next
-  // one's instead of holding up each row's walk.
-  thread_local std::vector<SRowChord> chords;
-  chords.resize(firsts.size());
-  for (int j = firstRow; j < endRow; ++j) {
-    chords[j - firstRow] = ChordOfRow((oy - static_cast<float>(j)) * k, ox, k, S, C, t, width);
-  }
+  // Every row's chord first, eight rows at a time where the lanes serve:
+  // the rows' divisions then overlap instead of holding up each row's walk.
+  thread_local std::vector<int> froms, tos;
+  froms.resize(firsts.size() + 8);
+  tos.resize(froms.size());
+  (lanes ? GloopRowChordsAvx2 : GloopRowChords)({ox, oy, k, S, C, t, width}, firstRow, endRow,
+                                                froms.data(), tos.data());
   for (int j = firstRow; j < endRow; ++j, row.Advance()) {
     const int y = rect.top + j;
     const float e2 = (oy - static_cast<float>(j)) * k;
     int& first = firsts[j - firstRow];
     int& last = lasts[j - firstRow];
-    const int from = chords[j - firstRow].from, to = chords[j - firstRow].to;
+    const int from = froms[j - firstRow], to = tos[j - firstRow];
     if (from >= to) continue;
     SGloopGrainRow grainRow{};
     if (grained) {
