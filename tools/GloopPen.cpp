@@ -278,22 +278,19 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
   lasts.assign(firsts.size(), -1);
   const int grainHeight = grained ? target.grain->GetHeight() : 1;
   CGrainPhase row(rect.top + firstRow, target.grainStep, grainHeight);
+  // Every row's chord first, eight rows at a time where the lanes serve:
+  // the rows' divisions then overlap instead of holding up each row's walk.
+  thread_local std::vector<int> froms, tos;
+  froms.resize(firsts.size() + 8);
+  tos.resize(froms.size());
+  (lanes ? GloopRowChordsAvx2 : GloopRowChords)({ox, oy, k, S, C, t, width}, firstRow, endRow,
+                                                froms.data(), tos.data());
   for (int j = firstRow; j < endRow; ++j, row.Advance()) {
     const int y = rect.top + j;
     const float e2 = (oy - static_cast<float>(j)) * k;
     int& first = firsts[j - firstRow];
     int& last = lasts[j - firstRow];
-    // The nib's footprint is an ellipse: only its chord of the row, with
-    // a cell to spare on each side, is walked.
-    const float a = C * C + t * S * S;
-    const float b = 2.0f * e2 * S * C * (t - 1.0f);
-    const float c = e2 * e2 * (S * S + t * C * C) - 10000.5f;
-    const float discriminant = b * b - 4.0f * a * c;
-    if (!(discriminant >= 0.0f)) continue;
-    const float root = std::sqrt(discriminant);
-    const float near = (-b - root) / (2.0f * a), far = (-b + root) / (2.0f * a);
-    const int from = std::max(0, static_cast<int>(std::floor(ox - far / k)) - 1);
-    const int to = std::min(width, static_cast<int>(std::ceil(ox - near / k)) + 2);
+    const int from = froms[j - firstRow], to = tos[j - firstRow];
     if (from >= to) continue;
     SGloopGrainRow grainRow{};
     if (grained) {

@@ -2,6 +2,7 @@
 #include "tools/GloopPenRow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/base/Easing.h"
 #include "tools/base/CellRounding.h"
@@ -22,6 +23,27 @@ int GrainOf(const SGloopGrainRow& g, int i) {
 }
 
 }  // namespace
+
+void GloopRowChords(const SGloopChordShape& m, int firstRow, int endRow, int* from, int* to) {
+  const float S = m.sine, C = m.cosine, t = m.altitude, ox = m.penColumn, k = m.scale;
+  for (int j = firstRow; j < endRow; ++j) {
+    const float e2 = (m.penRow - static_cast<float>(j)) * k;
+    const float a = C * C + t * S * S;
+    const float b = 2.0f * e2 * S * C * (t - 1.0f);
+    const float c = e2 * e2 * (S * S + t * C * C) - 10000.5f;
+    const float discriminant = b * b - 4.0f * a * c;
+    int& first = from[j - firstRow];
+    int& end = to[j - firstRow];
+    if (!(discriminant >= 0.0f)) {
+      first = end = 0;
+      continue;
+    }
+    const float root = std::sqrt(discriminant);
+    const float near = (-b - root) / (2.0f * a), far = (-b + root) / (2.0f * a);
+    first = std::max(0, static_cast<int>(std::floor(ox - far / k)) - 1);
+    end = std::min(m.width, static_cast<int>(std::ceil(ox - near / k)) + 2);
+  }
+}
 
 void GloopRowAmounts(const SGloopShape& m, float e2, const SGloopGrainRow* grain, int first,
                      int end, int32_t* amounts) {

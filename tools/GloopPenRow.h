@@ -1,10 +1,11 @@
 #pragma once
 #include <cstdint>
 
-// One row of a gloop pen stamp: the coverage amount each cell takes, and
-// the amounts added into the row's transit cells. The plain forms are the
-// reference; the AVX2 forms give the same values eight cells at a time and
-// are called only where the processor has AVX2.
+// One row of a gloop pen stamp: the cells it walks, the coverage amount
+// each cell takes, and the amounts added into the row's transit cells. The
+// plain forms are the reference; the AVX2 forms give the same values eight
+// cells (or rows) at a time and are called only where the processor has
+// AVX2.
 
 // What every row of a stamp shares.
 struct SGloopShape {
@@ -45,6 +46,30 @@ struct SGloopGrainRow {
   // Besides, each cell is the next grain column of the one before it.
   bool unitStep;
 };
+
+// What the walked cells of every row of a stamp follow from: the nib's
+// footprint is an ellipse, and only its chord of a row, with a cell to
+// spare on each side, is walked.
+struct SGloopChordShape {
+  // The pen's column and row, counted from the rectangle's first cell.
+  float penColumn;
+  float penRow;
+  // Cells to table units.
+  float scale;
+  float sine;
+  float cosine;
+  float altitude;
+  // The rectangle's width, past which no cell is walked.
+  int width;
+};
+
+// from[j - firstRow]..to[j - firstRow] - 1 are the cells walked of rows j
+// = firstRow..endRow - 1 of the rectangle; from is not below to where the
+// row misses the footprint. The AVX2 form takes finite words only and
+// writes whole eights: from and to have room for seven past the last row.
+void GloopRowChords(const SGloopChordShape& shape, int firstRow, int endRow, int* from, int* to);
+void GloopRowChordsAvx2(const SGloopChordShape& shape, int firstRow, int endRow, int* from,
+                        int* to);
 
 // A cell outside the footprint.
 constexpr int32_t kOutsideGloop = -1;

@@ -145,13 +145,11 @@ void RowAmountsOfGrain(const SGloopShape& m, float e2, const SGloopGrainRow* gra
 
 constexpr int kBlock = 16;
 
-// Sixteen cells take their amounts, each at most 65535: then the share
-// (65535 - c) x n / 65536 is the high word of a 16-bit product and never
-// takes a cell past 65535. Gives two bits for each changed cell at or above
-// the threshold.
-int AddSixteen(uint16_t* cells, const int32_t* amounts, Ints threshold) {
-  const Ints low = _mm256_loadu_si256(reinterpret_cast<const Ints*>(amounts));
-  const Ints high = _mm256_loadu_si256(reinterpret_cast<const Ints*>(amounts + kLanes));
+// Sixteen cells take their amounts, the eights low and high, each at most
+// 65535: then the share (65535 - c) x n / 65536 is the high word of a
+// 16-bit product and never takes a cell past 65535. Gives two bits for
+// each changed cell at or above the threshold.
+int AddSixteen(uint16_t* cells, Ints low, Ints high, Ints threshold) {
   // Packing takes the halves' quarters in turn: back into order. Amounts
   // below 0 become 0.
   const Ints n = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
@@ -164,6 +162,44 @@ int AddSixteen(uint16_t* cells, const int32_t* amounts, Ints threshold) {
 }
 
 }  // namespace
+
+void GloopRowChordsAvx2(const SGloopChordShape& m, int firstRow, int endRow, int* from, int* to) {
+  const float S = m.sine, C = m.cosine, t = m.altitude;
+  // The words every row shares, in the plain form's order.
+  const float a = C * C + t * S * S;
+  const Floats twiceA = All(2.0f * a), fourA = All(4.0f * a);
+  const Floats across = All(S * S + t * C * C), rise = All(t - 1.0f);
+  const Floats ox = All(m.penColumn), oy = All(m.penRow), k = All(m.scale);
+  const Floats zero = _mm256_setzero_ps();
+  // Counted on in floats, which hold every row of a stamp exactly.
+  Floats row = ToFloat(_mm256_add_epi32(All(firstRow), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+  for (int j = firstRow; j < endRow; j += kLanes, row = _mm256_add_ps(row, All(8.0f))) {
+    const Floats e2 = _mm256_mul_ps(_mm256_sub_ps(oy, row), k);
+    const Floats b = _mm256_mul_ps(
+        _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(All(2.0f), e2), All(S)), All(C)), rise);
+    const Floats c = _mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(e2, e2), across), All(10000.5f));
+    const Floats discriminant = _mm256_sub_ps(_mm256_mul_ps(b, b), _mm256_mul_ps(fourA, c));
+    // The row misses the footprint where the discriminant is below 0 or NaN.
+    const Floats meets = _mm256_cmp_ps(discriminant, zero, _CMP_GE_OQ);
+    const Floats root = _mm256_sqrt_ps(discriminant);
+    const Floats minusB = _mm256_xor_ps(b, All(-0.0f));
+    const Floats near = _mm256_div_ps(_mm256_sub_ps(minusB, root), twiceA);
+    const Floats far = _mm256_div_ps(_mm256_add_ps(minusB, root), twiceA);
+    const Ints first = _mm256_max_epi32(
+        _mm256_sub_epi32(
+            _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_sub_ps(ox, _mm256_div_ps(far, k)))), All(1)),
+        _mm256_setzero_si256());
+    const Ints end = _mm256_min_epi32(
+        _mm256_add_epi32(
+            _mm256_cvttps_epi32(_mm256_ceil_ps(_mm256_sub_ps(ox, _mm256_div_ps(near, k)))), All(2)),
+        All(m.width));
+    const Ints walked = _mm256_castps_si256(meets);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(from + (j - firstRow)),
+                        _mm256_and_si256(first, walked));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(to + (j - firstRow)),
+                        _mm256_and_si256(end, walked));
+  }
+}
 
 void GloopRowAmountsAvx2(const SGloopShape& shape, float rowOffset, const SGloopGrainRow* grain,
                          int first, int end, int32_t* amounts) {
@@ -185,15 +221,31 @@ void AddGloopRowAvx2(uint16_t* cells, const int32_t* amounts, int count, uint32_
     if (high < 0) low = at + (std::countr_zero(static_cast<unsigned>(bits)) >> 1);
     high = at + ((31 - std::countl_zero(static_cast<unsigned>(bits))) >> 1);
   };
+  const auto load = [](const int32_t* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const Ints*>(at));
+  };
   int k = 0;
-  for (; k + kBlock <= count; k += kBlock) widen(AddSixteen(cells + k, amounts + k, reach), k);
-  if (k < count) {
+  for (; k + kBlock <= count; k += kBlock) {
+    widen(AddSixteen(cells + k, load(amounts + k), load(amounts + k + kLanes), reach), k);
+  }
+  if (k < count && k >= kBlock) {
+    // The sixteen cells that end with the last one, those of them taken
+    // already given nothing.
+    const int at = count - kBlock;
+    const Ints taken = All(k - at), lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const Ints firstEight =
+        _mm256_andnot_si256(_mm256_cmpgt_epi32(taken, lane), load(amounts + at));
+    const Ints secondEight =
+        _mm256_andnot_si256(_mm256_cmpgt_epi32(taken, _mm256_add_epi32(lane, All(kLanes))),
+                            load(amounts + at + kLanes));
+    widen(AddSixteen(cells + at, firstEight, secondEight, reach), at);
+  } else if (k < count) {
     // The last cells through a copy of sixteen, the lanes beyond them given
     // nothing.
     alignas(32) uint16_t copy[kBlock] = {};
     alignas(32) int32_t rest[kBlock] = {};
     for (int i = 0; i < count - k; ++i) copy[i] = cells[k + i], rest[i] = amounts[k + i];
-    widen(AddSixteen(copy, rest, reach), k);
+    widen(AddSixteen(copy, load(rest), load(rest + kLanes), reach), k);
     for (int i = 0; i < count - k; ++i) cells[k + i] = copy[i];
   }
   if (high < 0) return;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "paint/blend/LayerBlendModes.h"
 #include "paint/blend/NormalCombiners.h"
 #include "paint/blend/PaintLerp.h"
 #include "paint/blend/VectorLanesSse42.h"
@@ -69,11 +70,15 @@ bool CombinesNormally(const STransitStroke& stroke) {
   return stroke.combiner == NormalOpaque || stroke.combiner == NormalOver;
 }
 
+bool TakesEitherSideWhereClear(const STransitStroke& stroke) {
+  return stroke.combiner == BlendGlaze;
+}
+
 void CommitTransitRow(const STransitStroke& stroke, CTransitCommitLookups& lookups,
                       const uint16_t* coverage, CPaintCell* cells, int count,
                       ELayerRowKernels kernels) {
   int done = 0;
-  if (!lookups.HasMixes()) kernels = ELayerRowKernels::kReference;
+  if (CombinesNormally(stroke) && !lookups.HasMixes()) kernels = ELayerRowKernels::kReference;
   if (kernels == ELayerRowKernels::kAvx2)
     done = CommitTransitRowAvx2(stroke, lookups, coverage, cells, count);
   if (kernels != ELayerRowKernels::kReference) {

@@ -22,11 +22,17 @@ struct STransitStroke {
 // may spread their tiles over the job group.
 bool CombinesNormally(const STransitStroke& stroke);
 
+// Whether the stroke's combiner takes the cell where the source is clear
+// and the source where the cell is clear, the glaze: the vector steps lay
+// those cells inline and pass the others to it one by one, in order.
+bool TakesEitherSideWhereClear(const STransitStroke& stroke);
+
 // The commit's cell step over count cells and their coverage: every cell
 // whose coverage weighs more than 0 takes the stroke. With the reference
 // kernels cell by cell through the combiner and the lookups' weights;
-// otherwise, for the normal combiners and lookups with mixes, a register of
-// cells at a time in SSE4.2 or AVX2, giving the same cells bit for bit.
+// otherwise, for the normal combiners and lookups with mixes, and for the
+// glaze, a register of cells at a time in SSE4.2 or AVX2, giving the same
+// cells bit for bit.
 void CommitTransitRow(const STransitStroke& stroke, CTransitCommitLookups& lookups,
                       const uint16_t* coverage, CPaintCell* cells, int count,
                       ELayerRowKernels kernels);

@@ -6,11 +6,12 @@
 #include "paint/blend/NormalCombiners.h"
 #include "paint/cells/PaintCell.h"
 #include "paint/cells/TransitCommitRow.h"
+#include "paint/light/PaintGammaTable.h"
 
-// The vector form of the commit's cell step for the normal combiners,
-// written once over a set of register operations (Ops) and compiled by each
-// instruction-set unit with its own (TransitCommitRow.cpp for SSE4.2,
-// TransitCommitRowAvx2.cpp for AVX2).
+// The vector form of the commit's cell step for the normal combiners and
+// the glaze, written once over a set of register operations (Ops) and
+// compiled by each instruction-set unit with its own (TransitCommitRow.cpp
+// for SSE4.2, TransitCommitRowAvx2.cpp for AVX2).
 //
 // Every register holds Ops::kLanes 32-bit lanes, one cell or one field of a
 // cell each. Beside what the layer row steps ask of their Ops
@@ -70,13 +71,15 @@ struct SStrokeLanes {
         channels(layer_row_steps::ChannelsOf<Ops>(rgb)),
         shine(Ops::Set(static_cast<int>(stroke.shine))),
         metallic(Ops::Set(static_cast<int>(stroke.metallic))),
-        keepAlpha(stroke.keepAlpha != 0) {}
+        keepAlpha(stroke.keepAlpha != 0),
+        combiner(stroke.combiner) {}
 
   SCommitWeightCurve weights;
   Reg<Ops> alpha, rgb;
   SChannels<Ops> channels;  // of the stroke colour
   Reg<Ops> shine, metallic;
   bool keepAlpha;
+  tColourCombiner combiner;
 };
 
 // Lerp8 at every lane.
@@ -143,9 +146,37 @@ template <class Ops>
   return MixedFromTables<Ops>(mixes.tables, colours, srcAlpha, keepAlpha);
 }
 
-// The cell step for the kLanes cells under coverage (kOver: NormalOver,
-// else NormalOpaque). Cells whose weight is 0 stay as they are.
-template <class Ops, bool kOver>
+// The combiners the vector steps lay: NormalOver, NormalOpaque, and one
+// that takes the cell where the source is clear and the source where the
+// cell is clear, whose other cells it combines one by one in their order.
+enum class ECombine { kOpaque, kOver, kEitherSide };
+
+// The lanes' cells through the stroke's combiner one by one, in their
+// order, where through is set; laid elsewhere.
+template <class Ops>
+Reg<Ops> CombinedOneByOne(tColourCombiner combiner, Reg<Ops> through, Reg<Ops> colours,
+                          Reg<Ops> sources, Reg<Ops> laid) {
+  alignas(32) uint32_t cell[Ops::kLanes], source[Ops::kLanes], out[Ops::kLanes];
+  Ops::Store(cell, colours);
+  Ops::Store(source, sources);
+  Ops::Store(out, laid);
+  for (int lanes = Ops::Mask(through); lanes != 0; lanes &= lanes - 1) {
+    const int i = __builtin_ctz(static_cast<unsigned>(lanes));
+    combiner(&out[i], cell[i], source[i], &g_paintGammaTable);
+  }
+  return Ops::Load(out);
+}
+
+// The laid colours with the alpha of the cells' colours.
+template <class Ops>
+Reg<Ops> WithAlphaOf(Reg<Ops> colours, Reg<Ops> laid) {
+  const Reg<Ops> alphaByte = Ops::Set(static_cast<int>(0xFF000000u));
+  return Ops::Or(Ops::And(colours, alphaByte), Ops::AndNot(alphaByte, laid));
+}
+
+// The cell step for the kLanes cells under coverage. Cells whose weight is
+// 0 stay as they are.
+template <class Ops, ECombine kCombine>
 [[gnu::always_inline]] inline void CommitRegister(const layer_row_steps::SWideGammaTable& table,
                                                   const SStrokeLanes<Ops>& stroke,
                                                   SKnownMixes<Ops>& mixes, Reg<Ops> coverage,
@@ -153,7 +184,7 @@ template <class Ops, bool kOver>
   using R = Reg<Ops>;
   const R zero = Ops::Set(0);
   const R full = Ops::Set(255);
-  const R alphaByte = Ops::Set(static_cast<int>(0xFF000000u));
+  constexpr bool kOver = kCombine == ECombine::kOver;
   const R weight =
       Ops::AndNot(Ops::Equal(coverage, zero), WeightsOf<Ops>(stroke.weights, coverage));
   const R active = Ops::AndNot(Ops::Equal(weight, zero), Ops::Set(-1));
@@ -171,31 +202,43 @@ template <class Ops, bool kOver>
                      Ops::Divide(Ops::Multiply(depth, cellAlpha), Ops::Max(weight, Ops::Set(1))));
   }
 
-  // The combiner's branches: the cell where the source is clear, the
-  // source where it is opaque (or, over, the cell clear), else a mix.
-  const R whole = Ops::Equal(srcAlpha, full);
-  const R mixing = Ops::AndNot(Ops::Or(Ops::Equal(srcAlpha, zero), whole), active);
+  const R source = Ops::Or(Ops::ShiftLeft(srcAlpha, 24), stroke.rgb);
   R laid = colours;
-  R takesSource = whole;
-  if constexpr (kOver) {
-    const R clearCell = Ops::Equal(cellAlpha, zero);
-    takesSource = Ops::Or(takesSource, Ops::And(mixing, clearCell));
-    const R onPart = Ops::AndNot(Ops::Or(clearCell, Ops::Equal(cellAlpha, full)), mixing);
-    if (Ops::Mask(onPart) != 0) {
-      laid = Ops::Select(
-          onPart,
-          layer_row_steps::OverPartlyCovered<Ops>(table, layer_row_steps::ChannelsOf<Ops>(colours),
-                                                  stroke.channels, srcAlpha, cellAlpha),
-          laid);
+  if constexpr (kCombine == ECombine::kEitherSide) {
+    const R clearSource = Ops::Equal(srcAlpha, zero);
+    laid = Ops::Select(clearSource, colours, source);
+    const R through = Ops::AndNot(Ops::Or(clearSource, Ops::Equal(cellAlpha, zero)), active);
+    if (Ops::Mask(through) != 0) {
+      laid = CombinedOneByOne<Ops>(stroke.combiner, through, colours, source, laid);
     }
-  }
-  laid = Ops::Select(takesSource, Ops::Or(Ops::ShiftLeft(srcAlpha, 24), stroke.rgb), laid);
-  if (stroke.keepAlpha) laid = Ops::Or(Ops::And(colours, alphaByte), Ops::AndNot(alphaByte, laid));
-  // The mixed colours have their alpha already.
-  const R onOpaque = kOver ? Ops::And(mixing, Ops::Equal(cellAlpha, full)) : mixing;
-  if (Ops::Mask(onOpaque) != 0) {
-    laid = Ops::Select(
-        onOpaque, MixedOntoOpaque<Ops>(mixes, stroke.keepAlpha, onOpaque, colours, srcAlpha), laid);
+    if (stroke.keepAlpha) laid = WithAlphaOf<Ops>(colours, laid);
+  } else {
+    // The combiner's branches: the cell where the source is clear, the
+    // source where it is opaque (or, over, the cell clear), else a mix.
+    const R whole = Ops::Equal(srcAlpha, full);
+    const R mixing = Ops::AndNot(Ops::Or(Ops::Equal(srcAlpha, zero), whole), active);
+    R takesSource = whole;
+    if constexpr (kOver) {
+      const R clearCell = Ops::Equal(cellAlpha, zero);
+      takesSource = Ops::Or(takesSource, Ops::And(mixing, clearCell));
+      const R onPart = Ops::AndNot(Ops::Or(clearCell, Ops::Equal(cellAlpha, full)), mixing);
+      if (Ops::Mask(onPart) != 0) {
+        laid = Ops::Select(onPart,
+                           layer_row_steps::OverPartlyCovered<Ops>(
+                               table, layer_row_steps::ChannelsOf<Ops>(colours), stroke.channels,
+                               srcAlpha, cellAlpha),
+                           laid);
+      }
+    }
+    laid = Ops::Select(takesSource, source, laid);
+    if (stroke.keepAlpha) laid = WithAlphaOf<Ops>(colours, laid);
+    // The mixed colours have their alpha already.
+    const R onOpaque = kOver ? Ops::And(mixing, Ops::Equal(cellAlpha, full)) : mixing;
+    if (Ops::Mask(onOpaque) != 0) {
+      laid = Ops::Select(onOpaque,
+                         MixedOntoOpaque<Ops>(mixes, stroke.keepAlpha, onOpaque, colours, srcAlpha),
+                         laid);
+    }
   }
 
   // Shine is cut to even after its step; a weight above half dries the cell.
@@ -213,7 +256,7 @@ template <class Ops, bool kOver>
 // lookups' tables (a gather of a mix costs less than the two of its way
 // through linear light); a register that needs tables not yet made widens
 // them first, which soon stops happening.
-template <class Ops, bool kOver>
+template <class Ops, ECombine kCombine>
 int CommitRowAs(const STransitStroke& stroke, CTransitCommitLookups& lookups,
                 const uint16_t* coverage, CPaintCell* cells, int count) {
   const layer_row_steps::SWideGammaTable& table = layer_row_steps::WideGammaTable();
@@ -224,20 +267,22 @@ int CommitRowAs(const STransitStroke& stroke, CTransitCommitLookups& lookups,
   for (int x = 0; x < whole; x += Ops::kLanes) {
     const Reg<Ops> values = Ops::LoadCoverage(coverage + x);
     if (Ops::Mask(Ops::Equal(values, zero)) == Ops::kAllLanes) continue;
-    CommitRegister<Ops, kOver>(table, lanes, mixes, values, cells + x);
+    CommitRegister<Ops, kCombine>(table, lanes, mixes, values, cells + x);
   }
   return whole;
 }
 
-// Whole registers from the first cell for the normal combiners (none for
-// the others); returns how many cells were laid.
+// Whole registers from the first cell for the combiners the vector steps
+// lay (none for the others); returns how many cells were laid.
 template <class Ops>
 int CommitRow(const STransitStroke& stroke, CTransitCommitLookups& lookups,
               const uint16_t* coverage, CPaintCell* cells, int count) {
   if (stroke.combiner == NormalOver)
-    return CommitRowAs<Ops, true>(stroke, lookups, coverage, cells, count);
+    return CommitRowAs<Ops, ECombine::kOver>(stroke, lookups, coverage, cells, count);
   if (stroke.combiner == NormalOpaque)
-    return CommitRowAs<Ops, false>(stroke, lookups, coverage, cells, count);
+    return CommitRowAs<Ops, ECombine::kOpaque>(stroke, lookups, coverage, cells, count);
+  if (TakesEitherSideWhereClear(stroke))
+    return CommitRowAs<Ops, ECombine::kEitherSide>(stroke, lookups, coverage, cells, count);
   return 0;
 }
 

@@ -1,6 +1,7 @@
-// The gloop pen's stamp rows eight cells at a time held to the cell-by-cell
-// forms, over seeded stamps upright and tilted, with and without grain, in
-// whole and fractional grain steps, and seeded coverage under them.
+// The gloop pen's stamp rows eight cells (or rows) at a time held to the
+// cell-by-cell forms, over seeded stamps upright and tilted, with and
+// without grain, in whole and fractional grain steps, and seeded coverage
+// under them.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -95,6 +96,43 @@ TEST(GloopPenRowFormsTest, EightCellsAtATimeGiveTheCellByCellAmounts) {
     for (int i = first; i < end; ++i) {
       ASSERT_EQ(plain[i], lanes[i])
           << k << " cell " << i << " tilt " << tilt << " grained " << grained;
+    }
+  }
+}
+
+// Seeded stamps upright and tilted, small and wide, some turned by quarter
+// turns, the pen on the rectangle, beside it and far off it, their rows
+// through the footprint, grazing it and missing it, in runs that end
+// mid-eight.
+TEST(GloopPenRowFormsTest, EightRowsAtATimeGiveTheRowByRowChords) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 seed(3108);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (int k = 0; k < 4000; ++k) {
+    const float h = 1.5f + unit(seed) * 150.0f;
+    const float angle = seed() % 5 == 0 ? 0.25f * static_cast<float>(seed() % 4) * 6.2831855f
+                                        : unit(seed) * 6.2831855f;
+    const float tilt = seed() % 3 == 0 ? 1.0f : 0.05f + unit(seed) * 0.95f;
+    const int width = 1 + static_cast<int>(seed() % kWidth);
+    const float reach = 2.0f * h / std::sqrt(tilt);
+    const float where = seed() % 4 == 0 ? 3.0f : 1.2f;
+    const SGloopChordShape shape{(unit(seed) * where - 0.1f) * static_cast<float>(width),
+                                 (unit(seed) * 2.0f - 0.5f) * reach,
+                                 100.0f / std::max(1.0f, h),
+                                 std::sin(angle),
+                                 std::cos(angle),
+                                 tilt,
+                                 width};
+    const int firstRow = static_cast<int>(seed() % 200);
+    const int endRow = firstRow + static_cast<int>(seed() % 200);
+    const size_t room = static_cast<size_t>(endRow - firstRow) + 8;
+    std::vector<int> plainFrom(room, INT_MIN), plainTo(room, INT_MIN);
+    std::vector<int> laneFrom(room, INT_MIN), laneTo(room, INT_MIN);
+    GloopRowChords(shape, firstRow, endRow, plainFrom.data(), plainTo.data());
+    GloopRowChordsAvx2(shape, firstRow, endRow, laneFrom.data(), laneTo.data());
+    for (int j = 0; j < endRow - firstRow; ++j) {
+      ASSERT_EQ(plainFrom[j], laneFrom[j]) << k << " row " << firstRow + j << " tilt " << tilt;
+      ASSERT_EQ(plainTo[j], laneTo[j]) << k << " row " << firstRow + j << " tilt " << tilt;
     }
   }
 }

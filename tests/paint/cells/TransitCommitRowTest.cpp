@@ -79,12 +79,14 @@ void ExpectKernelsLayTheReferenceCells(const STransitStroke& stroke,
                                        const char* what) {
   const int count = static_cast<int>(cells.size()) - start;
   std::vector<CPaintCell> expected = cells;
-  CTransitCommitLookups referenceLookups(stroke.weights, stroke.colour, true);
+  // With the mixes where the commit makes them.
+  const bool withMixes = CombinesNormally(stroke);
+  CTransitCommitLookups referenceLookups(stroke.weights, stroke.colour, withMixes);
   CommitTransitRow(stroke, referenceLookups, coverage.data() + start, expected.data() + start,
                    count, ELayerRowKernels::kReference);
   for (const ELayerRowKernels kernels : VectorKernels()) {
     std::vector<CPaintCell> laid = cells;
-    CTransitCommitLookups lookups(stroke.weights, stroke.colour, true);
+    CTransitCommitLookups lookups(stroke.weights, stroke.colour, withMixes);
     CommitTransitRow(stroke, lookups, coverage.data() + start, laid.data() + start, count, kernels);
     int differing = 0;
     for (size_t i = 0; i < cells.size(); ++i) {
@@ -110,18 +112,27 @@ TEST(TransitCommitRowTest, KernelsLayTheCellsOfTheCellByCellStep) {
       {0xC0406080u, 1.0f}, {0xFF20A0E0u, 0.8f}, {0x01FFFFFFu, 1.0f},
       {0x00123456u, 1.0f}, {0xFE000000u, 2.0f}, {0x80FFFFFFu, 0.001f},
   };
-  const tColourCombiner combiners[] = {NormalOver, NormalOpaque};
+  // The glaze's cells over paint go through it one by one, among those
+  // laid inline; a mode the steps do not lay is left to the cell step.
+  const struct {
+    tColourCombiner combiner;
+    const char* name;
+  } combiners[] = {{NormalOver, "over"},
+                   {NormalOpaque, "opaque"},
+                   {BlendGlaze, "glaze"},
+                   {BlendMultiply, "multiply"}};
   uint32_t seed = 40;
   for (const auto& s : strokes) {
-    for (const tColourCombiner combiner : combiners) {
+    for (const auto& c : combiners) {
       for (const int keepAlpha : {0, 1}) {
-        const STransitStroke stroke{s.colour, 151, 77, keepAlpha, combiner, PlainCurve(s.opacity)};
+        const STransitStroke stroke{s.colour,  151,        77,
+                                    keepAlpha, c.combiner, PlainCurve(s.opacity)};
         ++seed;
         const std::vector<CPaintCell> cells = VariedCells(1000, seed);
         const std::vector<uint16_t> coverage = VariedCoverage(1000, seed);
-        const std::string what =
-            "stroke " + std::to_string(s.colour) + " at " + std::to_string(s.opacity) +
-            (combiner == NormalOver ? ", over" : ", opaque") + (keepAlpha ? ", alpha kept" : "");
+        const std::string what = "stroke " + std::to_string(s.colour) + " at " +
+                                 std::to_string(s.opacity) + ", " + c.name +
+                                 (keepAlpha ? ", alpha kept" : "");
         ExpectKernelsLayTheReferenceCells(stroke, cells, coverage, 0, what.c_str());
       }
     }
