@@ -188,6 +188,26 @@ inline __m256i Weights256(__m256 amounts) {
   return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), amounts));
 }
 
+// The colours of cells that both hold paint moved toward the others' by
+// the clamped amounts x, as SharesOf and PlainRgb give them; the levels
+// are the two alphas as floats.
+__attribute__((always_inline)) inline __m256i BothPaintColours(__m256i c, __m256i s, __m256 acLevel,
+                                                               __m256 asLevel, __m256 x) {
+  const __m256 ac = _mm256_div_ps(acLevel, _mm256_set1_ps(255.0f));
+  const __m256 as = _mm256_div_ps(asLevel, _mm256_set1_ps(255.0f));
+  const __m256 alpha = _mm256_add_ps(ac, _mm256_mul_ps(_mm256_sub_ps(as, ac), x));
+  const __m256 k = _mm256_sub_ps(
+      _mm256_div_ps(
+          _mm256_add_ps(
+              ac, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), as), ac), x)),
+          alpha),
+      _mm256_set1_ps(1.0f));
+  // The share's weight is 0..256.
+  return _mm256_or_si256(
+      _mm256_slli_epi32(Channels(_mm256_mul_ps(_mm256_set1_ps(255.0f), alpha)), 24),
+      SteppedRgb(c, s, Weights256(k)));
+}
+
 // c moved toward s by the clamped amounts x, lane by lane, as LerpCellsWith
 // with SharesOf and PlainRgb moves a cell: x 0 keeps c, x 1 gives s. Made
 // inline always, so that its cells stay in registers.
@@ -198,20 +218,8 @@ __attribute__((always_inline)) inline SEightCells PlainLerpEight(const SEightCel
   const __m256 one = _mm256_set1_ps(1.0f);
   const __m256i ac8 = _mm256_srli_epi32(c, 24), as8 = _mm256_srli_epi32(s, 24);
   const __m256 acLevel = _mm256_cvtepi32_ps(ac8), asLevel = _mm256_cvtepi32_ps(as8);
-  const __m256 ac = _mm256_div_ps(acLevel, _mm256_set1_ps(255.0f));
-  const __m256 as = _mm256_div_ps(asLevel, _mm256_set1_ps(255.0f));
-  const __m256 alpha = _mm256_add_ps(ac, _mm256_mul_ps(_mm256_sub_ps(as, ac), x));
-  const __m256 k = _mm256_sub_ps(
-      _mm256_div_ps(
-          _mm256_add_ps(
-              ac, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), as), ac), x)),
-          alpha),
-      one);
   const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
-  // Where both cells hold paint the share's weight is 0..256.
-  const __m256i both =
-      _mm256_or_si256(_mm256_slli_epi32(Channels(_mm256_mul_ps(_mm256_set1_ps(255.0f), alpha)), 24),
-                      SteppedRgb(c, s, Weights256(k)));
+  const __m256i both = BothPaintColours(c, s, acLevel, asLevel, x);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i fromBare = _mm256_or_si256(
       _mm256_slli_epi32(Channels(_mm256_mul_ps(asLevel, x)), 24), _mm256_and_si256(s, rgbMask));
@@ -231,18 +239,46 @@ inline bool AllOpaque(const SEightCells& a, const SEightCells& b) {
                             _mm256_set1_epi32(static_cast<int>(0xFF000000u))) != 0;
 }
 
-// PlainLerpEight where every cell and every cell it moves toward is opaque
-// (AllOpaque), with the same bytes: two alphas of 1 keep the alpha at 255,
-// and SharesOf's share comes to (1 + x) / 1 - 1, so no division is made.
-__attribute__((always_inline)) inline SEightCells PlainLerpEightOpaque(const SEightCells& cell,
+// Every cell of both sets holds paint: no alpha of 0.
+inline bool AllHoldPaint(const SEightCells& a, const SEightCells& b) {
+  const __m256i least = _mm256_min_epu32(a.colours, b.colours);
+  const __m256i bare =
+      _mm256_cmpeq_epi32(_mm256_min_epu32(least, _mm256_set1_epi32(0x00FFFFFF)), least);
+  return _mm256_testz_si256(bare, bare) != 0;
+}
+
+// PlainLerpEight where every cell and every cell it moves toward holds
+// paint (AllHoldPaint) and every amount lies strictly between 0 and 1,
+// with the same bytes: neither the bare cells' steps nor the ends' are
+// needed.
+__attribute__((always_inline)) inline SEightCells PlainLerpEightWithin(const SEightCells& cell,
                                                                        const SEightCells& toward,
                                                                        __m256 x) {
+  const __m256i c = cell.colours, s = toward.colours;
+  const __m256 acLevel = _mm256_cvtepi32_ps(_mm256_srli_epi32(c, 24));
+  const __m256 asLevel = _mm256_cvtepi32_ps(_mm256_srli_epi32(s, 24));
+  return {BothPaintColours(c, s, acLevel, asLevel, x),
+          SteppedSeconds(cell.seconds, toward.seconds, Weights256(x))};
+}
+
+// PlainLerpEightOpaque's move where every amount lies strictly between 0
+// and 1: two alphas of 1 keep the alpha at 255, and SharesOf's share comes
+// to (1 + x) / 1 - 1, so no division is made.
+__attribute__((always_inline)) inline SEightCells PlainLerpEightOpaqueWithin(
+    const SEightCells& cell, const SEightCells& toward, __m256 x) {
   const __m256 one = _mm256_set1_ps(1.0f);
   const __m256 k = _mm256_sub_ps(_mm256_add_ps(one, x), one);
   const __m256i colour = _mm256_or_si256(_mm256_set1_epi32(static_cast<int>(0xFF000000u)),
                                          SteppedRgb(cell.colours, toward.colours, Weights256(k)));
-  const SEightCells moved{colour, SteppedSeconds(cell.seconds, toward.seconds, Weights256(x))};
-  return EndsKept(cell, toward, x, moved);
+  return {colour, SteppedSeconds(cell.seconds, toward.seconds, Weights256(x))};
+}
+
+// PlainLerpEight where every cell and every cell it moves toward is opaque
+// (AllOpaque), with the same bytes.
+__attribute__((always_inline)) inline SEightCells PlainLerpEightOpaque(const SEightCells& cell,
+                                                                       const SEightCells& toward,
+                                                                       __m256 x) {
+  return EndsKept(cell, toward, x, PlainLerpEightOpaqueWithin(cell, toward, x));
 }
 
 // PlainLerpEight, without a division where every cell is opaque.
