@@ -73,12 +73,22 @@ void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count,
       lanes8::StoreFirst(carried + i, PickedUp(c0, s0, empty0, same0, x, move), 8);
       lanes8::StoreFirst(carried + i + 8, PickedUp(c1, s1, empty1, same1, x, move), 8);
     };
+    // Where paint fills the round, no carry cell is empty, and between the
+    // ends a cell moved toward its very paint stays as it is: the move
+    // alone gives the carry.
+    const auto storeMoved = [&](auto&& move) {
+      lanes8::StoreFirst(carried + i, move(c0, s0, x), 8);
+      lanes8::StoreFirst(carried + i + 8, move(c1, s1, x), 8);
+    };
     // Opaque paint throughout the round needs no division, and paint
     // throughout no steps for bare cells.
-    if (lanes8::AllOpaque(c0, s0) && lanes8::AllOpaque(c1, s1)) {
-      within ? store(MoveOpaqueWithin) : store(MoveOpaque);
+    const bool opaque = lanes8::AllOpaque(c0, s0) && lanes8::AllOpaque(c1, s1);
+    if (within && opaque) {
+      storeMoved(MoveOpaqueWithin);
+    } else if (opaque) {
+      store(MoveOpaque);
     } else if (within && lanes8::AllHoldPaint(c0, s0) && lanes8::AllHoldPaint(c1, s1)) {
-      store(MoveWithin);
+      storeMoved(MoveWithin);
     } else {
       store(MoveAny);
     }

@@ -128,11 +128,22 @@ inline __m256i Rounded32(__m256i p, __m256i q, __m256i w) {
 inline __m256i BothHalves(__m256i w) { return _mm256_or_si256(w, _mm256_slli_epi32(w, 16)); }
 
 // The shine (wet flag off) and the metallic byte of second words, one in
-// each 16-bit half.
+// each 16-bit half, by one byte shuffle.
 inline __m256i ShineAndMetallic(__m256i seconds) {
-  return _mm256_or_si256(
-      _mm256_and_si256(_mm256_srli_epi32(seconds, 16), _mm256_set1_epi32(0xFE)),
-      _mm256_and_si256(_mm256_srli_epi32(seconds, 8), _mm256_set1_epi32(0x00FF0000)));
+  const __m256i spread =
+      _mm256_setr_epi8(2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1, 2, -1, 3, -1, 6,
+                       -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1);
+  return _mm256_and_si256(_mm256_shuffle_epi8(seconds, spread), _mm256_set1_epi32(0x00FF00FE));
+}
+
+// ShineAndMetallic's halves (bytes) back in the last two bytes of second
+// words, the shine's lowest bit, where the wet flag goes, cleared.
+inline __m256i ShineAndMetallicBack(__m256i shineMetallic) {
+  const __m256i gather =
+      _mm256_setr_epi8(-1, -1, 0, 2, -1, -1, 4, 6, -1, -1, 8, 10, -1, -1, 12, 14, -1, -1, 0, 2, -1,
+                       -1, 4, 6, -1, -1, 8, 10, -1, -1, 12, 14);
+  return _mm256_and_si256(_mm256_shuffle_epi8(shineMetallic, gather),
+                          _mm256_set1_epi32(static_cast<int>(0xFFFE0000u)));
 }
 
 // ClampAmount of eight amounts: NaN and amounts up to 0 give 0.
@@ -150,8 +161,7 @@ inline __m256i SteppedRgb(__m256i c, __m256i s, __m256i wk) {
   const __m256i pairs = _mm256_set1_epi32(0x00FF00FF);
   const __m256i wk2 = BothHalves(wk);
   const __m256i blueRed = Truncated16(_mm256_and_si256(c, pairs), _mm256_and_si256(s, pairs), wk2);
-  const __m256i greenAlpha = Truncated16(_mm256_and_si256(_mm256_srli_epi32(c, 8), pairs),
-                                         _mm256_and_si256(_mm256_srli_epi32(s, 8), pairs), wk2);
+  const __m256i greenAlpha = Truncated16(_mm256_srli_epi16(c, 8), _mm256_srli_epi16(s, 8), wk2);
   const __m256i stepped = _mm256_or_si256(blueRed, _mm256_slli_epi32(greenAlpha, 8));
   const __m256i sameRgb =
       _mm256_cmpeq_epi32(_mm256_and_si256(c, rgbMask), _mm256_and_si256(s, rgbMask));
@@ -165,13 +175,10 @@ inline __m256i SteppedSeconds(__m256i c2, __m256i s2, __m256i wx) {
   const __m256i depth = Rounded32(_mm256_and_si256(c2, lowHalf), _mm256_and_si256(s2, lowHalf), wx);
   const __m256i shineMetallic =
       Rounded16(ShineAndMetallic(c2), ShineAndMetallic(s2), BothHalves(wx));
+  // The depth stays within 16 bits, and the steps of the bytes within 8.
   return _mm256_or_si256(
-      _mm256_or_si256(_mm256_and_si256(depth, lowHalf),
-                      _mm256_and_si256(c2, _mm256_set1_epi32(0x00010000))),
-      _mm256_or_si256(
-          _mm256_and_si256(_mm256_slli_epi32(shineMetallic, 16), _mm256_set1_epi32(0x00FE0000)),
-          _mm256_and_si256(_mm256_slli_epi32(shineMetallic, 8),
-                           _mm256_set1_epi32(static_cast<int>(0xFF000000u)))));
+      _mm256_or_si256(depth, _mm256_and_si256(c2, _mm256_set1_epi32(0x00010000))),
+      ShineAndMetallicBack(shineMetallic));
 }
 
 // The moved cells where x is neither 0 nor 1; x 0 keeps the cell, x 1
