@@ -31,28 +31,31 @@ __attribute__((always_inline)) inline SEightCells PickedUp(const SEightCells& c,
   return lanes8::Select(empty, s, lanes8::Select(same, c, move(c, s, x)));
 }
 
-__attribute__((always_inline)) inline SEightCells MoveAny(const SEightCells& c,
-                                                          const SEightCells& s, __m256 x) {
+// The lane moves as objects, so that the round's stores, handed one, call
+// it directly and make it inline at any optimisation.
+constexpr auto MoveAny =
+    [](const SEightCells& c, const SEightCells& s, __m256 x) __attribute__((always_inline)) {
   return lanes8::PlainLerpEight(c, s, x);
-}
-__attribute__((always_inline)) inline SEightCells MoveOpaque(const SEightCells& c,
-                                                             const SEightCells& s, __m256 x) {
+};
+constexpr auto MoveOpaque =
+    [](const SEightCells& c, const SEightCells& s, __m256 x) __attribute__((always_inline)) {
   return lanes8::PlainLerpEightOpaque(c, s, x);
-}
-__attribute__((always_inline)) inline SEightCells MoveWithin(const SEightCells& c,
-                                                             const SEightCells& s, __m256 x) {
+};
+constexpr auto MoveWithin =
+    [](const SEightCells& c, const SEightCells& s, __m256 x) __attribute__((always_inline)) {
   return lanes8::PlainLerpEightWithin(c, s, x);
-}
-__attribute__((always_inline)) inline SEightCells MoveOpaqueWithin(const SEightCells& c,
-                                                                   const SEightCells& s, __m256 x) {
+};
+constexpr auto MoveOpaqueWithin =
+    [](const SEightCells& c, const SEightCells& s, __m256 x) __attribute__((always_inline)) {
   return lanes8::PlainLerpEightOpaqueWithin(c, s, x);
-}
+};
 
 }  // namespace
 
 void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count, float amount) {
   const __m256 x = lanes8::Clamped(_mm256_set1_ps(amount));
-  // Neither keeps nor copies the cells: the ends' steps are not needed.
+  // An amount strictly between 0 and 1 neither keeps the carry nor copies
+  // the cells behind: the ends' steps are not needed.
   const bool within = amount > 0.0f && amount < 1.0f;
   const SEightCells bare{_mm256_setzero_si256(), _mm256_setzero_si256()};
   const __m256i all = _mm256_set1_epi32(-1);

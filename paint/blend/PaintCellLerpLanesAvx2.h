@@ -196,8 +196,8 @@ inline __m256i Weights256(__m256 amounts) {
 }
 
 // The colours of cells that both hold paint moved toward the others' by
-// the clamped amounts x, as SharesOf and PlainRgb give them; the levels
-// are the two alphas as floats.
+// the amounts x (0..1), as SharesOf and PlainRgb give them; the levels are
+// the two alphas as floats.
 __attribute__((always_inline)) inline __m256i BothPaintColours(__m256i c, __m256i s, __m256 acLevel,
                                                                __m256 asLevel, __m256 x) {
   const __m256 ac = _mm256_div_ps(acLevel, _mm256_set1_ps(255.0f));
