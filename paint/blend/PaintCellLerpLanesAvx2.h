@@ -154,7 +154,8 @@ inline __m256 Clamped(__m256 amounts) {
 }
 
 // The red, green and blue of c moved toward s's by the share weights wk
-// (0..256), as PlainRgb steps them: kept where the two are equal. Alpha 0.
+// (0..256), as PlainRgb steps them. Alpha 0. Where the two are equal every
+// step is 0, so PlainRgb's shortcut needs no lanes of its own.
 inline __m256i SteppedRgb(__m256i c, __m256i s, __m256i wk) {
   const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
   // Blue and red in one pair of halves, green and alpha in the other.
@@ -163,9 +164,7 @@ inline __m256i SteppedRgb(__m256i c, __m256i s, __m256i wk) {
   const __m256i blueRed = Truncated16(_mm256_and_si256(c, pairs), _mm256_and_si256(s, pairs), wk2);
   const __m256i greenAlpha = Truncated16(_mm256_srli_epi16(c, 8), _mm256_srli_epi16(s, 8), wk2);
   const __m256i stepped = _mm256_or_si256(blueRed, _mm256_slli_epi32(greenAlpha, 8));
-  const __m256i sameRgb =
-      _mm256_cmpeq_epi32(_mm256_and_si256(c, rgbMask), _mm256_and_si256(s, rgbMask));
-  return _mm256_and_si256(Select(sameRgb, c, stepped), rgbMask);
+  return _mm256_and_si256(stepped, rgbMask);
 }
 
 // The second words moved by the amounts' weights wx (0..256), as
