@@ -277,7 +277,12 @@ void CSmudgeNew::CDragLayDown::Row(int row) {
   float* weights = m_weights.data();
   CPaintCellMap& map = *target.paintCells;
   if (m_inLanes) {
-    smudge::ChordFalloffsOfSquaresInLanes(weights, chord, left, m_squares.data(), dy);
+    // The chord in whole eights, none left to the cell-by-cell form: the
+    // weights and squares hold seven columns more, and the weights past
+    // the chord are never read.
+    const int eights = (chord.end - chord.first + 7) / 8 * 8;
+    smudge::ChordFalloffsOfSquaresAvx2(weights, {chord.first, chord.first + eights}, left,
+                                       m_squares.data(), dy);
     LayDownRunsInLanes(map, y, chord, left, weights, carried, m_strength, m_kept, m_dirty);
     m_dirty.EndRow(y);
     return;

@@ -17,6 +17,10 @@ namespace lanes8 = paint_cell_lerp::lanes8;
 using lanes8::CellBits;
 using lanes8::LoadRun;
 
+// The largest amount whose weights of 256ths round to 0: (1 + x) - 1 is at
+// most x there too.
+constexpr float kLeastMove = 1.0f / 512.0f;
+
 // The carry cells after their pick-up: a copy of the cell behind where
 // nothing was carried, as they were where they carry its very paint, else
 // moved toward it by the lane move given.
@@ -27,19 +31,32 @@ __attribute__((always_inline)) inline SEightCells PickedUp(const SEightCells& c,
   return lanes8::Select(empty, s, lanes8::Select(same, c, move(c, s, x)));
 }
 
-__attribute__((always_inline)) inline SEightCells MoveAny(const SEightCells& c,
-                                                           const SEightCells& s, __m256 x) {
+// The lane moves as objects, so that the round's stores, handed one, call
+// it directly and make it inline at any optimisation.
+constexpr auto MoveAny =
+    [](const SEightCells& c, const SEightCells& s, __m256 x) __attribute__((always_inline)) {
   return lanes8::PlainLerpEight(c, s, x);
-}
-__attribute__((always_inline)) inline SEightCells MoveOpaque(const SEightCells& c,
-                                                         const SEightCells& s, __m256 x) {
+};
+constexpr auto MoveOpaque =
+    [](const SEightCells& c, const SEightCells& s, __m256 x) __attribute__((always_inline)) {
   return lanes8::PlainLerpEightOpaque(c, s, x);
-}
+};
+constexpr auto MoveWithin =
+    [](const SEightCells& c, const SEightCells& s, __m256 x) __attribute__((always_inline)) {
+  return lanes8::PlainLerpEightWithin(c, s, x);
+};
+constexpr auto MoveOpaqueWithin =
+    [](const SEightCells& c, const SEightCells& s, __m256 x) __attribute__((always_inline)) {
+  return lanes8::PlainLerpEightOpaqueWithin(c, s, x);
+};
 
 }  // namespace
 
 void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count, float amount) {
   const __m256 x = lanes8::Clamped(_mm256_set1_ps(amount));
+  // An amount strictly between 0 and 1 neither keeps the carry nor copies
+  // the cells behind: the ends' steps are not needed.
+  const bool within = amount > 0.0f && amount < 1.0f;
   const SEightCells bare{_mm256_setzero_si256(), _mm256_setzero_si256()};
   const __m256i all = _mm256_set1_epi32(-1);
   int i = 0;
@@ -55,13 +72,28 @@ void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count,
                                             _mm256_andnot_si256(empty1, same1)),
                            all))
       continue;
-    // Opaque paint throughout the round needs no division.
-    if (lanes8::AllOpaque(c0, s0) && lanes8::AllOpaque(c1, s1)) {
-      lanes8::StoreFirst(carried + i, PickedUp(c0, s0, empty0, same0, x, MoveOpaque), 8);
-      lanes8::StoreFirst(carried + i + 8, PickedUp(c1, s1, empty1, same1, x, MoveOpaque), 8);
+    const auto store = [&](auto&& move) {
+      lanes8::StoreFirst(carried + i, PickedUp(c0, s0, empty0, same0, x, move), 8);
+      lanes8::StoreFirst(carried + i + 8, PickedUp(c1, s1, empty1, same1, x, move), 8);
+    };
+    // Where paint fills the round, no carry cell is empty, and between the
+    // ends a cell moved toward its very paint stays as it is: the move
+    // alone gives the carry.
+    const auto storeMoved = [&](auto&& move) {
+      lanes8::StoreFirst(carried + i, move(c0, s0, x), 8);
+      lanes8::StoreFirst(carried + i + 8, move(c1, s1, x), 8);
+    };
+    // Opaque paint throughout the round needs no division, and paint
+    // throughout no steps for bare cells.
+    const bool opaque = lanes8::AllOpaque(c0, s0) && lanes8::AllOpaque(c1, s1);
+    if (within && opaque) {
+      storeMoved(MoveOpaqueWithin);
+    } else if (opaque) {
+      store(MoveOpaque);
+    } else if (within && lanes8::AllHoldPaint(c0, s0) && lanes8::AllHoldPaint(c1, s1)) {
+      storeMoved(MoveWithin);
     } else {
-      lanes8::StoreFirst(carried + i, PickedUp(c0, s0, empty0, same0, x, MoveAny), 8);
-      lanes8::StoreFirst(carried + i + 8, PickedUp(c1, s1, empty1, same1, x, MoveAny), 8);
+      store(MoveAny);
     }
   }
   for (; i < count; i += 8) {
@@ -98,11 +130,29 @@ SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried, con
     const __m256i still = _mm256_or_si256(lanes8::SameAs(from, kEmptyCarry), lanes8::Same(c, from));
     const __m256i change = _mm256_andnot_si256(still, weighs);
     if (_mm256_testz_si256(change, change)) continue;
-    const SEightCells moved = lanes8::PlainLerpEight(c, from, lanes8::Clamped(w));
-    lanes8::StoreFirst(cells + i, lanes8::Select(change, moved, c), n);
     const unsigned changed = CellBits(change);
     if (run.first < 0) run.first = i + __builtin_ctz(changed);
     run.last = i + 31 - __builtin_clz(changed);
+    // The changed cells' weights lie above 0; below 1 too, as under any
+    // nib but a small one, the ends' steps are not needed.
+    const __m256i below1 = _mm256_castps_si256(_mm256_cmp_ps(w, _mm256_set1_ps(1.0f), _CMP_LT_OQ));
+    const bool within = _mm256_testc_si256(below1, change) != 0;
+    // Opaque paint stays opaque, so a kept transparency has nothing to put
+    // back; moved by no more than half a 256th it keeps every byte, as at
+    // the rim of a large nib.
+    if (lanes8::AllOpaque(c, from)) {
+      const __m256i moves = _mm256_and_si256(
+          change, _mm256_castps_si256(_mm256_cmp_ps(w, _mm256_set1_ps(kLeastMove), _CMP_GT_OQ)));
+      if (_mm256_testz_si256(moves, moves)) continue;
+      const SEightCells moved =
+          within ? MoveOpaqueWithin(c, from, w) : MoveOpaque(c, from, lanes8::Clamped(w));
+      lanes8::StoreFirst(cells + i, lanes8::Select(change, moved, c), n);
+      continue;
+    }
+    const SEightCells moved = within && lanes8::AllHoldPaint(c, from)
+                                  ? MoveWithin(c, from, w)
+                                  : MoveAny(c, from, lanes8::Clamped(w));
+    lanes8::StoreFirst(cells + i, lanes8::Select(change, moved, c), n);
     KeepAlphaOfChanged(kept, cells + i, changed, c.colours);
   }
   return run;

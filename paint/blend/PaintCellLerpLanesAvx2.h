@@ -128,11 +128,22 @@ inline __m256i Rounded32(__m256i p, __m256i q, __m256i w) {
 inline __m256i BothHalves(__m256i w) { return _mm256_or_si256(w, _mm256_slli_epi32(w, 16)); }
 
 // The shine (wet flag off) and the metallic byte of second words, one in
-// each 16-bit half.
+// each 16-bit half, by one byte shuffle.
 inline __m256i ShineAndMetallic(__m256i seconds) {
-  return _mm256_or_si256(
-      _mm256_and_si256(_mm256_srli_epi32(seconds, 16), _mm256_set1_epi32(0xFE)),
-      _mm256_and_si256(_mm256_srli_epi32(seconds, 8), _mm256_set1_epi32(0x00FF0000)));
+  const __m256i spread =
+      _mm256_setr_epi8(2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1, 2, -1, 3, -1, 6,
+                       -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1);
+  return _mm256_and_si256(_mm256_shuffle_epi8(seconds, spread), _mm256_set1_epi32(0x00FF00FE));
+}
+
+// ShineAndMetallic's halves (bytes) back in the last two bytes of second
+// words, the shine's lowest bit, where the wet flag goes, cleared.
+inline __m256i ShineAndMetallicBack(__m256i shineMetallic) {
+  const __m256i gather =
+      _mm256_setr_epi8(-1, -1, 0, 2, -1, -1, 4, 6, -1, -1, 8, 10, -1, -1, 12, 14, -1, -1, 0, 2, -1,
+                       -1, 4, 6, -1, -1, 8, 10, -1, -1, 12, 14);
+  return _mm256_and_si256(_mm256_shuffle_epi8(shineMetallic, gather),
+                          _mm256_set1_epi32(static_cast<int>(0xFFFE0000u)));
 }
 
 // ClampAmount of eight amounts: NaN and amounts up to 0 give 0.
@@ -143,19 +154,17 @@ inline __m256 Clamped(__m256 amounts) {
 }
 
 // The red, green and blue of c moved toward s's by the share weights wk
-// (0..256), as PlainRgb steps them: kept where the two are equal. Alpha 0.
+// (0..256), as PlainRgb steps them. Alpha 0. Where the two are equal every
+// step is 0, so PlainRgb's shortcut needs no lanes of its own.
 inline __m256i SteppedRgb(__m256i c, __m256i s, __m256i wk) {
   const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
   // Blue and red in one pair of halves, green and alpha in the other.
   const __m256i pairs = _mm256_set1_epi32(0x00FF00FF);
   const __m256i wk2 = BothHalves(wk);
   const __m256i blueRed = Truncated16(_mm256_and_si256(c, pairs), _mm256_and_si256(s, pairs), wk2);
-  const __m256i greenAlpha = Truncated16(_mm256_and_si256(_mm256_srli_epi32(c, 8), pairs),
-                                         _mm256_and_si256(_mm256_srli_epi32(s, 8), pairs), wk2);
+  const __m256i greenAlpha = Truncated16(_mm256_srli_epi16(c, 8), _mm256_srli_epi16(s, 8), wk2);
   const __m256i stepped = _mm256_or_si256(blueRed, _mm256_slli_epi32(greenAlpha, 8));
-  const __m256i sameRgb =
-      _mm256_cmpeq_epi32(_mm256_and_si256(c, rgbMask), _mm256_and_si256(s, rgbMask));
-  return _mm256_and_si256(Select(sameRgb, c, stepped), rgbMask);
+  return _mm256_and_si256(stepped, rgbMask);
 }
 
 // The second words moved by the amounts' weights wx (0..256), as
@@ -165,13 +174,10 @@ inline __m256i SteppedSeconds(__m256i c2, __m256i s2, __m256i wx) {
   const __m256i depth = Rounded32(_mm256_and_si256(c2, lowHalf), _mm256_and_si256(s2, lowHalf), wx);
   const __m256i shineMetallic =
       Rounded16(ShineAndMetallic(c2), ShineAndMetallic(s2), BothHalves(wx));
+  // The depth stays within 16 bits, and the steps of the bytes within 8.
   return _mm256_or_si256(
-      _mm256_or_si256(_mm256_and_si256(depth, lowHalf),
-                      _mm256_and_si256(c2, _mm256_set1_epi32(0x00010000))),
-      _mm256_or_si256(
-          _mm256_and_si256(_mm256_slli_epi32(shineMetallic, 16), _mm256_set1_epi32(0x00FE0000)),
-          _mm256_and_si256(_mm256_slli_epi32(shineMetallic, 8),
-                           _mm256_set1_epi32(static_cast<int>(0xFF000000u)))));
+      _mm256_or_si256(depth, _mm256_and_si256(c2, _mm256_set1_epi32(0x00010000))),
+      ShineAndMetallicBack(shineMetallic));
 }
 
 // The moved cells where x is neither 0 nor 1; x 0 keeps the cell, x 1
@@ -188,6 +194,26 @@ inline __m256i Weights256(__m256 amounts) {
   return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), amounts));
 }
 
+// The colours of cells that both hold paint moved toward the others' by
+// the amounts x (0..1), as SharesOf and PlainRgb give them; the levels are
+// the two alphas as floats.
+__attribute__((always_inline)) inline __m256i BothPaintColours(__m256i c, __m256i s, __m256 acLevel,
+                                                               __m256 asLevel, __m256 x) {
+  const __m256 ac = _mm256_div_ps(acLevel, _mm256_set1_ps(255.0f));
+  const __m256 as = _mm256_div_ps(asLevel, _mm256_set1_ps(255.0f));
+  const __m256 alpha = _mm256_add_ps(ac, _mm256_mul_ps(_mm256_sub_ps(as, ac), x));
+  const __m256 k = _mm256_sub_ps(
+      _mm256_div_ps(
+          _mm256_add_ps(
+              ac, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), as), ac), x)),
+          alpha),
+      _mm256_set1_ps(1.0f));
+  // The share's weight is 0..256.
+  return _mm256_or_si256(
+      _mm256_slli_epi32(Channels(_mm256_mul_ps(_mm256_set1_ps(255.0f), alpha)), 24),
+      SteppedRgb(c, s, Weights256(k)));
+}
+
 // c moved toward s by the clamped amounts x, lane by lane, as LerpCellsWith
 // with SharesOf and PlainRgb moves a cell: x 0 keeps c, x 1 gives s. Made
 // inline always, so that its cells stay in registers.
@@ -198,20 +224,8 @@ __attribute__((always_inline)) inline SEightCells PlainLerpEight(const SEightCel
   const __m256 one = _mm256_set1_ps(1.0f);
   const __m256i ac8 = _mm256_srli_epi32(c, 24), as8 = _mm256_srli_epi32(s, 24);
   const __m256 acLevel = _mm256_cvtepi32_ps(ac8), asLevel = _mm256_cvtepi32_ps(as8);
-  const __m256 ac = _mm256_div_ps(acLevel, _mm256_set1_ps(255.0f));
-  const __m256 as = _mm256_div_ps(asLevel, _mm256_set1_ps(255.0f));
-  const __m256 alpha = _mm256_add_ps(ac, _mm256_mul_ps(_mm256_sub_ps(as, ac), x));
-  const __m256 k = _mm256_sub_ps(
-      _mm256_div_ps(
-          _mm256_add_ps(
-              ac, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), as), ac), x)),
-          alpha),
-      one);
   const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
-  // Where both cells hold paint the share's weight is 0..256.
-  const __m256i both =
-      _mm256_or_si256(_mm256_slli_epi32(Channels(_mm256_mul_ps(_mm256_set1_ps(255.0f), alpha)), 24),
-                      SteppedRgb(c, s, Weights256(k)));
+  const __m256i both = BothPaintColours(c, s, acLevel, asLevel, x);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i fromBare = _mm256_or_si256(
       _mm256_slli_epi32(Channels(_mm256_mul_ps(asLevel, x)), 24), _mm256_and_si256(s, rgbMask));
@@ -231,18 +245,46 @@ inline bool AllOpaque(const SEightCells& a, const SEightCells& b) {
                             _mm256_set1_epi32(static_cast<int>(0xFF000000u))) != 0;
 }
 
-// PlainLerpEight where every cell and every cell it moves toward is opaque
-// (AllOpaque), with the same bytes: two alphas of 1 keep the alpha at 255,
-// and SharesOf's share comes to (1 + x) / 1 - 1, so no division is made.
-__attribute__((always_inline)) inline SEightCells PlainLerpEightOpaque(const SEightCells& cell,
+// Every cell of both sets holds paint: no alpha of 0.
+inline bool AllHoldPaint(const SEightCells& a, const SEightCells& b) {
+  const __m256i least = _mm256_min_epu32(a.colours, b.colours);
+  const __m256i bare =
+      _mm256_cmpeq_epi32(_mm256_min_epu32(least, _mm256_set1_epi32(0x00FFFFFF)), least);
+  return _mm256_testz_si256(bare, bare) != 0;
+}
+
+// PlainLerpEight where every cell and every cell it moves toward holds
+// paint (AllHoldPaint) and every amount lies strictly between 0 and 1,
+// with the same bytes: neither the bare cells' steps nor the ends' are
+// needed.
+__attribute__((always_inline)) inline SEightCells PlainLerpEightWithin(const SEightCells& cell,
                                                                        const SEightCells& toward,
                                                                        __m256 x) {
+  const __m256i c = cell.colours, s = toward.colours;
+  const __m256 acLevel = _mm256_cvtepi32_ps(_mm256_srli_epi32(c, 24));
+  const __m256 asLevel = _mm256_cvtepi32_ps(_mm256_srli_epi32(s, 24));
+  return {BothPaintColours(c, s, acLevel, asLevel, x),
+          SteppedSeconds(cell.seconds, toward.seconds, Weights256(x))};
+}
+
+// PlainLerpEightOpaque's move where every amount lies strictly between 0
+// and 1: two alphas of 1 keep the alpha at 255, and SharesOf's share comes
+// to (1 + x) / 1 - 1, so no division is made.
+__attribute__((always_inline)) inline SEightCells PlainLerpEightOpaqueWithin(
+    const SEightCells& cell, const SEightCells& toward, __m256 x) {
   const __m256 one = _mm256_set1_ps(1.0f);
   const __m256 k = _mm256_sub_ps(_mm256_add_ps(one, x), one);
   const __m256i colour = _mm256_or_si256(_mm256_set1_epi32(static_cast<int>(0xFF000000u)),
                                          SteppedRgb(cell.colours, toward.colours, Weights256(k)));
-  const SEightCells moved{colour, SteppedSeconds(cell.seconds, toward.seconds, Weights256(x))};
-  return EndsKept(cell, toward, x, moved);
+  return {colour, SteppedSeconds(cell.seconds, toward.seconds, Weights256(x))};
+}
+
+// PlainLerpEight where every cell and every cell it moves toward is opaque
+// (AllOpaque), with the same bytes.
+__attribute__((always_inline)) inline SEightCells PlainLerpEightOpaque(const SEightCells& cell,
+                                                                       const SEightCells& toward,
+                                                                       __m256 x) {
+  return EndsKept(cell, toward, x, PlainLerpEightOpaqueWithin(cell, toward, x));
 }
 
 // PlainLerpEight, without a division where every cell is opaque.

@@ -161,6 +161,15 @@ const SHashCase kCases[] = {
      0x4A24B6E5219FC60Full},
     {"drag-r150-kept", 2, 2.04f, 0.9f, 0.5f, false, true, false, 0x680B5CA605524145ull,
      0x680B5CA605524145ull},
+    {"drag-r150-masked", 2, 2.04f, 0.7f, 0.3f, true, false, false, 0x0920523AF1DEF95Cull,
+     0x0920523AF1DEF95Cull},
+    {"drag-r75-kept", 2, 1.0f, 0.9f, 0.6f, false, true, false, 0xA3775C74818FD138ull,
+     0xA3775C74818FD138ull},
+    // A nib of 20: a radius of 10.
+    {"drag-r10", 2, 0.1156f, 0.8f, 0.2f, false, false, false, 0x9E4FAE1F99CE4933ull,
+     0x9E4FAE1F99CE4933ull},
+    {"drag-r10-masked-kept", 2, 0.1156f, 0.9f, 0.5f, true, true, false, 0x0E2FFB68E4AA6111ull,
+     0x0E2FFB68E4AA6111ull},
     {"blur-r150", 3, 2.04f, 0.8f, 0.1f, false, false, false, 0x4414599A40007E27ull,
      0x4414599A40007E27ull},
     {"blur-r150-kept", 3, 2.04f, 1.0f, 0.4f, false, true, false, 0x22DD542462E5B2F7ull,
@@ -209,6 +218,58 @@ uint64_t DragWithNibChanges(int multithreading) {
   CFnv hash;
   for (uint64_t word : bed.Snapshot()) hash.Add(word);
   return hash.value;
+}
+
+// Drags across strokes the knife laid with a full blade in its first mode:
+// opaque and nearly opaque paint of many shades, as a painting holds it.
+struct SKnifePaintDrag {
+  const char* name;
+  float size;
+  bool keptAlpha;
+  uint64_t hash;
+};
+
+uint64_t DragOverKnifePaint(const SKnifePaintDrag& c, int multithreading) {
+  const CJobSettings jobs(multithreading, 8);
+  platform::headless::HeadlessPlatform headless;
+  CCellCanvas canvas(kSide, kSide);
+  canvas.paper = 0xFFF0E8D0u;
+  SPaintBed bed(kSide, kSide, 64);
+  CLayerBase layer;
+  bed.target.layer = &layer;
+  CHashedKnife knife;
+  knife.SetProperty(CPaletteKnifeNew::kModeId, 0.0f);
+  knife.SetProperty(CPaletteKnifeNew::kLoadingId, 1.0f);
+  knife.SetProperty(CToolProperty::kSizeId, c.size);
+  knife.SettingsChanged();
+  const uint32_t colours[] = {0xFFC03020u, 0xFF2050C0u, 0xFF20A040u};
+  for (int k = 0; k < 3; ++k) {
+    CColourSource colour(colours[k]);
+    const float at = 60.0f + 90.0f * static_cast<float>(k);
+    DragStroke(headless, knife, canvas, bed.target, {at - 60.0f, at + 60.0f},
+               {at + 60.0f, at - 60.0f});
+  }
+  layer.SetTransparencyLock(c.keptAlpha ? 1 : 0);
+  knife.SetProperty(CPaletteKnifeNew::kModeId, static_cast<float>(CSmudgeNew::kModeDrag));
+  knife.SettingsChanged();
+  DragStroke(headless, knife, canvas, bed.target, {10.0f, 20.0f}, {290.0f, 270.0f});
+  CFnv hash;
+  for (uint64_t word : bed.Snapshot()) hash.Add(word);
+  return hash.value;
+}
+
+TEST(PaletteKnifeCellHashTest, DragsOverTheKnifesOwnPaintKeepTheirCells) {
+  const SKnifePaintDrag kDrags[] = {
+      {"r10", 0.1156f, false, 0x31ACED9FDF47BF00ull},
+      {"r20", 0.25f, false, 0x848B39296A5180E2ull},
+      {"r75", 1.0f, false, 0x6F578A7C8AF9AAD1ull},
+      {"r75-kept", 1.0f, true, 0x41187F4185860A52ull},
+      {"r150", 2.04f, false, 0xCA3FDCE983934954ull},
+  };
+  for (const SKnifePaintDrag& c : kDrags) {
+    EXPECT_EQ(DragOverKnifePaint(c, 0), c.hash) << c.name << " on one thread";
+    EXPECT_EQ(DragOverKnifePaint(c, 1), c.hash) << c.name << " in bands";
+  }
 }
 
 TEST(PaletteKnifeCellHashTest, DragsWhoseNibChangesMidStrokeKeepTheirCells) {

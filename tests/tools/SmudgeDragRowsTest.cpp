@@ -1,10 +1,12 @@
 // The drag pass's runs in lanes against its cell-by-cell walk: the pick-up
 // and the lay-down of seeded runs of every length up to a few lanes, with
 // carry cells that hold nothing, cells alike, a run with no tile behind,
-// cells outside the disc and a layer that keeps its transparency; and the
-// chord's falloffs.
+// runs of paint throughout and of opaque paint, weights about the least
+// that moves a cell, cells outside the disc and a layer that keeps its
+// transparency; and the chord's falloffs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -23,10 +25,16 @@ uint64_t Bits(const CPaintCell& c) {
   return uint64_t{c.colour} | (uint64_t{c.GetSecondWord()} << 32);
 }
 
-CPaintCell SeededCell(std::mt19937& seed) {
+// What the runs hold: any paint, carry cells that hold nothing among it
+// and bare cells; paint in every cell; opaque paint in every cell.
+enum class ERuns { kAny, kPaint, kOpaque };
+
+CPaintCell SeededCell(std::mt19937& seed, ERuns kind) {
   static constexpr uint32_t kAlphas[] = {0, 1, 128, 254, 255};
   const uint32_t pick = seed() % 8;
-  const uint32_t alpha = pick < 5 ? kAlphas[pick] : seed() & 0xFFu;
+  uint32_t alpha = pick < 5 ? kAlphas[pick] : seed() & 0xFFu;
+  if (kind == ERuns::kPaint) alpha = std::max(alpha, 1u);
+  if (kind == ERuns::kOpaque) alpha = 255;
   return CPaintCell{static_cast<uint32_t>(alpha << 24 | (seed() & 0xFFFFFFu)),
                     static_cast<uint16_t>(seed()), static_cast<uint8_t>(seed()),
                     static_cast<uint8_t>(seed())};
@@ -37,14 +45,14 @@ CPaintCell SeededCell(std::mt19937& seed) {
 struct SRuns {
   std::vector<CPaintCell> moved, other;
 };
-SRuns SeededRuns(std::mt19937& seed, int count) {
+SRuns SeededRuns(std::mt19937& seed, int count, ERuns kind) {
   SRuns runs;
   for (int i = 0; i < count; ++i) {
-    runs.other.push_back(SeededCell(seed));
+    runs.other.push_back(SeededCell(seed, kind));
     const uint32_t pick = seed() % 6;
-    runs.moved.push_back(pick == 0   ? smudge::kEmptyCarry
-                         : pick == 1 ? runs.other.back()
-                                     : SeededCell(seed));
+    runs.moved.push_back(pick == 0 && kind == ERuns::kAny ? smudge::kEmptyCarry
+                         : pick == 1                      ? runs.other.back()
+                                                          : SeededCell(seed, kind));
   }
   return runs;
 }
@@ -57,26 +65,29 @@ void Lerp(CPaintCell& cell, const CPaintCell& toward, float amount) {
 TEST(SmudgeDragRowsTest, PickUpRunsGiveTheCellByCellCarry) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
   std::mt19937 seed(106);
-  for (float amount : {0.8f, 0.0f, 1.0f, 0.37f}) {
-    for (int count = 1; count <= 27; ++count) {
-      for (bool tiled : {true, false}) {
-        SRuns runs = SeededRuns(seed, count);
-        if (!tiled) {
-          for (CPaintCell& cell : runs.other) cell = CPaintCell{};
-        }
-        std::vector<CPaintCell> expected = runs.moved;
-        for (int i = 0; i < count; ++i) {
-          if (smudge::IsEmptyCarry(expected[i])) {
-            expected[i] = runs.other[i];
-          } else if (!smudge::SameCell(expected[i], runs.other[i])) {
-            Lerp(expected[i], runs.other[i], amount);
+  for (const ERuns kind : {ERuns::kAny, ERuns::kPaint, ERuns::kOpaque}) {
+    for (float amount : {0.8f, 0.0f, 1.0f, 0.37f}) {
+      for (int count = 1; count <= 40; ++count) {
+        for (bool tiled : {true, false}) {
+          SRuns runs = SeededRuns(seed, count, kind);
+          if (!tiled) {
+            for (CPaintCell& cell : runs.other) cell = CPaintCell{};
           }
-        }
-        smudge::DragPickUpRunAvx2(runs.moved.data(), tiled ? runs.other.data() : nullptr, count,
-                                  amount);
-        for (int i = 0; i < count; ++i) {
-          ASSERT_EQ(Bits(runs.moved[i]), Bits(expected[i]))
-              << "amount " << amount << " run " << count << " cell " << i << (tiled ? "" : " bare");
+          std::vector<CPaintCell> expected = runs.moved;
+          for (int i = 0; i < count; ++i) {
+            if (smudge::IsEmptyCarry(expected[i])) {
+              expected[i] = runs.other[i];
+            } else if (!smudge::SameCell(expected[i], runs.other[i])) {
+              Lerp(expected[i], runs.other[i], amount);
+            }
+          }
+          smudge::DragPickUpRunAvx2(runs.moved.data(), tiled ? runs.other.data() : nullptr, count,
+                                    amount);
+          for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(Bits(runs.moved[i]), Bits(expected[i]))
+                << "runs " << static_cast<int>(kind) << " amount " << amount << " run " << count
+                << " cell " << i << (tiled ? "" : " bare");
+          }
         }
       }
     }
@@ -90,39 +101,49 @@ TEST(SmudgeDragRowsTest, LayDownRunsGiveTheCellByCellCells) {
     smudge::SKeptAlpha kept{{}, nullptr};
     kept.on = keeps;
     kept.paper = 0xF0E8D0u;
-    for (float strength : {0.25f, 0.94f, 3.0f}) {
-      for (int count = 1; count <= 27; ++count) {
-        SRuns runs = SeededRuns(seed, count);
-        std::vector<float> falloffs;
-        for (int i = 0; i < count; ++i) {
-          const uint32_t pick = seed() % 5;
-          falloffs.push_back(pick == 0   ? smudge::kOutsideDisc
-                             : pick == 1 ? 0.0f
-                                         : static_cast<float>(seed() % 10001) / 10000.0f);
-        }
-        // The carry is the run that stays; the layer's cells move.
-        std::vector<CPaintCell> cells = runs.other, expected = runs.other;
-        int first = -1, last = -1;
-        for (int i = 0; i < count; ++i) {
-          if (std::isnan(falloffs[i])) continue;
-          const float w = std::min(1.0f, falloffs[i] * strength);
-          const CPaintCell& from = runs.moved[i];
-          if (!(w > 0.0f) || smudge::IsEmptyCarry(from) || smudge::SameCell(expected[i], from))
-            continue;
-          const uint32_t a0 = expected[i].colour >> 24;
-          Lerp(expected[i], from, w);
-          kept.Apply(&expected[i], a0);
-          if (first < 0) first = i;
-          last = i;
-        }
-        const smudge::SChangedRun changed = smudge::DragLayDownRunAvx2(
-            cells.data(), runs.moved.data(), falloffs.data(), count, strength, kept);
-        EXPECT_EQ(changed.first, first) << count;
-        EXPECT_EQ(changed.last, last) << count;
-        for (int i = 0; i < count; ++i) {
-          ASSERT_EQ(Bits(cells[i]), Bits(expected[i]))
-              << "strength " << strength << " run " << count << " cell " << i
-              << (keeps ? " kept" : "");
+    for (const ERuns kind : {ERuns::kAny, ERuns::kPaint, ERuns::kOpaque}) {
+      for (float strength : {0.25f, 0.94f, 3.0f}) {
+        // Weights of half a 256th and about it, as at a large nib's rim.
+        const float rim = 0.5f / 256.0f / strength;
+        for (int count = 1; count <= 27; ++count) {
+          SRuns runs = SeededRuns(seed, count, kind);
+          std::vector<float> falloffs;
+          // Now and then a run weighs little throughout.
+          const bool atRim = seed() % 3 == 0;
+          for (int i = 0; i < count; ++i) {
+            const uint32_t pick = seed() % (atRim ? 4 : 7);
+            falloffs.push_back(pick == 0   ? rim
+                               : pick == 1 ? std::nextafter(rim, 1.0f)
+                               : pick == 2 ? rim * static_cast<float>(seed() % 1000) / 1000.0f
+                               : pick == 3 ? rim * 1.01f
+                               : pick == 4 ? smudge::kOutsideDisc
+                               : pick == 5 ? 0.0f
+                                           : static_cast<float>(seed() % 10001) / 10000.0f);
+          }
+          // The carry is the run that stays; the layer's cells move.
+          std::vector<CPaintCell> cells = runs.other, expected = runs.other;
+          int first = -1, last = -1;
+          for (int i = 0; i < count; ++i) {
+            if (std::isnan(falloffs[i])) continue;
+            const float w = std::min(1.0f, falloffs[i] * strength);
+            const CPaintCell& from = runs.moved[i];
+            if (!(w > 0.0f) || smudge::IsEmptyCarry(from) || smudge::SameCell(expected[i], from))
+              continue;
+            const uint32_t a0 = expected[i].colour >> 24;
+            Lerp(expected[i], from, w);
+            kept.Apply(&expected[i], a0);
+            if (first < 0) first = i;
+            last = i;
+          }
+          const smudge::SChangedRun changed = smudge::DragLayDownRunAvx2(
+              cells.data(), runs.moved.data(), falloffs.data(), count, strength, kept);
+          EXPECT_EQ(changed.first, first) << count;
+          EXPECT_EQ(changed.last, last) << count;
+          for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(Bits(cells[i]), Bits(expected[i]))
+                << "runs " << static_cast<int>(kind) << " strength " << strength << " run " << count
+                << " cell " << i << (keeps ? " kept" : "");
+          }
         }
       }
     }

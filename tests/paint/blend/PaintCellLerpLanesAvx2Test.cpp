@@ -95,6 +95,56 @@ TEST(PaintCellLerpLanesAvx2Test, OpaqueLanesGiveTheMixersBytes) {
   }
 }
 
+// The moves for amounts strictly between 0 and 1 against the mixer: cells
+// that all hold paint, some of them opaque, or all opaque; and the tests
+// that choose them.
+TEST(PaintCellLerpLanesAvx2Test, MovesWithinTheEndsGiveTheMixersBytes) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  CPaintColourMixer plain;
+  plain.SetRealBlending(0);
+  std::mt19937 seed(4253);
+  for (int round = 0; round < 100000; ++round) {
+    const bool allOpaque = round % 3 == 0;
+    // Now and then one cell is bare, which the choice must see.
+    const int bare = round % 5 == 1 ? static_cast<int>(seed() % 16) : -1;
+    CPaintCell cells[8], toward[8], expected[8];
+    alignas(32) float laneAmounts[8];
+    for (int i = 0; i < 8; ++i) {
+      cells[i] = SeededCell(seed);
+      toward[i] = SeededToward(seed, cells[i]);
+      for (CPaintCell* c : {&cells[i], &toward[i]}) {
+        if (allOpaque) c->colour |= 0xFF000000u;
+        if (c->colour < 0x01000000u) c->colour |= (1u + seed() % 255u) << 24;
+      }
+      if (i == bare % 8) (bare < 8 ? cells[i] : toward[i]).colour &= 0x00FFFFFFu;
+    }
+    for (int l = 0; l < 8; ++l) {
+      const int i = kEightLaneCell[l];
+      float amount = SeededAmount(seed);
+      if (!(amount > 0.0f && amount < 1.0f)) amount = 0.5f / 256.0f + 1e-6f * static_cast<float>(l);
+      laneAmounts[l] = amount;
+      expected[i] = cells[i];
+      plain.LerpCells(expected[i], toward[i], amount);
+    }
+    const SEightCells from = LoadEight(cells), to = LoadEight(toward);
+    const __m256 x = _mm256_load_ps(laneAmounts);
+    ASSERT_EQ(AllHoldPaint(from, to), bare < 0) << "round " << round;
+    if (bare >= 0) continue;
+    CPaintCell within[8];
+    StoreFirst(within, PlainLerpEightWithin(from, to, x), 8);
+    for (int i = 0; i < 8; ++i) {
+      ASSERT_EQ(Bits(within[i]), Bits(expected[i])) << "round " << round << " cell " << i;
+    }
+    if (allOpaque) {
+      CPaintCell opaque[8];
+      StoreFirst(opaque, PlainLerpEightOpaqueWithin(from, to, x), 8);
+      for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(Bits(opaque[i]), Bits(expected[i])) << "round " << round << " cell " << i;
+      }
+    }
+  }
+}
+
 TEST(PaintCellLerpLanesAvx2Test, TheFirstCellsLoadAndTheRestReadAsBare) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
   CPaintCell cells[8];
