@@ -58,7 +58,7 @@ int FilterHalfLanes(const CImNavBase& nav, const LineFilters<Element>& filters, 
   if (!avx2 || (filters.halfShift < 0 && !paired) || end - first < (paired ? 1 : 8)) return first;
   const int length = rows ? nav.GetWidth() : nav.GetHeight();
   CMemBlockT<uint32_t> lanes;
-  if (!lanes.Resize(8 * length, 0)) return first;
+  if (!lanes.Resize(paired ? BlurPairedHalvesRoom(length) : 8 * length, 0)) return first;
   auto* top = reinterpret_cast<uint32_t*>(nav.GetPixelBytes());
   const ptrdiff_t stride = nav.GetStride();
   if (paired) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "framework/imaging/BlurHalfLanes.h"
-#include "framework/imaging/Transpose8Avx2.h"
 
 namespace {
 
@@ -66,6 +65,27 @@ void Filter(uint32_t* lanes, ptrdiff_t stride, int count, int step, int weight,
       return _mm256_srli_epi32(
           _mm256_add_epi32(_mm256_add_epi32(sides, _mm256_slli_epi32(value, 1)), rounding), 2);
     });
+  }
+}
+
+// Eight rows of eight elements turned into eight columns, in place: its
+// own inverse.
+inline __attribute__((always_inline)) void Transpose8(__m256i* v) {
+  __m256i t[8];
+  for (int i = 0; i < 8; i += 2) {
+    t[i] = _mm256_unpacklo_epi32(v[i], v[i + 1]);
+    t[i + 1] = _mm256_unpackhi_epi32(v[i], v[i + 1]);
+  }
+  __m256i u[8];
+  for (int i = 0; i < 8; i += 4) {
+    u[i] = _mm256_unpacklo_epi64(t[i], t[i + 2]);
+    u[i + 1] = _mm256_unpackhi_epi64(t[i], t[i + 2]);
+    u[i + 2] = _mm256_unpacklo_epi64(t[i + 1], t[i + 3]);
+    u[i + 3] = _mm256_unpackhi_epi64(t[i + 1], t[i + 3]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    v[i] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x20);
+    v[i + 4] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x31);
   }
 }
 

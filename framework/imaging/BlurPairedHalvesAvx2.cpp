@@ -1,26 +1,89 @@
-// Compiled with AVX2 enabled (see CMakeLists.txt). The lines are gathered
-// into lanes[i * 8 + line] as whole elements, filtered there sixteen
-// halves per register, and put back.
+// Compiled with AVX2 enabled (see CMakeLists.txt). Sixteen halves go
+// through each pass per register: a row along itself between two copies
+// padded with its end values, eight columns gathered into lanes[y * 8 +
+// column] as whole elements.
 #include <immintrin.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/imaging/BlurPairedHalves.h"
-#include "framework/imaging/Transpose8Avx2.h"
 
 namespace {
 
 __m256i Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 void Store(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
-// One pass at the spacing over lanes eight elements apart: each chain i,
-// i + spacing, ... walked in order, the left neighbour taken from before
-// the pass; the ends stand for the neighbours beyond them.
+// (quarter (left + right) + (65536 - 2 quarter) value) >> 16 of sixteen
+// halves, written as value + (quarter (left + right - 2 value) >> 16): the
+// same number, whose product fits a signed 32 bits. The halves less 32768
+// leave that difference as it is and fit signed 16 bits, so the products
+// are taken in pairs and summed in 32 bits, and the shifted sums fit
+// signed 16 bits again.
+struct SWeighted {
+  __m256i quarters;
+  __m256i minusQuarters;
+  explicit SWeighted(int weight) {
+    const auto quarter = static_cast<short>(static_cast<uint32_t>(weight) >> 2);
+    quarters = _mm256_set1_epi16(quarter);
+    minusQuarters = _mm256_set1_epi16(static_cast<short>(-quarter));
+  }
+  __m256i operator()(__m256i left, __m256i value, __m256i right) const {
+    const __m256i bias = _mm256_set1_epi16(static_cast<short>(0x8000));
+    const __m256i l = _mm256_xor_si256(left, bias), r = _mm256_xor_si256(right, bias),
+                  v = _mm256_xor_si256(value, bias);
+    const __m256i low =
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(l, r), quarters),
+                         _mm256_madd_epi16(_mm256_unpacklo_epi16(v, v), minusQuarters));
+    const __m256i high =
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(l, r), quarters),
+                         _mm256_madd_epi16(_mm256_unpackhi_epi16(v, v), minusQuarters));
+    return _mm256_add_epi16(
+        value, _mm256_packs_epi32(_mm256_srai_epi32(low, 16), _mm256_srai_epi32(high, 16)));
+  }
+};
+
+// (a + b) >> 1 of 16-bit values without their carry.
+__m256i FloorAverage(__m256i a, __m256i b) {
+  return _mm256_add_epi16(_mm256_and_si256(a, b), _mm256_srli_epi16(_mm256_xor_si256(a, b), 1));
+}
+
+// (left + 2 value + right + 2) >> 2 is the rounded average of value and
+// the floored average of the sides, and without the 2 the floored one:
+// the bit the sides' average drops never reaches the result.
+struct SRoundedBinomial {
+  __m256i operator()(__m256i left, __m256i value, __m256i right) const {
+    return _mm256_avg_epu16(FloorAverage(left, right), value);
+  }
+};
+struct STruncatedBinomial {
+  __m256i operator()(__m256i left, __m256i value, __m256i right) const {
+    return FloorAverage(FloorAverage(left, right), value);
+  }
+};
+
+// The line filters' passes over a line of count elements: the weighted
+// one at the first spacing, then the binomial ones down to 1, spacings
+// beyond the line halved to it with full weight.
+template <class PassAt, class Binomial>
+void RunPasses(int count, int step, int weight, PassAt pass, Binomial binomial) {
+  while (count < step) {
+    step >>= 1;
+    weight = 65536;
+  }
+  if (weight != 0) pass(step, SWeighted(weight));
+  for (int spacing = step / 2; spacing >= 1; spacing /= 2) pass(spacing, binomial);
+}
+
+// One pass over lanes eight elements apart: each chain i, i + spacing, ...
+// walked in order, the left neighbour taken from before the pass; the ends
+// stand for the neighbours beyond them.
 template <class Tap>
-void Pass(uint32_t* lanes, int count, int spacing, __m256i before, __m256i after, Tap tap) {
+void ColumnPass(uint32_t* lanes, int count, int spacing, __m256i before, __m256i after, Tap tap) {
   const int chains = std::min(spacing, count);
   const ptrdiff_t jump = static_cast<ptrdiff_t>(spacing) * 8;
   for (int chain = 0; chain < chains; ++chain) {
+    // Each value is loaded once: as the right neighbour, then as itself.
     uint32_t* here = lanes + chain * 8;
     __m256i previous = before;
     __m256i value = Load(here);
@@ -34,95 +97,60 @@ void Pass(uint32_t* lanes, int count, int spacing, __m256i before, __m256i after
   }
 }
 
-// (quarter (left + right) + (65536 - 2 quarter) value) >> 16 of one half in
-// 32-bit lanes, written as value + (quarter (left + right - 2 value) >> 16):
-// the same number with one product, which fits a signed 32 bits.
-__m256i WeightedHalf(__m256i left, __m256i value, __m256i right, __m256i quarter) {
-  const __m256i difference =
-      _mm256_sub_epi32(_mm256_add_epi32(left, right), _mm256_slli_epi32(value, 1));
-  return _mm256_add_epi32(value, _mm256_srai_epi32(_mm256_mullo_epi32(quarter, difference), 16));
-}
-
-// (a + b) >> 1 of 16-bit values without their carry.
-__m256i FloorAverage(__m256i a, __m256i b) {
-  return _mm256_add_epi16(_mm256_and_si256(a, b), _mm256_srli_epi16(_mm256_xor_si256(a, b), 1));
-}
-
-void Filter(uint32_t* lanes, int count, int step, int weight, bool roundBinomial) {
-  if (count <= 0 || step <= 0) return;
-  // The ends as they were before the first pass, for every pass.
-  const __m256i before = Load(lanes);
-  const __m256i after = Load(lanes + static_cast<ptrdiff_t>(count - 1) * 8);
-  while (count < step) {
-    step >>= 1;
-    weight = 65536;
+// One row through the passes. The row is copied between two copies of
+// itself, each padded on both sides by more than the first spacing with
+// its end values as they were before the first pass; a pass reads one and
+// writes the other eight elements at a time, and the elements it writes
+// past the row's end are set back to the end value.
+void FilterRow(uint32_t* row, int count, int step, int weight, uint32_t* room) {
+  const uint32_t firstValue = row[0], lastValue = row[count - 1];
+  const int pad = std::min(step, count) + 8;
+  uint32_t* in = room + pad;
+  uint32_t* out = in + count + 2 * pad;
+  for (uint32_t* copy : {in, out}) {
+    std::fill_n(copy - pad, pad, firstValue);
+    std::fill_n(copy + count, pad, lastValue);
   }
-  if (weight != 0) {
-    const __m256i quarter = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(weight) >> 2));
-    const __m256i low = _mm256_set1_epi32(0xFFFF);
-    Pass(lanes, count, step, before, after, [&](__m256i left, __m256i value, __m256i right) {
-      const __m256i lowHalf = WeightedHalf(_mm256_and_si256(left, low), _mm256_and_si256(value, low),
-                                           _mm256_and_si256(right, low), quarter);
-      const __m256i highHalf = WeightedHalf(_mm256_srli_epi32(left, 16), _mm256_srli_epi32(value, 16),
-                                            _mm256_srli_epi32(right, 16), quarter);
-      return _mm256_or_si256(lowHalf, _mm256_slli_epi32(highHalf, 16));
-    });
-  }
-  // (left + 2 value + right + 2) >> 2 is the rounded average of value and
-  // the floored average of the sides, and without the 2 the floored one:
-  // the bit the sides' average drops never reaches the result.
-  for (int spacing = step / 2; spacing >= 1; spacing /= 2) {
-    if (roundBinomial) {
-      Pass(lanes, count, spacing, before, after, [](__m256i left, __m256i value, __m256i right) {
-        return _mm256_avg_epu16(FloorAverage(left, right), value);
-      });
-    } else {
-      Pass(lanes, count, spacing, before, after, [](__m256i left, __m256i value, __m256i right) {
-        return FloorAverage(FloorAverage(left, right), value);
-      });
-    }
-  }
+  std::copy_n(row, count, in);
+  const __m256i after = _mm256_set1_epi32(static_cast<int>(lastValue));
+  RunPasses(count, step, weight, [&](int spacing, auto tap) {
+    for (int i = 0; i < count; i += 8)
+      Store(out + i, tap(Load(in + i - spacing), Load(in + i), Load(in + i + spacing)));
+    Store(out + count, after);
+    std::swap(in, out);
+  }, SRoundedBinomial());
+  std::copy_n(in, count, row);
 }
 
 }  // namespace
 
 void BlurPairedHalvesRowsAvx2(uint32_t* first, ptrdiff_t stride, int lines, int count, int step,
-                              int weight, uint32_t* lanes) {
-  // Eight rows go over in blocks of eight columns turned whole; fewer
-  // leave their lanes at 0, which the passes keep apart from the others.
-  const int blocks = lines == 8 ? count / 8 * 8 : 0;
-  const auto row = [&](int line) { return first + line * stride; };
-  __m256i v[8];
-  for (int x = 0; x < blocks; x += 8) {
-    for (int line = 0; line < 8; ++line) v[line] = Load(row(line) + x);
-    Transpose8(v);
-    for (int i = 0; i < 8; ++i) Store(lanes + (x + i) * 8, v[i]);
-  }
-  for (int x = blocks; x < count; ++x)
-    for (int line = 0; line < 8; ++line) lanes[x * 8 + line] = line < lines ? row(line)[x] : 0u;
-  Filter(lanes, count, step, weight, true);
-  for (int x = 0; x < blocks; x += 8) {
-    for (int i = 0; i < 8; ++i) v[i] = Load(lanes + (x + i) * 8);
-    Transpose8(v);
-    for (int line = 0; line < 8; ++line) Store(row(line) + x, v[line]);
-  }
-  for (int x = blocks; x < count; ++x)
-    for (int line = 0; line < lines; ++line) row(line)[x] = lanes[x * 8 + line];
+                              int weight, uint32_t* room) {
+  if (count <= 0 || step <= 0) return;
+  for (int line = 0; line < lines; ++line) FilterRow(first + line * stride, count, step, weight, room);
 }
 
 void BlurPairedHalvesColumnsAvx2(uint32_t* first, ptrdiff_t stride, int lines, int count, int step,
-                                 int weight, uint32_t* lanes) {
+                                 int weight, uint32_t* room) {
+  if (count <= 0 || step <= 0) return;
   const auto row = [&](int y) { return first + y * stride; };
+  // Fewer than eight columns leave their lanes at 0, which the passes keep
+  // apart from the others.
   if (lines == 8) {
-    for (int y = 0; y < count; ++y) Store(lanes + y * 8, Load(row(y)));
+    for (int y = 0; y < count; ++y) Store(room + y * 8, Load(row(y)));
   } else {
-    std::fill_n(lanes, 8 * count, 0u);
-    for (int y = 0; y < count; ++y) std::copy_n(row(y), lines, lanes + y * 8);
+    std::fill_n(room, 8 * count, 0u);
+    for (int y = 0; y < count; ++y) std::copy_n(row(y), lines, room + y * 8);
   }
-  Filter(lanes, count, step, weight, false);
+  // The ends as they were before the first pass, for every pass.
+  const __m256i before = Load(room);
+  const __m256i after = Load(room + static_cast<ptrdiff_t>(count - 1) * 8);
+  RunPasses(count, step, weight, [&](int spacing, auto tap) {
+    ColumnPass(room, count, spacing, before, after, tap);
+  }, STruncatedBinomial());
   if (lines == 8) {
-    for (int y = 0; y < count; ++y) Store(row(y), Load(lanes + y * 8));
+    for (int y = 0; y < count; ++y) Store(row(y), Load(room + y * 8));
   } else {
-    for (int y = 0; y < count; ++y) std::copy_n(lanes + y * 8, lines, row(y));
+    for (int y = 0; y < count; ++y) std::copy_n(room + y * 8, lines, row(y));
   }
 }

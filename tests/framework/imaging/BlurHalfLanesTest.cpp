@@ -81,7 +81,7 @@ TEST(BlurPairedHalves, LinesEqualTheLineFiltersOneByOne) {
       for (int lines : {1, 3, 7, 8})
         for (uint32_t seed : {0u, 5u}) {
           const BlurPassStep step = BlurPassStepForLevel(BlurLevelForRadius(radius));
-          std::vector<uint32_t> lanes(8 * static_cast<size_t>(length));
+          std::vector<uint32_t> lanes(static_cast<size_t>(BlurPairedHalvesRoom(length)));
           // Rows a stride of length + 3 apart, one more beyond the lines.
           const int stride = length + 3;
           const Grid rows = GridOf(stride, lines + 1, seed);
