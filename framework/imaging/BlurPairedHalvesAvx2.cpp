@@ -1,7 +1,7 @@
 // Compiled with AVX2 enabled (see CMakeLists.txt). Sixteen halves go
 // through each pass per register: a row along itself between two copies
-// padded with its end values, eight columns gathered into lanes[y * 8 +
-// column] as whole elements.
+// padded with its end values, eight columns down the image or gathered
+// into lanes[y * 8 + column] as whole elements.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -75,16 +75,21 @@ void RunPasses(int count, int step, int weight, PassAt pass, Binomial binomial) 
   for (int spacing = step / 2; spacing >= 1; spacing /= 2) pass(spacing, binomial);
 }
 
-// One pass over lanes eight elements apart: each chain i, i + spacing, ...
-// walked in order, the left neighbour taken from before the pass; the ends
-// stand for the neighbours beyond them.
+// Rows whose pitch is a multiple of this many elements fall on a few cache
+// sets, so that a column would be fetched again for every pass.
+constexpr ptrdiff_t kCrowdedPitch = 128;
+
+// One pass down eight columns whose rows lie pitch elements apart: each
+// chain i, i + spacing, ... walked in order, the left neighbour taken from
+// before the pass; the ends stand for the neighbours beyond them.
 template <class Tap>
-void ColumnPass(uint32_t* lanes, int count, int spacing, __m256i before, __m256i after, Tap tap) {
+void ColumnPass(uint32_t* lanes, ptrdiff_t pitch, int count, int spacing, __m256i before,
+                __m256i after, Tap tap) {
   const int chains = std::min(spacing, count);
-  const ptrdiff_t jump = static_cast<ptrdiff_t>(spacing) * 8;
+  const ptrdiff_t jump = spacing * pitch;
   for (int chain = 0; chain < chains; ++chain) {
     // Each value is loaded once: as the right neighbour, then as itself.
-    uint32_t* here = lanes + chain * 8;
+    uint32_t* here = lanes + chain * pitch;
     __m256i previous = before;
     __m256i value = Load(here);
     for (int i = chain; i + spacing < count; i += spacing, here += jump) {
@@ -134,23 +139,23 @@ void BlurPairedHalvesColumnsAvx2(uint32_t* first, ptrdiff_t stride, int lines, i
                                  int weight, uint32_t* room) {
   if (count <= 0 || step <= 0) return;
   const auto row = [&](int y) { return first + y * stride; };
-  // Fewer than eight columns leave their lanes at 0, which the passes keep
-  // apart from the others.
-  if (lines == 8) {
-    for (int y = 0; y < count; ++y) Store(room + y * 8, Load(row(y)));
-  } else {
-    std::fill_n(room, 8 * count, 0u);
+  // Eight columns are filtered where they lie unless their rows crowd the
+  // cache; others go through lanes[y * 8 + column], fewer than eight
+  // leaving their lanes at 0, which the passes keep apart from the others.
+  const bool inPlace = lines == 8 && stride % kCrowdedPitch != 0;
+  uint32_t* lanes = inPlace ? first : room;
+  const ptrdiff_t pitch = inPlace ? stride : 8;
+  if (!inPlace) {
+    if (lines < 8) std::fill_n(room, 8 * count, 0u);
     for (int y = 0; y < count; ++y) std::copy_n(row(y), lines, room + y * 8);
   }
   // The ends as they were before the first pass, for every pass.
-  const __m256i before = Load(room);
-  const __m256i after = Load(room + static_cast<ptrdiff_t>(count - 1) * 8);
+  const __m256i before = Load(lanes);
+  const __m256i after = Load(lanes + (count - 1) * pitch);
   RunPasses(count, step, weight, [&](int spacing, auto tap) {
-    ColumnPass(room, count, spacing, before, after, tap);
+    ColumnPass(lanes, pitch, count, spacing, before, after, tap);
   }, STruncatedBinomial());
-  if (lines == 8) {
-    for (int y = 0; y < count; ++y) Store(row(y), Load(room + y * 8));
-  } else {
+  if (!inPlace) {
     for (int y = 0; y < count; ++y) std::copy_n(room + y * 8, lines, row(y));
   }
 }

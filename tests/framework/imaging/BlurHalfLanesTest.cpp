@@ -92,15 +92,19 @@ TEST(BlurPairedHalves, LinesEqualTheLineFiltersOneByOne) {
           for (int y = 0; y < lines; ++y)
             BlurRowHalves(oneByOne.data() + y * stride, step.step, step.weight, length);
           EXPECT_EQ(fast, oneByOne) << "rows " << lines << " " << radius << " " << length;
-          // Columns: adjacent ones inside a wider grid.
-          const Grid columns = GridOf(11, length, seed + 1);
-          fast = columns;
-          BlurPairedHalvesColumnsAvx2(fast.data() + 2, 11, lines, length, step.step, step.weight,
-                                      lanes.data());
-          oneByOne = columns;
-          for (int x = 2; x < 2 + lines; ++x)
-            BlurColumnHalves(oneByOne.data() + x, step.step, step.weight, length, 11);
-          EXPECT_EQ(fast, oneByOne) << "columns " << lines << " " << radius << " " << length;
+          // Columns: adjacent ones inside a wider grid, filtered where they
+          // lie, or through lanes where the grid's pitch crowds the cache.
+          for (int width : {11, 128}) {
+            const Grid columns = GridOf(width, length, seed + 1);
+            fast = columns;
+            BlurPairedHalvesColumnsAvx2(fast.data() + 2, width, lines, length, step.step,
+                                        step.weight, lanes.data());
+            oneByOne = columns;
+            for (int x = 2; x < 2 + lines; ++x)
+              BlurColumnHalves(oneByOne.data() + x, step.step, step.weight, length, width);
+            EXPECT_EQ(fast, oneByOne)
+                << "columns " << width << " " << lines << " " << radius << " " << length;
+          }
         }
 }
 
