@@ -65,15 +65,30 @@ struct STruncatedBinomial {
 // The line filters' passes over a line of count elements: the weighted
 // one at the first spacing, then the binomial ones down to 1, spacings
 // beyond the line halved to it with full weight.
-template <class PassAt, class Binomial>
-void RunPasses(int count, int step, int weight, PassAt pass, Binomial binomial) {
-  while (count < step) {
-    step >>= 1;
-    weight = 65536;
+struct SLinePasses {
+  int step;
+  int weight;
+  SLinePasses(int count, int firstStep, int firstWeight) : step(firstStep), weight(firstWeight) {
+    while (count < step) {
+      step >>= 1;
+      weight = 65536;
+    }
   }
-  if (weight != 0) pass(step, SWeighted(weight));
-  for (int spacing = step / 2; spacing >= 1; spacing /= 2) pass(spacing, binomial);
-}
+  int Count() const {
+    int passes = weight != 0 ? 1 : 0;
+    for (int spacing = step / 2; spacing >= 1; spacing /= 2) ++passes;
+    return passes;
+  }
+  // Each pass in order, told its spacing, its tap and whether it is the
+  // last.
+  template <class PassAt, class Binomial>
+  void Run(PassAt pass, Binomial binomial) const {
+    const int last = Count() - 1;
+    int index = 0;
+    if (weight != 0) pass(step, SWeighted(weight), index++ == last);
+    for (int spacing = step / 2; spacing >= 1; spacing /= 2) pass(spacing, binomial, index++ == last);
+  }
+};
 
 // Rows whose pitch is a multiple of this many elements fall on a few cache
 // sets, so that a column would be fetched again for every pass.
@@ -102,29 +117,38 @@ void ColumnPass(uint32_t* lanes, ptrdiff_t pitch, int count, int spacing, __m256
   }
 }
 
-// One row through the passes. The row is copied between two copies of
-// itself, each padded on both sides by more than the first spacing with
-// its end values as they were before the first pass; a pass reads one and
-// writes the other eight elements at a time, and the elements it writes
-// past the row's end are set back to the end value.
-void FilterRow(uint32_t* row, int count, int step, int weight, uint32_t* room) {
+// One row through the passes. The row is copied into room, padded on both
+// sides by more than the first spacing with its end values as they were
+// before the first pass; each pass reads that copy and writes the next,
+// padded alike, eight elements at a time, and the last writes the row.
+void FilterRow(uint32_t* row, int count, const SLinePasses& passes, uint32_t* room) {
+  const int total = passes.Count();
+  if (total == 0) return;
   const uint32_t firstValue = row[0], lastValue = row[count - 1];
-  const int pad = std::min(step, count) + 8;
+  const int pad = passes.step + 8;
   uint32_t* in = room + pad;
   uint32_t* out = in + count + 2 * pad;
+  // The second copy is read from the second pass on.
   for (uint32_t* copy : {in, out}) {
+    if (copy == out && total < 2) break;
     std::fill_n(copy - pad, pad, firstValue);
     std::fill_n(copy + count, pad, lastValue);
   }
   std::copy_n(row, count, in);
-  const __m256i after = _mm256_set1_epi32(static_cast<int>(lastValue));
-  RunPasses(count, step, weight, [&](int spacing, auto tap) {
-    for (int i = 0; i < count; i += 8)
-      Store(out + i, tap(Load(in + i - spacing), Load(in + i), Load(in + i + spacing)));
-    Store(out + count, after);
+  // The row's last few elements are written through a mask, so that no
+  // pass writes past the row or over a copy's padding.
+  const int whole = count / 8 * 8;
+  const __m256i tail =
+      _mm256_cmpgt_epi32(_mm256_set1_epi32(count - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  passes.Run([&](int spacing, auto tap, bool last) {
+    uint32_t* to = last ? row : out;
+    const auto at = [&](int i) {
+      return tap(Load(in + i - spacing), Load(in + i), Load(in + i + spacing));
+    };
+    for (int i = 0; i < whole; i += 8) Store(to + i, at(i));
+    if (whole < count) _mm256_maskstore_epi32(reinterpret_cast<int*>(to + whole), tail, at(whole));
     std::swap(in, out);
   }, SRoundedBinomial());
-  std::copy_n(in, count, row);
 }
 
 }  // namespace
@@ -132,7 +156,8 @@ void FilterRow(uint32_t* row, int count, int step, int weight, uint32_t* room) {
 void BlurPairedHalvesRowsAvx2(uint32_t* first, ptrdiff_t stride, int lines, int count, int step,
                               int weight, uint32_t* room) {
   if (count <= 0 || step <= 0) return;
-  for (int line = 0; line < lines; ++line) FilterRow(first + line * stride, count, step, weight, room);
+  const SLinePasses passes(count, step, weight);
+  for (int line = 0; line < lines; ++line) FilterRow(first + line * stride, count, passes, room);
 }
 
 void BlurPairedHalvesColumnsAvx2(uint32_t* first, ptrdiff_t stride, int lines, int count, int step,
@@ -152,7 +177,7 @@ void BlurPairedHalvesColumnsAvx2(uint32_t* first, ptrdiff_t stride, int lines, i
   // The ends as they were before the first pass, for every pass.
   const __m256i before = Load(lanes);
   const __m256i after = Load(lanes + (count - 1) * pitch);
-  RunPasses(count, step, weight, [&](int spacing, auto tap) {
+  SLinePasses(count, step, weight).Run([&](int spacing, auto tap, bool) {
     ColumnPass(lanes, pitch, count, spacing, before, after, tap);
   }, STruncatedBinomial());
   if (!inPlace) {
