@@ -9,7 +9,6 @@
 
 #include "framework/imaging/Blur.h"
 #include "framework/imaging/ImNav.h"
-#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "tools/SmudgeBands.h"
 #include "tools/SmudgeBlurCells.h"
@@ -22,15 +21,6 @@
 #include "tools/base/TransitCells.h"
 
 namespace {
-
-// BlurNav32 with the same values: each half is blurred as a value of its
-// own, so where the processor has AVX2 the halves go one after the other
-// through the one-half lanes, eight lines at a time.
-int BlurHalves(CImNav* nav, float radius) {
-  static const bool avx2 = ProcessorHasAvx2();
-  if (!avx2) return BlurNav32(nav, radius);
-  return BlurNavHalf(nav, radius, 0) & BlurNavHalf(nav, radius, 1);
-}
 
 // The blend-back of one row's chord in lanes, a tile's run at a time. The
 // tile is looked up at the first cell of the disc in it, and where it is
@@ -108,16 +98,16 @@ int CSmudgeNew::BlurCaptured(const tCRect& imageBox, const SBlurSummary& summary
   {
     CImNav alphaRed(&captureAlphaRed, &imageBox);
     // Opaque paint keeps its alpha: only its red is blurred.
-    done &= summary.notOpaque ? BlurHalves(&alphaRed, radius) : BlurNavHalf(&alphaRed, radius, 0);
+    done &= summary.notOpaque ? BlurNav32(&alphaRed, radius) : BlurNavHalf(&alphaRed, radius, 0);
   }
   {
     CImNav greenBlue(&captureGreenBlue, &imageBox);
-    done &= BlurHalves(&greenBlue, radius);
+    done &= BlurNav32(&greenBlue, radius);
   }
   if (summary.depthVaries || summary.attributeVaries) {
     CImNav depthAttribute(&captureDepthAttribute, &imageBox);
     done &= summary.depthVaries && summary.attributeVaries
-                ? BlurHalves(&depthAttribute, radius)
+                ? BlurNav32(&depthAttribute, radius)
                 : BlurNavHalf(&depthAttribute, radius, summary.depthVaries ? 1 : 0);
   }
   if (summary.lastVaries) {

@@ -13,6 +13,7 @@
 #include "framework/base/MemBlock.h"
 #include "framework/imaging/BlurHalfLanes.h"
 #include "framework/imaging/BlurLineFilters.h"
+#include "framework/imaging/BlurPairedHalves.h"
 #include "framework/imaging/BlurU16Planes.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
@@ -30,32 +31,43 @@ struct LineFilters {
   void (*column)(Element* first, int step, int weight, int count, int stride);
   // The bit where a one-half kind's values start, -1 for the other kinds.
   int halfShift;
+  // Both halves of 32-bit elements, each a value of its own.
+  bool pairedHalves;
 };
 
 constexpr LineFilters<uint32_t> kLowHalfFilters{
     BlurRowLowHalf, BlurColumnsWideLowHalf, kWideColumns32, BlurColumns4LowHalf, BlurColumnLowHalf,
-    0};
+    0, false};
 constexpr LineFilters<uint32_t> kHighHalfFilters{BlurRowHighHalf, BlurColumnsWideHighHalf,
                                                  kWideColumns32, BlurColumns4HighHalf,
-                                                 BlurColumnHighHalf, 16};
+                                                 BlurColumnHighHalf, 16, false};
 constexpr LineFilters<uint32_t> kHalvesFilters{BlurRowHalves, BlurColumnsWideHalves, kWideColumns32,
-                                               BlurColumns4Halves, BlurColumnHalves, -1};
+                                               BlurColumns4Halves, BlurColumnHalves, -1, true};
 constexpr LineFilters<uint16_t> kU16Filters{BlurRowU16, BlurColumnsWideU16, kWideColumnsU16,
-                                            BlurColumns4U16, BlurColumnU16, -1};
+                                            BlurColumns4U16, BlurColumnU16, -1, false};
 
-// Where the processor has AVX2, a one-half kind filters its lines eight at
-// a time with the same results: from first, the lines of the band it took
-// in whole eights, rows or columns; the first line it left.
+// Where the processor has AVX2, the paired halves filter every line of the
+// band eight at a time, those left over in one more set, and a one-half
+// kind its lines in whole eights, with the same results: from first, the
+// lines of the band it took, rows or columns; the first line it left.
 template <class Element>
 int FilterHalfLanes(const CImNavBase& nav, const LineFilters<Element>& filters, BlurPassStep step,
                     int first, int end, bool rows) {
   static const bool avx2 = ProcessorHasAvx2();
-  if (!avx2 || filters.halfShift < 0 || end - first < 8) return first;
+  const bool paired = filters.pairedHalves;
+  if (!avx2 || (filters.halfShift < 0 && !paired) || end - first < (paired ? 1 : 8)) return first;
   const int length = rows ? nav.GetWidth() : nav.GetHeight();
   CMemBlockT<uint32_t> lanes;
-  if (!lanes.Resize(8 * length, 0)) return first;
+  if (!lanes.Resize(paired ? BlurPairedHalvesRoom(length) : 8 * length, 0)) return first;
   auto* top = reinterpret_cast<uint32_t*>(nav.GetPixelBytes());
   const ptrdiff_t stride = nav.GetStride();
+  if (paired) {
+    const auto filter = rows ? BlurPairedHalvesRowsAvx2 : BlurPairedHalvesColumnsAvx2;
+    for (int line = first; line < end; line += 8)
+      filter(top + (rows ? line * stride : line), stride, std::min(8, end - line), length,
+             step.step, step.weight, lanes.GetBuffer());
+    return end;
+  }
   const auto filter = rows ? BlurHalfRows8Avx2 : BlurHalfColumns8Avx2;
   int line = first;
   for (; line + 8 <= end; line += 8)

@@ -6,6 +6,7 @@
 #include "framework/imaging/Blur.h"
 #include "framework/imaging/BlurHalfLanes.h"
 #include "framework/imaging/BlurLineFilters.h"
+#include "framework/imaging/BlurPairedHalves.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ProcessorFeatures.h"
@@ -35,6 +36,8 @@ struct Half {
 };
 constexpr Half kHalves[] = {{0, BlurRowLowHalf, BlurColumnLowHalf},
                             {16, BlurRowHighHalf, BlurColumnHighHalf}};
+// Both halves, each its own value, as BlurNav32 blurs them.
+constexpr Half kPairedHalves{-1, BlurRowHalves, BlurColumnHalves};
 
 // Eight lines at once equal eight lines filtered one by one, for the passes
 // of small and large radii, lines shorter than the first spacing, and both
@@ -68,10 +71,47 @@ TEST(BlurHalfLanes, EightLinesEqualTheLineFiltersOneByOne) {
         }
 }
 
-// The whole blur, whose lines go eight at a time where they can, equals the
-// line filters run over every row and then every column, also on
-// navigators whose sides are no multiple of eight or shorter than eight,
-// inside a larger image, and too large for one tile.
+// Both halves of up to eight lines at once equal the lines filtered one by
+// one with both halves, for the same passes and lengths, every count of
+// lines, and values whose every bit is set, the largest sums.
+TEST(BlurPairedHalves, LinesEqualTheLineFiltersOneByOne) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2";
+  for (float radius : {0.5f, 1.5f, 2.4f, 3.0f, 40.0f})
+    for (int length : {1, 2, 3, 7, 16, 70})
+      for (int lines : {1, 3, 7, 8})
+        for (uint32_t seed : {0u, 5u}) {
+          const BlurPassStep step = BlurPassStepForLevel(BlurLevelForRadius(radius));
+          std::vector<uint32_t> lanes(static_cast<size_t>(BlurPairedHalvesRoom(length)));
+          // Rows a stride of length + 3 apart, one more beyond the lines.
+          const int stride = length + 3;
+          const Grid rows = GridOf(stride, lines + 1, seed);
+          Grid fast = rows;
+          BlurPairedHalvesRowsAvx2(fast.data(), stride, lines, length, step.step, step.weight,
+                                   lanes.data());
+          Grid oneByOne = rows;
+          for (int y = 0; y < lines; ++y)
+            BlurRowHalves(oneByOne.data() + y * stride, step.step, step.weight, length);
+          EXPECT_EQ(fast, oneByOne) << "rows " << lines << " " << radius << " " << length;
+          // Columns: adjacent ones inside a wider grid, filtered where they
+          // lie, or through lanes where the grid's pitch crowds the cache.
+          for (int width : {11, 128}) {
+            const Grid columns = GridOf(width, length, seed + 1);
+            fast = columns;
+            BlurPairedHalvesColumnsAvx2(fast.data() + 2, width, lines, length, step.step,
+                                        step.weight, lanes.data());
+            oneByOne = columns;
+            for (int x = 2; x < 2 + lines; ++x)
+              BlurColumnHalves(oneByOne.data() + x, step.step, step.weight, length, width);
+            EXPECT_EQ(fast, oneByOne)
+                << "columns " << width << " " << lines << " " << radius << " " << length;
+          }
+        }
+}
+
+// The whole blur of one half or both, whose lines go eight at a time where
+// they can, equals the line filters run over every row and then every
+// column, also on navigators whose sides are no multiple of eight or
+// shorter than eight, inside a larger image, and too large for one tile.
 TEST(BlurHalfLanes, TheBlurEqualsTheLineFiltersOverEveryLine) {
   struct Case {
     int width;
@@ -86,15 +126,17 @@ TEST(BlurHalfLanes, TheBlurEqualsTheLineFiltersOverEveryLine) {
                         {7, 5, {0, 0, 7, 5}},
                         {10, 37, {0, 0, 10, 37}},
                         {300, 260, {0, 0, 300, 260}}};
-  for (const Half& half : kHalves)
+  for (const Half& half : {kHalves[0], kHalves[1], kPairedHalves})
     for (const Case& c : cases)
-      for (float radius : {1.5f, 6.0f}) {
+      for (float radius : {1.5f, 2.4f, 6.0f}) {
         const PixelRows<uint32_t> rows = RandomRows<uint32_t>(c.width, c.height, 9u);
         CImage image(c.width, c.height);
         WriteRows(image, rows);
         {
           CImNav nav(&image, &c.part);
-          ASSERT_EQ(BlurNavHalf(&nav, radius, half.shift != 0), 1);
+          ASSERT_EQ(half.shift < 0 ? BlurNav32(&nav, radius)
+                                   : BlurNavHalf(&nav, radius, half.shift != 0),
+                    1);
         }
         PixelRows<uint32_t> expected = rows;
         const BlurPassStep step = BlurPassStepForLevel(BlurLevelForRadius(radius));

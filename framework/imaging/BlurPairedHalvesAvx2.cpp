@@ -1,0 +1,186 @@
+// Compiled with AVX2 enabled (see CMakeLists.txt). Sixteen halves go
+// through each pass per register: a row along itself between two copies
+// padded with its end values, eight columns down the image or gathered
+// into lanes[y * 8 + column] as whole elements.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "framework/imaging/BlurPairedHalves.h"
+
+namespace {
+
+__m256i Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+void Store(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+// (quarter (left + right) + (65536 - 2 quarter) value) >> 16 of sixteen
+// halves, written as value + (quarter (left + right - 2 value) >> 16): the
+// same number, whose product fits a signed 32 bits. The halves less 32768
+// leave that difference as it is and fit signed 16 bits, so the products
+// are taken in pairs and summed in 32 bits, and the shifted sums fit
+// signed 16 bits again.
+struct SWeighted {
+  __m256i quarters;
+  __m256i minusQuarters;
+  explicit SWeighted(int weight) {
+    const auto quarter = static_cast<short>(static_cast<uint32_t>(weight) >> 2);
+    quarters = _mm256_set1_epi16(quarter);
+    minusQuarters = _mm256_set1_epi16(static_cast<short>(-quarter));
+  }
+  __m256i operator()(__m256i left, __m256i value, __m256i right) const {
+    const __m256i bias = _mm256_set1_epi16(static_cast<short>(0x8000));
+    const __m256i l = _mm256_xor_si256(left, bias), r = _mm256_xor_si256(right, bias),
+                  v = _mm256_xor_si256(value, bias);
+    const __m256i low =
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(l, r), quarters),
+                         _mm256_madd_epi16(_mm256_unpacklo_epi16(v, v), minusQuarters));
+    const __m256i high =
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(l, r), quarters),
+                         _mm256_madd_epi16(_mm256_unpackhi_epi16(v, v), minusQuarters));
+    return _mm256_add_epi16(
+        value, _mm256_packs_epi32(_mm256_srai_epi32(low, 16), _mm256_srai_epi32(high, 16)));
+  }
+};
+
+// (a + b) >> 1 of 16-bit values without their carry.
+__m256i FloorAverage(__m256i a, __m256i b) {
+  return _mm256_add_epi16(_mm256_and_si256(a, b), _mm256_srli_epi16(_mm256_xor_si256(a, b), 1));
+}
+
+// (left + 2 value + right + 2) >> 2 is the rounded average of value and
+// the floored average of the sides, and without the 2 the floored one:
+// the bit the sides' average drops never reaches the result.
+struct SRoundedBinomial {
+  __m256i operator()(__m256i left, __m256i value, __m256i right) const {
+    return _mm256_avg_epu16(FloorAverage(left, right), value);
+  }
+};
+struct STruncatedBinomial {
+  __m256i operator()(__m256i left, __m256i value, __m256i right) const {
+    return FloorAverage(FloorAverage(left, right), value);
+  }
+};
+
+// The line filters' passes over a line of count elements: the weighted
+// one at the first spacing, then the binomial ones down to 1, spacings
+// beyond the line halved to it with full weight.
+struct SLinePasses {
+  int step;
+  int weight;
+  SLinePasses(int count, int firstStep, int firstWeight) : step(firstStep), weight(firstWeight) {
+    while (count < step) {
+      step >>= 1;
+      weight = 65536;
+    }
+  }
+  int Count() const {
+    int passes = weight != 0 ? 1 : 0;
+    for (int spacing = step / 2; spacing >= 1; spacing /= 2) ++passes;
+    return passes;
+  }
+  // Each pass in order, told its spacing, its tap and whether it is the
+  // last.
+  template <class PassAt, class Binomial>
+  void Run(PassAt pass, Binomial binomial) const {
+    const int last = Count() - 1;
+    int index = 0;
+    if (weight != 0) pass(step, SWeighted(weight), index++ == last);
+    for (int spacing = step / 2; spacing >= 1; spacing /= 2) pass(spacing, binomial, index++ == last);
+  }
+};
+
+// Rows whose pitch is a multiple of this many elements fall on a few cache
+// sets, so that a column would be fetched again for every pass.
+constexpr ptrdiff_t kCrowdedPitch = 128;
+
+// One pass down eight columns whose rows lie pitch elements apart: each
+// chain i, i + spacing, ... walked in order, the left neighbour taken from
+// before the pass; the ends stand for the neighbours beyond them.
+template <class Tap>
+void ColumnPass(uint32_t* lanes, ptrdiff_t pitch, int count, int spacing, __m256i before,
+                __m256i after, Tap tap) {
+  const int chains = std::min(spacing, count);
+  const ptrdiff_t jump = spacing * pitch;
+  for (int chain = 0; chain < chains; ++chain) {
+    // Each value is loaded once: as the right neighbour, then as itself.
+    uint32_t* here = lanes + chain * pitch;
+    __m256i previous = before;
+    __m256i value = Load(here);
+    for (int i = chain; i + spacing < count; i += spacing, here += jump) {
+      const __m256i right = Load(here + jump);
+      Store(here, tap(previous, value, right));
+      previous = value;
+      value = right;
+    }
+    Store(here, tap(previous, value, after));
+  }
+}
+
+// One row through the passes. The row is copied into room, padded on both
+// sides by more than the first spacing with its end values as they were
+// before the first pass; each pass reads that copy and writes the next,
+// padded alike, eight elements at a time, and the last writes the row.
+void FilterRow(uint32_t* row, int count, const SLinePasses& passes, uint32_t* room) {
+  const int total = passes.Count();
+  if (total == 0) return;
+  const uint32_t firstValue = row[0], lastValue = row[count - 1];
+  const int pad = passes.step + 8;
+  uint32_t* in = room + pad;
+  uint32_t* out = in + count + 2 * pad;
+  // The second copy is read from the second pass on.
+  for (uint32_t* copy : {in, out}) {
+    if (copy == out && total < 2) break;
+    std::fill_n(copy - pad, pad, firstValue);
+    std::fill_n(copy + count, pad, lastValue);
+  }
+  std::copy_n(row, count, in);
+  // The row's last few elements are written through a mask, so that no
+  // pass writes past the row or over a copy's padding.
+  const int whole = count / 8 * 8;
+  const __m256i tail =
+      _mm256_cmpgt_epi32(_mm256_set1_epi32(count - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  passes.Run([&](int spacing, auto tap, bool last) {
+    uint32_t* to = last ? row : out;
+    const auto at = [&](int i) {
+      return tap(Load(in + i - spacing), Load(in + i), Load(in + i + spacing));
+    };
+    for (int i = 0; i < whole; i += 8) Store(to + i, at(i));
+    if (whole < count) _mm256_maskstore_epi32(reinterpret_cast<int*>(to + whole), tail, at(whole));
+    std::swap(in, out);
+  }, SRoundedBinomial());
+}
+
+}  // namespace
+
+void BlurPairedHalvesRowsAvx2(uint32_t* first, ptrdiff_t stride, int lines, int count, int step,
+                              int weight, uint32_t* room) {
+  if (count <= 0 || step <= 0) return;
+  const SLinePasses passes(count, step, weight);
+  for (int line = 0; line < lines; ++line) FilterRow(first + line * stride, count, passes, room);
+}
+
+void BlurPairedHalvesColumnsAvx2(uint32_t* first, ptrdiff_t stride, int lines, int count, int step,
+                                 int weight, uint32_t* room) {
+  if (count <= 0 || step <= 0) return;
+  const auto row = [&](int y) { return first + y * stride; };
+  // Eight columns are filtered where they lie unless their rows crowd the
+  // cache; others go through lanes[y * 8 + column], fewer than eight
+  // leaving their lanes at 0, which the passes keep apart from the others.
+  const bool inPlace = lines == 8 && stride % kCrowdedPitch != 0;
+  uint32_t* lanes = inPlace ? first : room;
+  const ptrdiff_t pitch = inPlace ? stride : 8;
+  if (!inPlace) {
+    if (lines < 8) std::fill_n(room, 8 * count, 0u);
+    for (int y = 0; y < count; ++y) std::copy_n(row(y), lines, room + y * 8);
+  }
+  // The ends as they were before the first pass, for every pass.
+  const __m256i before = Load(lanes);
+  const __m256i after = Load(lanes + (count - 1) * pitch);
+  SLinePasses(count, step, weight).Run([&](int spacing, auto tap, bool) {
+    ColumnPass(lanes, pitch, count, spacing, before, after, tap);
+  }, STruncatedBinomial());
+  if (!inPlace) {
+    for (int y = 0; y < count; ++y) std::copy_n(room + y * 8, lines, row(y));
+  }
+}
