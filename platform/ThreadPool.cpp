@@ -319,7 +319,9 @@ class Pool {
     for (;;) {
       if (m_items.empty()) {
         if (m_stopping) return;  // nothing left to run
-        if (WatchForItems(self, lock)) continue;
+        // The watch lets the lock go: the pool may have begun stopping,
+        // and has then woken the last sleeper it will.
+        if (WatchForItems(self, lock) || m_stopping) continue;
         m_sleepers.push_back(&self);
         lock.unlock();
         self.wake.acquire();

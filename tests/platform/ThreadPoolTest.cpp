@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -385,6 +386,25 @@ TEST_F(ThreadPoolExit, ExitWhileNestedItemsRunEnds) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Workers that have just run out of items watch the queue a short while
+// before they sleep; the pool stopping while they watch must not leave
+// them asleep for good. An exit that hangs is ended by the alarm.
+TEST_F(ThreadPoolExit, ExitJustAfterABatchEndsEnds) {
+  for (int round = 0; round < 10; ++round) {
+    EXPECT_EXIT(
+        {
+          alarm(10);
+          Tally tally;
+          constexpr int kItems = 8;
+          for (int i = 0; i < kItems; ++i) QueueWorkItem(CountRun, &tally);
+          for (int i = 0; i < kItems; ++i) tally.done.acquire();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "round " << round;
+  }
 }
 
 TEST_F(ThreadPoolExit, ExitCalledFromAnItemEnds) {
