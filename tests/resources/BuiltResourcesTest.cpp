@@ -586,6 +586,18 @@ TEST_F(BuiltResourcesStartUp, EveryToolHasTheNameAScriptWritesBesideItsId) {
   }
 }
 
+// The panes of the View menu with a title bar take their title from the
+// text whose string id is the pane id.
+TEST_F(BuiltResourcesStartUp, EveryTitledPaneOfTheViewMenuHasItsTitle) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  for (const int paneId : {112151, 112160, 113001, 119001, 124000, 124100, 124200, 124300}) {
+    tCString title;
+    app.GetString(title, paneId);
+    EXPECT_FALSE(IsUnset(title)) << paneId;
+  }
+}
+
 // The tool settings pane names each setting by its property's string and
 // builds a choice from its text list: a setting without its string shows
 // a stand-in name, a choice without its list is left out of the pane.
