@@ -75,7 +75,7 @@ int LoadPaintingFromStream(CPaintingHost* host, tCMemFile* data, float scale) {
   const tCPoint size = host->GetPaintingSize();
   SPaintingContents contents;
   if (const int result = ParsePaintingData(data, 0, size.x, size.y, &contents)) return result;
-  // The recording's state goes onto the painting as it is: no new one.
-  contents.hasDocument = 0;
+  // A state that keeps the whole painting brings its size too: its layers
+  // go onto a new painting of that size, not over one of another.
   return ApplyPaintingContents(host, data, &contents);
 }

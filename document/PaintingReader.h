@@ -39,7 +39,8 @@ int ReadPaintingData(CPaintingHost* host, tCMemFile* data, const tCString& name,
                      const tCString& path);
 
 // The painting state a recording keeps, read onto the current painting
-// with sizes scaled by the factor; the same checks first.
+// with sizes scaled by the factor; a state of the whole painting makes a
+// new painting of its own size first. The same checks first.
 int LoadPaintingFromStream(CPaintingHost* host, tCMemFile* data, float scale);
 
 // The whole file at path in memory, so that it is checked before any of it

@@ -1106,6 +1106,25 @@ TEST_F(PaintingFileTest, ARecordingsStateReadsOntoThePaintingAtItsScale) {
   EXPECT_EQ(ToolSizeScale, 1.0f);
 }
 
+TEST_F(PaintingFileTest, AWholePaintingStateReadsOntoANewPaintingOfItsOwnSize) {
+  CFakePaintingHost source;
+  BuildPainting(source, 60, 50);
+  tCMemFile state;
+  ASSERT_EQ(WritePaintingStream(&source, &state, 0xFFFF), 0);
+  CFakePaintingHost target;
+  ASSERT_NE(target.width, 60);
+  ASSERT_EQ(LoadPaintingFromStream(&target, &state, 1.0f), 0);
+  EXPECT_EQ(target.startCount, 1);
+  EXPECT_EQ(target.width, 60);
+  EXPECT_EQ(target.height, 50);
+  ASSERT_EQ(target.layers.GetLayerCount(), 4);
+  for (const int i : {0, 2}) {
+    auto* const was = static_cast<CLayer*>(source.layers.GetLayer(i));
+    auto* const now = static_cast<CLayer*>(target.layers.GetLayer(i));
+    EXPECT_TRUE(SameCells(*was->GetPaintCellMap(), *now->GetPaintCellMap())) << i;
+  }
+}
+
 }  // namespace
 
 namespace {

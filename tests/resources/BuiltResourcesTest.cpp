@@ -48,6 +48,7 @@
 #include "tools/PaletteKnifeNew.h"
 #include "tools/TextTool.h"
 #include "tools/base/SelectionTool.h"
+#include "tools/base/ToolTable.h"
 #include "tools/base/ToolProperty.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "plugins/IncompatibleFilterList.h"
@@ -570,6 +571,30 @@ TEST_F(BuiltResourcesStartUp, EverySizeUnitHasItsThreeNames) {
     EXPECT_EQ(text, unit.longName) << std::hex << unit.id;
     app.GetString(text, static_cast<int>(unit.id), 2);
     EXPECT_EQ(text, unit.shortName) << std::hex << unit.id;
+  }
+}
+
+// A recorded script writes the name of each tool it selects beside the
+// tool's id, the text whose string id is the tool id.
+TEST_F(BuiltResourcesStartUp, EveryToolHasTheNameAScriptWritesBesideItsId) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  for (const SToolRow& row : kToolTable) {
+    tCString name;
+    app.GetString(name, row.id);
+    EXPECT_FALSE(IsUnset(name)) << row.id;
+  }
+}
+
+// The panes of the View menu with a title bar take their title from the
+// text whose string id is the pane id.
+TEST_F(BuiltResourcesStartUp, EveryTitledPaneOfTheViewMenuHasItsTitle) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  for (const int paneId : {112151, 112160, 113001, 119001, 124000, 124100, 124200, 124300}) {
+    tCString title;
+    app.GetString(title, paneId);
+    EXPECT_FALSE(IsUnset(title)) << paneId;
   }
 }
 

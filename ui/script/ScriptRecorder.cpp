@@ -40,6 +40,9 @@ int CTN3ScriptRecorder::BuildControls(int64_t, int64_t) {
   if (CWidget* widget = body ? body->FindChildById(kStartStateToggle) : nullptr) {
     if (auto* toggle = m_controls.Bind<CTN3ToggleControl>(widget, this, kStartStateToggle, -1)) {
       toggle->SetState(0, 0);
+      // Below the text, however many lines it takes, so the content's
+      // height takes the whole toggle in.
+      widget->SetY(static_cast<float>(height), 0);
       height += widget->GetHeight() + 10;
     }
   }

@@ -201,6 +201,23 @@ TEST_F(BubbleAnnotationTest, ClickingALiveNoteWhileRecordingWritesItsDismissal) 
   EXPECT_EQ(dismissals, std::vector<std::u16string>{u"Wait: 0.000s\tDismissNoteBox(1)"});
 }
 
+TEST_F(BubbleAnnotationTest, ALiveNotesMarkerLiesInTheBodyBesideItsText) {
+  CTN3BubbleAnnotationData note(kScriptRecording, 0, tCString(u"Hello from the note"));
+  note.recordsDismissal = 1;
+  note.size = {200, 100};
+  ASSERT_EQ(manager.ShowBubbleAnnotation(&note), 0);
+  ASSERT_EQ(Bubbles().size(), 1u);
+  CWidget* body = Widget(Bubbles()[0], Bubble::kBodyId);
+  CWidget* marker = Widget(Bubbles()[0], Bubble::kLiveMarkerId);
+  CWidget* text = Widget(Bubbles()[0], Bubble::kTextId);
+  ASSERT_NE(marker, nullptr);
+  ASSERT_NE(text, nullptr);
+  const tCRect mark = marker->GetFrame();
+  EXPECT_LE(mark.right, text->GetFrame().left) << "over the text's first letters";
+  EXPECT_GE(mark.left, 0);
+  EXPECT_LE(mark.bottom, body->GetHeight());
+}
+
 TEST_F(BubbleAnnotationTest, APausingNoteClosedAfterTheRunStoppedResumesNothing) {
   Play({u"0.000s\tNoteBox(\"Look\", 200, 100, 100, 50, 2, 0.75, -1)"});
   Tick();

@@ -267,6 +267,20 @@ TEST_F(RecordControlsTest, TheRecorderPassesTheStartStateItsToggleChoosesAndCanc
   }
 }
 
+TEST_F(RecordControlsTest, TheRecorderShowsItsWholeToggleBelowItsText) {
+  script.StopRecording(0);
+  manager.ExecuteCommand(Record::kRecordScriptCommand, CommandParameter(), nullptr);
+  auto* recorder = Find<Recorder>(Recorder::kPaneId);
+  ASSERT_NE(recorder, nullptr);
+  CWidget* body = recorder->GetBody();
+  CWidget* text = body->FindChildById(Recorder::kExplanationId);
+  CWidget* toggle = body->FindChildById(Recorder::kStartStateToggle);
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_GE(toggle->GetFrame().top, text->GetFrame().bottom) << "over the text's last line";
+  EXPECT_LE(toggle->GetFrame().bottom, body->GetHeight()) << "cut off by the buttons";
+}
+
 TEST_F(RecordControlsTest, TheRecorderBreaksItsTextAtTheSignAndCutsItAt500Pixels) {
   script.StopRecording(0);
   manager.ExecuteCommand(Record::kRecordScriptCommand, CommandParameter(), nullptr);
