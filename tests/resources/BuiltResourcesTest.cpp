@@ -591,7 +591,7 @@ TEST_F(BuiltResourcesStartUp, EveryToolHasTheNameAScriptWritesBesideItsId) {
 TEST_F(BuiltResourcesStartUp, EveryTitledPaneOfTheViewMenuHasItsTitle) {
   CDWKApp app;
   ASSERT_EQ(app.InitResources(), kResultSuccess);
-  for (const int paneId : {112151, 112160, 113001, 119001, 124000, 124100, 124200, 124300}) {
+  for (const int paneId : {112151, 112160, 113001, 119001, 124000, 124100, 124200, 124300, 124400}) {
     tCString title;
     app.GetString(title, paneId);
     EXPECT_FALSE(IsUnset(title)) << paneId;
