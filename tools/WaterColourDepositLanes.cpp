@@ -8,6 +8,23 @@
 #include "framework/imaging/FixedPoint.h"
 #include "tools/base/GrainSample.h"
 
+uint32_t WetMaskCoverage(const SWetCoverRow& row, const SWetDepositColumns& columns, int c) {
+  uint32_t mask = 0;
+  const int ix = columns.maskIndex[c];
+  if (!row.scaled) {
+    mask = row.maskTop[ix];
+  } else {
+    const bool right = ix + 1 < row.maskSide;
+    const uint32_t tl = row.maskTop[ix], tr = right ? row.maskTop[ix + 1] : 0u;
+    const uint32_t bl = row.maskBelow ? row.maskBelow[ix] : 0u;
+    const uint32_t br = row.maskBelow && right ? row.maskBelow[ix + 1] : 0u;
+    mask = BilinearByWeights(tl, tr, bl, br, static_cast<uint32_t>(columns.maskWeight[c]),
+                             static_cast<uint32_t>(row.maskWeight)) &
+           0xFFFFu;
+  }
+  return (mask * row.scale) >> 16;
+}
+
 void OpenWetDeposit(const SWetCoverRow& row, const SWetDepositColumns& columns, int first,
                     int count, uint32_t* open) {
   for (int i = 0; i < count; ++i) {
@@ -17,20 +34,7 @@ void OpenWetDeposit(const SWetCoverRow& row, const SWetDepositColumns& columns, 
       open[i] = 65536u;
       continue;
     }
-    uint32_t mask = 0;
-    const int ix = columns.maskIndex[c];
-    if (!row.scaled) {
-      mask = row.maskTop[ix];
-    } else {
-      const bool right = ix + 1 < row.maskSide;
-      const uint32_t tl = row.maskTop[ix], tr = right ? row.maskTop[ix + 1] : 0u;
-      const uint32_t bl = row.maskBelow ? row.maskBelow[ix] : 0u;
-      const uint32_t br = row.maskBelow && right ? row.maskBelow[ix + 1] : 0u;
-      mask = BilinearByWeights(tl, tr, bl, br, static_cast<uint32_t>(columns.maskWeight[c]),
-                               static_cast<uint32_t>(row.maskWeight)) &
-             0xFFFFu;
-    }
-    const uint32_t cov = (mask * row.scale) >> 16;
+    const uint32_t cov = WetMaskCoverage(row, columns, c);
     // Open / 65535 is above a half exactly from 32768 on, and the grain
     // only takes from the coverage.
     if (cov < 32768u) continue;

@@ -48,6 +48,10 @@ struct SWetCoverRow {
   int strength, grainLow, grainSpan;
 };
 
+// The mask's coverage of column c, scaled by how far the brush's coverage
+// still reaches (a hard nib's aside).
+uint32_t WetMaskCoverage(const SWetCoverRow& row, const SWetDepositColumns& columns, int c);
+
 // open[i] for the cells count from column first (relative to the box's
 // left): the coverage less the grain where more than half of the cell is
 // open, else 0; a hard nib covers fully, 65536, grain or not.
