@@ -54,37 +54,48 @@ class CWetProbe {
   std::optional<CCellCursor> m_cells;
 };
 
-// The wet test along one canvas row (kRow) or column, walked in order: the
-// tile under the walk is looked up once per tile it enters, and its cells
-// are read through a pointer along the line. Transit coverage goes through
-// the probe cell by cell.
+// The wet test along one canvas row (kRow) or column, in pieces that lie in
+// one tile each: the tile is looked up once per piece, and its cells are
+// read through a pointer along the line. Transit coverage goes through the
+// probe cell by cell.
 template <bool kRow>
 class CWetLine {
  public:
   CWetLine(CWetProbe& probe, int line) : m_probe(probe), m_map(probe.PaintCells()), m_line(line) {}
 
-  bool IsWet(int run) {
-    if (!m_map) return m_probe.IsWet(kRow ? run : m_line, kRow ? m_line : run);
-    constexpr int kInTile = CPaintCellMap::kTileSize - 1;
-    if ((run & ~kInTile) != m_tileStart) {
-      m_tileStart = run & ~kInTile;
-      CPaintCellMap::CPaintCellTile* tile =
-          m_map->GetTile(m_map->GetTileIndex(kRow ? run : m_line, kRow ? m_line : run), 1);
-      const int across = m_line & kInTile;
-      m_cells = tile && tile->GetCells()
-                    ? tile->GetCells() + (kRow ? across << CPaintCellMap::kTileShift : across)
-                    : nullptr;
+  // visit(from, stop, isWet) for the pieces of the positions first .. end - 1
+  // along the line, in order; isWet(run) tests a position of its piece.
+  template <class Visit>
+  void ForEachPiece(int first, int end, Visit&& visit) {
+    if (!m_map) {
+      visit(first, end,
+            [this](int run) { return m_probe.IsWet(kRow ? run : m_line, kRow ? m_line : run); });
+      return;
     }
-    const int along = run & kInTile;
-    return m_cells && m_cells[kRow ? along : along << CPaintCellMap::kTileShift].GetWet() != 0;
+    constexpr int kInTile = CPaintCellMap::kTileSize - 1;
+    for (int from = first; from < end;) {
+      const int stop = std::min(end, (from | kInTile) + 1);
+      CPaintCellMap::CPaintCellTile* tile =
+          m_map->GetTile(m_map->GetTileIndex(kRow ? from : m_line, kRow ? m_line : from), 1);
+      const int across = m_line & kInTile;
+      if (tile && tile->GetCells()) {
+        const CPaintCell* cells =
+            tile->GetCells() + (kRow ? across << CPaintCellMap::kTileShift : across);
+        visit(from, stop, [cells](int run) {
+          const int along = run & kInTile;
+          return cells[kRow ? along : along << CPaintCellMap::kTileShift].GetWet() != 0;
+        });
+      } else {
+        visit(from, stop, [](int) { return false; });
+      }
+      from = stop;
+    }
   }
 
  private:
   CWetProbe& m_probe;
   CPaintCellMap* m_map;
   int m_line;
-  int m_tileStart = -1;
-  const CPaintCell* m_cells = nullptr;
 };
 
 // The cells of one side inside the nib, offsets in.first .. in.end - 1 of
@@ -96,22 +107,24 @@ int GrowCells(const std::vector<int>& maskPositions, SCellRun in, int runBase, i
               int nibSide, uint16_t* onLine, const uint16_t* onInner, ptrdiff_t stride,
               CWetLine<kRow> wetLine, int active) {
   const ptrdiff_t step = kRow ? 1 : stride;
-  for (int c = in.first; c < in.end; ++c) {
-    const int runMask = maskPositions[static_cast<size_t>(c)];
-    uint16_t& value = onLine[runMask * step];
-    if (value != 0) {
+  wetLine.ForEachPiece(runBase + in.first, runBase + in.end, [&](int from, int stop, auto&& isWet) {
+    for (int run = from; run < stop; ++run) {
+      const int runMask = maskPositions[static_cast<size_t>(run - runBase)];
+      uint16_t& value = onLine[runMask * step];
+      if (value != 0) {
+        active = 1;
+        continue;
+      }
+      if (!isWet(run)) continue;
       active = 1;
-      continue;
+      const int position = runMask - runNibFirst;
+      const uint16_t* neighbours = onInner + runMask * step;
+      int joined = *neighbours != 0;
+      if (position > 0) joined += neighbours[-step] != 0;
+      if (position < nibSide - 1) joined += neighbours[step] != 0;
+      if (joined >= 2) value = kFull;
     }
-    if (!wetLine.IsWet(runBase + c)) continue;
-    active = 1;
-    const int position = runMask - runNibFirst;
-    const uint16_t* neighbours = onInner + runMask * step;
-    int joined = *neighbours != 0;
-    if (position > 0) joined += neighbours[-step] != 0;
-    if (position < nibSide - 1) joined += neighbours[step] != 0;
-    if (joined >= 2) value = kFull;
-  }
+  });
   return active;
 }
 
