@@ -6,6 +6,7 @@
 
 #include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/FixedPoint.h"
+#include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
 
 uint32_t WetMaskCoverage(const SWetCoverRow& row, const SWetDepositColumns& columns, int c) {
@@ -89,5 +90,28 @@ void SampleWetBrush(const SWetBrushRow& row, const SWetDepositColumns& columns, 
                                row.below ? row.below[ix].colour : 0u,
                                row.below && right ? row.below[ix + 1].colour : 0u,
                                columns.maskWeight[first + i], row.weight);
+  }
+}
+
+void LayWetDeposit(const SWetLayPiece& piece, int count, SWetLaid* out) {
+  for (uint64_t& word : out->changed) word = 0;
+  for (int i = 0; i < count; ++i) {
+    if (piece.open[i] == 0) continue;
+    const CPaintCell& nib = piece.brush[piece.places[i].index];
+    const PixelARGB colour = piece.colours ? piece.colours[i] : nib.colour;
+    const int Ba = static_cast<int>(colour >> 24);
+    const float e2 = piece.shapes->e2[i], body = piece.shapes->body[i];
+    const float edge = piece.shapes->edge[i];
+    int alpha = RoundCellValue(e2 * body * static_cast<float>(Ba) + 255.0f * edge * e2 * e2);
+    alpha = std::max(std::min(alpha, 255), Ba);
+    CPaintCell& laid = out->laid[i];
+    laid = CPaintCell{};
+    laid.colour = (static_cast<uint32_t>(alpha) << 24) | (colour & 0xFFFFFFu);
+    laid.wetShine = nib.metallic;
+    laid.metallic = nib.metallic;
+    const CPaintCell& cell = piece.canvas[i];
+    if (laid.colour != cell.colour || laid.GetSecondWord() != cell.GetSecondWord()) {
+      out->changed[i / 64] |= uint64_t{1} << (i % 64);
+    }
   }
 }

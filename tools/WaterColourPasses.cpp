@@ -92,9 +92,9 @@ void ForEachTileRun(SCellRun run, Visit&& visit) {
 }
 
 // visit(i) for each set bit i of the found words, in order.
-template <class Visit>
-void ForEachFound(const uint64_t* found, Visit&& visit) {
-  for (int word = 0; word < kWetPickupWords; ++word) {
+template <int kWords, class Visit>
+void ForEachFound(const uint64_t (&found)[kWords], Visit&& visit) {
+  for (int word = 0; word < kWords; ++word) {
     for (uint64_t bits = found[word]; bits != 0; bits &= bits - 1) {
       visit(word * 64 + __builtin_ctzll(bits));
     }
@@ -312,6 +312,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   static const bool avx2 = ProcessorHasAvx2();
   const bool scaled = g.O != g.N;
   SWetShapes shapes;
+  SWetLaid laid;
   for (int i = 0; i < rowCount; ++i, rowPhase.Advance()) {
     const int cy = box.top + firstRow + i;
     const SNibPlace my = nibPlaces.Row(g, cy);
@@ -359,17 +360,16 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       }
       const SWetShapeRow shapeRow{g.x, dy, g.half, half2, weights.A, weights.B, hard, from};
       (avx2 ? ShapeWetDepositAvx2 : ShapeWetDeposit)(shapeRow, open, stop - from, &shapes);
-      for (int cx = from; cx < stop; ++cx) {
-        CPaintCell* cell = tileCells + (cx - from);
-        uint16_t* coverage = coverageOnly ? tileCoverage + (cx - from) : nullptr;
-        if (masked && TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
-        // Only the inner, more than half covered part of the mask paints.
-        const int at = cx - from;
-        if (open[at] == 0) continue;
-        // The pigment gathers in a ring just inside the mask's edge.
-        const float edge = shapes.edge[at], body = shapes.body[at];
-        const float mix = shapes.mix[at], e2 = shapes.e2[at];
-        if (coverageOnly) {
+      if (coverageOnly) {
+        for (int cx = from; cx < stop; ++cx) {
+          uint16_t* coverage = tileCoverage + (cx - from);
+          if (masked && TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
+          // Only the inner, more than half covered part of the mask paints.
+          const int at = cx - from;
+          if (open[at] == 0) continue;
+          // The pigment gathers in a ring just inside the mask's edge.
+          const float edge = shapes.edge[at], body = shapes.body[at];
+          const float mix = shapes.mix[at], e2 = shapes.e2[at];
           const float v =
               std::max(weights.C, std::min(1.0f, edge * e2 * e2 + body * weights.C * e2));
           const uint32_t goal = static_cast<uint32_t>(RoundCellValue(v * 65535.0f));
@@ -379,25 +379,34 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
           *coverage = static_cast<uint16_t>(LerpByWeight(*coverage, mid, k2));
           dirty.Widen(cx);
           written = true;
-          continue;
         }
-        const SNibPlace mx = columns[cx - box.left];
-        const CPaintCell& nib = brushCells[mx.index];
-        const PixelARGB colour = scaled ? colours[at] : nib.colour;
-        const int Ba = static_cast<int>(colour >> 24);
-        int alpha = RoundCellValue(e2 * body * static_cast<float>(Ba) + 255.0f * edge * e2 * e2);
-        alpha = std::max(std::min(alpha, 255), Ba);
-        CPaintCell laid{};
-        laid.colour = (static_cast<uint32_t>(alpha) << 24) | (colour & 0xFFFFFFu);
-        laid.wetShine = nib.metallic;
-        laid.metallic = nib.metallic;
-        if (laid.colour == cell->colour && laid.GetSecondWord() == cell->GetSecondWord()) continue;
+        return;
+      }
+      // The cells laid, worked out before any changes: each cell changes
+      // only its own.
+      const SWetLayPiece piece{
+          open,     &shapes, scaled ? colours : nullptr, brushCells, columns + (from - box.left),
+          tileCells};
+      (avx2 ? LayWetDepositAvx2 : LayWetDeposit)(piece, stop - from, &laid);
+      const auto lay = [&](int at) {
+        CPaintCell* cell = tileCells + at;
         const uint32_t before = cell->colour >> 24;
-        g_paintColourMixer.LerpCells(*cell, laid, mix * mix);
+        g_paintColourMixer.LerpCells(*cell, laid.laid[at], shapes.mix[at] * shapes.mix[at]);
         cell->SetWet(1);
         if (keepAlpha) KeepCellAlpha(cell, before, paper);
-        dirty.Widen(cx);
+        dirty.Widen(from + at);
         written = true;
+      };
+      if (!masked) {
+        ForEachFound(laid.changed, lay);
+        return;
+      }
+      // Under a mask every cell is asked for its amount, in order, so that
+      // its tile is copied into the scratch map.
+      for (int cx = from; cx < stop; ++cx) {
+        if (TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
+        const int at = cx - from;
+        if (laid.changed[at / 64] >> (at % 64) & 1u) lay(at);
       }
     });
     touch(run.end, nib.end);
