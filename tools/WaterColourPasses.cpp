@@ -264,15 +264,15 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
       if (!tileCells) return;
       (avx2 ? PickUpWetCellsAvx2 : PickUpWetCells)(pickup, tileCells, from - box.left, stop - from,
                                                    &taken);
+      // The mark holds for the rest of the segment; the next segment's
+      // smoothing clears it.
+      int k = 0;
       ForEachFound(taken.found, [&](int at) {
         CPaintCell& T = brushCells[columns[from - box.left + at].index];
-        // Once per segment: an earlier cell of the piece may have given its
-        // paint to the same brush cell, and the next segment's smoothing
-        // clears the mark.
-        if (T.wetShine != 0) return;
-        T.colour = taken.colour[at];
-        T.metallic = static_cast<uint8_t>(taken.metallic[at]);
+        T.colour = taken.colour[k];
+        T.metallic = static_cast<uint8_t>(taken.metallic[k]);
         T.wetShine = 1;
+        ++k;
       });
     });
   }

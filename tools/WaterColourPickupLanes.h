@@ -9,13 +9,13 @@
 
 // The watercolour's pickup over a piece of one canvas row, at most a tile
 // row of cells, worked out ahead of the brush tile it writes: which cells
-// give paint to their brush cell, and what each would leave there. A brush
-// cell takes up paint once per segment, so what a cell leaves depends only
-// on the brush cell as it was before the piece, and of the cells sharing a
-// brush cell the first found is the one that gives. The AVX2 form takes
-// the plain form's steps in the same order, floats without contraction, so
-// that it gives the same values; it is called only where the processor has
-// AVX2.
+// give paint to their brush cell, and what each leaves there. A brush cell
+// takes up paint once per segment, from the first cell that can give it:
+// one that holds wet paint the mask reaches, over a brush cell not yet
+// marked. So what a cell leaves depends only on the brush cell as it was
+// before the piece. The AVX2 form takes the plain form's steps in the same
+// order, floats without contraction, so that it gives the same values; it
+// is called only where the processor has AVX2.
 
 inline constexpr int kWetPickupCells = CPaintCellMap::kTileSize;
 inline constexpr int kWetPickupWords = kWetPickupCells / 64;
@@ -41,17 +41,17 @@ struct SWetPickupRow {
   int realBlending;
 };
 
-// Per cell of the piece, where found.
+// The cells of the piece that give paint, and what they leave.
 struct SWetPickups {
-  // Bit i % 64 of word i / 64: cell i holds wet paint under a brush cell
-  // not marked, and the mask reaches it.
+  // Bit i % 64 of word i / 64: cell i gives.
   uint64_t found[kWetPickupWords];
+  // For the k-th cell that gives, in the order the cells come.
   PixelARGB colour[kWetPickupCells];
   uint32_t metallic[kWetPickupCells];
 };
 
 // For the count canvas cells from column first (relative to the box's
-// left); the values of cells not found are of no use.
+// left).
 void PickUpWetCells(const SWetPickupRow& row, const CPaintCell* canvas, int first, int count,
                     SWetPickups* out);
 void PickUpWetCellsAvx2(const SWetPickupRow& row, const CPaintCell* canvas, int first, int count,

@@ -1,8 +1,9 @@
 // The pickup's cells eight at a time: compiled with AVX2 (see
-// CMakeLists.txt). Every lane of an eight that holds a found cell works
-// out the colour mixer's plain-blending steps, and a lane past the piece
-// reads nothing; the cases the lanes do not follow take the plain form.
-// The values stored for lanes not found are of no use.
+// CMakeLists.txt). The cells that may give paint are found eight at a time,
+// those that give picked out of them in order, and what those leave worked
+// out eight at a time, the colour mixer's plain-blending steps included; a
+// lane past the piece or the cells found reads nothing. The cases the
+// lanes do not follow take the plain form.
 #include <cstddef>
 
 #include "tools/WaterColourLanesAvx2.h"
@@ -107,52 +108,85 @@ void PickUpWetCellsAvx2(const SWetPickupRow& row, const CPaintCell* canvas, int 
   }
   for (uint64_t& word : out->found) word = 0;
   const Ints zero = _mm256_setzero_si256();
-  const Ints wetFlag = All(1 << 16), shineByte = All(0xFF << 16);
-  const Ints target = All(static_cast<int>(row.paint & 0xFFFFFFu));
-  const Ints pullWeight = All(static_cast<int>(row.pullWeight));
+  const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const auto* brushWords = reinterpret_cast<const int*>(row.brush);
   constexpr int kCellBytes = static_cast<int>(sizeof(CPaintCell));
-  const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // The cells that may give paint, and their coverage, eight at a time.
+  uint64_t may[kWetPickupWords] = {};
+  alignas(32) int32_t covs[kWetPickupCells];
+  const Ints wetFlag = All(1 << 16), shineByte = All(0xFF << 16);
   for (int i = 0; i < count; i += 8) {
     const bool full = count - i >= 8;
     const Ints valid = _mm256_cmpgt_epi32(All(count - i), steps);
     Ints colours, seconds, indexes, unused;
     SplitPairs(canvas + i, valid, full, &colours, &seconds);
     SplitPairs(row.places + first + i, valid, full, &indexes, &unused);
+    const Ints brushSeconds =
+        _mm256_mask_i32gather_epi32(zero, brushWords + 1, indexes, valid, kCellBytes);
+    const Ints wet = _mm256_cmpeq_epi32(_mm256_and_si256(seconds, wetFlag), wetFlag);
+    const Ints unmarked = _mm256_cmpeq_epi32(_mm256_and_si256(brushSeconds, shineByte), zero);
+    const Ints painted =
+        _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_srli_epi32(colours, 24), zero), valid);
+    const Ints wetPaint = _mm256_and_si256(painted, _mm256_and_si256(wet, unmarked));
+    if (_mm256_testz_si256(wetPaint, wetPaint)) continue;
+    const Ints cov =
+        row.cover.hard ? All(65536) : WetMaskCoverage8(row.cover, row.columns, first + i, valid);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(covs + i), cov);
+    const Ints takes = _mm256_andnot_si256(_mm256_cmpeq_epi32(cov, zero), wetPaint);
+    const auto bits = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(takes)));
+    may[i / 64] |= uint64_t{bits} << (i % 64);
+  }
+  // The first of them over each brush cell gives; the brush row has at
+  // most 80 cells.
+  uint64_t given[2] = {};
+  alignas(32) int32_t found[kWetPickupCells];
+  int foundCount = 0;
+  for (int word = 0; word < kWetPickupWords; ++word) {
+    for (uint64_t bits = may[word]; bits != 0; bits &= bits - 1) {
+      const int at = word * 64 + __builtin_ctzll(bits);
+      const int index = row.places[first + at].index;
+      const uint64_t brushBit = uint64_t{1} << (index % 64);
+      if (given[index / 64] & brushBit) continue;
+      given[index / 64] |= brushBit;
+      found[foundCount++] = at;
+      out->found[word] |= uint64_t{1} << (at % 64);
+    }
+  }
+  // What the cells found leave, eight at a time.
+  const Ints target = All(static_cast<int>(row.paint & 0xFFFFFFu));
+  const Ints pullWeight = All(static_cast<int>(row.pullWeight));
+  const auto* canvasWords = reinterpret_cast<const int*>(canvas);
+  const auto* placeWords = reinterpret_cast<const int*>(row.places + first);
+  for (int k = 0; k < foundCount; k += 8) {
+    const Ints valid = _mm256_cmpgt_epi32(All(foundCount - k), steps);
+    const Ints at = _mm256_maskload_epi32(found + k, valid);
+    const Ints colours = _mm256_mask_i32gather_epi32(zero, canvasWords, at, valid, kCellBytes);
+    const Ints seconds = _mm256_mask_i32gather_epi32(zero, canvasWords + 1, at, valid, kCellBytes);
+    const Ints indexes = _mm256_mask_i32gather_epi32(zero, placeWords, at, valid, kCellBytes);
     const Ints brushColours =
         _mm256_mask_i32gather_epi32(zero, brushWords, indexes, valid, kCellBytes);
     const Ints brushSeconds =
         _mm256_mask_i32gather_epi32(zero, brushWords + 1, indexes, valid, kCellBytes);
+    const Ints cov = _mm256_mask_i32gather_epi32(zero, covs, at, valid, 4);
     const Ints Xa = _mm256_srli_epi32(colours, 24);
-    const Ints wet = _mm256_cmpeq_epi32(_mm256_and_si256(seconds, wetFlag), wetFlag);
-    const Ints unmarked = _mm256_cmpeq_epi32(_mm256_and_si256(brushSeconds, shineByte), zero);
-    const Ints may = _mm256_andnot_si256(_mm256_cmpeq_epi32(Xa, zero),
-                                         _mm256_and_si256(valid, _mm256_and_si256(wet, unmarked)));
-    if (_mm256_testz_si256(may, may)) continue;
-    const Ints cov =
-        row.cover.hard ? All(65536) : WetMaskCoverage8(row.cover, row.columns, first + i, valid);
-    const Ints takes = _mm256_andnot_si256(_mm256_cmpeq_epi32(cov, zero), may);
-    const auto bits = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(takes)));
-    if (bits == 0) continue;
     // 2 Xa / 3 by the multiply that divides numbers below 2^16 by 3.
     const Ints overAlpha =
         _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_add_epi32(Xa, Xa), All(0xAAAB)), 17);
     const Ints mixed = MixTowardRgb(brushColours, colours, overAlpha, target, pullWeight);
     const Ints Ta = _mm256_srli_epi32(brushColours, 24);
-    const Ints k = Round(_mm256_mul_ps(ToFloat(cov), All(row.rate)));
-    const Ints alpha = StepToward(Ta, Xa, k);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out->colour + i),
+    const Ints step = Round(_mm256_mul_ps(ToFloat(cov), All(row.rate)));
+    const Ints alpha = StepToward(Ta, Xa, step);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out->colour + k),
                         _mm256_or_si256(_mm256_slli_epi32(alpha, 24), mixed));
     // The sums and Ta + Xa are whole numbers far below 2^24 and the
     // quotient below 256, so the float quotient truncates to the integer
-    // one. Lanes not found may divide by 0; they are not kept.
+    // one. Lanes past the cells found divide by 0; they are not kept.
     const Ints Xm = _mm256_srli_epi32(seconds, 24), Tm = _mm256_srli_epi32(brushSeconds, 24);
     const Ints sum = _mm256_add_epi32(_mm256_mullo_epi32(Xa, Xm), _mm256_mullo_epi32(Ta, Tm));
     const Ints m =
         _mm256_cvttps_epi32(_mm256_div_ps(ToFloat(sum), ToFloat(_mm256_add_epi32(Ta, Xa))));
     const Ints drift = _mm256_srai_epi32(_mm256_sub_epi32(All(row.metal), m), 5);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out->metallic + i),
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out->metallic + k),
                         _mm256_and_si256(_mm256_add_epi32(m, drift), All(0xFF)));
-    out->found[i / 64] |= uint64_t{bits} << (i % 64);
   }
 }

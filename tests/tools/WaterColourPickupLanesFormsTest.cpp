@@ -3,7 +3,8 @@
 // marked and not, of every alpha, places sharing brush cells as a scaled
 // nib box's do, masks scaled and one to one with their last column and
 // row, hard nibs, coverage that no longer reaches, pulls up to and past
-// the whole way, both blending models, and pieces of every length.
+// the whole way, both blending models, and pieces of every length; of the
+// cells over one brush cell only the first that can gives.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -120,12 +121,13 @@ TEST(WaterColourPickupLanesForms, PickupGivesTheCellByCellCellsAndValues) {
       for (int w = 0; w < kWetPickupWords; ++w) {
         ASSERT_EQ(plain.found[w], lanes.found[w]) << "side " << shape.side << " case " << k;
       }
-      for (int i = 0; i < count; ++i) {
-        if (!(plain.found[i / 64] >> (i % 64) & 1u)) continue;
-        ASSERT_EQ(plain.colour[i], lanes.colour[i])
-            << "side " << shape.side << " case " << k << " cell " << i;
-        ASSERT_EQ(plain.metallic[i], lanes.metallic[i])
-            << "side " << shape.side << " case " << k << " cell " << i;
+      int given = 0;
+      for (const uint64_t word : plain.found) given += __builtin_popcountll(word);
+      for (int g = 0; g < given; ++g) {
+        ASSERT_EQ(plain.colour[g], lanes.colour[g])
+            << "side " << shape.side << " case " << k << " cell given " << g;
+        ASSERT_EQ(plain.metallic[g], lanes.metallic[g])
+            << "side " << shape.side << " case " << k << " cell given " << g;
       }
     }
   }
