@@ -272,7 +272,8 @@ void CWaterColour::BuildWetnessMask(const SStrokeTarget& target, const SWetNibBo
   }
 
   BlurNav16(&mask, (g.half / 9.0f + std::min(6.0f, size * meanPressure * 20.0f)) * g.ratio);
-  NormaliseWetnessMask(mask);
+  static const bool avx2 = ProcessorHasAvx2();
+  (avx2 ? NormaliseWetnessMaskAvx2 : NormaliseWetnessMask)(mask);
 }
 
 void CWaterColour::MeasureGrainRange(const SStrokeTarget& target, const SWetNibBox& g) {

@@ -71,6 +71,9 @@ class CWetNibPlaces {
 // Stretches the mask so that its largest value becomes 65535; a mask all 0
 // or already reaching 65535 stays as it is.
 void NormaliseWetnessMask(CImNav16& mask);
+// The same, eight values at a time: compiled with AVX2, only called where
+// the processor has it.
+void NormaliseWetnessMaskAvx2(CImNav16& mask);
 
 // The columns of each nib-box row of the mask that reach a least value,
 // as first and last (last < first where none does), measured once so that
