@@ -57,27 +57,16 @@ SCellRun NibRun(const SWetNibBox& g, const tCRect& box, int cy) {
 // The columns of the row at nib place my where the mask can reach the
 // spans' least value: one to one the nib cell itself, scaled either of the
 // two nib columns and rows its bilinear sample reads.
-SCellRun MaskRun(const SWetNibBox& g, const tCRect& box, const SNibPlace* columns,
+SCellRun MaskRun(const SWetNibBox& g, const tCRect& box, const CWetNibPlaces& places,
                  const CWetMaskSpans& spans, SNibPlace my) {
   const bool scaled = g.O != g.N;
   int lo = 0, hi = -1;
   spans.RowsSpan(scaled ? FixedIndex(my.fixed) : my.index, scaled, &lo, &hi);
   const int count = box.right - box.left;
   if (lo > hi || count <= 0) return {box.left, box.left};
-  // One to one each column is the next nib cell unless the ends were held
-  // to the box, which the count shows: the run is then worked out at once.
-  if (!scaled && columns[count - 1].index - columns[0].index == count - 1) {
-    const int first = std::clamp(lo - columns[0].index, 0, count);
-    const int end = std::clamp(hi + 1 - columns[0].index, first, count);
-    return {box.left + first, box.left + end};
-  }
   if (scaled) --lo;
-  const auto key = [scaled](const SNibPlace& p) { return scaled ? FixedIndex(p.fixed) : p.index; };
-  const SNibPlace* first = std::partition_point(columns, columns + count,
-                                                [&](const SNibPlace& p) { return key(p) < lo; });
-  const SNibPlace* end = std::partition_point(first, columns + count,
-                                              [&](const SNibPlace& p) { return key(p) <= hi; });
-  return {box.left + static_cast<int>(first - columns), box.left + static_cast<int>(end - columns)};
+  return {places.FirstReaching(g, box.left, count, lo),
+          places.FirstReaching(g, box.left, count, hi + 1)};
 }
 
 // The run cut where it crosses into another tile: visit(from, stop) for
@@ -256,7 +245,7 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
     pickup.cover.scale = scale;
     pickup.cover.hard = hard;
     const SCellRun nib = NibRun(g, box, cy);
-    const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
+    const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, nibPlaces, spans, my));
     CPaintCell* const brushCells = brush.GetRow(my.index);
     pickup.brush = brushCells;
     ForEachTileRun(run, [&](int from, int stop) {
@@ -329,7 +318,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
     }
     const float dy = static_cast<float>(cy) - g.y;
     const SCellRun nib = NibRun(g, box, cy);
-    const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
+    const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, nibPlaces, spans, my));
     const CPaintCell* const brushCells = brush.GetRow(my.index);
     // Beside the mask's run nothing is laid, but the nib's cells still get
     // their tiles and, under a mask, their tiles' copies in the scratch map,

@@ -62,10 +62,21 @@ class CWetNibPlaces {
   SNibPlace Row(const SWetNibBox& g, int cy) const {
     return m_places[static_cast<size_t>(cy - (g.U - (g.N >> 1)))];
   }
+  // The first of the canvas columns first .. first + count - 1 of the box
+  // of g whose nib column reaches at least nib column v (first + count
+  // where none does). A column's nib column is the left of the two its
+  // bilinear sample reads where the nib box is scaled, else the nearest.
+  int FirstReaching(const SWetNibBox& g, int first, int count, int v) const {
+    const int box = first - (g.V - (g.N >> 1));
+    const int reaching = m_firstReaching[static_cast<size_t>(std::clamp(v, 0, m_O + 2))];
+    return first + std::clamp(reaching - box, 0, count);
+  }
 
  private:
   int m_N = 0, m_O = 0;
   std::vector<SNibPlace> m_places;
+  // By nib column 0 .. side: the first place whose nib column reaches it.
+  std::vector<int> m_firstReaching;
 };
 
 // Stretches the mask so that its largest value becomes 65535; a mask all 0
