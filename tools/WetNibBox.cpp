@@ -64,6 +64,16 @@ void CWetNibPlaces::Measure(const SWetNibBox& g) {
   }
 }
 
+CMaskPositions::CMaskPositions(const SWetNibBox& g) : m_positions(static_cast<size_t>(g.N)) {
+  for (int offset = 0; offset < g.N; ++offset) {
+    m_positions[static_cast<size_t>(offset)] = SWetNibBox::kCentre + ((offset - g.l) * g.O) / g.N;
+  }
+  for (int position = 0, offset = 0; position <= SWetNibBox::kImageSide; ++position) {
+    while (offset < g.N && m_positions[static_cast<size_t>(offset)] < position) ++offset;
+    m_firstReaching[position] = offset;
+  }
+}
+
 namespace {
 
 // The largest value of a row, eight values at a time.

@@ -79,6 +79,26 @@ class CWetNibPlaces {
   std::vector<int> m_firstReaching;
 };
 
+// The mask positions of the box offsets 0 .. N - 1 of a segment, worked out
+// once per segment: the mask's growth asks for them ring after ring. They
+// grow with the offset, so the first offset reaching a position is kept by
+// position.
+class CMaskPositions {
+ public:
+  explicit CMaskPositions(const SWetNibBox& g);
+
+  int operator[](int offset) const { return m_positions[static_cast<size_t>(offset)]; }
+  // The first of the offsets low .. end - 1 whose position reaches position
+  // (0 .. kImageSide), end where none does.
+  int FirstReaching(int low, int end, int position) const {
+    return std::clamp(m_firstReaching[position], low, end);
+  }
+
+ private:
+  std::vector<int> m_positions;
+  int m_firstReaching[SWetNibBox::kImageSide + 1];
+};
+
 // Stretches the mask so that its largest value becomes 65535; a mask all 0
 // or already reaching 65535 stays as it is.
 void NormaliseWetnessMask(CImNav16& mask);
