@@ -12,6 +12,6 @@ struct CPaintCell;
 // shine byte (the pickup marks); the depth is never touched. side is at
 // most 80.
 void SmoothBrushCells(CPaintCell* top, ptrdiff_t stride, int side, int rows);
-// The same, two cells to a register. Compiled with AVX2: only called where
+// The same, four cells to a register. Compiled with AVX2: only called where
 // the processor has it.
 void SmoothBrushCellsAvx2(CPaintCell* top, ptrdiff_t stride, int side, int rows);

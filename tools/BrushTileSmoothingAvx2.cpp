@@ -1,7 +1,13 @@
-// The brush tile's smoothing two cells to a register: compiled with AVX2
-// (see CMakeLists.txt). A cell's eight bytes are eight 16-bit lanes, as in
-// the plain form; a register holds two neighbouring cells, and a line's
-// ends and a cell left over from the pairs take the plain form's steps.
+// The brush tile's smoothing four cells to a register: compiled with AVX2
+// (see CMakeLists.txt). A cell's eight bytes stay bytes, and the [1 2 1] / 4
+// steps are made of byte averages, which round up: with
+// floor(a, c) = avg(a, c) less the low bit of a ^ c,
+//   (a + 2b + c + 2) >> 2 = avg(floor(a, c), b),
+//   (a + 2b + c + 1) >> 2 = the same, less 1 where a + c is even and
+//                           floor(a, c) + b is odd,
+// and a line's ends are floor(a, b). Lines too short for four cells, and a
+// line's last cells, are worked one cell at a time, the last four again
+// where they overlap: a step gives the same bytes when it is repeated.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -12,119 +18,145 @@
 
 namespace {
 
-// One row of the box as lanes, eight values a cell.
-struct alignas(32) SRowLanes {
-  uint16_t values[8 * 80];
+// One row of the box smoothed along itself, a cell's eight bytes each.
+struct alignas(32) SRowBytes {
+  uint64_t cells[80];
 };
-// Colour and metallic come from the lanes; the depth (and along rows the
-// wet and shine byte) stays as the cell had it.
+// Colour and metallic come from the smoothing; the depth (and along rows
+// the wet and shine byte) stays as the cell had it.
 constexpr int64_t kSmoothedBytes = static_cast<int64_t>(0xFF000000FFFFFFFFull);
 constexpr int64_t kDepthBytes = 0x0000FFFF00000000ll;
 constexpr int64_t kDepthAndShineBytes = 0x00FFFFFF00000000ll;
+// The low bit of the metallic byte, whose step along rows rounds with + 1.
+constexpr int64_t kMetallicLowBit = 0x0100000000000000ll;
 
-// One cell's lanes, in the low half of a 128-bit register.
-__m128i Lanes1(const CPaintCell* cell) {
-  return _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell)));
+// The byte steps on one cell (the low half of a 128-bit register) or four
+// (a 256-bit one).
+__m128i Avg(__m128i a, __m128i b) { return _mm_avg_epu8(a, b); }
+__m256i Avg(__m256i a, __m256i b) { return _mm256_avg_epu8(a, b); }
+__m128i Xor(__m128i a, __m128i b) { return _mm_xor_si128(a, b); }
+__m256i Xor(__m256i a, __m256i b) { return _mm256_xor_si256(a, b); }
+__m128i And(__m128i a, __m128i b) { return _mm_and_si128(a, b); }
+__m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
+__m128i AndNot(__m128i a, __m128i b) { return _mm_andnot_si128(a, b); }
+__m256i AndNot(__m256i a, __m256i b) { return _mm256_andnot_si256(a, b); }
+__m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
+__m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
+__m128i Sub(__m128i a, __m128i b) { return _mm_sub_epi8(a, b); }
+__m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi8(a, b); }
+template <class V>
+V Each(int64_t cell);
+template <>
+__m128i Each<__m128i>(int64_t cell) {
+  return _mm_set1_epi64x(cell);
 }
-// Two neighbouring cells' lanes.
-__m256i Lanes2(const CPaintCell* cells) {
-  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells)));
-}
-
-__m128i Halve1(__m128i a, __m128i b) { return _mm_srli_epi16(_mm_add_epi16(a, b), 1); }
-__m256i Halve2(__m256i a, __m256i b) { return _mm256_srli_epi16(_mm256_add_epi16(a, b), 1); }
-__m128i Smooth1(__m128i p, __m128i o, __m128i n, __m128i round) {
-  return _mm_srli_epi16(
-      _mm_add_epi16(_mm_add_epi16(p, n), _mm_add_epi16(_mm_slli_epi16(o, 1), round)), 2);
-}
-__m256i Smooth2(__m256i p, __m256i o, __m256i n, __m256i round) {
-  return _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_add_epi16(p, n), _mm256_add_epi16(_mm256_slli_epi16(o, 1), round)),
-      2);
-}
-
-// The lanes into the cells, with the kept bytes from the cells as they are.
-void Store1(__m128i lanes, int64_t kept, CPaintCell* out) {
-  auto* at = reinterpret_cast<__m128i*>(out);
-  const __m128i bytes =
-      _mm_and_si128(_mm_packus_epi16(lanes, lanes), _mm_set1_epi64x(kSmoothedBytes));
-  const __m128i old = _mm_and_si128(_mm_loadl_epi64(at), _mm_set1_epi64x(kept));
-  _mm_storel_epi64(at, _mm_or_si128(bytes, old));
-}
-void Store2(__m256i lanes, int64_t kept, CPaintCell* out) {
-  auto* at = reinterpret_cast<__m128i*>(out);
-  // Packing keeps each cell in its own half; the two cells' bytes are then
-  // brought together.
-  const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(lanes, lanes), 0xD8);
-  const __m128i bytes =
-      _mm_and_si128(_mm256_castsi256_si128(packed), _mm_set1_epi64x(kSmoothedBytes));
-  const __m128i old = _mm_and_si128(_mm_loadu_si128(at), _mm_set1_epi64x(kept));
-  _mm_storeu_si128(at, _mm_or_si128(bytes, old));
+template <>
+__m256i Each<__m256i>(int64_t cell) {
+  return _mm256_set1_epi64x(cell);
 }
 
-// Lanes of cell x in a row buffer of 8 values a cell.
-__m128i* At1(uint16_t* lanes, int x) { return reinterpret_cast<__m128i*>(lanes + 8 * x); }
-__m256i* At2(uint16_t* lanes, int x) { return reinterpret_cast<__m256i*>(lanes + 8 * x); }
+struct SOne {
+  using V = __m128i;
+  static constexpr int kCells = 1;
+  static V Load(const void* at) { return _mm_loadl_epi64(static_cast<const __m128i*>(at)); }
+  static void Store(void* at, V v) { _mm_storel_epi64(static_cast<__m128i*>(at), v); }
+};
+struct SFour {
+  using V = __m256i;
+  static constexpr int kCells = 4;
+  static V Load(const void* at) { return _mm256_loadu_si256(static_cast<const __m256i*>(at)); }
+  static void Store(void* at, V v) { _mm256_storeu_si256(static_cast<__m256i*>(at), v); }
+};
 
-// A row's cells as lanes, smoothed along the row where it has 3 or more.
-void SmoothedRow(const CPaintCell* row, int count, uint16_t* lanes) {
-  if (count < 3) {
-    for (int x = 0; x < count; ++x) _mm_storeu_si128(At1(lanes, x), Lanes1(row + x));
+// (a + b) >> 1 on each byte. This and the steps below are inlined into
+// the walk's loops, whose constants then stay in registers.
+template <class V>
+[[gnu::always_inline]] inline V Floor(V a, V b) {
+  return Sub(Avg(a, b), And(Xor(a, b), Each<V>(0x0101010101010101ll)));
+}
+
+// Along a row: + 2 for the colour, + 1 for the metallic.
+template <class V>
+[[gnu::always_inline]] inline V SmoothAlong(V before, V own, V after) {
+  const V half = Floor(before, after);
+  const V rounded = Avg(half, own);
+  const V evenSum = AndNot(Xor(before, after), Xor(half, own));
+  return Sub(rounded, And(evenSum, Each<V>(kMetallicLowBit)));
+}
+
+// The smoothed bytes into the cells at `at`, with the kept bytes from the
+// cells as they are.
+template <class Width>
+[[gnu::always_inline]] inline void StoreKept(typename Width::V smoothed, int64_t kept,
+                                             CPaintCell* at) {
+  using V = typename Width::V;
+  Width::Store(at, Or(And(smoothed, Each<V>(kSmoothedBytes)), And(Width::Load(at), Each<V>(kept))));
+}
+
+// The cells from x on, Width's count of them, of a row smoothed along.
+template <class Width>
+[[gnu::always_inline]] inline void AlongAt(const CPaintCell* row, int x, uint64_t* out) {
+  Width::Store(out + x, SmoothAlong(Width::Load(row + x - 1), Width::Load(row + x),
+                                    Width::Load(row + x + 1)));
+}
+
+// four(x) over the cells first .. first + count - 1 in fours, the last
+// four again where count is not a multiple of four; one(x) for each cell
+// where count is below 4.
+template <class Four, class One>
+void InFours(int first, int count, Four&& four, One&& one) {
+  if (count < 4) {
+    for (int x = first; x < first + count; ++x) one(x);
     return;
   }
-  const __m128i round1 = _mm_setr_epi16(2, 2, 2, 2, 0, 0, 0, 1);
-  const __m256i round2 = _mm256_setr_epi16(2, 2, 2, 2, 0, 0, 0, 1, 2, 2, 2, 2, 0, 0, 0, 1);
-  _mm_storeu_si128(At1(lanes, 0), Halve1(Lanes1(row), Lanes1(row + 1)));
-  int x = 1;
-  for (; x + 2 < count; x += 2) {
-    _mm256_storeu_si256(At2(lanes, x),
-                        Smooth2(Lanes2(row + x - 1), Lanes2(row + x), Lanes2(row + x + 1), round2));
-  }
-  for (; x + 1 < count; ++x) {
-    _mm_storeu_si128(At1(lanes, x),
-                     Smooth1(Lanes1(row + x - 1), Lanes1(row + x), Lanes1(row + x + 1), round1));
-  }
-  _mm_storeu_si128(At1(lanes, count - 1), Halve1(Lanes1(row + count - 2), Lanes1(row + count - 1)));
+  int x = first;
+  for (; x + 4 <= first + count; x += 4) four(x);
+  if (x < first + count) four(first + count - 4);
 }
 
-// A row's cells from the row-smoothed lanes of it and of the rows around
-// it, smoothed across (above null in the first row, below null in the
-// last); the wet and shine byte becomes 0.
-void SmoothAcross(uint16_t* above, uint16_t* own, uint16_t* below, int count, CPaintCell* row) {
-  const __m128i round1 = _mm_setr_epi16(2, 2, 2, 2, 0, 0, 0, 2);
-  const __m256i round2 = _mm256_setr_epi16(2, 2, 2, 2, 0, 0, 0, 2, 2, 2, 2, 2, 0, 0, 0, 2);
-  const auto two = [&](int x) {
-    const __m256i o = _mm256_loadu_si256(At2(own, x));
-    if (!above) return Halve2(o, _mm256_loadu_si256(At2(below, x)));
-    if (!below) return Halve2(_mm256_loadu_si256(At2(above, x)), o);
-    return Smooth2(_mm256_loadu_si256(At2(above, x)), o, _mm256_loadu_si256(At2(below, x)), round2);
-  };
-  const auto one = [&](int x) {
-    const __m128i o = _mm_loadu_si128(At1(own, x));
-    if (!above) return Halve1(o, _mm_loadu_si128(At1(below, x)));
-    if (!below) return Halve1(_mm_loadu_si128(At1(above, x)), o);
-    return Smooth1(_mm_loadu_si128(At1(above, x)), o, _mm_loadu_si128(At1(below, x)), round1);
-  };
-  int x = 0;
-  for (; x + 2 <= count; x += 2) Store2(two(x), kDepthBytes, row + x);
-  for (; x < count; ++x) Store1(one(x), kDepthBytes, row + x);
+void SmoothedRow(const CPaintCell* row, int count, uint64_t* out) {
+  if (count < 3) {
+    for (int x = 0; x < count; ++x) SOne::Store(out + x, SOne::Load(row + x));
+    return;
+  }
+  SOne::Store(out, Floor(SOne::Load(row), SOne::Load(row + 1)));
+  InFours(
+      1, count - 2, [&](int x) { AlongAt<SFour>(row, x, out); },
+      [&](int x) { AlongAt<SOne>(row, x, out); });
+  SOne::Store(out + count - 1, Floor(SOne::Load(row + count - 2), SOne::Load(row + count - 1)));
+}
+
+// A row's cells from the row-smoothed bytes of it and of the rows around
+// it, smoothed across with + 2 (above null in the first row, below null in
+// the last); the wet and shine byte becomes 0.
+template <class Width>
+[[gnu::always_inline]] inline void AcrossAt(const uint64_t* above, const uint64_t* own,
+                                            const uint64_t* below, int x, CPaintCell* row) {
+  const auto o = Width::Load(own + x);
+  const auto smoothed = !above   ? Floor(o, Width::Load(below + x))
+                        : !below ? Floor(Width::Load(above + x), o)
+                                 : Avg(Floor(Width::Load(above + x), Width::Load(below + x)), o);
+  StoreKept<Width>(smoothed, kDepthBytes, row + x);
 }
 
 }  // namespace
 
 void SmoothBrushCellsAvx2(CPaintCell* top, ptrdiff_t stride, int side, int rows) {
-  WalkBrushRows<SRowLanes>(
+  WalkBrushRows<SRowBytes>(
       top, stride, side, rows,
-      [](const CPaintCell* row, int count, SRowLanes* lanes) {
-        SmoothedRow(row, count, lanes->values);
+      [](const CPaintCell* row, int count, SRowBytes* bytes) {
+        SmoothedRow(row, count, bytes->cells);
       },
-      [](SRowLanes* above, SRowLanes* own, SRowLanes* below, int count, CPaintCell* row) {
-        SmoothAcross(above ? above->values : nullptr, own->values, below ? below->values : nullptr,
-                     count, row);
+      [](SRowBytes* above, SRowBytes* own, SRowBytes* below, int count, CPaintCell* row) {
+        const uint64_t* a = above ? above->cells : nullptr;
+        const uint64_t* b = below ? below->cells : nullptr;
+        InFours(
+            0, count, [&](int x) { AcrossAt<SFour>(a, own->cells, b, x, row); },
+            [&](int x) { AcrossAt<SOne>(a, own->cells, b, x, row); });
       },
-      [](SRowLanes* own, int count, CPaintCell* row) {
+      [](SRowBytes* own, int count, CPaintCell* row) {
         for (int x = 0; x < count; ++x) {
-          Store1(_mm_loadu_si128(At1(own->values, x)), kDepthAndShineBytes, row + x);
+          StoreKept<SOne>(SOne::Load(own->cells + x), kDepthAndShineBytes, row + x);
         }
       });
 }

@@ -6,7 +6,25 @@
 
 #include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/FixedPoint.h"
+#include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
+
+uint32_t WetMaskCoverage(const SWetCoverRow& row, const SWetDepositColumns& columns, int c) {
+  uint32_t mask = 0;
+  const int ix = columns.maskIndex[c];
+  if (!row.scaled) {
+    mask = row.maskTop[ix];
+  } else {
+    const bool right = ix + 1 < row.maskSide;
+    const uint32_t tl = row.maskTop[ix], tr = right ? row.maskTop[ix + 1] : 0u;
+    const uint32_t bl = row.maskBelow ? row.maskBelow[ix] : 0u;
+    const uint32_t br = row.maskBelow && right ? row.maskBelow[ix + 1] : 0u;
+    mask = BilinearByWeights(tl, tr, bl, br, static_cast<uint32_t>(columns.maskWeight[c]),
+                             static_cast<uint32_t>(row.maskWeight)) &
+           0xFFFFu;
+  }
+  return (mask * row.scale) >> 16;
+}
 
 void OpenWetDeposit(const SWetCoverRow& row, const SWetDepositColumns& columns, int first,
                     int count, uint32_t* open) {
@@ -17,20 +35,7 @@ void OpenWetDeposit(const SWetCoverRow& row, const SWetDepositColumns& columns, 
       open[i] = 65536u;
       continue;
     }
-    uint32_t mask = 0;
-    const int ix = columns.maskIndex[c];
-    if (!row.scaled) {
-      mask = row.maskTop[ix];
-    } else {
-      const bool right = ix + 1 < row.maskSide;
-      const uint32_t tl = row.maskTop[ix], tr = right ? row.maskTop[ix + 1] : 0u;
-      const uint32_t bl = row.maskBelow ? row.maskBelow[ix] : 0u;
-      const uint32_t br = row.maskBelow && right ? row.maskBelow[ix + 1] : 0u;
-      mask = BilinearByWeights(tl, tr, bl, br, static_cast<uint32_t>(columns.maskWeight[c]),
-                               static_cast<uint32_t>(row.maskWeight)) &
-             0xFFFFu;
-    }
-    const uint32_t cov = (mask * row.scale) >> 16;
+    const uint32_t cov = WetMaskCoverage(row, columns, c);
     // Open / 65535 is above a half exactly from 32768 on, and the grain
     // only takes from the coverage.
     if (cov < 32768u) continue;
@@ -85,5 +90,28 @@ void SampleWetBrush(const SWetBrushRow& row, const SWetDepositColumns& columns, 
                                row.below ? row.below[ix].colour : 0u,
                                row.below && right ? row.below[ix + 1].colour : 0u,
                                columns.maskWeight[first + i], row.weight);
+  }
+}
+
+void LayWetDeposit(const SWetLayPiece& piece, int count, SWetLaid* out) {
+  for (uint64_t& word : out->changed) word = 0;
+  for (int i = 0; i < count; ++i) {
+    if (piece.open[i] == 0) continue;
+    const CPaintCell& nib = piece.brush[piece.places[i].index];
+    const PixelARGB colour = piece.colours ? piece.colours[i] : nib.colour;
+    const int Ba = static_cast<int>(colour >> 24);
+    const float e2 = piece.shapes->e2[i], body = piece.shapes->body[i];
+    const float edge = piece.shapes->edge[i];
+    int alpha = RoundCellValue(e2 * body * static_cast<float>(Ba) + 255.0f * edge * e2 * e2);
+    alpha = std::max(std::min(alpha, 255), Ba);
+    CPaintCell& laid = out->laid[i];
+    laid = CPaintCell{};
+    laid.colour = (static_cast<uint32_t>(alpha) << 24) | (colour & 0xFFFFFFu);
+    laid.wetShine = nib.metallic;
+    laid.metallic = nib.metallic;
+    const CPaintCell& cell = piece.canvas[i];
+    if (laid.colour != cell.colour || laid.GetSecondWord() != cell.GetSecondWord()) {
+      out->changed[i / 64] |= uint64_t{1} << (i % 64);
+    }
   }
 }

@@ -4,15 +4,17 @@
 #include "framework/imaging/PixelARGB.h"
 #include "paint/cells/PaintCell.h"
 #include "paint/cells/PaintCellMap.h"
+#include "tools/WetNibBox.h"
 
 // The watercolour deposit's numbers for a piece of one canvas row, at most
 // a tile row of cells, worked out ahead of the cells it paints: first each
 // cell's open coverage (the mask's, less the grain), then its falloff from
 // the nib's middle and where that coverage falls against the ring the
-// pigment gathers in, and the brush tile's colour over it. The AVX2 forms
-// take every step of the plain forms in the same order, floats without
-// contraction, so that they give the plain forms' bits; they are called
-// only where the processor has AVX2.
+// pigment gathers in, and the brush tile's colour over it; last the cell
+// laid on each, and which cells it changes, so that only those are mixed
+// cell by cell. The AVX2 forms take every step of the plain forms in the
+// same order, floats without contraction, so that they give the plain
+// forms' bits; they are called only where the processor has AVX2.
 
 inline constexpr int kWetPieceCells = CPaintCellMap::kTileSize;
 
@@ -47,6 +49,10 @@ struct SWetCoverRow {
   int grainWidth;
   int strength, grainLow, grainSpan;
 };
+
+// The mask's coverage of column c, scaled by how far the brush's coverage
+// still reaches (a hard nib's aside).
+uint32_t WetMaskCoverage(const SWetCoverRow& row, const SWetDepositColumns& columns, int c);
 
 // open[i] for the cells count from column first (relative to the box's
 // left): the coverage less the grain where more than half of the cell is
@@ -98,3 +104,31 @@ void SampleWetBrush(const SWetBrushRow& row, const SWetDepositColumns& columns, 
                     int count, PixelARGB* colours);
 void SampleWetBrushAvx2(const SWetBrushRow& row, const SWetDepositColumns& columns, int first,
                         int count, PixelARGB* colours);
+
+// What the cells of a piece are laid from: their open coverage, shapes and
+// (where the nib box is scaled) sampled colours as the steps above leave
+// them, the brush tile row under the canvas row and the cells' nib places
+// in it, and the canvas cells as they are.
+struct SWetLayPiece {
+  const uint32_t* open;
+  const SWetShapes* shapes;
+  // Null one to one, where a cell's colour is its nib cell's.
+  const PixelARGB* colours;
+  const CPaintCell* brush;
+  const SNibPlace* places;
+  const CPaintCell* canvas;
+};
+
+// For each open cell the cell laid: the brush colour with the alpha the
+// ring and the body give it, at least the brush's own, and its nib cell's
+// metallic as both shine and metallic, without depth; and bit i % 64 of
+// word i / 64 set where cell i is open and differs from the cell laid on
+// it. laid is of no use where a cell is not open.
+struct SWetLaid {
+  uint64_t changed[kWetPieceCells / 64];
+  CPaintCell laid[kWetPieceCells];
+};
+
+// count is at most kWetPieceCells.
+void LayWetDeposit(const SWetLayPiece& piece, int count, SWetLaid* out);
+void LayWetDepositAvx2(const SWetLayPiece& piece, int count, SWetLaid* out);

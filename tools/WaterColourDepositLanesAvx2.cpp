@@ -6,36 +6,10 @@
 
 #include "paint/cells/PaintCell.h"
 #include "tools/WaterColourDepositLanes.h"
+#include "tools/WaterColourLanesAvx2.h"
 #include "tools/base/LanesAvx2.h"
 
 namespace {
-
-// a moved toward b by f / 256, rounded: LerpByWeight and GrainStep lane by
-// lane, for steps whose product stays within 31 bits.
-[[gnu::always_inline]] inline Ints StepToward(Ints a, Ints b, Ints f) {
-  const Ints difference = _mm256_sub_epi32(b, a);
-  const Ints step = _mm256_srli_epi32(
-      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(difference), f), All(127)), 8);
-  return _mm256_add_epi32(a, _mm256_sign_epi32(step, difference));
-}
-
-[[gnu::always_inline]] inline Ints Load(const int32_t* values, Ints valid) {
-  return _mm256_maskload_epi32(values, valid);
-}
-
-// The 16-bit values at index and index + 1 (0 past the row's side): a
-// four-byte read at index where the pair lies in the row, else one from
-// the value before, so that no read leaves the row. side is at least 2.
-[[gnu::always_inline]] inline void ReadPairs(const uint16_t* row, Ints index, int side, Ints valid,
-                                             Ints* at, Ints* next) {
-  const Ints inRow = _mm256_cmpgt_epi32(All(side - 1), index);
-  const Ints from = Select(inRow, index, _mm256_sub_epi32(index, All(1)));
-  const Ints words = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(),
-                                                 reinterpret_cast<const int*>(row), from, valid, 2);
-  const Ints high = _mm256_srli_epi32(words, 16);
-  *at = Select(inRow, _mm256_and_si256(words, All(0xFFFF)), high);
-  *next = _mm256_and_si256(inRow, high);
-}
 
 // The bytes at index: a four-byte read that ends at the byte where that
 // lies three or more into the row, else one that starts at it, so that no
@@ -104,19 +78,7 @@ void OpenWetDepositAvx2(const SWetCoverRow& row, const SWetDepositColumns& colum
   for (int i = 0; i < count; i += 8) {
     const Ints valid = _mm256_cmpgt_epi32(All(count - i), steps);
     const int c = first + i;
-    const Ints ix = Load(columns.maskIndex + c, valid);
-    Ints tl, tr;
-    ReadPairs(row.maskTop, ix, row.maskSide, valid, &tl, &tr);
-    Ints mask = tl;
-    if (row.scaled) {
-      const Ints fx = Load(columns.maskWeight + c, valid);
-      Ints bl = _mm256_setzero_si256(), br = bl;
-      if (row.maskBelow) ReadPairs(row.maskBelow, ix, row.maskSide, valid, &bl, &br);
-      mask = StepToward(StepToward(tl, tr, fx), StepToward(bl, br, fx), All(row.maskWeight));
-    }
-    // Unsigned: the product may reach the top bit.
-    const Ints cov =
-        _mm256_srli_epi32(_mm256_mullo_epi32(mask, All(static_cast<int>(row.scale))), 16);
+    const Ints cov = WetMaskCoverage8(row, columns, c, valid);
     Ints left = cov;
     if (row.grainTop) {
       const Ints i0 = Load(columns.grainLeft + c, valid), i1 = Load(columns.grainRight + c, valid);
@@ -212,5 +174,58 @@ void SampleWetBrushAvx2(const SWetBrushRow& row, const SWetDepositColumns& colum
     } else {
       _mm256_maskstore_epi32(reinterpret_cast<int*>(colours + i), valid, kept);
     }
+  }
+}
+
+void LayWetDepositAvx2(const SWetLayPiece& piece, int count, SWetLaid* out) {
+  static_assert(sizeof(SNibPlace) == 8 && offsetof(SNibPlace, index) == 0);
+  for (uint64_t& word : out->changed) word = 0;
+  const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const Ints zero = _mm256_setzero_si256();
+  constexpr int kCellBytes = static_cast<int>(sizeof(CPaintCell));
+  const auto* brushWords = reinterpret_cast<const int*>(piece.brush);
+  for (int i = 0; i < count; i += 8) {
+    const Ints valid = _mm256_cmpgt_epi32(All(count - i), steps);
+    const Ints open = Load(reinterpret_cast<const int32_t*>(piece.open + i), valid);
+    const Ints opens = _mm256_andnot_si256(_mm256_cmpeq_epi32(open, zero), valid);
+    if (_mm256_testz_si256(opens, opens)) continue;
+    const Ints index = _mm256_mask_i32gather_epi32(
+        zero, reinterpret_cast<const int*>(piece.places + i), steps, opens, kCellBytes);
+    const Ints nibColours = _mm256_mask_i32gather_epi32(zero, brushWords, index, opens, kCellBytes);
+    const Ints nibSeconds =
+        _mm256_mask_i32gather_epi32(zero, brushWords + 1, index, opens, kCellBytes);
+    const Ints colours = piece.colours
+                             ? Load(reinterpret_cast<const int32_t*>(piece.colours + i), opens)
+                             : nibColours;
+    const Ints Ba = _mm256_srli_epi32(colours, 24);
+    const Floats e2 = _mm256_maskload_ps(piece.shapes->e2 + i, opens);
+    const Floats body = _mm256_maskload_ps(piece.shapes->body + i, opens);
+    const Floats edge = _mm256_maskload_ps(piece.shapes->edge + i, opens);
+    const Floats level =
+        _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(e2, body), ToFloat(Ba)),
+                      _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(All(255.0f), edge), e2), e2));
+    const Ints alpha = _mm256_max_epi32(_mm256_min_epi32(Round(level), All(255)), Ba);
+    const Ints laidColours =
+        _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_and_si256(colours, All(0xFFFFFF)));
+    const Ints metallic = _mm256_srli_epi32(nibSeconds, 24);
+    const Ints laidSeconds =
+        _mm256_or_si256(_mm256_slli_epi32(metallic, 24), _mm256_slli_epi32(metallic, 16));
+    const auto* canvasWords = reinterpret_cast<const int*>(piece.canvas + i);
+    const Ints cellColours =
+        _mm256_mask_i32gather_epi32(zero, canvasWords, steps, opens, kCellBytes);
+    const Ints cellSeconds =
+        _mm256_mask_i32gather_epi32(zero, canvasWords + 1, steps, opens, kCellBytes);
+    const Ints same = _mm256_and_si256(_mm256_cmpeq_epi32(laidColours, cellColours),
+                                       _mm256_cmpeq_epi32(laidSeconds, cellSeconds));
+    const auto bits = static_cast<uint32_t>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(same, opens))));
+    out->changed[i / 64] |= uint64_t{bits} << (i % 64);
+    // Each cell's two words together, in the cells' order; the laid array
+    // has room for every eight the piece starts.
+    const Ints low = _mm256_unpacklo_epi32(laidColours, laidSeconds);
+    const Ints high = _mm256_unpackhi_epi32(laidColours, laidSeconds);
+    auto* laid = reinterpret_cast<__m256i*>(out->laid + i);
+    _mm256_storeu_si256(laid, _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_storeu_si256(laid + 1, _mm256_permute2x128_si256(low, high, 0x31));
   }
 }

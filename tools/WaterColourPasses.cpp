@@ -10,17 +10,18 @@
 #include <vector>
 
 #include "framework/base/Easing.h"
-#include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/FixedPoint.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/ProcessorFeatures.h"
 #include "paint/LayerBase.h"
 #include "paint/blend/MaskBlendAmount.h"
+#include "paint/blend/PaintCellLerp.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTileNav.h"
 #include "tools/WaterColour.h"
 #include "tools/WaterColourDepositLanes.h"
+#include "tools/WaterColourPickupLanes.h"
 #include "tools/base/CellCursor.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
@@ -56,27 +57,16 @@ SCellRun NibRun(const SWetNibBox& g, const tCRect& box, int cy) {
 // The columns of the row at nib place my where the mask can reach the
 // spans' least value: one to one the nib cell itself, scaled either of the
 // two nib columns and rows its bilinear sample reads.
-SCellRun MaskRun(const SWetNibBox& g, const tCRect& box, const SNibPlace* columns,
+SCellRun MaskRun(const SWetNibBox& g, const tCRect& box, const CWetNibPlaces& places,
                  const CWetMaskSpans& spans, SNibPlace my) {
   const bool scaled = g.O != g.N;
   int lo = 0, hi = -1;
   spans.RowsSpan(scaled ? FixedIndex(my.fixed) : my.index, scaled, &lo, &hi);
   const int count = box.right - box.left;
   if (lo > hi || count <= 0) return {box.left, box.left};
-  // One to one each column is the next nib cell unless the ends were held
-  // to the box, which the count shows: the run is then worked out at once.
-  if (!scaled && columns[count - 1].index - columns[0].index == count - 1) {
-    const int first = std::clamp(lo - columns[0].index, 0, count);
-    const int end = std::clamp(hi + 1 - columns[0].index, first, count);
-    return {box.left + first, box.left + end};
-  }
   if (scaled) --lo;
-  const auto key = [scaled](const SNibPlace& p) { return scaled ? FixedIndex(p.fixed) : p.index; };
-  const SNibPlace* first = std::partition_point(columns, columns + count,
-                                                [&](const SNibPlace& p) { return key(p) < lo; });
-  const SNibPlace* end = std::partition_point(first, columns + count,
-                                              [&](const SNibPlace& p) { return key(p) <= hi; });
-  return {box.left + static_cast<int>(first - columns), box.left + static_cast<int>(end - columns)};
+  return {places.FirstReaching(g, box.left, count, lo),
+          places.FirstReaching(g, box.left, count, hi + 1)};
 }
 
 // The run cut where it crosses into another tile: visit(from, stop) for
@@ -90,51 +80,34 @@ void ForEachTileRun(SCellRun run, Visit&& visit) {
   }
 }
 
+// visit(i) for each set bit i of the found words, in order.
+template <int kWords, class Visit>
+void ForEachFound(const uint64_t (&found)[kWords], Visit&& visit) {
+  for (int word = 0; word < kWords; ++word) {
+    for (uint64_t bits = found[word]; bits != 0; bits &= bits - 1) {
+      visit(word * 64 + __builtin_ctzll(bits));
+    }
+  }
+}
+
 // Both runs together: the mask's run kept inside the nib's.
 SCellRun Within(SCellRun nib, SCellRun mask) {
   const int first = std::max(nib.first, mask.first);
   return {first, std::max(first, std::min(nib.end, mask.end))};
 }
 
-// The mask along one canvas row: its value where the nib box maps one to
-// one, else the bilinear sample CImNav16::SampleBilinear gives, with the
-// two mask rows it reads looked up once.
-class CMaskRow {
- public:
-  CMaskRow(const SWetNibBox& g, const CImNav16& mask, SNibPlace my)
-      : m_scaled(g.O != g.N), m_side(mask.GetWidth()), m_fy(FixedWeight(my.fixed)) {
-    const int iy = m_scaled ? FixedIndex(my.fixed) : my.index;
-    m_top = mask.GetRow(iy);
-    m_below = iy + 1 < mask.GetHeight() ? mask.GetRow(iy + 1) : nullptr;
-  }
-
-  uint32_t At(SNibPlace mx) const {
-    if (!m_scaled) return m_top[mx.index];
-    const int ix = FixedIndex(mx.fixed);
-    const bool right = ix + 1 < m_side;
-    const uint32_t tl = m_top[ix], tr = right ? m_top[ix + 1] : 0u;
-    const uint32_t bl = m_below ? m_below[ix] : 0u;
-    const uint32_t br = m_below && right ? m_below[ix + 1] : 0u;
-    if (!tl && !tr && !bl && !br) return 0;
-    return BilinearByWeights(tl, tr, bl, br, FixedWeight(mx.fixed), m_fy) & 0xFFFFu;
-  }
-
-  // The same rows for the deposit's lanes.
-  void Describe(SWetCoverRow* row) const {
-    row->maskTop = m_top;
-    row->maskBelow = m_below;
-    row->maskSide = m_side;
-    row->maskWeight = static_cast<int>(m_fy);
-    row->scaled = m_scaled;
-  }
-
- private:
-  bool m_scaled;
-  int m_side;
-  uint32_t m_fy;
-  const uint16_t* m_top;
-  const uint16_t* m_below;
-};
+// The mask rows one canvas row reads, for the passes' lanes: its own nib
+// row where the nib box maps one to one, else the two rows of the bilinear
+// sample CImNav16::SampleBilinear takes, and the weight between them.
+void DescribeMaskRows(const SWetNibBox& g, const CImNav16& mask, SNibPlace my, SWetCoverRow* row) {
+  const bool scaled = g.O != g.N;
+  const int iy = scaled ? FixedIndex(my.fixed) : my.index;
+  row->maskTop = mask.GetRow(iy);
+  row->maskBelow = iy + 1 < mask.GetHeight() ? mask.GetRow(iy + 1) : nullptr;
+  row->maskSide = mask.GetWidth();
+  row->maskWeight = static_cast<int>(FixedWeight(my.fixed));
+  row->scaled = scaled;
+}
 
 // The two brush tile rows a scaled nib box's bilinear sample reads under
 // one canvas row.
@@ -153,12 +126,7 @@ void DescribeGrainRows(const CImNav8& grain, const CGrainPhase& row, SWetCoverRo
   cover->grainWidth = grain.GetWidth();
 }
 
-uint32_t CoverageAt(int hardNib, const CMaskRow& mask, SNibPlace mx, uint32_t scale) {
-  if (hardNib) return 65536u;
-  return (mask.At(mx) * scale) >> 16;
-}
-
-// The box's columns for the deposit's lanes, from PlaceColumns' places,
+// The box's columns for the passes' lanes, from PlaceColumns' places,
 // and where grain is given its columns and weights as SampleGrain reads
 // them: worked out once per pass instead of once per cell.
 class CDepositColumns {
@@ -255,41 +223,46 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
   }
   const uint32_t scale = CoverageScale(hard, loading, stepCount);
   const SNibPlace* const columns = nibPlaces.Columns(g, box.left);
+  const CDepositColumns laneColumns(g, columns, nullptr, box, 0);
   // Where the mask is 0 the brush takes nothing up.
   const CWetMaskSpans spans(mask, 1);
+  static const bool avx2 = ProcessorHasAvx2();
+  SWetPickupRow pickup{};
+  pickup.columns = laneColumns.Lanes();
+  pickup.places = columns;
+  pickup.paint = paint;
+  pickup.pull = pull;
+  pickup.pullWeight = paint_cell_lerp::Weight256(paint_cell_lerp::ClampAmount(pull));
+  pickup.rate = rate;
+  pickup.metal = metal;
+  pickup.realBlending = g_paintColourMixer.GetRealBlending();
+  SWetPickups taken;
   CCellCursor cells(*target.paintCells);
   for (int i = 0; i < rowCount; ++i) {
     const int cy = box.top + firstRow + i;
     const SNibPlace my = nibPlaces.Row(g, cy);
-    const CMaskRow maskRow(g, mask, my);
+    DescribeMaskRows(g, mask, my, &pickup.cover);
+    pickup.cover.scale = scale;
+    pickup.cover.hard = hard;
     const SCellRun nib = NibRun(g, box, cy);
-    const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
+    const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, nibPlaces, spans, my));
     CPaintCell* const brushCells = brush.GetRow(my.index);
+    pickup.brush = brushCells;
     ForEachTileRun(run, [&](int from, int stop) {
       const CPaintCell* tileCells = cells.Cell(from, cy, 0);
       if (!tileCells) return;
-      for (int cx = from; cx < stop; ++cx) {
-        const CPaintCell* canvasCell = tileCells + (cx - from);
-        // Only wet paint is taken up.
-        if ((canvasCell->colour >> 24) == 0 || !canvasCell->GetWet()) continue;
-        const SNibPlace mx = columns[cx - box.left];
-        CPaintCell& T = brushCells[mx.index];
-        // A brush cell takes up paint once per segment: the next segment's
-        // smoothing clears its mark.
-        if (T.wetShine != 0) continue;
-        const uint32_t cov = CoverageAt(hard, maskRow, mx, scale);
-        if (cov == 0) continue;
-        const CPaintCell X = *canvasCell;
-        const uint32_t Xa = X.colour >> 24, Ta = T.colour >> 24;
-        const PixelARGB mixed = g_paintColourMixer.MixToward(
-            0xFF000000u | (T.colour & 0xFFFFFFu), (((2u * Xa) / 3u) << 24) | (X.colour & 0xFFFFFFu),
-            0xFF000000u | (paint & 0xFFFFFFu), pull);
-        const uint32_t k = static_cast<uint32_t>(RoundCellValue(static_cast<float>(cov) * rate));
-        T.colour = (LerpByWeight(Ta, Xa, k) << 24) | (mixed & 0xFFFFFFu);
-        const int m = static_cast<int>((Xa * X.metallic + Ta * T.metallic) / (Ta + Xa));
-        T.metallic = static_cast<uint8_t>(m + ((metal - m) >> 5));
+      (avx2 ? PickUpWetCellsAvx2 : PickUpWetCells)(pickup, tileCells, from - box.left, stop - from,
+                                                   &taken);
+      // The mark holds for the rest of the segment; the next segment's
+      // smoothing clears it.
+      int k = 0;
+      ForEachFound(taken.found, [&](int at) {
+        CPaintCell& T = brushCells[columns[from - box.left + at].index];
+        T.colour = taken.colour[k];
+        T.metallic = static_cast<uint8_t>(taken.metallic[k]);
         T.wetShine = 1;
-      }
+        ++k;
+      });
     });
   }
 }
@@ -328,13 +301,13 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   static const bool avx2 = ProcessorHasAvx2();
   const bool scaled = g.O != g.N;
   SWetShapes shapes;
+  SWetLaid laid;
   for (int i = 0; i < rowCount; ++i, rowPhase.Advance()) {
     const int cy = box.top + firstRow + i;
     const SNibPlace my = nibPlaces.Row(g, cy);
-    const CMaskRow maskRow(g, mask, my);
     const SWetBrushRow brushRow = scaled ? BrushRowsOf(brush, my) : SWetBrushRow{};
     SWetCoverRow coverRow{};
-    maskRow.Describe(&coverRow);
+    DescribeMaskRows(g, mask, my, &coverRow);
     coverRow.scale = scale;
     coverRow.hard = hard;
     if (grained && !hard) {
@@ -345,7 +318,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
     }
     const float dy = static_cast<float>(cy) - g.y;
     const SCellRun nib = NibRun(g, box, cy);
-    const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, columns, spans, my));
+    const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, nibPlaces, spans, my));
     const CPaintCell* const brushCells = brush.GetRow(my.index);
     // Beside the mask's run nothing is laid, but the nib's cells still get
     // their tiles and, under a mask, their tiles' copies in the scratch map,
@@ -376,17 +349,16 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       }
       const SWetShapeRow shapeRow{g.x, dy, g.half, half2, weights.A, weights.B, hard, from};
       (avx2 ? ShapeWetDepositAvx2 : ShapeWetDeposit)(shapeRow, open, stop - from, &shapes);
-      for (int cx = from; cx < stop; ++cx) {
-        CPaintCell* cell = tileCells + (cx - from);
-        uint16_t* coverage = coverageOnly ? tileCoverage + (cx - from) : nullptr;
-        if (masked && TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
-        // Only the inner, more than half covered part of the mask paints.
-        const int at = cx - from;
-        if (open[at] == 0) continue;
-        // The pigment gathers in a ring just inside the mask's edge.
-        const float edge = shapes.edge[at], body = shapes.body[at];
-        const float mix = shapes.mix[at], e2 = shapes.e2[at];
-        if (coverageOnly) {
+      if (coverageOnly) {
+        for (int cx = from; cx < stop; ++cx) {
+          uint16_t* coverage = tileCoverage + (cx - from);
+          if (masked && TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
+          // Only the inner, more than half covered part of the mask paints.
+          const int at = cx - from;
+          if (open[at] == 0) continue;
+          // The pigment gathers in a ring just inside the mask's edge.
+          const float edge = shapes.edge[at], body = shapes.body[at];
+          const float mix = shapes.mix[at], e2 = shapes.e2[at];
           const float v =
               std::max(weights.C, std::min(1.0f, edge * e2 * e2 + body * weights.C * e2));
           const uint32_t goal = static_cast<uint32_t>(RoundCellValue(v * 65535.0f));
@@ -396,25 +368,34 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
           *coverage = static_cast<uint16_t>(LerpByWeight(*coverage, mid, k2));
           dirty.Widen(cx);
           written = true;
-          continue;
         }
-        const SNibPlace mx = columns[cx - box.left];
-        const CPaintCell& nib = brushCells[mx.index];
-        const PixelARGB colour = scaled ? colours[at] : nib.colour;
-        const int Ba = static_cast<int>(colour >> 24);
-        int alpha = RoundCellValue(e2 * body * static_cast<float>(Ba) + 255.0f * edge * e2 * e2);
-        alpha = std::max(std::min(alpha, 255), Ba);
-        CPaintCell laid{};
-        laid.colour = (static_cast<uint32_t>(alpha) << 24) | (colour & 0xFFFFFFu);
-        laid.wetShine = nib.metallic;
-        laid.metallic = nib.metallic;
-        if (laid.colour == cell->colour && laid.GetSecondWord() == cell->GetSecondWord()) continue;
+        return;
+      }
+      // The cells laid, worked out before any changes: each cell changes
+      // only its own.
+      const SWetLayPiece piece{
+          open,     &shapes, scaled ? colours : nullptr, brushCells, columns + (from - box.left),
+          tileCells};
+      (avx2 ? LayWetDepositAvx2 : LayWetDeposit)(piece, stop - from, &laid);
+      const auto lay = [&](int at) {
+        CPaintCell* cell = tileCells + at;
         const uint32_t before = cell->colour >> 24;
-        g_paintColourMixer.LerpCells(*cell, laid, mix * mix);
+        g_paintColourMixer.LerpCells(*cell, laid.laid[at], shapes.mix[at] * shapes.mix[at]);
         cell->SetWet(1);
         if (keepAlpha) KeepCellAlpha(cell, before, paper);
-        dirty.Widen(cx);
+        dirty.Widen(from + at);
         written = true;
+      };
+      if (!masked) {
+        ForEachFound(laid.changed, lay);
+        return;
+      }
+      // Under a mask every cell is asked for its amount, in order, so that
+      // its tile is copied into the scratch map.
+      for (int cx = from; cx < stop; ++cx) {
+        if (TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
+        const int at = cx - from;
+        if (laid.changed[at / 64] >> (at % 64) & 1u) lay(at);
       }
     });
     touch(run.end, nib.end);

@@ -54,37 +54,48 @@ class CWetProbe {
   std::optional<CCellCursor> m_cells;
 };
 
-// The wet test along one canvas row (kRow) or column, walked in order: the
-// tile under the walk is looked up once per tile it enters, and its cells
-// are read through a pointer along the line. Transit coverage goes through
-// the probe cell by cell.
+// The wet test along one canvas row (kRow) or column, in pieces that lie in
+// one tile each: the tile is looked up once per piece, and its cells are
+// read through a pointer along the line. Transit coverage goes through the
+// probe cell by cell.
 template <bool kRow>
 class CWetLine {
  public:
   CWetLine(CWetProbe& probe, int line) : m_probe(probe), m_map(probe.PaintCells()), m_line(line) {}
 
-  bool IsWet(int run) {
-    if (!m_map) return m_probe.IsWet(kRow ? run : m_line, kRow ? m_line : run);
-    constexpr int kInTile = CPaintCellMap::kTileSize - 1;
-    if ((run & ~kInTile) != m_tileStart) {
-      m_tileStart = run & ~kInTile;
-      CPaintCellMap::CPaintCellTile* tile =
-          m_map->GetTile(m_map->GetTileIndex(kRow ? run : m_line, kRow ? m_line : run), 1);
-      const int across = m_line & kInTile;
-      m_cells = tile && tile->GetCells()
-                    ? tile->GetCells() + (kRow ? across << CPaintCellMap::kTileShift : across)
-                    : nullptr;
+  // visit(from, stop, isWet) for the pieces of the positions first .. end - 1
+  // along the line, in order; isWet(run) tests a position of its piece.
+  template <class Visit>
+  void ForEachPiece(int first, int end, Visit&& visit) {
+    if (!m_map) {
+      visit(first, end,
+            [this](int run) { return m_probe.IsWet(kRow ? run : m_line, kRow ? m_line : run); });
+      return;
     }
-    const int along = run & kInTile;
-    return m_cells && m_cells[kRow ? along : along << CPaintCellMap::kTileShift].GetWet() != 0;
+    constexpr int kInTile = CPaintCellMap::kTileSize - 1;
+    for (int from = first; from < end;) {
+      const int stop = std::min(end, (from | kInTile) + 1);
+      CPaintCellMap::CPaintCellTile* tile =
+          m_map->GetTile(m_map->GetTileIndex(kRow ? from : m_line, kRow ? m_line : from), 1);
+      const int across = m_line & kInTile;
+      if (tile && tile->GetCells()) {
+        const CPaintCell* cells =
+            tile->GetCells() + (kRow ? across << CPaintCellMap::kTileShift : across);
+        visit(from, stop, [cells](int run) {
+          const int along = run & kInTile;
+          return cells[kRow ? along : along << CPaintCellMap::kTileShift].GetWet() != 0;
+        });
+      } else {
+        visit(from, stop, [](int) { return false; });
+      }
+      from = stop;
+    }
   }
 
  private:
   CWetProbe& m_probe;
   CPaintCellMap* m_map;
   int m_line;
-  int m_tileStart = -1;
-  const CPaintCell* m_cells = nullptr;
 };
 
 // The cells of one side inside the nib, offsets in.first .. in.end - 1 of
@@ -92,26 +103,28 @@ class CWetLine {
 // inner line's are step apart along the side. active as the side's cells
 // outside the nib left it; the side's answer.
 template <bool kRow>
-int GrowCells(const std::vector<int>& maskPositions, SCellRun in, int runBase, int runNibFirst,
+int GrowCells(const CMaskPositions& maskPositions, SCellRun in, int runBase, int runNibFirst,
               int nibSide, uint16_t* onLine, const uint16_t* onInner, ptrdiff_t stride,
               CWetLine<kRow> wetLine, int active) {
   const ptrdiff_t step = kRow ? 1 : stride;
-  for (int c = in.first; c < in.end; ++c) {
-    const int runMask = maskPositions[static_cast<size_t>(c)];
-    uint16_t& value = onLine[runMask * step];
-    if (value != 0) {
+  wetLine.ForEachPiece(runBase + in.first, runBase + in.end, [&](int from, int stop, auto&& isWet) {
+    for (int run = from; run < stop; ++run) {
+      const int runMask = maskPositions[run - runBase];
+      uint16_t& value = onLine[runMask * step];
+      if (value != 0) {
+        active = 1;
+        continue;
+      }
+      if (!isWet(run)) continue;
       active = 1;
-      continue;
+      const int position = runMask - runNibFirst;
+      const uint16_t* neighbours = onInner + runMask * step;
+      int joined = *neighbours != 0;
+      if (position > 0) joined += neighbours[-step] != 0;
+      if (position < nibSide - 1) joined += neighbours[step] != 0;
+      if (joined >= 2) value = kFull;
     }
-    if (!wetLine.IsWet(runBase + c)) continue;
-    active = 1;
-    const int position = runMask - runNibFirst;
-    const uint16_t* neighbours = onInner + runMask * step;
-    int joined = *neighbours != 0;
-    if (position > 0) joined += neighbours[-step] != 0;
-    if (position < nibSide - 1) joined += neighbours[step] != 0;
-    if (joined >= 2) value = kFull;
-  }
+  });
   return active;
 }
 
@@ -124,26 +137,15 @@ struct SRingSide {
   int inward;  // the step of the inner line toward the centre
 };
 
-// The mask positions of the box offsets 0 .. N - 1, worked out once per
-// segment: the growth asks for them ring after ring.
-std::vector<int> MaskPositions(const SWetNibBox& g) {
-  std::vector<int> positions(static_cast<size_t>(g.N));
-  for (int offset = 0; offset < g.N; ++offset) {
-    positions[static_cast<size_t>(offset)] = SWetNibBox::kCentre + ((offset - g.l) * g.O) / g.N;
-  }
-  return positions;
-}
-
 // Grows the mask along one side: 1 when a cell kept the side active, 0
 // when none did, -1 when the side's line lies outside either box (its flag
 // then stays as it is).
-int GrowSide(const SWetNibBox& g, const std::vector<int>& maskPositions, CImNav16& mask,
+int GrowSide(const SWetNibBox& g, const CMaskPositions& maskPositions, CImNav16& mask,
              CWetProbe& wet, const SRingSide& side) {
-  const auto maskAt = [&](int offset) { return maskPositions[static_cast<size_t>(offset)]; };
   const int boxLeft = g.V - g.l, boxTop = g.U - g.l;
   const tCRect& nb = g.nibBox;
   const int lineCanvas = side.row ? boxTop + side.fixed : boxLeft + side.fixed;
-  const int lineMask = maskAt(side.fixed);
+  const int lineMask = maskPositions[side.fixed];
   const int inner = lineMask + side.inward;
   const int lineFirst = side.row ? g.box.top : g.box.left;
   const int lineEnd = side.row ? g.box.bottom : g.box.right;
@@ -161,17 +163,10 @@ int GrowSide(const SWetNibBox& g, const std::vector<int>& maskPositions, CImNav1
   // The offsets walked: those left of (or above) either box are passed
   // over, the walk stops at the first beyond the right (or bottom) edge of
   // either; both positions grow with the offset.
-  const auto offsets = maskPositions.begin();
   const int low = std::clamp(runFirst - runBase, side.lo, side.hi + 1);
-  const int first =
-      static_cast<int>(std::partition_point(offsets + low, offsets + side.hi + 1,
-                                            [&](int position) { return position < runNibFirst; }) -
-                       offsets);
+  const int first = maskPositions.FirstReaching(low, side.hi + 1, runNibFirst);
   const int high = std::clamp(runEnd - runBase, first, side.hi + 1);
-  const int end =
-      static_cast<int>(std::partition_point(offsets + first, offsets + high,
-                                            [&](int position) { return position < runNibEnd; }) -
-                       offsets);
+  const int end = maskPositions.FirstReaching(first, high, runNibEnd);
   if (first >= end) return 0;
   const float px = g.x - static_cast<float>(g.V), py = g.y - static_cast<float>(g.U);
   const float half2 = g.half * g.half;
@@ -243,7 +238,7 @@ void CWaterColour::BuildWetnessMask(const SStrokeTarget& target, const SWetNibBo
   // The mask joins wet cells ring by ring, each where two of its three
   // neighbours toward the centre have joined.
   CWetProbe wet(target.paintCells, coverageMode);
-  const std::vector<int> maskPositions = MaskPositions(g);
+  const CMaskPositions maskPositions(g);
   int flags[4] = {1, 1, 1, 1};
   for (int t = static_cast<int>(g.half / (2.0f * std::sqrt(2.0f))) - 1; t < g.l; ++t) {
     const int reach = std::max(t, 0);
@@ -259,7 +254,8 @@ void CWaterColour::BuildWetnessMask(const SStrokeTarget& target, const SWetNibBo
   }
 
   BlurNav16(&mask, (g.half / 9.0f + std::min(6.0f, size * meanPressure * 20.0f)) * g.ratio);
-  NormaliseWetnessMask(mask);
+  static const bool avx2 = ProcessorHasAvx2();
+  (avx2 ? NormaliseWetnessMaskAvx2 : NormaliseWetnessMask)(mask);
 }
 
 void CWaterColour::MeasureGrainRange(const SStrokeTarget& target, const SWetNibBox& g) {

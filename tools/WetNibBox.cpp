@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/imaging/FixedPoint.h"
 #include "framework/imaging/ImNav.h"
 #include "tools/base/CellRounding.h"
 
@@ -49,6 +50,27 @@ void CWetNibPlaces::Measure(const SWetNibBox& g) {
     m_places[static_cast<size_t>(k)] = {
         std::clamp(RoundCellValue(position), 0, side - 1),
         std::clamp(RoundCellValue(position * 65536.0f), 0, (side - 1) << 16)};
+  }
+  // Both nib columns grow with the place.
+  const bool scaled = g.O != g.N;
+  const auto column = [&](int k) {
+    const SNibPlace& p = m_places[static_cast<size_t>(k)];
+    return scaled ? FixedIndex(p.fixed) : p.index;
+  };
+  m_firstReaching.resize(static_cast<size_t>(side + 1));
+  for (int v = 0, k = 0; v <= side; ++v) {
+    while (k < g.N && column(k) < v) ++k;
+    m_firstReaching[static_cast<size_t>(v)] = k;
+  }
+}
+
+CMaskPositions::CMaskPositions(const SWetNibBox& g) : m_positions(static_cast<size_t>(g.N)) {
+  for (int offset = 0; offset < g.N; ++offset) {
+    m_positions[static_cast<size_t>(offset)] = SWetNibBox::kCentre + ((offset - g.l) * g.O) / g.N;
+  }
+  for (int position = 0, offset = 0; position <= SWetNibBox::kImageSide; ++position) {
+    while (offset < g.N && m_positions[static_cast<size_t>(offset)] < position) ++offset;
+    m_firstReaching[position] = offset;
   }
 }
 

@@ -62,15 +62,49 @@ class CWetNibPlaces {
   SNibPlace Row(const SWetNibBox& g, int cy) const {
     return m_places[static_cast<size_t>(cy - (g.U - (g.N >> 1)))];
   }
+  // The first of the canvas columns first .. first + count - 1 of the box
+  // of g whose nib column reaches at least nib column v (first + count
+  // where none does). A column's nib column is the left of the two its
+  // bilinear sample reads where the nib box is scaled, else the nearest.
+  int FirstReaching(const SWetNibBox& g, int first, int count, int v) const {
+    const int box = first - (g.V - (g.N >> 1));
+    const int reaching = m_firstReaching[static_cast<size_t>(std::clamp(v, 0, m_O + 2))];
+    return first + std::clamp(reaching - box, 0, count);
+  }
 
  private:
   int m_N = 0, m_O = 0;
   std::vector<SNibPlace> m_places;
+  // By nib column 0 .. side: the first place whose nib column reaches it.
+  std::vector<int> m_firstReaching;
+};
+
+// The mask positions of the box offsets 0 .. N - 1 of a segment, worked out
+// once per segment: the mask's growth asks for them ring after ring. They
+// grow with the offset, so the first offset reaching a position is kept by
+// position.
+class CMaskPositions {
+ public:
+  explicit CMaskPositions(const SWetNibBox& g);
+
+  int operator[](int offset) const { return m_positions[static_cast<size_t>(offset)]; }
+  // The first of the offsets low .. end - 1 whose position reaches position
+  // (0 .. kImageSide), end where none does.
+  int FirstReaching(int low, int end, int position) const {
+    return std::clamp(m_firstReaching[position], low, end);
+  }
+
+ private:
+  std::vector<int> m_positions;
+  int m_firstReaching[SWetNibBox::kImageSide + 1];
 };
 
 // Stretches the mask so that its largest value becomes 65535; a mask all 0
 // or already reaching 65535 stays as it is.
 void NormaliseWetnessMask(CImNav16& mask);
+// The same, eight values at a time: compiled with AVX2, only called where
+// the processor has it.
+void NormaliseWetnessMaskAvx2(CImNav16& mask);
 
 // The columns of each nib-box row of the mask that reach a least value,
 // as first and last (last < first where none does), measured once so that

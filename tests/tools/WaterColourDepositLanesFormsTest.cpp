@@ -3,7 +3,8 @@
 // brush cells and places, scaled and one to one, the last column and row,
 // grain columns at the row's ends and its wrap, pieces of every length,
 // shapes across the nib's inner quarter and the ring's bounds, and brush
-// cells clear, of one alpha and of many.
+// cells clear, of one alpha and of many, and the cells laid over canvas
+// cells that already hold them and that do not.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -212,6 +213,74 @@ TEST(WaterColourDepositLanesForms, BrushColourGivesTheCellByCellValues) {
     SampleWetBrushAvx2(row, columns, first, count, lanes);
     for (int i = 0; i < count; ++i) {
       ASSERT_EQ(plain[i], lanes[i]) << "side " << side << " case " << k << " cell " << i;
+    }
+  }
+}
+
+TEST(WaterColourDepositLanesForms, LaidCellsGiveTheCellByCellCells) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 seed(127);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (int k = 0; k < 3000; ++k) {
+    const int side = seed() % 3 == 0 ? 80 : 2 + static_cast<int>(seed() % 79);
+    std::vector<CPaintCell> brush(static_cast<size_t>(side));
+    for (CPaintCell& cell : brush) {
+      cell.colour = BrushColour(seed);
+      cell.depth = static_cast<uint16_t>(seed());
+      cell.wetShine = static_cast<uint8_t>(seed());
+      cell.metallic = static_cast<uint8_t>(seed());
+    }
+    const int count = k < kWetPieceCells ? 1 + k : 1 + static_cast<int>(seed() % kWetPieceCells);
+    // Shapes as the deposit's steps give them, for open coverage about the
+    // ring's bounds and cells inside and outside the nib's inner quarter.
+    SWetShapeRow shapeRow{};
+    shapeRow.half = 2.0f + unit(seed) * 60.0f;
+    shapeRow.half2 = shapeRow.half * shapeRow.half;
+    shapeRow.x = unit(seed) * static_cast<float>(count);
+    shapeRow.dy = (unit(seed) * 2.0f - 1.0f) * shapeRow.half;
+    shapeRow.A = seed() % 2 ? 0.5f : 0.5f * unit(seed);
+    shapeRow.B = 0.35f;
+    shapeRow.hard = seed() % 10 == 0;
+    uint32_t open[kWetPieceCells];
+    PixelARGB colours[kWetPieceCells];
+    std::vector<SNibPlace> places;
+    for (int i = 0; i < count; ++i) {
+      const uint32_t picks[] = {0u, 32768u, 65535u, 65536u,
+                                32768u + static_cast<uint32_t>(seed() % 32768u)};
+      open[i] = picks[seed() % 5];
+      colours[i] = BrushColour(seed);
+      places.push_back({seed() % 4 == 0 ? side - 1 : static_cast<int>(seed() % side), 0});
+    }
+    SWetShapes shapes;
+    ShapeWetDeposit(shapeRow, open, count, &shapes);
+    // The piece ends its storage, so that a read past it would leave it.
+    std::vector<CPaintCell> canvas(static_cast<size_t>(count));
+    for (CPaintCell& cell : canvas) {
+      cell.colour = BrushColour(seed);
+      cell.depth = static_cast<uint16_t>(seed() % 2 ? 0 : seed());
+      cell.wetShine = static_cast<uint8_t>(seed());
+      cell.metallic = static_cast<uint8_t>(seed());
+    }
+    const SWetLayPiece piece{open,         &shapes,       seed() % 2 ? colours : nullptr,
+                             brush.data(), places.data(), canvas.data()};
+    SWetLaid plain, lanes;
+    LayWetDeposit(piece, count, &plain);
+    // Cells that already hold what is laid on them, and cells one byte off.
+    for (int i = 0; i < count; ++i) {
+      if (open[i] == 0 || seed() % 3 == 0) continue;
+      canvas[static_cast<size_t>(i)] = plain.laid[i];
+      if (seed() % 2) canvas[static_cast<size_t>(i)].depth = 1;
+    }
+    LayWetDeposit(piece, count, &plain);
+    LayWetDepositAvx2(piece, count, &lanes);
+    for (int w = 0; w < kWetPieceCells / 64; ++w) {
+      ASSERT_EQ(plain.changed[w], lanes.changed[w]) << "case " << k << " word " << w;
+    }
+    for (int i = 0; i < count; ++i) {
+      if (open[i] == 0) continue;
+      ASSERT_EQ(plain.laid[i].colour, lanes.laid[i].colour) << "case " << k << " cell " << i;
+      ASSERT_EQ(plain.laid[i].GetSecondWord(), lanes.laid[i].GetSecondWord())
+          << "case " << k << " cell " << i;
     }
   }
 }

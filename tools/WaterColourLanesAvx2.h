@@ -1,0 +1,56 @@
+#pragma once
+// The watercolour's eight-lane steps that its deposit and its pickup
+// share: include only in files compiled with AVX2, after LanesAvx2.h. The
+// steps are local to each such file, as LanesAvx2.h's are.
+#include "tools/WaterColourDepositLanes.h"
+#include "tools/base/LanesAvx2.h"
+
+namespace {
+
+// a moved toward b by f / 256, rounded: LerpByWeight and GrainStep lane by
+// lane, for steps whose product stays within 31 bits.
+[[gnu::always_inline]] inline Ints StepToward(Ints a, Ints b, Ints f) {
+  const Ints difference = _mm256_sub_epi32(b, a);
+  const Ints step = _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(difference), f), All(127)), 8);
+  return _mm256_add_epi32(a, _mm256_sign_epi32(step, difference));
+}
+
+[[gnu::always_inline]] inline Ints Load(const int32_t* values, Ints valid) {
+  return _mm256_maskload_epi32(values, valid);
+}
+
+// The 16-bit values at index and index + 1 (0 past the row's side): a
+// four-byte read at index where the pair lies in the row, else one from
+// the value before, so that no read leaves the row. side is at least 2.
+[[gnu::always_inline]] inline void ReadPairs(const uint16_t* row, Ints index, int side, Ints valid,
+                                             Ints* at, Ints* next) {
+  const Ints inRow = _mm256_cmpgt_epi32(All(side - 1), index);
+  const Ints from = Select(inRow, index, _mm256_sub_epi32(index, All(1)));
+  const Ints words = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(),
+                                                 reinterpret_cast<const int*>(row), from, valid, 2);
+  const Ints high = _mm256_srli_epi32(words, 16);
+  *at = Select(inRow, _mm256_and_si256(words, All(0xFFFF)), high);
+  *next = _mm256_and_si256(inRow, high);
+}
+
+// WetMaskCoverage of the columns c to c + 7 where valid; the mask's side
+// is at least 2.
+[[gnu::always_inline]] inline Ints WetMaskCoverage8(const SWetCoverRow& row,
+                                                    const SWetDepositColumns& columns, int c,
+                                                    Ints valid) {
+  const Ints ix = Load(columns.maskIndex + c, valid);
+  Ints tl, tr;
+  ReadPairs(row.maskTop, ix, row.maskSide, valid, &tl, &tr);
+  Ints mask = tl;
+  if (row.scaled) {
+    const Ints fx = Load(columns.maskWeight + c, valid);
+    Ints bl = _mm256_setzero_si256(), br = bl;
+    if (row.maskBelow) ReadPairs(row.maskBelow, ix, row.maskSide, valid, &bl, &br);
+    mask = StepToward(StepToward(tl, tr, fx), StepToward(bl, br, fx), All(row.maskWeight));
+  }
+  // Unsigned: the product may reach the top bit.
+  return _mm256_srli_epi32(_mm256_mullo_epi32(mask, All(static_cast<int>(row.scale))), 16);
+}
+
+}  // namespace
