@@ -2618,16 +2618,16 @@ class GtkPackageSmokeTest : public GtkSmokeTest {
 };
 
 // Where the parts stand in the main window.
-constexpr int kOakTickX = 315, kOakTickY = 430;
-constexpr int kInstallerOkX = 514, kInstallerOkY = 617;
+constexpr int kOakTickX = 315, kOakTickY = 460;
+constexpr int kInstallerOkX = 514, kInstallerOkY = 587;
 constexpr int kFileMenuX = 45, kFileMenuY = 25;
 constexpr int kPackagesItemX = 89, kPackagesItemY = 257;
 constexpr int kShowInstalledX = 309, kShowInstalledY = 282;
-constexpr int kRemoveX = 339, kRemoveY = 171;
+constexpr int kRemoveX = 339, kRemoveY = 241;
 constexpr int kQuestionYesX = 334, kQuestionYesY = 383;
 constexpr int kCreatePackageX = 309, kCreatePackageY = 307;
-constexpr int kAddGroupX = 339, kAddGroupY = 365;
-constexpr int kOptionsX = 459, kOptionsY = 365;
+constexpr int kAddGroupX = 339, kAddGroupY = 415;
+constexpr int kOptionsX = 459, kOptionsY = 415;
 constexpr int kPromptOkX = 414, kPromptOkY = 436;
 
 }  // namespace
@@ -2653,7 +2653,7 @@ TEST_F(GtkPackageSmokeTest, APackageInstallsListsAndRemovesAsThePainterSeesIt) {
       [&] {
         XwdImage screen;
         if (!Screenshot("root", screen)) return false;
-        const uint32_t sun = screen.Rgb(615, 172);
+        const uint32_t sun = screen.Rgb(615, 202);
         return (sun >> 16 & 0xFF) > 0xD0 && (sun >> 8 & 0xFF) > 0xA0 && (sun & 0xFF) < 0x60;
       },
       30s))
@@ -2684,7 +2684,7 @@ TEST_F(GtkPackageSmokeTest, APackageInstallsListsAndRemovesAsThePainterSeesIt) {
       [&] {
         XwdImage screen;
         if (!Screenshot("root", screen)) return false;
-        const uint32_t sun = screen.Rgb(615, 284);
+        const uint32_t sun = screen.Rgb(615, 354);
         return (sun >> 16 & 0xFF) > 0xD0 && (sun >> 8 & 0xFF) > 0xA0 && (sun & 0xFF) < 0x60;
       },
       30s))
