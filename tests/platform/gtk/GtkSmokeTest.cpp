@@ -2628,7 +2628,7 @@ constexpr int kQuestionYesX = 334, kQuestionYesY = 383;
 constexpr int kCreatePackageX = 309, kCreatePackageY = 307;
 constexpr int kAddGroupX = 339, kAddGroupY = 415;
 constexpr int kOptionsX = 459, kOptionsY = 415;
-constexpr int kPromptOkX = 414, kPromptOkY = 436;
+constexpr int kPromptOkX = 414, kPromptOkY = 486;
 
 }  // namespace
 
