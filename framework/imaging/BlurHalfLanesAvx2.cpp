@@ -6,34 +6,13 @@
 #include <algorithm>
 
 #include "framework/imaging/BlurHalfLanes.h"
+#include "framework/imaging/BlurChainPassAvx2.h"
 
 namespace {
 
-__m256i Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-void Store(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-
-// One pass at the spacing: each chain i, i + spacing, ... walked in order,
-// the left neighbour taken from before the pass; the ends stand for the
-// neighbours beyond them.
-template <class Tap>
-void Pass(uint32_t* lanes, ptrdiff_t stride, int count, int spacing, __m256i before,
-          __m256i after, Tap tap) {
-  const int chains = std::min(spacing, count);
-  const ptrdiff_t jump = spacing * stride;
-  for (int chain = 0; chain < chains; ++chain) {
-    // Each value is loaded once: as the right neighbour, then as itself.
-    uint32_t* here = lanes + chain * stride;
-    __m256i previous = before;
-    __m256i value = Load(here);
-    for (int i = chain; i + spacing < count; i += spacing, here += jump) {
-      const __m256i right = Load(here + jump);
-      Store(here, tap(previous, value, right));
-      previous = value;
-      value = right;
-    }
-    Store(here, tap(previous, value, after));
-  }
-}
+using blur_lanes::ChainPass;
+using blur_lanes::Load;
+using blur_lanes::Store;
 
 // Eight lines side by side, their values stride elements apart along the
 // line.
@@ -52,19 +31,21 @@ void Filter(uint32_t* lanes, ptrdiff_t stride, int count, int step, int weight,
     const __m256i q = _mm256_set1_epi32(static_cast<int>(quarter));
     const __m256i c = _mm256_set1_epi32(static_cast<int>(65536u - 2u * quarter));
     // No product or sum passes 65535 * 65536, so 32-bit lanes hold them.
-    Pass(lanes, stride, count, step, before, after, [&](__m256i left, __m256i value, __m256i right) {
+    const auto weighted = [&](__m256i left, __m256i value, __m256i right) {
       return _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(q, _mm256_add_epi32(left, right)),
                                                 _mm256_mullo_epi32(c, value)),
                                16);
-    });
+    };
+    ChainPass(lanes, stride, count, step, before, after, weighted);
   }
   const __m256i rounding = _mm256_set1_epi32(roundBinomial ? 2 : 0);
   for (int spacing = step / 2; spacing >= 1; spacing /= 2) {
-    Pass(lanes, stride, count, spacing, before, after, [&](__m256i left, __m256i value, __m256i right) {
+    const auto binomial = [&](__m256i left, __m256i value, __m256i right) {
       const __m256i sides = _mm256_add_epi32(left, right);
       return _mm256_srli_epi32(
           _mm256_add_epi32(_mm256_add_epi32(sides, _mm256_slli_epi32(value, 1)), rounding), 2);
-    });
+    };
+    ChainPass(lanes, stride, count, spacing, before, after, binomial);
   }
 }
 

@@ -8,11 +8,13 @@
 #include <utility>
 
 #include "framework/imaging/BlurPairedHalves.h"
+#include "framework/imaging/BlurChainPassAvx2.h"
 
 namespace {
 
-__m256i Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-void Store(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+using blur_lanes::ChainPass;
+using blur_lanes::Load;
+using blur_lanes::Store;
 
 // (quarter (left + right) + (65536 - 2 quarter) value) >> 16 of sixteen
 // halves, written as value + (quarter (left + right - 2 value) >> 16): the
@@ -94,29 +96,6 @@ struct SLinePasses {
 // sets, so that a column would be fetched again for every pass.
 constexpr ptrdiff_t kCrowdedPitch = 128;
 
-// One pass down eight columns whose rows lie pitch elements apart: each
-// chain i, i + spacing, ... walked in order, the left neighbour taken from
-// before the pass; the ends stand for the neighbours beyond them.
-template <class Tap>
-void ColumnPass(uint32_t* lanes, ptrdiff_t pitch, int count, int spacing, __m256i before,
-                __m256i after, Tap tap) {
-  const int chains = std::min(spacing, count);
-  const ptrdiff_t jump = spacing * pitch;
-  for (int chain = 0; chain < chains; ++chain) {
-    // Each value is loaded once: as the right neighbour, then as itself.
-    uint32_t* here = lanes + chain * pitch;
-    __m256i previous = before;
-    __m256i value = Load(here);
-    for (int i = chain; i + spacing < count; i += spacing, here += jump) {
-      const __m256i right = Load(here + jump);
-      Store(here, tap(previous, value, right));
-      previous = value;
-      value = right;
-    }
-    Store(here, tap(previous, value, after));
-  }
-}
-
 // One row through the passes. The row is copied into room, padded on both
 // sides by more than the first spacing with its end values as they were
 // before the first pass; each pass reads that copy and writes the next,
@@ -178,7 +157,7 @@ void BlurPairedHalvesColumnsAvx2(uint32_t* first, ptrdiff_t stride, int lines, i
   const __m256i before = Load(lanes);
   const __m256i after = Load(lanes + (count - 1) * pitch);
   SLinePasses(count, step, weight).Run([&](int spacing, auto tap, bool) {
-    ColumnPass(lanes, pitch, count, spacing, before, after, tap);
+    ChainPass(lanes, pitch, count, spacing, before, after, tap);
   }, STruncatedBinomial());
   if (!inPlace) {
     for (int y = 0; y < count; ++y) std::copy_n(room + y * 8, lines, row(y));
