@@ -14,6 +14,7 @@
 #include "framework/app/AppBase.h"
 #include "framework/app/GestureRecord.h"
 #include "framework/app/TabletManager.h"
+#include "framework/app/TickDemand.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/ModalGuards.h"
 #include "framework/base/Result.h"
@@ -60,7 +61,9 @@ float AngleTo(tCPoint point, tCPoint centre) {
 
 // What a view drag changes for its length and puts back on every way out:
 // the drag flag, the canvas widget on the modal stack, the tablet's stroke
-// state, the hidden cursors and the pen input left queued.
+// state, the hidden cursors and the pen input left queued. The drag holds
+// the ticks, as a stroke does: its loop waits for a message, and a release
+// that a pointer grab took brings none.
 class ViewDragScope {
  public:
   ViewDragScope(CCanvas& canvas, CWidget* widget) : m_canvas(canvas), m_widget(widget) {
@@ -96,6 +99,7 @@ class ViewDragScope {
   bool m_cursorsHidden = false;
   CTabletManager* m_tablet = nullptr;
   tCPenFlushGuard m_penFlush;
+  const CTickHold m_ticks{1};
 };
 
 // One pass of a tool's drag loop: false once the pen or button is up.

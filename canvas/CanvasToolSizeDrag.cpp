@@ -3,6 +3,7 @@
 #include "canvas/Canvas.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/TabletManager.h"
+#include "framework/app/TickDemand.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Widget.h"
 
@@ -56,6 +57,9 @@ int CCanvas::AdjustToolSizeByDrag() {
   int x0 = pointerX();
   int anchor = 0;
   bool started = false;
+  // The loop waits for a message: the ticks keep it going, and a release
+  // that a pointer grab took brings none.
+  const CTickHold ticks(1);
   while (app->IsLeftButtonHeld() && !app->IsQuitting()) {
     if (app->PumpMessage()) break;
     const int x = pointerX();

@@ -10,6 +10,7 @@
 #include "canvas/input/CanvasStrokeSession.h"
 #include "canvas/input/TabletStrokeState.h"
 #include "framework/app/AppBase.h"
+#include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/Result.h"
 #include "paint/Layer.h"
@@ -86,6 +87,9 @@ int CStrokeSession::RunStraight() {
     if (app && app->IsShiftDown()) SnapToAngle(start, &end);
     line->AddLassoPoint(m_canvas->CanvasToWindow({end.x, end.y}), 1);
   };
+  // The loop waits for messages: the ticks keep it going while the pen
+  // rests, and a release that a pointer grab took brings none.
+  const CTickHold ticks(1);
   while (tablet && tablet->PumpPenEvents()) follow();
   // The line ends where the pointer was let go, even when the release came
   // before the loop saw the pointer move; it keeps the pressure held last,

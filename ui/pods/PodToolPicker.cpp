@@ -221,6 +221,9 @@ int CTN3PodToolPicker::OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t p
     case 0xFF000024u:
     case 0xFF0010AAu:
     case 0xFF0010F9u:
+    // A setting changed elsewhere, as the Shift drag on the canvas sizes
+    // the tool.
+    case 0xFF001045u:
       if (set) {
         UpdateSizeLabel(-1.0f, 1);
         PaintPreview(0);

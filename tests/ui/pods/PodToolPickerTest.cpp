@@ -85,6 +85,10 @@ TEST_F(PodToolPickerTest, TheSizeLabelShowsThePercentageOrNothing) {
   float size = 0.004f;
   picker->OnMessage(pod_message::kToolSize, nullptr, PayloadOf(&size), 1);
   EXPECT_EQ(picker->GetSizeLabel()->GetText(), tCString(u"1%"));
+  // A size set elsewhere is announced as a changed setting.
+  backbone.size = 1.17f;
+  picker->OnMessage(0xFF001045u, nullptr, 0, 1);
+  EXPECT_EQ(picker->GetSizeLabel()->GetText(), tCString(u"117%"));
   backbone.hasSize = 0;
   picker->OnMessage(0xFF0010F9u, nullptr, 0, 1);
   EXPECT_EQ(picker->GetSizeLabel()->IsVisible(), 0);
@@ -212,9 +216,11 @@ TEST_F(PodToolPickerLivePreviewTest, TheStrokeIsPaintedAgainWhenTheToolOrItsSize
   EXPECT_EQ(g_previewLog.demos, opened + 2);
   picker->OnMessage(0xFF0010F9u, nullptr, 0, 1);
   EXPECT_EQ(g_previewLog.demos, opened + 3) << "a preset applied";
+  picker->OnMessage(0xFF001045u, nullptr, 0, 1);
+  EXPECT_EQ(g_previewLog.demos, opened + 4) << "the size dragged on the canvas";
   ASSERT_EQ(picker->Close(0, 0, 0, 0), 0);
   picker->OnMessage(CTN3UIManager::kMessageToolSelected, nullptr, 4900, 1);
-  EXPECT_EQ(g_previewLog.demos, opened + 3) << "a closed picker paints no preview";
+  EXPECT_EQ(g_previewLog.demos, opened + 4) << "a closed picker paints no preview";
 }
 
 }  // namespace
