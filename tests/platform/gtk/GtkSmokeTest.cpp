@@ -1866,12 +1866,14 @@ TEST_F(GtkSmokeTest, AToolTipShowsBesideTheRestingPointerAndAFivePixelMoveCloses
   ASSERT_EQ(rest(x + 9, y + 4), 0);
   // The tip fades out over its own time, which a loaded machine stretches;
   // the pointer resting on the tool again shows it anew beside the pointer,
-  // so on a slow machine the closing shows as the tip standing 5 pixels on.
+  // so on a slow machine the closing shows as a tip standing on: 9 pixels,
+  // beside where the pointer now rests, or 5 where it was seen moving.
   STipPixels last;
   EXPECT_TRUE(Eventually(
       [&] {
         last = tipAt();
-        return last.count == 0 || (last.count > 200 && last.left == firstLeft + 5);
+        return last.count == 0 ||
+               (last.count > 200 && (last.left == firstLeft + 5 || last.left == firstLeft + 9));
       },
       10s))
       << "a move of 5 kept the tip: " << last.count << " lime pixels from column " << last.left
