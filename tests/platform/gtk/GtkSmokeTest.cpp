@@ -1866,8 +1866,8 @@ TEST_F(GtkSmokeTest, AToolTipShowsBesideTheRestingPointerAndAFivePixelMoveCloses
   ASSERT_EQ(rest(x + 9, y + 4), 0);
   // The tip fades out over its own time, which a loaded machine stretches;
   // the pointer resting on the tool again shows it anew beside the pointer,
-  // so on a slow machine the closing shows as a tip standing on: 9 pixels,
-  // beside where the pointer now rests, or 5 where it was seen moving.
+  // so on a slow machine the closing shows as a tip shown anew 9 pixels on,
+  // beside where the pointer now rests (5 pixels on has been seen too).
   STipPixels last;
   EXPECT_TRUE(Eventually(
       [&] {
