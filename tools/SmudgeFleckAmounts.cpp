@@ -7,11 +7,17 @@ namespace smudge {
 void CPaddedStamp::Take(const CImNav16& stamp) {
   m_width = stamp.GetWidth();
   m_height = stamp.GetHeight();
-  m_values.assign(static_cast<size_t>(m_width + 2) * (m_height + 2), 0);
-  for (int j = 0; j < m_height; ++j) {
-    const uint16_t* row = stamp.GetRow(j);
-    int32_t* padded = &m_values[static_cast<size_t>(j + 1) * (m_width + 2) + 1];
-    for (int i = 0; i < m_width; ++i) padded[i] = row[i];
+  const int pitch = m_width + 2, rows = m_height + 2;
+  // The value at padded position (i, j), 0 on the border and beyond it.
+  const auto at = [&](int i, int j) -> uint64_t {
+    return i >= 1 && i <= m_width && j >= 1 && j <= m_height ? stamp.GetRow(j - 1)[i - 1] : 0u;
+  };
+  m_values.assign(static_cast<size_t>(pitch) * rows, 0);
+  for (int j = 0; j < rows; ++j) {
+    for (int i = 0; i < pitch; ++i) {
+      m_values[static_cast<size_t>(j) * pitch + i] =
+          at(i, j) | at(i + 1, j) << 16 | at(i, j + 1) << 32 | at(i + 1, j + 1) << 48;
+    }
   }
 }
 

@@ -12,8 +12,9 @@ namespace smudge {
 
 inline constexpr int kFleckAmountSpare = 7;
 
-// The stamp with a border of zeros all round, as 32-bit values, so that a
-// lane reads a position's four neighbours without testing the edges.
+// The stamp with a border of zeros all round, each position holding its
+// own value and its right, lower and lower right neighbours' in 16 bits
+// apiece, so that a lane reads all four in one load without testing edges.
 class CPaddedStamp {
  public:
   CPaddedStamp() = default;
@@ -22,15 +23,15 @@ class CPaddedStamp {
   void Take(const CImNav16& stamp);
   // Holds nothing, its memory given back.
   void Clear() {
-    std::vector<int32_t>().swap(m_values);
+    std::vector<uint64_t>().swap(m_values);
     m_width = m_height = 0;
   }
-  const int32_t* Values() const { return m_values.data(); }
+  const uint64_t* Values() const { return m_values.data(); }
   int Width() const { return m_width; }
   int Height() const { return m_height; }
 
  private:
-  std::vector<int32_t> m_values;
+  std::vector<uint64_t> m_values;
   int m_width = 0, m_height = 0;  // the stamp's own
 };
 

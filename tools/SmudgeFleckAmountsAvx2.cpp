@@ -28,7 +28,12 @@ int FleckAmountsAvx2(const SScatterSizes& sizes, const SFleck& fleck, const CPad
                 height = _mm256_set1_epi32(padded.Height());
   const __m256i pitch = _mm256_set1_epi32(padded.Width() + 2);
   const __m256i byte = _mm256_set1_epi32(0xFF);
-  const int32_t* stamp = padded.Values();
+  const long long* stamp = reinterpret_cast<const long long*>(padded.Values());
+  // Lanes 0, 1, 4, 5 in the first half and 2, 3, 6, 7 in the second: the
+  // halves' gathered pairs then interleave back into lane order.
+  const __m256i halves = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+  const __m256i low = _mm256_set1_epi32(0xFFFF);
+  const __m256 firstFalloff = _mm256_set1_ps(StrokeFalloffTable[0]);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     const __m256 x = _mm256_cvtepi32_ps(
@@ -64,10 +69,15 @@ int FleckAmountsAvx2(const SScatterSizes& sizes, const SFleck& fleck, const CPad
         past,
         _mm256_add_epi32(_mm256_mullo_epi32(_mm256_add_epi32(iy, _mm256_set1_epi32(1)), pitch),
                          _mm256_add_epi32(ix, _mm256_set1_epi32(1))));
-    const __m256i tl = _mm256_i32gather_epi32(stamp, at, 4);
-    const __m256i tr = _mm256_i32gather_epi32(stamp + 1, at, 4);
-    const __m256i bl = _mm256_i32gather_epi32(stamp, _mm256_add_epi32(at, pitch), 4);
-    const __m256i br = _mm256_i32gather_epi32(stamp + 1, _mm256_add_epi32(at, pitch), 4);
+    const __m256i order = _mm256_permutevar8x32_epi32(at, halves);
+    const __m256 first4 =
+        _mm256_castsi256_ps(_mm256_i32gather_epi64(stamp, _mm256_castsi256_si128(order), 8));
+    const __m256 last4 =
+        _mm256_castsi256_ps(_mm256_i32gather_epi64(stamp, _mm256_extracti128_si256(order, 1), 8));
+    const __m256i top = _mm256_castps_si256(_mm256_shuffle_ps(first4, last4, 0x88));
+    const __m256i bottom = _mm256_castps_si256(_mm256_shuffle_ps(first4, last4, 0xDD));
+    const __m256i tl = _mm256_and_si256(top, low), tr = _mm256_srli_epi32(top, 16);
+    const __m256i bl = _mm256_and_si256(bottom, low), br = _mm256_srli_epi32(bottom, 16);
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(px, 8), byte);
     const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(py, 8), byte);
     const __m256i k = _mm256_andnot_si256(
@@ -75,14 +85,19 @@ int FleckAmountsAvx2(const SScatterSizes& sizes, const SFleck& fleck, const CPad
     const __m256 laid = _mm256_and_ps(
         inside, _mm256_castsi256_ps(_mm256_xor_si256(_mm256_cmpeq_epi32(k, _mm256_setzero_si256()),
                                                      _mm256_set1_epi32(-1))));
-    const __m256 o =
-        _mm256_blendv_ps(_mm256_div_ps(_mm256_sub_ps(d2, edgeStart), edge), _mm256_setzero_ps(),
-                         _mm256_cmp_ps(d2, edgeStart, _CMP_LE_OQ));
-    // o is never negative; NaN cannot arise from finite settings.
-    const __m256i index =
-        _mm256_min_epi32(_mm256_cvtps_epi32(_mm256_min_ps(_mm256_mul_ps(o, lastIndex), indexCap)),
-                         _mm256_set1_epi32(kStrokeFalloffEntries - 1));
-    const __m256 falloff = _mm256_i32gather_ps(StrokeFalloffTable, index, 4);
+    const __m256 flat = _mm256_cmp_ps(d2, edgeStart, _CMP_LE_OQ);
+    // Inside the edge band's inner rim every cell takes the first entry;
+    // lanes outside the discs lay nothing whatever they take.
+    __m256 falloff = firstFalloff;
+    if ((_mm256_movemask_ps(inside) & ~_mm256_movemask_ps(flat)) != 0) {
+      const __m256 o = _mm256_blendv_ps(_mm256_div_ps(_mm256_sub_ps(d2, edgeStart), edge),
+                                        _mm256_setzero_ps(), flat);
+      // o is never negative; NaN cannot arise from finite settings.
+      const __m256i index =
+          _mm256_min_epi32(_mm256_cvtps_epi32(_mm256_min_ps(_mm256_mul_ps(o, lastIndex), indexCap)),
+                           _mm256_set1_epi32(kStrokeFalloffEntries - 1));
+      falloff = _mm256_i32gather_ps(StrokeFalloffTable, index, 4);
+    }
     const __m256 amount =
         _mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(falloff, _mm256_cvtepi32_ps(k)), strength), one);
     _mm256_storeu_ps(amounts + i, _mm256_and_ps(amount, laid));

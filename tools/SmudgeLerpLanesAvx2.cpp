@@ -194,6 +194,15 @@ void SplitFirst(const CPaintCell* run, int count, __m256i* colours, __m256i* sec
   *seconds = _mm256_permute2x128_si256(lo, hi, 0x31);
 }
 
+// Eight side-by-side cells, whole, as SplitRun splits them.
+void StoreRun(CPaintCell run[8], __m256i colours, __m256i seconds) {
+  auto* words = reinterpret_cast<__m256i*>(run);
+  const __m256i lo = _mm256_unpacklo_epi32(colours, seconds);
+  const __m256i hi = _mm256_unpackhi_epi32(colours, seconds);
+  _mm256_storeu_si256(words, _mm256_permute2x128_si256(lo, hi, 0x20));
+  _mm256_storeu_si256(words + 1, _mm256_permute2x128_si256(lo, hi, 0x31));
+}
+
 // The cells whose lanes are set in change.
 void StoreChanged(CPaintCell* run, __m256i change, __m256i colours, __m256i seconds) {
   auto* words = reinterpret_cast<long long*>(run);
@@ -232,8 +241,15 @@ SChangedRun PlainLerpByDepthRunAvx2(CPaintCell* cells, const CPaintCell* toward,
     const __m256i inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), positions);
     const __m256 amount = _mm256_maskload_ps(amounts + i, inRun);
     __m256i c, c2, s = zero, s2 = zero;
-    SplitFirst(cells + i, n, &c, &c2);
-    if (toward) SplitFirst(toward + i, n, &s, &s2);
+    // Whole eights load and store plainly: masked moves are slow on some
+    // processors, and are kept for a run's last cells, which may end a row.
+    if (n == 8) {
+      SplitRun(cells + i, &c, &c2);
+      if (toward) SplitRun(toward + i, &s, &s2);
+    } else {
+      SplitFirst(cells + i, n, &c, &c2);
+      if (toward) SplitFirst(toward + i, n, &s, &s2);
+    }
     // A cell moves where its amount is above 0 and the paint differs.
     const __m256i same =
         _mm256_and_si256(_mm256_cmpeq_epi32(c, s), _mm256_cmpeq_epi32(c2, s2));
@@ -245,8 +261,16 @@ SChangedRun PlainLerpByDepthRunAvx2(CPaintCell* cells, const CPaintCell* toward,
     const SMoved moved = ByDepthLanes(c, c2, s, s2, x);
     // A whole move gives the paint itself.
     const __m256i whole = _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_set1_ps(1.0f), _CMP_EQ_OQ));
-    StoreChanged(cells + i, change, _mm256_blendv_epi8(moved.colour, s, whole),
-                 _mm256_blendv_epi8(moved.second, s2, whole));
+    // Lanes that do not change keep the cells as they were.
+    const __m256i colours =
+        _mm256_blendv_epi8(c, _mm256_blendv_epi8(moved.colour, s, whole), change);
+    const __m256i seconds =
+        _mm256_blendv_epi8(c2, _mm256_blendv_epi8(moved.second, s2, whole), change);
+    if (n == 8) {
+      StoreRun(cells + i, colours, seconds);
+    } else {
+      StoreChanged(cells + i, change, colours, seconds);
+    }
     const auto changed = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(change)));
     if (run.first < 0) run.first = i + __builtin_ctz(changed);
     run.last = i + 31 - __builtin_clz(changed);

@@ -2,6 +2,7 @@
 // plain blending, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -63,7 +64,8 @@ TEST(SmudgeLerpLanesTest, TheLanesMoveCellsByDepthAsTheCellByCellMoveDoes) {
 
 // A run of side-by-side cells against the walk that moves each one where
 // its amount is above 0 and its paint differs: runs that end inside an
-// eight, paint missing (all-zero), and the layer's transparency kept.
+// eight, paint missing (all-zero), and the layer's transparency kept; the
+// cells past the run stay as they were.
 TEST(SmudgeLerpLanesTest, ARunMovesItsCellsAsTheCellByCellWalkDoes) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2";
   const int blending = g_paintColourMixer.GetRealBlending();
@@ -82,8 +84,10 @@ TEST(SmudgeLerpLanesTest, ARunMovesItsCellsAsTheCellByCellWalkDoes) {
     const int count = 1 + static_cast<int>(seed() % 21);
     const bool bare = round % 7 == 0;
     kept.on = round % 3 == 0;
+    const CPaintCell beyond{0x80402010u, 7, 6, 5};
     CPaintCell lanes[21], walked[21], toward[21];
     float amounts[21];
+    std::fill(std::begin(lanes), std::end(lanes), beyond);
     for (int i = 0; i < count; ++i) {
       lanes[i] = walked[i] = cellOf();
       toward[i] = bare ? CPaintCell{} : (seed() % 5 == 0 ? lanes[i] : cellOf());
@@ -102,8 +106,9 @@ TEST(SmudgeLerpLanesTest, ARunMovesItsCellsAsTheCellByCellWalkDoes) {
     }
     EXPECT_EQ(run.first, expected.first) << "round " << round;
     EXPECT_EQ(run.last, expected.last) << "round " << round;
-    for (int i = 0; i < count; ++i) {
-      ASSERT_TRUE(smudge::SameCell(lanes[i], walked[i])) << "round " << round << " cell " << i;
+    for (int i = 0; i < 21; ++i) {
+      ASSERT_TRUE(smudge::SameCell(lanes[i], i < count ? walked[i] : beyond))
+          << "round " << round << " cell " << i;
     }
   }
   g_paintColourMixer.SetRealBlending(blending);
