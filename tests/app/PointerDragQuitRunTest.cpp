@@ -1,9 +1,10 @@
-// The program asked to end while a view drag runs, the button still down
-// and the pointer still moving: by a close of the window or by the end of
-// the session. The tick the drag's pump runs takes the request, which
-// shuts the interface and closes the window; the drag must end there and
-// then without touching what went, and the program ends as asked. The
-// sanitizer build sees a touch of what was freed.
+// The program asked to end while a view drag or the Shift drag that sizes
+// the tool runs, the button still down and the pointer still moving: by a
+// close of the window or by the end of the session. The tick the drag's
+// pump runs takes the request, which shuts the interface and closes the
+// window; the drag must end there and then without touching what went,
+// and the program ends as asked. The sanitizer build sees a touch of what
+// was freed.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -16,6 +17,7 @@
 #include "framework/widgets/Widget.h"
 #include "paint/ToolIds.h"
 #include "platform/MessageQueue.h"
+#include "platform/VirtualKeys.h"
 #include "tests/app/ProgramRunTesting.h"
 
 namespace {
@@ -26,14 +28,14 @@ constexpr int kTickLimit = 400;
 
 enum class Ending { kClose, kSessionEnd };
 
-// Picks the tool, presses the button on the middle of the painting and
-// drags; on a tick while the drag runs the pointer moves on and the
-// program is asked to end.
+// Picks the tool, presses the button on the middle of the painting with
+// the key held (none when 0) and drags; on a tick while the drag runs the
+// pointer moves on and the program is asked to end.
 class QuitDuringDragApp : public CDWKApp {
  public:
-  QuitDuringDragApp(platform::headless::HeadlessPlatform& headless, int tool, int button,
+  QuitDuringDragApp(platform::headless::HeadlessPlatform& headless, int tool, int button, int key,
                     Ending ending)
-      : m_headless(headless), m_tool(tool), m_button(button), m_ending(ending) {}
+      : m_headless(headless), m_tool(tool), m_button(button), m_key(key), m_ending(ending) {}
 
   int TickHook() override {
     const int result = CDWKApp::TickHook();
@@ -50,10 +52,13 @@ class QuitDuringDragApp : public CDWKApp {
     } else if (ticks == 3) {
       const tCRect frame = canvas->GetWidget()->GetFrame();
       m_at = {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
-      m_headless.GetBackend().ScriptInput(
-          GetMainWindow()->GetHandle(),
-          {Step::Move(m_at.x, m_at.y), Step::Button(m_button, true, m_at.x, m_at.y),
-           Step::Move(m_at.x + 20, m_at.y + 10), Step::Move(m_at.x + 40, m_at.y + 20)});
+      std::vector<Step> steps{Step::Move(m_at.x, m_at.y)};
+      if (m_key) steps.push_back(Step::Key(m_key, true));
+      for (const Step step :
+           {Step::Button(m_button, true, m_at.x, m_at.y), Step::Move(m_at.x + 20, m_at.y + 10),
+            Step::Move(m_at.x + 40, m_at.y + 20)})
+        steps.push_back(step);
+      m_headless.GetBackend().ScriptInput(GetMainWindow()->GetHandle(), steps);
     } else if (dragging && m_headless.GetBackend().GetScriptedStepsLeft() == 0) {
       sawDrag = true;
       AskToEnd();
@@ -87,23 +92,27 @@ class QuitDuringDragApp : public CDWKApp {
   platform::headless::HeadlessPlatform& m_headless;
   int m_tool;
   int m_button;
+  int m_key;
   Ending m_ending;
   tCPoint m_at;
 };
 
-using ViewDragQuitRunTest = ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock>;
+using PointerDragQuitRunTest = ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock>;
 
-TEST_F(ViewDragQuitRunTest, AViewDragEndsWhenTheProgramIsAskedToEndDuringIt) {
+TEST_F(PointerDragQuitRunTest, ADragEndsWhenTheProgramIsAskedToEndDuringIt) {
   struct SDrag {
     int tool;
     int button;
+    int key;
   };
   for (const Ending ending : {Ending::kClose, Ending::kSessionEnd}) {
-    for (const SDrag drag : {SDrag{tool_id::kMove, 0}, SDrag{tool_id::kRotate, 0},
-                             SDrag{tool_id::kScale, 0}, SDrag{tool_id::kOilBrush, 1}}) {
-      SCOPED_TRACE(testing::Message() << "ending " << static_cast<int>(ending) << " tool "
-                                      << drag.tool << " button " << drag.button);
-      QuitDuringDragApp app(headless, drag.tool, drag.button, ending);
+    for (const SDrag drag :
+         {SDrag{tool_id::kMove, 0, 0}, SDrag{tool_id::kRotate, 0, 0}, SDrag{tool_id::kScale, 0, 0},
+          SDrag{tool_id::kOilBrush, 1, 0}, SDrag{tool_id::kOilBrush, 0, platform::kKeyShift}}) {
+      SCOPED_TRACE(testing::Message()
+                   << "ending " << static_cast<int>(ending) << " tool " << drag.tool << " button "
+                   << drag.button << " key " << drag.key);
+      QuitDuringDragApp app(headless, drag.tool, drag.button, drag.key, ending);
       ASSERT_EQ(Run(app), 0);
       ASSERT_EQ(app.picked, 0);
       EXPECT_TRUE(app.sawDrag) << "the drag never ran";
