@@ -21,6 +21,7 @@
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/ModalWidgetStack.h"
 #include "framework/widgets/Widget.h"
+#include "framework/widgets/WidgetWatch.h"
 #include "paint/LayerBackbone.h"
 #include "platform/VirtualKeys.h"
 #include "tools/base/ApplicationHighlight.h"
@@ -63,15 +64,18 @@ float AngleTo(tCPoint point, tCPoint centre) {
 // the drag flag, the canvas widget on the modal stack, the tablet's stroke
 // state, the hidden cursors and the pen input left queued. The drag holds
 // the ticks, as a stroke does: its loop waits for a message, and a release
-// that a pointer grab took brings none.
+// that a pointer grab took brings none. A pump may run the program's end,
+// which takes the canvas widget with the window: the drag stops there.
 class ViewDragScope {
  public:
-  ViewDragScope(CCanvas& canvas, CWidget* widget) : m_canvas(canvas), m_widget(widget) {
+  ViewDragScope(CCanvas& canvas, CWidget* widget)
+      : m_canvas(canvas), m_widget(widget), m_widgetWatch(widget) {
     m_canvas.SetViewDragActive(1);
     m_pushed = widget && PushModalWidget(widget, 1) == kResultSuccess;
   }
   ~ViewDragScope() {
-    if (m_pushed) RemoveModalWidget(m_widget);
+    // A widget that went has left the modal stack already.
+    if (m_pushed && m_widgetWatch.IsAlive()) RemoveModalWidget(m_widget);
     if (m_cursorsHidden) m_cursors.Restore();
     if (m_tablet) m_tablet->SetStrokeActive(0);
     m_penFlush.Release();
@@ -84,16 +88,25 @@ class ViewDragScope {
     m_cursors.Save();
     m_cursorsHidden = true;
   }
-  // The tablet follows the pen as in a stroke; null without one.
-  CTabletManager* BeginPenDrag(CAppBase& app) {
+  // The tablet follows the pen as in a stroke.
+  void BeginPenDrag(CAppBase& app) {
     m_tablet = app.GetTabletManager();
     if (m_tablet) m_tablet->SetStrokeActive(1);
-    return m_tablet;
+  }
+  // The program is ending or the canvas widget went: nothing more is done.
+  bool Interrupted(CAppBase& app) const { return app.IsQuitting() || !m_widgetWatch.IsAlive(); }
+  // One pass of a tool's drag loop: false once the pen or button is up.
+  bool PenStillDown(CAppBase& app) {
+    if (Interrupted(app)) return false;
+    const bool down = m_tablet ? m_tablet->PumpPenEvents() != 0
+                               : app.IsLeftButtonHeld() && app.PumpMessage() == 0;
+    return down && !Interrupted(app);
   }
 
  private:
   CCanvas& m_canvas;
   CWidget* m_widget;
+  const CWidgetWatch m_widgetWatch;
   bool m_pushed = false;
   CursorStateSaver m_cursors;
   bool m_cursorsHidden = false;
@@ -101,13 +114,6 @@ class ViewDragScope {
   tCPenFlushGuard m_penFlush;
   const CTickHold m_ticks{1};
 };
-
-// One pass of a tool's drag loop: false once the pen or button is up.
-bool PenStillDown(CAppBase& app, CTabletManager* tablet) {
-  if (app.IsQuitting()) return false;
-  if (tablet) return tablet->PumpPenEvents() != 0;
-  return app.IsLeftButtonHeld() && app.PumpMessage() == 0;
-}
 
 }  // namespace
 
@@ -175,7 +181,7 @@ int CCanvas::Navigate(CWidget** handled) {
   while ((app->IsRightButtonHeld() ||
           (app->IsLeftButtonHeld() && app->IsKeyDown(platform::kKeySpace))) &&
          !app->IsQuitting()) {
-    if (app->PumpMessage()) break;
+    if (app->PumpMessage() || scope.Interrupted(*app)) break;
     const tCPoint at = CursorOnScreen(*app);
     if (!started) {
       if (std::abs(at.x - press.x) <= kDragThreshold && std::abs(at.y - press.y) <= kDragThreshold)
@@ -218,6 +224,7 @@ int CCanvas::Navigate(CWidget** handled) {
     }
     last = at;
   }
+  if (scope.Interrupted(*app)) return kResultSuccess;
   if (started) {
     overlayState.ShowAgain();
     widget->Invalidate(0);
@@ -237,9 +244,9 @@ int CCanvas::DragPanView(CToolBase*) {
   scope.HideCursors();
   CTransformOverlayHider overlayState;
   tCPoint last = CursorOnScreen(*app);
-  CTabletManager* tablet = scope.BeginPenDrag(*app);
+  scope.BeginPenDrag(*app);
   SendToBackbone(kMessageGeometryChanging, this, 0);
-  while (PenStillDown(*app, tablet)) {
+  while (scope.PenStillDown(*app)) {
     const tCPoint at = CursorOnScreen(*app);
     if (at == last) continue;
     overlayState.Hide();
@@ -248,6 +255,7 @@ int CCanvas::DragPanView(CToolBase*) {
     UpdateTransformHandles(1);
     last = at;
   }
+  if (scope.Interrupted(*app)) return kResultSuccess;
   overlayState.ShowAgain();
   SendToBackbone(kMessageGeometryChanging, this, 1);
   UpdateShadow(1);
@@ -264,9 +272,9 @@ int CCanvas::DragRotateView(CToolBase*) {
   bool angled = last != centre;
   float startAngle = angled ? AngleTo(last, centre) : 0.0f;
   float startRotation = rotation;
-  CTabletManager* tablet = scope.BeginPenDrag(*app);
+  scope.BeginPenDrag(*app);
   SendToBackbone(kMessageGeometryChanging, this, 0);
-  while (PenStillDown(*app, tablet)) {
+  while (scope.PenStillDown(*app)) {
     const tCPoint at = CursorOnScreen(*app);
     if (at == last || at == centre) continue;
     const float angle = AngleTo(at, centre);
@@ -282,6 +290,7 @@ int CCanvas::DragRotateView(CToolBase*) {
     UpdateTransformHandles(1);
     last = at;
   }
+  if (scope.Interrupted(*app)) return kResultSuccess;
   SendToBackbone(kMessageGeometryChanging, this, 1);
   UpdateShadow(1);
   return kResultSuccess;
@@ -292,15 +301,16 @@ int CCanvas::DragZoomView(CToolBase*) {
   if (!app || !widget) return kResultSuccess;
   ViewDragScope scope(*this, widget);
   tCPoint last = CursorOnScreen(*app);
-  CTabletManager* tablet = scope.BeginPenDrag(*app);
+  scope.BeginPenDrag(*app);
   SendToBackbone(kMessageGeometryChanging, this, 0);
-  while (PenStillDown(*app, tablet)) {
+  while (scope.PenStillDown(*app)) {
     const tCPoint at = CursorOnScreen(*app);
     if (at == last) continue;
     float zoomed = DraggedZoom(at.x - last.x);
     if (zoomed != zoom) SendToBackbone(kMessageZoomShown, this, PayloadOf(&zoomed));
     last = at;
   }
+  if (scope.Interrupted(*app)) return kResultSuccess;
   SendToBackbone(kMessageGeometryChanging, this, 1);
   UpdateShadow(1);
   RecordViewForScript();

@@ -61,7 +61,9 @@ int CCanvas::AdjustToolSizeByDrag() {
   // that a pointer grab took brings none.
   const CTickHold ticks(1);
   while (app->IsLeftButtonHeld() && !app->IsQuitting()) {
-    if (app->PumpMessage()) break;
+    // A pump that ran the program's end took the canvas widget with the
+    // window.
+    if (app->PumpMessage() || app->IsQuitting()) break;
     const int x = pointerX();
     if (!started) {
       if (x < x0 - kDeadZone || x > x0 + kDeadZone) {

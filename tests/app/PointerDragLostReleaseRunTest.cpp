@@ -2,14 +2,16 @@
 // display, with the release taken by the display's pointer grab as a
 // desktop's can take it: no message tells of it, only the button's state
 // does. The view drags (the move, rotate and scale tools' and the right
-// button's), the Shift drag that sizes the tool and the Control drag of a
-// straight line end by themselves, as a stroke does: a tick asked for a
-// while after the release finds the press handled, where a drag that
-// waits for a message that never comes would still be running.
+// button's), the Shift drag that sizes the tool, the Control drag of a
+// straight line and the drag of a picture's transform overlay end by
+// themselves, as a stroke does: a tick asked for a while after the release
+// finds the press handled, where a drag that waits for a message that
+// never comes would still be running.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -20,10 +22,13 @@
 #include "canvas/Canvas.h"
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
+#include "framework/widgets/ModalLoopDepth.h"
 #include "framework/widgets/Widget.h"
 #include "paint/ToolIds.h"
 #include "platform/VirtualKeys.h"
+#include "tests/app/PlacedPictureCells.h"
 #include "tests/app/ProgramRunTesting.h"
+#include "tools/base/XFormOverlayManager.h"
 
 namespace {
 
@@ -71,18 +76,22 @@ class LostRelease {
   std::thread m_thread;
 };
 
-// Picks the tool, presses the button on the middle of the painting with
-// the key held (none when 0) and drags; the release is lost. From the
-// press on it asks for no tick, so that only the drag's own ticks can end
-// the drag; the tick asked for after the release notes whether the press
-// is still being handled, and the program quits once it is not.
+// Picks the tool, adds a picture under the transform overlay when asked,
+// presses the button on the middle of the picture, or else of the
+// painting, with the key held (none when 0) and drags; the release is
+// lost. From the press on it asks for no tick, so that only the drag's own
+// ticks can end the drag; the tick asked for after the release notes
+// whether the press is still being handled, and the program quits once it
+// is not.
 class LostReleaseApp : public CDWKApp {
  public:
-  LostReleaseApp(platform::headless::HeadlessPlatform& headless, int tool, int button, int key)
+  LostReleaseApp(platform::headless::HeadlessPlatform& headless, int tool, int button, int key,
+                 bool picture)
       : m_headless(headless),
         m_tool(tool),
         m_button(button),
         m_key(key),
+        m_picture(picture),
         m_release(headless.GetBackend()) {}
 
   int TickHook() override {
@@ -90,15 +99,27 @@ class LostReleaseApp : public CDWKApp {
     CCanvas* canvas = GetBackbone()->GetCanvas();
     platform::headless::HeadlessBackend& backend = m_headless.GetBackend();
     ++ticks;
-    // The right button's drag runs while no press is being handled.
-    const bool dragging = canvas->GetViewDragActive() || !canvas->GetPointerIdle();
+    // The right button's drag runs while no press is being handled; the
+    // overlay's runs as a local loop.
+    const bool dragging =
+        canvas->GetViewDragActive() || !canvas->GetPointerIdle() || GetModalLoopDepth() > 0;
     if (ticks == 1) {
       picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, m_tool);
       // Presses right after the window came up are ignored.
       m_headless.GetClock().AdvanceMilliseconds(500);
+    } else if (ticks == 2 && m_picture) {
+      added = AddPicture(*GetUIManager(), 200, 120);
     } else if (ticks == 3) {
       const tCRect frame = canvas->GetWidget()->GetFrame();
-      const tCPoint at{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+      tCPoint at{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+      if (m_picture) {
+        const CXFormOverlayManager& overlay = GetBackbone()->GetTransformOverlay();
+        overlayShown = overlay.IsActive() != 0;
+        const XFormRecord& record = overlay.GetCurrentRecord();
+        const tCPointF middle = canvas->CanvasToWindow(record.bounds.Centre() + record.offset);
+        at = {frame.left + static_cast<int>(std::lround(middle.x)),
+              frame.top + static_cast<int>(std::lround(middle.y))};
+      }
       std::vector<Step> steps{Step::Move(at.x, at.y)};
       // Held to the end: its release would wake the drag.
       if (m_key) steps.push_back(Step::Key(m_key, true));
@@ -125,6 +146,8 @@ class LostReleaseApp : public CDWKApp {
 
   int ticks = 0;
   int picked = -1;
+  int added = 0;
+  bool overlayShown = false;
   bool pressed = false;
   bool sawDrag = false;
   bool endedByItself = false;
@@ -134,6 +157,7 @@ class LostReleaseApp : public CDWKApp {
   int m_tool;
   int m_button;
   int m_key;
+  bool m_picture;
   LostRelease m_release;
   bool m_noted = false;
 };
@@ -146,16 +170,21 @@ TEST_F(PointerDragLostReleaseRunTest, EveryDragThatHoldsThePointerEndsWhenItsRel
     int tool;
     int button;
     int key;
+    bool picture;
   };
   for (const SDrag drag :
-       {SDrag{tool_id::kMove, 0, 0}, SDrag{tool_id::kRotate, 0, 0}, SDrag{tool_id::kScale, 0, 0},
-        SDrag{tool_id::kOilBrush, 1, 0}, SDrag{tool_id::kOilBrush, 0, platform::kKeyShift},
-        SDrag{tool_id::kOilBrush, 0, platform::kKeyControl}}) {
-    SCOPED_TRACE(testing::Message() << "tool " << drag.tool << " button " << drag.button
-                                    << " key " << drag.key);
-    LostReleaseApp app(headless, drag.tool, drag.button, drag.key);
+       {SDrag{tool_id::kMove, 0, 0, false}, SDrag{tool_id::kRotate, 0, 0, false},
+        SDrag{tool_id::kScale, 0, 0, false}, SDrag{tool_id::kOilBrush, 1, 0, false},
+        SDrag{tool_id::kOilBrush, 0, platform::kKeyShift, false},
+        SDrag{tool_id::kOilBrush, 0, platform::kKeyControl, false},
+        SDrag{tool_id::kOilBrush, 0, 0, true}}) {
+    SCOPED_TRACE(testing::Message() << "tool " << drag.tool << " button " << drag.button << " key "
+                                    << drag.key << " picture " << drag.picture);
+    LostReleaseApp app(headless, drag.tool, drag.button, drag.key, drag.picture);
     ASSERT_EQ(Run(app), 0);
     ASSERT_EQ(app.picked, 0);
+    ASSERT_EQ(app.added, 0);
+    ASSERT_EQ(app.overlayShown, drag.picture);
     ASSERT_TRUE(app.pressed);
     EXPECT_TRUE(app.sawDrag) << "the program stood still while the pointer was dragged";
     EXPECT_TRUE(app.endedByItself) << "the drag waited for a message after the button went up";

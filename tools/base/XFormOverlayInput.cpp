@@ -7,6 +7,7 @@
 #include "framework/app/AppBase.h"
 #include "framework/app/GestureRecord.h"
 #include "framework/app/KeyCodes.h"
+#include "framework/app/TickDemand.h"
 #include "framework/widgets/ModalLoopDepth.h"
 #include "framework/widgets/ModalWidgetStack.h"
 #include "framework/widgets/Widget.h"
@@ -99,6 +100,9 @@ bool CXFormOverlayManager::RunDrag(int hit, float startDistance) {
   // A local loop like a control's press: what would delete widgets the
   // drag stands on waits for it.
   const CModalLoopScope counted;
+  // The loop waits for a message: the ticks keep it going, and a release
+  // that a pointer grab took brings none.
+  const CTickHold ticks(1);
   bool started = startDistance <= 0.0f;
   if (started) Notify(kDragBegin, &m_current);
   tCPointF last = start.pointer;

@@ -1,0 +1,124 @@
+// The program asked to end while a view drag or the Shift drag that sizes
+// the tool runs, the button still down and the pointer still moving: by a
+// close of the window or by the end of the session. The tick the drag's
+// pump runs takes the request, which shuts the interface and closes the
+// window; the drag must end there and then without touching what went,
+// and the program ends as asked. The sanitizer build sees a touch of what
+// was freed.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/DWKApp.h"
+#include "app/DWKBackbone.h"
+#include "canvas/Canvas.h"
+#include "framework/app/TickDemand.h"
+#include "framework/app/WinWindow.h"
+#include "framework/widgets/Widget.h"
+#include "paint/ToolIds.h"
+#include "platform/MessageQueue.h"
+#include "platform/VirtualKeys.h"
+#include "tests/app/ProgramRunTesting.h"
+
+namespace {
+
+using Step = platform::headless::HeadlessBackend::InputStep;
+
+constexpr int kTickLimit = 400;
+
+enum class Ending { kClose, kSessionEnd };
+
+// Picks the tool, presses the button on the middle of the painting with
+// the key held (none when 0) and drags; on a tick while the drag runs the
+// pointer moves on and the program is asked to end.
+class QuitDuringDragApp : public CDWKApp {
+ public:
+  QuitDuringDragApp(platform::headless::HeadlessPlatform& headless, int tool, int button, int key,
+                    Ending ending)
+      : m_headless(headless), m_tool(tool), m_button(button), m_key(key), m_ending(ending) {}
+
+  int TickHook() override {
+    const int result = CDWKApp::TickHook();
+    TickDemand().RequestTick();
+    m_headless.GetClock().AdvanceMilliseconds(20);
+    if (asked) return result;
+    ++ticks;
+    CCanvas* canvas = GetBackbone()->GetCanvas();
+    const bool dragging = canvas->GetViewDragActive() || !canvas->GetPointerIdle();
+    if (ticks == 1) {
+      picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, m_tool);
+      // Presses right after the window came up are ignored.
+      m_headless.GetClock().AdvanceMilliseconds(500);
+    } else if (ticks == 3) {
+      const tCRect frame = canvas->GetWidget()->GetFrame();
+      m_at = {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+      std::vector<Step> steps{Step::Move(m_at.x, m_at.y)};
+      if (m_key) steps.push_back(Step::Key(m_key, true));
+      for (const Step step :
+           {Step::Button(m_button, true, m_at.x, m_at.y), Step::Move(m_at.x + 20, m_at.y + 10),
+            Step::Move(m_at.x + 40, m_at.y + 20)})
+        steps.push_back(step);
+      m_headless.GetBackend().ScriptInput(GetMainWindow()->GetHandle(), steps);
+    } else if (dragging && m_headless.GetBackend().GetScriptedStepsLeft() == 0) {
+      sawDrag = true;
+      AskToEnd();
+    } else if (ticks >= kTickLimit && !IsQuitting()) {
+      QuitWithoutSaving(*this);
+    }
+    return result;
+  }
+
+  int ticks = 0;
+  int picked = -1;
+  bool sawDrag = false;
+  bool asked = false;
+
+ private:
+  void AskToEnd() {
+    asked = true;
+    const platform::WindowHandle window = GetMainWindow()->GetHandle();
+    // The loop's next look at the pointer finds it moved.
+    m_headless.GetBackend().InjectMouseMove(window, m_at.x + 60, m_at.y + 30);
+    if (m_ending == Ending::kSessionEnd) {
+      OnTerminate(0);
+      return;
+    }
+    constexpr uint32_t kMessageModifiedFlag = 0xFF00000Eu;
+    int32_t unchanged = 0;
+    SendToBackbone(kMessageModifiedFlag, this, PayloadOf(&unchanged));
+    platform::SendMessage(window, platform::kMessageClose, 0, 0);
+  }
+
+  platform::headless::HeadlessPlatform& m_headless;
+  int m_tool;
+  int m_button;
+  int m_key;
+  Ending m_ending;
+  tCPoint m_at;
+};
+
+using PointerDragQuitRunTest = ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock>;
+
+TEST_F(PointerDragQuitRunTest, ADragEndsWhenTheProgramIsAskedToEndDuringIt) {
+  struct SDrag {
+    int tool;
+    int button;
+    int key;
+  };
+  for (const Ending ending : {Ending::kClose, Ending::kSessionEnd}) {
+    for (const SDrag drag :
+         {SDrag{tool_id::kMove, 0, 0}, SDrag{tool_id::kRotate, 0, 0}, SDrag{tool_id::kScale, 0, 0},
+          SDrag{tool_id::kOilBrush, 1, 0}, SDrag{tool_id::kOilBrush, 0, platform::kKeyShift}}) {
+      SCOPED_TRACE(testing::Message()
+                   << "ending " << static_cast<int>(ending) << " tool " << drag.tool << " button "
+                   << drag.button << " key " << drag.key);
+      QuitDuringDragApp app(headless, drag.tool, drag.button, drag.key, ending);
+      ASSERT_EQ(Run(app), 0);
+      ASSERT_EQ(app.picked, 0);
+      EXPECT_TRUE(app.sawDrag) << "the drag never ran";
+      EXPECT_TRUE(app.asked) << "the program ended before it was asked to";
+    }
+  }
+}
+
+}  // namespace
