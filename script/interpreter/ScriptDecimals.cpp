@@ -11,6 +11,21 @@ constexpr size_t kMaxChars = 40;
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+// An exponent or hexadecimal digits, with which the library reads on.
+bool GoesOnForTheLibrary(char16_t c) {
+  switch (c) {
+    case u'e':
+    case u'E':
+    case u'x':
+    case u'X':
+    case u'p':
+    case u'P':
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Up to this many digits make a whole number below 2^53, and a power of
 // ten up to 10^15 is exact too.
 constexpr int kExactDigits = 15;
@@ -20,7 +35,6 @@ constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1
 }  // namespace
 
 std::optional<double> ReadPlainDecimal(std::u16string_view text) {
-  char copy[kMaxChars];
   size_t length = 0;
   bool point = false;
   int digits = 0;
@@ -38,15 +52,16 @@ std::optional<double> ReadPlainDecimal(std::u16string_view text) {
       break;
     }
     if (length == kMaxChars) return std::nullopt;
-    copy[length] = static_cast<char>(c);
   }
   if (digits == 0) return std::nullopt;
-  if (length < text.size() &&
-      std::u16string_view(u"eExXpP").find(text[length]) != std::u16string_view::npos)
-    return std::nullopt;
+  if (length < text.size() && GoesOnForTheLibrary(text[length])) return std::nullopt;
   // The digits as a whole number and the power of ten are both exact in a
   // double, so one division rounds correctly, as the library does.
-  if (digits <= kExactDigits) return static_cast<double>(whole) / kPowersOfTen[decimals];
+  if (digits <= kExactDigits)
+    return static_cast<double>(static_cast<int64_t>(whole)) / kPowersOfTen[decimals];
+  // Only the long numbers the library reads need the characters narrowed.
+  char copy[kMaxChars];
+  for (size_t i = 0; i < length; ++i) copy[i] = static_cast<char>(text[i]);
   double value = 0.0;
   const auto [end, error] = std::from_chars(copy, copy + length, value);
   if (error != std::errc() || end != copy + length) return std::nullopt;

@@ -13,6 +13,9 @@ namespace {
 
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr double kMillisecondsPerMinute = 60000.0;
+// Minutes are the wait's first word up to a colon; the word ends at white
+// space, and a colon after it belongs to what follows the wait.
+constexpr CScriptCharSet kMinutesOrWordEnd{u":\t \n\r"};
 
 // The leading decimal number of the text, as the C library reads one in
 // the "C" locale (anything after it ignored, 0 when there is none).
@@ -36,11 +39,10 @@ int CScriptManager::RunWait() {
     m_waitDelay = RoundToUInt32(static_cast<double>(seconds) * kMillisecondsPerSecond);
   } else {
     double milliseconds = 0.0;
-    const int colon = FindFirstOfSet(line, 0, u":");
-    const int space = FindFirstOfSet(line, 0, kScriptWhiteSpaceSet);
-    if (colon >= 0 && (space < 0 || colon < space)) {
-      milliseconds = line.Left(colon).ToInt() * kMillisecondsPerMinute;
-      ConsumeScriptText(line, colon + 1);
+    const int wordEnd = FindFirstOfSet(line, 0, kMinutesOrWordEnd);
+    if (wordEnd >= 0 && line.GetText()[wordEnd] == u':') {
+      milliseconds = line.Left(wordEnd).ToInt() * kMillisecondsPerMinute;
+      ConsumeScriptText(line, wordEnd + 1);
     }
     milliseconds += static_cast<double>(LeadingSeconds(line)) * kMillisecondsPerSecond;
     m_waitDelay = RoundToUInt32(milliseconds);

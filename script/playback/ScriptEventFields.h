@@ -2,11 +2,12 @@
 #include <string_view>
 
 #include "framework/base/WideString.h"
+#include "script/interpreter/ScriptTextSearch.h"
 
 // Where the value of the key's first occurrence in an event's text begins,
 // or -1: events find their keys anywhere in the text, exact characters.
 inline int FindKeyValue(const tCString& text, std::u16string_view key) {
-  const size_t at = text.View().find(key);
+  const size_t at = FindScriptText(text.View(), key);
   return at == std::u16string_view::npos ? -1 : static_cast<int>(at + key.size());
 }
 

@@ -6,6 +6,7 @@
 
 #include "framework/base/Result.h"
 #include "script/interpreter/ScriptText.h"
+#include "script/interpreter/ScriptTextSearch.h"
 #include "script/interpreter/ScriptTypedEvaluation.h"
 #include "script/recorder/ScriptManager.h"
 
@@ -14,7 +15,7 @@ namespace {
 // What follows the content is left for the statement loop: a closing tag
 // on the same line, or nothing.
 void KeepClosingTag(tCString& line) {
-  const size_t at = line.View().find(u"</");
+  const size_t at = FindScriptText(line.View(), u"</");
   if (at == std::u16string_view::npos) {
     line.Empty();
     return;

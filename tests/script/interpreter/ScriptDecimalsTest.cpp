@@ -52,4 +52,46 @@ TEST(ScriptDecimals, ReadEveryNumberToTheLibrarysDouble) {
   }
 }
 
+// What follows the number: a unit or a comma ends it, an exponent or
+// hexadecimal digits leave it to the library, and so does a number of more
+// than forty characters.
+TEST(ScriptDecimals, TheNumberEndsWhereTheLibraryWouldStopShort) {
+  const std::string forty(40, '7');
+  struct Case {
+    std::string text;
+    std::optional<std::string> number;  // the part read, none for no value
+  } const cases[] = {
+      {"0.016s", "0.016"},
+      {"12,5", "12"},
+      {"1.2.3", "1.2"},
+      {"100.8)", "100.8"},
+      {"5 e", "5"},
+      {"1e5", std::nullopt},
+      {"0x1F", std::nullopt},
+      {"2.5E3", std::nullopt},
+      {"3p", std::nullopt},
+      {"7P", std::nullopt},
+      {"5X", std::nullopt},
+      {".", std::nullopt},
+      {"", std::nullopt},
+      {"-1", std::nullopt},
+      {"s1", std::nullopt},
+      {forty, forty},
+      {forty + "s", forty},
+      {forty + "7", std::nullopt},
+      {forty.substr(0, 20) + "." + forty.substr(0, 19),
+       forty.substr(0, 20) + "." + forty.substr(0, 19)},
+      {"1234567890123456.5s", "1234567890123456.5"},
+  };
+  for (const Case& c : cases) {
+    const std::u16string wide(c.text.begin(), c.text.end());
+    const std::optional<double> read = ReadPlainDecimal(wide);
+    ASSERT_EQ(read.has_value(), c.number.has_value()) << c.text;
+    if (!read) continue;
+    const std::optional<double> library = LibraryValue(*c.number);
+    ASSERT_TRUE(library) << c.text;
+    EXPECT_EQ(std::memcmp(&*read, &*library, sizeof(double)), 0) << c.text;
+  }
+}
+
 }  // namespace

@@ -196,17 +196,18 @@ TEST_F(ScriptStatementLoopTest, RunsCommentsTagsAndWaitsLineByLine) {
 
 TEST_F(ScriptStatementLoopTest, EveryWaitFormEndsTheStepAndOnlyLongTimedWaitsAreAnnounced) {
   const std::vector<std::u16string> lines = {
-      u"Wait: 0:1.250", u"Wait: 2.5", u"Wait: 1:30", u"Wait: (1.0 + 2.0)  Wait: 4",
-      u"Wait: 5", u"Wait: 4.0"};
-  const std::vector<uint32_t> expected = {1250, 2500, 90000, 3000, 4000, 5000, 4000};
-  RunLines(lines, 8, 0);
-  EXPECT_EQ(results, std::vector<int>(7, 0));
+      u"Wait: 0:1.250", u"Wait: 2.5", u"Wait: 1:30",         u"Wait: (1.0 + 2.0)  Wait: 4",
+      u"Wait: 5",       u"Wait: 4.0", u"Wait: 2.5 Wait: 0:3"};
+  // A colon after the first word gives no minutes.
+  const std::vector<uint32_t> expected = {1250, 2500, 90000, 3000, 4000, 5000, 4000, 2500, 3000};
+  RunLines(lines, 10, 0);
+  EXPECT_EQ(results, std::vector<int>(9, 0));
   EXPECT_EQ(waits, expected);
   EXPECT_TRUE(notices.empty()) << "no notice without timed playback";
 
   results.clear();
   waits.clear();
-  RunLines(lines, 8, 1);
+  RunLines(lines, 10, 1);
   EXPECT_EQ(waits, expected);
   // 4 s is the threshold itself, which gives no notice.
   EXPECT_EQ(notices, (std::vector<float>{90.0f, 5.0f}));

@@ -1,10 +1,14 @@
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "paint/cells/PaintCellNav.h"
+#include "script/recorder/ScriptTextFormats.h"
 #include "tests/script/playback/ScriptStrokeReplayTesting.h"
+#include "tests/tools/CellHash.h"
 #include "tools/PencilNew.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/StrokeRecorder.h"
@@ -141,6 +145,54 @@ TEST_F(ScriptStrokeCellsTest, AReplayedPencilStrokePaintsTheCellsOfTheRecordedOn
     EXPECT_GT(painted, 500);
     EXPECT_LE(differing, painted / 50);
     EXPECT_LE(opacityDifference, opacityTotal / 100);
+  }
+}
+
+// Every byte of the cells a recorded pencil stroke paints when it is
+// replayed, held to what the replay painted before its reading was made
+// faster, in both of the pencil's modes.
+TEST_F(ScriptStrokeCellsTest, AReplayedScriptPaintsTheCellsItPaintedBefore) {
+  std::vector<std::u16string> points;
+  for (int i = 1; i < 150; ++i) {
+    const float t = static_cast<float>(i);
+    tCString line(u"\tWait: 0.016s\tLoc: ");
+    line += FormatScriptRealPair(20.0f + 1.41f * t, 128.0f + 60.0f * std::sin(t * 0.043f));
+    line += u"\tPr: ";
+    line += FormatScriptReal(0.5f + 0.4f * std::sin(t * 0.07f));
+    line += u"\tTi: 1\tRo: 0\tRv: NO\tIv: NO";
+    points.emplace_back(line.View());
+  }
+  const uint64_t expected[] = {3139746508159452862u, 5848915659468218165u};
+  for (const float lineMode : {0.0f, 1.0f}) {
+    SCOPED_TRACE(lineMode ? "line mode" : "grain mode");
+    pencil.SetProperty(CPencilNew::kLineModeId, lineMode);
+    pencil.SetProperty(CToolProperty::kSizeId, 0.3f);
+    Layer().ResetPaint();
+    std::vector<std::u16string> lines{u"<Events>"};
+    const std::vector<std::u16string> event = StrokeEvent({EventPt(u"20, 128")}, points);
+    lines.insert(lines.end(), event.begin(), event.end());
+    lines.push_back(u"</Events>");
+    ASSERT_EQ(Play(Script(lineMode ? "line.txt" : "grain.txt", lines)), kResultSuccess);
+    for (int tick = 0; tick < 2000 && manager->GetMode() == kScriptPlaying; ++tick) {
+      manager->Tick();
+      clock.AdvanceMilliseconds(20);
+    }
+    EXPECT_EQ(manager->GetMode(), kScriptPlaybackStopped);
+    CFnv hash;
+    CPaintCellNav nav(Layer().GetPaintCellMap());
+    int painted = 0;
+    for (int y = 0; y < kSide; ++y) {
+      nav.Seek(0, y, 0);
+      for (int x = 0; x < kSide; ++x) {
+        const CPaintCell* cell = nav.NextCell(0);
+        uint64_t word = 0;
+        if (cell) std::memcpy(&word, cell, sizeof(CPaintCell));
+        painted += (word >> 24 & 0xFFu) != 0;
+        hash.Add(word);
+      }
+    }
+    EXPECT_GT(painted, 800);
+    EXPECT_EQ(hash.value, expected[lineMode ? 1 : 0]);
   }
 }
 

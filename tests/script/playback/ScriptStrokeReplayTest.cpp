@@ -1,8 +1,12 @@
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "script/recorder/ScriptTextFormats.h"
 #include "tests/script/playback/ScriptStrokeReplayTesting.h"
+#include "tests/tools/CellHash.h"
 #include "tools/base/SelectionTool.h"
 
 namespace {
@@ -221,6 +225,60 @@ TEST_F(Replay, TheNibsMinimumScalesWithThePlaybackScaleDuringTheReplay) {
   EXPECT_EQ(pencil.calls[0].point.x, 20.0f);
   EXPECT_EQ(pencil.nibScaleAtStart, 2.0f);
   EXPECT_EQ(pencil.GetNibMinimumScale(), 1.0f) << "live strokes keep the tool's own";
+}
+
+// Point lines in the recorder's form and in the forms a hand-written script
+// may take (keys in any order, repeated or inside longer words, values as
+// expressions, a close tag on the line), replayed; every operation and
+// every byte of its point are hashed and held to what the reading gave
+// before it was made faster.
+TEST_F(Replay, ReplayedPointLinesKeepEveryValueToTheBit) {
+  const std::u16string odd[] = {
+      u"\tWait: 0.016s\tPr: 0.3\tLoc: (21.5, 40.25)\tIv: YES\tRo: 0.125",
+      u"\tLoc: (30, 42)\tPr: 0.2\tPr: 0.9\tLoc: (1, 1)",
+      u"\tLoc: (31, 43)\tXPr: 0.8\tTiTi: 0.5\tRv: true",
+      u"\tLoc: (1 + 32, 44 * 1)\tPr: (0.25 * 2)\tTi: 0.75\tRv: no",
+      u"\tLoc:(33,45)\tPr:0.4\tIv:false",
+      u"\tLoc: ( 34.0625 , 46 )\tPr: 1.5\tTi: -0.5\tRo: 1.25",
+      u"\tPr: 0.7",
+      u"\tWait: 0:00.000\tLoc: (35, 47.5)\tRo: 0.5\tRv: YES\tIv: YES",
+      u"Loc: (36.75, 48)\tPr: 0.55\tTi: 1\tRo: 0\tRv: NO\tIv: NO\t\t\t\t\t\t\t\t\t\t\t",
+  };
+  std::vector<std::u16string> points;
+  for (int i = 0; i < 40; ++i) {
+    const float x = 40.0f + 1.37f * static_cast<float>(i);
+    const float y = 50.0f + 0.01f * static_cast<float>(i * i);
+    tCString line(u"\tWait: 0.016s\tLoc: (");
+    line += FormatScriptReal(x);
+    line += u", ";
+    line += FormatScriptReal(y);
+    line += u")\tPr: ";
+    line += FormatScriptReal(0.5f + 0.013f * static_cast<float>(i));
+    line += u"\tTi: 1\tRo: 0\tRv: NO\tIv: NO";
+    points.emplace_back(line.View());
+    points.push_back(odd[i % std::size(odd)]);
+  }
+  points.back() += u"\t</StrokeEvent>";
+  std::vector<std::u16string> lines{u"<Events>"};
+  const std::vector<std::u16string> event = StrokeEvent({EventPt(u"10, 10")}, points);
+  lines.insert(lines.end(), event.begin(), event.end() - 1);
+  lines.push_back(u"</Events>");
+  ASSERT_EQ(Play(Script("points.txt", lines)), kResultSuccess);
+  for (int tick = 0; tick < 1000 && manager->GetMode() == kScriptPlaying; ++tick) {
+    manager->Tick();
+    clock.AdvanceMilliseconds(20);
+  }
+  EXPECT_EQ(manager->GetMode(), kScriptPlaybackStopped);
+  CFnv hash;
+  for (const ReplayLogTool::Call& call : pencil.calls) {
+    uint32_t words[sizeof(SStrokePoint) / 4];
+    std::memcpy(words, &call.point, sizeof(words));
+    hash.Add(static_cast<uint64_t>(call.op) << 32 | static_cast<uint32_t>(call.live));
+    for (const uint32_t word : words) hash.Add(word);
+  }
+  // A line without a position paints nothing.
+  EXPECT_EQ(pencil.Ops(), "S" + std::string(76, 'P') + "E");
+  EXPECT_EQ(hash.value, 16757513453309033204u);
 }
 
 }  // namespace
