@@ -101,7 +101,7 @@ void RowAmounts(const SGloopShape& m, float e2, const SGloopGrainRow* grain, int
   const Floats S = All(m.sine), C = All(m.cosine), t = All(m.altitude);
   const Floats e2C = All(e2 * m.cosine), e2S = All(e2 * m.sine);
   const Floats penColumn = All(m.penColumn), scale = All(m.scale), cap = All(m.cap);
-  const Ints entries = All(kStrokeFalloffEntries);
+  const Ints lastEntry = All(kStrokeFalloffEntries - 1);
   const CThinning thinning(m);
   // Read once: the stores of amounts could alias the words they point to.
   const float* const falloff = m.falloff;
@@ -115,11 +115,13 @@ void RowAmounts(const SGloopShape& m, float e2, const SGloopGrainRow* grain, int
     // Upright, t is 1, by which a product is itself.
     const Floats tv = kUpright ? v : _mm256_mul_ps(t, v);
     const Ints q = Round(_mm256_add_ps(_mm256_mul_ps(u, u), _mm256_mul_ps(tv, v)));
-    // Out of range the conversion gives the lowest int, which is below 0.
-    const Ints inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), q),
-                                            _mm256_cmpgt_epi32(entries, q));
-    const Ints index = _mm256_and_si256(q, inside);
-    Floats f = _mm256_i32gather_ps(falloff, index, 4);
+    // Out of range the conversion gives the lowest int, which is below 0:
+    // taken as unsigned, every index outside lies past the last entry.
+    const Ints inside = _mm256_cmpeq_epi32(_mm256_min_epu32(q, lastEntry), q);
+    // Only the cells inside read the table; the others take 0 and are
+    // marked outside below.
+    Floats f = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), falloff, q,
+                                        _mm256_castsi256_ps(inside), 4);
     if constexpr (!kUpright) {
       const Floats s = _mm256_div_ps(v, All(200.0f));
       const Floats p =
