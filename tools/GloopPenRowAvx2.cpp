@@ -55,30 +55,30 @@ Ints GrainOf(const SGloopGrainRow& g, int i) {
 // them was: a division is cheaper than reading the table in lanes. The
 // shape's words are read once a row, not again after every store of
 // amounts, which the compiler cannot tell apart from them. Lanes wrap as
-// int sums do, so low and half come off as one.
+// int sums do, so low and half come off as one, and so does the 255 x
+// strength a negative strength takes off first.
 class CThinning {
  public:
   explicit CThinning(const SGloopShape& m)
-      : m_flipped(m.grainStrength < 0),
-        m_strength(All(m.grainStrength)),
-        m_centre(_mm256_add_epi32(All(m.grainLow), All(m.grainHalf))) {}
+      : m_strength(All(m.grainStrength)),
+        m_centre(_mm256_add_epi32(
+            _mm256_add_epi32(All(m.grainLow), All(m.grainHalf)),
+            _mm256_mullo_epi32(All(m.grainStrength < 0 ? 255 : 0), m_strength))) {}
   Floats Of(Ints value) const {
-    const Ints weighed = m_flipped ? _mm256_sub_epi32(value, All(255)) : value;
-    const Ints centred = _mm256_sub_epi32(_mm256_mullo_epi32(weighed, m_strength), m_centre);
+    const Ints centred = _mm256_sub_epi32(_mm256_mullo_epi32(value, m_strength), m_centre);
     return _mm256_div_ps(ToFloat(centred), All(150000.0f));
   }
 
  private:
-  bool m_flipped;
   Ints m_strength;
   Ints m_centre;
 };
 
-// value >= 0 ? (value <= 1 ? value : 1) : 0, as ClampUnit gives it.
-Floats ClampUnit(Floats value) {
-  const Floats one = All(1.0f);
-  const Floats within = _mm256_blendv_ps(one, value, _mm256_cmp_ps(value, one, _CMP_LE_OQ));
-  return _mm256_and_ps(within, _mm256_cmp_ps(value, _mm256_setzero_ps(), _CMP_GE_OQ));
+// value >= 0 ? (value <= 1 ? value : 1) : 0, as ClampUnit gives it, but
+// for -0, which becomes 0: an amount the cap times either rounds to is 0.
+// The minimum passes a NaN on, which the maximum then turns into 0.
+Floats ClampUnitOfAmount(Floats value) {
+  return _mm256_max_ps(_mm256_min_ps(All(1.0f), value), _mm256_setzero_ps());
 }
 
 // std::clamp(value, 0, 1): low below 0, high above 1, else the value.
@@ -101,20 +101,27 @@ void RowAmounts(const SGloopShape& m, float e2, const SGloopGrainRow* grain, int
   const Floats S = All(m.sine), C = All(m.cosine), t = All(m.altitude);
   const Floats e2C = All(e2 * m.cosine), e2S = All(e2 * m.sine);
   const Floats penColumn = All(m.penColumn), scale = All(m.scale), cap = All(m.cap);
-  const Ints entries = All(kStrokeFalloffEntries);
+  const Ints lastEntry = All(kStrokeFalloffEntries - 1);
   const CThinning thinning(m);
+  // Read once: the stores of amounts could alias the words they point to.
+  const float* const falloff = m.falloff;
+  const SGloopGrainRow row = grain ? *grain : SGloopGrainRow{};
   // Counted on in floats, which hold every column of a row exactly.
   Floats column = ToFloat(_mm256_add_epi32(All(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
   for (int i = first; i < end; i += kLanes, column = _mm256_add_ps(column, All(8.0f))) {
     const Floats e1 = _mm256_mul_ps(_mm256_sub_ps(penColumn, column), scale);
     const Floats v = _mm256_add_ps(_mm256_mul_ps(e1, S), e2C);
     const Floats u = _mm256_sub_ps(_mm256_mul_ps(e1, C), e2S);
-    const Ints q = Round(_mm256_add_ps(_mm256_mul_ps(u, u), _mm256_mul_ps(_mm256_mul_ps(t, v), v)));
-    // Out of range the conversion gives the lowest int, which is below 0.
-    const Ints inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), q),
-                                            _mm256_cmpgt_epi32(entries, q));
-    const Ints index = _mm256_and_si256(q, inside);
-    Floats f = _mm256_i32gather_ps(m.falloff, index, 4);
+    // Upright, t is 1, by which a product is itself.
+    const Floats tv = kUpright ? v : _mm256_mul_ps(t, v);
+    const Ints q = Round(_mm256_add_ps(_mm256_mul_ps(u, u), _mm256_mul_ps(tv, v)));
+    // Out of range the conversion gives the lowest int, which is below 0:
+    // taken as unsigned, every index outside lies past the last entry.
+    const Ints inside = _mm256_cmpeq_epi32(_mm256_min_epu32(q, lastEntry), q);
+    // Only the cells inside read the table; the others take 0 and are
+    // marked outside below.
+    Floats f = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), falloff, q,
+                                        _mm256_castsi256_ps(inside), 4);
     if constexpr (!kUpright) {
       const Floats s = _mm256_div_ps(v, All(200.0f));
       const Floats p =
@@ -122,7 +129,7 @@ void RowAmounts(const SGloopShape& m, float e2, const SGloopGrainRow* grain, int
       f = Bias(f, ClampToUnit(p));
     }
     if constexpr (kGrain != EGrain::kNone) {
-      f = ClampUnit(_mm256_sub_ps(f, thinning.Of(GrainOf<kGrain>(*grain, i))));
+      f = ClampUnitOfAmount(_mm256_sub_ps(f, thinning.Of(GrainOf<kGrain>(row, i))));
     }
     // A NaN or an amount beyond the int range converts to the lowest int,
     // which becomes 0 as it does in the plain form.
