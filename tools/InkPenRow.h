@@ -75,9 +75,9 @@ struct SRoundNibBlock {
   int* changedLast;
 };
 
-// Raises the block eight cells at a time, each eight starting where the
-// tile's do, as RoundNibRowValues and RaiseCells would: false where the
-// nib gives none of its cells a value.
+// Raises the block sixteen cells at a time, each sixteen starting where an
+// eight of the tile's does, as RoundNibRowValues and RaiseCells would:
+// false where the nib gives none of its cells a value.
 bool RaiseRoundNibBlockAvx2(const SRoundNibBlock& block);
 
 // What a flat nib's cells along one row share.
