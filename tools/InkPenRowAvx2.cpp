@@ -49,6 +49,29 @@ void RoundNibRowValuesAvx2(const SRoundNibRow& nib, int first, int end, uint16_t
   }
 }
 
+void RoundNibChordsAvx2(float ox, float oy, float h2, int width, int firstRow, int endRow,
+                        int* chordFrom, int* chordTo) {
+  const Ints offsets = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const Floats penColumn = All(ox), penRow = All(oy), radiusSquare = All(h2);
+  for (int j = firstRow; j < endRow; j += 8) {
+    const Floats dy = _mm256_sub_ps(ToFloat(_mm256_add_epi32(All(j), offsets)), penRow);
+    const Floats dy2 = _mm256_mul_ps(dy, dy);
+    const Ints missed = _mm256_castps_si256(_mm256_cmp_ps(dy2, radiusSquare, _CMP_GT_OQ));
+    // A missed row's root is of a negative number: its lanes are replaced.
+    const Floats chord = _mm256_add_ps(_mm256_sqrt_ps(_mm256_sub_ps(radiusSquare, dy2)), All(1.0f));
+    const Ints from = _mm256_max_epi32(
+        All(0), _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_sub_ps(penColumn, chord))));
+    const Ints to = _mm256_min_epi32(
+        All(width),
+        _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_ceil_ps(_mm256_add_ps(penColumn, chord))),
+                         All(1)));
+    // The last eight stores only the rows there are.
+    const Ints kept = _mm256_cmpgt_epi32(All(endRow - j), offsets);
+    _mm256_maskstore_epi32(chordFrom + (j - firstRow), kept, Select(missed, All(1), from));
+    _mm256_maskstore_epi32(chordTo + (j - firstRow), kept, Select(missed, All(0), to));
+  }
+}
+
 namespace {
 
 // The first and last of the cells an eight or a sixteen at a time marks,
