@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstddef>
 
+#include "paint/cells/PaintCellMap.h"
 #include "tools/InkPenRow.h"
 #include "tools/base/LanesAvx2.h"
 
@@ -120,6 +121,14 @@ bool RaiseBlock(const SRoundNibBlock& block) {
   const Ints offsets = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const Ints none = _mm256_setzero_si256();
   const int base = columnFrom - ((left + columnFrom) & 7);
+  // Every row's cells lie as far from the pen's column: the squares are
+  // worked out once, for the eights from base on, which lie in the tile.
+  constexpr int kTile = CPaintCellMap::kTileSize;
+  alignas(32) float columnSquares[kTile];
+  for (int i = base; i < columnTo; i += 8) {
+    const Floats dx = _mm256_sub_ps(ToFloat(_mm256_add_epi32(All(i), offsets)), penColumn);
+    _mm256_store_ps(columnSquares + (i - base), _mm256_mul_ps(dx, dx));
+  }
   Ints given = none;
   for (int j = rowFrom; j < rowTo; ++j) {
     const int r = j - rowFrom;
@@ -135,12 +144,11 @@ bool RaiseBlock(const SRoundNibBlock& block) {
     // The values of the eight cells from column i on; those of the first
     // and last eights outside the row's stretch lay nothing.
     const auto eightValues = [&](int i) {
-      const Ints column = _mm256_add_epi32(All(i), offsets);
-      const Floats dx = _mm256_sub_ps(ToFloat(column), penColumn);
-      const Floats d2 = _mm256_add_ps(_mm256_mul_ps(dx, dx), rowSquare);
+      const Floats d2 = _mm256_add_ps(_mm256_load_ps(columnSquares + (i - base)), rowSquare);
       const Floats inCore = _mm256_cmp_ps(d2, core, _CMP_LT_OQ);
       Ints v = _mm256_movemask_ps(inCore) == 0xFF ? full : EdgeValues(nib, d2, inCore);
       if (i < from || i + 8 > to) {
+        const Ints column = _mm256_add_epi32(All(i), offsets);
         v = _mm256_and_si256(v, _mm256_and_si256(_mm256_cmpgt_epi32(column, All(from - 1)),
                                                  _mm256_cmpgt_epi32(All(to), column)));
       }
