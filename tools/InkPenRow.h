@@ -60,7 +60,8 @@ void RoundNibRowValuesAvx2(const SRoundNibRow& nib, int first, int end, uint16_t
 
 // The chords NibRowChord gives the rows j = firstRow..endRow - 1, dy = j -
 // oy, into chordFrom[j - firstRow] and chordTo[j - firstRow], eight rows at
-// a time; 1 and 0 for a row it misses.
+// a time; 1 and 0 for a row it misses. Writes whole eights: both have room
+// for seven past the last row.
 void RoundNibChordsAvx2(float ox, float oy, float h2, int width, int firstRow, int endRow,
                         int* chordFrom, int* chordTo);
 

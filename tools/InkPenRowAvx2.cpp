@@ -66,10 +66,10 @@ void RoundNibChordsAvx2(float ox, float oy, float h2, int width, int firstRow, i
         All(width),
         _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_ceil_ps(_mm256_add_ps(penColumn, chord))),
                          All(1)));
-    // The last eight stores only the rows there are.
-    const Ints kept = _mm256_cmpgt_epi32(All(endRow - j), offsets);
-    _mm256_maskstore_epi32(chordFrom + (j - firstRow), kept, Select(missed, All(1), from));
-    _mm256_maskstore_epi32(chordTo + (j - firstRow), kept, Select(missed, All(0), to));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(chordFrom + (j - firstRow)),
+                        Select(missed, All(1), from));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(chordTo + (j - firstRow)),
+                        Select(missed, All(0), to));
   }
 }
 

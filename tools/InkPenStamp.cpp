@@ -355,8 +355,8 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
   // block at a time, each row worked out and raised in one pass.
   if (lanes && round && !flatNib && !measureOnly && width < kLeastSkippedRow) {
     thread_local std::vector<int> chordFrom, chordTo;
-    chordFrom.resize(firsts.size());
-    chordTo.resize(firsts.size());
+    chordFrom.resize(firsts.size() + 7);
+    chordTo.resize(firsts.size() + 7);
     RoundNibChordsAvx2(ox, oy, h2, width, firstRow, endRow, chordFrom.data(), chordTo.data());
     const SRoundNibBlock band{roundNib,
                               oy,

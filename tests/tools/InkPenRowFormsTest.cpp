@@ -216,7 +216,7 @@ TEST(InkPenRowFormsTest, ARoundNibsBlockInOnePassGivesItsRowsRaisedCellByCell) {
 // A round nib's chords of a band of rows, eight rows at a time, are those
 // of each row: seeded nibs thin and wide, pens off the rectangle and on a
 // cell's edge, rows the nib misses, and bands of every length, none of
-// which writes past its last row.
+// which writes past the room it has.
 TEST(InkPenRowFormsTest, ABandsChordsEightRowsAtATimeAreEachRowsChord) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   constexpr int kUntouched = 0x5EED;
@@ -235,7 +235,7 @@ TEST(InkPenRowFormsTest, ABandsChordsEightRowsAtATimeAreEachRowsChord) {
     const int firstRow = static_cast<int>(seed() % rows);
     const int endRow = firstRow + static_cast<int>(seed() % (rows - firstRow + 1));
     const int count = endRow - firstRow;
-    std::vector<int> from(count + 8, kUntouched), to(count + 8, kUntouched);
+    std::vector<int> from(count + 15, kUntouched), to(count + 15, kUntouched);
     RoundNibChordsAvx2(ox, oy, h * h, width, firstRow, endRow, from.data(), to.data());
     for (int r = 0; r < count; ++r) {
       int expectFrom = 1, expectTo = 0;
@@ -243,7 +243,7 @@ TEST(InkPenRowFormsTest, ABandsChordsEightRowsAtATimeAreEachRowsChord) {
       ASSERT_EQ(from[r], expectFrom) << k << " row " << r;
       ASSERT_EQ(to[r], expectTo) << k << " row " << r;
     }
-    for (int r = count; r < count + 8; ++r) {
+    for (int r = count + 7; r < count + 15; ++r) {
       ASSERT_EQ(from[r], kUntouched) << k;
       ASSERT_EQ(to[r], kUntouched) << k;
     }
