@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -44,6 +45,26 @@ inline int RoundNibValue(const SRoundNibRow& n, int i) {
 void RoundNibRowValues(const SRoundNibRow& nib, int first, int end, uint16_t* values);
 void RoundNibRowValuesAvx2(const SRoundNibRow& nib, int first, int end, uint16_t* values);
 
+// The columns *from..*to - 1 of the row dy from the pen at column ox that
+// an elliptical nib of squared half size h2 can reach, with a cell to
+// spare, within a rectangle width wide: false where the row misses it.
+// Inline, as the rows' loops call it for every row.
+[[gnu::always_inline]] inline bool NibRowChord(float ox, float dy, float h2, int width, int* from,
+                                               int* to) {
+  if (dy * dy > h2) return false;
+  const float chord = std::sqrt(h2 - dy * dy) + 1.0f;
+  *from = std::max(0, static_cast<int>(std::floor(ox - chord)));
+  *to = std::min(width, static_cast<int>(std::ceil(ox + chord)) + 1);
+  return true;
+}
+
+// The chords NibRowChord gives the rows j = firstRow..endRow - 1, dy = j -
+// oy, into chordFrom[j - firstRow] and chordTo[j - firstRow], eight rows at
+// a time; 1 and 0 for a row it misses. Writes whole eights: both have room
+// for seven past the last row.
+void RoundNibChordsAvx2(float ox, float oy, float h2, int width, int firstRow, int endRow,
+                        int* chordFrom, int* chordTo);
+
 // A block of a round nib's rows that lies within one transit tile, raised
 // in one pass, and where the pass leaves what it found. Rows and columns
 // count from the nib's rectangle; the spans found are canvas columns, and
@@ -75,9 +96,9 @@ struct SRoundNibBlock {
   int* changedLast;
 };
 
-// Raises the block eight cells at a time, each eight starting where the
-// tile's do, as RoundNibRowValues and RaiseCells would: false where the
-// nib gives none of its cells a value.
+// Raises the block sixteen cells at a time, each sixteen starting where an
+// eight of the tile's does, as RoundNibRowValues and RaiseCells would:
+// false where the nib gives none of its cells a value.
 bool RaiseRoundNibBlockAvx2(const SRoundNibBlock& block);
 
 // What a flat nib's cells along one row share.

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstddef>
 
+#include "paint/cells/PaintCellMap.h"
 #include "tools/InkPenRow.h"
 #include "tools/base/LanesAvx2.h"
 
@@ -21,9 +22,9 @@ namespace {
   const Floats zero = _mm256_setzero_ps(), one = All(1.0f);
   Floats g = _mm256_sub_ps(All(nib.radius), _mm256_sqrt_ps(d2));
   if (!nib.softEdge) g = _mm256_and_ps(one, _mm256_cmp_ps(g, All(0.5f), _CMP_GE_OQ));
-  // g < 0 ? 0 : (1 < g ? 1 : g), as std::clamp gives it.
-  g = Select(_mm256_cmp_ps(g, zero, _CMP_LT_OQ), zero, g);
-  g = Select(_mm256_cmp_ps(one, g, _CMP_LT_OQ), one, g);
+  // Within 0..1 as g < 0 ? 0 : (1 < g ? 1 : g) is: g is never NaN, and
+  // only a zero's sign differs, which the rounding drops.
+  g = _mm256_min_ps(_mm256_max_ps(g, zero), one);
   const Ints v = Select(_mm256_castps_si256(inCore), All(nib.fullValue),
                         Round(_mm256_mul_ps(g, All(nib.cap))));
   return _mm256_andnot_si256(
@@ -49,10 +50,33 @@ void RoundNibRowValuesAvx2(const SRoundNibRow& nib, int first, int end, uint16_t
   }
 }
 
+void RoundNibChordsAvx2(float ox, float oy, float h2, int width, int firstRow, int endRow,
+                        int* chordFrom, int* chordTo) {
+  const Ints offsets = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const Floats penColumn = All(ox), penRow = All(oy), radiusSquare = All(h2);
+  for (int j = firstRow; j < endRow; j += 8) {
+    const Floats dy = _mm256_sub_ps(ToFloat(_mm256_add_epi32(All(j), offsets)), penRow);
+    const Floats dy2 = _mm256_mul_ps(dy, dy);
+    const Ints missed = _mm256_castps_si256(_mm256_cmp_ps(dy2, radiusSquare, _CMP_GT_OQ));
+    // A missed row's root is of a negative number: its lanes are replaced.
+    const Floats chord = _mm256_add_ps(_mm256_sqrt_ps(_mm256_sub_ps(radiusSquare, dy2)), All(1.0f));
+    const Ints from = _mm256_max_epi32(
+        All(0), _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_sub_ps(penColumn, chord))));
+    const Ints to = _mm256_min_epi32(
+        All(width),
+        _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_ceil_ps(_mm256_add_ps(penColumn, chord))),
+                         All(1)));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(chordFrom + (j - firstRow)),
+                        Select(missed, All(1), from));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(chordTo + (j - firstRow)),
+                        Select(missed, All(0), to));
+  }
+}
+
 namespace {
 
-// The first and last of the cells an eight at a time marks, kept as the
-// first and last eight that marks any, told as columns at the end.
+// The first and last of the cells an eight or a sixteen at a time marks,
+// kept as the first and last that marks any, told as columns at the end.
 class CMarkedRun {
  public:
   void Add(int at, unsigned bits) {
@@ -69,14 +93,19 @@ class CMarkedRun {
   unsigned m_firstBits = 0, m_lastBits = 0;
 };
 
-// The 16-bit lanes of an eight that differ from other's, two bits each.
+// The 16-bit lanes of an eight or a sixteen that differ from other's, two
+// bits each.
 unsigned Differing(__m128i eight, __m128i other) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, other)) ^ 0xFFFF);
 }
+unsigned Differing(Ints sixteen, Ints other) {
+  return ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(sixteen, other)));
+}
 
-// The block's rows, finding the cells given a value or not. Its words are
-// read once: stores to its spans could otherwise be the words themselves.
-template <bool kFindsLit>
+// The block's rows, finding the cells given a value or not, raising them
+// or only finding. Its words are read once: stores to its spans could
+// otherwise be the words themselves.
+template <bool kFindsLit, bool kRaises>
 bool RaiseBlock(const SRoundNibBlock& block) {
   SRoundNibRow nib = block.nib;
   const float penRow = block.penRow;
@@ -90,9 +119,17 @@ bool RaiseBlock(const SRoundNibBlock& block) {
   const Floats penColumn = All(nib.penColumn), core = All(nib.core);
   const Ints full = All(nib.fullValue);
   const Ints offsets = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m128i zero = _mm_setzero_si128();
+  const Ints none = _mm256_setzero_si256();
   const int base = columnFrom - ((left + columnFrom) & 7);
-  __m128i given = zero;
+  // Every row's cells lie as far from the pen's column: the squares are
+  // worked out once, for the eights from base on, which lie in the tile.
+  constexpr int kTile = CPaintCellMap::kTileSize;
+  alignas(32) float columnSquares[kTile];
+  for (int i = base; i < columnTo; i += 8) {
+    const Floats dx = _mm256_sub_ps(ToFloat(_mm256_add_epi32(All(i), offsets)), penColumn);
+    _mm256_store_ps(columnSquares + (i - base), _mm256_mul_ps(dx, dx));
+  }
+  Ints given = none;
   for (int j = rowFrom; j < rowTo; ++j) {
     const int r = j - rowFrom;
     const int from = std::max(chordFrom[r], columnFrom);
@@ -102,31 +139,51 @@ bool RaiseBlock(const SRoundNibBlock& block) {
     nib.rowSquare = dy * dy;
     const Floats rowSquare = All(nib.rowSquare);
     const int start = from - ((left + from) & 7);
-    uint16_t* at = cells ? cells + r * rowCells + (start - base) : nullptr;
+    uint16_t* at = kRaises ? cells + r * rowCells + (start - base) : nullptr;
     CMarkedRun lit, changed;
-    for (int i = start; i < to; i += 8) {
-      const Ints column = _mm256_add_epi32(All(i), offsets);
-      const Floats dx = _mm256_sub_ps(ToFloat(column), penColumn);
-      const Floats d2 = _mm256_add_ps(_mm256_mul_ps(dx, dx), rowSquare);
+    // The values of the eight cells from column i on; those of the first
+    // and last eights outside the row's stretch lay nothing.
+    const auto eightValues = [&](int i) {
+      const Floats d2 = _mm256_add_ps(_mm256_load_ps(columnSquares + (i - base)), rowSquare);
       const Floats inCore = _mm256_cmp_ps(d2, core, _CMP_LT_OQ);
       Ints v = _mm256_movemask_ps(inCore) == 0xFF ? full : EdgeValues(nib, d2, inCore);
-      // The cells of the first and last eights outside the row's stretch
-      // lay nothing.
       if (i < from || i + 8 > to) {
+        const Ints column = _mm256_add_epi32(All(i), offsets);
         v = _mm256_and_si256(v, _mm256_and_si256(_mm256_cmpgt_epi32(column, All(from - 1)),
                                                  _mm256_cmpgt_epi32(All(to), column)));
       }
+      return v;
+    };
+    int i = start;
+    // Two eights at a time while the second still holds cells of the row:
+    // one load, raise and store for both. The eights start where the
+    // tile's do, so neither reaches past the tile's row.
+    for (; i + 8 < to; i += 16) {
+      const Ints low = eightValues(i), high = eightValues(i + 8);
       // The values lie within 0..65535: packing keeps them whole.
+      const Ints sixteen = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
+      given = _mm256_or_si256(given, sixteen);
+      if (kFindsLit) lit.Add(i, Differing(sixteen, none));
+      if (!kRaises) continue;
+      auto* sixteenCells = reinterpret_cast<Ints*>(at + (i - start));
+      const Ints now = _mm256_loadu_si256(sixteenCells);
+      const Ints raised = _mm256_max_epu16(now, sixteen);
+      _mm256_storeu_si256(sixteenCells, raised);
+      changed.Add(i, Differing(raised, now));
+    }
+    if (i < to) {
+      const Ints v = eightValues(i);
       const __m128i eight =
           _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08));
-      given = _mm_or_si128(given, eight);
-      if (kFindsLit) lit.Add(i, Differing(eight, zero));
-      if (!at) continue;
-      auto* eightCells = reinterpret_cast<__m128i*>(at + (i - start));
-      const __m128i now = _mm_loadu_si128(eightCells);
-      const __m128i raised = _mm_max_epu16(now, eight);
-      _mm_storeu_si128(eightCells, raised);
-      changed.Add(i, Differing(raised, now));
+      given = _mm256_or_si256(given, _mm256_zextsi128_si256(eight));
+      if (kFindsLit) lit.Add(i, Differing(eight, _mm256_castsi256_si128(none)));
+      if (kRaises) {
+        auto* eightCells = reinterpret_cast<__m128i*>(at + (i - start));
+        const __m128i now = _mm_loadu_si128(eightCells);
+        const __m128i raised = _mm_max_epu16(now, eight);
+        _mm_storeu_si128(eightCells, raised);
+        changed.Add(i, Differing(raised, now));
+      }
     }
     if (kFindsLit && lit.Any()) {
       litFirst[r] = std::min(litFirst[r], left + lit.First());
@@ -137,13 +194,15 @@ bool RaiseBlock(const SRoundNibBlock& block) {
       changedLast[r] = std::max(changedLast[r], left + changed.Last());
     }
   }
-  return _mm_testz_si128(given, given) == 0;
+  return _mm256_testz_si256(given, given) == 0;
 }
 
 }  // namespace
 
 bool RaiseRoundNibBlockAvx2(const SRoundNibBlock& block) {
-  return block.litFirst ? RaiseBlock<true>(block) : RaiseBlock<false>(block);
+  if (!block.cells)
+    return block.litFirst ? RaiseBlock<true, false>(block) : RaiseBlock<false, false>(block);
+  return block.litFirst ? RaiseBlock<true, true>(block) : RaiseBlock<false, true>(block);
 }
 
 void FlatNibRowValuesAvx2(const SFlatNibRow& nib, int first, int end, uint16_t* values) {

@@ -84,19 +84,6 @@ void LayNibRow(RowValues rowValues, CTransitColumns& transit, int left, int y, i
   }
 }
 
-// The columns *from..*to - 1 of the row dy from the pen at column ox that
-// an elliptical nib of squared half size h2 can reach, with a cell to
-// spare, within a rectangle width wide: false where the row misses it.
-// Inline, as the rows' loops call it for every row.
-[[gnu::always_inline]] inline bool NibRowChord(float ox, float dy, float h2, int width, int* from,
-                                               int* to) {
-  if (dy * dy > h2) return false;
-  const float chord = std::sqrt(h2 - dy * dy) + 1.0f;
-  *from = std::max(0, static_cast<int>(std::floor(ox - chord)));
-  *to = std::min(width, static_cast<int>(std::ceil(ox + chord)) + 1);
-  return true;
-}
-
 // The rows firstRow..endRow - 1 of a round nib's rectangle raised a
 // transit tile's block at a time, band giving all but where each block
 // lies and its arrays' entries from row firstRow on; a tile is made only
@@ -368,12 +355,9 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
   // block at a time, each row worked out and raised in one pass.
   if (lanes && round && !flatNib && !measureOnly && width < kLeastSkippedRow) {
     thread_local std::vector<int> chordFrom, chordTo;
-    chordFrom.assign(firsts.size(), 1);
-    chordTo.assign(firsts.size(), 0);
-    for (int j = firstRow; j < endRow; ++j) {
-      const size_t r = static_cast<size_t>(j - firstRow);
-      NibRowChord(ox, static_cast<float>(j) - oy, h2, width, &chordFrom[r], &chordTo[r]);
-    }
+    chordFrom.resize(firsts.size() + 7);
+    chordTo.resize(firsts.size() + 7);
+    RoundNibChordsAvx2(ox, oy, h2, width, firstRow, endRow, chordFrom.data(), chordTo.data());
     const SRoundNibBlock band{roundNib,
                               oy,
                               rect.left,

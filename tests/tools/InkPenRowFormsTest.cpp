@@ -1,8 +1,9 @@
 // A round and a flat ink nib's rows eight cells at a time held to the
 // cell-by-cell form, an oval nib's cells told without their angle held to
-// the angle's values, a round nib's block of rows raised in one pass and
-// the raising of cells eight and sixteen at a time held to the plain rule,
-// over seeded nibs soft and hard, thin and wide.
+// the angle's values, a round nib's block of rows raised in one pass, its
+// chords eight rows at a time and the raising of cells eight and sixteen
+// at a time held to the plain rule, over seeded nibs soft and hard, thin
+// and wide.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -208,6 +209,43 @@ TEST(InkPenRowFormsTest, ARoundNibsBlockInOnePassGivesItsRowsRaisedCellByCell) {
     if (findsLit) {
       EXPECT_EQ(gotLitFirst, litFirst) << k;
       EXPECT_EQ(gotLitLast, litLast) << k;
+    }
+  }
+}
+
+// A round nib's chords of a band of rows, eight rows at a time, are those
+// of each row: seeded nibs thin and wide, pens off the rectangle and on a
+// cell's edge, rows the nib misses, and bands of every length, none of
+// which writes past the room it has.
+TEST(InkPenRowFormsTest, ABandsChordsEightRowsAtATimeAreEachRowsChord) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  constexpr int kUntouched = 0x5EED;
+  std::mt19937 seed(3108);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (int k = 0; k < 5000; ++k) {
+    const float h = seed() % 8 == 0 ? 0.5f * static_cast<float>(seed() % 8) : unit(seed) * 80.0f;
+    const int width = 1 + static_cast<int>(seed() % 200);
+    const int rows = 1 + static_cast<int>(seed() % 200);
+    const float span = static_cast<float>(std::max(width, rows));
+    const auto place = [&] {
+      return seed() % 6 == 0 ? static_cast<float>(seed() % 200) - 20.0f
+                             : (unit(seed) * 1.4f - 0.2f) * span;
+    };
+    const float ox = place(), oy = place();
+    const int firstRow = static_cast<int>(seed() % rows);
+    const int endRow = firstRow + static_cast<int>(seed() % (rows - firstRow + 1));
+    const int count = endRow - firstRow;
+    std::vector<int> from(count + 15, kUntouched), to(count + 15, kUntouched);
+    RoundNibChordsAvx2(ox, oy, h * h, width, firstRow, endRow, from.data(), to.data());
+    for (int r = 0; r < count; ++r) {
+      int expectFrom = 1, expectTo = 0;
+      NibRowChord(ox, static_cast<float>(firstRow + r) - oy, h * h, width, &expectFrom, &expectTo);
+      ASSERT_EQ(from[r], expectFrom) << k << " row " << r;
+      ASSERT_EQ(to[r], expectTo) << k << " row " << r;
+    }
+    for (int r = count + 7; r < count + 15; ++r) {
+      ASSERT_EQ(from[r], kUntouched) << k;
+      ASSERT_EQ(to[r], kUntouched) << k;
     }
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <random>
 #include <vector>
 
 #include "tests/tools/base/FillTesting.h"
@@ -51,6 +53,61 @@ TEST(DirtyRowsTest, RowsAddedAtOnceMarkWhatEndingEachRowMarks) {
   EXPECT_EQ(atOnce.first[kTop + 1], INT_MAX);
   EXPECT_EQ(atOnce.columnFirst, 0);
   EXPECT_EQ(atOnce.columnLast, kWidth - 1);
+}
+
+// Seeded passes of every length, four rows at a time and the rest one by
+// one, held to ending each row: unchanged rows among changed ones, at
+// either end and all of them, spans the canvas had, rows that reach its
+// last row, and rows past it that did not change.
+TEST(DirtyRowsTest, SeededPassesAddedAtOnceMarkWhatEndingEachRowMarks) {
+  constexpr int kWidth = 64, kHeight = 48;
+  std::mt19937 seed(2026);
+  for (int k = 0; k < 4000; ++k) {
+    const int count = static_cast<int>(seed() % 41);
+    const int top = static_cast<int>(seed() % (kHeight + 1));
+    std::vector<int> first(count), last(count);
+    for (int i = 0; i < count; ++i) {
+      // Rows past the canvas changed nothing: a pass never marks them.
+      const unsigned kind = top + i >= kHeight ? 0 : seed() % 5;
+      const int a = static_cast<int>(seed() % (kWidth + 20)) - 10;
+      const int b = static_cast<int>(seed() % (kWidth + 20)) - 10;
+      if (kind == 0) {
+        first[i] = INT_MAX, last[i] = -1;
+      } else if (kind == 1) {
+        first[i] = std::max(a, b) + 1, last[i] = std::min(a, b);
+      } else {
+        first[i] = std::min(a, b), last[i] = std::max(a, b);
+      }
+    }
+    CCellCanvas prepared(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+      if (seed() % 3 != 0) continue;
+      prepared.first[y] = static_cast<int>(seed() % kWidth);
+      prepared.last[y] = prepared.first[y] + static_cast<int>(seed() % 8);
+    }
+
+    CCellCanvas rowByRow = prepared;
+    CDirtyRows ended;
+    for (int i = 0; i < count; ++i) {
+      if (last[i] < first[i]) continue;
+      ended.Widen(first[i]);
+      ended.Widen(last[i]);
+      ended.EndRow(&rowByRow, top + i);
+    }
+    ended.Finish(&rowByRow);
+
+    CCellCanvas atOnce = prepared;
+    CDirtyRows added;
+    added.AddRows(&atOnce, top, first.data(), last.data(), count);
+    added.Finish(&atOnce);
+
+    ASSERT_EQ(atOnce.first, rowByRow.first) << k;
+    ASSERT_EQ(atOnce.last, rowByRow.last) << k;
+    ASSERT_EQ(atOnce.rowFirst, rowByRow.rowFirst) << k;
+    ASSERT_EQ(atOnce.rowLast, rowByRow.rowLast) << k;
+    ASSERT_EQ(atOnce.columnFirst, rowByRow.columnFirst) << k;
+    ASSERT_EQ(atOnce.columnLast, rowByRow.columnLast) << k;
+  }
 }
 
 }  // namespace
