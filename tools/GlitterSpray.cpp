@@ -116,20 +116,21 @@ PixelARGB JitterColour(PixelARGB c, float variation, tCRandom& random) {
 
 // Asks the memory for both ends of every row of a flake's rectangle on the
 // canvas at once: its rows lie far apart, and read one after another each
-// would wait for its own. Within a tile the rows of a column lie a tile's
-// width apart, so a tile is looked up once for all of them.
+// would wait for its own. Within a tile the rows lie a tile's width apart,
+// so a tile is looked up once for all of them.
 void FetchRows(CCellCursor& cells, const tCRect& rect, int width, int height) {
   if (rect.left >= rect.right) return;
   constexpr int kSide = CPaintCellMap::kTileSize;
-  const int ends[2] = {std::clamp(rect.left, 0, width - 1), std::clamp(rect.right - 1, 0, width - 1)};
-  const int top = std::max(rect.top, 0), bottom = std::min(rect.bottom, height);
-  for (const int x : ends) {
-    for (int y = top; y < bottom;) {
-      const int tileEnd = std::min(bottom, (y | (kSide - 1)) + 1);
-      if (const CPaintCell* cell = cells.Cell(x, y, 0)) {
-        for (int row = y; row < tileEnd; ++row, cell += kSide) __builtin_prefetch(cell, 1);
-      }
-      y = tileEnd;
+  const int left = std::clamp(rect.left, 0, width - 1);
+  const int right = std::clamp(rect.right - 1, 0, width - 1);
+  const int bottom = std::min(rect.bottom, height);
+  for (int y = std::max(rect.top, 0); y < bottom;) {
+    const int tileEnd = std::min(bottom, (y | (kSide - 1)) + 1);
+    const CPaintCell* first = cells.Cell(left, y, 0);
+    const CPaintCell* last = cells.Cell(right, y, 0);
+    for (int step = 0; y < tileEnd; ++y, step += kSide) {
+      if (first) __builtin_prefetch(first + step, 1);
+      if (last) __builtin_prefetch(last + step, 1);
     }
   }
 }
