@@ -58,12 +58,13 @@ class CSeedLeap {
     return _mm256_and_si256(AtLeast(r, All32(split)), AtLeast(All32(sharedTop), r));
   }
   Ints Seeds(Ints r) const {
-    return _mm256_add_epi32(
-        r, Select(AtLeast(r, All32(split)), All32(below), All32(below + p)));
+    return _mm256_add_epi32(r, Select(AtLeast(r, All32(split)), All32(below), All32(below + p)));
   }
 
  private:
-  static Ints All32(uint64_t value) { return _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(value))); }
+  static Ints All32(uint64_t value) {
+    return _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(value)));
+  }
   // Unsigned x >= y in each lane.
   static Ints AtLeast(Ints x, Ints y) { return _mm256_cmpeq_epi32(_mm256_max_epu32(x, y), x); }
   // r factor / 2^32 modulo p for the residue in each 64-bit lane's low
@@ -106,7 +107,8 @@ void TakeDrawsAvx2(tCRandom& random, int count, int32_t* draws, uint32_t* s0Afte
     r1 = kSecond.Leap(r1);
     const Ints shared = _mm256_or_si256(kFirst.Shared(r0), kSecond.Shared(r1));
     if (!_mm256_testz_si256(shared, shared)) {
-      tCRandom(s0After[i - 1], s1After[i - 1]).NextInts(kLanes, draws + i, s0After + i, s1After + i);
+      tCRandom(s0After[i - 1], s1After[i - 1])
+          .NextInts(kLanes, draws + i, s0After + i, s1After + i);
       r0 = kFirst.Residues(Load(s0After + i));
       r1 = kSecond.Residues(Load(s1After + i));
       continue;

@@ -65,13 +65,15 @@ constexpr int kLanes = 8;
 
 // Eight cells as their colours and second words, in cell order; the cells
 // outside the mask read as 0, unless whole, where all eight are read.
-[[gnu::always_inline]] inline void LoadCells(const CPaintCell* cells, bool whole, Ints mask, Ints* colours,
-                                             Ints* words) {
+[[gnu::always_inline]] inline void LoadCells(const CPaintCell* cells, bool whole, Ints mask,
+                                             Ints* colours, Ints* words) {
   const auto* at = reinterpret_cast<const long long*>(cells);
-  const Ints low = whole ? _mm256_loadu_si256(reinterpret_cast<const Ints*>(at))
-                         : _mm256_maskload_epi64(at, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(mask)));
+  const Ints low =
+      whole ? _mm256_loadu_si256(reinterpret_cast<const Ints*>(at))
+            : _mm256_maskload_epi64(at, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(mask)));
   const Ints high = whole ? _mm256_loadu_si256(reinterpret_cast<const Ints*>(at + 4))
-                          : _mm256_maskload_epi64(at + 4, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(mask, 1)));
+                          : _mm256_maskload_epi64(
+                                at + 4, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(mask, 1)));
   const auto pick = [&](int order) {
     const Floats mixed = _mm256_castsi256_ps(low);
     const Floats other = _mm256_castsi256_ps(high);
@@ -202,7 +204,8 @@ struct SLayLanes {
     }
     topMost = All(most);
   }
-  [[gnu::always_inline]] void Lay(CPaintCell* cells, Ints a, Ints height, Ints g, int left, int room) const {
+  [[gnu::always_inline]] void Lay(CPaintCell* cells, Ints a, Ints height, Ints g, int left,
+                                  int room) const {
     const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const Ints inside = _mm256_andnot_si256(Equal(a, kOutsideFlake), _mm256_cmpgt_epi32(All(left), steps));
     if (_mm256_testz_si256(inside, inside)) return;

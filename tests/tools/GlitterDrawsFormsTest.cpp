@@ -32,7 +32,8 @@ void ExpectSameRun(uint32_t seed0, uint32_t seed1, int count, int* shared = null
     constexpr uint32_t kFirstP = 36969u * 65536u - 1u;
     constexpr uint32_t kSecondP = 18000u * 65536u - 1u;
     const uint32_t r0 = s0[i] % kFirstP, r1 = s1[i] % kSecondP;
-    if (shared && i >= 8 && ((r0 >= 214013u && r0 <= 242580u) || (r1 >= 295139771u && r1 <= 295187307u))) {
+    if (shared && i >= 8 &&
+        ((r0 >= 214013u && r0 <= 242580u) || (r1 >= 295139771u && r1 <= 295187307u))) {
       ++*shared;
     }
   }
@@ -43,8 +44,11 @@ void ExpectSameRun(uint32_t seed0, uint32_t seed1, int count, int* shared = null
 TEST(GlitterDrawsFormsTest, RunsOfEveryLengthGiveTheRandomSourcesDraws) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   // Zero seeds, seeds at the top of their range, and plain ones.
-  const uint32_t seeds[][2] = {{0u, 0u}, {0xFFFFFFFFu, 0xFFFFFFFFu}, {0xFFFF0000u, 0x0000FFFFu},
-                               {12345u, 67890u}, {214013u, 0x9E3779B9u}};
+  const uint32_t seeds[][2] = {{0u, 0u},
+                               {0xFFFFFFFFu, 0xFFFFFFFFu},
+                               {0xFFFF0000u, 0x0000FFFFu},
+                               {12345u, 67890u},
+                               {214013u, 0x9E3779B9u}};
   for (const auto& seed : seeds) {
     for (const int count : {0, 1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 64, 266, 1000}) {
       ExpectSameRun(seed[0], seed[1], count);
@@ -56,7 +60,8 @@ TEST(GlitterDrawsFormsTest, LongRunsMeetingSharedResiduesGiveTheRandomSourcesDra
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   std::mt19937 seed(2110);
   int shared = 0;
-  for (int k = 0; k < 200; ++k) ExpectSameRun(seed(), seed(), 4000 + static_cast<int>(seed() % 8), &shared);
+  for (int k = 0; k < 200; ++k)
+    ExpectSameRun(seed(), seed(), 4000 + static_cast<int>(seed() % 8), &shared);
   // About one draw in 20000 has such a seed: the runs must have met some.
   EXPECT_GT(shared, 5);
 }

@@ -117,7 +117,8 @@ TEST(GlitterFlakeLanesFormsTest, PaintingRunsInTheLanesGivesThePlainRunsCells) {
       // lanes lay a run's last group within the row or up to its end; each
       // row a block of its own, so that a step past its end shows under the
       // address sanitizer.
-      row.room = row.count + static_cast<int>(seed() % 2 ? 0 : seed() % (kFlakeRun - row.count + 1));
+      row.room =
+          row.count + static_cast<int>(seed() % 2 ? 0 : seed() % (kFlakeRun - row.count + 1));
       row.x = static_cast<int>(flake.rx) - row.count / 2 + static_cast<int>(seed() % 5) - 2;
       row.ly = static_cast<float>(static_cast<int>(seed() % 21) - 10) + 0.25f;
       for (uint8_t& g : grain[r]) g = static_cast<uint8_t>(seed());
@@ -132,7 +133,8 @@ TEST(GlitterFlakeLanesFormsTest, PaintingRunsInTheLanesGivesThePlainRunsCells) {
     PaintFacetRows(flake, disc, lay, rows, kRows);
     PaintFacetRowsAvx2(flake, disc, lay, rows8, kRows);
     for (int r = 0; r < kRows; ++r) {
-      ASSERT_EQ(std::memcmp(cells[r].data(), cells8[r].data(), cells[r].size() * sizeof(CPaintCell)), 0)
+      ASSERT_EQ(
+          std::memcmp(cells[r].data(), cells8[r].data(), cells[r].size() * sizeof(CPaintCell)), 0)
           << k << " disc " << disc << " row " << r;
     }
   }

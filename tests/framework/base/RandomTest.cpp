@@ -49,7 +49,7 @@ TEST(Random, ARunOfDrawsIsTheDrawsOneByOne) {
 TEST(Random, AFloatFromTheSeedsAfterADrawIsThatDrawsFloat) {
   // Plain seeds and the ones whose first float is 1 and 0.
   for (const auto& [seed0, seed1] : {std::pair{12345u, 67890u}, std::pair{0u, 0u},
-                                    std::pair{2101607446u, 0u}, std::pair{1891040278u, 0u}}) {
+                                     std::pair{2101607446u, 0u}, std::pair{1891040278u, 0u}}) {
     tCRandom run(seed0, seed1), single(seed0, seed1);
     int32_t draws[40];
     uint32_t s0[40], s1[40];
