@@ -79,6 +79,10 @@ void LayFacetRun(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
 struct SFacetRow {
   CPaintCell* cells;
   int x, count;
+  // The cells the row of the map holds from the first, the run's and those
+  // after it: where a group of eight lies within them the lanes read and
+  // write back all eight, the cells past the run as they were.
+  int room;
   float ly;
   // The lanes read it in whole groups of eight.
   const uint8_t* grain;

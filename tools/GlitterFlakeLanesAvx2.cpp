@@ -64,12 +64,16 @@ constexpr int kLanes = 8;
 }
 
 // Eight cells as their colours and second words, in cell order; the cells
-// outside the mask read as 0.
-[[gnu::always_inline]] inline void LoadCells(const CPaintCell* cells, Ints mask, Ints* colours, Ints* words) {
+// outside the mask read as 0, unless whole, where all eight are read.
+[[gnu::always_inline]] inline void LoadCells(const CPaintCell* cells, bool whole, Ints mask,
+                                             Ints* colours, Ints* words) {
   const auto* at = reinterpret_cast<const long long*>(cells);
-  const Ints low = _mm256_maskload_epi64(at, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(mask)));
-  const Ints high =
-      _mm256_maskload_epi64(at + 4, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(mask, 1)));
+  const Ints low =
+      whole ? _mm256_loadu_si256(reinterpret_cast<const Ints*>(at))
+            : _mm256_maskload_epi64(at, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(mask)));
+  const Ints high = whole ? _mm256_loadu_si256(reinterpret_cast<const Ints*>(at + 4))
+                          : _mm256_maskload_epi64(
+                                at + 4, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(mask, 1)));
   const auto pick = [&](int order) {
     const Floats mixed = _mm256_castsi256_ps(low);
     const Floats other = _mm256_castsi256_ps(high);
@@ -200,16 +204,18 @@ struct SLayLanes {
     }
     topMost = All(most);
   }
-  [[gnu::always_inline]] void Lay(CPaintCell* cells, Ints a, Ints height, Ints g, int left) const {
+  [[gnu::always_inline]] void Lay(CPaintCell* cells, Ints a, Ints height, Ints g, int left,
+                                  int room) const {
     const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const Ints inside = _mm256_andnot_si256(Equal(a, kOutsideFlake), _mm256_cmpgt_epi32(All(left), steps));
     if (_mm256_testz_si256(inside, inside)) return;
     // The run's cells outside the flake are read too, and written back as
     // they were: plain stores of the run's first cells instead of masked
-    // ones.
-    const Ints inRun = _mm256_cmpgt_epi32(All(left), steps);
+    // ones, or of all eight where the map's row holds them, so that the
+    // run's length leaves no branches to guess.
+    const bool whole = room >= kLanes;
     Ints colours, words;
-    LoadCells(cells, inRun, &colours, &words);
+    LoadCells(cells, whole, _mm256_cmpgt_epi32(All(left), steps), &colours, &words);
     const Ints laid = _mm256_or_si256(
         _mm256_and_si256(paint, All(0x00FFFFFF)),
         _mm256_and_si256(_mm256_mullo_epi32(_mm256_srli_epi32(paint, 8), _mm256_add_epi32(a, All(1))),
@@ -236,7 +242,7 @@ struct SLayLanes {
     const Ints kept = _mm256_and_si256(words, All(static_cast<int>(0xFFFE0000u)));
     const Ints coat = All(static_cast<int>((lay.metallic & 0xFFu) << 24 | 0xFEu << 16));
     const Ints second = _mm256_or_si256(moved, Select(plain, coat, kept));
-    StoreRun(cells, left, Select(inside, Select(plain, laid, colours), colours),
+    StoreRun(cells, whole ? kLanes : left, Select(inside, Select(plain, laid, colours), colours),
              Select(inside, second, words));
   }
   // The cell's blend with the coat laid, at the lanes in mask: coats
@@ -387,7 +393,7 @@ void PaintFacetRowsAvx2(const SGlitterFlake& flake, int disc, const SFlakeLay& l
       frame.At(row.x + j, &U, &V);
       Ints a, h;
       FacetGroup(flake, disc, U, V, &a, &h);
-      lanes.Lay(row.cells + j, a, h, LoadGrain(row.grain + j), row.count - j);
+      lanes.Lay(row.cells + j, a, h, LoadGrain(row.grain + j), row.count - j, row.room - j);
     }
   }
 }

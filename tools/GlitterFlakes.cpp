@@ -217,6 +217,8 @@ class CFlakePainter {
       row.cells = run.cells;
       row.x = run.x;
       row.count = run.count;
+      row.room = CPaintCellMap::kTileSize -
+                 ((run.x + surface.workBox.left) & (CPaintCellMap::kTileSize - 1));
       row.ly = run.ly;
       row.grain = run.grain;
       // A wrapped run's bytes are kept with its row: the next run wraps

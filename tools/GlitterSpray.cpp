@@ -15,6 +15,7 @@
 #include "paint/LayerBase.h"
 #include "paint/blend/PaintLerp.h"
 #include "tools/GlitterCandidates.h"
+#include "tools/GlitterDraws.h"
 #include "tools/GlitterFlakes.h"
 #include "tools/GlitterGun.h"
 #include "tools/base/CellCursor.h"
@@ -115,14 +116,22 @@ PixelARGB JitterColour(PixelARGB c, float variation, tCRandom& random) {
 
 // Asks the memory for both ends of every row of a flake's rectangle on the
 // canvas at once: its rows lie far apart, and read one after another each
-// would wait for its own.
+// would wait for its own. Within a tile the rows lie a tile's width apart,
+// so a tile is looked up once for all of them.
 void FetchRows(CCellCursor& cells, const tCRect& rect, int width, int height) {
   if (rect.left >= rect.right) return;
+  constexpr int kSide = CPaintCellMap::kTileSize;
   const int left = std::clamp(rect.left, 0, width - 1);
   const int right = std::clamp(rect.right - 1, 0, width - 1);
-  for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, height); ++y) {
-    if (const CPaintCell* cell = cells.Cell(left, y, 0)) __builtin_prefetch(cell, 1);
-    if (const CPaintCell* cell = cells.Cell(right, y, 0)) __builtin_prefetch(cell, 1);
+  const int bottom = std::min(rect.bottom, height);
+  for (int y = std::max(rect.top, 0); y < bottom;) {
+    const int tileEnd = std::min(bottom, (y | (kSide - 1)) + 1);
+    const CPaintCell* first = cells.Cell(left, y, 0);
+    const CPaintCell* last = cells.Cell(right, y, 0);
+    for (int step = 0; y < tileEnd; ++y, step += kSide) {
+      if (first) __builtin_prefetch(first + step, 1);
+      if (last) __builtin_prefetch(last + step, 1);
+    }
   }
 }
 
@@ -191,12 +200,19 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     flake.metallic = M;
     flake.dx = static_cast<float>(B.left - W.left);
     flake.dy = static_cast<float>(B.top - W.top);
+    // The draws ahead and the sequence after each, and the outcome of a
+    // candidate starting at each: the walk takes a candidate's two or three
+    // draws at a look, and an accepted one's own too, which the window
+    // holds whole for any candidate starting in it.
+    int32_t draws[kScreened + kLanesRoom + 2];
+    uint32_t afterS0[kScreened + kLanesRoom + 2], afterS1[kScreened + kLanesRoom + 2];
+    int32_t outcome[kScreened + kLanesRoom];
     // An accepted candidate at (rx, ry) from the nib box's top-left, set
-    // up as a flake and painted: the draws it takes of the sequence, its
-    // angle's and its corners'.
-    const auto sprayFlake = [&](float rx, float ry) {
+    // up as a flake and painted, its own draws starting at draws[at]: the
+    // draws it takes of the sequence, its angle's and its corners'.
+    const auto sprayFlake = [&](float rx, float ry, int at) {
       int taken = 1;
-      const int r4 = random.NextInt();
+      const int r4 = draws[at];
       const SSineCosine phi = TableSineCosine(static_cast<float>(r4) * kTwoPi / 65535.0f);
       const tCPointF corners[4] = {{-F, -F}, {F, -F}, {F, F}, {-F, F}};
       tCPointF offsets[4];
@@ -219,13 +235,15 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
         if (px < 0 || px >= width || py < 0 || py >= height) continue;
         const CPaintCell* under = cells.Cell(px, py, 0);
         const float depth = under ? static_cast<float>(under->depth) : 0.0f;
-        flake.height[i] = Round(random.NextFloat() * F * 55.0f + depth);
+        const float r = tCRandom::FloatAfter(afterS0[at + taken], afterS1[at + taken]);
+        flake.height[i] = Round(r * F * 55.0f + depth);
         ++taken;
         const int gc = CornerGrain(target, grainPhases, px, py);
         flake.height[i] += gc;
         flake.grainMax = std::max(flake.grainMax, gc);
         if (flake.height[i] > top) top = flake.height[i], highest = i;
       }
+      random = tCRandom(afterS0[at + taken - 1], afterS1[at + taken - 1]);
       // No corner on the canvas gives no highest corner to tilt the facet
       // from: such a flake is left out.
       if (highest < 0 || top - flake.grainMax >= kHighestTop) return taken;
@@ -276,16 +294,15 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
       return taken;
     };
     const SBurstFrame frame{Bw - 1, Bh - 1, ox, oy, k, S, C, T};
-    // The draws ahead and the sequence after each, and the outcome of a
-    // candidate starting at each: the walk takes a candidate's two or three
-    // draws at a look, and only an accepted one's own from the sequence.
-    int32_t draws[kScreened + kLanesRoom + 2];
-    uint32_t afterS0[kScreened + kLanesRoom + 2], afterS1[kScreened + kLanesRoom + 2];
-    int32_t outcome[kScreened + kLanesRoom];
     int candidate = 0;
     while (candidate < N) {
       const int window = std::min(kScreened, 3 * (N - candidate));
-      tCRandom(random).NextInts(window + kLanesRoom + 2, draws, afterS0, afterS1);
+      tCRandom ahead = random;
+      if (HasAvx2()) {
+        TakeDrawsAvx2(ahead, window + kLanesRoom + 2, draws, afterS0, afterS1);
+      } else {
+        ahead.NextInts(window + kLanesRoom + 2, draws, afterS0, afterS1);
+      }
       (HasAvx2() ? ScreenCandidatesAvx2 : ScreenCandidates)(frame, draws, window, outcome);
       int j = 0;
       while (j < window && candidate < N) {
@@ -296,8 +313,7 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
         }
         const float rx = CandidatePlace(Bw - 1, draws[j]);
         const float ry = CandidatePlace(Bh - 1, draws[j + 1]);
-        random = tCRandom(afterS0[j + 2], afterS1[j + 2]);
-        j += 3 + sprayFlake(rx, ry);
+        j += 3 + sprayFlake(rx, ry, j + 3);
       }
       // Past the window an accepted flake's draws have left the sequence
       // where it is.

@@ -9,9 +9,8 @@ uint32_t tCRandom::NextWord() {
 int tCRandom::NextInt() { return static_cast<int>(NextWord() & 0xFFFFu); }
 
 float tCRandom::NextFloat() {
-  const uint32_t x = NextWord();
-  const uint32_t v = ((x << 16) ^ x) & 0x0FFFFFFFu;
-  return static_cast<float>(v / 268435456.0);
+  NextWord();
+  return FloatAfter(s0, s1);
 }
 
 void tCRandom::NextInts(int count, int32_t* draws, uint32_t* s0After, uint32_t* s1After) {

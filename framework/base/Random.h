@@ -20,6 +20,13 @@ struct tCRandom {
   // The next count NextInt draws into draws, and the seeds after each into
   // s0After and s1After: for a caller that looks its draws up ahead.
   void NextInts(int count, int32_t* draws, uint32_t* s0After, uint32_t* s1After);
+  // The NextFloat of the draw that left the seeds s0 and s1: for a caller
+  // that took its draws ahead with NextInts.
+  static float FloatAfter(uint32_t s0, uint32_t s1) {
+    const uint32_t x = s0 ^ s1;
+    const uint32_t v = ((x << 16) ^ x) & 0x0FFFFFFFu;
+    return static_cast<float>(v / 268435456.0);
+  }
 
  private:
   // Advances both seeds and gives the mixed word s0 XOR s1.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "framework/imaging/ProcessorFeatures.h"
 #include "paint/cells/PaintCell.h"
@@ -106,25 +107,36 @@ TEST(GlitterFlakeLanesFormsTest, PaintingRunsInTheLanesGivesThePlainRunsCells) {
     const SGlitterFlake flake = SeededFlake(seed);
     const SFlakeLay lay = SeededLay(seed, k);
     const int disc = static_cast<int>(seed() & 1u);
-    CPaintCell cells[kRows][kFlakeRun], cells8[kRows][kFlakeRun];
+    std::vector<CPaintCell> cells[kRows], cells8[kRows];
     SFacetRow rows[kRows], rows8[kRows];
     uint8_t grain[kRows][kFlakeRunRoom];
     for (int r = 0; r < kRows; ++r) {
       SFacetRow& row = rows[r];
       row.count = 1 + static_cast<int>(seed() % kFlakeRun);
+      // The row of cells ends with the run or some way past it, so that the
+      // lanes lay a run's last group within the row or up to its end; each
+      // row a block of its own, so that a step past its end shows under the
+      // address sanitizer.
+      row.room =
+          row.count + static_cast<int>(seed() % 2 ? 0 : seed() % (kFlakeRun - row.count + 1));
       row.x = static_cast<int>(flake.rx) - row.count / 2 + static_cast<int>(seed() % 5) - 2;
       row.ly = static_cast<float>(static_cast<int>(seed() % 21) - 10) + 0.25f;
       for (uint8_t& g : grain[r]) g = static_cast<uint8_t>(seed());
       row.grain = grain[r];
-      SeedCells(seed, lay, cells[r], kFlakeRun);
-      std::copy(cells[r], cells[r] + kFlakeRun, cells8[r]);
-      row.cells = cells[r];
+      cells[r].resize(static_cast<size_t>(row.room));
+      SeedCells(seed, lay, cells[r].data(), row.room);
+      cells8[r] = cells[r];
+      row.cells = cells[r].data();
       rows8[r] = row;
-      rows8[r].cells = cells8[r];
+      rows8[r].cells = cells8[r].data();
     }
     PaintFacetRows(flake, disc, lay, rows, kRows);
     PaintFacetRowsAvx2(flake, disc, lay, rows8, kRows);
-    ASSERT_EQ(std::memcmp(cells, cells8, sizeof(cells)), 0) << k << " disc " << disc;
+    for (int r = 0; r < kRows; ++r) {
+      ASSERT_EQ(
+          std::memcmp(cells[r].data(), cells8[r].data(), cells[r].size() * sizeof(CPaintCell)), 0)
+          << k << " disc " << disc << " row " << r;
+    }
   }
 }
 
@@ -155,6 +167,7 @@ TEST(GlitterFlakeLanesFormsTest, CoatsOfEveryAlphaOverCellsOfEveryAlphaMixAsTheP
       for (int r = 0; r < kRows; ++r) {
         SFacetRow& row = rows[r];
         row.count = kFlakeRun;
+        row.room = kFlakeRun;
         row.x = 0;
         row.ly = static_cast<float>(r);
         for (uint8_t& g : grain[r]) g = static_cast<uint8_t>(seed());

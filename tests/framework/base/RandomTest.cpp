@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 TEST(Random, FirstDrawFromZeroSeeds) {
   tCRandom random(0, 0);
   EXPECT_EQ(random.NextInt(), 0x3A44);
@@ -42,4 +44,18 @@ TEST(Random, ARunOfDrawsIsTheDrawsOneByOne) {
   }
   EXPECT_EQ(run.s0, single.s0);
   EXPECT_EQ(run.s1, single.s1);
+}
+
+TEST(Random, AFloatFromTheSeedsAfterADrawIsThatDrawsFloat) {
+  // Plain seeds and the ones whose first float is 1 and 0.
+  for (const auto& [seed0, seed1] : {std::pair{12345u, 67890u}, std::pair{0u, 0u},
+                                     std::pair{2101607446u, 0u}, std::pair{1891040278u, 0u}}) {
+    tCRandom run(seed0, seed1), single(seed0, seed1);
+    int32_t draws[40];
+    uint32_t s0[40], s1[40];
+    run.NextInts(40, draws, s0, s1);
+    for (int i = 0; i < 40; ++i) {
+      EXPECT_EQ(tCRandom::FloatAfter(s0[i], s1[i]), single.NextFloat()) << seed0 << " " << i;
+    }
+  }
 }
