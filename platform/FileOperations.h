@@ -4,7 +4,10 @@
 #include <string_view>
 
 // Deleting, copying and moving files and removing folders. Paths are UTF-16;
-// a path without an exact form on disk (DiskPath.h) names nothing.
+// a path without an exact form on disk (DiskPath.h) names nothing. A write
+// that replaces its target goes through a symbolic link to the file the
+// link names, and refuses a target that is not a plain file (a fifo, a
+// device).
 
 namespace platform {
 
