@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/DiskPath.h"
 #include "platform/OwnedDescriptor.h"
 #include "platform/FileBeside.h"
+#include "platform/TextCodec.h"
 
 namespace platform {
 
@@ -27,6 +29,10 @@ constexpr size_t kCopyPieceSize = 256 * 1024;
 constexpr int kMaxLinkHops = 40;
 
 using Descriptor = OwnedDescriptor;
+
+// The system's error of this thread's last WriteFileReplacing, 0 after one
+// that succeeded.
+thread_local int tLastWriteError = 0;
 
 FileOutcome OutcomeOfError(int error) {
   switch (error) {
@@ -78,7 +84,7 @@ bool ResolveWriteTarget(std::string& path) {
     struct stat status;
     if (lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return true;
     if (!S_ISLNK(status.st_mode)) {
-      errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+      errno = S_ISDIR(status.st_mode) ? EISDIR : ENOTSUP;
       return false;
     }
     std::string named(static_cast<size_t>(status.st_size) + 1, '\0');
@@ -104,7 +110,7 @@ FileOutcome PlaceNewFile(const std::string& target, int mode, bool replace, Fill
   const bool written = fill(to.Get()) &&
                        (mode < 0 || fchmod(to.Get(), static_cast<mode_t>(mode)) == 0) &&
                        fsync(to.Get()) == 0 && to.Close();
-  int error = EIO;
+  int error = written || errno == 0 ? EIO : errno;
   if (written) {
     error = replace ? (rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno)
                     : PlaceWithoutReplacing(temporary, target);
@@ -114,6 +120,7 @@ FileOutcome PlaceNewFile(const std::string& target, int mode, bool replace, Fill
     return FileOutcome::kDone;
   }
   unlink(temporary.c_str());
+  errno = error;
   return OutcomeOfError(error);
 }
 
@@ -223,11 +230,22 @@ FileOutcome MoveFile(std::u16string_view source, std::u16string_view target) {
 
 FileOutcome WriteFileReplacing(std::u16string_view target, const void* data, size_t size) {
   std::string diskTarget;
-  if (!ToDiskPath(target, diskTarget)) return FileOutcome::kFailed;
-  if (!ResolveWriteTarget(diskTarget)) return FileOutcome::kFailed;
-  return PlaceNewFile(diskTarget, ModeOfExistingFile(diskTarget), true, [&](int to) {
-    return WriteAll(to, static_cast<const char*>(data), size);
-  });
+  FileOutcome outcome = FileOutcome::kFailed;
+  if (!ToDiskPath(target, diskTarget)) {
+    errno = EINVAL;
+  } else if (ResolveWriteTarget(diskTarget)) {
+    outcome = PlaceNewFile(diskTarget, ModeOfExistingFile(diskTarget), true, [&](int to) {
+      return WriteAll(to, static_cast<const char*>(data), size);
+    });
+  }
+  tLastWriteError = outcome == FileOutcome::kDone ? 0 : errno;
+  return outcome;
+}
+
+std::u16string LastWriteFailure() {
+  if (tLastWriteError == 0) return {};
+  char buffer[256];
+  return NarrowToUtf16(strerror_r(tLastWriteError, buffer, sizeof buffer));
 }
 
 std::u16string CreateEmptyFileBeside(std::u16string_view target) {

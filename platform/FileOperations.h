@@ -37,6 +37,10 @@ FileOutcome MoveFile(std::u16string_view source, std::u16string_view target);
 // its place in one step, so a failed write leaves the old file as it was.
 FileOutcome WriteFileReplacing(std::u16string_view target, const void* data, size_t size);
 
+// Why this thread's last WriteFileReplacing failed, in the system's words
+// ("Permission denied", "No space left on device"); empty when it did not.
+std::u16string LastWriteFailure();
+
 // A new empty file beside the target under a name nobody else uses, made
 // exclusively; its path, or empty when none could be made.
 std::u16string CreateEmptyFileBeside(std::u16string_view target);

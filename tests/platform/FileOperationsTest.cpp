@@ -108,6 +108,31 @@ TEST_F(FileOperations, AFailedWriteLeavesNothingBehind) {
             platform::FileOutcome::kFailed);
 }
 
+// A failed write tells why in the system's words, for the painter to read;
+// the next write that succeeds forgets it.
+TEST_F(FileOperations, AFailedWriteSaysWhy) {
+  const std::string folder = scratch.Path("taken");
+  fs::create_directory(folder);
+  const std::string fifo = scratch.Path("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string target;
+    const char16_t* reason;
+  } kCases[] = {
+      {scratch.Path("none/file.png"), u"No such file or directory"},
+      {folder, u"Is a directory"},
+      {fifo, u"Operation not supported"},
+  };
+  for (const auto& failing : kCases) {
+    EXPECT_NE(platform::WriteFileReplacing(platform::NarrowToUtf16(failing.target), "x", 1),
+              platform::FileOutcome::kDone);
+    EXPECT_EQ(platform::LastWriteFailure(), failing.reason) << failing.target;
+  }
+  ASSERT_EQ(platform::WriteFileReplacing(platform::NarrowToUtf16(scratch.Path("fine.png")), "x", 1),
+            platform::FileOutcome::kDone);
+  EXPECT_EQ(platform::LastWriteFailure(), u"");
+}
+
 }  // namespace
 
 namespace {
