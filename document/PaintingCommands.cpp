@@ -41,25 +41,33 @@ int ResultOf(platform::FileOutcome outcome) {
 }
 
 // The whole file is made in memory first: the disk sees it only complete.
-int PutInPlace(const tCString& path, tCMemFile& data) {
-  return ResultOf(platform::WriteFileReplacing(path.View(), data.GetData(),
-                                               static_cast<size_t>(data.GetLength())));
+// A write the system refused adds its reason to the failure's text.
+int PutInPlace(const tCString& path, tCMemFile& data, tCString& failure) {
+  const int result = ResultOf(platform::WriteFileReplacing(
+      path.View(), data.GetData(), static_cast<size_t>(data.GetLength())));
+  const std::u16string reason = result ? platform::LastWriteFailure() : std::u16string();
+  if (!reason.empty()) {
+    failure.Append(u"\n");
+    failure.Append(reason.c_str(), static_cast<int>(reason.size()));
+  }
+  return result;
 }
 
-int WriteWhole(CPaintingHost* host, const tCString& name, const tCString& path, int recording) {
+int WriteWhole(CPaintingHost* host, const tCString& name, const tCString& path, int recording,
+               tCString& failure) {
   tCMemFile data;
   int result = WritePaintingStream(host, &data, painting_file::kSaveMask, &name);
   if (!result && recording) result = host->EmbedRecording(&data);
-  return result ? result : PutInPlace(path, data);
+  return result ? result : PutInPlace(path, data, failure);
 }
 
 // A PSD file keeps no recording. A text it cannot hold as text goes as
 // pixels, and the user is told once the file is written.
-int WritePsdWhole(CPaintingHost* host, const tCString& path) {
+int WritePsdWhole(CPaintingHost* host, const tCString& path, tCString& failure) {
   tCMemFile data;
   int textsAsPixels = 0;
   if (const int result = PsdWriteLayeredPainting(&data, host, &textsAsPixels)) return result;
-  if (const int result = PutInPlace(path, data)) return result;
+  if (const int result = PutInPlace(path, data, failure)) return result;
   tCString lines;
   for (int i = 0; i < textsAsPixels; ++i) lines.Append(u"Text layer too long for a PSD text (saved as pixels)\n");
   if (textsAsPixels) host->ReportSkipped(lines);
@@ -72,10 +80,11 @@ int SavePainting(CPaintingHost* host, const tCString& name, const tCString& path
   if (!host || path.IsEmpty()) return kResultBadParameter;
   if (!host->GetLayerManager()) return kResultSuccess;
   const tCString savedName = name.IsEmpty() ? tCString(u"Untitled") : name;
-  const int result =
-      fileType == kPsdFileType ? WritePsdWhole(host, path) : WriteWhole(host, savedName, path, 1);
+  tCString failure = path;
+  const int result = fileType == kPsdFileType ? WritePsdWhole(host, path, failure)
+                                              : WriteWhole(host, savedName, path, 1, failure);
   if (result) {
-    host->ReportFailure(result, path);
+    host->ReportFailure(result, failure);
     return result;
   }
   host->FinishSave(savedName, path);
@@ -86,7 +95,8 @@ int SavePainting(CPaintingHost* host, const tCString& name, const tCString& path
 int WritePaintingCopy(CPaintingHost* host, const tCString& path) {
   if (!host || path.IsEmpty()) return kResultBadParameter;
   if (!host->GetLayerManager()) return kResultSuccess;
-  return WriteWhole(host, host->GetProjectName(), path, 0);
+  tCString failure;
+  return WriteWhole(host, host->GetProjectName(), path, 0, failure);
 }
 
 int OpenPainting(CPaintingHost* host, const tCString& name, const tCString& path) {

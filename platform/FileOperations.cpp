@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +15,7 @@
 #include "platform/DiskPath.h"
 #include "platform/OwnedDescriptor.h"
 #include "platform/FileBeside.h"
+#include "platform/TextCodec.h"
 
 namespace platform {
 
@@ -24,8 +25,14 @@ namespace {
 // is refused rather than running out of descriptors.
 constexpr int kMaxRemovalDepth = 256;
 constexpr size_t kCopyPieceSize = 256 * 1024;
+// As many links as the system itself follows in one path.
+constexpr int kMaxLinkHops = 40;
 
 using Descriptor = OwnedDescriptor;
+
+// The system's error of this thread's last WriteFileReplacing, 0 after one
+// that succeeded.
+thread_local int tLastWriteError = 0;
 
 FileOutcome OutcomeOfError(int error) {
   switch (error) {
@@ -68,16 +75,27 @@ void SyncFolderOf(const std::string& path) {
   if (folder.Get() >= 0) fsync(folder.Get());
 }
 
-// A symbolic link is replaced through: its target gets the new content and
-// the link stays a link.
-std::string ResolveLinks(const std::string& path) {
-  struct stat status;
-  if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (!resolved) return path;
-  std::string target(resolved);
-  free(resolved);
-  return target;
+// A symbolic link is written through: the file it names, also one not made
+// yet, gets the new content and the link stays a link. False, with errno
+// set, for a loop of links and for anything but a plain file at the end (a
+// fifo, a device, a folder), which a write must never replace.
+bool ResolveWriteTarget(std::string& path) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return true;
+    if (!S_ISLNK(status.st_mode)) {
+      errno = S_ISDIR(status.st_mode) ? EISDIR : ENOTSUP;
+      return false;
+    }
+    std::string named(static_cast<size_t>(status.st_size) + 1, '\0');
+    const ssize_t length = readlink(path.c_str(), named.data(), named.size());
+    if (length < 0) return false;
+    if (static_cast<size_t>(length) >= named.size()) continue;  // changed meanwhile
+    named.resize(static_cast<size_t>(length));
+    path = named.front() == '/' ? named : FolderOf(path) + named;
+  }
+  errno = ELOOP;
+  return false;
 }
 
 // Writes a new file beside the target with fill, then puts it at the
@@ -92,7 +110,7 @@ FileOutcome PlaceNewFile(const std::string& target, int mode, bool replace, Fill
   const bool written = fill(to.Get()) &&
                        (mode < 0 || fchmod(to.Get(), static_cast<mode_t>(mode)) == 0) &&
                        fsync(to.Get()) == 0 && to.Close();
-  int error = EIO;
+  int error = written || errno == 0 ? EIO : errno;
   if (written) {
     error = replace ? (rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno)
                     : PlaceWithoutReplacing(temporary, target);
@@ -102,6 +120,7 @@ FileOutcome PlaceNewFile(const std::string& target, int mode, bool replace, Fill
     return FileOutcome::kDone;
   }
   unlink(temporary.c_str());
+  errno = error;
   return OutcomeOfError(error);
 }
 
@@ -113,7 +132,8 @@ int ModeOfExistingFile(const std::string& target) {
   return -1;
 }
 
-FileOutcome CopyDiskFile(const std::string& source, const std::string& target, bool replace) {
+FileOutcome CopyDiskFile(const std::string& source, std::string target, bool replace) {
+  if (replace && !ResolveWriteTarget(target)) return FileOutcome::kFailed;
   Descriptor from(open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (from.Get() < 0)
     return errno == ENOENT || errno == ENOTDIR ? FileOutcome::kSourceMissing : FileOutcome::kFailed;
@@ -210,17 +230,28 @@ FileOutcome MoveFile(std::u16string_view source, std::u16string_view target) {
 
 FileOutcome WriteFileReplacing(std::u16string_view target, const void* data, size_t size) {
   std::string diskTarget;
-  if (!ToDiskPath(target, diskTarget)) return FileOutcome::kFailed;
-  diskTarget = ResolveLinks(diskTarget);
-  return PlaceNewFile(diskTarget, ModeOfExistingFile(diskTarget), true, [&](int to) {
-    return WriteAll(to, static_cast<const char*>(data), size);
-  });
+  FileOutcome outcome = FileOutcome::kFailed;
+  if (!ToDiskPath(target, diskTarget)) {
+    errno = EINVAL;
+  } else if (ResolveWriteTarget(diskTarget)) {
+    outcome = PlaceNewFile(diskTarget, ModeOfExistingFile(diskTarget), true, [&](int to) {
+      return WriteAll(to, static_cast<const char*>(data), size);
+    });
+  }
+  tLastWriteError = outcome == FileOutcome::kDone ? 0 : errno;
+  return outcome;
+}
+
+std::u16string LastWriteFailure() {
+  if (tLastWriteError == 0) return {};
+  char buffer[256];
+  return NarrowToUtf16(strerror_r(tLastWriteError, buffer, sizeof buffer));
 }
 
 std::u16string CreateEmptyFileBeside(std::u16string_view target) {
   std::string diskTarget;
   std::string temporary;
-  if (!ToDiskPath(target, diskTarget)) return {};
+  if (!ToDiskPath(target, diskTarget) || !ResolveWriteTarget(diskTarget)) return {};
   Descriptor made(CreateDiskFileBeside(diskTarget, &temporary));
   return made.Get() < 0 ? std::u16string() : FromDiskPath(temporary);
 }
@@ -234,7 +265,8 @@ FileOutcome ReplaceFile(std::u16string_view source, std::u16string_view target) 
   std::string diskSource;
   std::string diskTarget;
   if (!ToDiskPath(source, diskSource)) return FileOutcome::kSourceMissing;
-  if (!ToDiskPath(target, diskTarget)) return FileOutcome::kFailed;
+  if (!ToDiskPath(target, diskTarget) || !ResolveWriteTarget(diskTarget))
+    return FileOutcome::kFailed;
   if (rename(diskSource.c_str(), diskTarget.c_str()) == 0) return FileOutcome::kDone;
   return errno == ENOENT ? FileOutcome::kSourceMissing : OutcomeOfError(errno);
 }

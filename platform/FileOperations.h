@@ -4,7 +4,10 @@
 #include <string_view>
 
 // Deleting, copying and moving files and removing folders. Paths are UTF-16;
-// a path without an exact form on disk (DiskPath.h) names nothing.
+// a path without an exact form on disk (DiskPath.h) names nothing. A write
+// that replaces its target goes through a symbolic link to the file the
+// link names, and refuses a target that is not a plain file (a fifo, a
+// device).
 
 namespace platform {
 
@@ -33,6 +36,10 @@ FileOutcome MoveFile(std::u16string_view source, std::u16string_view target);
 // replaced: the data goes to a temporary file beside it that is then put in
 // its place in one step, so a failed write leaves the old file as it was.
 FileOutcome WriteFileReplacing(std::u16string_view target, const void* data, size_t size);
+
+// Why this thread's last WriteFileReplacing failed, in the system's words
+// ("Permission denied", "No space left on device"); empty when it did not.
+std::u16string LastWriteFailure();
 
 // A new empty file beside the target under a name nobody else uses, made
 // exclusively; its path, or empty when none could be made.

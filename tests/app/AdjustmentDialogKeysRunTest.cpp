@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "canvas/Canvas.h"
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
+#include "framework/widgets/ImWidget.h"
+#include "framework/widgets/TxWidget.h"
 #include "paint/Layer.h"
 #include "paint/layers/LayerManager.h"
 #include "platform/VirtualKeys.h"
@@ -69,6 +72,7 @@ class DialogKeyApp : public CDWKApp {
       case 1:
         if (!dialog || !dialog->IsShown() || dialog->GetTransition()) break;
         shown = true;
+        title = TitleOf(*dialog);
         if (m_case.slider) {
           TypeIntoSlider(*dialog);
           phase = 2;
@@ -105,9 +109,16 @@ class DialogKeyApp : public CDWKApp {
   int32_t canUndo = -1;
   int32_t modified = -1;
   int panesCleared = -1;
+  std::u16string title;
   std::vector<unsigned char> original, after;
 
  private:
+  static std::u16string TitleOf(const CTN3Pane& dialog) {
+    CImWidget* grip = dialog.GetGrip();
+    auto* text = grip ? dynamic_cast<CTxWidget*>(grip->FindChildById(CTN3Pane::kTitleTextId))
+                      : nullptr;
+    return text ? std::u16string(text->GetText().View()) : std::u16string();
+  }
   CCanvas* Canvas() { return GetBackbone()->GetCanvas(); }
   // In the window the dialog shows in, and with its character, as the
   // keyboard gives Return and Escape.
@@ -168,6 +179,17 @@ TEST_P(AdjustmentDialogKeysRun, ReturnAppliesAndChangesThePaintingEscapeCancels)
   EXPECT_EQ(app.panesCleared, 0) << "the key reached the main window and hid the panes";
   ASSERT_FALSE(app.original.empty());
   if (!keyCase.applies) { EXPECT_EQ(app.after, app.original) << "Escape changed the layer"; }
+}
+
+// Each dialog's title bar reads as the command that showed it.
+TEST_P(AdjustmentDialogKeysRun, TheDialogIsTitledAsItsCommand) {
+  const SDialogKeyCase& keyCase = GetParam();
+  DialogKeyApp app(headless, keyCase);
+  ASSERT_EQ(Run(app, {{static_cast<int>(kShowColourAdjustment), u"Adjust the colour"},
+                      {static_cast<int>(kShowBlur), u"Blur the layer"}}),
+            0);
+  ASSERT_TRUE(app.shown);
+  EXPECT_EQ(app.title, keyCase.command == kShowBlur ? u"Blur the layer" : u"Adjust the colour");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -84,4 +84,61 @@ TEST_F(ClipboardRunTest, TheEditKeysCopyPasteAndClearTheCurrentLayer) {
   EXPECT_TRUE(headless.GetMessageBoxes().GetAsked().empty());
 }
 
+// A PNG file cut short after its header, as a transfer that broke off
+// leaves it.
+std::vector<uint8_t> CutShortPng() {
+  return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+          0,    0,   0,   64,  0,    0,    0,    64,   8, 6, 0, 0,  0};
+}
+
+// Ctrl+V on a clipboard whose picture cannot be read, then quits, noting
+// the layer count after the paste.
+class FailedPasteApp : public CDWKApp {
+ public:
+  explicit FailedPasteApp(platform::headless::HeadlessPlatform& headless) : headless(headless) {}
+  int TickHook() override {
+    TickDemand().RequestTick();
+    using namespace platform;
+    auto* backbone = dynamic_cast<CDWKBackbone*>(tCCmdTarget::GetBackboneTarget());
+    CCanvas* canvas = backbone ? backbone->GetCanvas() : nullptr;
+    if (!canvas) return CDWKApp::TickHook();
+    const WindowHandle window = GetMainWindow()->GetHandle();
+    switch (step++) {
+      case 1: {
+        platform::ClipboardBackend& clipboard = headless.GetClipboard();
+        const std::vector<uint8_t> png = CutShortPng();
+        clipboard.Open(0);
+        clipboard.Empty();
+        clipboard.SetData(kClipboardPng, png.data(), png.size());
+        clipboard.Close();
+        headless.GetBackend().InjectKey(window, kKeyControl, true);
+        headless.GetBackend().InjectKey(window, 'V', true);
+        headless.GetBackend().InjectKey(window, 'V', false);
+        headless.GetBackend().InjectKey(window, kKeyControl, false);
+        break;
+      }
+      case 6:
+        layersAfterPaste = canvas->GetLayerManager()->GetLayerCount();
+        QuitWithoutSaving(*this);
+        break;
+      default: break;
+    }
+    return CDWKApp::TickHook();
+  }
+  platform::headless::HeadlessPlatform& headless;
+  int step = 0;
+  int layersAfterPaste = 0;
+};
+
+// A paste that fails says so, once, and adds no layer.
+TEST_F(ClipboardRunTest, AFailedPasteIsShown) {
+  constexpr int kPasteFailedString = static_cast<int>(3000001250u);
+  FailedPasteApp app(headless);
+  EXPECT_EQ(Run(app, {{kPasteFailedString, u"Nothing pasted."}}), 0);
+  EXPECT_EQ(app.layersAfterPaste, 1);
+  const auto asked = headless.GetMessageBoxes().GetAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].text.find(u"Nothing pasted."), std::u16string::npos);
+}
+
 }  // namespace

@@ -901,6 +901,25 @@ TEST_F(PaintingFileTest, AWriterFailureMidwayLeavesTheOldFileAsItWas) {
   EXPECT_EQ(host.failures, std::vector<int>{16});
 }
 
+// A save the system refuses names the file and the system's reason; one
+// that fails before the disk is reached names the file alone, whatever an
+// earlier write went through.
+TEST_F(PaintingFileTest, AFailedSaveNamesItsFileAndWhyTheSystemRefusedIt) {
+  CFakePaintingHost host;
+  BuildPainting(host);
+  const std::string missing = File("gone/new.ptg");
+  EXPECT_EQ(SavePainting(&host, Text("New name"), Text(missing), 12), 16);
+  ASSERT_EQ(host.failureTexts.size(), 1u);
+  EXPECT_EQ(host.failureTexts[0],
+            std::u16string(Text(missing).View()) + u"\nNo such file or directory");
+
+  host.Tool(2).failWrite = 1;
+  const std::string kept = File("keep.ptg");
+  EXPECT_EQ(SavePainting(&host, Text("New name"), Text(kept), 12), 16);
+  ASSERT_EQ(host.failureTexts.size(), 2u);
+  EXPECT_EQ(host.failureTexts[1], std::u16string(Text(kept).View()));
+}
+
 TEST_F(PaintingFileTest, ASaveThroughALinkReplacesTheLinkedFileAndEmptyNamesBecomeUntitled) {
   const std::string real = File("real.ptg");
   WriteFile(real, {'o', 'l', 'd'});

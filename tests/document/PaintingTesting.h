@@ -124,7 +124,10 @@ class CFakePaintingHost : public CPaintingHost {
     modified = 0;
   }
   void ReportSkipped(const tCString& lines) override { skipped.push_back(lines); }
-  void ReportFailure(int code, const tCString&) override { failures.push_back(code); }
+  void ReportFailure(int code, const tCString& detail) override {
+    failures.push_back(code);
+    failureTexts.emplace_back(detail.View());
+  }
   // The swatch set as its owner writes it: one chunk of the bytes given.
   int WriteLocalSwatches(tCStream* stream) override {
     if (localSwatches.empty()) return 0;
@@ -167,6 +170,7 @@ class CFakePaintingHost : public CPaintingHost {
   int fitted = 0;
   std::vector<tCString> skipped;
   std::vector<int> failures;
+  std::vector<std::u16string> failureTexts;
   std::vector<uint8_t> localSwatches;
   // What the last load handed over; none when its file had no swatches.
   std::optional<std::vector<uint8_t>> appliedSwatches;

@@ -108,6 +108,31 @@ TEST_F(FileOperations, AFailedWriteLeavesNothingBehind) {
             platform::FileOutcome::kFailed);
 }
 
+// A failed write tells why in the system's words, for the painter to read;
+// the next write that succeeds forgets it.
+TEST_F(FileOperations, AFailedWriteSaysWhy) {
+  const std::string folder = scratch.Path("taken");
+  fs::create_directory(folder);
+  const std::string fifo = scratch.Path("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string target;
+    const char16_t* reason;
+  } kCases[] = {
+      {scratch.Path("none/file.png"), u"No such file or directory"},
+      {folder, u"Is a directory"},
+      {fifo, u"Operation not supported"},
+  };
+  for (const auto& failing : kCases) {
+    EXPECT_NE(platform::WriteFileReplacing(platform::NarrowToUtf16(failing.target), "x", 1),
+              platform::FileOutcome::kDone);
+    EXPECT_EQ(platform::LastWriteFailure(), failing.reason) << failing.target;
+  }
+  ASSERT_EQ(platform::WriteFileReplacing(platform::NarrowToUtf16(scratch.Path("fine.png")), "x", 1),
+            platform::FileOutcome::kDone);
+  EXPECT_EQ(platform::LastWriteFailure(), u"");
+}
+
 }  // namespace
 
 namespace {
@@ -202,6 +227,97 @@ TEST_F(FileOperations, LeftoversGoWithoutAWriteToo) {
   platform::RemoveLeftoversBeside(wideTarget);
   EXPECT_FALSE(fs::exists(leftover));
   EXPECT_TRUE(fs::exists(made));
+}
+
+}  // namespace
+
+namespace {
+
+using FileOperationsThroughLinks = ScratchFolderTest;
+
+// Every way a file is written whole through a temporary file beside it.
+struct ReplacingWriter {
+  const char* name;
+  platform::FileOutcome (*write)(const std::string& target, const std::string& content);
+};
+
+platform::FileOutcome WriteReplacing(const std::string& target, const std::string& content) {
+  return platform::WriteFileReplacing(platform::NarrowToUtf16(target), content.data(),
+                                      content.size());
+}
+
+platform::FileOutcome CopyReplacing(const std::string& target, const std::string& content) {
+  const std::string source = target + ".source";
+  std::ofstream(source, std::ios::binary) << content;
+  const platform::FileOutcome outcome = platform::CopyFile(
+      platform::NarrowToUtf16(source), platform::NarrowToUtf16(target), true);
+  fs::remove(source);
+  return outcome;
+}
+
+platform::FileOutcome PlaceBesideAndReplace(const std::string& target,
+                                            const std::string& content) {
+  const std::u16string wideTarget = platform::NarrowToUtf16(target);
+  const std::u16string beside = platform::CreateEmptyFileBeside(wideTarget);
+  if (beside.empty()) return platform::FileOutcome::kFailed;
+  std::ofstream(platform::Utf16ToNarrow(beside), std::ios::binary) << content;
+  const platform::FileOutcome outcome = platform::ReplaceFile(beside, wideTarget);
+  if (outcome != platform::FileOutcome::kDone) platform::RemoveFile(beside);
+  return outcome;
+}
+
+constexpr ReplacingWriter kReplacingWriters[] = {
+    {"WriteFileReplacing", WriteReplacing},
+    {"CopyFile", CopyReplacing},
+    {"CreateEmptyFileBeside and ReplaceFile", PlaceBesideAndReplace},
+};
+
+// A painter's link to a painting in another folder stays a link, and the
+// painting it names gets the new content, also through a chain of links
+// and a link whose painting is not there yet.
+TEST_F(FileOperationsThroughLinks, ALinkIsWrittenThroughAndStays) {
+  for (const ReplacingWriter& writer : kReplacingWriters) {
+    SCOPED_TRACE(writer.name);
+    ScratchFolder local;
+    const std::string real = local.Path("real");
+    const std::string links = local.Path("links");
+    fs::create_directories(real);
+    fs::create_directories(links);
+    const std::string painting = local.WriteFile("real/painting.tn3", "old");
+    fs::create_symlink("../real/painting.tn3", links + "/near");
+    fs::create_symlink(links + "/near", links + "/far");
+    fs::create_symlink("../real/later.tn3", links + "/dangling");
+
+    for (const char* link : {"/near", "/far"}) {
+      ASSERT_EQ(writer.write(links + link, link), platform::FileOutcome::kDone) << link;
+      EXPECT_TRUE(fs::is_symlink(links + link)) << link;
+      EXPECT_EQ(FileContent(painting), link);
+    }
+    ASSERT_EQ(writer.write(links + "/dangling", "new"), platform::FileOutcome::kDone);
+    EXPECT_TRUE(fs::is_symlink(links + "/dangling"));
+    EXPECT_EQ(FileContent(real + "/later.tn3"), "new");
+    EXPECT_EQ(EntryCount(links), 3u);
+    EXPECT_EQ(EntryCount(real), 2u);
+  }
+}
+
+// A fifo is not a file to be replaced: the write is refused
+// and leaves it, and nothing else, in its folder.
+TEST_F(FileOperationsThroughLinks, ASpecialFileIsRefusedAndKept) {
+  for (const ReplacingWriter& writer : kReplacingWriters) {
+    SCOPED_TRACE(writer.name);
+    ScratchFolder local;
+    const std::string folder = local.Path("pipes");
+    fs::create_directories(folder);
+    const std::string fifo = folder + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("pipe", folder + "/to-pipe");
+    for (const std::string& target : {fifo, folder + "/to-pipe"}) {
+      EXPECT_EQ(writer.write(target, "x"), platform::FileOutcome::kFailed) << target;
+      EXPECT_TRUE(fs::is_fifo(fifo));
+      EXPECT_EQ(EntryCount(folder), 2u);
+    }
+  }
 }
 
 }  // namespace

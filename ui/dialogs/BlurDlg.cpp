@@ -9,10 +9,15 @@ namespace {
 
 constexpr int32_t kBlurKind = 2;
 constexpr float kReplayRadius = 4.0f;
+// The dialog is titled as the command that shows it.
+constexpr int kTitleString = static_cast<int>(0xB2DFA0A1u);
 
 }  // namespace
 
-CBlurDlg::CBlurDlg() : CAdjustmentDlgBase(kPaneId) { m_useSnapshot = 1; }
+CBlurDlg::CBlurDlg() : CAdjustmentDlgBase(kPaneId) {
+  m_useSnapshot = 1;
+  m_titleStringId = kTitleString;
+}
 
 int CBlurDlg::Refresh(int, int, int64_t first, int64_t) {
   m_layerIndex = static_cast<int32_t>(first);

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int32_t kColourKind = 0;
+// The dialog is titled as the command that shows it.
+constexpr int kTitleString = static_cast<int>(0xB2DFA0A2u);
 
 float SliderValue(float member) { return (member + 1.0f) / 2.0f; }
 
@@ -24,7 +26,7 @@ float HueOfColour(uint32_t colour) {
 
 }  // namespace
 
-CContrastDlg::CContrastDlg() : CAdjustmentDlgBase(kPaneId) {}
+CContrastDlg::CContrastDlg() : CAdjustmentDlgBase(kPaneId) { m_titleStringId = kTitleString; }
 
 SColourAdjustment CContrastDlg::GetAdjustment() const {
   return {m_layerIndex, kColourKind, m_contrast, m_brightness, m_saturation,

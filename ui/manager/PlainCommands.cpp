@@ -28,6 +28,8 @@ namespace {
 
 using namespace layer_message;
 
+constexpr int kPasteFailedString = static_cast<int>(3000001250u);
+
 // How a command ends: with the result of what it called, or by the common
 // path, which records a command that kept no failure.
 enum class Ending { kReturns, kCommon };
@@ -124,6 +126,13 @@ int SendMessage(const SPlainCall& call, const SPlainRow& row) {
   const int64_t payload = row.flags & kCurrentLayerPayload ? CurrentLayer(call) : row.value;
   const int result = Send(call, row.code, payload, row.flags);
   return row.flags & kKeepResult || row.ending == Ending::kReturns ? result : 0;
+}
+
+// A paste that fails, on a clipboard that does not open or a picture that
+// cannot be read, is shown as the paste's own failure; an empty clipboard
+// pastes nothing quietly.
+int PasteFromClipboard(const SPlainCall& call, const SPlainRow& row) {
+  return Send(call, row.code, row.value, row.flags) ? kPasteFailedString : 0;
 }
 
 // The manager the command works through is not built yet: nothing is done,
@@ -537,7 +546,7 @@ constexpr SPlainRow kPlainCommands[] = {
     {0xB2DFA096u, SendMessage, C, 0xFF000008u},
     {0xB2DFA097u, SendMessage, C, kCut, 0, 0, kCurrentLayerPayload},
     {0xB2DFA098u, SendMessage, C, kCopy, 0, 0, kCurrentLayerPayload},
-    {0xB2DFA099u, SendMessage, C, kPaste, 0, 0, kNullSender},
+    {0xB2DFA099u, PasteFromClipboard, C, kPaste, 0, 0, kNullSender},
     {0xB2DFA09Au, SendMessage, C, 0xFF001104u, 0, 0, kNullSender},
     {0xB2DFA09Bu, SendMessage, C, kClearSelected, 0, 0, kCurrentLayerPayload},
     // Panes.

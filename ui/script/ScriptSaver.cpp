@@ -273,6 +273,8 @@ int CTN3ScriptSaver::AnswerQuestion(int answer) {
   CScriptManager* script = GetApplicationScriptManager();
   if (!script) return 0;
   if (answer == kGoOnRecording) {
+    // What was typed is the script's, for the save that ends the recording.
+    HandTextsOver(*script);
     script->SetPaused(0);
     // The record controls stay for the recording that goes on.
     if (m_openValue == kFromCloseControl) m_openValue = 0;
@@ -355,9 +357,7 @@ int CTN3ScriptSaver::Accept(int buttonId) {
     ui->ExecuteCommand(kYesNoCommand, CommandParameter::Record(&question), this);
     return 0;
   }
-  if (!m_scriptName.IsEmpty()) script->SetScriptName(m_scriptName);
-  if (!m_authorName.IsEmpty()) script->SetAuthorName(m_authorName);
-  if (!m_comment.IsEmpty()) script->SetComment(m_comment);
+  HandTextsOver(*script);
   if (HasPreview()) {
     auto* preview = dynamic_cast<CImWidget*>(Find(kPreviewId));
     auto copy = std::make_unique<CImage>(preview->GetWidth(), preview->GetHeight());
@@ -370,6 +370,12 @@ int CTN3ScriptSaver::Accept(int buttonId) {
   if (saved == kResultHandled) return 0;
   if (saved) return saved;
   return Close(0, 1, 0, 0);
+}
+
+void CTN3ScriptSaver::HandTextsOver(CScriptManager& script) const {
+  if (!m_scriptName.IsEmpty()) script.SetScriptName(m_scriptName);
+  if (!m_authorName.IsEmpty()) script.SetAuthorName(m_authorName);
+  if (!m_comment.IsEmpty()) script.SetComment(m_comment);
 }
 
 int CTN3ScriptSaver::ChooseAndSave(CScriptManager& script, CTN3UIManager& ui) {

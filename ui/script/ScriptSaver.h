@@ -105,6 +105,8 @@ class CTN3ScriptSaver : public CTN3ControlPane {
   int AnswerQuestion(int answer);
   // The file chooser's answer, else the save's.
   int ChooseAndSave(CScriptManager& script, CTN3UIManager& ui);
+  // The texts given here, those not left empty, go to the script.
+  void HandTextsOver(CScriptManager& script) const;
   // The decoded picture, or null with the failure shown.
   static CImage* Decoded(int result, CImage* image);
 

@@ -848,6 +848,20 @@ TEST_F(GtkSmokeTest, DesktopServicesAnswerFromTheDisplay) {
     EXPECT_NE(report.find(line), std::string::npos) << line << report;
 }
 
+// A message far taller than the screen scrolls inside its box, which
+// stays on the screen with its button, and Return still answers it.
+TEST_F(GtkSmokeTest, ALongMessageKeepsItsBoxAndButtonOnTheScreen) {
+  const std::filesystem::path log = m_folder / "probe.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_WINDOW_PROBE, "message"}, Environment(), log.string()));
+  const std::string box = FindWindow("A long message");
+  ASSERT_FALSE(box.empty()) << "no message box appeared";
+  EXPECT_TRUE(LiesOnScreen(box)) << ToolOutput({"xdotool", "getwindowgeometry", box});
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", box}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+  EXPECT_NE(FileContent(log).find("answer 1\n"), std::string::npos) << FileContent(log);
+}
+
 TEST_F(GtkSmokeTest, ProgramShowsItsWindowAndTakesInput) {
 #ifndef TINTORA_PROGRAM
   GTEST_SKIP() << "the program is built without the gtk backend";

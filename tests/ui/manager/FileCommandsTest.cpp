@@ -7,6 +7,9 @@
 
 #include "document/project/ProjectInfo.h"
 #include "framework/base/FileRef.h"
+#include "framework/base/Result.h"
+#include "platform/FileOperations.h"
+#include "platform/TextCodec.h"
 #include "tests/ui/manager/CommandExecutorsTesting.h"
 #include "ui/manager/FileChooser.h"
 
@@ -36,15 +39,22 @@ class DocumentDouble : public PaintingDouble {
             {code, std::u16string(PointerOf<CProjectInfo>(payload)->file.GetPath().View())});
         if (code == kSave && !saveResult) modified = 0;
         return code == kSave ? saveResult : 0;
-      case kExport:
-        files.push_back({code, std::u16string(PointerOf<tCFRef>(payload)->GetPath().View())});
-        return 0;
+      case kExport: {
+        const std::u16string path(PointerOf<tCFRef>(payload)->GetPath().View());
+        files.push_back({code, path});
+        if (!writesExports) return 0;
+        // The way the painting's export ends when the system refuses its file.
+        return platform::WriteFileReplacing(path, "png", 3) == platform::FileOutcome::kDone
+                   ? 0
+                   : kResultOpenFailed;
+      }
       default:
         return PaintingDouble::OnMessage(code, sender, payload, set);
     }
   }
   CProjectInfo project;
   int saveResult = 0;
+  bool writesExports = false;
   std::vector<std::pair<uint32_t, std::u16string>> files;
 };
 
@@ -230,6 +240,21 @@ TEST_F(FileCommandsTest, ExportWritesAPsdThroughTheSaveAndAnyOtherTypeThroughThe
   ASSERT_EQ(chooser.asked.size(), 3u);
   EXPECT_EQ(chooser.asked[0], (ChooserDouble::SAsked{0xFF00410Cu, 0, u"Dunes"}));
   EXPECT_TRUE(Boxes().empty());
+}
+
+// A refused export says which file and why, once; the next one that is
+// written says nothing.
+TEST_F(FileCommandsTest, AFailedExportNamesItsFileAndTheSystemsReason) {
+  document.writesExports = true;
+  const std::u16string missing = platform::NarrowToUtf16(scratch.Path("gone/dunes.png"));
+  const std::u16string fine = platform::NarrowToUtf16(scratch.Path("dunes.png"));
+  chooser.answers = {missing, fine};
+  EXPECT_EQ(Run(kFileExport), 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find(missing), std::u16string::npos) << platform::Utf16ToNarrow(Boxes()[0]);
+  EXPECT_NE(Boxes()[0].find(u"No such file or directory"), std::u16string::npos);
+  EXPECT_EQ(Run(kFileExport), 0);
+  EXPECT_EQ(Boxes().size(), 1u);
 }
 
 TEST_F(FileCommandsTest, WhileAScriptRecordsNewAndOpenOnlyAsk) {

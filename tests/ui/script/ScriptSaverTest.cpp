@@ -250,6 +250,21 @@ TEST_F(ScriptSaverTest, TheCloseQuestionResumesDiscardsOrStays) {
   }
 }
 
+// Going on recording keeps the texts given, so the save that ends the
+// recording later offers the script's name, as a named painting's does.
+TEST_F(ScriptSaverTest, GoingOnRecordingKeepsTheTextsGiven) {
+  Saver* saver = OpenSaver();
+  ASSERT_NE(saver, nullptr);
+  Reply(saver, Saver::kNameLabel, u"Lighthouse");
+  Reply(saver, Saver::kAuthorLabel, u"Ann");
+  EXPECT_EQ(saver->Accept(CTN3ControlPane::kCancelId), 0);
+  Answer(saver, Saver::kGoOnRecording);
+  EXPECT_EQ(script.GetMode(), kScriptRecording);
+  EXPECT_EQ(std::u16string(script.GetHeader().scriptName.View()), u"Lighthouse");
+  EXPECT_EQ(std::u16string(script.GetHeader().authorName.View()), u"Ann");
+  EXPECT_TRUE(script.GetHeader().comment.IsEmpty());
+}
+
 TEST_F(ScriptSaverTest, TheSavedScriptCarriesTheAuthorDataAndThePreview) {
   script.StopRecording(0);
   script.Reset();

@@ -12,6 +12,10 @@
 // With "services" it writes what the desktop services answer (monitors,
 // pointer, key state, clipboard) and ends. It waits a few seconds for Shift
 // and the left button to be held first.
+//
+// With "message" it shows a message box titled "A long message" whose
+// text is far taller than the screen, writes "answer N" once it is
+// answered, and ends.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +26,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/Cursor.h"
+#include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/Monitors.h"
 #include "platform/VirtualKeys.h"
@@ -240,6 +245,14 @@ int ReportServices() {
   return 0;
 }
 
+int ShowLongMessage() {
+  std::u16string text;
+  for (int line = 1; line <= 200; ++line) text += u"A line of the long message\n";
+  const int answer = platform::ShowMessageBox(text, u"A long message", 0, 0);
+  std::printf("answer %d\n", answer);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,8 +263,9 @@ int main(int argc, char** argv) {
   }
   platform::SetBackend(backend.get());
   const char* mode = argc > 1 ? argv[1] : "";
-  const int code = std::strcmp(mode, "services") == 0 ? ReportServices()
-                                                      : RunWindow(std::strcmp(mode, "owned") == 0);
+  const int code = std::strcmp(mode, "services") == 0  ? ReportServices()
+                   : std::strcmp(mode, "message") == 0 ? ShowLongMessage()
+                                                       : RunWindow(std::strcmp(mode, "owned") == 0);
   platform::SetBackend(nullptr);
   return code;
 }
