@@ -1704,6 +1704,32 @@ TEST_F(GtkSmokeTest, TheOptimisedProgramWithoutItsResourcesReportsItAndEndsWithA
   EXPECT_EQ(m_window.Wait(kToolLimit), 24);
 }
 
+// A painting that cannot be read, named on the command line with a name
+// of 250 bytes: the box naming it breaks the name and stays on the screen.
+TEST_F(GtkSmokeTest, TheBoxNamingAnUnreadablePaintingOfALongNameStaysOnTheScreen) {
+#ifndef TINTORA_PROGRAM
+  GTEST_SKIP() << "the program is built without the gtk backend";
+#else
+  const std::filesystem::path painting = m_folder / (std::string(246, 'n') + ".ptg");
+  std::ofstream(painting).close();
+  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM, painting.string()}, Environment()));
+  std::string box;
+  Eventually(
+      [&] {
+        const std::string found =
+            ToolOutput({"xdotool", "search", "--onlyvisible", "--name", "error"});
+        box = found.substr(0, found.find('\n'));
+        return !box.empty() || !m_window.IsRunning();
+      },
+      30s);
+  ASSERT_FALSE(box.empty()) << "no box told of the unreadable painting";
+  EXPECT_TRUE(LiesOnScreen(box)) << ToolOutput({"xdotool", "getwindowgeometry", box});
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", box}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", box, "Return"}), 0);
+  EXPECT_TRUE(WindowHides(box));
+#endif
+}
+
 // The session ends while the save dialog is open: GTK's own loop runs the
 // dialog, so it is closed, and the program keeps the painting for its next
 // start and ends.
