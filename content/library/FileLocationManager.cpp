@@ -126,11 +126,12 @@ int CTN3FileLocationManager::GetStartPath(uint32_t kind, const tCString& name, t
     remembered->folder.GetChild(name, *file);
     return 0;
   }
+  // A default folder the system lacks (a home without Documents) or that
+  // cannot be made (a home or data folder that is a file) leaves the dialog
+  // where it starts by itself, rather than offering no dialog and so no way
+  // to save the painting anywhere else.
   tCFolderRef folder;
-  if (GetDefaultFolderForKind(kind, &folder)) return kResultCreateFailed;
-  // A default folder the system lacks (a home without Documents) leaves the
-  // dialog where it starts by itself, rather than offering no dialog.
-  if (!FolderExists(folder)) {
+  if (GetDefaultFolderForKind(kind, &folder) || !FolderExists(folder)) {
     *file = tCFRef(name);
     return 0;
   }

@@ -30,9 +30,9 @@ class CTN3FileLocationManager : public CTN3UIBaseObject, public CTN3FileChooser 
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
 
   // 0 with the chosen file in the request; 2 when the user cancelled; 6
-  // without a file reference; 24 when the kind's default folder cannot be
-  // told; else the dialog's failure. A default folder that does not exist
-  // starts the dialog where it starts by itself.
+  // without a file reference; else the dialog's failure. A default folder
+  // that does not exist or cannot be made starts the dialog where it starts
+  // by itself.
   int ChooseFile(SChooseFileRequest& request) override;
 
   // The types a dialog for the kind offers and preselects: 0, 6 for a null
@@ -46,9 +46,9 @@ class CTN3FileLocationManager : public CTN3UIBaseObject, public CTN3FileChooser 
   tCString GetDefaultFileName(uint32_t kind) const;
   // The file the dialog starts at: the name in the remembered folder when
   // that still exists (and remembering is wanted), else in the kind's
-  // default folder, or only the name when that folder does not exist.
-  // Never makes the remembered folder again. 0; 6 without a file; 24 as
-  // ChooseFile answers it.
+  // default folder, or only the name when that folder does not exist or
+  // cannot be made. Never makes the remembered folder again. 0; 6 without a
+  // file.
   int GetStartPath(uint32_t kind, const tCString& name, tCFRef* file, int noRemember);
   // The file's folder becomes the kind's: 0, 6 for an unset file.
   int RememberFolder(uint32_t kind, const tCFRef* file);

@@ -1,8 +1,9 @@
 #include "content/stencils/RulerScale.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -72,8 +73,13 @@ SRulerScale LayOutRulerScale(const SRulerScaleInput& input, const SRulerEdge& ed
       previousLong = false;
       continue;
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(static_cast<float>(i / 2) * scale.step));
+    // "%g" with a point in any locale: the lettering has no comma.
+    char digits[32];
+    const std::string text(
+        digits, std::to_chars(digits, digits + sizeof digits,
+                              static_cast<double>(static_cast<float>(i / 2) * scale.step),
+                              std::chars_format::general, 6)
+                    .ptr);
     const bool isLong = IsLongNumber(text);
     if (isLong && previousLong) {
       previousLong = false;

@@ -122,6 +122,22 @@ tCString ExtensionForFilter(const tCFTypeList& types, int filterIndex) {
   return extension;
 }
 
+// A name whose text after its last full stop is the extension of no kind,
+// known or offered ("Sketch v1.2"), carries none of its own: the filter's
+// completes it as it completes a bare name, so it is saved as that kind.
+bool HasForeignExtension(const tCString& path, const tCFTypeList& types) {
+  tCString extension = tCFRef(path).GetExtension();
+  if (extension.GetLength() < 2 || FindFileTypeForWriting(extension) != kFileTypeNone ||
+      FindFileTypeForReading(extension) != kFileTypeNone)
+    return false;
+  extension.Delete(0, 1);
+  extension.MakeLower();
+  const int count = types.entries.GetCount() + types.ids.GetCount();
+  for (int position = 0; position < count; ++position)
+    if (types.GetExtensionAt(position, 1) == extension) return false;
+  return true;
+}
+
 bool IsInSystemFolder(const tCString& path) {
   const std::u16string system = platform::SystemFolderPath();
   if (system.empty()) return false;
@@ -165,6 +181,12 @@ int tCFileDlg::AskSaveFile(tCFRef& file, tCFTypeList* types) {
     const int k = answer.filterIndex;
     if (path.View().ends_with(u'.') && path.Append(ExtensionForFilter(*types, k)))
       return kResultOutOfMemory;
+    if (HasForeignExtension(path, *types)) {
+      const tCString extension = ExtensionForFilter(*types, k);
+      if (!extension.IsEmpty() && !(extension == u"*") &&
+          (path.Append(u".") || path.Append(extension)))
+        return kResultOutOfMemory;
+    }
     file.SetFileTypeCode(static_cast<uint32_t>(types->GetTypeCodeAt(k - 1)));
     types->SetChosenType(types->GetTypeAt(k - 1));
   }

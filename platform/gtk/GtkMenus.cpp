@@ -9,6 +9,10 @@ namespace platform::gtk {
 
 namespace {
 
+// Longer item texts are cut in the middle; every text the program's own
+// menus hold is shorter.
+constexpr int kMaxLabelCharacters = 60;
+
 // What an item's activation or a menu's closing posts.
 struct SMenuPost {
   WindowHandle owner;
@@ -43,6 +47,10 @@ GtkWidget* LabelOf(const std::u16string& label) {
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 24);
   GtkWidget* text = gtk_label_new(Utf16ToNarrow(label.substr(0, tab)).c_str());
   gtk_label_set_xalign(GTK_LABEL(text), 0.0f);
+  // A recent painting's name may be 255 bytes long: its middle gives way,
+  // so the menu stays on the screen and the name's end shows.
+  gtk_label_set_ellipsize(GTK_LABEL(text), PANGO_ELLIPSIZE_MIDDLE);
+  gtk_label_set_max_width_chars(GTK_LABEL(text), kMaxLabelCharacters);
   gtk_box_pack_start(GTK_BOX(box), text, TRUE, TRUE, 0);
   if (tab != std::u16string::npos) {
     GtkWidget* shortcut = gtk_label_new(Utf16ToNarrow(label.substr(tab + 1)).c_str());

@@ -65,6 +65,24 @@ void FitTextToWorkArea(GtkWidget* dialog, GtkWindow* owner) {
   gtk_widget_show_all(scroller);
 }
 
+// A path or file name has no blank to wrap at: it is broken between any
+// letters, without a hyphen the name does not hold, so the box keeps the
+// width GTK gives wrapped text and stays on the screen.
+void WrapAnywhere(GtkMessageDialog* dialog) {
+  GtkWidget* area = gtk_message_dialog_get_message_area(dialog);
+  GList* labels = gtk_container_get_children(GTK_CONTAINER(area));
+  for (GList* item = labels; item; item = item->next) {
+    if (!GTK_IS_LABEL(item->data)) continue;
+    GtkLabel* label = GTK_LABEL(item->data);
+    gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    gtk_label_set_attributes(label, attributes);
+    pango_attr_list_unref(attributes);
+  }
+  g_list_free(labels);
+}
+
 }  // namespace
 
 int GtkMessageBoxes::Show(std::u16string_view text, std::u16string_view caption,
@@ -75,6 +93,7 @@ int GtkMessageBoxes::Show(std::u16string_view text, std::u16string_view caption,
                                              yesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s",
                                              Utf16ToNarrow(text).c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), Utf16ToNarrow(caption).c_str());
+  WrapAnywhere(GTK_MESSAGE_DIALOG(dialog));
   FitTextToWorkArea(dialog, owner);
   const int response = RunModalDialog(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);

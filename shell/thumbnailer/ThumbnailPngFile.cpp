@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "shell/tn3thumb/ThumbBitmap.h"
@@ -18,7 +19,10 @@ bool WriteThumbnailPng(const SThumbBitmap& bitmap, const std::string& output) {
     bgr[i * 3 + 1] = static_cast<uint8_t>(p >> 8);
     bgr[i * 3 + 2] = static_cast<uint8_t>(p >> 16);
   }
-  std::string temporary = output + ".XXXXXX";
+  // A short name of its own: the output's name may already take all the
+  // 255 bytes a name can have.
+  const std::filesystem::path folder = std::filesystem::path(output).parent_path();
+  std::string temporary = ((folder.empty() ? "." : folder) / ".thumbnail-XXXXXX").string();
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return false;
   FILE* file = fdopen(fd, "wb");

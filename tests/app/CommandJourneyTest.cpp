@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "tests/platform/ScratchFolder.h"
+#include "tests/support/GermanNumbers.h"
 #include "ui/kit/KitPanes.h"
 #include "ui/kit/StringPrompt.h"
 #include "ui/kit/TextEdit.h"
@@ -41,6 +43,7 @@ constexpr uint32_t kAddNewLayer = 0xB2DFA051u;
 constexpr uint32_t kSelectPreviousLayer = 0xB2DFA064u;
 constexpr uint32_t kToggleLayerVisibility = 0xB2DFA065u;
 constexpr uint32_t kSetLayerName = 0xB2DFA062u;
+constexpr uint32_t kSetLayerOpacity = 0xB2DFA061u;
 constexpr uint32_t kMergeLayerDown = 0xB2DFA05Au;
 constexpr uint32_t kUndo = 0xB2DFA095u;
 constexpr uint32_t kRedo = 0xB2DFA096u;
@@ -215,6 +218,27 @@ TEST_F(CommandJourneyTest, LayerCommandsRunAsShortcutsRunThemAndUndoGivesTheEarl
                               "CID_ToggleSpecificLayerVisible LayerProp 1, 0",
                               "CID_MergeSpecificLayerDown uint32 1", "Undo", "Redo"}));
   EXPECT_TRUE(headless.GetMessageBoxes().GetAsked().empty());
+}
+
+// A painter whose locale writes decimal commas records the same script as
+// any other: its numbers are read back with a decimal point.
+TEST_F(CommandJourneyTest, TheTypedLayerOpacityIsRecordedWithADecimalPointUnderAGermanLocale) {
+  const GermanNumbers german;
+  if (german.IsActive()) {
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
+  }
+  Run(kSetLayerOpacity);
+  auto* prompt =
+      dynamic_cast<CStringPrompt*>(manager.FindPane(CStringPrompt::kPaneId, nullptr, 0, nullptr));
+  ASSERT_NE(prompt, nullptr);
+  ASSERT_TRUE(prompt->IsShown());
+  for (char16_t c : std::u16string(u"55")) Press(prompt, c);
+  Press(prompt, kEnter);
+  EXPECT_FALSE(prompt->IsShown());
+  EXPECT_FLOAT_EQ(Stack().GetLayer(0)->GetOpacity(), 0.55f);
+  EXPECT_EQ(script.lines,
+            (std::vector<std::string>{"CID_SetSpecificLayerOpacity LayerProp 0, 0.55"}));
+  if (!german.IsActive()) GTEST_SKIP() << "no German locale on this machine: recorded in C only";
 }
 
 }  // namespace

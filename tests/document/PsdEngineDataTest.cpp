@@ -2,12 +2,8 @@
 // rich text.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +11,7 @@
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "tests/document/PsdEngineDataFiles.h"
+#include "tests/support/GermanNumbers.h"
 
 namespace {
 
@@ -86,27 +83,10 @@ TEST(PsdEngineDataTest, AUtf16StringKeepsEscapedParenthesesAndCharactersBeyondTh
   ASSERT_EQ(parsed.text.styles.GetCount(), 1);
 }
 
-// A German locale, whose decimal mark is a comma; built from the system's
-// locale sources into a folder of the test's own when none is installed.
-bool UseGermanNumbers() {
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return true;
-  char folder[] = "/tmp/psd-locale-XXXXXX";
-  if (!mkdtemp(folder)) return false;
-  const std::string command = std::string("localedef -i de_DE -f UTF-8 ") + folder +
-                              "/de_DE.UTF-8 >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) return false;
-  setenv("LOCPATH", folder, 1);
-  const bool set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-  unsetenv("LOCPATH");
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);  // the loaded locale stays mapped
-  return set;
-}
-
 // Numbers are read the same whatever the user's locale writes as decimal mark.
 TEST(PsdEngineDataTest, NumbersReadInTheCLocaleUnderAGermanOne) {
-  const bool german = UseGermanNumbers();
-  if (german) {
+  const GermanNumbers german;
+  if (german.IsActive()) {
     EXPECT_EQ(std::string(std::localeconv()->decimal_point), ",");
   }
   struct SCase {
@@ -123,8 +103,7 @@ TEST(PsdEngineDataTest, NumbersReadInTheCLocaleUnderAGermanOne) {
     ASSERT_EQ(parsed.text.styles.GetCount(), 1) << c.written;
     EXPECT_FLOAT_EQ(parsed.text.styles[0].size, c.size) << c.written;
   }
-  std::setlocale(LC_NUMERIC, "C");
-  if (!german) GTEST_SKIP() << "no German locale on this machine: read in the C locale only";
+  if (!german.IsActive()) GTEST_SKIP() << "no German locale on this machine: read in the C locale only";
 }
 
 TEST(PsdEngineDataTest, UnknownKeysAndDictionariesArePassedOver) {

@@ -1,5 +1,8 @@
 #include "ui/dialogs/ReplayText.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -27,8 +30,11 @@ int ReadReplayReal(std::u16string_view text, std::u16string_view key, float& val
     if (c > 0x7F || c == u'\t' || c == u' ') break;
     digits.push_back(static_cast<char>(c));
   }
+  // Recorded with a decimal point whatever the painter's locale.
+  static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t{});
   char* end = nullptr;
-  const float read = std::strtof(digits.c_str(), &end);
+  const float read = cLocale ? strtof_l(digits.c_str(), &end, cLocale)
+                             : std::strtof(digits.c_str(), &end);
   if (digits.empty() || end == digits.c_str()) return kResultBadParameter;
   value = read;
   return kResultSuccess;

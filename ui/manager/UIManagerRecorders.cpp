@@ -25,7 +25,9 @@ tCString Printed(const char* format, Values... values) {
 
 tCString Unsigned(int32_t value) { return Printed("%u", static_cast<uint32_t>(value)); }
 
-tCString Real(float value) { return Printed("%g", static_cast<double>(value)); }
+// "%g" with a decimal point whatever the user's locale: a script recorded in
+// one locale plays the same in another.
+tCString Real(float value) { return tCString(value); }
 
 tCString Joined(const tCString& first, const tCString& second) {
   tCString text = first;

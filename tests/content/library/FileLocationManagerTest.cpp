@@ -334,6 +334,25 @@ TEST_F(FileLocationManagerTest, AKindWhoseDefaultFolderIsMissingStartsTheDialogW
   EXPECT_FALSE(std::filesystem::exists(scratch.ProgramFolder())) << "nothing is made";
 }
 
+// A home whose Documents or data folder is a file: the paintings' folder
+// cannot be made, yet the save dialog opens, so the painting can still be
+// saved somewhere else.
+TEST_F(FileLocationManagerTest, ADefaultFolderThatCannotBeMadeStillOpensTheDialog) {
+  for (const std::string blocked : {"home/Docs", "home/.local/share"}) {
+    SCOPED_TRACE(blocked);
+    std::filesystem::remove_all(scratch.Path(blocked));
+    scratch.WriteFile(blocked, "not a folder");
+    const size_t askedBefore = dialogs.GetAsked().size();
+    tCFRef file;
+    EXPECT_EQ(Choose(kPaintings, 0, file, scratch.Path("elsewhere/boats.ptg")), 0);
+    ASSERT_EQ(dialogs.GetAsked().size(), askedBefore + 1);
+    EXPECT_TRUE(LastRequest().initialFolder.empty());
+    EXPECT_EQ(file.GetPathCopy().ToNarrow(), scratch.Path("elsewhere/boats.ptg"));
+    std::filesystem::remove(scratch.Path(blocked));
+    std::filesystem::create_directories(scratch.Path(blocked));
+  }
+}
+
 TEST_F(FileLocationManagerTest, ADamagedStateInTheSettingsFileKeepsWhatCanBeReadAndStarts) {
   std::filesystem::create_directories(Docs("Harbour"));
   tCFRef file;

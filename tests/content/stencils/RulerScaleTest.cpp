@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "content/stencils/RulerScale.h"
+#include "tests/support/GermanNumbers.h"
 
 namespace {
 
@@ -90,6 +93,27 @@ TEST(RulerScaleTest, AnUnknownUnitCountsInPixels) {
   ASSERT_EQ(unknown.labels.size(), pixels.labels.size());
   for (size_t i = 0; i < pixels.labels.size(); ++i)
     EXPECT_EQ(unknown.labels[i].text, pixels.labels[i].text);
+}
+
+std::vector<std::string> LabelTexts(const SRulerScale& scale) {
+  std::vector<std::string> texts;
+  for (const SRulerLabel& label : scale.labels) texts.push_back(label.text);
+  return texts;
+}
+
+// The lettering knows digits and the point only: a German locale's comma
+// would be passed over and "2,5" read "25".
+TEST(RulerScaleTest, FractionsAreNumberedWithAPointUnderAGermanLocale) {
+  const std::vector<std::string> inches = LabelTexts(LayOut(1, 1.0f));
+  const std::vector<std::string> centimetres = LabelTexts(LayOut(3, 4.0f));
+  ASSERT_GT(inches.size(), 3u);
+  EXPECT_EQ(inches[1], "0.5");
+  ASSERT_GT(centimetres.size(), 3u);
+  EXPECT_EQ(centimetres[1], "0.4");
+  const GermanNumbers german;
+  EXPECT_EQ(LabelTexts(LayOut(1, 1.0f)), inches);
+  EXPECT_EQ(LabelTexts(LayOut(3, 4.0f)), centimetres);
+  if (!german.IsActive()) GTEST_SKIP() << "no German locale on this machine: numbered in C only";
 }
 
 }  // namespace

@@ -109,6 +109,13 @@ TEST_F(DialogTest, SaveCompletesTheNameAndStoresTheKindsTypeCode) {
       {u"/work/picture.", 1, u"/work/picture.txt", kFileTypeText},
       // ...or the first kind's when that filter has none of its own.
       {u"/work/picture.", 4, u"/work/picture.txt", kFileTypeAllFiles},
+      // A full stop before no kind's extension leaves the name without one.
+      {u"/work/Sketch v1.2", 3, u"/work/Sketch v1.2.psd", kFileTypePsd},
+      {u"/work/notes.draft", 1, u"/work/notes.draft.txt", kFileTypeText},
+      // A kind's own extension stays, that of the filter or another.
+      {u"/work/Sketch v1.psd", 3, u"/work/Sketch v1.psd", kFileTypePsd},
+      {u"/work/notes.txt", 3, u"/work/notes.txt", kFileTypePsd},
+      {u"/work/notes.H", 2, u"/work/notes.H", kFileTypeHeader},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed.begin(), c.typed.end()));
@@ -127,6 +134,18 @@ TEST_F(DialogTest, SaveCompletesTheNameAndStoresTheKindsTypeCode) {
   EXPECT_EQ(request.kind, FileDialogKind::kSave);
   EXPECT_EQ(request.flags, 0x00880026u);
   EXPECT_EQ(request.defaultExtension, u"psd");
+
+  // The extension of a kind the list alone offers is its own as well.
+  tCFTypeList scripts;
+  tCFTypeEntry script;
+  script.id = 1000;
+  script.extensions = tCString(u".tnscript");
+  ASSERT_EQ(scripts.entries.Add(script), 0);
+  scripts.chosenType = script.id;
+  tCFRef file;
+  dialogs.ScriptPath(u"/work/walk.tnscript", 1);
+  EXPECT_EQ(AskSaveFileRef(file, &scripts), 0);
+  EXPECT_EQ(file.GetPath(), u"/work/walk.tnscript");
 }
 
 TEST_F(DialogTest, SaveIntoTheSystemFolderIsRefusedWithTheKindAlreadyTaken) {

@@ -165,6 +165,24 @@ class GtkSmokeTest : public testing::Test {
     return x >= 0 && y >= 0 && width > 0 && x + width <= screenWidth && y + height <= screenHeight;
   }
 
+  struct SWindowFrame {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  SWindowFrame FrameOf(const std::string& window) {
+    const std::string shell = ToolOutput({"xdotool", "getwindowgeometry", "--shell", window});
+    SWindowFrame frame;
+    std::sscanf(shell.c_str(), "WINDOW=%*d\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &frame.x,
+                &frame.y, &frame.width, &frame.height);
+    return frame;
+  }
+
+  // Whether the window lies wholly beside the screen, as GTK keeps helper
+  // windows of its own.
+  bool LiesOffScreen(const std::string& window) {
+    const SWindowFrame frame = FrameOf(window);
+    return frame.x + frame.width <= 0 || frame.y + frame.height <= 0;
+  }
+
   // Whether no visible window has the title, asked until it holds.
   bool WindowGoes(const std::string& title) {
     return Eventually(
@@ -1716,6 +1734,87 @@ TEST_F(GtkSmokeTest, TheOptimisedProgramWithoutItsResourcesReportsItAndEndsWithA
       60s);
   EXPECT_GE(boxes, 1) << "no error box was shown";
   EXPECT_EQ(m_window.Wait(kToolLimit), 24);
+}
+
+// A painting that cannot be read, named on the command line with a name
+// of 250 bytes: the box naming it breaks the name and stays on the screen.
+TEST_F(GtkSmokeTest, TheBoxNamingAnUnreadablePaintingOfALongNameStaysOnTheScreen) {
+#ifndef TINTORA_PROGRAM
+  GTEST_SKIP() << "the program is built without the gtk backend";
+#else
+  const std::filesystem::path painting = m_folder / (std::string(246, 'n') + ".ptg");
+  std::ofstream(painting).close();
+  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM, painting.string()}, Environment()));
+  std::string box;
+  Eventually(
+      [&] {
+        const std::string found =
+            ToolOutput({"xdotool", "search", "--onlyvisible", "--name", "error"});
+        box = found.substr(0, found.find('\n'));
+        return !box.empty() || !m_window.IsRunning();
+      },
+      30s);
+  ASSERT_FALSE(box.empty()) << "no box told of the unreadable painting";
+  EXPECT_TRUE(LiesOnScreen(box)) << ToolOutput({"xdotool", "getwindowgeometry", box});
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", box}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", box, "Return"}), 0);
+  EXPECT_TRUE(WindowHides(box));
+#endif
+}
+
+// A painting saved under a name of 250 bytes stands first in the recent
+// paintings: the submenu that lists it stays on the screen.
+TEST_F(GtkSmokeTest, TheRecentPaintingsMenuOfALongNameStaysOnTheScreen) {
+#ifndef TINTORA_PROGRAM
+  GTEST_SKIP() << "the program is built without the gtk backend";
+#else
+  const std::string name(246, 'w');
+  const std::filesystem::path saved =
+      m_folder / "Documents" / "Tintora Paintings" / (name + ".ptg");
+  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
+  const std::string window = ProgramWindow();
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  ASSERT_TRUE(Eventually(
+      [&] {
+        XwdImage image;
+        return Screenshot(window, image) && HasDrawn(image);
+      },
+      20s));
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "ctrl+shift+s"}), 0);
+  ASSERT_FALSE(FindWindow("Save As").empty()) << "no save dialog";
+  ASSERT_EQ(Tool({"xdotool", "key", "ctrl+a"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "type", "--delay", "5", name}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);
+  ASSERT_TRUE(Eventually([&] { return std::filesystem::is_regular_file(saved); }, 30s))
+      << "the painting was not saved under its long name";
+  ASSERT_TRUE(WindowGoes("Save As"));
+
+  // File in the menu bar, then Open Recent, its third item: two menus of
+  // the program's own (GTK keeps a helper window beside the screen).
+  const std::vector<std::string> before = ShownWindows();
+  const auto menus = [&] {
+    std::vector<std::string> shown;
+    for (const std::string& candidate : ShownWindows())
+      if (std::find(before.begin(), before.end(), candidate) == before.end() &&
+          !LiesOffScreen(candidate))
+        shown.push_back(candidate);
+    return shown;
+  };
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "46", "25"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_TRUE(Eventually([&] { return menus().size() == 1; }, 20s)) << "no File menu";
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "90", "106"}), 0);
+  ASSERT_TRUE(Eventually([&] { return menus().size() == 2; }, 20s)) << "no recent paintings menu";
+  // GTK cuts a menu wider than the screen to the screen's width, the texts
+  // running off its edge: each menu lies on the screen and is narrower.
+  const int screenWidth = std::atoi(ScreenSize().c_str());
+  for (const std::string& menu : menus()) {
+    EXPECT_TRUE(LiesOnScreen(menu)) << ToolOutput({"xdotool", "getwindowgeometry", menu});
+    EXPECT_LT(FrameOf(menu).width, screenWidth) << "menu " << menu << " is cut to the screen";
+  }
+  ASSERT_EQ(Tool({"xdotool", "key", "Escape", "Escape"}), 0);
+#endif
 }
 
 // The session ends while the save dialog is open: GTK's own loop runs the

@@ -125,6 +125,31 @@ TEST_F(ThumbnailerProgram, WritesAnExactSquareWhenAskedForOne) {
       1);
 }
 
+// An output name as long as a name can be, in the folder and in the
+// working folder: the half-written file beside it needs a name of its own.
+TEST_F(ThumbnailerProgram, WritesAnOutputOfTheLongestName) {
+  const fs::path painting = folder_ / "long.ptg";
+  WriteFile(painting, PaintingFile("Tintora 2")
+                          .Chunk(kPaintingThumbnail, EncodePng(SolidPicture(64, 48, 0xFF2050A0u)))
+                          .bytes);
+  const std::string name = std::string(251, 't') + ".png";
+  for (const std::string& out : {(folder_ / name).string(), name}) {
+    SCOPED_TRACE(out.substr(0, 20));
+    fs::remove(folder_ / name);
+    const std::string arguments = "-s 64 '" + painting.string() + "' '" + out + "'";
+    ASSERT_EQ(RunThumbnailer(arguments, "cd '" + folder_.string() + "' &&"), 0);
+    const std::string png = ReadFile(folder_ / name);
+    uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    CPNGReader().Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &pixels, &width,
+                        &height);
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 48);
+    std::free(pixels);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+  }
+}
+
 TEST_F(ThumbnailerProgram, AnswersOneWithoutAThumbnailAndTwoForAWrongCommandLine) {
   const fs::path text = folder_ / "notes.ptg";
   WriteFile(text, "just some notes");
