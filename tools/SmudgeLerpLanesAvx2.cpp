@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "tools/SmudgeFleckLanesAvx2.h"
 #include "tools/SmudgeLaneSteps.h"
 #include "tools/SmudgeLerpLanes.h"
 
@@ -231,15 +232,16 @@ void PlainLerpByDepthEight(CPaintCell* const cells[8], const CPaintCell toward[8
   Store(cells, toward, x, moved.colour, moved.second);
 }
 
-SChangedRun PlainLerpByDepthRunAvx2(CPaintCell* cells, const CPaintCell* toward,
-                                    const float* amounts, int count, const SKeptAlpha& kept) {
+SChangedRun FleckRunAvx2(CPaintCell* cells, const CPaintCell* toward, const SScatterSizes& sizes,
+                         const SFleck& fleck, const CPaddedStamp& padded, int column, int y,
+                         int count, const SKeptAlpha& kept) {
+  const lanes::CFleckRowLanes row(sizes, fleck, padded, y);
   SChangedRun run;
   const __m256i positions = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i zero = _mm256_setzero_si256();
   for (int i = 0; i < count; i += 8) {
     const int n = std::min(8, count - i);
     const __m256i inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), positions);
-    const __m256 amount = _mm256_maskload_ps(amounts + i, inRun);
     __m256i c, c2, s = zero, s2 = zero;
     // Whole eights load and store plainly: masked moves are slow on some
     // processors, and are kept for a run's last cells, which may end a row.
@@ -250,12 +252,15 @@ SChangedRun PlainLerpByDepthRunAvx2(CPaintCell* cells, const CPaintCell* toward,
       SplitFirst(cells + i, n, &c, &c2);
       if (toward) SplitFirst(toward + i, n, &s, &s2);
     }
-    // A cell moves where its amount is above 0 and the paint differs.
+    // A cell moves where the paint differs and its amount is above 0.
     const __m256i same =
         _mm256_and_si256(_mm256_cmpeq_epi32(c, s), _mm256_cmpeq_epi32(c2, s2));
-    const __m256i change = _mm256_andnot_si256(
-        same, _mm256_and_si256(
-                  inRun, _mm256_castps_si256(_mm256_cmp_ps(amount, _mm256_setzero_ps(), _CMP_GT_OQ))));
+    const __m256i differ = _mm256_andnot_si256(same, inRun);
+    if (_mm256_testz_si256(differ, differ)) continue;
+    // The weights only now, where there is paint to move.
+    const __m256 amount = row.Eight(column + i);
+    const __m256i change = _mm256_and_si256(
+        differ, _mm256_castps_si256(_mm256_cmp_ps(amount, _mm256_setzero_ps(), _CMP_GT_OQ)));
     if (_mm256_testz_si256(change, change)) continue;
     const __m256 x = Clamped(amount);
     const SMoved moved = ByDepthLanes(c, c2, s, s2, x);

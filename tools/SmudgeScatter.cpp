@@ -140,10 +140,9 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
     const bool batched = lanes && sy != y;
     const smudge::SChord chord = smudge::FleckChord(scatter, fleck, y);
     const smudge::CPickUpMaskRow sourceMask(target, sy);
-    if (chord.end > chord.first) {
-      smudge::FleckAmountsOfRow(scatter, fleck, stamp, padded, y, to.left + chord.first,
-                                chord.end - chord.first, amounts);
-    }
+    // A run in lanes weighs its own cells, and only eights with paint to
+    // move; the row's weights are made for the cells walked one by one.
+    bool weighed = false;
     for (int i = chord.first; i < chord.end;) {
       // The cells up to the end of both the destination's and the source's
       // tiles, each tile row looked up once.
@@ -156,14 +155,19 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
       // A tile made for a cell may be the source's as well.
       if (batched && cellRow) {
         // The whole run at once: its cells are all there to be moved.
-        const smudge::SChangedRun moved = smudge::PlainLerpByDepthRunAvx2(
-            cellRow, sourceRow, amounts + (i - chord.first), spanEnd - i, kept);
+        const smudge::SChangedRun moved = smudge::FleckRunAvx2(
+            cellRow, sourceRow, scatter, fleck, padded, to.left + i, y, spanEnd - i, kept);
         if (moved.first >= 0) {
           dirty.Widen(to.left + i + moved.first);
           dirty.Widen(to.left + i + moved.last);
         }
         i = spanEnd;
         continue;
+      }
+      if (!weighed) {
+        smudge::FleckAmountsOfRow(scatter, fleck, stamp, padded, y, to.left + chord.first,
+                                  chord.end - chord.first, amounts);
+        weighed = true;
       }
       const auto make = [&] {
         cellRow = smudge::TileRowAt(map, to.left + spanStart, y, 1);
