@@ -129,15 +129,17 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
   CPaintCellMap& map = *target.paintCells;
   CDirtyRows dirty;
   // Moves wait in lanes only where nothing else happens at a cell, under
-  // plain blending, and only on rows whose sources lie on another row: a
-  // source on the same row may be a cell the row has just changed.
+  // plain blending, and only on rows whose sources lie on another row or
+  // to the right on the same row: a source to the left may be a cell the
+  // row has just changed, while one to the right is read before the row
+  // reaches it either way.
   static const bool avx2 = ProcessorHasAvx2();
   const bool lanes = avx2 && !lerp.IsReal() && !target.mask;
   CByDepthLanes batch(lerp, kept);
   for (int n = 0; n < h; ++n) {
     const int j = upward ? h - 1 - n : n;
     const int y = to.top + j, sy = from.top + j;
-    const bool batched = lanes && sy != y;
+    const bool batched = lanes && (sy != y || from.left > to.left);
     const smudge::SChord chord = smudge::FleckChord(scatter, fleck, y);
     const smudge::CPickUpMaskRow sourceMask(target, sy);
     // A run in lanes weighs its own cells, and only eights with paint to
