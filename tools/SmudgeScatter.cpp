@@ -36,6 +36,8 @@ class CByDepthLanes {
     if (++m_count == kLanes) Flush();
   }
   void Flush() {
+    // Called at every row's end, most often with nothing waiting.
+    if (m_count == 0) return;
     if (m_count == kLanes) {
       smudge::PlainLerpByDepthEight(m_cells, m_toward, m_amounts);
     } else {
