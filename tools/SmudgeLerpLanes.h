@@ -1,6 +1,7 @@
 #pragma once
 #include "paint/cells/PaintCell.h"
 #include "tools/SmudgeCellRules.h"
+#include "tools/SmudgeFleckAmounts.h"
 
 // The scatter's cell moves eight at a time in AVX2 lanes under plain
 // blending. Every lane takes the steps of CCellLerp::ByDepth in the same
@@ -13,11 +14,14 @@ namespace smudge {
 void PlainLerpByDepthEight(CPaintCell* const cells[8], const CPaintCell toward[8],
                            const float amounts[8]);
 
-// count cells side by side moved toward the paint beside them in toward
-// (null: all-zero cells) by their amounts, where the amount is above 0 and
-// the paint differs, keeping the layer's transparency as kept says: the
-// columns that changed. Neither run may hold a cell of the other.
-SChangedRun PlainLerpByDepthRunAvx2(CPaintCell* cells, const CPaintCell* toward,
-                                    const float* amounts, int count, const SKeptAlpha& kept);
+// count cells side by side from column column of the fleck's destination
+// row y moved toward the paint beside them in toward (null: all-zero
+// cells) by FleckAmount, where it is above 0 and the paint differs,
+// keeping the layer's transparency as kept says: the columns that changed.
+// The weights are made only for eights with a cell whose paint differs.
+// Neither run may hold a cell of the other.
+SChangedRun FleckRunAvx2(CPaintCell* cells, const CPaintCell* toward, const SScatterSizes& sizes,
+                         const SFleck& fleck, const CPaddedStamp& padded, int column, int y,
+                         int count, const SKeptAlpha& kept);
 
 }  // namespace smudge

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 
+#include "tools/SmudgeFleckLanesAvx2.h"
 #include "tools/SmudgeLaneSteps.h"
 #include "tools/SmudgeLerpLanes.h"
 
@@ -18,12 +18,13 @@ __m256i Byte(__m256i v, int shift) {
 
 using lanes::Rounded;
 
-// LerpTruncated(p, q, w) of values up to 8 bits and weights up to 256.
+// LerpTruncated(p, q, w) of 16-bit values up to 8 bits and weights up to
+// 256, two channels a 32-bit lane: a step of at most 255 * 256 fits.
 __m256i Truncated(__m256i p, __m256i q, __m256i w) {
-  const __m256i below = _mm256_cmpgt_epi32(p, q);
+  const __m256i below = _mm256_cmpgt_epi16(p, q);
   const __m256i t =
-      _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(_mm256_sub_epi32(p, q)), w), 8);
-  return _mm256_blendv_epi8(_mm256_add_epi32(p, t), _mm256_sub_epi32(p, t), below);
+      _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_abs_epi16(_mm256_sub_epi16(p, q)), w), 8);
+  return _mm256_blendv_epi8(_mm256_add_epi16(p, t), _mm256_sub_epi16(p, t), below);
 }
 
 // ChannelFromLevel of finite levels.
@@ -53,12 +54,14 @@ __m256i PlainMix(__m256i c, __m256i s, __m256 amount) {
           24),
       _mm256_and_si256(c, rgbMask));
   const __m256i w = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), x));
-  __m256i stepped = zero;
-  for (int shift : {0, 8, 16, 24}) {
-    stepped = _mm256_or_si256(
-        stepped,
-        _mm256_sll_epi32(Truncated(Byte(c, shift), Byte(s, shift), w), _mm_cvtsi32_si128(shift)));
-  }
+  // Blue and red, then green and alpha, each pair moved at once.
+  const __m256i pairs = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i pairWeight = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+  const __m256i even =
+      Truncated(_mm256_and_si256(c, pairs), _mm256_and_si256(s, pairs), pairWeight);
+  const __m256i odd = Truncated(_mm256_and_si256(_mm256_srli_epi32(c, 8), pairs),
+                                _mm256_and_si256(_mm256_srli_epi32(s, 8), pairs), pairWeight);
+  const __m256i stepped = _mm256_or_si256(even, _mm256_slli_epi32(odd, 8));
   const __m256i sameRgb =
       _mm256_cmpeq_epi32(_mm256_and_si256(c, rgbMask), _mm256_and_si256(s, rgbMask));
   const __m256i alphaOnly =
@@ -231,15 +234,16 @@ void PlainLerpByDepthEight(CPaintCell* const cells[8], const CPaintCell toward[8
   Store(cells, toward, x, moved.colour, moved.second);
 }
 
-SChangedRun PlainLerpByDepthRunAvx2(CPaintCell* cells, const CPaintCell* toward,
-                                    const float* amounts, int count, const SKeptAlpha& kept) {
+SChangedRun FleckRunAvx2(CPaintCell* cells, const CPaintCell* toward, const SScatterSizes& sizes,
+                         const SFleck& fleck, const CPaddedStamp& padded, int column, int y,
+                         int count, const SKeptAlpha& kept) {
+  const lanes::CFleckRowLanes row(sizes, fleck, padded, y);
   SChangedRun run;
   const __m256i positions = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i zero = _mm256_setzero_si256();
   for (int i = 0; i < count; i += 8) {
     const int n = std::min(8, count - i);
     const __m256i inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), positions);
-    const __m256 amount = _mm256_maskload_ps(amounts + i, inRun);
     __m256i c, c2, s = zero, s2 = zero;
     // Whole eights load and store plainly: masked moves are slow on some
     // processors, and are kept for a run's last cells, which may end a row.
@@ -250,12 +254,15 @@ SChangedRun PlainLerpByDepthRunAvx2(CPaintCell* cells, const CPaintCell* toward,
       SplitFirst(cells + i, n, &c, &c2);
       if (toward) SplitFirst(toward + i, n, &s, &s2);
     }
-    // A cell moves where its amount is above 0 and the paint differs.
+    // A cell moves where the paint differs and its amount is above 0.
     const __m256i same =
         _mm256_and_si256(_mm256_cmpeq_epi32(c, s), _mm256_cmpeq_epi32(c2, s2));
-    const __m256i change = _mm256_andnot_si256(
-        same, _mm256_and_si256(
-                  inRun, _mm256_castps_si256(_mm256_cmp_ps(amount, _mm256_setzero_ps(), _CMP_GT_OQ))));
+    const __m256i differ = _mm256_andnot_si256(same, inRun);
+    if (_mm256_testz_si256(differ, differ)) continue;
+    // The weights only now, where there is paint to move.
+    const __m256 amount = row.Eight(column + i);
+    const __m256i change = _mm256_and_si256(
+        differ, _mm256_castps_si256(_mm256_cmp_ps(amount, _mm256_setzero_ps(), _CMP_GT_OQ)));
     if (_mm256_testz_si256(change, change)) continue;
     const __m256 x = Clamped(amount);
     const SMoved moved = ByDepthLanes(c, c2, s, s2, x);

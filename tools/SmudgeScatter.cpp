@@ -36,6 +36,8 @@ class CByDepthLanes {
     if (++m_count == kLanes) Flush();
   }
   void Flush() {
+    // Called at every row's end, most often with nothing waiting.
+    if (m_count == 0) return;
     if (m_count == kLanes) {
       smudge::PlainLerpByDepthEight(m_cells, m_toward, m_amounts);
     } else {
@@ -129,21 +131,22 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
   CPaintCellMap& map = *target.paintCells;
   CDirtyRows dirty;
   // Moves wait in lanes only where nothing else happens at a cell, under
-  // plain blending, and only on rows whose sources lie on another row: a
-  // source on the same row may be a cell the row has just changed.
+  // plain blending, and only on rows whose sources lie on another row or
+  // to the right on the same row: a source to the left may be a cell the
+  // row has just changed, while one to the right is read before the row
+  // reaches it either way.
   static const bool avx2 = ProcessorHasAvx2();
   const bool lanes = avx2 && !lerp.IsReal() && !target.mask;
   CByDepthLanes batch(lerp, kept);
   for (int n = 0; n < h; ++n) {
     const int j = upward ? h - 1 - n : n;
     const int y = to.top + j, sy = from.top + j;
-    const bool batched = lanes && sy != y;
+    const bool batched = lanes && (sy != y || from.left > to.left);
     const smudge::SChord chord = smudge::FleckChord(scatter, fleck, y);
     const smudge::CPickUpMaskRow sourceMask(target, sy);
-    if (chord.end > chord.first) {
-      smudge::FleckAmountsOfRow(scatter, fleck, stamp, padded, y, to.left + chord.first,
-                                chord.end - chord.first, amounts);
-    }
+    // A run in lanes weighs its own cells, and only eights with paint to
+    // move; the row's weights are made for the cells walked one by one.
+    bool weighed = false;
     for (int i = chord.first; i < chord.end;) {
       // The cells up to the end of both the destination's and the source's
       // tiles, each tile row looked up once.
@@ -156,14 +159,19 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
       // A tile made for a cell may be the source's as well.
       if (batched && cellRow) {
         // The whole run at once: its cells are all there to be moved.
-        const smudge::SChangedRun moved = smudge::PlainLerpByDepthRunAvx2(
-            cellRow, sourceRow, amounts + (i - chord.first), spanEnd - i, kept);
+        const smudge::SChangedRun moved = smudge::FleckRunAvx2(
+            cellRow, sourceRow, scatter, fleck, padded, to.left + i, y, spanEnd - i, kept);
         if (moved.first >= 0) {
           dirty.Widen(to.left + i + moved.first);
           dirty.Widen(to.left + i + moved.last);
         }
         i = spanEnd;
         continue;
+      }
+      if (!weighed) {
+        smudge::FleckAmountsOfRow(scatter, fleck, stamp, padded, y, to.left + chord.first,
+                                  chord.end - chord.first, amounts);
+        weighed = true;
       }
       const auto make = [&] {
         cellRow = smudge::TileRowAt(map, to.left + spanStart, y, 1);

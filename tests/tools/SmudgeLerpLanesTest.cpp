@@ -7,10 +7,15 @@
 #include <cstdint>
 #include <random>
 
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "tools/SmudgeCellRules.h"
+#include "tools/SmudgeFleck.h"
+#include "tools/SmudgeFleckAmounts.h"
 #include "tools/SmudgeLerpLanes.h"
+#include "tools/base/StrokeFalloffTable.h"
 
 namespace {
 
@@ -62,44 +67,70 @@ TEST(SmudgeLerpLanesTest, TheLanesMoveCellsByDepthAsTheCellByCellMoveDoes) {
   g_paintColourMixer.SetRealBlending(blending);
 }
 
-// A run of side-by-side cells against the walk that moves each one where
-// its amount is above 0 and its paint differs: runs that end inside an
-// eight, paint missing (all-zero), and the layer's transparency kept; the
-// cells past the run stay as they were.
-TEST(SmudgeLerpLanesTest, ARunMovesItsCellsAsTheCellByCellWalkDoes) {
+// A fleck's run against the walk that weighs each cell by FleckAmount and
+// moves it where that is above 0 and its paint differs: flecks turned every
+// way and near the nib's rim, weights from none to whole, runs starting
+// anywhere on a row and ending inside an eight, paint missing (all-zero),
+// paint equal to the cells throughout, but for one or here and there, and
+// the layer's transparency kept; the cells past the run stay as they were.
+TEST(SmudgeLerpLanesTest, AFlecksRunMovesItsCellsAsTheCellByCellWalkDoes) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2";
+  BuildStrokeFalloffTable();
   const int blending = g_paintColourMixer.GetRealBlending();
   g_paintColourMixer.SetRealBlending(0);
   const smudge::CCellLerp lerp;
+  CImage16 image;
+  ASSERT_EQ(image.Resize(smudge::kFleckStampSide, smudge::kFleckStampSide), 0);
+  CImNav16 stamp(&image);
+  for (int j = 0; j < smudge::kFleckStampSide; ++j) {
+    for (int i = 0; i < smudge::kFleckStampSide; ++i) {
+      stamp.GetRow(j)[i] = static_cast<uint16_t>(smudge::FleckStampValue(i, j, 0.6f, 0.4f));
+    }
+  }
+  const smudge::CPaddedStamp padded(stamp);
   std::mt19937 seed(79);
+  const auto draw = [&] { return static_cast<float>(seed() >> 8) / 16777216.0f; };
   const uint32_t alphas[] = {0, 1, 128, 255, 255};
   const auto cellOf = [&] {
     return CPaintCell{alphas[seed() % 5] << 24 | static_cast<uint32_t>(seed() & 0xFFFFFFu),
                       static_cast<uint16_t>(seed() % 2 ? seed() % 64 : seed()),
                       static_cast<uint8_t>(seed()), static_cast<uint8_t>(seed())};
   };
+  // Pressures past 1 make whole moves at the stamp's heart.
+  const float pressures[] = {0.4f, 1.0f, 2.5f};
+  const float edges[] = {1.0f, 0.3f, 0.0f};
   smudge::SKeptAlpha kept{{}, nullptr};
   kept.paper = 0xF0E8D0u;
   for (int round = 0; round < 4000; ++round) {
+    const smudge::SScatterSizes sizes =
+        smudge::ScatterSizesOf({100.3f, 90.7f}, 40.0f + static_cast<float>(round % 4) * 35.0f,
+                               pressures[round % 3], 0.5f, 0.6f, edges[round / 3 % 3], 0.5f);
+    const smudge::SFleckDraws draws{draw(), draw(), draw(), draw(), draw()};
+    const smudge::SFleck fleck = smudge::PlaceFleck(sizes, draws, 2000, 2000);
+    const tCRect& box = fleck.destination;
+    const int y = box.top - 1 + static_cast<int>(seed() % (box.bottom - box.top + 2));
+    const int column = box.left - 3 + static_cast<int>(seed() % (box.right - box.left + 3));
     const int count = 1 + static_cast<int>(seed() % 21);
-    const bool bare = round % 7 == 0;
+    const bool bare = round % 7 == 0, alike = round % 11 == 1;
+    // Or alike but for one cell, anywhere in an eight.
+    const int lone = round % 11 == 2 ? static_cast<int>(seed() % count) : -1;
     kept.on = round % 3 == 0;
     const CPaintCell beyond{0x80402010u, 7, 6, 5};
     CPaintCell lanes[21], walked[21], toward[21];
-    float amounts[21];
     std::fill(std::begin(lanes), std::end(lanes), beyond);
     for (int i = 0; i < count; ++i) {
       lanes[i] = walked[i] = cellOf();
-      toward[i] = bare ? CPaintCell{} : (seed() % 5 == 0 ? lanes[i] : cellOf());
-      amounts[i] = seed() % 5 == 0 ? 0.0f : static_cast<float>(seed() % 100001) / 80000.0f;
+      const bool same = alike || (lone >= 0 ? i != lone : seed() % 5 == 0);
+      toward[i] = bare ? CPaintCell{} : (same ? lanes[i] : cellOf());
     }
-    const smudge::SChangedRun run =
-        smudge::PlainLerpByDepthRunAvx2(lanes, bare ? nullptr : toward, amounts, count, kept);
+    const smudge::SChangedRun run = smudge::FleckRunAvx2(lanes, bare ? nullptr : toward, sizes,
+                                                         fleck, padded, column, y, count, kept);
     smudge::SChangedRun expected;
     for (int i = 0; i < count; ++i) {
-      if (!(amounts[i] > 0.0f) || smudge::SameCell(walked[i], toward[i])) continue;
+      const float amount = smudge::FleckAmount(sizes, fleck, stamp, column + i, y);
+      if (!(amount > 0.0f) || smudge::SameCell(walked[i], toward[i])) continue;
       const uint32_t a0 = walked[i].colour >> 24;
-      lerp.ByDepth(walked[i], toward[i], amounts[i]);
+      lerp.ByDepth(walked[i], toward[i], amount);
       kept.Apply(&walked[i], a0);
       if (expected.first < 0) expected.first = i;
       expected.last = i;
