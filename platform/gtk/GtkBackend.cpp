@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <clocale>
+
 #include "platform/gtk/GtkDesktopBackend.h"
 
 namespace platform {
@@ -18,6 +20,10 @@ std::unique_ptr<Backend> CreateGtkBackend() {
   // starting a bus daemon where none runs) holds up the first window.
   g_setenv("NO_AT_BRIDGE", "1", FALSE);
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  // GTK takes the user's locale for everything. The program's numbers in
+  // scripts, settings and files are written and read with a decimal point
+  // whatever the language, as the text formats expect.
+  std::setlocale(LC_NUMERIC, "C");
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return nullptr;
   return std::make_unique<gtk::GtkDesktopBackend>(display);

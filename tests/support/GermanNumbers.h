@@ -9,6 +9,14 @@
 #include <filesystem>
 #include <string>
 
+// Builds the German locale from the system's locale sources into a folder
+// (for LOCPATH), where none is installed.
+inline bool BuildGermanLocaleIn(const std::string& folder) {
+  const std::string command =
+      "localedef -i de_DE -f UTF-8 " + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
 class GermanNumbers {
  public:
   GermanNumbers() : m_active(Use()) {}
@@ -23,9 +31,7 @@ class GermanNumbers {
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return true;
     char folder[] = "/tmp/german-locale-XXXXXX";
     if (!mkdtemp(folder)) return false;
-    const std::string command = std::string("localedef -i de_DE -f UTF-8 ") + folder +
-                                "/de_DE.UTF-8 >/dev/null 2>&1";
-    const bool built = std::system(command.c_str()) == 0;
+    const bool built = BuildGermanLocaleIn(folder);
     if (built) setenv("LOCPATH", folder, 1);
     const bool set = built && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
     unsetenv("LOCPATH");
