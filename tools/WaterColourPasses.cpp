@@ -39,6 +39,15 @@ uint32_t CoverageScale(int hardNib, float loading, int segments) {
   return 65536u - static_cast<uint32_t>(std::min(65536, RoundCellValue(spent)));
 }
 
+// The least mask value whose coverage, (mask * scale) >> 16 as
+// WetMaskCoverage scales it, is more than half; above 65535 where none is.
+// A scaled nib box's bilinear sample never exceeds the largest of its four.
+uint32_t LeastOpeningMask(uint32_t scale) {
+  if (scale == 0) return 65536u;
+  const uint64_t half = uint64_t{32768} << 16;
+  return static_cast<uint32_t>(std::min<uint64_t>(65536u, (half + scale - 1) / scale));
+}
+
 // The columns of the row cy whose centres lie inside the nib, by the
 // passes' own test.
 SCellRun NibRun(const SWetNibBox& g, const tCRect& box, int cy) {
@@ -157,10 +166,11 @@ void CWaterColour::MeasurePassTables(const SStrokeTarget& target, const SWetNibB
   pickupColumns.Measure(g, columns, nullptr, box, 0);
   depositColumns.Measure(g, columns, DepositsGrain(target) ? target.grain : nullptr, box,
                          target.grainStep);
-  // Where the mask is 0 the brush takes nothing up; only a cell the mask
-  // covers more than half paints (w > 0.5 in the deposit).
+  // Where the mask is 0 the brush takes nothing up; only a cell the
+  // coverage covers more than half paints (w > 0.5 in the deposit), and as
+  // the brush runs dry fewer mask values reach that.
   pickupSpans.emplace(mask, 1);
-  depositSpans.emplace(mask, 32768);
+  depositSpans.emplace(mask, LeastOpeningMask(CoverageScale(hardNib, loading, stepCount)));
 }
 
 int CWaterColour::PickUpWetPaint(const SStrokeTarget& target, const tCRect& box, float nibSize,
