@@ -1,10 +1,12 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "framework/base/Array.h"
 #include "framework/imaging/Image.h"
 #include "paint/cells/PaintCellTile.h"
 #include "paint/cells/PaintCellTileNav.h"
+#include "tools/WaterColourDepositColumns.h"
 #include "tools/WetNibBox.h"
 #include "tools/base/ScratchCopies.h"
 #include "tools/base/ToolBase.h"
@@ -99,6 +101,12 @@ class CWaterColour : public CToolBase {
   void BuildWetnessMask(const SStrokeTarget& target, const SWetNibBox& geometry, CImNav16& mask,
                         float meanPressure);
   void MeasureGrainRange(const SStrokeTarget& target, const SWetNibBox& geometry);
+  // Whether the deposit takes the grain from the coverage.
+  bool DepositsGrain(const SStrokeTarget& target) const;
+  // The tables both passes read over box, measured once before their bands
+  // start.
+  void MeasurePassTables(const SStrokeTarget& target, const SWetNibBox& geometry,
+                         const tCRect& box, const CImNav16& mask);
   // One pass over every row of the box, in bands when the job group runs
   // them: the first failing band's result.
   int RunPass(const SStrokeTarget& target, const SWetNibBox& geometry, int deposit);
@@ -127,4 +135,9 @@ class CWaterColour : public CToolBase {
   tCArray<SBandJob> bandJobs;
   // Measured before a segment's passes, which only read them.
   CWetNibPlaces nibPlaces;
+  // Of the segment's box: the columns inside the nib by row (only grow),
+  // the lanes' columns and the mask's spans, for each pass.
+  std::vector<SCellRun> nibRuns;
+  CDepositColumns pickupColumns, depositColumns;
+  std::optional<CWetMaskSpans> pickupSpans, depositSpans;
 };

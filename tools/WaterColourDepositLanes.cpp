@@ -81,9 +81,10 @@ void ShapeWetDeposit(const SWetShapeRow& row, const uint32_t* open, int count, S
   }
 }
 
-void SampleWetBrush(const SWetBrushRow& row, const SWetDepositColumns& columns, int first,
-                    int count, PixelARGB* colours) {
+void SampleWetBrush(const SWetBrushRow& row, const SWetDepositColumns& columns, const uint32_t* open,
+                    int first, int count, PixelARGB* colours) {
   for (int i = 0; i < count; ++i) {
+    if (open[i] == 0) continue;
     const int ix = columns.maskIndex[first + i];
     const bool right = ix + 1 < row.side;
     colours[i] = BilinearPixel(row.top[ix].colour, right ? row.top[ix + 1].colour : 0u,

@@ -85,6 +85,8 @@ struct SWetShapes {
 };
 
 // From open as OpenWetDeposit leaves it; count is at most kWetPieceCells.
+// Only the open cells' shapes are of use: the AVX2 form passes over eight
+// cells none of which is open.
 void ShapeWetDeposit(const SWetShapeRow& row, const uint32_t* open, int count, SWetShapes* out);
 void ShapeWetDepositAvx2(const SWetShapeRow& row, const uint32_t* open, int count, SWetShapes* out);
 
@@ -98,12 +100,13 @@ struct SWetBrushRow {
   int weight;
 };
 
-// colours[i] for the cells count from column first: BilinearPixel over the
-// four brush cells the mask's columns name.
-void SampleWetBrush(const SWetBrushRow& row, const SWetDepositColumns& columns, int first,
-                    int count, PixelARGB* colours);
-void SampleWetBrushAvx2(const SWetBrushRow& row, const SWetDepositColumns& columns, int first,
-                        int count, PixelARGB* colours);
+// colours[i] for the open cells count from column first (open as
+// OpenWetDeposit leaves it): BilinearPixel over the four brush cells the
+// mask's columns name. Only the open cells' colours are written.
+void SampleWetBrush(const SWetBrushRow& row, const SWetDepositColumns& columns, const uint32_t* open,
+                    int first, int count, PixelARGB* colours);
+void SampleWetBrushAvx2(const SWetBrushRow& row, const SWetDepositColumns& columns,
+                        const uint32_t* open, int first, int count, PixelARGB* colours);
 
 // What the cells of a piece are laid from: their open coverage, shapes and
 // (where the nib box is scaled) sampled colours as the steps above leave

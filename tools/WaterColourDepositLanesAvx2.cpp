@@ -2,6 +2,7 @@
 // CMakeLists.txt). Both branches of a choice are worked out in every lane
 // and the lane's own taken; a lane past the piece reads nothing.
 
+#include <algorithm>
 #include <cstddef>
 
 #include "paint/cells/PaintCell.h"
@@ -115,10 +116,9 @@ void ShapeWetDepositAvx2(const SWetShapeRow& row, const uint32_t* open, int coun
   const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   for (int i = 0; i < count; i += 8) {
     const Ints valid = _mm256_cmpgt_epi32(All(count - i), steps);
-    const Floats w = row.hard ? one
-                              : _mm256_div_ps(ToFloat(_mm256_maskload_epi32(
-                                                  reinterpret_cast<const int*>(open + i), valid)),
-                                              All(65535.0f));
+    const Ints opens = _mm256_maskload_epi32(reinterpret_cast<const int*>(open + i), valid);
+    if (_mm256_testz_si256(opens, opens)) continue;
+    const Floats w = row.hard ? one : _mm256_div_ps(ToFloat(opens), All(65535.0f));
     const Floats dx = _mm256_sub_ps(ToFloat(_mm256_add_epi32(All(row.first + i), steps)), x);
     const Floats d2 = _mm256_add_ps(_mm256_mul_ps(dx, dx), dy2);
     const Floats reach = _mm256_div_ps(
@@ -142,16 +142,27 @@ void ShapeWetDepositAvx2(const SWetShapeRow& row, const uint32_t* open, int coun
   }
 }
 
-void SampleWetBrushAvx2(const SWetBrushRow& row, const SWetDepositColumns& columns, int first,
-                        int count, PixelARGB* colours) {
+void SampleWetBrushAvx2(const SWetBrushRow& row, const SWetDepositColumns& columns,
+                        const uint32_t* open, int first, int count, PixelARGB* colours) {
   static_assert(offsetof(CPaintCell, colour) == 0 && sizeof(CPaintCell) == 8);
   const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const Ints zero = _mm256_setzero_si256();
+  // The open cells gathered first, so that eight lanes sample eight of
+  // them: under grain most cells of a run are shut.
+  alignas(32) int32_t opened[kWetPieceCells];
+  int openCount = 0;
   for (int i = 0; i < count; i += 8) {
     const Ints valid = _mm256_cmpgt_epi32(All(count - i), steps);
-    const int c = first + i;
-    const Ints ix = Load(columns.maskIndex + c, valid);
-    const Ints fx = Load(columns.maskWeight + c, valid);
+    const Ints opens = _mm256_maskload_epi32(reinterpret_cast<const int*>(open + i), valid);
+    auto bits = static_cast<uint32_t>(_mm256_movemask_ps(
+        _mm256_castsi256_ps(_mm256_andnot_si256(_mm256_cmpeq_epi32(opens, zero), valid))));
+    for (; bits != 0; bits &= bits - 1) opened[openCount++] = i + __builtin_ctz(bits);
+  }
+  for (int k = 0; k < openCount; k += 8) {
+    const Ints valid = _mm256_cmpgt_epi32(All(openCount - k), steps);
+    const Ints at = _mm256_maskload_epi32(opened + k, valid);
+    const Ints ix = _mm256_mask_i32gather_epi32(zero, columns.maskIndex + first, at, valid, 4);
+    const Ints fx = _mm256_mask_i32gather_epi32(zero, columns.maskWeight + first, at, valid, 4);
     const Ints right = _mm256_and_si256(valid, _mm256_cmpgt_epi32(All(row.side - 1), ix));
     const Ints next = _mm256_add_epi32(ix, All(1));
     const Ints tl = ReadColours(row.top, ix, valid), tr = ReadColours(row.top, next, right);
@@ -168,12 +179,10 @@ void SampleWetBrushAvx2(const SWetBrushRow& row, const SWetDepositColumns& colum
     // Four transparent pixels give 0.
     const Ints alphas = _mm256_or_si256(_mm256_or_si256(tl, tr), _mm256_or_si256(bl, br));
     const Ints clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(alphas, 24), zero);
-    const Ints kept = _mm256_andnot_si256(clear, blended);
-    if (count - i >= 8) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(colours + i), kept);
-    } else {
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(colours + i), valid, kept);
-    }
+    alignas(32) PixelARGB sampled[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(sampled), _mm256_andnot_si256(clear, blended));
+    const int lanes = std::min(8, openCount - k);
+    for (int j = 0; j < lanes; ++j) colours[opened[k + j]] = sampled[j];
   }
 }
 

@@ -6,7 +6,6 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
-#include <span>
 #include <vector>
 
 #include "framework/base/Easing.h"
@@ -20,6 +19,7 @@
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTileNav.h"
 #include "tools/WaterColour.h"
+#include "tools/WaterColourDepositColumns.h"
 #include "tools/WaterColourDepositLanes.h"
 #include "tools/WaterColourPickupLanes.h"
 #include "tools/base/CellCursor.h"
@@ -37,6 +37,15 @@ uint32_t CoverageScale(int hardNib, float loading, int segments) {
   if (hardNib) return 65536u;
   const float spent = (1.0f - BiasCurve(loading, 0.8f)) * static_cast<float>(segments) * 1000.0f;
   return 65536u - static_cast<uint32_t>(std::min(65536, RoundCellValue(spent)));
+}
+
+// The least mask value whose coverage, (mask * scale) >> 16 as
+// WetMaskCoverage scales it, is more than half; above 65535 where none is.
+// A scaled nib box's bilinear sample never exceeds the largest of its four.
+uint32_t LeastOpeningMask(uint32_t scale) {
+  if (scale == 0) return 65536u;
+  const uint64_t half = uint64_t{32768} << 16;
+  return static_cast<uint32_t>(std::min<uint64_t>(65536u, (half + scale - 1) / scale));
 }
 
 // The columns of the row cy whose centres lie inside the nib, by the
@@ -126,43 +135,6 @@ void DescribeGrainRows(const CImNav8& grain, const CGrainPhase& row, SWetCoverRo
   cover->grainWidth = grain.GetWidth();
 }
 
-// The box's columns for the passes' lanes, from PlaceColumns' places,
-// and where grain is given its columns and weights as SampleGrain reads
-// them: worked out once per pass instead of once per cell.
-class CDepositColumns {
- public:
-  CDepositColumns(const SWetNibBox& g, const SNibPlace* places, const CImNav8* grain,
-                  const tCRect& box, int step) {
-    const bool scaled = g.O != g.N;
-    const size_t count = static_cast<size_t>(std::max(0, box.right - box.left));
-    m_maskIndex.reserve(count);
-    m_maskWeight.reserve(count);
-    for (const SNibPlace& p : std::span(places, count)) {
-      m_maskIndex.push_back(scaled ? FixedIndex(p.fixed) : p.index);
-      m_maskWeight.push_back(static_cast<int32_t>(FixedWeight(p.fixed)));
-    }
-    if (!grain) return;
-    m_grainLeft.reserve(count);
-    m_grainRight.reserve(count);
-    m_grainWeight.reserve(count);
-    CGrainPhase phase(box.left, step, grain->GetWidth());
-    for (int cx = box.left; cx < box.right; ++cx, phase.Advance()) {
-      const int i0 = phase.Index();
-      m_grainLeft.push_back(i0);
-      m_grainRight.push_back(i0 == grain->GetWidth() - 1 ? 0 : i0 + 1);
-      m_grainWeight.push_back(phase.Fraction());
-    }
-  }
-
-  SWetDepositColumns Lanes() const {
-    return {m_maskIndex.data(), m_maskWeight.data(), m_grainLeft.data(), m_grainRight.data(),
-            m_grainWeight.data()};
-  }
-
- private:
-  std::vector<int32_t> m_maskIndex, m_maskWeight, m_grainLeft, m_grainRight, m_grainWeight;
-};
-
 // The deposit's peak edge strength, ring width and coverage floor.
 struct SDepositWeights {
   float A, B, C;
@@ -179,6 +151,28 @@ SDepositWeights WeightsOf(float d) {
 
 }  // namespace
 
+bool CWaterColour::DepositsGrain(const SStrokeTarget& target) const {
+  return NewHd.grainMax != NewHd.grainMin && IsUsableGrain(target.grain);
+}
+
+void CWaterColour::MeasurePassTables(const SStrokeTarget& target, const SWetNibBox& g,
+                                     const tCRect& box, const CImNav16& mask) {
+  const size_t rows = static_cast<size_t>(std::max(0, box.bottom - box.top));
+  if (nibRuns.size() < rows) nibRuns.resize(rows);
+  for (int cy = box.top; cy < box.bottom; ++cy) {
+    nibRuns[static_cast<size_t>(cy - box.top)] = NibRun(g, box, cy);
+  }
+  const SNibPlace* const columns = nibPlaces.Columns(g, box.left);
+  pickupColumns.Measure(g, columns, nullptr, box, 0);
+  depositColumns.Measure(g, columns, DepositsGrain(target) ? target.grain : nullptr, box,
+                         target.grainStep);
+  // Where the mask is 0 the brush takes nothing up; only a cell the
+  // coverage covers more than half paints (w > 0.5 in the deposit), and as
+  // the brush runs dry fewer mask values reach that.
+  pickupSpans.emplace(mask, 1);
+  depositSpans.emplace(mask, LeastOpeningMask(CoverageScale(hardNib, loading, stepCount)));
+}
+
 int CWaterColour::PickUpWetPaint(const SStrokeTarget& target, const tCRect& box, float nibSize,
                                  int firstRow, int rowCount) {
   const SWetNibBox g = MeasureWetNibBox(nibSize, NewHd.point.x, NewHd.point.y, INT_MAX, INT_MAX);
@@ -186,6 +180,7 @@ int CWaterColour::PickUpWetPaint(const SStrokeTarget& target, const tCRect& box,
   CImNav16 mask(&wetnessMask, &g.nibBox);
   CPaintCellMap::CPaintCellTileNav brush(&brushTile, &g.nibBox);
   if (!mask.IsValid() || !brush.IsValid()) return 5;
+  MeasurePassTables(target, g, box, mask);
   PickUpRows(target, box, nibSize, firstRow, rowCount, {&mask, &brush});
   return 0;
 }
@@ -197,6 +192,7 @@ int CWaterColour::DepositWetPaint(const SStrokeTarget& target, const tCRect& box
   CImNav16 mask(&wetnessMask, &g.nibBox);
   CPaintCellMap::CPaintCellTileNav brush(&brushTile, &g.nibBox);
   if (!mask.IsValid() || !brush.IsValid()) return 5;
+  MeasurePassTables(target, g, box, mask);
   DepositRows(target, box, nibSize, firstRow, rowCount, {&mask, &brush});
   return 0;
 }
@@ -223,9 +219,8 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
   }
   const uint32_t scale = CoverageScale(hard, loading, stepCount);
   const SNibPlace* const columns = nibPlaces.Columns(g, box.left);
-  const CDepositColumns laneColumns(g, columns, nullptr, box, 0);
-  // Where the mask is 0 the brush takes nothing up.
-  const CWetMaskSpans spans(mask, 1);
+  const CDepositColumns& laneColumns = pickupColumns;
+  const CWetMaskSpans& spans = *pickupSpans;
   static const bool avx2 = ProcessorHasAvx2();
   SWetPickupRow pickup{};
   pickup.columns = laneColumns.Lanes();
@@ -244,7 +239,7 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
     DescribeMaskRows(g, mask, my, &pickup.cover);
     pickup.cover.scale = scale;
     pickup.cover.hard = hard;
-    const SCellRun nib = NibRun(g, box, cy);
+    const SCellRun nib = nibRuns[static_cast<size_t>(cy - box.top)];
     const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, nibPlaces, spans, my));
     CPaintCell* const brushCells = brush.GetRow(my.index);
     pickup.brush = brushCells;
@@ -282,7 +277,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   const uint32_t paper = canvas ? canvas->GetPaperColour() & 0xFFFFFFu : 0u;
   const int grainLow = NewHd.grainMin;
   const int grainSpan = NewHd.grainMax - NewHd.grainMin;
-  const bool grained = grainSpan != 0 && IsUsableGrain(target.grain);
+  const bool grained = DepositsGrain(target);
   const int strength = target.grainStrength;
   const uint32_t scale = CoverageScale(hard, loading, stepCount);
   const float half2 = g.half * g.half;
@@ -294,10 +289,8 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   CGrainPhase rowPhase(box.top + firstRow, target.grainStep,
                        grained ? target.grain->GetHeight() : 1);
   const SNibPlace* const columns = nibPlaces.Columns(g, box.left);
-  const CDepositColumns laneColumns(g, columns, grained ? target.grain : nullptr, box,
-                                    target.grainStep);
-  // Only a cell the mask covers more than half paints (w > 0.5 below).
-  const CWetMaskSpans spans(mask, 32768);
+  const CDepositColumns& laneColumns = depositColumns;
+  const CWetMaskSpans& spans = *depositSpans;
   static const bool avx2 = ProcessorHasAvx2();
   const bool scaled = g.O != g.N;
   SWetShapes shapes;
@@ -317,7 +310,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       coverRow.grainSpan = grainSpan;
     }
     const float dy = static_cast<float>(cy) - g.y;
-    const SCellRun nib = NibRun(g, box, cy);
+    const SCellRun nib = nibRuns[static_cast<size_t>(cy - box.top)];
     const SCellRun run = hard ? nib : Within(nib, MaskRun(g, box, nibPlaces, spans, my));
     const CPaintCell* const brushCells = brush.GetRow(my.index);
     // Beside the mask's run nothing is laid, but the nib's cells still get
@@ -344,8 +337,8 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
                                                    stop - from, open);
       // One to one each cell's colour is its nib cell's, read below.
       if (scaled) {
-        (avx2 ? SampleWetBrushAvx2 : SampleWetBrush)(brushRow, laneColumns.Lanes(), from - box.left,
-                                                     stop - from, colours);
+        (avx2 ? SampleWetBrushAvx2 : SampleWetBrush)(brushRow, laneColumns.Lanes(), open,
+                                                     from - box.left, stop - from, colours);
       }
       const SWetShapeRow shapeRow{g.x, dy, g.half, half2, weights.A, weights.B, hard, from};
       (avx2 ? ShapeWetDepositAvx2 : ShapeWetDeposit)(shapeRow, open, stop - from, &shapes);

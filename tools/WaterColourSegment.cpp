@@ -303,14 +303,19 @@ int CWaterColour::RunPass(const SStrokeTarget& target, const SWetNibBox& g, int 
     NoteScratchCopies(target, g, &scratchCopies);
     if (!CopyScratchTilesAhead(target, scratchCopies)) jobs = 0;
   }
-  if (jobs == 0) {
-    return deposit ? DepositWetPaint(target, g.box, g.nibSize, 0, rows)
-                   : PickUpWetPaint(target, g.box, g.nibSize, 0, rows);
-  }
-  if (bandJobs.GetCount() < jobs && bandJobs.SetSize(jobs) != 0) return 5;
   CImNav16 mask(&wetnessMask, &g.nibBox);
   CPaintCellMap::CPaintCellTileNav brush(&brushTile, &g.nibBox);
   if (!mask.IsValid() || !brush.IsValid()) return 5;
+  if (jobs == 0) {
+    const SNibImages images{&mask, &brush};
+    if (deposit) {
+      DepositRows(target, g.box, g.nibSize, 0, rows, images);
+    } else {
+      PickUpRows(target, g.box, g.nibSize, 0, rows, images);
+    }
+    return 0;
+  }
+  if (bandJobs.GetCount() < jobs && bandJobs.SetSize(jobs) != 0) return 5;
   const int band = std::max(8, rows / (jobs - 1) + 1);
   // Pickup bands end on a change of brush-tile row: where the nib box is
   // scaled, two canvas rows share one, and only one job may write it.
@@ -364,8 +369,9 @@ int CWaterColour::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     if (canvas) canvas->RecordUndoArea(target, g.box);
     if (!hardNib) BuildWetnessMask(target, g, mask, meanPressure);
     MeasureGrainRange(target, g);
-    mask.Release();
     nibPlaces.Measure(g);
+    MeasurePassTables(target, g, g.box, mask);
+    mask.Release();
     if (!coverageMode) {
       const int picked = RunPass(target, g, 0);
       if (picked != 0) return picked;

@@ -182,6 +182,11 @@ CWetMaskSpans::CWetMaskSpans(const CImNav16& mask, uint32_t least)
     : m_rows(std::min(mask.GetHeight(), SWetNibBox::kImageSide)) {
   const int width = mask.GetWidth();
   for (int y = 0; y < m_rows; ++y) {
+    if (least > 65535u) {
+      m_first[y] = width;
+      m_last[y] = -1;
+      continue;
+    }
     const uint16_t* row = mask.GetRow(y);
     const int first = FirstReaching(row, width, least);
     m_first[y] = first;

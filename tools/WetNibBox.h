@@ -109,7 +109,7 @@ void NormaliseWetnessMaskAvx2(CImNav16& mask);
 // The columns of each nib-box row of the mask that reach a least value,
 // as first and last (last < first where none does), measured once so that
 // the per-cell passes walk only the part of a row the mask can let paint
-// through.
+// through. No value reaches a least above 65535.
 class CWetMaskSpans {
  public:
   CWetMaskSpans(const CImNav16& mask, uint32_t least);

@@ -157,8 +157,11 @@ const SHashCase kCases[] = {
     {"nib77-coverage", 0.6330f, 1.0f, true, true, false, 300, 1, 0, 0.5f, 0xEEB5843E8E592FE8ull},
     {"nib40-hard-kept", 0.3953f, 0.8f, true, true, true, 0, 0, 1, 0.0f, 0xB5E3525B03A17AF3ull},
     {"nib20-dilute-kept", 0.1816f, 0.8f, false, false, true, 0, 0, 0, 1.0f, 0x10C6102AEBF4E283ull},
-    // A brush that runs dry, its coverage falling segment by segment.
+    // Brushes that run dry, their coverage falling segment by segment, one
+    // to one and scaled, the scaled one also in coverage mode.
     {"nib40-running-dry", 0.3953f, 0.8f, true, false, false, 256, 0, 0, 0.3f, 0xD13B117808BAF003ull, 0.02f},
+    {"nib150-running-dry", 1.5705f, 0.8f, true, false, false, 256, 0, 0, 0.5f, 0x8E92126C79B15BC1ull, 0.05f},
+    {"nib150-running-dry-coverage", 1.5705f, 0.8f, true, false, false, 0, 1, 0, 0.5f, 0xE97109930EDA6FB0ull, 0.05f},
     {"nib100-hard-grain", 0.9829f, 0.8f, true, false, false, 300, 0, 1, 0.5f, 0x6DDEE5CE1BF9C63Aull, 0.4f},
     // Nibs growing and shrinking along each stroke, across the largest one
     // to one and the least scaled.

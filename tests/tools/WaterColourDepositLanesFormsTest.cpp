@@ -145,20 +145,25 @@ TEST(WaterColourDepositLanesForms, ShapeGivesTheCellByCellBits) {
     row.B = seed() % 2 ? 0.35f : 0.35f + 0.15f * unit(seed);
     row.hard = seed() % 10 == 0;
     uint32_t open[kWetPieceCells];
+    // Some pieces with every other eight cells closed, which the lanes pass
+    // over.
+    const bool closedEights = seed() % 3 == 0;
     for (int i = 0; i < count; ++i) {
       // Open coverage about the ring's bounds and the extremes.
       const uint32_t picks[] = {0u, 32768u, 65535u, 32768u + static_cast<uint32_t>(seed() % 32768u),
                                 40000u + static_cast<uint32_t>(seed() % 12000u)};
-      open[i] = picks[seed() % 5];
+      open[i] = closedEights && (i / 8 + k) % 2 == 0 ? 0u : picks[seed() % 5];
     }
     SWetShapes plain, lanes;
     ShapeWetDeposit(row, open, count, &plain);
     ShapeWetDepositAvx2(row, open, count, &lanes);
-    const size_t bytes = sizeof(float) * static_cast<size_t>(count);
-    ASSERT_EQ(std::memcmp(plain.e2, lanes.e2, bytes), 0) << "case " << k;
-    ASSERT_EQ(std::memcmp(plain.edge, lanes.edge, bytes), 0) << "case " << k;
-    ASSERT_EQ(std::memcmp(plain.body, lanes.body, bytes), 0) << "case " << k;
-    ASSERT_EQ(std::memcmp(plain.mix, lanes.mix, bytes), 0) << "case " << k;
+    for (int i = 0; i < count; ++i) {
+      if (open[i] == 0) continue;
+      ASSERT_EQ(std::memcmp(&plain.e2[i], &lanes.e2[i], sizeof(float)), 0) << "case " << k;
+      ASSERT_EQ(std::memcmp(&plain.edge[i], &lanes.edge[i], sizeof(float)), 0) << "case " << k;
+      ASSERT_EQ(std::memcmp(&plain.body[i], &lanes.body[i], sizeof(float)), 0) << "case " << k;
+      ASSERT_EQ(std::memcmp(&plain.mix[i], &lanes.mix[i], sizeof(float)), 0) << "case " << k;
+    }
   }
 }
 
@@ -208,10 +213,18 @@ TEST(WaterColourDepositLanesForms, BrushColourGivesTheCellByCellValues) {
                                      unused.data()};
     const int count = k < kWetPieceCells ? 1 + k : 1 + static_cast<int>(seed() % kWetPieceCells);
     const int first = static_cast<int>(seed() % (kBoxSide - count + 1));
-    PixelARGB plain[kWetPieceCells], lanes[kWetPieceCells];
-    SampleWetBrush(row, columns, first, count, plain);
-    SampleWetBrushAvx2(row, columns, first, count, lanes);
+    // Open cells alone, in runs of eight and scattered, or every one.
+    uint32_t open[kWetPieceCells];
+    const int closing = static_cast<int>(seed() % 3);
     for (int i = 0; i < count; ++i) {
+      const bool closed = closing == 1 ? (i / 8 + k) % 2 == 0 : closing == 2 && seed() % 4 == 0;
+      open[i] = closed ? 0u : 32768u + static_cast<uint32_t>(seed() % 32769u);
+    }
+    PixelARGB plain[kWetPieceCells], lanes[kWetPieceCells];
+    SampleWetBrush(row, columns, open, first, count, plain);
+    SampleWetBrushAvx2(row, columns, open, first, count, lanes);
+    for (int i = 0; i < count; ++i) {
+      if (open[i] == 0) continue;
       ASSERT_EQ(plain[i], lanes[i]) << "side " << side << " case " << k << " cell " << i;
     }
   }

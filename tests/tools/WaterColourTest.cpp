@@ -317,7 +317,7 @@ TEST(WetNibBoxTest, MaskSpansRunFromTheFirstToTheLastValueThatReaches) {
     if (kind == 2) nav.GetRow(y)[nav.GetWidth() - 1] = 32768;
     if (kind == 3) nav.GetRow(y)[y % nav.GetWidth()] = 65535;
   }
-  for (const uint32_t least : {1u, 32768u}) {
+  for (const uint32_t least : {1u, 32768u, 40001u, 65535u, 65536u}) {
     const CWetMaskSpans spans(nav, least);
     for (int y = 0; y < nav.GetHeight(); ++y) {
       int first = nav.GetWidth(), last = -1;
