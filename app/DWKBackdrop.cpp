@@ -232,6 +232,10 @@ int CDWKBackdrop::SetSize(float width, float height, int present) {
     int32_t size[2] = {GetWidth(), GetHeight()};
     pods->OnMessage(CTN3Pane::kMessageBackdropResized, this, PayloadOf(size), 1);
   }
+  // A tip waits for the pointer to move on, which a window that shrank
+  // away from it no longer hears: it would stay outside the window.
+  if (hadSize && m_uiManager && (was[0] != GetWidth() || was[1] != GetHeight()))
+    m_uiManager->HideToolTip(1, 0);
   // The reference windows keep their places relative to the window.
   if (hadSize && m_uiManager) {
     if (tCCmdTarget* references = m_uiManager->GetManager(InterfaceManager::kReferences))

@@ -653,4 +653,27 @@ TEST(DWKBackdropWindow, ANewSizeReachesThePodManager) {
   manager.SetWindowTarget(nullptr);
 }
 
+// A tip shown beside a control goes when the window changes size: the
+// pointer it waits on may now lie outside the window, where no move of it
+// arrives. The same size again leaves it.
+TEST(DWKBackdropWindow, ANewSizeClosesTheToolTip) {
+  platform::headless::HeadlessPlatform headless;
+  CTN3UIManager manager;
+  CDWKBackdrop backdrop;
+  AddChildren(backdrop, {5, CDWKBackdrop::kOverlayWidgetId, CDWKBackdrop::kHintWidgetId});
+  ASSERT_EQ(backdrop.OnWindowCreated(&manager), 0);
+  ASSERT_EQ(backdrop.SetSize(800, 600, 0), 0);
+  const struct {
+    tCPoint size;
+    int shown;
+  } cases[] = {{{800, 600}, 1}, {{700, 500}, 0}, {{700, 640}, 0}, {{900, 640}, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size.x << " x " << c.size.y);
+    ASSERT_EQ(manager.ShowToolTip(tCString(u"Text")), 0);
+    ASSERT_EQ(backdrop.SetSize(static_cast<float>(c.size.x), static_cast<float>(c.size.y), 0), 0);
+    EXPECT_EQ(manager.IsToolTipShown(), c.shown);
+  }
+  manager.SetWindowTarget(nullptr);
+}
+
 }  // namespace

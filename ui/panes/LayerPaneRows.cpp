@@ -571,7 +571,9 @@ void CTN3LayerPane::TintRow(const SRow& row) {
   const bool usable = TintsInOwnHue(colour, kRowTintLimits);
   const uint32_t highlight = usable ? colour : kNeutralGlowColour;
   if (IsContentKind(row.kind)) {
-    for (int slot = 0; slot < 5; ++slot)
+    // The four cells only: the blend badge's label would take the tint as
+    // its text colour and vanish into the row.
+    for (int slot = 0; slot < 4; ++slot)
       if (row.controls[slot]) TintWidget(row.controls[slot]->GetWidget(), highlight, !usable);
   } else if (row.kind == CLayerBase::kKindGroupEnd) {
     if (auto* tint = dynamic_cast<CCoWidget*>(row.widget->FindChildById(kEndTintId)))

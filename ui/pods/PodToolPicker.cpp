@@ -236,11 +236,13 @@ int CTN3PodToolPicker::OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t p
       }
       return 0;
     case CTN3UIManager::kMessageToolSelected: {
-      // 0 announces the current tool.
+      // 0 announces the current tool. The button's update shows the
+      // preview too: a tool without a demonstration leaves it cleared,
+      // not with the last tool's stroke.
       const int toolId = static_cast<int32_t>(payload);
       UpdateSizeLabel(-1.0f, 0);
-      SelectTool(toolId > 0 ? toolId : -1, 1);
       PaintPreview(0);
+      SelectTool(toolId > 0 ? toolId : -1, 1);
       return 0;
     }
     case CTN3UIManager::kMessagePromptReply:

@@ -248,6 +248,36 @@ TEST_F(LayerPaneTest, TheBlendBadgeShowsAModeOtherThanNormal) {
   EXPECT_EQ(text->GetOpacity(), 255);
 }
 
+// The mode's name keeps the colour of its layout on the current row and
+// below it, whatever the interface tint: tinted, it took the row's lime.
+TEST_F(LayerPaneTest, TheBlendModesNameStaysReadableOnEveryRowAndTint) {
+  SetString(3000000176, "Multiply");
+  Build({kPaint, kPaint});
+  Open();
+  std::vector<CTxWidget*> names;
+  for (int index : {0, 1}) {
+    SLayerValueArg mode;
+    mode.index = index;
+    mode.integer = static_cast<int>(3000000176u);
+    backbone.OnMessage(layer_message::kBlendMode, nullptr, PayloadOf(&mode), 1);
+    CWidget* badge = pane->FindRowWidget(index)->FindChildById(CTN3LayerPane::kBadgeId);
+    ASSERT_NE(badge, nullptr);
+    names.push_back(dynamic_cast<CTxWidget*>(badge->FindChildById(CTN3LayerPane::kBlendButtonId)));
+    ASSERT_NE(names.back(), nullptr);
+  }
+  const uint32_t laidOut = names[0]->GetColour();
+  for (uint32_t tint : {0xFFD3FF4Cu, 0xFF808080u, 0xFF40A0FFu}) {
+    SCOPED_TRACE(testing::Message() << std::hex << tint);
+    manager.OnMessage(CTN3UIManager::kMessageInterfaceTint, nullptr, PayloadOf(&tint), 1);
+    for (int index : {0, 1}) {
+      auto* row = dynamic_cast<CCoWidget*>(pane->FindRowWidget(index));
+      ASSERT_NE(row, nullptr);
+      EXPECT_EQ(names[index]->GetColour(), laidOut);
+      EXPECT_NE(names[index]->GetColour(), row->GetColour()) << index;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -173,17 +173,23 @@ TEST_F(PodToolPickerTest, TheGripsRightClickShowsTheFrameMenuOfTheDockedPane) {
                               CTN3Pane::kFrameMenuRandomTilt}));
 }
 
-// The preview the application would paint: which widget it was bound to
-// and how often it was asked for a stroke.
+// The preview the application would paint: which widget it was bound to,
+// how often it was asked for a stroke, and the screen's presents counted
+// then, which show whether the window showed the preview after it.
 struct SPreviewLog {
   CImWidget* widget = nullptr;
   int demos = 0;
+  const CBackdrop* screen = nullptr;
+  int presentsAtDemo = 0;
 };
 SPreviewLog g_previewLog;
 
 class CLoggedPreview : public CToolPreview {
  public:
-  int PaintDemo() override { return ++g_previewLog.demos, 0; }
+  int PaintDemo() override {
+    if (g_previewLog.screen) g_previewLog.presentsAtDemo = g_previewLog.screen->GetPresentCount();
+    return ++g_previewLog.demos, 0;
+  }
 };
 
 std::unique_ptr<CToolPreview> MakeLoggedPreview(CImWidget* widget) {
@@ -221,6 +227,19 @@ TEST_F(PodToolPickerLivePreviewTest, TheStrokeIsPaintedAgainWhenTheToolOrItsSize
   ASSERT_EQ(picker->Close(0, 0, 0, 0), 0);
   picker->OnMessage(CTN3UIManager::kMessageToolSelected, nullptr, 4900, 1);
   EXPECT_EQ(g_previewLog.demos, opened + 4) << "a closed picker paints no preview";
+}
+
+// A tool without a demonstration (move, text) leaves the preview cleared:
+// the window must show it after that, not keep the last tool's stroke.
+TEST_F(PodToolPickerLivePreviewTest, TheWindowShowsThePreviewOfTheNewToolAfterItWasPainted) {
+  g_previewLog.screen = backdrop;
+  for (const int toolId : {4910, 4919, 4901}) {
+    SCOPED_TRACE(toolId);
+    const int demos = g_previewLog.demos;
+    picker->OnMessage(CTN3UIManager::kMessageToolSelected, nullptr, toolId, 1);
+    ASSERT_EQ(g_previewLog.demos, demos + 1);
+    EXPECT_GT(backdrop->GetPresentCount(), g_previewLog.presentsAtDemo);
+  }
 }
 
 }  // namespace
