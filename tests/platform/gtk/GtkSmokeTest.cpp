@@ -21,6 +21,7 @@
 #include "tests/platform/gtk/CloseRequest.h"
 #include "tests/platform/gtk/ChildProcess.h"
 #include "tests/platform/gtk/XwdImage.h"
+#include "tests/support/GermanNumbers.h"
 
 namespace {
 
@@ -864,6 +865,23 @@ TEST_F(GtkSmokeTest, DesktopServicesAnswerFromTheDisplay) {
   };
   for (const char* line : expected)
     EXPECT_NE(report.find(line), std::string::npos) << line << report;
+}
+
+// GTK takes the painter's language from the environment for everything; the
+// numbers the program writes and reads in its scripts, settings and files
+// keep their decimal point under a language whose mark is a comma.
+TEST_F(GtkSmokeTest, NumbersKeepTheirDecimalPointUnderAPaintersLanguage) {
+  const std::filesystem::path locales = m_folder / "locales";
+  std::filesystem::create_directories(locales);
+  if (!BuildGermanLocaleIn(locales.string())) GTEST_SKIP() << "no German locale can be built here";
+  std::vector<std::string> variables = Environment();
+  variables.push_back("LOCPATH=" + locales.string());
+  variables.push_back("LC_ALL=de_DE.UTF-8");
+  const std::filesystem::path output = m_folder / "numbers";
+  ASSERT_EQ(RunProgram({TINTORA_GTK_WINDOW_PROBE, "numbers"}, variables, kToolLimit,
+                       output.string()),
+            0);
+  EXPECT_EQ(FileContent(output), "decimal-point . written 2.5 read 25\n");
 }
 
 // A message far taller than the screen scrolls inside its box, which

@@ -16,8 +16,13 @@
 // With "message" it shows a message box titled "A long message" whose
 // text is far taller than the screen, writes "answer N" once it is
 // answered, and ends.
+//
+// With "numbers" it writes how the C library writes and reads 2.5 once the
+// backend is up, and ends.
 #include <chrono>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -253,6 +258,14 @@ int ShowLongMessage() {
   return 0;
 }
 
+int ReportNumbers() {
+  char written[16];
+  std::snprintf(written, sizeof written, "%.1f", 2.5);
+  std::printf("decimal-point %s written %s read %g\n", std::localeconv()->decimal_point, written,
+              std::strtod("2.5", nullptr) * 10);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,6 +278,7 @@ int main(int argc, char** argv) {
   const char* mode = argc > 1 ? argv[1] : "";
   const int code = std::strcmp(mode, "services") == 0  ? ReportServices()
                    : std::strcmp(mode, "message") == 0 ? ShowLongMessage()
+                   : std::strcmp(mode, "numbers") == 0 ? ReportNumbers()
                                                        : RunWindow(std::strcmp(mode, "owned") == 0);
   platform::SetBackend(nullptr);
   return code;
