@@ -2,6 +2,7 @@
 // time, picking up the paint one step behind each of its cells and laying
 // what it carries down under the nib, strongest at the centre.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -33,10 +34,11 @@ SSourceRow SourceRowOf(int y, int left, tCPointF unit, int width, int height) {
   return {sy, sx, sy >= 0 && sy < height && sx < width};
 }
 
-// The lay-down of one row's chord in lanes, a tile's run at a time.
+// The lay-down of one row's chord in lanes, a tile's run at a time; the
+// columns changed widen the row's span.
 void LayDownRunsInLanes(CPaintCellMap& map, int y, const smudge::SChord& chord, int left,
                         const float* weights, const CPaintCell* carried, float strength,
-                        const smudge::SKeptAlpha& kept, smudge::CBandDirt& dirty) {
+                        const smudge::SKeptAlpha& kept, int* first, int* last) {
   for (int x = chord.first; x < chord.end;) {
     const int spanEnd = smudge::TileSpanEnd(x, chord.end);
     // The tile is made where the first cell of the disc in it lies.
@@ -46,19 +48,21 @@ void LayDownRunsInLanes(CPaintCellMap& map, int y, const smudge::SChord& chord, 
       const smudge::SChangedRun changed = smudge::DragLayDownRunAvx2(
           cells, carried + (x - left), weights + (x - left), spanEnd - x, strength, kept);
       if (changed.first >= 0) {
-        dirty.Widen(x + changed.first);
-        dirty.Widen(x + changed.last);
+        *first = std::min(*first, x + changed.first);
+        *last = x + changed.last;
       }
     }
     x = spanEnd;
   }
 }
 
-// A thread's falloffs and column distances for the lay-down, kept from
-// step to step: a drag makes a few steps every segment.
+// A thread's falloffs, column distances and rows' changed spans for the
+// lay-down, kept from step to step: a drag makes a few steps every segment.
 struct SLayDownScratch {
   std::vector<float> weights;
   std::vector<float> squares;
+  std::vector<int> firsts;
+  std::vector<int> lasts;
 };
 SLayDownScratch& LayDownScratch() {
   thread_local SLayDownScratch scratch;
@@ -150,17 +154,24 @@ class CSmudgeNew::CDragPickUp : CDragRows {
 class CSmudgeNew::CDragLayDown : CDragRows {
  public:
   CDragLayDown(CSmudgeNew& tool, const SDragJob& job);
+  // The rows' changed spans go to the canvas at once, under one lock.
+  ~CDragLayDown();
+  CDragLayDown(const CDragLayDown&) = delete;
+  CDragLayDown& operator=(const CDragLayDown&) = delete;
   // The layer cells of one row of the box, counted from its top.
   void Row(int row);
 
  private:
+  CStrokeCanvas* m_canvas;
   std::mutex& m_lock;
   smudge::SKeptAlpha m_kept;
-  smudge::CBandDirt m_dirty;
   smudge::CLerpBatch m_lerps;
   float m_strength = 0.0f;
   std::vector<float>& m_weights;
   std::vector<float>& m_squares;
+  // The first and last changed column of each of the job's rows.
+  std::vector<int>& m_firsts;
+  std::vector<int>& m_lasts;
 };
 
 int CSmudgeNew::DragStep(const SDragJob& step) {
@@ -219,18 +230,24 @@ void CSmudgeNew::CDragPickUp::Row(int row) {
   CPaintCellMap& map = *target.paintCells;
   const int w = m_job.box.right - m_job.box.left;
   CPaintCell* carried = CarriedRow(row);
-  const smudge::CPickUpMaskRow mask(target, m_job.box.top + row);
   // The columns whose cell behind lies on the canvas, a tile at a time.
   const int end = std::min(w, m_width - source.x);
-  for (int i = std::max(0, -source.x); i < end;) {
+  const int start = std::max(0, -source.x);
+  if (m_inLanes) {
+    // No mask to read and no moves to gather: each run is moved at once.
+    for (int i = start; i < end;) {
+      const int spanEnd = smudge::TileSpanEnd(source.x + i, source.x + end) - source.x;
+      smudge::DragPickUpRunAvx2(carried + i, smudge::TileRowAt(map, source.x + i, source.y, 0),
+                                spanEnd - i, m_replaced);
+      i = spanEnd;
+    }
+    return;
+  }
+  const smudge::CPickUpMaskRow mask(target, m_job.box.top + row);
+  for (int i = start; i < end;) {
     const int spanEnd = smudge::TileSpanEnd(source.x + i, source.x + end) - source.x;
     const int spanStart = i;
     const CPaintCell* behind = smudge::TileRowAt(map, source.x + i, source.y, 0);
-    if (m_inLanes) {
-      smudge::DragPickUpRunAvx2(carried + i, behind, spanEnd - i, m_replaced);
-      i = spanEnd;
-      continue;
-    }
     for (; i < spanEnd; ++i) {
       if (mask.Protects(m_job.box.left + i)) continue;
       const CPaintCell S = behind ? behind[i - spanStart] : CPaintCell{};
@@ -248,12 +265,17 @@ void CSmudgeNew::CDragPickUp::Row(int row) {
 
 CSmudgeNew::CDragLayDown::CDragLayDown(CSmudgeNew& tool, const SDragJob& job)
     : CDragRows(tool, job),
+      m_canvas(tool.canvas),
       m_lock(tool.grainLock),
       m_kept(*job.target, tool.canvas),
-      m_dirty(tool.canvas, tool.grainLock),
       m_lerps(&m_kept, job.target->mask != nullptr),
       m_weights(LayDownScratch().weights),
-      m_squares(LayDownScratch().squares) {
+      m_squares(LayDownScratch().squares),
+      m_firsts(LayDownScratch().firsts),
+      m_lasts(LayDownScratch().lasts) {
+  const size_t rows = static_cast<size_t>(std::max(0, job.endRow - job.firstRow));
+  m_firsts.assign(rows, INT_MAX);
+  m_lasts.assign(rows, -1);
   m_off = m_off || !(tool.rawNibSize > 0.0f);
   if (m_off) return;
   // A small nib smears harder than a large one at the same pressure.
@@ -264,8 +286,18 @@ CSmudgeNew::CDragLayDown::CDragLayDown(CSmudgeNew& tool, const SDragJob& job)
   smudge::ColumnSquares(&m_squares, job.box.left, job.box.right, job.centre.x, job.radius);
 }
 
+CSmudgeNew::CDragLayDown::~CDragLayDown() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  CDirtyRows dirty;
+  dirty.AddRows(m_canvas, m_job.box.top + m_job.firstRow, m_firsts.data(), m_lasts.data(),
+                static_cast<int>(m_firsts.size()));
+  dirty.Finish(m_canvas);
+}
+
 void CSmudgeNew::CDragLayDown::Row(int row) {
   if (m_off || !SourceOf(row).on) return;
+  int* first = &m_firsts[static_cast<size_t>(row - m_job.firstRow)];
+  int* last = &m_lasts[static_cast<size_t>(row - m_job.firstRow)];
   const SStrokeTarget& target = *m_job.target;
   const int y = m_job.box.top + row;
   const float r = m_job.radius;
@@ -283,8 +315,7 @@ void CSmudgeNew::CDragLayDown::Row(int row) {
     const int eights = (chord.end - chord.first + 7) / 8 * 8;
     smudge::ChordFalloffsOfSquaresAvx2(weights, {chord.first, chord.first + eights}, left,
                                        m_squares.data(), dy);
-    LayDownRunsInLanes(map, y, chord, left, weights, carried, m_strength, m_kept, m_dirty);
-    m_dirty.EndRow(y);
+    LayDownRunsInLanes(map, y, chord, left, weights, carried, m_strength, m_kept, first, last);
     return;
   }
   smudge::ChordFalloffsOfSquares(weights, chord, left, m_squares.data(), dy);
@@ -302,8 +333,8 @@ void CSmudgeNew::CDragLayDown::Row(int row) {
       const CPaintCell& from = carried[x - left];
       if (!(w > 0.0f) || smudge::IsEmptyCarry(from) || smudge::SameCell(*cell, from)) continue;
       m_lerps.Add(cell, from, w);
-      m_dirty.Widen(x);
+      *first = std::min(*first, x);
+      *last = x;
     }
   }
-  m_dirty.EndRow(y);
 }

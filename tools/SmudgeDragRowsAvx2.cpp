@@ -50,6 +50,21 @@ constexpr auto MoveOpaqueWithin =
   return lanes8::PlainLerpEightOpaqueWithin(c, s, x);
 };
 
+// AllOpaque and AllHoldPaint over the lanes of a mask alone: the moves
+// work lane by lane, so the lanes whose results are not kept, such as
+// those past a run's end, need not hold paint.
+inline bool OpaqueIn(__m256i lanes, const SEightCells& a, const SEightCells& b) {
+  return _mm256_testc_si256(
+             _mm256_and_si256(a.colours, b.colours),
+             _mm256_and_si256(lanes, _mm256_set1_epi32(static_cast<int>(0xFF000000u)))) != 0;
+}
+inline bool HoldPaintIn(__m256i lanes, const SEightCells& a, const SEightCells& b) {
+  const __m256i least = _mm256_min_epu32(a.colours, b.colours);
+  const __m256i bare =
+      _mm256_cmpeq_epi32(_mm256_min_epu32(least, _mm256_set1_epi32(0x00FFFFFF)), least);
+  return _mm256_testz_si256(bare, lanes) != 0;
+}
+
 }  // namespace
 
 void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count, float amount) {
@@ -96,6 +111,7 @@ void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count,
       store(MoveAny);
     }
   }
+  const __m256i laneCells = lanes8::LaneCells();
   for (; i < count; i += 8) {
     const int n = std::min(8, count - i);
     const SEightCells c = LoadRun(carried + i, n);
@@ -104,7 +120,18 @@ void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count,
     const __m256i same = lanes8::Same(c, s);
     // A run over paint the tile already carries changes nothing.
     if (_mm256_testc_si256(_mm256_andnot_si256(empty, same), all)) continue;
-    lanes8::StoreFirst(carried + i, PickedUp(c, s, empty, same, x, MoveAny), n);
+    // The lanes of the run's cells, whose paint alone picks the move.
+    const __m256i inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), laneCells);
+    const bool opaque = OpaqueIn(inRun, c, s);
+    if (within && opaque) {
+      lanes8::StoreFirst(carried + i, MoveOpaqueWithin(c, s, x), n);
+    } else if (opaque) {
+      lanes8::StoreFirst(carried + i, PickedUp(c, s, empty, same, x, MoveOpaque), n);
+    } else if (within && HoldPaintIn(inRun, c, s)) {
+      lanes8::StoreFirst(carried + i, MoveWithin(c, s, x), n);
+    } else {
+      lanes8::StoreFirst(carried + i, PickedUp(c, s, empty, same, x, MoveAny), n);
+    }
   }
 }
 
@@ -140,7 +167,7 @@ SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried, con
     // Opaque paint stays opaque, so a kept transparency has nothing to put
     // back; moved by no more than half a 256th it keeps every byte, as at
     // the rim of a large nib.
-    if (lanes8::AllOpaque(c, from)) {
+    if (OpaqueIn(change, c, from)) {
       const __m256i moves = _mm256_and_si256(
           change, _mm256_castps_si256(_mm256_cmp_ps(w, _mm256_set1_ps(kLeastMove), _CMP_GT_OQ)));
       if (_mm256_testz_si256(moves, moves)) continue;
@@ -149,7 +176,7 @@ SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried, con
       lanes8::StoreFirst(cells + i, lanes8::Select(change, moved, c), n);
       continue;
     }
-    const SEightCells moved = within && lanes8::AllHoldPaint(c, from)
+    const SEightCells moved = within && HoldPaintIn(change, c, from)
                                   ? MoveWithin(c, from, w)
                                   : MoveAny(c, from, lanes8::Clamped(w));
     lanes8::StoreFirst(cells + i, lanes8::Select(change, moved, c), n);

@@ -26,15 +26,17 @@ uint64_t Bits(const CPaintCell& c) {
 }
 
 // What the runs hold: any paint, carry cells that hold nothing among it
-// and bare cells; paint in every cell; opaque paint in every cell.
-enum class ERuns { kAny, kPaint, kOpaque };
+// and bare cells; paint in every cell; opaque paint in every cell; opaque
+// paint but where the carry holds nothing, over bare cells, so that the
+// cells that change are opaque among others that are not.
+enum class ERuns { kAny, kPaint, kOpaque, kOpaqueBesideEmpty };
 
 CPaintCell SeededCell(std::mt19937& seed, ERuns kind) {
   static constexpr uint32_t kAlphas[] = {0, 1, 128, 254, 255};
   const uint32_t pick = seed() % 8;
   uint32_t alpha = pick < 5 ? kAlphas[pick] : seed() & 0xFFu;
   if (kind == ERuns::kPaint) alpha = std::max(alpha, 1u);
-  if (kind == ERuns::kOpaque) alpha = 255;
+  if (kind == ERuns::kOpaque || kind == ERuns::kOpaqueBesideEmpty) alpha = 255;
   return CPaintCell{static_cast<uint32_t>(alpha << 24 | (seed() & 0xFFFFFFu)),
                     static_cast<uint16_t>(seed()), static_cast<uint8_t>(seed()),
                     static_cast<uint8_t>(seed())};
@@ -50,9 +52,11 @@ SRuns SeededRuns(std::mt19937& seed, int count, ERuns kind) {
   for (int i = 0; i < count; ++i) {
     runs.other.push_back(SeededCell(seed, kind));
     const uint32_t pick = seed() % 6;
-    runs.moved.push_back(pick == 0 && kind == ERuns::kAny ? smudge::kEmptyCarry
-                         : pick == 1                      ? runs.other.back()
-                                                          : SeededCell(seed, kind));
+    const bool empty = pick == 0 && (kind == ERuns::kAny || kind == ERuns::kOpaqueBesideEmpty);
+    if (empty && kind == ERuns::kOpaqueBesideEmpty) runs.other.back().colour &= 0xFFFFFFu;
+    runs.moved.push_back(empty       ? smudge::kEmptyCarry
+                         : pick == 1 ? runs.other.back()
+                                     : SeededCell(seed, kind));
   }
   return runs;
 }
@@ -65,7 +69,7 @@ void Lerp(CPaintCell& cell, const CPaintCell& toward, float amount) {
 TEST(SmudgeDragRowsTest, PickUpRunsGiveTheCellByCellCarry) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
   std::mt19937 seed(106);
-  for (const ERuns kind : {ERuns::kAny, ERuns::kPaint, ERuns::kOpaque}) {
+  for (const ERuns kind : {ERuns::kAny, ERuns::kPaint, ERuns::kOpaque, ERuns::kOpaqueBesideEmpty}) {
     for (float amount : {0.8f, 0.0f, 1.0f, 0.37f}) {
       for (int count = 1; count <= 40; ++count) {
         for (bool tiled : {true, false}) {
@@ -101,7 +105,8 @@ TEST(SmudgeDragRowsTest, LayDownRunsGiveTheCellByCellCells) {
     smudge::SKeptAlpha kept{{}, nullptr};
     kept.on = keeps;
     kept.paper = 0xF0E8D0u;
-    for (const ERuns kind : {ERuns::kAny, ERuns::kPaint, ERuns::kOpaque}) {
+    for (const ERuns kind :
+         {ERuns::kAny, ERuns::kPaint, ERuns::kOpaque, ERuns::kOpaqueBesideEmpty}) {
       for (float strength : {0.25f, 0.94f, 3.0f}) {
         // Weights of half a 256th and about it, as at a large nib's rim.
         const float rim = 0.5f / 256.0f / strength;
