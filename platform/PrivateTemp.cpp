@@ -122,6 +122,22 @@ void RemovePrivateTempFolder() {
   RemoveLocked();
 }
 
+void ReleasePrivateTempFolder() {
+  std::lock_guard lock(gFolderMutex);
+  if (gFolder.empty()) return;
+  if (gFolderOwner == getpid()) {
+    const std::string_view lockName = std::string_view(kLockName).substr(1);
+    // A folder that cannot be read any more (removed by another hand) holds
+    // nothing: it is let go too, and the next use makes a new one.
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(gFolder, error), end; !error && it != end;
+         it.increment(error)) {
+      if (it->path().filename() != lockName) return;
+    }
+  }
+  RemoveLocked();
+}
+
 ExclusiveCreate CreateFileExclusive(const std::string& path) {
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return errno == EEXIST ? ExclusiveCreate::kExists : ExclusiveCreate::kFailed;

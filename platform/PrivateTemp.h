@@ -19,6 +19,10 @@ std::string PrivateTempFolder();
 // a new one.
 void RemovePrivateTempFolder();
 
+// Removes the folder only when nothing but its lock is left in it: other
+// parts of the program keep their files there too.
+void ReleasePrivateTempFolder();
+
 enum class ExclusiveCreate {
   kCreated,
   kExists,  // something is already there: never opened, never reused

@@ -63,8 +63,9 @@ void CDWKUndoManager::Clear() {
 void CDWKUndoManager::EndHistory() {
   CloseLevelFile();
   DeleteLevelFiles(0);
-  // The folder goes with the whole history; the next level makes a new one.
-  platform::RemovePrivateTempFolder();
+  // The folder goes with the whole history unless another part of the
+  // program still keeps a file in it; the next level makes a new one.
+  platform::ReleasePrivateTempFolder();
   m_fill = 0;
   m_bufferBroken = 0;
   m_continuation = 0;

@@ -57,6 +57,24 @@ TEST(PrivateTempTest, TheFolderIsTheProcesssOwnAndGoesWhenRemoved) {
   platform::RemovePrivateTempFolder();
 }
 
+TEST(PrivateTempTest, ReleasingKeepsTheFolderWhileAFileIsLeftInIt) {
+  const std::string folder = platform::PrivateTempFolder();
+  ASSERT_FALSE(folder.empty());
+  const std::string file = folder + "/recording.tmp";
+  ASSERT_EQ(platform::CreateFileExclusive(file), platform::ExclusiveCreate::kCreated);
+  platform::ReleasePrivateTempFolder();
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(platform::PrivateTempFolder(), folder);
+
+  fs::remove(file);
+  platform::ReleasePrivateTempFolder();
+  EXPECT_FALSE(fs::exists(folder));
+  const std::string next = platform::PrivateTempFolder();
+  EXPECT_NE(next, folder);
+  EXPECT_TRUE(fs::is_directory(next));
+  platform::RemovePrivateTempFolder();
+}
+
 // Where a child process tells its parent the folder it made.
 fs::path ReplyFile(pid_t parent) {
   return fs::temp_directory_path() / ("tintora-private-reply-" + std::to_string(parent));
