@@ -14,10 +14,9 @@ int DecodeStickerPicture(tCStream* stream, int64_t size, CImageBase* image) {
   if (size <= 0 || payload.CopyFrom(stream, stream->GetPosition(), size) != kResultSuccess ||
       payload.GetLength() != size || payload.SetPosition(0) != kResultSuccess)
     return kResultReadWriteFailed;
-  if (const int result = LoadImageFromStream(&payload, image, nullptr)) return result;
-  if (image->GetWidth() > CSticker::kMaxPlaneSide || image->GetHeight() > CSticker::kMaxPlaneSide) {
-    image->FreePixels();
-    return kResultBadParameter;
-  }
-  return kResultSuccess;
+  // Refused from its header: a few megabytes of picture can claim gigabytes
+  // of pixels, which would be decoded only to be thrown away.
+  const int result = LoadImageWithin(&payload, image, nullptr, {1, CSticker::kMaxPlaneSide});
+  if (result == kResultBadParameter) image->FreePixels();
+  return result;
 }

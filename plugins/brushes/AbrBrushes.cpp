@@ -51,16 +51,27 @@ int Skip(tCStream* stream, int64_t count) {
   return SeekWithin(stream, stream->GetPosition() + count);
 }
 
+// Takes the tip's pixels from what the whole file may still hold, before
+// its image is made: each tip within the side limit can still be claimed
+// thousands of times by a small file.
+int TakePixels(int64_t width, int64_t height, int64_t* pixelsLeft) {
+  if (width * height > *pixelsLeft) return kResultOutOfMemory;
+  *pixelsLeft -= width * height;
+  return kResultSuccess;
+}
+
 // Reads the compression byte and the image data of a taken sample into a
 // new image of the tip. The image is made only when the bytes it needs can
 // be in the rest of the stream, so a huge tip claimed by a small file
 // costs nothing.
-int ReadSampleImage(tCStream* stream, const SampleRect& rect, SAbrBrushTip* tip) {
+int ReadSampleImage(tCStream* stream, const SampleRect& rect, SAbrBrushTip* tip,
+                    int64_t* pixelsLeft) {
   uint8_t compression = 0;
   if (const int result = stream->ReadExactValue(&compression)) return result;
   const int64_t width = rect.Width(), height = rect.Height();
   const int64_t needed = compression == 0 ? width * height : height * 2;
   if (needed > stream->GetLength() - stream->GetPosition()) return kResultReadWriteFailed;
+  if (const int result = TakePixels(width, height, pixelsLeft)) return result;
   delete tip->image;
   tip->image = new (std::nothrow) CImage8(static_cast<int>(width), static_cast<int>(height));
   if (!tip->image || !tip->image->HasPixels()) return kResultOutOfMemory;
@@ -78,12 +89,13 @@ int ReadSampleImage(tCStream* stream, const SampleRect& rect, SAbrBrushTip* tip)
   return result;
 }
 
-int ReadComputedTip(tCStream* stream, SAbrBrushTip* tip) {
+int ReadComputedTip(tCStream* stream, SAbrBrushTip* tip, int64_t* pixelsLeft) {
   uint16_t diameter = 0;
   if (const int result = PsdReadValue(stream, &diameter)) return result;
   // A computed tip needs no data, so a few bytes could claim one of 4 GB:
   // the sampled tips' limit holds for it too.
   if (diameter < 1 || diameter > kAbrLargestSide) return kResultSuccess;
+  if (const int result = TakePixels(diameter + 2, diameter + 2, pixelsLeft)) return result;
   delete tip->image;
   tip->image = new (std::nothrow) CImage8(diameter + 2, diameter + 2);
   if (!tip->image || !tip->image->HasPixels()) return kResultOutOfMemory;
@@ -96,7 +108,7 @@ int ReadComputedTip(tCStream* stream, SAbrBrushTip* tip) {
   return RenderAbrComputedTip(tip->image, {diameter, roundness, angle, hardness});
 }
 
-int ReadRecord(tCStream* stream, int version, SAbrBrushTip* tip) {
+int ReadRecord(tCStream* stream, int version, SAbrBrushTip* tip, int64_t* pixelsLeft) {
   uint16_t type = 0;
   uint32_t size = 0;
   if (const int result = PsdReadValue(stream, &type)) return result;
@@ -110,13 +122,13 @@ int ReadRecord(tCStream* stream, int version, SAbrBrushTip* tip) {
   if (version == 2)
     if (const int result = PsdReadUnicodeString(stream, &tip->name, size)) return result;
   if (type == 1) {
-    if (const int result = ReadComputedTip(stream, tip)) return result;
+    if (const int result = ReadComputedTip(stream, tip, pixelsLeft)) return result;
   } else if (type == 2) {
     if (const int result = Skip(stream, 9)) return result;
     SampleRect rect;
     if (const int result = ReadSampleRect(stream, &rect)) return result;
     if (rect.Taken())
-      if (const int result = ReadSampleImage(stream, rect, tip)) return result;
+      if (const int result = ReadSampleImage(stream, rect, tip, pixelsLeft)) return result;
   }
   return SeekWithin(stream, next);
 }
@@ -164,8 +176,9 @@ int ReadAbrBrushesV12(tCStream* stream, tCArray<SAbrBrushTip>* tips, int version
   if (count == 0) return kResultInvalidFile;
   if (tips->SetSize(count)) return kResultOutOfMemory;
   tCProgress progress(count, tCString(), 0);
+  int64_t pixelsLeft = kAbrLargestTotalPixels;
   for (int i = 0; i < count; ++i) {
-    if (const int result = ReadRecord(stream, version, &(*tips)[i])) {
+    if (const int result = ReadRecord(stream, version, &(*tips)[i], &pixelsLeft)) {
       // The list keeps the tips read so far, the one that failed included
       // when it has a picture, and none that was never reached.
       tips->SetSize((*tips)[i].image ? i + 1 : i);
@@ -184,6 +197,7 @@ int ReadAbrBrushesV6(tCStream* stream, tCArray<SAbrBrushTip>* tips) {
   if (const int result = FindSampleSection(stream, &end)) return result;
   const int64_t sectionStart = stream->GetPosition();
   tCProgress progress(static_cast<int>(std::min<int64_t>(end - sectionStart, INT32_MAX)), tCString(), 0);
+  int64_t pixelsLeft = kAbrLargestTotalPixels;
   while (stream->GetPosition() < end) {
     int32_t length = 0;
     if (const int result = PsdReadValue(stream, &length)) return result;
@@ -202,7 +216,7 @@ int ReadAbrBrushesV6(tCStream* stream, tCArray<SAbrBrushTip>* tips) {
       if (tips->SetSize(tips->GetCount() + 1)) return kResultOutOfMemory;
       SAbrBrushTip& tip = (*tips)[tips->GetCount() - 1];
       tip.spacing = kSpacingOfSamples;
-      if (const int result = ReadSampleImage(stream, rect, &tip)) {
+      if (const int result = ReadSampleImage(stream, rect, &tip, &pixelsLeft)) {
         if (!tip.image) tips->SetSize(tips->GetCount() - 1);
         return result;
       }

@@ -24,11 +24,14 @@ struct SAbrBrushTip {
 // The largest side of a sampled tip, and the largest diameter of a
 // computed one, that is taken.
 inline constexpr int64_t kAbrLargestSide = 10000;
+// The pixels all tips of one file may come to together.
+inline constexpr int64_t kAbrLargestTotalPixels = int64_t{1} << 29;
 
 // Reads the tips of a brush file of version 1, 2 or 6 from the stream's
 // position. 0 (the list may be empty for version 6); 17 for a file that is
 // not such a brush file or whose structure is refused; 16 for data that
-// ends early; 5 out of memory. Tips read before a failure stay in the list.
+// ends early; 5 out of memory or for a tip that would take the file's tips
+// past kAbrLargestTotalPixels. Tips read before a failure stay in the list.
 int ReadAbrBrushes(tCStream* stream, tCArray<SAbrBrushTip>* tips);
 // The two layouts, from just after the version.
 int ReadAbrBrushesV12(tCStream* stream, tCArray<SAbrBrushTip>* tips, int version);

@@ -249,6 +249,38 @@ TEST(AbrBrushesTest, APackedRowCutOffByTheEndOfTheDataIsAReadError) {
   EXPECT_EQ(stream.GetLength(), 5);
 }
 
+// Tips of the largest side whose rows are all empty: a few kilobytes each
+// that claim 100 million pixels, so five fit in what one file may hold.
+TEST(AbrBrushesTest, TipsPastWhatOneFileMayHoldEndTheReadingKeepingThoseBefore) {
+  constexpr int kSide = static_cast<int>(kAbrLargestSide);
+  static_assert(5 * kAbrLargestSide * kAbrLargestSide <= kAbrLargestTotalPixels &&
+                6 * kAbrLargestSide * kAbrLargestSide > kAbrLargestTotalPixels);
+  const Bytes emptyRows(static_cast<size_t>(kSide) * 2, 0);
+  const Rect largest{0, 0, kSide, kSide};
+  const Bytes sampled = Record(1, 2, 10, u"", SampledTip(largest, 8, 1, emptyRows));
+  const Bytes computed = Record(1, 1, 10, u"", ComputedTip(kSide - 2, 100, 0, 110));
+  const Bytes sample = Sample(1, largest, 8, 1, emptyRows);
+  const struct {
+    const char* label;
+    Bytes file;
+  } cases[] = {
+      {"v1 sampled tips", FileV12(1, std::vector<Bytes>(6, sampled))},
+      {"v1 computed tip after sampled ones",
+       FileV12(1, {sampled, sampled, sampled, sampled, sampled, computed, sampled})},
+      {"v6 samples", FileV6(1, std::vector<Bytes>(7, sample))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    tCArray<SAbrBrushTip> tips;
+    EXPECT_EQ(Read(c.file, &tips), 5);
+    ASSERT_EQ(tips.GetCount(), 5);
+    for (int i = 0; i < tips.GetCount(); ++i) {
+      ASSERT_NE(tips[i].image, nullptr);
+      EXPECT_EQ(tips[i].image->GetWidth(), kSide);
+    }
+  }
+}
+
 TEST(AbrBrushesTest, UnnamedTipsAreNumberedAfterTheFile) {
   tCArray<SAbrBrushTip> tips;
   ASSERT_EQ(tips.SetSize(1001), 0);
