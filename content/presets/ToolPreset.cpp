@@ -24,6 +24,11 @@
 
 namespace {
 
+// A thumbnail is shown a few dozen pixels wide. One in a downloaded preset
+// whose header claims more than this is left out unread: a small file can
+// claim gigabytes of pixels.
+constexpr ImageSideBounds kPresetThumbnailSides{1, 4096, int64_t{64} << 20};
+
 // Names that presets of earlier versions gave their tools.
 constexpr struct {
   std::u16string_view stored;
@@ -183,9 +188,15 @@ int CTN3ToolPreset::ReadThumbnail(tCStream* stream, int64_t size) {
   CMemBlock bytes;
   if (!bytes.Resize(static_cast<int>(size), 0)) return kResultCreateFailed;
   if (stream->ReadExact(bytes.GetBuffer(), size)) return kResultCreateFailed;
+  tCMemFile picture;
+  if (picture.Write(bytes.GetBuffer(), static_cast<int>(size)) || picture.SetPosition(0))
+    return kResultCreateFailed;
   CImage decoded;
-  // A picture that does not decode is no reason to refuse the settings.
-  if (LoadImageFromMemory(&bytes, &decoded, nullptr) == 0) SetThumbnail(&decoded);
+  // A picture that does not decode, or whose header claims more pixels than
+  // a thumbnail ever needs, is no reason to refuse the settings: it is left
+  // out before its pixels are decoded.
+  if (LoadImageWithin(&picture, &decoded, nullptr, kPresetThumbnailSides) == 0)
+    SetThumbnail(&decoded);
   return 0;
 }
 

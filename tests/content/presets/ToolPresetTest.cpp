@@ -204,6 +204,28 @@ TEST_F(ToolPresetTest, APresetWrittenForAToolNamesThatToolAndNotTheCurrentOne) {
   EXPECT_FLOAT_EQ(oil.GetProperty(COilPaintNew::kLoadingId), loading);
 }
 
+// A downloaded preset's thumbnail can claim any size in a few bytes: one
+// past what a thumbnail needs is left out unread, and the settings stay.
+TEST_F(ToolPresetTest, AThumbnailClaimingTooManyPixelsIsLeftOutAndTheSettingsRead) {
+  const struct {
+    int width, height;
+    bool kept;
+  } cases[] = {{4096, 1, true}, {4097, 1, false}, {1, 4097, false}, {4096, 4096, true},
+               {4096, 4097, false}};
+  for (const auto& c : cases) {
+    CImage picture(c.width, c.height);
+    CTN3ToolPreset written;
+    ASSERT_EQ(written.SetThumbnail(&picture), 0);
+    tCMemFile file;
+    ASSERT_EQ(written.Write(&file, &pencil), 0);
+    CTN3ToolPreset read;
+    ASSERT_EQ(read.ReadStream(&file, 0), 0) << c.width << "x" << c.height;
+    EXPECT_EQ(read.GetToolCommand(), kPencilCommand);
+    EXPECT_NE(read.GetSettingsData(), nullptr);
+    EXPECT_EQ(read.GetThumbnail() != nullptr, c.kept) << c.width << "x" << c.height;
+  }
+}
+
 TEST_F(ToolPresetTest, AppliedSettingsReachTheToolAndARefusedRecordLeavesItAsItWas) {
   COilPaintNew source;
   source.SetProperty(COilPaintNew::kLoadingId, 0.9f);
