@@ -7,6 +7,7 @@
 #include "canvas/input/CanvasPointerInput.h"
 #include "canvas/input/TabletStrokeState.h"
 #include "framework/app/AppBase.h"
+#include "framework/app/StrokeQuitHold.h"
 #include "framework/app/TabletManager.h"
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
@@ -129,6 +130,7 @@ SStrokePoint CStrokeSession::ReadCanvasSample(int first) {
 int CStrokeSession::Run() {
   CAppBase* app = GetApp();
   CTabletManager* tablet = app ? app->GetTabletManager() : nullptr;
+  const CStrokeQuitHold quitHold;
   m_canvas->SetStrokeActive(1);
   const TabletStrokeState strokeState(tablet);
   const int id = m_tool->GetToolId();
@@ -152,9 +154,9 @@ int CStrokeSession::Run() {
 
   int failure = kResultSuccess;
   // The loop waits for messages: the ticks keep it going while the pen
-  // rests.
+  // rests. A close or the session's end asked meanwhile ends it as a lift.
   const CTickHold ticks(1);
-  while (tablet && tablet->PumpPenEvents()) {
+  while (tablet && tablet->PumpPenEvents() && !quitHold.EndAsked()) {
     SPenSample sample;
     const float pressure = MousePressureFor(id, 0);
     CCanvasPointerInput::ReadSample(m_canvas, &sample, pressure);
