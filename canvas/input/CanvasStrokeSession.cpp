@@ -172,12 +172,15 @@ int CStrokeSession::Run() {
   }
 
   // The release: its pressure is the last one's for the mouse and the
-  // pencil. The stroke ends even after a failure, so that its coverage is
-  // committed and the next stroke starts clean.
+  // pencil; a pen still down when the end was asked lifts there. The
+  // stroke ends even after a failure, so that its coverage is committed and
+  // the next stroke starts clean.
   SPenSample release;
   const int fromMouse = CCanvasPointerInput::ReadSample(m_canvas, &release, 0.0f);
   if (fromMouse || id == CCanvasPointerInput::kPencilId)
     release.pressure = m_canvas->GetLastPressure();
+  else if (quitHold.EndAsked())
+    release.pressure = 0.0f;
   m_canvas->WindowToCanvasInPlace(&release);
   m_canvas->SetLastPressure(release.pressure);
   const int ended = m_tool->StrokeEnd(m_canvas, m_target, SStrokePoint(release, 0));

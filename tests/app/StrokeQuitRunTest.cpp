@@ -46,8 +46,9 @@ constexpr int kTickLimit = 400;
 enum class Device { kMouse, kPen };
 enum class Ending { kPenLift, kClose, kSessionEnd };
 
-// Picks the pencil, whose strokes come out alike from run to run (the oil
-// brush carries its streaks on to the next stroke), presses on the middle
+// Picks the crayon, whose strokes come out alike from run to run (the oil
+// brush carries its streaks on to the next stroke) and which ends on the
+// pen's own pressure (the pencil on the last one), presses on the middle
 // of the painting (with Control held for a straight line) and drags; on a
 // tick while the stroke runs the pointer moves on, and there the pen lifts
 // or the program is asked to end. What the painting holds is read when the
@@ -69,7 +70,7 @@ class EndDuringStrokeApp : public CDWKApp {
     CCanvas* canvas = GetBackbone()->GetCanvas();
     Backend& backend = m_headless.GetBackend();
     if (ticks == 1) {
-      picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, tool_id::kPencil);
+      picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, tool_id::kCrayon);
       recording = GetBackbone()->GetScriptManager().WriteScriptHeader(0);
       // The clock moves on with the stroke's samples only: the ticks the
       // stroke holds come at the real clock's pace.
@@ -85,7 +86,7 @@ class EndDuringStrokeApp : public CDWKApp {
     }
     if (!m_ended && ticks >= 3 && TakenIn(*canvas)) {
       if (m_next < m_steps.size()) {
-        backend.ScriptInput(GetMainWindow()->GetHandle(), {m_steps[m_next++]});
+        Inject(m_steps[m_next++]);
         m_samplesBefore = m_watch->samples;
       } else if (canvas->GetStrokeActive()) {
         sawStroke = true;
@@ -128,12 +129,29 @@ class EndDuringStrokeApp : public CDWKApp {
   bool promptShown = false;
 
  private:
-  // The last step scripted has come, and once the stroke runs, its loop
-  // took it in a pass of its own: steps that came together, as ticks that
-  // come fast can bring them, would be one sample.
+  // Until the stroke runs, every tick; then once its loop took the last
+  // step in a pass of its own, so that every run paints the same samples.
   bool TakenIn(const CCanvas& canvas) const {
-    return m_headless.GetBackend().GetScriptedStepsLeft() == 0 &&
-           (!canvas.GetStrokeActive() || m_watch->samples > m_samplesBefore);
+    return !canvas.GetStrokeActive() || m_watch->samples > m_samplesBefore;
+  }
+  // At once, so that no tick comes between the step and the loop's pass.
+  void Inject(const Step& step) {
+    Backend& backend = m_headless.GetBackend();
+    const platform::WindowHandle window = GetMainWindow()->GetHandle();
+    switch (step.kind) {
+      case Step::Kind::kMove:
+        backend.InjectMouseMove(window, step.x, step.y);
+        break;
+      case Step::Kind::kButton:
+        backend.InjectMouseButton(window, step.code, step.down, step.x, step.y);
+        break;
+      case Step::Kind::kKey:
+        backend.InjectKey(window, step.code, step.down);
+        break;
+      default:
+        backend.InjectPen(window, step.pen);
+        break;
+    }
   }
   std::vector<Step> PressAndDrag() const {
     std::vector<Step> steps{Step::Move(m_at.x, m_at.y)};
