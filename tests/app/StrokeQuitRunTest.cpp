@@ -68,7 +68,6 @@ class EndDuringStrokeApp : public CDWKApp {
     TickDemand().RequestTick();
     ++ticks;
     CCanvas* canvas = GetBackbone()->GetCanvas();
-    Backend& backend = m_headless.GetBackend();
     if (ticks == 1) {
       picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, tool_id::kCrayon);
       recording = GetBackbone()->GetScriptManager().WriteScriptHeader(0);
@@ -96,7 +95,9 @@ class EndDuringStrokeApp : public CDWKApp {
       if (m_ending == Ending::kPenLift && !read) Read();
       promptShown = promptShown || SavePromptShown();
       QuitWithoutSaving(*this);
-    } else if (ticks >= kTickLimit && !IsQuitting()) {
+    }
+    // A run that cannot finish still ends.
+    if (ticks >= kTickLimit && !IsQuitting()) {
       m_watch.reset();
       QuitWithoutSaving(*this);
     }
@@ -131,8 +132,9 @@ class EndDuringStrokeApp : public CDWKApp {
  private:
   // Until the stroke runs, every tick; then once its loop took the last
   // step in a pass of its own, so that every run paints the same samples.
+  // None once a run that could not finish let the watch go.
   bool TakenIn(const CCanvas& canvas) const {
-    return !canvas.GetStrokeActive() || m_watch->samples > m_samplesBefore;
+    return m_watch && (!canvas.GetStrokeActive() || m_watch->samples > m_samplesBefore);
   }
   // At once, so that no tick comes between the step and the loop's pass.
   void Inject(const Step& step) {
