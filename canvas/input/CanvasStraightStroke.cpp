@@ -10,6 +10,7 @@
 #include "canvas/input/CanvasStrokeSession.h"
 #include "canvas/input/TabletStrokeState.h"
 #include "framework/app/AppBase.h"
+#include "framework/app/StrokeQuitHold.h"
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/Result.h"
@@ -52,6 +53,7 @@ int CStrokeSession::RunStraight() {
     return kResultBadParameter;
   CAppBase* app = GetApp();
   CTabletManager* tablet = app ? app->GetTabletManager() : nullptr;
+  const CStrokeQuitHold quitHold;
   const TabletStrokeState strokeState(tablet);
   const int id = m_tool->GetToolId();
   // Whatever the device, the line starts with the mouse's first pressure.
@@ -88,9 +90,10 @@ int CStrokeSession::RunStraight() {
     line->AddLassoPoint(m_canvas->CanvasToWindow({end.x, end.y}), 1);
   };
   // The loop waits for messages: the ticks keep it going while the pen
-  // rests, and a release that a pointer grab took brings none.
+  // rests, and a release that a pointer grab took brings none. A close or
+  // the session's end asked meanwhile ends it as a release.
   const CTickHold ticks(1);
-  while (tablet && tablet->PumpPenEvents()) follow();
+  while (tablet && tablet->PumpPenEvents() && !quitHold.EndAsked()) follow();
   // The line ends where the pointer was let go, even when the release came
   // before the loop saw the pointer move; it keeps the pressure held last,
   // not the lift's.

@@ -7,6 +7,7 @@
 #include "canvas/input/CanvasPointerInput.h"
 #include "canvas/input/TabletStrokeState.h"
 #include "framework/app/AppBase.h"
+#include "framework/app/StrokeQuitHold.h"
 #include "framework/app/TabletManager.h"
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
@@ -129,6 +130,7 @@ SStrokePoint CStrokeSession::ReadCanvasSample(int first) {
 int CStrokeSession::Run() {
   CAppBase* app = GetApp();
   CTabletManager* tablet = app ? app->GetTabletManager() : nullptr;
+  const CStrokeQuitHold quitHold;
   m_canvas->SetStrokeActive(1);
   const TabletStrokeState strokeState(tablet);
   const int id = m_tool->GetToolId();
@@ -152,9 +154,9 @@ int CStrokeSession::Run() {
 
   int failure = kResultSuccess;
   // The loop waits for messages: the ticks keep it going while the pen
-  // rests.
+  // rests. A close or the session's end asked meanwhile ends it as a lift.
   const CTickHold ticks(1);
-  while (tablet && tablet->PumpPenEvents()) {
+  while (tablet && tablet->PumpPenEvents() && !quitHold.EndAsked()) {
     SPenSample sample;
     const float pressure = MousePressureFor(id, 0);
     CCanvasPointerInput::ReadSample(m_canvas, &sample, pressure);
@@ -170,12 +172,15 @@ int CStrokeSession::Run() {
   }
 
   // The release: its pressure is the last one's for the mouse and the
-  // pencil. The stroke ends even after a failure, so that its coverage is
-  // committed and the next stroke starts clean.
+  // pencil; a pen still down when the end was asked lifts there. The
+  // stroke ends even after a failure, so that its coverage is committed and
+  // the next stroke starts clean.
   SPenSample release;
   const int fromMouse = CCanvasPointerInput::ReadSample(m_canvas, &release, 0.0f);
   if (fromMouse || id == CCanvasPointerInput::kPencilId)
     release.pressure = m_canvas->GetLastPressure();
+  else if (quitHold.EndAsked())
+    release.pressure = 0.0f;
   m_canvas->WindowToCanvasInPlace(&release);
   m_canvas->SetLastPressure(release.pressure);
   const int ended = m_tool->StrokeEnd(m_canvas, m_target, SStrokePoint(release, 0));

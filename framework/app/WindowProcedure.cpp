@@ -4,6 +4,7 @@
 #include "framework/app/WindowBackdrop.h"
 #include "framework/app/KeyCodes.h"
 #include "framework/app/ShortcutManagerBase.h"
+#include "framework/app/StrokeQuitHold.h"
 #include "framework/app/TabletManager.h"
 #include "framework/app/WinWindow.h"
 #include "framework/app/WindowProcedureDepth.h"
@@ -92,12 +93,14 @@ intptr_t CWinWindow::WindowProc(platform::WindowHandle window, uint32_t message,
       OnPaint();
       return 0;
     case kMessageClose:
+      if (HoldForRunningStroke({window, message, wParam, lParam})) return 0;
       if (app && app->ConfirmQuit() != 2) return 0;
       break;
     case kMessageQueryEndSession:
     case kMessageEraseBackground:
       return 1;
     case kMessageEndSession:
+      if (HoldForRunningStroke({window, message, wParam, lParam})) return 1;
       if (app) app->OnTerminate(static_cast<int>(lParam));
       return 1;
     case kMessageActivateApp:

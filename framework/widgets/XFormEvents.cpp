@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "framework/app/AppBase.h"
+#include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
@@ -276,6 +277,9 @@ int CXFormWidget::TrackScaleRotate(int scaleOn, int rotateOn) {
   tCPoint last = PointerPosition(*app);
   CWidgetWatch watch(this);
   CWinWindow* window = OwnWindow();
+  // The loop waits for a message: the ticks keep it going, and a release
+  // that a pointer grab took brings none.
+  const CTickHold ticks(1);
   while (app->IsKeyDown(platform::kKeyLeftButton)) {
     app->PumpMessage();
     // A handled message may have closed the pane.

@@ -268,10 +268,10 @@ void GtkDesktopBackend::CapturePointer(WindowHandle window) {
   if (!seat) return;
   if (m_pointerGrabbed) gdk_seat_ungrab(seat);
   m_pointerGrabbed = false;
-  GtkWindow* shown = window ? FindGtkWindow(window) : nullptr;
-  GdkWindow* native = shown ? gtk_widget_get_window(GTK_WIDGET(shown)) : nullptr;
-  if (!native) return;
-  m_pointerGrabbed = gdk_seat_grab(seat, native, GDK_SEAT_CAPABILITY_POINTER, FALSE, nullptr,
+  GtkNativeWindow* native = window ? Find(window) : nullptr;
+  GdkWindow* client = native ? native->GetClientGdkWindow() : nullptr;
+  if (!client) return;
+  m_pointerGrabbed = gdk_seat_grab(seat, client, GDK_SEAT_CAPABILITY_POINTER, FALSE, nullptr,
                                    nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS;
 }
 

@@ -118,7 +118,8 @@ GtkNativeWindow::GtkNativeWindow(WindowHandle handle, const WindowSpec& windowSp
   g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKey), this);
   g_signal_connect(m_window, "focus-in-event", G_CALLBACK(OnFocus), this);
   g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocus), this);
-  g_signal_connect(m_window, "grab-broken-event", G_CALLBACK(OnGrabBroken), this);
+  // The program's pointer grab is the area's.
+  g_signal_connect(m_area, "grab-broken-event", G_CALLBACK(OnGrabBroken), this);
   g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(m_window, "configure-event", G_CALLBACK(OnConfigure), this);
   g_signal_connect(m_window, "window-state-event", G_CALLBACK(OnWindowState), this);

@@ -49,6 +49,10 @@ class GtkNativeWindow {
   GtkNativeWindow& operator=(const GtkNativeWindow&) = delete;
 
   GtkWindow* GetGtkWindow() const { return GTK_WINDOW(m_window); }
+  // The client area's GDK window, which the program's pointer grab takes,
+  // so that the presses, moves and releases reach the area's handlers as
+  // they do without a grab; null before the area is realised.
+  GdkWindow* GetClientGdkWindow() const { return gtk_widget_get_window(m_area); }
 
   // Copies the image (straight alpha, stride in pixels) and asks GTK to
   // draw it when it next draws.

@@ -3,7 +3,8 @@
 // desktop's can take it: no message tells of it, only the button's state
 // does. The view drags (the move, rotate and scale tools' and the right
 // button's), the Shift drag that sizes the tool, the Control drag of a
-// straight line and the drag of a picture's transform overlay end by
+// straight line, the drag of a picture's transform overlay and the Control
+// and Alt drags of a pane's grip that scale and turn the pane end by
 // themselves, as a stroke does: a tick asked for a while after the release
 // finds the press handled, where a drag that waits for a message that
 // never comes would still be running.
@@ -22,19 +23,28 @@
 #include "canvas/Canvas.h"
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
+#include "framework/app/WindowProcedureDepth.h"
+#include "framework/widgets/ImWidget.h"
 #include "framework/widgets/ModalLoopDepth.h"
 #include "framework/widgets/Widget.h"
 #include "paint/ToolIds.h"
 #include "platform/VirtualKeys.h"
+#include "tests/app/PaneWindowPoints.h"
 #include "tests/app/PlacedPictureCells.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tools/base/XFormOverlayManager.h"
+#include "ui/manager/Pane.h"
+#include "ui/panes/LayerPane.h"
 
 namespace {
 
 using Step = platform::headless::HeadlessBackend::InputStep;
 
 constexpr int kTickLimit = 400;
+
+// Where the press lands: on the middle of the painting, of a picture
+// placed under the transform overlay, or of the layer pane's grip.
+enum class Target { kPainting, kPicture, kPaneGrip };
 
 // From its own thread, a while after it is started: the button goes up
 // with no message, then, a while later, a tick is asked for; unless it was
@@ -76,22 +86,21 @@ class LostRelease {
   std::thread m_thread;
 };
 
-// Picks the tool, adds a picture under the transform overlay when asked,
-// presses the button on the middle of the picture, or else of the
-// painting, with the key held (none when 0) and drags; the release is
-// lost. From the press on it asks for no tick, so that only the drag's own
-// ticks can end the drag; the tick asked for after the release notes
-// whether the press is still being handled, and the program quits once it
-// is not.
+// Picks the tool, adds a picture under the transform overlay or shows the
+// layer pane when asked, presses the button on the target once it is in
+// place with the key held (none when 0) and drags; the release is lost.
+// From the press on it asks for no tick, so that only the drag's own ticks
+// can end the drag; the tick asked for after the release notes whether the
+// press is still being handled, and the program quits once it is not.
 class LostReleaseApp : public CDWKApp {
  public:
   LostReleaseApp(platform::headless::HeadlessPlatform& headless, int tool, int button, int key,
-                 bool picture)
+                 Target target)
       : m_headless(headless),
         m_tool(tool),
         m_button(button),
         m_key(key),
-        m_picture(picture),
+        m_target(target),
         m_release(headless.GetBackend()) {}
 
   int TickHook() override {
@@ -100,25 +109,34 @@ class LostReleaseApp : public CDWKApp {
     platform::headless::HeadlessBackend& backend = m_headless.GetBackend();
     ++ticks;
     // The right button's drag runs while no press is being handled; the
-    // overlay's runs as a local loop.
-    const bool dragging =
-        canvas->GetViewDragActive() || !canvas->GetPointerIdle() || GetModalLoopDepth() > 0;
+    // overlay's runs as a local loop; a pane's drag ticks inside the
+    // press's window procedure.
+    const bool dragging = canvas->GetViewDragActive() || !canvas->GetPointerIdle() ||
+                          GetModalLoopDepth() > 0 || GetWindowProcedureDepth() > 0;
     if (ticks == 1) {
       picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, m_tool);
       // Presses right after the window came up are ignored.
       m_headless.GetClock().AdvanceMilliseconds(500);
-    } else if (ticks == 2 && m_picture) {
+    } else if (ticks == 2 && m_target == Target::kPicture) {
       added = AddPicture(*GetUIManager(), 200, 120);
-    } else if (ticks == 3) {
+    } else if (ticks == 2 && m_target == Target::kPaneGrip) {
+      GetUIManager()->ShowPane(CTN3LayerPane::kPaneId, 0, nullptr, 0, 0, nullptr);
+    } else if (!pressed && ticks >= 3 && (m_target != Target::kPaneGrip || SettledPane())) {
+      platform::WindowHandle window = GetMainWindow()->GetHandle();
       const tCRect frame = canvas->GetWidget()->GetFrame();
       tCPoint at{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
-      if (m_picture) {
+      if (m_target == Target::kPicture) {
         const CXFormOverlayManager& overlay = GetBackbone()->GetTransformOverlay();
         overlayShown = overlay.IsActive() != 0;
         const XFormRecord& record = overlay.GetCurrentRecord();
         const tCPointF middle = canvas->CanvasToWindow(record.bounds.Centre() + record.offset);
         at = {frame.left + static_cast<int>(std::lround(middle.x)),
               frame.top + static_cast<int>(std::lround(middle.y))};
+      } else if (m_target == Target::kPaneGrip) {
+        const CTN3Pane* pane = SettledPane();
+        gripShown = pane->GetGrip()->IsVisible();
+        at = ClientCentre(pane->GetGrip());
+        if (CWindowBase* floating = pane->GetFloatingWindow()) window = HandleOf(floating);
       }
       std::vector<Step> steps{Step::Move(at.x, at.y)};
       // Held to the end: its release would wake the drag.
@@ -126,7 +144,7 @@ class LostReleaseApp : public CDWKApp {
       for (const Step step : {Step::Button(m_button, true, at.x, at.y),
                               Step::Move(at.x + 20, at.y + 10), Step::Move(at.x + 40, at.y + 20)})
         steps.push_back(step);
-      backend.ScriptInput(GetMainWindow()->GetHandle(), steps);
+      backend.ScriptInput(window, steps);
       m_release.Start(m_button, {at.x + 40, at.y + 20});
       pressed = true;
     } else if (pressed && !m_release.asked) {
@@ -148,16 +166,25 @@ class LostReleaseApp : public CDWKApp {
   int picked = -1;
   int added = 0;
   bool overlayShown = false;
+  bool gripShown = false;
   bool pressed = false;
   bool sawDrag = false;
   bool endedByItself = false;
 
  private:
+  // The layer pane once it is shown with its grip and no transition runs;
+  // null before.
+  const CTN3Pane* SettledPane() const {
+    const CTN3Pane* pane = GetUIManager()->FindPane(CTN3LayerPane::kPaneId, nullptr, 0, nullptr);
+    if (!pane || !pane->IsShown() || !pane->GetGrip() || pane->GetTransition()) return nullptr;
+    return pane;
+  }
+
   platform::headless::HeadlessPlatform& m_headless;
   int m_tool;
   int m_button;
   int m_key;
-  bool m_picture;
+  Target m_target;
   LostRelease m_release;
   bool m_noted = false;
 };
@@ -170,21 +197,25 @@ TEST_F(PointerDragLostReleaseRunTest, EveryDragThatHoldsThePointerEndsWhenItsRel
     int tool;
     int button;
     int key;
-    bool picture;
+    Target target;
   };
-  for (const SDrag drag :
-       {SDrag{tool_id::kMove, 0, 0, false}, SDrag{tool_id::kRotate, 0, 0, false},
-        SDrag{tool_id::kScale, 0, 0, false}, SDrag{tool_id::kOilBrush, 1, 0, false},
-        SDrag{tool_id::kOilBrush, 0, platform::kKeyShift, false},
-        SDrag{tool_id::kOilBrush, 0, platform::kKeyControl, false},
-        SDrag{tool_id::kOilBrush, 0, 0, true}}) {
+  for (const SDrag drag : {SDrag{tool_id::kMove, 0, 0, Target::kPainting},
+                           SDrag{tool_id::kRotate, 0, 0, Target::kPainting},
+                           SDrag{tool_id::kScale, 0, 0, Target::kPainting},
+                           SDrag{tool_id::kOilBrush, 1, 0, Target::kPainting},
+                           SDrag{tool_id::kOilBrush, 0, platform::kKeyShift, Target::kPainting},
+                           SDrag{tool_id::kOilBrush, 0, platform::kKeyControl, Target::kPainting},
+                           SDrag{tool_id::kOilBrush, 0, 0, Target::kPicture},
+                           SDrag{tool_id::kOilBrush, 0, platform::kKeyControl, Target::kPaneGrip},
+                           SDrag{tool_id::kOilBrush, 0, platform::kKeyMenu, Target::kPaneGrip}}) {
     SCOPED_TRACE(testing::Message() << "tool " << drag.tool << " button " << drag.button << " key "
-                                    << drag.key << " picture " << drag.picture);
-    LostReleaseApp app(headless, drag.tool, drag.button, drag.key, drag.picture);
+                                    << drag.key << " target " << static_cast<int>(drag.target));
+    LostReleaseApp app(headless, drag.tool, drag.button, drag.key, drag.target);
     ASSERT_EQ(Run(app), 0);
     ASSERT_EQ(app.picked, 0);
     ASSERT_EQ(app.added, 0);
-    ASSERT_EQ(app.overlayShown, drag.picture);
+    ASSERT_EQ(app.overlayShown, drag.target == Target::kPicture);
+    ASSERT_EQ(app.gripShown, drag.target == Target::kPaneGrip);
     ASSERT_TRUE(app.pressed);
     EXPECT_TRUE(app.sawDrag) << "the program stood still while the pointer was dragged";
     EXPECT_TRUE(app.endedByItself) << "the drag waited for a message after the button went up";
