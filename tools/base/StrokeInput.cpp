@@ -247,8 +247,9 @@ void CToolBase::TakeSample(const SStrokePoint& sample, float distance2, int reco
 }
 
 int CToolBase::RunStepLoop(const SStrokeTarget& target, SStepLoop& loop, tCRect* painted) {
-  CTimer loopTimer;
-  CTimer pollTimer;
+  // Both start at the same moment, so one reading stamps them.
+  const CMillisecondTimer loopTimer;
+  CMillisecondTimer pollTimer = loopTimer;
   int catchUp = 0;
   const bool polls = loop.live && !exactPath && !loop.played;
   if (polls) m_widgetOrigin = canvas->GetWidgetOrigin();
@@ -274,7 +275,7 @@ int CToolBase::RunStepLoop(const SStrokeTarget& target, SStepLoop& loop, tCRect*
   return 0;
 }
 
-void CToolBase::PollPen(SStepLoop& loop, CTimer& pollTimer) {
+void CToolBase::PollPen(SStepLoop& loop, CMillisecondTimer& pollTimer) {
   CTabletManager* tablet = Tablet();
   if (!tablet || !tablet->IsPenDown()) return;
   pollTimer.Start();

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "framework/app/MillisecondTimer.h"
 #include "framework/app/Timer.h"
 #include "framework/base/Array.h"
 #include "framework/base/CmdTarget.h"
@@ -386,7 +387,7 @@ class CToolBase : public tCCmdTarget {
   // Queues an accepted sample with the reversal test; records it.
   void TakeSample(const SStrokePoint& sample, float distance2, int record);
   int RunStepLoop(const SStrokeTarget& target, SStepLoop& loop, tCRect* painted);
-  void PollPen(SStepLoop& loop, CTimer& pollTimer);
+  void PollPen(SStepLoop& loop, CMillisecondTimer& pollTimer);
   // While it catches up, the cursor and animations follow the pen.
   void FollowPen(SStepLoop& loop);
   // polling: read by the poll of the loop, not to follow the pen.
