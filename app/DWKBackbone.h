@@ -168,8 +168,9 @@ class CDWKBackbone : public tCCmdTarget {
   int RestartFileExists();
   // The answer to the start-up offer: with open, the kept painting becomes
   // the current one, untitled and modified, so that a save asks for a
-  // name; a failed open is shown once, by the open. Either way the file
-  // moves aside as the old restart painting, and the copies may start. 17
+  // name, and is copied again at once; a failed open is shown once, by the
+  // open. Either way the file moves aside as the old restart painting, and
+  // the copies may start. 17
   // without the file, else 0 or the open's failure.
   int RestoreRestartPainting(int open);
   // Copies the painting there, when modified or always, once the copies

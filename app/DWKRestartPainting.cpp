@@ -83,6 +83,9 @@ int CDWKBackbone::RestoreRestartPainting(int open) {
     }
   }
   MoveAside(file);
+  // The restored painting is kept again at once: a session killed before
+  // its first timed copy would otherwise leave nothing to offer.
+  if (open && !result) KeepRestartPainting(0);
   if (app) app->RestoreCursorState();
   return result;
 }

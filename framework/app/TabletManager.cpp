@@ -379,6 +379,10 @@ int CTabletManager::FlushPenInput() {
     }
   } else if (m_context) {
     platform::WTPacketsGet(*m_context, kFlushedPackets, nullptr);
+    // The last pen sample is stale too: a mouse press that brings no
+    // packet would otherwise paint with the pressure the pen left, as
+    // none at all after a lift that ended outside the window.
+    m_sample.pressure = kNoPenYet;
   }
   return 0;
 }

@@ -560,11 +560,16 @@ TEST_F(RestartPaintingTest, ARestoredPaintingIsUntitledAndModifiedAndTheFileMove
   EXPECT_EQ(CellBytes(), painted);
   EXPECT_TRUE(backbone.GetProject().file.GetPath().IsEmpty()) << "a save asks for a name";
   EXPECT_EQ(Modified(), 1);
-  EXPECT_EQ(backbone.RestartFileExists(), 0);
   EXPECT_EQ(Bytes(RestartFile(u"TNRestart_Old.ptg")), kept);
   EXPECT_EQ(Query(CDWKBackbone::kMessageRecentCount), 1) << "the copy is no recent file";
   EXPECT_TRUE(backbone.AreRestartCopiesStarted());
   EXPECT_TRUE(app.reports.empty());
+  // Killed again before the first timed copy: the restored painting is
+  // still there to be offered.
+  ASSERT_EQ(backbone.RestartFileExists(), 1);
+  NewPainting();
+  EXPECT_EQ(backbone.RestoreRestartPainting(1), 0);
+  EXPECT_EQ(CellBytes(), painted);
 }
 
 TEST_F(RestartPaintingTest, NoChangesNothingAndADamagedFileIsShownOnceAndMovedAside) {
