@@ -1,10 +1,11 @@
-// The program asked to end while a view drag or the Shift drag that sizes
-// the tool runs, the button still down and the pointer still moving: by a
-// close of the window or by the end of the session. The tick the drag's
-// pump runs takes the request, which shuts the interface and closes the
-// window; the drag must end there and then without touching what went,
-// and the program ends as asked. The sanitizer build sees a touch of what
-// was freed.
+// The program asked to end while a view drag, the Shift drag that sizes
+// the tool, a colour-sample drag (Alt or the sampler) or the Control or
+// Alt drag of a pane's grip runs, the button still down and the pointer
+// still moving: by a close of the window or by the end of the session.
+// The tick the drag's pump runs takes the request, which shuts the
+// interface and closes the window; the drag must end there and then
+// without touching what went, and the program ends as asked. The
+// sanitizer build sees a touch of what was freed.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -14,11 +15,16 @@
 #include "canvas/Canvas.h"
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
+#include "framework/app/WindowProcedureDepth.h"
+#include "framework/widgets/ImWidget.h"
 #include "framework/widgets/Widget.h"
 #include "paint/ToolIds.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
+#include "tests/app/PaneWindowPoints.h"
 #include "tests/app/ProgramRunTesting.h"
+#include "ui/manager/Pane.h"
+#include "ui/panes/LayerPane.h"
 
 namespace {
 
@@ -28,14 +34,24 @@ constexpr int kTickLimit = 400;
 
 enum class Ending { kClose, kSessionEnd };
 
-// Picks the tool, presses the button on the middle of the painting with
-// the key held (none when 0) and drags; on a tick while the drag runs the
-// pointer moves on and the program is asked to end.
+// Where the press lands: on the middle of the painting or of the layer
+// pane's grip.
+enum class Target { kPainting, kPaneGrip };
+
+// Picks the tool, shows the layer pane when asked, presses the button on
+// the target once it is in place with the key held (none when 0) and
+// drags; on a tick while the drag runs the pointer moves on and the
+// program is asked to end.
 class QuitDuringDragApp : public CDWKApp {
  public:
   QuitDuringDragApp(platform::headless::HeadlessPlatform& headless, int tool, int button, int key,
-                    Ending ending)
-      : m_headless(headless), m_tool(tool), m_button(button), m_key(key), m_ending(ending) {}
+                    Target target, Ending ending)
+      : m_headless(headless),
+        m_tool(tool),
+        m_button(button),
+        m_key(key),
+        m_target(target),
+        m_ending(ending) {}
 
   int TickHook() override {
     const int result = CDWKApp::TickHook();
@@ -44,22 +60,34 @@ class QuitDuringDragApp : public CDWKApp {
     if (asked) return result;
     ++ticks;
     CCanvas* canvas = GetBackbone()->GetCanvas();
-    const bool dragging = canvas->GetViewDragActive() || !canvas->GetPointerIdle();
+    // The view drags run while no press is being handled; the others tick
+    // inside the press's window procedure.
+    const bool dragging =
+        canvas->GetViewDragActive() || !canvas->GetPointerIdle() || GetWindowProcedureDepth() > 0;
     if (ticks == 1) {
       picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, m_tool);
       // Presses right after the window came up are ignored.
       m_headless.GetClock().AdvanceMilliseconds(500);
-    } else if (ticks == 3) {
+    } else if (ticks == 2 && m_target == Target::kPaneGrip) {
+      GetUIManager()->ShowPane(CTN3LayerPane::kPaneId, 0, nullptr, 0, 0, nullptr);
+    } else if (!pressed && ticks >= 3 && (m_target != Target::kPaneGrip || SettledPane())) {
+      m_window = GetMainWindow()->GetHandle();
       const tCRect frame = canvas->GetWidget()->GetFrame();
       m_at = {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+      if (m_target == Target::kPaneGrip) {
+        const CTN3Pane* pane = SettledPane();
+        m_at = ClientCentre(pane->GetGrip());
+        if (CWindowBase* floating = pane->GetFloatingWindow()) m_window = HandleOf(floating);
+      }
       std::vector<Step> steps{Step::Move(m_at.x, m_at.y)};
       if (m_key) steps.push_back(Step::Key(m_key, true));
       for (const Step step :
            {Step::Button(m_button, true, m_at.x, m_at.y), Step::Move(m_at.x + 20, m_at.y + 10),
             Step::Move(m_at.x + 40, m_at.y + 20)})
         steps.push_back(step);
-      m_headless.GetBackend().ScriptInput(GetMainWindow()->GetHandle(), steps);
-    } else if (dragging && m_headless.GetBackend().GetScriptedStepsLeft() == 0) {
+      m_headless.GetBackend().ScriptInput(m_window, steps);
+      pressed = true;
+    } else if (pressed && dragging && m_headless.GetBackend().GetScriptedStepsLeft() == 0) {
       sawDrag = true;
       AskToEnd();
     } else if (ticks >= kTickLimit && !IsQuitting()) {
@@ -70,6 +98,7 @@ class QuitDuringDragApp : public CDWKApp {
 
   int ticks = 0;
   int picked = -1;
+  bool pressed = false;
   bool sawDrag = false;
   bool asked = false;
 
@@ -78,7 +107,7 @@ class QuitDuringDragApp : public CDWKApp {
     asked = true;
     const platform::WindowHandle window = GetMainWindow()->GetHandle();
     // The loop's next look at the pointer finds it moved.
-    m_headless.GetBackend().InjectMouseMove(window, m_at.x + 60, m_at.y + 30);
+    m_headless.GetBackend().InjectMouseMove(m_window, m_at.x + 60, m_at.y + 30);
     if (m_ending == Ending::kSessionEnd) {
       OnTerminate(0);
       return;
@@ -89,11 +118,21 @@ class QuitDuringDragApp : public CDWKApp {
     platform::SendMessage(window, platform::kMessageClose, 0, 0);
   }
 
+  // The layer pane once it is shown with its grip and no transition runs;
+  // null before.
+  const CTN3Pane* SettledPane() const {
+    const CTN3Pane* pane = GetUIManager()->FindPane(CTN3LayerPane::kPaneId, nullptr, 0, nullptr);
+    if (!pane || !pane->IsShown() || !pane->GetGrip() || pane->GetTransition()) return nullptr;
+    return pane;
+  }
+
   platform::headless::HeadlessPlatform& m_headless;
   int m_tool;
   int m_button;
   int m_key;
+  Target m_target;
   Ending m_ending;
+  platform::WindowHandle m_window = 0;
   tCPoint m_at;
 };
 
@@ -104,15 +143,22 @@ TEST_F(PointerDragQuitRunTest, ADragEndsWhenTheProgramIsAskedToEndDuringIt) {
     int tool;
     int button;
     int key;
+    Target target;
   };
   for (const Ending ending : {Ending::kClose, Ending::kSessionEnd}) {
-    for (const SDrag drag :
-         {SDrag{tool_id::kMove, 0, 0}, SDrag{tool_id::kRotate, 0, 0}, SDrag{tool_id::kScale, 0, 0},
-          SDrag{tool_id::kOilBrush, 1, 0}, SDrag{tool_id::kOilBrush, 0, platform::kKeyShift}}) {
-      SCOPED_TRACE(testing::Message()
-                   << "ending " << static_cast<int>(ending) << " tool " << drag.tool << " button "
-                   << drag.button << " key " << drag.key);
-      QuitDuringDragApp app(headless, drag.tool, drag.button, drag.key, ending);
+    for (const SDrag drag : {SDrag{tool_id::kMove, 0, 0, Target::kPainting},
+                             SDrag{tool_id::kRotate, 0, 0, Target::kPainting},
+                             SDrag{tool_id::kScale, 0, 0, Target::kPainting},
+                             SDrag{tool_id::kOilBrush, 1, 0, Target::kPainting},
+                             SDrag{tool_id::kOilBrush, 0, platform::kKeyShift, Target::kPainting},
+                             SDrag{tool_id::kOilBrush, 0, platform::kKeyMenu, Target::kPainting},
+                             SDrag{tool_id::kSampler, 0, 0, Target::kPainting},
+                             SDrag{tool_id::kOilBrush, 0, platform::kKeyControl, Target::kPaneGrip},
+                             SDrag{tool_id::kOilBrush, 0, platform::kKeyMenu, Target::kPaneGrip}}) {
+      SCOPED_TRACE(testing::Message() << "ending " << static_cast<int>(ending) << " tool "
+                                      << drag.tool << " button " << drag.button << " key "
+                                      << drag.key << " target " << static_cast<int>(drag.target));
+      QuitDuringDragApp app(headless, drag.tool, drag.button, drag.key, drag.target, ending);
       ASSERT_EQ(Run(app), 0);
       ASSERT_EQ(app.picked, 0);
       EXPECT_TRUE(app.sawDrag) << "the drag never ran";
