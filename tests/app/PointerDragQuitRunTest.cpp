@@ -8,6 +8,8 @@
 // sanitizer build sees a touch of what was freed.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "app/DWKApp.h"
@@ -24,6 +26,7 @@
 #include "tests/app/PaneWindowPoints.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "ui/manager/Pane.h"
+#include "ui/manager/UIManager.h"
 #include "ui/panes/LayerPane.h"
 
 namespace {
@@ -57,7 +60,15 @@ class QuitDuringDragApp : public CDWKApp {
     const int result = CDWKApp::TickHook();
     TickDemand().RequestTick();
     m_headless.GetClock().AdvanceMilliseconds(20);
-    if (asked) return result;
+    if (asked) {
+      // A drag that holds the end (the selection's) ends first, and the
+      // close then asks about the change it made: the run leaves unsaved.
+      if (!IsQuitting() && GetWindowProcedureDepth() == 0 && SavePromptShown()) {
+        promptShown = true;
+        QuitWithoutSaving(*this);
+      }
+      return result;
+    }
     ++ticks;
     CCanvas* canvas = GetBackbone()->GetCanvas();
     // The view drags run while no press is being handled; the others tick
@@ -101,8 +112,15 @@ class QuitDuringDragApp : public CDWKApp {
   bool pressed = false;
   bool sawDrag = false;
   bool asked = false;
+  bool promptShown = false;
 
  private:
+  bool SavePromptShown() const {
+    const CTN3Pane* prompt =
+        GetUIManager()->FindPane(CTN3UIManager::kSavePromptPane, nullptr, 0, nullptr);
+    return prompt && (prompt->IsOpen() || prompt->IsShown());
+  }
+
   void AskToEnd() {
     asked = true;
     const platform::WindowHandle window = GetMainWindow()->GetHandle();
@@ -138,33 +156,54 @@ class QuitDuringDragApp : public CDWKApp {
 
 using PointerDragQuitRunTest = ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock>;
 
-TEST_F(PointerDragQuitRunTest, ADragEndsWhenTheProgramIsAskedToEndDuringIt) {
-  struct SDrag {
-    int tool;
-    int button;
-    int key;
-    Target target;
-  };
+struct SDrag {
+  int tool;
+  int button;
+  int key;
+  Target target;
+};
+
+// Each drag with each ending, in one program run each; a close asks to
+// save when the drag changed the painting.
+void EndDuringEachDrag(platform::headless::HeadlessPlatform& headless,
+                       const std::function<int(CDWKApp&)>& run, std::initializer_list<SDrag> drags,
+                       bool changesThePainting) {
   for (const Ending ending : {Ending::kClose, Ending::kSessionEnd}) {
-    for (const SDrag drag : {SDrag{tool_id::kMove, 0, 0, Target::kPainting},
-                             SDrag{tool_id::kRotate, 0, 0, Target::kPainting},
-                             SDrag{tool_id::kScale, 0, 0, Target::kPainting},
-                             SDrag{tool_id::kOilBrush, 1, 0, Target::kPainting},
-                             SDrag{tool_id::kOilBrush, 0, platform::kKeyShift, Target::kPainting},
-                             SDrag{tool_id::kOilBrush, 0, platform::kKeyMenu, Target::kPainting},
-                             SDrag{tool_id::kSampler, 0, 0, Target::kPainting},
-                             SDrag{tool_id::kOilBrush, 0, platform::kKeyControl, Target::kPaneGrip},
-                             SDrag{tool_id::kOilBrush, 0, platform::kKeyMenu, Target::kPaneGrip}}) {
+    for (const SDrag drag : drags) {
       SCOPED_TRACE(testing::Message() << "ending " << static_cast<int>(ending) << " tool "
                                       << drag.tool << " button " << drag.button << " key "
                                       << drag.key << " target " << static_cast<int>(drag.target));
       QuitDuringDragApp app(headless, drag.tool, drag.button, drag.key, drag.target, ending);
-      ASSERT_EQ(Run(app), 0);
+      ASSERT_EQ(run(app), 0);
       ASSERT_EQ(app.picked, 0);
       EXPECT_TRUE(app.sawDrag) << "the drag never ran";
       EXPECT_TRUE(app.asked) << "the program ended before it was asked to";
+      EXPECT_EQ(app.promptShown, changesThePainting && ending == Ending::kClose);
     }
   }
+}
+
+TEST_F(PointerDragQuitRunTest, ADragEndsWhenTheProgramIsAskedToEndDuringIt) {
+  EndDuringEachDrag(headless, [this](CDWKApp& app) { return Run(app); },
+                    {SDrag{tool_id::kMove, 0, 0, Target::kPainting},
+                     SDrag{tool_id::kRotate, 0, 0, Target::kPainting},
+                     SDrag{tool_id::kScale, 0, 0, Target::kPainting},
+                     SDrag{tool_id::kOilBrush, 1, 0, Target::kPainting},
+                     SDrag{tool_id::kOilBrush, 0, platform::kKeyShift, Target::kPainting},
+                     SDrag{tool_id::kOilBrush, 0, platform::kKeyMenu, Target::kPainting},
+                     SDrag{tool_id::kSampler, 0, 0, Target::kPainting},
+                     SDrag{tool_id::kOilBrush, 0, platform::kKeyControl, Target::kPaneGrip},
+                     SDrag{tool_id::kOilBrush, 0, platform::kKeyMenu, Target::kPaneGrip}},
+                    false);
+}
+
+// The selection tool's drag, whose shape is made after its loop ends, ends
+// as a release would before the program does, and the close then asks
+// about the new selection. A fixture of its own: a right-button drag ended
+// by a quit leaves that button held, which cancels a selection.
+TEST_F(PointerDragQuitRunTest, ASelectionDragEndsWhenTheProgramIsAskedToEndDuringIt) {
+  EndDuringEachDrag(headless, [this](CDWKApp& app) { return Run(app); },
+                    {SDrag{tool_id::kSelection, 0, 0, Target::kPainting}}, true);
 }
 
 }  // namespace

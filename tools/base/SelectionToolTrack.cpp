@@ -7,6 +7,7 @@
 #include "canvas/CanvasLassoPath.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/TabletManager.h"
+#include "framework/app/StrokeQuitHold.h"
 #include "framework/app/TickDemand.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/PenSample.h"
@@ -130,6 +131,9 @@ bool PressInsideSelection(CSelectionCanvas* canvas, tCPointF cell) {
 
 int CSelectionTool::TrackPointer(CSelectionCanvas* canvas) {
   if (!canvas) return kResultSuccess;
+  // A close or the session's end that comes during the drag waits for it:
+  // the shape is made as a release would make it, before the canvas goes.
+  const CStrokeQuitHold quitHold;
   selectionCanvas = canvas;
   CAppBase* app = GetApp();
   TrackScope scope(canvas);
@@ -249,7 +253,7 @@ int CSelectionTool::TrackPointer(CSelectionCanvas* canvas) {
     if (!follow(nullptr)) continue;
     cancelled = (app && app->IsRightButtonDown()) || KeyDown(app, platform::kKeyEscape);
     if (app) app->RunTickNow();
-  } while (!cancelled && tablet && tablet->PumpPenEvents());
+  } while (!cancelled && tablet && tablet->PumpPenEvents() && !quitHold.EndAsked());
   // The last pump may have carried the pointer on together with the
   // release: a mouse's shape ends where the button came up.
   tCPointF release;
