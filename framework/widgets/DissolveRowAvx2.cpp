@@ -21,6 +21,10 @@ constexpr int kPixels = 8;
 // The frame's 16.16 products stay inside 32 bits while a pixel lies within
 // this many pixels of a picture's origin.
 constexpr int kNearestOrigin = 16383;
+// The lines the samples of the pixels this far ahead read are asked for
+// before the pixels are made: two groups ahead, so that the lines arrive
+// while the group between is made.
+constexpr int kPrefetchAhead = 2 * kPixels;
 
 Register Pixels(int value) { return _mm256_set1_epi32(value); }
 
@@ -29,6 +33,17 @@ bool All(Register lanes) { return _mm256_movemask_epi8(lanes) == -1; }
 // Eight map values from x on, as 32-bit lanes.
 Register MapValues(const uint16_t* row, int x) {
   return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
+}
+
+// The noise gradient at the eight pixels from x on of a map row.
+struct SGradients {
+  Register x;
+  Register y;
+};
+
+[[gnu::always_inline]] inline SGradients GradientsAt(const uint16_t* row, ptrdiff_t pitch, int x) {
+  return {_mm256_sub_epi32(MapValues(row, x + 1), MapValues(row, x - 1)),
+          _mm256_sub_epi32(MapValues(row + pitch, x), MapValues(row - pitch, x))};
 }
 
 // Every 16-bit lane of p moved toward q by ((|q - p| x t + 127) >> 8): the
@@ -129,6 +144,32 @@ SNeighbours HighWords(const SNeighbours& pixels) {
   return {_mm256_unpackhi_epi8(pixels.left, zero), _mm256_unpackhi_epi8(pixels.right, zero)};
 }
 
+// Where the top-left neighbours of eight samples lie in a picture, from
+// the samples' whole pixels.
+struct SPlaces {
+  // The four neighbours inside.
+  Register inside;
+  // Unsigned, as the inside lanes' indices are, so that they widen to
+  // addresses for free. Lanes outside read the picture's first pixels,
+  // then count as 0.
+  alignas(32) uint32_t at[kPixels];
+};
+
+[[gnu::always_inline]] inline SPlaces PlacesOf(const SDissolvePicture& picture, Register ix,
+                                               Register iy) {
+  // 0 <= i <= last - 1 as one unsigned comparison: below 0 is above it.
+  const auto within = [](Register i, int last) {
+    return _mm256_cmpeq_epi32(_mm256_min_epu32(i, Pixels(last - 1)), i);
+  };
+  SPlaces places;
+  places.inside = _mm256_and_si256(within(ix, picture.width - 1), within(iy, picture.height - 1));
+  const Register index = _mm256_and_si256(
+      _mm256_add_epi32(_mm256_mullo_epi32(iy, Pixels(static_cast<int>(picture.pitch))), ix),
+      places.inside);
+  _mm256_store_si256(reinterpret_cast<Register*>(places.at), index);
+  return places;
+}
+
 // The samples at eight 16.16 positions. Each lane loads its pair of
 // neighbours from two rows itself: the positions scatter too far for one
 // load to serve several, and on some processors this beats a gather.
@@ -138,26 +179,14 @@ SNeighbours HighWords(const SNeighbours& pixels) {
   const Register iy = _mm256_srai_epi32(y, 16);
   const Register lastX = Pixels(picture.width - 1);
   const Register lastY = Pixels(picture.height - 1);
-  // 0 <= i <= last - 1 as one unsigned comparison: below 0 is above it.
-  const auto within = [](Register i, int last) {
-    return _mm256_cmpeq_epi32(_mm256_min_epu32(i, Pixels(last - 1)), i);
-  };
-  const Register inside =
-      _mm256_and_si256(within(ix, picture.width - 1), within(iy, picture.height - 1));
+  const SPlaces places = PlacesOf(picture, ix, iy);
+  const Register inside = places.inside;
   const Register farBefore = Pixels(-65536);
   const Register beyond = _mm256_or_si256(
       _mm256_or_si256(_mm256_cmpgt_epi32(farBefore, x), _mm256_cmpgt_epi32(farBefore, y)),
       _mm256_or_si256(_mm256_cmpgt_epi32(ix, lastX), _mm256_cmpgt_epi32(iy, lastY)));
-  // Lanes outside read the picture's first pixels, then count as 0.
-  const Register index = _mm256_and_si256(
-      _mm256_add_epi32(_mm256_mullo_epi32(iy, Pixels(static_cast<int>(picture.pitch))), ix),
-      inside);
-  // Unsigned, as the inside lanes' indices are, so that they widen to
-  // addresses for free.
-  alignas(32) uint32_t at[kPixels];
-  _mm256_store_si256(reinterpret_cast<Register*>(at), index);
-  const SNeighbours upper = NeighboursAt(picture.pixels, at);
-  const SNeighbours lower = NeighboursAt(picture.pixels + picture.pitch, at);
+  const SNeighbours upper = NeighboursAt(picture.pixels, places.at);
+  const SNeighbours lower = NeighboursAt(picture.pixels + picture.pitch, places.at);
   const SAlphas alphas = AlphasOf(upper.left, upper.right, lower.left, lower.right);
   // The weights (bits 8 to 15 of the positions) times 128.
   const Register weightBits = Pixels(0x7F80);
@@ -183,13 +212,42 @@ Register Packed(const SSamples& samples) { return _mm256_packus_epi16(samples.lo
 
 // The sample positions of a picture along the row: x - origin in 16.16,
 // displaced by the gradient.
-[[gnu::always_inline]] inline SSamples SampleDisplaced(const SDissolvePicture& picture, int x,
-                                                       int y, Register gx, Register gy) {
+struct SPositions {
+  Register x;
+  Register y;
+};
+
+[[gnu::always_inline]] inline SPositions Displaced(const SDissolvePicture& picture, int x, int y,
+                                                   Register gx, Register gy) {
   const Register step = Pixels(picture.displacement);
   const Register lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const Register column = _mm256_slli_epi32(_mm256_add_epi32(Pixels(x - picture.x), lanes), 16);
-  return Sample(picture, _mm256_add_epi32(column, _mm256_mullo_epi32(gx, step)),
-                _mm256_add_epi32(Pixels((y - picture.y) * 65536), _mm256_mullo_epi32(gy, step)));
+  return {_mm256_add_epi32(column, _mm256_mullo_epi32(gx, step)),
+          _mm256_add_epi32(Pixels((y - picture.y) * 65536), _mm256_mullo_epi32(gy, step))};
+}
+
+[[gnu::always_inline]] inline SSamples SampleDisplaced(const SDissolvePicture& picture, int x,
+                                                       int y, Register gx, Register gy) {
+  const SPositions at = Displaced(picture, x, y, gx, gy);
+  return Sample(picture, at.x, at.y);
+}
+
+// Asks for the lines that hold the neighbours of the samples: the rows the
+// displacement picks for eight pixels lie far apart, and the loads that
+// wait for them hold up the arithmetic behind them unless the lines come
+// early.
+[[gnu::always_inline]] inline void PrefetchDisplaced(const SDissolvePicture& picture, int x, int y,
+                                                     Register gx, Register gy) {
+  const SPositions at = Displaced(picture, x, y, gx, gy);
+  const SPlaces places =
+      PlacesOf(picture, _mm256_srai_epi32(at.x, 16), _mm256_srai_epi32(at.y, 16));
+  // Unrolled, the lanes' indices go from the register to the prefetches
+  // without a pass through memory.
+#pragma GCC unroll 8
+  for (const uint32_t index : places.at) {
+    __builtin_prefetch(picture.pixels + index);
+    __builtin_prefetch(picture.pixels + picture.pitch + index);
+  }
 }
 
 // Each word of p moved toward q by (|q - p| x c + 0x7FFF) >> 16, c from 1
@@ -311,13 +369,16 @@ void DissolveRunAvx2(const SDissolveFrame& frame, int y, int first, int end) {
       // pixels are made twice, to the same values.
       x = std::min(x, end - kPixels);
       const Register noise = MapValues(map, x);
-      const Register gx = _mm256_sub_epi32(MapValues(map, x + 1), MapValues(map, x - 1));
-      const Register gy =
-          _mm256_sub_epi32(MapValues(map + frame.mapPitch, x), MapValues(map - frame.mapPitch, x));
+      const SGradients g = GradientsAt(map, frame.mapPitch, x);
+      if (const int ahead = x + kPrefetchAhead; ahead <= end - kPixels) {
+        const SGradients aheadG = GradientsAt(map, frame.mapPitch, ahead);
+        PrefetchDisplaced(frame.from, ahead, y, aheadG.x, aheadG.y);
+        if (frame.both) PrefetchDisplaced(frame.to, ahead, y, aheadG.x, aheadG.y);
+      }
       if (frame.both)
-        BothPixels(frame, row, x, y, noise, gx, gy);
+        BothPixels(frame, row, x, y, noise, g.x, g.y);
       else
-        OnePixels(frame, row, x, y, noise, gx, gy);
+        OnePixels(frame, row, x, y, noise, g.x, g.y);
       if (x + kPixels >= end) return;
     }
   }

@@ -162,6 +162,90 @@ TEST_F(TransitionDissolveTest, APaneSizedFrameGivesEveryPixelAsDefined) {
   ExpectEveryPixelAsDefined();
 }
 
+// Frames as the row kernels made them before their loads were fetched
+// ahead; every row path of the dissolve must keep them.
+struct SFrameCase {
+  int width;
+  int height;
+  tCRect from;  // empty: no from picture
+  tCRect to;    // empty: no to picture
+  bool randomOpaque;
+  float p;
+  uint64_t hash;
+};
+
+uint64_t FrameHash(CImage* image) {
+  CImNav nav(image);
+  uint64_t hash = 14695981039346656037u;
+  for (int y = 0; y < nav.GetHeight(); ++y) {
+    for (int x = 0; x < nav.GetWidth(); ++x) {
+      for (int byte = 0; byte < 4; ++byte) {
+        hash ^= (nav.GetRow(y)[x] >> (8 * byte)) & 0xFF;
+        hash *= 1099511628211u;
+      }
+    }
+  }
+  return hash;
+}
+
+uint64_t DissolveFrameHash(const SFrameCase& frame) {
+  ResetNoiseRandom();
+  CWidget parent;
+  EXPECT_EQ(parent.SetSize(static_cast<float>(frame.width), static_cast<float>(frame.height), 0),
+            0);
+  auto* transition = new CTransitionWidget();
+  EXPECT_EQ(
+      transition->SetSize(static_cast<float>(frame.width), static_cast<float>(frame.height), 0), 0);
+  EXPECT_EQ(parent.AddChild(transition, 0), 0);
+  transition->SetTransition(TransitionDissolve, 0);
+  const auto capture = [&](tCRect rect, int seed, int which) {
+    if (rect.right <= rect.left) return;
+    auto* panel = new CWidget();
+    panel->SetVisible(1, 0);
+    panel->SetPosition(static_cast<float>(rect.left), static_cast<float>(rect.top), 0);
+    panel->SetSize(static_cast<float>(rect.right - rect.left),
+                   static_cast<float>(rect.bottom - rect.top), 0);
+    panel->SetDrawHandler(frame.randomOpaque ? DrawRandomOpaque : DrawPattern, seed);
+    EXPECT_EQ(parent.AddChild(panel, 0), 0);
+    EXPECT_EQ(transition->CaptureWidget(panel, which), 0);
+  };
+  capture(frame.from, 11, CTransitionWidget::kFrom);
+  capture(frame.to, 12, CTransitionWidget::kTo);
+  EXPECT_EQ(transition->SetProgress(frame.p, 0), 0);
+  return FrameHash(transition->GetImage());
+}
+
+TEST(DissolveFrameHashTest, FramesKeepTheBytesTheyHad) {
+  const tCRect none{0, 0, 0, 0};
+  const SFrameCase cases[] = {
+      // A pane: samples displaced dozens of rows, past the top and bottom.
+      {800, 600, {0, 0, 800, 600}, {0, 0, 800, 600}, true, 0.1f, 6186242880850040778u},
+      {800, 600, {0, 0, 800, 600}, {0, 0, 800, 600}, true, 0.5f, 1443436579096753189u},
+      {800, 600, {0, 0, 800, 600}, {0, 0, 800, 600}, true, 0.9f, 12006308572175024833u},
+      // Odd sizes, pictures of their own sizes and places, clear and
+      // half-clear squares.
+      {101, 67, {0, 0, 101, 67}, {7, 3, 95, 61}, false, 0.35f, 7513722569370020606u},
+      {101, 67, {9, 4, 90, 60}, {0, 0, 101, 67}, false, 0.85f, 11235280745513546345u},
+      {203, 141, {0, 0, 203, 141}, {0, 0, 203, 141}, false, 0.6f, 9693460567277125761u},
+      // Rows of fewer than eight pixels, and of just eight.
+      {9, 12, {0, 0, 9, 12}, {0, 0, 9, 12}, true, 0.5f, 11470450382460502672u},
+      {10, 12, {0, 0, 10, 12}, {1, 1, 10, 12}, false, 0.5f, 6797717653451274249u},
+      // One picture, either one.
+      {37, 29, {2, 1, 35, 28}, none, false, 0.3f, 1636644083017049394u},
+      {331, 97, none, {0, 0, 331, 97}, true, 0.7f, 16719731487480418884u},
+      {331, 97, none, {10, 5, 320, 90}, false, 0.1f, 7395485137395449584u},
+  };
+  for (const int workers : {1, 4}) {
+    ProcessorCount = workers;
+    for (const SFrameCase& frame : cases) {
+      EXPECT_EQ(DissolveFrameHash(frame), frame.hash)
+          << frame.width << " x " << frame.height << " at " << frame.p << ", " << workers
+          << " workers";
+    }
+  }
+  ProcessorCount = 1;
+}
+
 TEST_F(TransitionDissolveTest, ALonePictureGivesEveryPixelAsDefined) {
   Capture({10, 5, 90, 85}, 3, CTransitionWidget::kFrom);
   ExpectEveryPixelAsDefined();
