@@ -8,7 +8,12 @@ namespace smudge {
 void CaptureCells(const CPaintCell* cells, const SCaptureRow& row, int first, int end,
                   SCaptureNotes* notes) {
   static const bool avx2 = ProcessorHasAvx2();
-  const int done = avx2 ? CaptureCellsAvx2(cells, row, first, end, notes) : first;
+  int done = avx2 ? CaptureCellsAvx2(cells, row, first, end, notes) : first;
+  // The last few in one more eight that ends with them: the positions taken
+  // twice get the same values, and note nothing new.
+  if (avx2 && done < end && end - first >= 8) {
+    done = CaptureCellsAvx2(cells + (end - 8 - first), row, end - 8, end, notes);
+  }
   for (int i = done; i < end; ++i) {
     const CPaintCell* cell = cells + (i - first);
     const uint32_t c = cell->colour, a = c >> 24;
@@ -28,6 +33,8 @@ void BlurredCellsOfRow(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& s
                        int end, CPaintCell* cells) {
   static const bool avx2 = ProcessorHasAvx2();
   int i = avx2 ? BlurredCellsAvx2(row, s, first, end, cells) : first;
+  // The last few in one more eight that ends with them, as the capture's.
+  if (avx2 && i < end && end - first >= 8) i = BlurredCellsAvx2(row, s, end - 8, end, cells);
   // Neighbours mostly share their blurred alpha: its reciprocal is taken
   // again only when it changes.
   uint32_t overAlpha = 65535;

@@ -9,6 +9,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/SineTable.h"
 #include "tools/SmudgeCellRules.h"
+#include "tools/SmudgeFleckAmounts.h"
 #include "tools/base/CellRounding.h"
 
 namespace smudge {
@@ -98,6 +99,18 @@ SChord FleckChord(const SScatterSizes& sizes, const SFleck& fleck, int y) {
   const SChord cells = DiscChord(fleck.to.x, sizes.fleck, dy, to.left, to.right);
   return {cells.first - to.left, cells.end - to.left};
 }
+
+void FleckChords(const SScatterSizes& sizes, const SFleck& fleck, SChord* chords) {
+  for (int y = fleck.destination.top; y < fleck.destination.bottom; ++y) {
+    chords[y - fleck.destination.top] = FleckChord(sizes, fleck, y);
+  }
+}
+
+SFleckRows::SFleckRows(int side)
+    : amounts(static_cast<size_t>(std::max(side, 0)) + kFleckAmountSpare),
+      chords(static_cast<size_t>(std::max(side, 0))),
+      first(chords.size()),
+      last(chords.size()) {}
 
 int FleckStampValue(int i, int j, float v, float h) {
   const float y = static_cast<float>(j) / (kFleckStampSide - 1) * 2.0f - 1.0f;

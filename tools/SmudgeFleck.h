@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <vector>
 
 #include "framework/base/Geometry.h"
 #include "framework/imaging/FixedPoint.h"
@@ -62,6 +63,20 @@ SFleck PlaceFleck(const SScatterSizes& sizes, const SFleckDraws& draws, int widt
 // The box positions [first, end) of destination row y that may lie in the
 // fleck's disc; the walk still tests each of them.
 SChord FleckChord(const SScatterSizes& sizes, const SFleck& fleck, int y);
+
+// FleckChord of every row of the destination box, top to bottom, into
+// chords[0 .. rows - 1]: taken apart from the walk, the rows' square roots
+// overlap instead of each row waiting on its own.
+void FleckChords(const SScatterSizes& sizes, const SFleck& fleck, SChord* chords);
+
+// What a walk over one fleck's box keeps by row, made once a segment for
+// boxes of up to side rows and columns.
+struct SFleckRows {
+  explicit SFleckRows(int side);
+  std::vector<float> amounts;    // one row's weights, with the lanes' spare
+  std::vector<SChord> chords;    // each row's, from the top
+  std::vector<int> first, last;  // each row's changed columns
+};
 
 // Whether destination cell (x, y) lies in both the fleck's disc and the
 // nib's: only there does a fleck lift paint. Inline, as FleckAmount: both

@@ -1,6 +1,8 @@
 #pragma once
 #include <immintrin.h>
 
+#include <cstdint>
+
 #include "tools/SmudgeFleckAmounts.h"
 #include "tools/SmudgeLaneSteps.h"
 #include "tools/base/StrokeFalloffTable.h"
@@ -67,13 +69,14 @@ class CFleckRowLanes {
         past, _mm256_add_epi32(_mm256_mullo_epi32(_mm256_add_epi32(iy, oneStep), m_pitch),
                                _mm256_add_epi32(ix, oneStep)));
     // Lanes 0, 1, 4, 5 in the first half and 2, 3, 6, 7 in the second: the
-    // halves' gathered pairs then interleave back into lane order.
-    const __m256i order =
-        _mm256_permutevar8x32_epi32(at, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
-    const __m256 first4 =
-        _mm256_castsi256_ps(_mm256_i32gather_epi64(m_stamp, _mm256_castsi256_si128(order), 8));
-    const __m256 last4 =
-        _mm256_castsi256_ps(_mm256_i32gather_epi64(m_stamp, _mm256_extracti128_si256(order, 1), 8));
+    // halves' pairs then interleave back into lane order. Read one by one:
+    // on processors with slow gathers eight plain loads are faster.
+    alignas(32) int32_t index[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
+    const __m256 first4 = _mm256_castsi256_ps(_mm256_setr_epi64x(
+        m_stamp[index[0]], m_stamp[index[1]], m_stamp[index[4]], m_stamp[index[5]]));
+    const __m256 last4 = _mm256_castsi256_ps(_mm256_setr_epi64x(
+        m_stamp[index[2]], m_stamp[index[3]], m_stamp[index[6]], m_stamp[index[7]]));
     const __m256i top = _mm256_castps_si256(_mm256_shuffle_ps(first4, last4, 0x88));
     const __m256i bottom = _mm256_castps_si256(_mm256_shuffle_ps(first4, last4, 0xDD));
     const __m256i low = _mm256_set1_epi32(0xFFFF), byte = _mm256_set1_epi32(0xFF);
@@ -101,7 +104,13 @@ class CFleckRowLanes {
           _mm256_cvtps_epi32(_mm256_min_ps(_mm256_mul_ps(o, lastIndex),
                                            _mm256_set1_ps(2.0f * kStrokeFalloffEntries))),
           _mm256_set1_epi32(kStrokeFalloffEntries - 1));
-      falloff = _mm256_i32gather_ps(StrokeFalloffTable, index, 4);
+      // Loaded one by one, as the stamp's values.
+      alignas(32) int32_t entry[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(entry), index);
+      falloff = _mm256_setr_ps(StrokeFalloffTable[entry[0]], StrokeFalloffTable[entry[1]],
+                               StrokeFalloffTable[entry[2]], StrokeFalloffTable[entry[3]],
+                               StrokeFalloffTable[entry[4]], StrokeFalloffTable[entry[5]],
+                               StrokeFalloffTable[entry[6]], StrokeFalloffTable[entry[7]]);
     }
     const __m256 amount = _mm256_min_ps(
         _mm256_mul_ps(_mm256_mul_ps(falloff, _mm256_cvtepi32_ps(k)), m_strength), one);

@@ -2,6 +2,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "tools/SmudgeFleckLanesAvx2.h"
@@ -234,10 +235,13 @@ void PlainLerpByDepthEight(CPaintCell* const cells[8], const CPaintCell toward[8
   Store(cells, toward, x, moved.colour, moved.second);
 }
 
-SChangedRun FleckRunAvx2(CPaintCell* cells, const CPaintCell* toward, const SScatterSizes& sizes,
-                         const SFleck& fleck, const CPaddedStamp& padded, int column, int y,
-                         int count, const SKeptAlpha& kept) {
-  const lanes::CFleckRowLanes row(sizes, fleck, padded, y);
+namespace {
+
+// FleckRunAvx2 with the row's weights set up; inline in the box's walk,
+// whose rows then keep their values in registers.
+[[gnu::always_inline]] inline SChangedRun MoveRun(CPaintCell* cells, const CPaintCell* toward,
+                                                  const lanes::CFleckRowLanes& row, int column,
+                                                  int count, const SKeptAlpha& kept) {
   SChangedRun run;
   const __m256i positions = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i zero = _mm256_setzero_si256();
@@ -289,6 +293,42 @@ SChangedRun FleckRunAvx2(CPaintCell* cells, const CPaintCell* toward, const SSca
     }
   }
   return run;
+}
+
+}  // namespace
+
+SChangedRun FleckRunAvx2(CPaintCell* cells, const CPaintCell* toward, const SScatterSizes& sizes,
+                         const SFleck& fleck, const CPaddedStamp& padded, int column, int y,
+                         int count, const SKeptAlpha& kept) {
+  return MoveRun(cells, toward, lanes::CFleckRowLanes(sizes, fleck, padded, y), column, count,
+                 kept);
+}
+
+void FleckBoxAvx2(CPaintCellMap& map, const SScatterSizes& sizes, const SFleck& fleck,
+                  const CPaddedStamp& padded, const SChord* chords, bool upward,
+                  const SKeptAlpha& kept, int* first, int* last) {
+  const tCRect& from = fleck.source;
+  const tCRect& to = fleck.destination;
+  const int h = to.bottom - to.top;
+  for (int n = 0; n < h; ++n) {
+    const int j = upward ? h - 1 - n : n;
+    const int y = to.top + j, sy = from.top + j;
+    const lanes::CFleckRowLanes row(sizes, fleck, padded, y);
+    first[j] = INT_MAX;
+    last[j] = -1;
+    for (int i = chords[j].first; i < chords[j].end;) {
+      const int end = std::min(TileSpanEnd(to.left + i, to.left + chords[j].end) - to.left,
+                               TileSpanEnd(from.left + i, from.left + chords[j].end) - from.left);
+      const SChangedRun moved =
+          MoveRun(TileRowAt(map, to.left + i, y, 0), TileRowAt(map, from.left + i, sy, 0), row,
+                  to.left + i, end - i, kept);
+      if (moved.first >= 0) {
+        first[j] = std::min(first[j], to.left + i + moved.first);
+        last[j] = to.left + i + moved.last;
+      }
+      i = end;
+    }
+  }
 }
 
 }  // namespace smudge

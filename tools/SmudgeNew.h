@@ -222,9 +222,9 @@ class CSmudgeNew : public CToolBase {
   // The five draws of one fleck and its place, skipped or not.
   smudge::SFleck DrawFleck(int width, int height);
   // A fleck on the calling thread, read straight from the layer.
-  // amounts holds a fleck box's row.
   void MoveFleckDirectly(const SStrokeTarget& target, const smudge::SFleck& fleck,
-                         const CImNav16& stamp, const smudge::CPaddedStamp& padded, float* amounts);
+                         const CImNav16& stamp, const smudge::CPaddedStamp& padded,
+                         smudge::SFleckRows& rows);
   // A large fleck's two phases, each in row bands: 0 or 5.
   int MoveFleckInBands(const SFleckJob& job, const smudge::SFleck& fleck,
                        CPaintCellMap::CPaintCellTile* tile);

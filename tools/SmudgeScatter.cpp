@@ -60,6 +60,19 @@ class CByDepthLanes {
   uint32_t m_alphas[kLanes];
 };
 
+// Whether the layer has every tile that box touches, each with its cells.
+bool HasEveryTile(CPaintCellMap& map, const tCRect& box) {
+  constexpr int kShift = CPaintCellMap::kTileShift;
+  for (int ty = box.top >> kShift; ty <= (box.bottom - 1) >> kShift; ++ty) {
+    for (int tx = box.left >> kShift; tx <= (box.right - 1) >> kShift; ++tx) {
+      CPaintCellMap::CPaintCellTile* tile =
+          map.GetTile(map.GetTileIndex(tx << kShift, ty << kShift), 1);
+      if (!tile || !tile->GetCells()) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int CSmudgeNew::ScatterPass(const SStrokeTarget& target, tCRect* dirty) {
@@ -96,12 +109,11 @@ int CSmudgeNew::ScatterSingleThreaded(const SStrokeTarget& target) {
   if (const int built = BuildFleckStamp(); built != 0) return built;
   const CImNav16 stamp(&fleckStamp);
   if (!stamp.IsValid()) return 5;
-  std::vector<float> amounts(static_cast<size_t>(std::max(scatter.side, 0)) +
-                             smudge::kFleckAmountSpare);
+  smudge::SFleckRows rows(scatter.side);
   const int width = canvas->GetWidth(), height = canvas->GetHeight();
   for (int n = 0; n < scatter.count; ++n) {
     const smudge::SFleck fleck = DrawFleck(width, height);
-    if (fleck.moves) MoveFleckDirectly(target, fleck, stamp, paddedStamp, amounts.data());
+    if (fleck.moves) MoveFleckDirectly(target, fleck, stamp, paddedStamp, rows);
   }
   return 2;
 }
@@ -119,7 +131,7 @@ smudge::SFleck CSmudgeNew::DrawFleck(int width, int height) {
 
 void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SFleck& fleck,
                                    const CImNav16& stamp, const smudge::CPaddedStamp& padded,
-                                   float* amounts) {
+                                   smudge::SFleckRows& rows) {
   const tCRect& from = fleck.source;
   const tCRect& to = fleck.destination;
   const int h = to.bottom - to.top;
@@ -137,12 +149,22 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
   // reaches it either way.
   static const bool avx2 = ProcessorHasAvx2();
   const bool lanes = avx2 && !lerp.IsReal() && !target.mask;
+  const bool batched = lanes && (from.top != to.top || from.left > to.left);
+  smudge::FleckChords(scatter, fleck, rows.chords.data());
+  // Where every move waits in lanes, the whole box is walked in them at once.
+  if (batched && HasEveryTile(map, to)) {
+    smudge::FleckBoxAvx2(map, scatter, fleck, padded, rows.chords.data(), upward, kept,
+                         rows.first.data(), rows.last.data());
+    dirty.AddRows(canvas, to.top, rows.first.data(), rows.last.data(), h);
+    dirty.Finish(canvas);
+    return;
+  }
   CByDepthLanes batch(lerp, kept);
+  float* amounts = rows.amounts.data();
   for (int n = 0; n < h; ++n) {
     const int j = upward ? h - 1 - n : n;
     const int y = to.top + j, sy = from.top + j;
-    const bool batched = lanes && (sy != y || from.left > to.left);
-    const smudge::SChord chord = smudge::FleckChord(scatter, fleck, y);
+    const smudge::SChord chord = rows.chords[j];
     const smudge::CPickUpMaskRow sourceMask(target, sy);
     // A run in lanes weighs its own cells, and only eights with paint to
     // move; the row's weights are made for the cells walked one by one.

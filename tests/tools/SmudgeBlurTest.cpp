@@ -2,6 +2,7 @@
 // blended back as, channel by channel, and where it changes nothing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -186,17 +187,18 @@ TEST_F(SmudgeBlurTest, BlurringTheHalvesInTurnIsBlurringBoth) {
 }
 
 // A row of layer cells into the capture images against the data model's
-// elements, and the notes against those of each cell in turn: rows whose
-// depth, attribute or last byte is the same throughout or changes only at
-// their far end, opaque, bare and mixed.
+// elements, and the notes against those of each cell in turn: rows shorter
+// than an eight, of whole eights and past them, whose depth, attribute or
+// last byte is the same throughout or changes only at their far end,
+// opaque, bare and mixed.
 TEST_F(SmudgeBlurTest, ARowsCaptureIsEachCellsCapture) {
-  constexpr int kLength = 61;
   uint32_t seed = 5;
   const auto next = [&] {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 4;
   };
-  for (int round = 0; round < 64; ++round) {
+  for (int round = 0; round < 64 * 5; ++round) {
+    const int kLength = std::array{61, 3, 8, 13, 23}[round / 64];
     std::vector<CPaintCell> cells(kLength);
     const int kind = round % 8;
     for (int i = 0; i < kLength; ++i) {
@@ -304,11 +306,12 @@ TEST_F(SmudgeBlurTest, ARowsBlurredCellsAreEachPositionsBlurredCell) {
     s.depth = 4321;
     s.attribute = 0x51;
     s.last = 0x9C;
+    // Rows shorter than an eight, of whole eights and past them.
+    const int end = std::array{kLength, 8, 11, 19, kLength - 2}[flags % 5];
     std::vector<CPaintCell> cells(kLength), lanes(kLength);
-    smudge::BlurredCellsOfRow(row, s, 3, kLength, cells.data());
-    const int done =
-        ProcessorHasAvx2() ? smudge::BlurredCellsAvx2(row, s, 3, kLength, lanes.data()) : 3;
-    for (int i = 3; i < kLength; ++i) {
+    smudge::BlurredCellsOfRow(row, s, 3, end, cells.data());
+    const int done = ProcessorHasAvx2() ? smudge::BlurredCellsAvx2(row, s, 3, end, lanes.data()) : 3;
+    for (int i = 3; i < end; ++i) {
       const uint32_t v = ar[i] >> 16;
       CPaintCell want{};
       if (v > 0) {

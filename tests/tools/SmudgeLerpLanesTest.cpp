@@ -10,6 +10,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ProcessorFeatures.h"
+#include "paint/cells/PaintCellMap.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "tools/SmudgeCellRules.h"
 #include "tools/SmudgeFleck.h"
@@ -142,6 +143,109 @@ TEST(SmudgeLerpLanesTest, AFlecksRunMovesItsCellsAsTheCellByCellWalkDoes) {
           << "round " << round << " cell " << i;
     }
   }
+  g_paintColourMixer.SetRealBlending(blending);
+}
+
+// A fleck's whole box in lanes against the walk that moves the cells of its
+// rows one by one, each reading its source as it then is: flecks of every
+// size across tile borders and clipped at the layer's edges, moving up,
+// down and along their own row, sources where the layer has no tile, and
+// the layer's transparency kept or not; every cell of the layer and each
+// row's changed columns as the walk leaves them.
+TEST(SmudgeLerpLanesTest, AFlecksBoxMovesItsCellsAsTheRowByRowWalkDoes) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2";
+  BuildStrokeFalloffTable();
+  const int blending = g_paintColourMixer.GetRealBlending();
+  g_paintColourMixer.SetRealBlending(0);
+  const smudge::CCellLerp lerp;
+  CImage16 image;
+  ASSERT_EQ(image.Resize(smudge::kFleckStampSide, smudge::kFleckStampSide), 0);
+  CImNav16 stamp(&image);
+  for (int j = 0; j < smudge::kFleckStampSide; ++j) {
+    for (int i = 0; i < smudge::kFleckStampSide; ++i) {
+      stamp.GetRow(j)[i] = static_cast<uint16_t>(smudge::FleckStampValue(i, j, 0.3f, 0.6f));
+    }
+  }
+  const smudge::CPaddedStamp padded(stamp);
+  constexpr int kWidth = 300, kHeight = 260, kTile = CPaintCellMap::kTileSize;
+  CPaintCellMap lanes(kWidth, kHeight), walked(kWidth, kHeight);
+  std::mt19937 seed(83);
+  const uint32_t alphas[] = {0, 1, 128, 255, 255};
+  // The top right tile is left out: flecks read it as all-zero cells.
+  const auto missing = [&](int x, int y) { return x >= 2 * kTile && y < kTile; };
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (missing(x, y)) continue;
+      const CPaintCell cell{alphas[seed() % 5] << 24 | static_cast<uint32_t>(seed() & 0xFFFFFFu),
+                            static_cast<uint16_t>(seed() % 2 ? seed() % 64 : seed()),
+                            static_cast<uint8_t>(seed()), static_cast<uint8_t>(seed())};
+      *smudge::TileRowAt(lanes, x, y, 1) = cell;
+      *smudge::TileRowAt(walked, x, y, 1) = cell;
+    }
+  }
+  const auto draw = [&] { return static_cast<float>(seed() >> 8) / 16777216.0f; };
+  const float nibs[] = {12.0f, 40.0f, 75.0f, 150.0f};
+  smudge::SKeptAlpha kept{{}, nullptr};
+  kept.paper = 0xF0E8D0u;
+  int alongRow = 0, walkedUp = 0;
+  for (int round = 0; round < 600; ++round) {
+    const tCPointF at{draw() * kWidth, draw() * kHeight};
+    const smudge::SScatterSizes sizes = smudge::ScatterSizesOf(
+        at, nibs[round % 4], round % 5 == 0 ? 2.5f : 0.8f, 0.5f, 0.4f, round % 3 * 0.5f, draw());
+    const smudge::SFleck fleck =
+        smudge::PlaceFleck(sizes, {draw(), draw(), draw(), draw(), draw()}, kWidth, kHeight);
+    const tCRect& to = fleck.destination;
+    const tCRect& from = fleck.source;
+    // The box's terms: its sources off its rows or to their right, and
+    // every destination tile there.
+    if (!fleck.moves || (from.top == to.top && from.left <= to.left) ||
+        missing(to.right - 1, to.top)) {
+      continue;
+    }
+    alongRow += from.top == to.top;
+    const bool upward = fleck.to.y > fleck.from.y;
+    walkedUp += upward;
+    kept.on = round % 2 == 0;
+    smudge::SFleckRows rows(sizes.side);
+    smudge::FleckChords(sizes, fleck, rows.chords.data());
+    smudge::FleckBoxAvx2(lanes, sizes, fleck, padded, rows.chords.data(), upward, kept,
+                         rows.first.data(), rows.last.data());
+    const int h = to.bottom - to.top;
+    for (int n = 0; n < h; ++n) {
+      const int j = upward ? h - 1 - n : n;
+      const int y = to.top + j, sy = from.top + j;
+      int first = -1, last = -1;
+      for (int i = rows.chords[j].first; i < rows.chords[j].end; ++i) {
+        const int x = to.left + i, sx = from.left + i;
+        const float amount = smudge::FleckAmount(sizes, fleck, stamp, x, y);
+        const CPaintCell* source = smudge::TileRowAt(walked, sx, sy, 0);
+        const CPaintCell paint = source ? *source : CPaintCell{};
+        CPaintCell& cell = *smudge::TileRowAt(walked, x, y, 0);
+        if (!(amount > 0.0f) || smudge::SameCell(cell, paint)) continue;
+        const uint32_t a0 = cell.colour >> 24;
+        lerp.ByDepth(cell, paint, amount);
+        kept.Apply(&cell, a0);
+        if (first < 0) first = x;
+        last = x;
+      }
+      if (first < 0) {
+        EXPECT_LT(rows.last[j], rows.first[j]) << "round " << round << " row " << y;
+      } else {
+        EXPECT_EQ(rows.first[j], first) << "round " << round << " row " << y;
+        EXPECT_EQ(rows.last[j], last) << "round " << round << " row " << y;
+      }
+    }
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (missing(x, y)) continue;
+        ASSERT_TRUE(smudge::SameCell(*smudge::TileRowAt(lanes, x, y, 0),
+                                     *smudge::TileRowAt(walked, x, y, 0)))
+            << "round " << round << " at " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(alongRow, 0);
+  EXPECT_GT(walkedUp, 0);
   g_paintColourMixer.SetRealBlending(blending);
 }
 
