@@ -100,6 +100,55 @@ TEST(GloopPenRowFormsTest, EightCellsAtATimeGiveTheCellByCellAmounts) {
   }
 }
 
+// Rows through the centre, across the rim and past it, at a scale of one
+// table unit a cell: the cells read the first entry, the last ones and
+// none, and rows end mid-eight.
+TEST(GloopPenRowFormsTest, CellsAtTheCentreAndTheRimGiveTheCellByCellAmounts) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  BuildStrokeFalloffTable();
+  struct SCase {
+    float penColumn;
+    float rowOffset;
+    float tilt;
+    // The cells inside the footprint, or -1 where many are.
+    int inside;
+  };
+  const SCase cases[] = {
+      {100.0f, 0.0f, 1.0f, -1},     {100.25f, 0.0f, 1.0f, -1},  {100.0f, 99.995f, 1.0f, 1},
+      {100.0f, 99.9975f, 1.0f, 0},  {100.0f, 100.0f, 1.0f, 0},  {100.0f, 130.0f, 1.0f, 0},
+      {100.0f, 141.4178f, 0.5f, 1}, {100.0f, 141.43f, 0.5f, 0}, {57.5f, 0.0f, 0.5f, -1},
+      {100.0f, -99.995f, 1.0f, 1},
+  };
+  std::mt19937 seed(4108);
+  SSeededGrain grain;
+  SeedGrain(seed, grain);
+  float thinning[256];
+  for (int value = 0; value < 256; ++value) thinning[value] = (value * 90 - 15000) / 150000.0f;
+  for (const SCase& c : cases) {
+    for (const bool grained : {false, true}) {
+      const SGloopShape shape{
+          StrokeFalloffTable,           c.penColumn, 1.0f, 0.0f, 1.0f, c.tilt, 18000.0f,
+          grained ? thinning : nullptr, 90,          0,    15000};
+      const SGloopGrainRow* row = grained ? &grain.row : nullptr;
+      for (const int first : {0, 3}) {
+        const int end = 203 + first;
+        std::vector<int32_t> plain(kWidth + 8, INT_MIN), lanes(kWidth + 8, INT_MIN);
+        GloopRowAmounts(shape, c.rowOffset, row, first, end, plain.data());
+        GloopRowAmountsAvx2(shape, c.rowOffset, row, first, end, lanes.data());
+        int inside = 0;
+        for (int i = first; i < end; ++i) {
+          ASSERT_EQ(plain[i], lanes[i]) << "column " << c.penColumn << " row " << c.rowOffset
+                                        << " cell " << i << " grained " << grained;
+          inside += plain[i] != kOutsideGloop;
+        }
+        if (c.inside >= 0) {
+          EXPECT_EQ(inside, c.inside) << "row " << c.rowOffset;
+        }
+      }
+    }
+  }
+}
+
 // Seeded stamps upright and tilted, small and wide, some turned by quarter
 // turns, the pen on the rectangle, beside it and far off it, their rows
 // through the footprint, grazing it and missing it, in runs that end
