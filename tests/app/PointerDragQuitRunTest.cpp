@@ -28,9 +28,9 @@
 #include "tests/app/PaneWindowPoints.h"
 #include "tests/app/PlacedPictureCells.h"
 #include "tests/app/ProgramRunTesting.h"
+#include "tools/base/XFormOverlayManager.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/UIManager.h"
-#include "tools/base/XFormOverlayManager.h"
 #include "ui/panes/LayerPane.h"
 
 namespace {

@@ -94,10 +94,9 @@ class LostHistoryApp : public CDWKApp {
     const tCRect frame = canvas.GetWidget()->GetFrame();
     const int x = (frame.left + frame.right) / 2 - 60;
     const int y = (frame.top + frame.bottom) / 2 - 40 + down;
-    m_headless.GetBackend().ScriptInput(
-        GetMainWindow()->GetHandle(),
-        {Step::Move(x, y), Step::Button(0, true, x, y), Step::Move(x + 40, y + 4),
-         Step::Move(x + 80, y + 8)});
+    m_headless.GetBackend().ScriptInput(GetMainWindow()->GetHandle(),
+                                        {Step::Move(x, y), Step::Button(0, true, x, y),
+                                         Step::Move(x + 40, y + 4), Step::Move(x + 80, y + 8)});
     m_release = tCPoint(x + 80, y + 8);
     m_heldTicks = 0;
     ++strokes;

@@ -39,10 +39,10 @@
 #include "framework/base/ChunkWalker.h"
 #include "paint/layers/LayerCreators.h"
 #include "paint/layers/StickerLayerAccess.h"
-#include "tests/framework/base/RecordingAppServices.h"
 #include "paint/textlayer/TextLayer.h"
 #include "platform/FileOperations.h"
 #include "tests/document/PaintingTesting.h"
+#include "tests/framework/base/RecordingAppServices.h"
 #include "tests/paint/PaintMapTesting.h"
 
 namespace {

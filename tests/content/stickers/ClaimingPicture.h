@@ -14,7 +14,9 @@ class LargeBlocksFail {
  public:
   LargeBlocksFail() : m_saved(gMemHooks) {
     s_real = m_saved;
-    gMemHooks.allocate = [](size_t bytes) { return bytes > kLargest ? nullptr : s_real.allocate(bytes); };
+    gMemHooks.allocate = [](size_t bytes) {
+      return bytes > kLargest ? nullptr : s_real.allocate(bytes);
+    };
     gMemHooks.allocateZeroed = [](size_t bytes) {
       return bytes > kLargest ? nullptr : s_real.allocateZeroed(bytes);
     };

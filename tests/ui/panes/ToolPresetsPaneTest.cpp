@@ -237,7 +237,8 @@ TEST_F(ToolPresetsPaneTest, RenamingTrimsTheNameAndLeavesTheSameOrABlankNameAlon
 }
 
 TEST_F(ToolPresetsPaneTest, ARenameToANameThatIsNoFileNameSaysSoAndKeepsThePreset) {
-  SetString(static_cast<uint32_t>(CTN3ToolPresetsPane::kNameNotPlainText), "No file name.@Another?");
+  SetString(static_cast<uint32_t>(CTN3ToolPresetsPane::kNameNotPlainText),
+            "No file name.@Another?");
   UserPreset("Mine/Thick.prs");
   Oil()->SetCurrentCategoryName(tCString(u"Mine"));
   Open();
@@ -248,7 +249,8 @@ TEST_F(ToolPresetsPaneTest, ARenameToANameThatIsNoFileNameSaysSoAndKeepsThePrese
   }
   const auto asked = headless.GetMessageBoxes().GetAsked();
   ASSERT_EQ(asked.size(), 2u);
-  for (const auto& box : asked) EXPECT_NE(box.text.find(u"No file name.\nAnother?"), std::u16string::npos);
+  for (const auto& box : asked)
+    EXPECT_NE(box.text.find(u"No file name.\nAnother?"), std::u16string::npos);
 }
 
 TEST_F(ToolPresetsPaneTest, ThePromptRefusesTheNameOfAnotherPresetFile) {
