@@ -214,6 +214,7 @@ int CDWKBackbone::TickWork() {
     if (const int result = m_autoPainter->Advance()) return result;
   }
   KeepRestartPaintingOnTick(platform::MonotonicMilliseconds());
+  TellHistoryLostWhenIdle();
   return m_script.Tick();
 }
 

@@ -125,6 +125,8 @@ class CDWKBackbone : public tCCmdTarget {
   static constexpr uint32_t kMessageTransformEnding = 0xFF00111Eu;
   // The title of a failed resize.
   static constexpr uint32_t kStringResizeFailed = 3000000250u;
+  // What the painter is told when the undo history ended.
+  static constexpr uint32_t kStringHistoryLost = 3000001260u;
 
   static constexpr PixelARGB kStartColour = 0xFF6060FFu;
   static constexpr int kEraserToolId = tool_id::kEraser;
@@ -160,7 +162,8 @@ class CDWKBackbone : public tCCmdTarget {
   // A new renderer with its lighting; on failure none at all.
   int SelectStandardRenderer();
   // One application tick: the update transfer, the automatic painter, the
-  // script.
+  // script, and the end of the undo history once the change that ended it
+  // is over.
   int TickWork();
   // The restart painting, a copy of the painting against a session that
   // is killed (DWKRestartPainting.cpp). 1 when it waits to be offered; 0
@@ -246,6 +249,9 @@ class CDWKBackbone : public tCCmdTarget {
   SOwnAnswer HandleTool(uint32_t code, int64_t payload, int set);
   SOwnAnswer HandleSetting(uint32_t code, int64_t payload, int set);
   SOwnAnswer BackdropColour(uint32_t* colour, int set);
+  // Tells the painter that the undo history ended, unless a stroke or a
+  // command still runs: a box then would stand in the middle of it.
+  void TellHistoryLostWhenIdle();
   int ForwardToMembers(uint32_t code, tCCmdTarget* sender, int64_t payload, int set);
 
   SOwnAnswer NewPainting(CProjectInfo* request);
@@ -437,6 +443,8 @@ class CDWKBackbone : public tCCmdTarget {
   // lets them go as it ends.
   CGrainPool m_grainPool;
   CDWKUndoManager m_undo;
+  // The undo history ended and the painter has not been told yet.
+  int m_historyLostUntold = 0;
   CRichTextFontList m_fonts;
   CUpdateClient m_update;
   int m_autoUpdateCheck = 1;

@@ -17,7 +17,10 @@
 #include "document/PaintingFileFormat.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/PressureCurve.h"
+#include "framework/app/TickDemand.h"
+#include "framework/app/WindowProcedureDepth.h"
 #include "framework/base/AppResources.h"
+#include "framework/base/ErrorReporter.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/Resampling.h"
 #include "framework/widgets/Backdrop.h"
@@ -63,6 +66,10 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::HandleOwn(uint32_t code, tCCmdTarget* sen
     case kNotifyPaintColour:
       paintColour = static_cast<PixelARGB>(payload);
       return Forward();
+    case CDWKUndoManager::kMessageHistoryLost:
+      m_historyLostUntold = 1;
+      TickDemand().RequestTick();
+      return Stop(0);
     case kMessageMainWindowBuilt:
       if (const int result = m_print.Reset()) return Stop(result);
       if (!m_filters) {
@@ -321,6 +328,19 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::ResizePainting(SPaintingResizeRequest* re
   SendToBackdrop(kMessagePaintingResized, nullptr, 0);
   SendToBackbone(kMessageDocumentModified, this, 0);
   return Forward();
+}
+
+void CDWKBackbone::TellHistoryLostWhenIdle() {
+  if (!m_historyLostUntold || Quitting()) return;
+  if (GetWindowProcedureDepth() > 0 || (m_canvas && !m_canvas->GetPointerIdle())) {
+    TickDemand().RequestTick();
+    return;
+  }
+  m_historyLostUntold = 0;
+  tCString text;
+  if (tCAppResources* resources = GetAppResources())
+    resources->GetStringTable().GetString(text, static_cast<int>(kStringHistoryLost), 0);
+  ReportError(kResultReadWriteFailed, text);
 }
 
 int CDWKBackbone::FailResize(int code) {

@@ -13,6 +13,7 @@
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/MemFile.h"
+#include "framework/base/Progress.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageExport.h"
@@ -112,12 +113,18 @@ int OpenPainting(CPaintingHost* host, const tCString& name, const tCString& path
 
 int ExportPainting(CPaintingHost* host, const tCString& path, int fileType) {
   if (!host || path.IsEmpty()) return kResultBadParameter;
+  // A large painting takes seconds to flatten and encode: the wait cursor
+  // and the busy indicator show for it, as for a layer's export.
+  tCProgress progress(2, tCString(), kProgressBusy);
   CImage* composite = host->RenderComposite(0);
   if (!composite || !composite->HasPixels()) return kResultCreateFailed;
+  progress.Advance(1);
   const tCFRef ref(path);
   // The painter's export quality, a fraction, as the writers' percentage.
   ImageSaveOptions options;
   if (const CAppBase* app = GetApp())
     options.quality = static_cast<int>(std::lround(app->GetExportQuality() * 100.0f));
-  return SaveImageToFile(&ref, composite, fileType, options);
+  const int saved = SaveImageToFile(&ref, composite, fileType, options);
+  progress.Advance(1);
+  return saved;
 }

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CSticker sticker;
   // The size the enclosing sheet gives: the whole input, or one byte less.
   const int64_t recordSize = stream.GetLength() - (input.Option(0) ? 1 : 0);
-  const int result = sticker.ReadRecord(&stream, recordSize);
+  const int result = sticker.ReadRecord(&stream, recordSize, nullptr);
   FUZZ_CHECK(stream.GetPosition() >= 0 && stream.GetPosition() <= stream.GetLength());
   const tCPointF centre = sticker.GetRelativeCentre();
   FUZZ_CHECK((centre.x == -1.0f && centre.y == -1.0f) ||

@@ -52,7 +52,7 @@ int ReadInstallRecord(tCStream* stream, tCString* name, tCString* author, tCStri
         if (description) result = ReplaceText(walk, description);
         break;
       case kTagPreview:
-        if (preview) result = ReadPreviewChunk(walk, preview);
+        if (preview) result = ReadPreviewChunk(walk, preview, ImageSideBounds{});
         break;
       case kRecordLine:
         if (lines) {

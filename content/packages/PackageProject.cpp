@@ -90,7 +90,8 @@ int ReadPackageProject(tCStream* stream, SPackageProject* project) {
     switch (walk.Tag()) {
       case kTagPreview: {
         auto image = std::make_unique<CImage>();
-        if (!ReadPreviewChunk(walk, image.get())) project->preview = std::move(image);
+        if (!ReadPreviewChunk(walk, image.get(), ImageSideBounds{}))
+          project->preview = std::move(image);
         break;
       }
       case kTagName:

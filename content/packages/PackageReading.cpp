@@ -27,6 +27,12 @@ int ReadTextChunk(tCChunkWalker& walk, tCString* text) {
   return ReadTextLine(walk, text) ? kResultCreateFailed : 0;
 }
 
+// A package's preview is the creator's preview picture, a few hundred
+// pixels a side: a file claiming more is not decoded for the listing. The
+// install records keep the decoder's own limits, so that none already
+// written becomes unreadable.
+constexpr ImageSideBounds kPreviewSides{1, 4096};
+
 }  // namespace
 
 int CTN3PackageFile::Read(const tCFRef& file) {
@@ -58,7 +64,7 @@ int CTN3PackageFile::Read(const tCFRef& file) {
         // A picture that does not decode costs the preview, not the package.
         delete m_preview;
         m_preview = new (std::nothrow) CImage();
-        if (m_preview && ReadPreviewChunk(walk, m_preview)) {
+        if (m_preview && ReadPreviewChunk(walk, m_preview, kPreviewSides)) {
           delete m_preview;
           m_preview = nullptr;
         }

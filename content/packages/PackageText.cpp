@@ -4,6 +4,7 @@
 
 #include "framework/base/ChunkWalker.h"
 #include "framework/base/MemBlock.h"
+#include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "framework/base/WideString.h"
 #include "framework/imaging/Image.h"
@@ -19,12 +20,13 @@ int ReadTextLine(tCChunkWalker& walk, tCString* out) {
   return 0;
 }
 
-int ReadPreviewChunk(tCChunkWalker& walk, CImageBase* image) {
+int ReadPreviewChunk(tCChunkWalker& walk, CImageBase* image, const ImageSideBounds& sides) {
   const int64_t size = walk.Remaining();
   if (size <= 0 || size > INT_MAX) return kResultCreateFailed;
   CMemBlock block;
-  if (!block.Resize(static_cast<int>(size), 1) || walk.ReadBytes(block.GetBuffer(), size) ||
-      LoadImageFromMemory(&block, image, nullptr))
+  if (!block.Resize(static_cast<int>(size), 1) || walk.ReadBytes(block.GetBuffer(), size))
     return kResultCreateFailed;
+  tCMemFile picture(&block);
+  if (LoadImageWithin(&picture, image, nullptr, sides)) return kResultCreateFailed;
   return 0;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/imaging/ImageImport.h"
 
 class tCChunkWalker;
 class tCString;
@@ -9,6 +10,6 @@ class CImageBase;
 // stays, for the name checks to see.
 int ReadTextLine(tCChunkWalker& walk, tCString* out);
 
-// Decodes the chunk's picture into the image, through the decoder's own
-// size limits; 24 when it cannot be held or decoded.
-int ReadPreviewChunk(tCChunkWalker& walk, CImageBase* image);
+// Decodes the chunk's picture into the image, a picture outside the sides
+// refused from its header; 24 when it cannot be held or decoded.
+int ReadPreviewChunk(tCChunkWalker& walk, CImageBase* image, const ImageSideBounds& sides);

@@ -56,12 +56,14 @@ class CSticker : public tCBaseObject {
   // as the enclosing stream gives it. 16 for a wrong tag, a length that
   // disagrees with recordSize or runs past the stream (the sticker is then
   // untouched); otherwise the sticker is cleared and every plane that
-  // decodes is taken, and the stream is left behind the record.
-  int ReadRecord(tCStream* stream, int64_t recordSize);
+  // decodes is taken, and the stream is left behind the record. The planes'
+  // bytes, when not null, are taken from pictureBytesLeft as
+  // DecodeStickerPicture does.
+  int ReadRecord(tCStream* stream, int64_t recordSize, int64_t* pictureBytesLeft);
 
  private:
   // One sub-chunk of the record, the stream at its payload.
-  int ReadRecordChunk(tCStream* stream, uint32_t tag, int64_t size);
+  int ReadRecordChunk(tCStream* stream, uint32_t tag, int64_t size, int64_t* pictureBytesLeft);
 
   CImageBase* planes[kPlaneCount] = {};
   tCPoint pixelSize;

@@ -9,4 +9,9 @@ class tCStream;
 // decoder's code, 16 when the bytes are not there, or 6 for a picture
 // larger than a sticker plane may be (the image is then left without
 // pixels). The stream's position is kept.
-int DecodeStickerPicture(tCStream* stream, int64_t size, CImageBase* image);
+// bytesLeft, when not null, is what the pixels may still take: a decoded
+// picture is taken from it; a picture that claims more pixels than it may
+// (beyond a plane's sides, its data or what is left) is refused with 6 from
+// its header and leaves it below zero, so that every later one is refused
+// too.
+int DecodeStickerPicture(tCStream* stream, int64_t size, CImageBase* image, int64_t* bytesLeft);

@@ -33,7 +33,7 @@ int CSticker::WriteRecord(tCStream* stream) const {
   return EndChunk(stream, header);
 }
 
-int CSticker::ReadRecord(tCStream* stream, int64_t recordSize) {
+int CSticker::ReadRecord(tCStream* stream, int64_t recordSize, int64_t* pictureBytesLeft) {
   if (!stream) return kResultBadParameter;
   const int64_t start = stream->GetPosition();
   const int64_t available = stream->GetLength() - start;
@@ -52,14 +52,15 @@ int CSticker::ReadRecord(tCStream* stream, int64_t recordSize) {
   tCChunkWalker walk(stream, start + kChunkHeaderSize, end);
   while (walk.Next()) {
     // A plane that does not decode stays empty; the others are still read.
-    ReadRecordChunk(stream, static_cast<uint32_t>(walk.Tag()), walk.Size());
+    ReadRecordChunk(stream, static_cast<uint32_t>(walk.Tag()), walk.Size(), pictureBytesLeft);
   }
   const int walked = walk.Error() ? kResultReadWriteFailed : kResultSuccess;
   if (const int result = stream->SetPosition(end)) return result;
   return walked;
 }
 
-int CSticker::ReadRecordChunk(tCStream* stream, uint32_t tag, int64_t size) {
+int CSticker::ReadRecordChunk(tCStream* stream, uint32_t tag, int64_t size,
+                              int64_t* pictureBytesLeft) {
   if (tag >= kPlaneTag && tag < kPlaneTag + kPlaneCount) {
     if (size <= 0) return kResultOutOfMemory;
     const int planeIndex = static_cast<int>(tag - kPlaneTag);
@@ -67,7 +68,7 @@ int CSticker::ReadRecordChunk(tCStream* stream, uint32_t tag, int64_t size) {
                             ? static_cast<CImageBase*>(new (std::nothrow) CImage())
                             : static_cast<CImageBase*>(new (std::nothrow) CImage8());
     if (!image) return kResultOutOfMemory;
-    int result = DecodeStickerPicture(stream, size, image);
+    int result = DecodeStickerPicture(stream, size, image, pictureBytesLeft);
     if (!result) result = SetPlane(planeIndex, image);
     if (result) delete image;
     return result;

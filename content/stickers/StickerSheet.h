@@ -23,6 +23,12 @@ class CStickerSheet : public tCBaseObject {
   static constexpr int kMaxGrid = 50;
   static constexpr int kMaxStickerIndex = 50000;
   static constexpr int kMaxImageSide = 50000;
+  // The most bytes the pictures of a sheet read from a stream may decode to
+  // together (1 GB, as much as one colour plane at its largest side). A
+  // sheet beyond it is refused, since a few megabytes of sheet can claim
+  // gigabytes of planes; sheets are cut from one picture and come nowhere
+  // near it.
+  static constexpr int64_t kMaxPictureBytes = int64_t{1} << 30;
   // The chunk group of a sheet and its chunks.
   static constexpr uint32_t kGroupTag = 0xFF003C00u;
   static constexpr uint32_t kGridTag = 0xFF003C01u;
@@ -128,6 +134,9 @@ class CStickerSheet : public tCBaseObject {
   int loaded = 0;
   tCPoint maxStickerSize;
   int readStickerIndex = -1;
+  // What the pictures still read may decode to; below zero once one was
+  // refused for it.
+  int64_t readPictureBytesLeft = kMaxPictureBytes;
   tCPoint gridSize{-1, -1};
   int shadow = 1;
 };

@@ -92,9 +92,12 @@ int CStickerSheet::Read(tCStream* stream) {
   if (size < 0 || size > stream->GetLength() - begin) return kResultReadWriteFailed;
   readStickerIndex = -1;
   Clear();
+  readPictureBytesLeft = kMaxPictureBytes;
   tCChunkWalker walk(stream, begin, begin + size);
-  while (walk.Next()) ReadChunk(walk);
-  if (walk.Error()) {
+  while (walk.Next() && readPictureBytesLeft >= 0) ReadChunk(walk);
+  if (walk.Error() || readPictureBytesLeft < 0) {
+    // Nothing of a sheet whose pictures claim too much is kept.
+    if (readPictureBytesLeft < 0) Clear();
     stream->SetPosition(begin + size);
     return kResultReadWriteFailed;
   }
@@ -127,7 +130,7 @@ int CStickerSheet::ReadChunk(tCChunkWalker& walk) {
     case kPreviewTag:
       if (!preview) preview = new (std::nothrow) CImage();
       if (!preview) return kResultOutOfMemory;
-      return DecodeStickerPicture(stream, size, preview);
+      return DecodeStickerPicture(stream, size, preview, &readPictureBytesLeft);
     case kIdTag:
       if (size != kIdSize) return kResultBadParameter;
       return stream->ReadExact(sheetId, kIdSize);
@@ -162,7 +165,8 @@ int CStickerSheet::ReadStickerRecord(tCChunkWalker& walk) {
     return kResultReadWriteFailed;
   // A sticker that fails stays as far as it was read, but does not count
   // toward the largest size.
-  if (sticker->ReadRecord(stream, walk.Size() + kChunkHeaderSize) == kResultSuccess) {
+  if (sticker->ReadRecord(stream, walk.Size() + kChunkHeaderSize, &readPictureBytesLeft) ==
+      kResultSuccess) {
     const tCPoint size = sticker->GetPixelSize();
     maxStickerSize = {std::max(maxStickerSize.x, size.x), std::max(maxStickerSize.y, size.y)};
   }

@@ -39,7 +39,7 @@ int ReadChunkBody(tCStream* stream, uint32_t tag, int64_t size, StickerSheetHead
     case CStickerSheet::kPreviewTag:
       if (!header->preview) header->preview = new (std::nothrow) CImage();
       if (!header->preview) return kResultOutOfMemory;
-      return DecodeStickerPicture(stream, size, header->preview);
+      return DecodeStickerPicture(stream, size, header->preview, nullptr);
     case CStickerSheet::kImageSizeTag: return stream->ReadPoint(&header->imageSize);
     default: return kResultSuccess;
   }

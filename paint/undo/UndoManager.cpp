@@ -57,10 +57,18 @@ void CDWKUndoManager::CloseLevelFile() {
 void CDWKUndoManager::Clear() {
   delete m_blockMap;
   m_blockMap = nullptr;
-  EndHistory();
+  ForgetHistory();
+  m_lossTold = 0;
 }
 
 void CDWKUndoManager::EndHistory() {
+  ForgetHistory();
+  if (m_lossTold) return;
+  m_lossTold = 1;
+  SendToBackbone(kMessageHistoryLost, this, 0);
+}
+
+void CDWKUndoManager::ForgetHistory() {
   CloseLevelFile();
   DeleteLevelFiles(0);
   // The folder goes with the whole history unless another part of the

@@ -56,6 +56,9 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   // Sent to the backbone, from the canvas, with the layer index, after a
   // step exchanged a paint layer's cells.
   static constexpr uint32_t kMessageLayerPaintReplayed = 0xFF00106Fu;
+  // Sent to the backbone the first time in a painting that a failure ends
+  // the history, so that the painter can be told once the change is over.
+  static constexpr uint32_t kMessageHistoryLost = 0xFF001068u;
   // 20 MiB: a record beginning beyond this opens a new level.
   static constexpr int64_t kDefaultLevelSize = 0x1400000;
 
@@ -181,8 +184,10 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
 
  private:
   void Notify();
-  // Clear without the block map: what a record that cannot be written, or a
-  // damaged level, does to the history, while recording goes on.
+  // Forgets every record and level, the block map excepted.
+  void ForgetHistory();
+  // ForgetHistory for a record that cannot be written, or a damaged level,
+  // while recording goes on.
   void EndHistory();
   void DiscardRedo();
   // The file name of a new level: 0, or 1 when no unused name was found.
@@ -366,6 +371,9 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   // The open record continues one that was written when the buffer ran
   // short; left empty it is not written.
   int m_continuation = 0;
+  // Set once a failure ended the history of this painting and the backbone
+  // was told: while the folder stays full, every change fails the same way.
+  int m_lossTold = 0;
   int64_t m_levelSize = kDefaultLevelSize;
   int m_blockColumns = 0;
   int m_blockRows = 0;

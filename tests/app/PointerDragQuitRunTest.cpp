@@ -1,13 +1,15 @@
 // The program asked to end while a view drag, the Shift drag that sizes
-// the tool, a colour-sample drag (Alt or the sampler) or the Control or
-// Alt drag of a pane's grip runs, the button still down and the pointer
-// still moving: by a close of the window or by the end of the session.
+// the tool, a colour-sample drag (Alt or the sampler), the Control or Alt
+// drag of a pane's grip or the transform overlay's drag of an imported
+// picture runs, the button still down and the pointer still moving: by a
+// close of the window or by the end of the session.
 // The tick the drag's pump runs takes the request, which shuts the
 // interface and closes the window; the drag must end there and then
 // without touching what went, and the program ends as asked. The
 // sanitizer build sees a touch of what was freed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -24,7 +26,9 @@
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
 #include "tests/app/PaneWindowPoints.h"
+#include "tests/app/PlacedPictureCells.h"
 #include "tests/app/ProgramRunTesting.h"
+#include "tools/base/XFormOverlayManager.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/UIManager.h"
 #include "ui/panes/LayerPane.h"
@@ -38,8 +42,9 @@ constexpr int kTickLimit = 400;
 enum class Ending { kClose, kSessionEnd };
 
 // Where the press lands: on the middle of the painting or of the layer
-// pane's grip.
-enum class Target { kPainting, kPaneGrip };
+// pane's grip, or on an imported picture's transform overlay, inside the
+// picture or on its bottom-right handle.
+enum class Target { kPainting, kPaneGrip, kImportedPicture, kImportedHandle };
 
 // Picks the tool, shows the layer pane when asked, presses the button on
 // the target once it is in place with the key held (none when 0) and
@@ -77,11 +82,18 @@ class QuitDuringDragApp : public CDWKApp {
         canvas->GetViewDragActive() || !canvas->GetPointerIdle() || GetWindowProcedureDepth() > 0;
     if (ticks == 1) {
       picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, m_tool);
+      // A drag that an earlier run's end cut short left the button down;
+      // held at the import, it would drag the picture at once.
+      if (Imported() && IsLeftButtonDown())
+        m_headless.GetBackend().InjectMouseButton(GetMainWindow()->GetHandle(), 0, false, 0, 0);
       // Presses right after the window came up are ignored.
       m_headless.GetClock().AdvanceMilliseconds(500);
     } else if (ticks == 2 && m_target == Target::kPaneGrip) {
       GetUIManager()->ShowPane(CTN3LayerPane::kPaneId, 0, nullptr, 0, 0, nullptr);
-    } else if (!pressed && ticks >= 3 && (m_target != Target::kPaneGrip || SettledPane())) {
+    } else if (ticks == 2 && Imported()) {
+      AddPicture(*GetUIManager(), 200, 120);
+    } else if (!pressed && ticks >= 3 && (m_target != Target::kPaneGrip || SettledPane()) &&
+               (!Imported() || OverlayShown())) {
       m_window = GetMainWindow()->GetHandle();
       const tCRect frame = canvas->GetWidget()->GetFrame();
       m_at = {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
@@ -89,6 +101,16 @@ class QuitDuringDragApp : public CDWKApp {
         const CTN3Pane* pane = SettledPane();
         m_at = ClientCentre(pane->GetGrip());
         if (CWindowBase* floating = pane->GetFloatingWindow()) m_window = HandleOf(floating);
+      }
+      if (Imported()) {
+        // The handles lie where the view shows the picture's corners.
+        const tCPointF* corners = GetBackbone()->GetTransformOverlay().GetHandlePoints();
+        const tCPointF at = m_target == Target::kImportedHandle
+                                ? corners[2]
+                                : tCPointF((corners[0].x + corners[2].x) / 2.0f,
+                                           (corners[0].y + corners[2].y) / 2.0f);
+        m_at = frame.TopLeft() +
+               tCPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
       }
       std::vector<Step> steps{Step::Move(m_at.x, m_at.y)};
       if (m_key) steps.push_back(Step::Key(m_key, true));
@@ -134,6 +156,14 @@ class QuitDuringDragApp : public CDWKApp {
     int32_t unchanged = 0;
     SendToBackbone(kMessageModifiedFlag, this, PayloadOf(&unchanged));
     platform::SendMessage(window, platform::kMessageClose, 0, 0);
+  }
+
+  bool Imported() const {
+    return m_target == Target::kImportedPicture || m_target == Target::kImportedHandle;
+  }
+  bool OverlayShown() {
+    const CXFormOverlayManager& overlay = GetBackbone()->GetTransformOverlay();
+    return overlay.IsActive() && overlay.HandlesValid();
   }
 
   // The layer pane once it is shown with its grip and no transition runs;
@@ -204,6 +234,20 @@ TEST_F(PointerDragQuitRunTest, ADragEndsWhenTheProgramIsAskedToEndDuringIt) {
 TEST_F(PointerDragQuitRunTest, ASelectionDragEndsWhenTheProgramIsAskedToEndDuringIt) {
   EndDuringEachDrag(headless, [this](CDWKApp& app) { return Run(app); },
                     {SDrag{tool_id::kSelection, 0, 0, Target::kPainting}}, true);
+}
+
+// The transform overlay's drag of a picture just imported, inside it and
+// on a handle: the drag ends as a release would, then the program. A
+// fixture for each: a run after a session's end that such a drag held
+// does not see its press.
+TEST_F(PointerDragQuitRunTest, AnImportedPictureDragEndsWhenTheProgramIsAskedToEndDuringIt) {
+  EndDuringEachDrag(headless, [this](CDWKApp& app) { return Run(app); },
+                    {SDrag{tool_id::kOilBrush, 0, 0, Target::kImportedPicture}}, false);
+}
+
+TEST_F(PointerDragQuitRunTest, AnImportedPictureHandleDragEndsWhenTheProgramIsAskedToEndDuringIt) {
+  EndDuringEachDrag(headless, [this](CDWKApp& app) { return Run(app); },
+                    {SDrag{tool_id::kOilBrush, 0, 0, Target::kImportedHandle}}, false);
 }
 
 }  // namespace

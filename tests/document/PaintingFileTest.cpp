@@ -27,6 +27,7 @@
 #include "framework/base/FileRef.h"
 #include "framework/base/FileTypeList.h"
 #include "framework/base/JobGroup.h"
+#include "framework/base/Progress.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/ImageExport.h"
@@ -41,6 +42,7 @@
 #include "paint/textlayer/TextLayer.h"
 #include "platform/FileOperations.h"
 #include "tests/document/PaintingTesting.h"
+#include "tests/framework/base/RecordingAppServices.h"
 #include "tests/paint/PaintMapTesting.h"
 
 namespace {
@@ -1110,6 +1112,54 @@ TEST_F(PaintingFileTest, ExportWritesTheFlattenedPaintingInTheFilesImageType) {
   ASSERT_EQ(LoadImageFromFile(&target, &flat, nullptr), 0);
   EXPECT_EQ(flat.GetWidth(), 60);
   EXPECT_EQ(CImNav(&flat).GetRow(2)[3], 0xFF000000u | (3 * 7 + 2 * 3));
+}
+
+// The busy reports running while it lives, those begun in all, and the
+// cursor they chose.
+class BusyReports : public RecordingAppServices {
+ public:
+  int DispatchNotification(uint32_t code, tCCmdTarget* sender, int64_t) override {
+    const auto* progress = dynamic_cast<tCProgress*>(sender);
+    if (!progress || progress->GetMode() != kProgressBusy) return 0;
+    if (code == kNotifyProgressBegin) ++begun;
+    if (code == kNotifyProgressBegin || code == kNotifyProgressEnd)
+      running += code == kNotifyProgressBegin ? 1 : -1;
+    return 0;
+  }
+  int GetCursorType() override { return cursorType; }
+  void SetCursorType(int type) override { cursorType = type; }
+  int begun = 0;
+  int running = 0;
+  int cursorType = 0;
+};
+
+// Notes what the painter saw while the composite was made.
+class CBusyWatchingHost : public CFakePaintingHost {
+ public:
+  explicit CBusyWatchingHost(const BusyReports& reports) : m_reports(reports) {}
+  CImage* RenderComposite(int transparent) override {
+    busyWhileRendering = m_reports.running == 1;
+    cursorWhileRendering = m_reports.cursorType;
+    return CFakePaintingHost::RenderComposite(transparent);
+  }
+  bool busyWhileRendering = false;
+  int cursorWhileRendering = -1;
+
+ private:
+  const BusyReports& m_reports;
+};
+
+TEST_F(PaintingFileTest, AnExportShowsTheBusyIndicatorAndTheWaitCursorUntilItsFileIsWritten) {
+  const BusyReports reports;
+  CBusyWatchingHost host(reports);
+  BuildPainting(host, 60, 50);
+  const tCFRef target(Text(File("busy.png")));
+  ASSERT_EQ(ExportPainting(&host, Text(File("busy.png")), target.GetFileType()), 0);
+  EXPECT_TRUE(host.busyWhileRendering);
+  EXPECT_EQ(host.cursorWhileRendering, 2);
+  EXPECT_EQ(reports.begun, 1);
+  EXPECT_EQ(reports.running, 0);
+  EXPECT_EQ(reports.cursorType, 0);
 }
 
 TEST_F(PaintingFileTest, ARecordingsStateReadsOntoThePaintingAtItsScale) {

@@ -7,6 +7,7 @@
 #include "framework/app/AppBase.h"
 #include "framework/app/GestureRecord.h"
 #include "framework/app/KeyCodes.h"
+#include "framework/app/StrokeQuitHold.h"
 #include "framework/app/TickDemand.h"
 #include "framework/widgets/ModalLoopDepth.h"
 #include "framework/widgets/ModalWidgetStack.h"
@@ -96,6 +97,10 @@ bool CXFormOverlayManager::RunDrag(int hit, float startDistance) {
   const tCPointF toPivot = start.pivotPoint - start.pointer;
   start.angle = std::atan2(toPivot.y, toPivot.x);
   start.distance = std::hypot(toPivot.x, toPivot.y);
+  // A close or the session's end that comes during the drag waits for it:
+  // the drag ends as a release would, before the canvas and the overlay's
+  // widget go.
+  const CStrokeQuitHold quitHold;
   const bool pushed = PushModalWidget(m_widget, 1) == 0;
   // A local loop like a control's press: what would delete widgets the
   // drag stands on waits for it.
@@ -106,7 +111,7 @@ bool CXFormOverlayManager::RunDrag(int hit, float startDistance) {
   bool started = startDistance <= 0.0f;
   if (started) Notify(kDragBegin, &m_current);
   tCPointF last = start.pointer;
-  while (app->IsLeftButtonHeld() && !app->IsQuitting()) {
+  while (app->IsLeftButtonHeld() && !app->IsQuitting() && !quitHold.EndAsked()) {
     const tCPointF at = m_canvas->WindowToCanvas(CursorInWindow());
     if (at != last) {
       const tCPointF moved = at - start.pointer;

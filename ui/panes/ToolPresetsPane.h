@@ -61,6 +61,8 @@ class CTN3ToolPresetsPane : public CTN3ControlPane {
   static constexpr int kDeleteQuestionString = static_cast<int>(0xB2D06084u);
   static constexpr int kNameTakenTitle = static_cast<int>(0xB2D06085u);
   static constexpr int kNameTakenText = static_cast<int>(0xB2D06086u);
+  // A name that cannot be one file name: a slash inside it, or only dots.
+  static constexpr int kNameNotPlainText = static_cast<int>(0xB2D06087u);
   static constexpr int kOpenFolderQuestion = static_cast<int>(0xB2D0607Fu);
   static constexpr int kOpenFolderText = static_cast<int>(0xB2D06080u);
   static constexpr int kOpenFolderButton = static_cast<int>(0xB2D06081u);

@@ -295,7 +295,9 @@ int CTN3ToolPresetsPane::RenamePreset(int index, const tCString& newName, int na
   const tCString name = CleanPresetName(newName);
   if (name.IsEmpty() || name == preset->GetName()) return 0;
   if (!IsUsablePresetName(name)) {
-    ReportError(kResultBadParameter, AppText(kNameTakenText));
+    tCString reason = AppText(kNameNotPlainText);
+    reason.Replace(u"@", u"\n");
+    ReportError(kResultBadParameter, reason);
     return 0;
   }
   CTN3ResourceCollection* collection = ToolCollection();
@@ -315,10 +317,11 @@ int CTN3ToolPresetsPane::ValidatePresetName(CTN3Pane* prompt, tCString text, int
   CTN3ToolPreset* preset = pane->GetPreset(static_cast<int>(item->value));
   const tCString name = CleanPresetName(text);
   if (name.IsEmpty() || name == preset->GetName()) return 1;
+  // A name that cannot be a file name is refused too, for what it is.
+  const bool plain = IsUsablePresetName(name);
   tCFRef file(preset->GetPath());
-  // A name that cannot be a file name is refused too.
-  if (IsUsablePresetName(name) && file.SetName(name) == 0 && !FileExists(file)) return 1;
-  if (messageId) *messageId = kNameTakenText;
-  if (titleId) *titleId = kNameTakenTitle;
+  if (plain && file.SetName(name) == 0 && !FileExists(file)) return 1;
+  if (messageId) *messageId = plain ? kNameTakenText : kNameNotPlainText;
+  if (titleId) *titleId = plain ? kNameTakenTitle : -1;
   return 0;
 }

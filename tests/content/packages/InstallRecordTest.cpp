@@ -1,8 +1,10 @@
 #include "content/packages/InstallRecord.h"
 #include "content/packages/PackageGroupKinds.h"
 #include "framework/base/File.h"
+#include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ImageExport.h"
 #include "tests/content/packages/PackageTesting.h"
 
 namespace {
@@ -56,6 +58,15 @@ TEST_F(InstallRecordTest, RecordsReadAsTheirChunksSay) {
   EXPECT_EQ(cut.result, 0);
   EXPECT_EQ(cut.name, u"Name");
   EXPECT_EQ(ReadRecord(texts + raw::Chunk(5, "no picture")).result, kResultCreateFailed);
+  // A record keeps the preview its package was installed with, however
+  // large a listing would find it.
+  CImage wide(4097, 1);
+  wide.Clear();
+  tCMemFile png;
+  ASSERT_EQ(SaveImageToStream(&png, &wide, u"PNG", ImageSaveOptions{}), 0);
+  const std::string picture(reinterpret_cast<const char*>(png.GetData()),
+                            static_cast<size_t>(png.GetLength()));
+  EXPECT_EQ(ReadRecord(texts + raw::Chunk(5, picture)).result, 0);
   EXPECT_EQ(ReadInstallRecord(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
             kResultBadParameter);
 }

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 
 #include "content/packages/PackageFile.h"
 #include "content/packages/PackageGroup.h"
@@ -75,6 +76,32 @@ TEST_F(PackageFormatTest, APackageReadsBackWithItsPreviewGroupsAndTexts) {
   EXPECT_EQ(read.GetGroup(0)->GetEntry(1)->GetFileName(), u"b.png");
   EXPECT_EQ(read.GetGroup(0)->GetEntry(1)->GetBytes(), nullptr);
   EXPECT_EQ(read.GetGroup(0)->GetKind(), 1);
+}
+
+TEST_F(PackageFormatTest, APreviewLargerThanAListingShowsIsLeftOutAndThePackageStillInstalls) {
+  const struct {
+    int width, height;
+    bool kept;
+  } cases[] = {{4096, 1, true}, {4097, 1, false}, {1, 4097, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    CTN3PackageFile written;
+    CImage picture(c.width, c.height);
+    picture.Clear();
+    ASSERT_EQ(written.SetPreview(&picture), 0);
+    const std::string path = MakePackage("wide.tpk", {{"Wide", {{"a.png", "A"}}}}, &written);
+    CTN3PackageFile read;
+    ASSERT_EQ(Install(path, read), 0);
+    ASSERT_EQ(read.GetPreview() != nullptr, c.kept);
+    if (c.kept) {
+      EXPECT_EQ(read.GetPreview()->GetWidth(), c.width);
+    }
+    ASSERT_EQ(read.GetGroupCount(), 1);
+    EXPECT_EQ(read.GetGroup(0)->GetName(), u"Wide");
+    EXPECT_EQ(ReadAll(Stickers("Wide/a.png")), "A");
+    std::filesystem::remove_all(Stickers());
+    std::filesystem::remove_all(Records());
+  }
 }
 
 TEST_F(PackageFormatTest, AFailedWriteLeavesTheFileThatWasThere) {

@@ -8,71 +8,14 @@
 
 #include "content/stickers/Sticker.h"
 #include "framework/base/MemFile.h"
-#include "framework/base/MemHooks.h"
+#include "framework/base/Result.h"
+#include "framework/base/WideString.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ImageExport.h"
+#include "tests/content/stickers/ClaimingPicture.h"
+#include "tests/content/stickers/StickerTesting.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-// Blocks over 64 MB fail while the object lives: a picture that is decoded
-// at all then runs out of memory, one refused from its header does not.
-class LargeBlocksFail {
- public:
-  LargeBlocksFail() : m_saved(gMemHooks) {
-    s_real = m_saved;
-    gMemHooks.allocate = [](size_t bytes) { return bytes > kLargest ? nullptr : s_real.allocate(bytes); };
-    gMemHooks.allocateZeroed = [](size_t bytes) {
-      return bytes > kLargest ? nullptr : s_real.allocateZeroed(bytes);
-    };
-    gMemHooks.reallocate = [](void* block, size_t bytes) {
-      return bytes > kLargest ? nullptr : s_real.reallocate(block, bytes);
-    };
-  }
-  ~LargeBlocksFail() { gMemHooks = m_saved; }
-  LargeBlocksFail(const LargeBlocksFail&) = delete;
-  LargeBlocksFail& operator=(const LargeBlocksFail&) = delete;
-
- private:
-  static constexpr size_t kLargest = size_t{64} << 20;
-  static inline tCMemHooks s_real{};
-  tCMemHooks m_saved;
-};
-
-void U32(Bytes& b, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(v >> shift));
-}
-
-uint32_t Crc32(const uint8_t* data, size_t size) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-void Chunk(Bytes& png, const char* type, const Bytes& data) {
-  U32(png, static_cast<uint32_t>(data.size()));
-  const size_t start = png.size();
-  png.insert(png.end(), type, type + 4);
-  png.insert(png.end(), data.begin(), data.end());
-  U32(png, Crc32(png.data() + start, png.size() - start));
-}
-
-// An RGBA picture header of the sides, with enough image data behind it for
-// the sides to be believed, but whose rows do not decode.
-Bytes ClaimingPng(uint32_t width, uint32_t height) {
-  Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  Bytes header;
-  U32(header, width);
-  U32(header, height);
-  header.insert(header.end(), {8, 6, 0, 0, 0});
-  Chunk(png, "IHDR", header);
-  Chunk(png, "IDAT", Bytes(80000, 0));
-  Chunk(png, "IEND", {});
-  return png;
-}
 
 TEST(StickerPictureDecodeTest, APictureLargerThanAPlaneIsRefusedBeforeItsPixelsAreMade) {
   constexpr uint32_t kSide = CSticker::kMaxPlaneSide;
@@ -87,7 +30,7 @@ TEST(StickerPictureDecodeTest, APictureLargerThanAPlaneIsRefusedBeforeItsPixelsA
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-    const Bytes png = ClaimingPng(c.width, c.height);
+    const std::vector<uint8_t> png = ClaimingPng(c.width, c.height);
     tCMemFile stream;
     stream.Write(png.data(), static_cast<int>(png.size()));
     stream.SetPosition(0);
@@ -95,11 +38,62 @@ TEST(StickerPictureDecodeTest, APictureLargerThanAPlaneIsRefusedBeforeItsPixelsA
     int result = 0;
     {
       const LargeBlocksFail largeBlocksFail;
-      result = DecodeStickerPicture(&stream, static_cast<int64_t>(png.size()), &image);
+      result = DecodeStickerPicture(&stream, static_cast<int64_t>(png.size()), &image, nullptr);
     }
     EXPECT_EQ(result, c.result);
     EXPECT_FALSE(image.HasPixels());
     EXPECT_EQ(stream.GetPosition(), 0);
+  }
+}
+
+std::vector<uint8_t> EncodedPng(int width, int height) {
+  UseCodecs();
+  CImage image(width, height);
+  image.Clear();
+  tCMemFile encoded;
+  EXPECT_EQ(SaveImageToStream(&encoded, &image, tCString(u"PNG"), {}), kResultSuccess);
+  return {encoded.GetData(), encoded.GetData() + encoded.GetLength()};
+}
+
+TEST(StickerPictureDecodeTest, APictureIsTakenFromTheBytesLeftOrRefusedFromItsHeader) {
+  const std::vector<uint8_t> six = EncodedPng(6, 4);
+  const std::vector<uint8_t> beyondAPlane = ClaimingPng(CSticker::kMaxPlaneSide + 1, 4);
+  const std::vector<uint8_t> damaged = ClaimingPng(64, 64);
+  const std::vector<uint8_t> noPicture(200, 0x41);
+  const struct {
+    const char* name;
+    const std::vector<uint8_t>* bytes;
+    bool eightBits;
+    int64_t left;
+    int result;
+    int64_t leftAfter;
+  } cases[] = {
+      {"32-bit, all that is left", &six, false, 96, 0, 0},
+      {"32-bit, more than is left", &six, false, 95, 6, -1},
+      {"8-bit counts a byte a pixel", &six, true, 24, 0, 0},
+      {"8-bit, more than is left", &six, true, 23, 6, -1},
+      {"nothing left", &six, false, 0, 6, -1},
+      {"already refused", &six, false, -1, 6, -1},
+      {"beyond a plane's side", &beyondAPlane, false, 1000, 6, -1},
+      // Pictures that claim nothing leave the bytes as they were.
+      {"damaged rows", &damaged, false, 1 << 20, 16, 1 << 20},
+      {"no picture", &noPicture, false, 1000, 6, 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tCMemFile stream;
+    stream.Write(c.bytes->data(), static_cast<int>(c.bytes->size()));
+    stream.SetPosition(0);
+    CImage colour;
+    CImage8 grey;
+    CImageBase* image = c.eightBits ? static_cast<CImageBase*>(&grey) : &colour;
+    int64_t left = c.left;
+    EXPECT_EQ(DecodeStickerPicture(&stream, static_cast<int64_t>(c.bytes->size()), image, &left),
+              c.result);
+    EXPECT_EQ(left, c.leftAfter);
+    if (c.result != kResultReadWriteFailed) {
+      EXPECT_EQ(image->HasPixels(), c.result == 0);
+    }
   }
 }
 

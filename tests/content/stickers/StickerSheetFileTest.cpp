@@ -17,6 +17,8 @@
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
+#include "resources/stickers/StickerArt.h"
+#include "tests/content/stickers/ClaimingPicture.h"
 #include "tests/content/stickers/StickerTesting.h"
 
 namespace {
@@ -249,6 +251,71 @@ TEST_F(StickerSheetFile, CutShortAndHostileFilesFailCleanly) {
   CStickerSheet read;
   ASSERT_EQ(read.Read(&badIndex), kResultSuccess);
   EXPECT_EQ(read.GetStickerCount(), 0);
+}
+
+// A sticker record whose one colour plane is the picture given.
+void WritePictureRecord(tCMemFile* file, int index, const std::vector<uint8_t>& picture) {
+  WriteChunkInt32(file, static_cast<int>(CStickerSheet::kIndexTag), index);
+  int64_t record = 0;
+  BeginChunk(file, static_cast<int>(CSticker::kRecordTag), &record);
+  WriteChunkData(file, static_cast<int>(CSticker::kPlaneTag), picture.data(),
+                 static_cast<int>(picture.size()));
+  EndChunk(file, record);
+}
+
+TEST_F(StickerSheetFile, ASheetWhosePicturesClaimMoreThanASheetMayIsRefusedWhole) {
+  // A small sticker first, so that a claim of the whole bound is beyond
+  // what is left.
+  const struct {
+    const char* name;
+    uint32_t width, height;
+    bool asPreview;
+    int result;
+  } cases[] = {
+      {"a plane within what is left", 16384, 4096, false, kResultSuccess},
+      {"a plane beyond what is left", 16384, 16384, false, kResultReadWriteFailed},
+      {"a preview beyond what is left", 16384, 16384, true, kResultReadWriteFailed},
+  };
+  static_assert(int64_t{16384} * 16384 * 4 == CStickerSheet::kMaxPictureBytes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> claim = ClaimingPng(c.width, c.height);
+    tCMemFile file;
+    WriteGroup(&file, [&](tCMemFile* f) {
+      WriteChunkPoint(f, static_cast<int>(CStickerSheet::kImageSizeTag), {10, 10});
+      WriteStickerRecord(f, 0, 4, 4);
+      if (c.asPreview)
+        WriteChunkData(f, static_cast<int>(CStickerSheet::kPreviewTag), claim.data(),
+                       static_cast<int>(claim.size()));
+      else
+        WritePictureRecord(f, 1, claim);
+      WriteStickerRecord(f, 2, 4, 4);
+    });
+    CStickerSheet sheet;
+    {
+      // A claim that is decoded at all runs out of memory here.
+      const LargeBlocksFail largeBlocksFail;
+      EXPECT_EQ(sheet.Read(&file), c.result);
+    }
+    EXPECT_EQ(sheet.IsLoaded(), c.result == kResultSuccess);
+    EXPECT_EQ(sheet.GetStickerCount(), c.result == kResultSuccess ? 3 : 0);
+    EXPECT_EQ(sheet.GetPreview(), nullptr);
+    EXPECT_EQ(file.GetPosition(), file.GetLength());
+  }
+}
+
+TEST_F(StickerSheetFile, TheProgramsOwnSheetsReadBack) {
+  for (int which = 0; which < kBuiltInStickerSheetCount; ++which) {
+    SCOPED_TRACE(which);
+    CStickerSheet sheet;
+    ASSERT_EQ(DrawBuiltInStickerSheet(which, &sheet), kResultSuccess);
+    tCMemFile file;
+    ASSERT_EQ(sheet.Write(&file, 1), kResultSuccess);
+    file.SetPosition(0);
+    CStickerSheet read;
+    EXPECT_EQ(read.Read(&file), kResultSuccess);
+    EXPECT_EQ(read.GetStickerCount(), sheet.GetStickerCount());
+  }
 }
 
 TEST_F(StickerSheetFile, AListedSheetLoadsItsStickersFromItsFileOnDemand) {

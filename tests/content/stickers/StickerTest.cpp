@@ -18,7 +18,7 @@ void WriteRecordInto(CSticker& sticker, tCMemFile* stream) {
 
 int ReadBack(tCMemFile& stream, CSticker* into) {
   stream.SetPosition(0);
-  return into->ReadRecord(&stream, stream.GetLength());
+  return into->ReadRecord(&stream, stream.GetLength(), nullptr);
 }
 
 TEST(Sticker, ACentreReadBackLiesOnTheSheet) {
@@ -144,7 +144,7 @@ TEST(Sticker, ARecordThatDoesNotFitFailsBeforeTheStickerIsCleared) {
     damaged.SetPosition(4);
     damaged.WriteInt64(c.length);
     damaged.SetPosition(0);
-    EXPECT_EQ(kept.ReadRecord(&damaged, c.recordSize), kResultReadWriteFailed);
+    EXPECT_EQ(kept.ReadRecord(&damaged, c.recordSize, nullptr), kResultReadWriteFailed);
     EXPECT_NE(kept.GetPlane(3), nullptr);
   }
 }

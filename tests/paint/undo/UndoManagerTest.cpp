@@ -400,10 +400,12 @@ TEST_F(UndoTest, ADamagedLevelEndsTheHistory) {
     file.write(reinterpret_cast<const char*>(&huge), 4);
   }
   const std::string path = NarrowPath(undo.GetLevelName(0));
+  const MessageLog backbone{MessageLog::Role::kBackbone};
   undo.DropLastRecord();
   EXPECT_EQ(undo.GetLevelCount(), 0);
   EXPECT_EQ(undo.CanUndo(), 0);
   EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(backbone.Count(CDWKUndoManager::kMessageHistoryLost), 1);
 }
 
 TEST_F(UndoTest, ARecordThatCannotBeWrittenEndsTheHistory) {
@@ -424,6 +426,31 @@ TEST_F(UndoTest, ARecordThatCannotBeWrittenEndsTheHistory) {
   undo.FlushBufferedRecord();
   ASSERT_EQ(Records().size(), 2u);
   EXPECT_EQ(Records()[1].header.n, 2);
+}
+
+TEST_F(UndoTest, TheBackboneIsToldOnceAPaintingWhenAFailureEndsItsHistory) {
+  const MessageLog backbone{MessageLog::Role::kBackbone};
+  const auto told = [&] { return backbone.Count(CDWKUndoManager::kMessageHistoryLost); };
+  // Every record past the first opens a level, which fails once the folder
+  // is gone.
+  undo.SetLevelSize(0);
+  const auto failAStep = [&] {
+    Step(undo);
+    ASSERT_EQ(undo.CanUndo(), 1);
+    fs::remove_all(platform::PrivateTempFolder());
+    Step(undo);
+    ASSERT_EQ(undo.CanUndo(), 0);
+  };
+  failAStep();
+  EXPECT_EQ(told(), 1);
+  // While the folder stays full, every change fails the same way.
+  failAStep();
+  EXPECT_EQ(told(), 1);
+  // Clearing for a new painting is no failure; its first failure is told.
+  undo.Reset(64, 64, &canvas);
+  EXPECT_EQ(told(), 1);
+  failAStep();
+  EXPECT_EQ(told(), 2);
 }
 
 }  // namespace

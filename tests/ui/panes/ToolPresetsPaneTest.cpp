@@ -236,6 +236,23 @@ TEST_F(ToolPresetsPaneTest, RenamingTrimsTheNameAndLeavesTheSameOrABlankNameAlon
   }
 }
 
+TEST_F(ToolPresetsPaneTest, ARenameToANameThatIsNoFileNameSaysSoAndKeepsThePreset) {
+  SetString(static_cast<uint32_t>(CTN3ToolPresetsPane::kNameNotPlainText),
+            "No file name.@Another?");
+  UserPreset("Mine/Thick.prs");
+  Oil()->SetCurrentCategoryName(tCString(u"Mine"));
+  Open();
+  for (const char* typed : {"a/b", ".."}) {
+    SCOPED_TRACE(typed);
+    EXPECT_EQ(pane->RenamePreset(0, Text(typed), 1), 0);
+    EXPECT_TRUE(fs::exists(UserRoot() / "Mine" / "Thick.prs"));
+  }
+  const auto asked = headless.GetMessageBoxes().GetAsked();
+  ASSERT_EQ(asked.size(), 2u);
+  for (const auto& box : asked)
+    EXPECT_NE(box.text.find(u"No file name.\nAnother?"), std::u16string::npos);
+}
+
 TEST_F(ToolPresetsPaneTest, ThePromptRefusesTheNameOfAnotherPresetFile) {
   UserPreset("Mine/Thick.prs");
   UserPreset("Mine/Thin.prs");
@@ -253,20 +270,34 @@ TEST_F(ToolPresetsPaneTest, ThePromptRefusesTheNameOfAnotherPresetFile) {
   asking.SetRequester(pane);
   asking.item.key = CTN3ToolPresetsPane::kItemKey;
   asking.item.value = 0;
-  int32_t message = -1;
-  int32_t title = -1;
+  constexpr int kTaken = CTN3ToolPresetsPane::kNameTakenText;
+  constexpr int kNotPlain = CTN3ToolPresetsPane::kNameNotPlainText;
+  // A refused name is told why: taken, or no file name at all (-1: the
+  // prompt keeps its own caption).
   const struct {
     const char* text;
     int accepted;
-  } cases[] = {{" Thin ", 0}, {"Thick", 1}, {"   ", 1}, {"Other", 1}, {"a/b", 0}};
+    int message;
+    int title;
+  } cases[] = {{" Thin ", 0, kTaken, CTN3ToolPresetsPane::kNameTakenTitle},
+               {"Thick", 1, -1, -1},
+               {"   ", 1, -1, -1},
+               {"Other", 1, -1, -1},
+               {"a/b", 0, kNotPlain, -1},
+               {" ..", 0, kNotPlain, -1},
+               {".", 0, kNotPlain, -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
+    int32_t message = -1;
+    int32_t title = -1;
     EXPECT_EQ(CTN3ToolPresetsPane::ValidatePresetName(&asking, Text(c.text), &message, &title),
               c.accepted);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(title, c.title);
   }
-  EXPECT_EQ(message, CTN3ToolPresetsPane::kNameTakenText);
-  EXPECT_EQ(title, CTN3ToolPresetsPane::kNameTakenTitle);
   // Without the item's entry, anything goes.
+  int32_t message = -1;
+  int32_t title = -1;
   EXPECT_EQ(CTN3ToolPresetsPane::ValidatePresetName(&prompt, tCString(u"Thin"), &message, &title),
             1);
 }
