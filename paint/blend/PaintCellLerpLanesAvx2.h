@@ -6,7 +6,7 @@
 #include "paint/cells/PaintCell.h"
 
 // The plain-blending move of LerpCellsWith for eight neighbouring cells at
-// once in AVX2 lanes, for units built for AVX2 alone. Every lane takes the
+// once in AVX2 lanes, for units built for AVX2 and FMA alone. Every lane takes the
 // scalar steps with the same roundings (the byte steps two to a lane, where
 // no product leaves 16 bits), so each cell comes out with the very bytes
 // the scalar move gives it.
@@ -194,13 +194,25 @@ inline __m256i Weights256(__m256 amounts) {
   return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), amounts));
 }
 
+// Alpha levels 0..255 over 255 with the very quotients the division
+// gives: 1/255 split into its float and the float of what that misses, the
+// level times the first plus its product with the second, in one fused
+// step, rounds as the quotient does for each of the levels (their test
+// tries all). It waits less than the division and leaves the divider to
+// the share's.
+inline __m256 Over255(__m256 levels) {
+  const __m256 reciprocal = _mm256_set1_ps(1.0f / 255.0f);
+  const __m256 missed = _mm256_set1_ps(-0x1.fdfdfep-33f);
+  return _mm256_fmadd_ps(levels, reciprocal, _mm256_mul_ps(levels, missed));
+}
+
 // The colours of cells that both hold paint moved toward the others' by
 // the amounts x (0..1), as SharesOf and PlainRgb give them; the levels are
 // the two alphas as floats.
 __attribute__((always_inline)) inline __m256i BothPaintColours(__m256i c, __m256i s, __m256 acLevel,
                                                                __m256 asLevel, __m256 x) {
-  const __m256 ac = _mm256_div_ps(acLevel, _mm256_set1_ps(255.0f));
-  const __m256 as = _mm256_div_ps(asLevel, _mm256_set1_ps(255.0f));
+  const __m256 ac = Over255(acLevel);
+  const __m256 as = Over255(asLevel);
   const __m256 alpha = _mm256_add_ps(ac, _mm256_mul_ps(_mm256_sub_ps(as, ac), x));
   const __m256 k = _mm256_sub_ps(
       _mm256_div_ps(
