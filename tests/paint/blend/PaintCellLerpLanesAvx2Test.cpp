@@ -10,6 +10,7 @@
 #include <random>
 
 #include "framework/imaging/ProcessorFeatures.h"
+#include "paint/blend/PaintCellLerp.h"
 #include "paint/blend/PaintCellLerpLanesAvx2.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "tests/paint/blend/PaintCellLerpSeeds.h"
@@ -150,6 +151,9 @@ TEST(PaintCellLerpLanesAvx2Test, MovesWithinTheEndsGiveTheMixersBytes) {
   }
 }
 
+bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Over255 against the division, for every level.
 TEST(PaintCellLerpLanesAvx2Test, EveryAlphaLevelOver255IsTheQuotient) {
   if (!HasLanes()) GTEST_SKIP() << "no AVX2 and FMA on this processor";
   for (int first = 0; first < 256; first += 8) {
@@ -158,10 +162,38 @@ TEST(PaintCellLerpLanesAvx2Test, EveryAlphaLevelOver255IsTheQuotient) {
     _mm256_store_ps(quotients, Over255(_mm256_load_ps(levels)));
     for (int l = 0; l < 8; ++l) {
       const float expected = levels[l] / 255.0f;
-      EXPECT_EQ(std::memcmp(&quotients[l], &expected, sizeof expected), 0)
+      EXPECT_TRUE(SameFloat(quotients[l], expected))
           << "level " << first + l << ": " << quotients[l] << " for " << expected;
     }
   }
+}
+
+// The share's weight from its quotient against Weight256 of the quotient
+// less 1, for every float of 0.5..4.
+TEST(PaintCellLerpLanesAvx2Test, EveryQuotientAboutTheSharesGivesItsWeight) {
+  if (!HasLanes()) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+  uint32_t first = 0, end = 0;
+  const float from = 0.5f, to = 4.0f;
+  std::memcpy(&first, &from, sizeof first);
+  std::memcpy(&end, &to, sizeof end);
+  int wrong = 0;
+  for (uint32_t bits = first; bits < end; bits += 8) {
+    alignas(32) float quotients[8];
+    alignas(32) int32_t weights[8];
+    for (uint32_t l = 0; l < 8; ++l) {
+      const uint32_t b = bits + l;
+      std::memcpy(&quotients[l], &b, sizeof b);
+    }
+    _mm256_store_si256(reinterpret_cast<__m256i*>(weights),
+                       ShareWeight256(_mm256_load_ps(quotients)));
+    for (int l = 0; l < 8; ++l) {
+      const auto expected = static_cast<int32_t>(paint_cell_lerp::Weight256(quotients[l] - 1.0f));
+      if (weights[l] != expected && ++wrong <= 5) {
+        ADD_FAILURE() << "quotient " << quotients[l] << ": " << weights[l] << " for " << expected;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 // Every pair of alphas, bare ones among them, at amounts about the ends,
@@ -171,17 +203,17 @@ TEST(PaintCellLerpLanesAvx2Test, EveryPairOfAlphasGivesTheMixersBytes) {
   if (!HasLanes()) GTEST_SKIP() << "no AVX2 and FMA on this processor";
   CPaintColourMixer plain;
   plain.SetRealBlending(0);
-  static const float kAmounts[] = {1e-7f,        0.5f / 256.0f, 1.0f / 3.0f, 0.5f,
-                                   0.7f,         0.999f,        std::nextafter(1.0f, 0.0f),
-                                   0.0f,         1.0f};
+  static const float kAmounts[] = {
+      1e-7f, 0.5f / 256.0f, 1.0f / 3.0f, 0.5f, 0.7f, 0.999f, std::nextafter(1.0f, 0.0f),
+      0.0f,  1.0f};
   for (const float amount : kAmounts) {
     for (uint32_t ac8 = 0; ac8 < 256; ++ac8) {
       for (uint32_t first = 0; first < 256; first += 8) {
         CPaintCell cells[8], toward[8], expected[8];
         for (int i = 0; i < 8; ++i) {
           const uint32_t as8 = first + static_cast<uint32_t>(i);
-          cells[i] = CPaintCell{ac8 << 24 | 0x00F01A7Fu, static_cast<uint16_t>(ac8 * 211u), 0x35,
-                                0x90};
+          cells[i] =
+              CPaintCell{ac8 << 24 | 0x00F01A7Fu, static_cast<uint16_t>(ac8 * 211u), 0x35, 0x90};
           toward[i] = CPaintCell{as8 << 24 | (0x0027E3C1u ^ as8 * 0x010301u),
                                  static_cast<uint16_t>(as8 * 97u), 0xC8, 0x11};
           expected[i] = cells[i];
