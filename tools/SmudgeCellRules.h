@@ -224,11 +224,12 @@ struct SChangedRun {
   int last = -1;
 };
 
-// Runs of cells go through AVX2 lanes where the processor has them, no
-// mask asks for a look at each cell and plain blending mixes them.
+// Runs of cells go through AVX2 lanes, whose moves take FMA steps, where
+// the processor has both, no mask asks for a look at each cell and plain
+// blending mixes them.
 inline bool RunsInLanes(const SStrokeTarget& target) {
-  static const bool hasAvx2 = ProcessorHasAvx2();
-  return hasAvx2 && !target.mask && g_paintColourMixer.GetRealBlending() == 0;
+  static const bool hasLanes = ProcessorHasAvx2() && __builtin_cpu_supports("fma");
+  return hasLanes && !target.mask && g_paintColourMixer.GetRealBlending() == 0;
 }
 
 // A setting as a pass uses it: a value that is not finite counts as 0, and

@@ -6,10 +6,10 @@
 #include "paint/cells/PaintCell.h"
 
 // The plain-blending move of LerpCellsWith for eight neighbouring cells at
-// once in AVX2 lanes, for units built for AVX2 alone. Every lane takes the
-// scalar steps with the same roundings (the byte steps two to a lane, where
-// no product leaves 16 bits), so each cell comes out with the very bytes
-// the scalar move gives it.
+// once in AVX2 lanes, for units built for AVX2 and FMA alone. Every lane
+// takes the scalar steps with the same roundings (the byte steps two to a
+// lane, where no product leaves 16 bits), so each cell comes out with the
+// very bytes the scalar move gives it.
 //
 // Eight cells in a row are held as their colours and their second words,
 // the lanes in the order the unpacking gives without a cross-lane step:
@@ -124,8 +124,13 @@ inline __m256i Rounded32(__m256i p, __m256i q, __m256i w) {
   return _mm256_add_epi32(p, _mm256_sign_epi32(t, diff));
 }
 
-// A weight of 0..256 in both 16-bit halves of its lane.
-inline __m256i BothHalves(__m256i w) { return _mm256_or_si256(w, _mm256_slli_epi32(w, 16)); }
+// A weight of 0..256 in both 16-bit halves of its lane, by one byte
+// shuffle.
+inline __m256i BothHalves(__m256i w) {
+  const __m256i lowHalfTwice = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13,
+                                                0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13);
+  return _mm256_shuffle_epi8(w, lowHalfTwice);
+}
 
 // The shine (wet flag off) and the metallic byte of second words, one in
 // each 16-bit half, by one byte shuffle.
@@ -194,24 +199,43 @@ inline __m256i Weights256(__m256 amounts) {
   return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), amounts));
 }
 
+// Alpha levels 0..255 over 255 with the very quotients the division
+// gives: 1/255 split into its float and the float of what that misses, the
+// level times the first plus its product with the second, in one fused
+// step, rounds as the quotient does for each of the levels (their test
+// tries all). It waits less than the division and leaves the divider to
+// the share's.
+inline __m256 Over255(__m256 levels) {
+  const __m256 reciprocal = _mm256_set1_ps(1.0f / 255.0f);
+  const __m256 missed = _mm256_set1_ps(-0x1.fdfdfep-33f);
+  return _mm256_fmadd_ps(levels, reciprocal, _mm256_mul_ps(levels, missed));
+}
+
+// Weight256 of a share taken from its quotient q as q - 1: 256 q - 256 in
+// one fused step is 256 (q - 1) rounded once, which a power of two scales
+// exactly, so the weight is the same for every finite q (their test tries
+// all floats of 0.5..4, about the 1..2 that SharesOf's quotients lie in).
+inline __m256i ShareWeight256(__m256 quotient) {
+  return _mm256_cvtps_epi32(
+      _mm256_fmadd_ps(quotient, _mm256_set1_ps(256.0f), _mm256_set1_ps(-256.0f)));
+}
+
 // The colours of cells that both hold paint moved toward the others' by
 // the amounts x (0..1), as SharesOf and PlainRgb give them; the levels are
 // the two alphas as floats.
 __attribute__((always_inline)) inline __m256i BothPaintColours(__m256i c, __m256i s, __m256 acLevel,
                                                                __m256 asLevel, __m256 x) {
-  const __m256 ac = _mm256_div_ps(acLevel, _mm256_set1_ps(255.0f));
-  const __m256 as = _mm256_div_ps(asLevel, _mm256_set1_ps(255.0f));
+  const __m256 ac = Over255(acLevel);
+  const __m256 as = Over255(asLevel);
   const __m256 alpha = _mm256_add_ps(ac, _mm256_mul_ps(_mm256_sub_ps(as, ac), x));
-  const __m256 k = _mm256_sub_ps(
-      _mm256_div_ps(
-          _mm256_add_ps(
-              ac, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), as), ac), x)),
-          alpha),
-      _mm256_set1_ps(1.0f));
+  const __m256 quotient = _mm256_div_ps(
+      _mm256_add_ps(ac,
+                    _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), as), ac), x)),
+      alpha);
   // The share's weight is 0..256.
   return _mm256_or_si256(
       _mm256_slli_epi32(Channels(_mm256_mul_ps(_mm256_set1_ps(255.0f), alpha)), 24),
-      SteppedRgb(c, s, Weights256(k)));
+      SteppedRgb(c, s, ShareWeight256(quotient)));
 }
 
 // c moved toward s by the clamped amounts x, lane by lane, as LerpCellsWith

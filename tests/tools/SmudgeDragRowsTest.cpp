@@ -67,7 +67,7 @@ void Lerp(CPaintCell& cell, const CPaintCell& toward, float amount) {
 }
 
 TEST(SmudgeDragRowsTest, PickUpRunsGiveTheCellByCellCarry) {
-  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  if (!ProcessorHasAvx2() || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2 and FMA";
   std::mt19937 seed(106);
   for (const ERuns kind : {ERuns::kAny, ERuns::kPaint, ERuns::kOpaque, ERuns::kOpaqueBesideEmpty}) {
     for (float amount : {0.8f, 0.0f, 1.0f, 0.37f}) {
@@ -99,7 +99,7 @@ TEST(SmudgeDragRowsTest, PickUpRunsGiveTheCellByCellCarry) {
 }
 
 TEST(SmudgeDragRowsTest, LayDownRunsGiveTheCellByCellCells) {
-  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  if (!ProcessorHasAvx2() || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2 and FMA";
   std::mt19937 seed(107);
   for (const bool keeps : {false, true}) {
     smudge::SKeptAlpha kept{{}, nullptr};

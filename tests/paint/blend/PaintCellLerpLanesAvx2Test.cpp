@@ -1,13 +1,16 @@
 // The eight-lane cell move against the mixer's LerpCells under plain
 // blending, every byte of every cell, with the lanes' own loads and stores
-// of a whole run and of its first cells.
+// of a whole run and of its first cells; and the lanes' quotients by 255
+// against the division for every alpha level.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 
 #include "framework/imaging/ProcessorFeatures.h"
+#include "paint/blend/PaintCellLerp.h"
 #include "paint/blend/PaintCellLerpLanesAvx2.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "tests/paint/blend/PaintCellLerpSeeds.h"
@@ -18,8 +21,11 @@ using namespace paint_cell_lerp::lanes8;
 
 using namespace lerp_seeds;
 
+// The lanes take AVX2 and FMA steps.
+bool HasLanes() { return ProcessorHasAvx2() && __builtin_cpu_supports("fma"); }
+
 TEST(PaintCellLerpLanesAvx2Test, EightLanesGiveTheMixersBytes) {
-  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  if (!HasLanes()) GTEST_SKIP() << "no AVX2 and FMA on this processor";
   CPaintColourMixer plain;
   plain.SetRealBlending(0);
   std::mt19937 seed(4243);
@@ -54,7 +60,7 @@ TEST(PaintCellLerpLanesAvx2Test, EightLanesGiveTheMixersBytes) {
 // Opaque paint moved without a division, and the choice between the two
 // forms, against the mixer: every cell opaque, or all but one.
 TEST(PaintCellLerpLanesAvx2Test, OpaqueLanesGiveTheMixersBytes) {
-  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  if (!HasLanes()) GTEST_SKIP() << "no AVX2 and FMA on this processor";
   CPaintColourMixer plain;
   plain.SetRealBlending(0);
   std::mt19937 seed(4247);
@@ -99,7 +105,7 @@ TEST(PaintCellLerpLanesAvx2Test, OpaqueLanesGiveTheMixersBytes) {
 // that all hold paint, some of them opaque, or all opaque; and the tests
 // that choose them.
 TEST(PaintCellLerpLanesAvx2Test, MovesWithinTheEndsGiveTheMixersBytes) {
-  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  if (!HasLanes()) GTEST_SKIP() << "no AVX2 and FMA on this processor";
   CPaintColourMixer plain;
   plain.SetRealBlending(0);
   std::mt19937 seed(4253);
@@ -145,8 +151,96 @@ TEST(PaintCellLerpLanesAvx2Test, MovesWithinTheEndsGiveTheMixersBytes) {
   }
 }
 
+bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Over255 against the division, for every level.
+TEST(PaintCellLerpLanesAvx2Test, EveryAlphaLevelOver255IsTheQuotient) {
+  if (!HasLanes()) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+  for (int first = 0; first < 256; first += 8) {
+    alignas(32) float levels[8], quotients[8];
+    for (int l = 0; l < 8; ++l) levels[l] = static_cast<float>(first + l);
+    _mm256_store_ps(quotients, Over255(_mm256_load_ps(levels)));
+    for (int l = 0; l < 8; ++l) {
+      const float expected = levels[l] / 255.0f;
+      EXPECT_TRUE(SameFloat(quotients[l], expected))
+          << "level " << first + l << ": " << quotients[l] << " for " << expected;
+    }
+  }
+}
+
+// The share's weight from its quotient against Weight256 of the quotient
+// less 1, for every float of 0.5..4.
+TEST(PaintCellLerpLanesAvx2Test, EveryQuotientAboutTheSharesGivesItsWeight) {
+  if (!HasLanes()) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+  uint32_t first = 0, end = 0;
+  const float from = 0.5f, to = 4.0f;
+  std::memcpy(&first, &from, sizeof first);
+  std::memcpy(&end, &to, sizeof end);
+  int wrong = 0;
+  for (uint32_t bits = first; bits < end; bits += 8) {
+    alignas(32) float quotients[8];
+    alignas(32) int32_t weights[8];
+    for (uint32_t l = 0; l < 8; ++l) {
+      const uint32_t b = bits + l;
+      std::memcpy(&quotients[l], &b, sizeof b);
+    }
+    _mm256_store_si256(reinterpret_cast<__m256i*>(weights),
+                       ShareWeight256(_mm256_load_ps(quotients)));
+    for (int l = 0; l < 8; ++l) {
+      const auto expected = static_cast<int32_t>(paint_cell_lerp::Weight256(quotients[l] - 1.0f));
+      if (weights[l] != expected && ++wrong <= 5) {
+        ADD_FAILURE() << "quotient " << quotients[l] << ": " << weights[l] << " for " << expected;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// Every pair of alphas, bare ones among them, at amounts about the ends,
+// the least weight and the middle, against the mixer: the lane moves and,
+// where both hold paint, the move within the ends.
+TEST(PaintCellLerpLanesAvx2Test, EveryPairOfAlphasGivesTheMixersBytes) {
+  if (!HasLanes()) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+  CPaintColourMixer plain;
+  plain.SetRealBlending(0);
+  static const float kAmounts[] = {
+      1e-7f, 0.5f / 256.0f, 1.0f / 3.0f, 0.5f, 0.7f, 0.999f, std::nextafter(1.0f, 0.0f),
+      0.0f,  1.0f};
+  for (const float amount : kAmounts) {
+    for (uint32_t ac8 = 0; ac8 < 256; ++ac8) {
+      for (uint32_t first = 0; first < 256; first += 8) {
+        CPaintCell cells[8], toward[8], expected[8];
+        for (int i = 0; i < 8; ++i) {
+          const uint32_t as8 = first + static_cast<uint32_t>(i);
+          cells[i] =
+              CPaintCell{ac8 << 24 | 0x00F01A7Fu, static_cast<uint16_t>(ac8 * 211u), 0x35, 0x90};
+          toward[i] = CPaintCell{as8 << 24 | (0x0027E3C1u ^ as8 * 0x010301u),
+                                 static_cast<uint16_t>(as8 * 97u), 0xC8, 0x11};
+          expected[i] = cells[i];
+          plain.LerpCells(expected[i], toward[i], amount);
+        }
+        const SEightCells from = LoadEight(cells), to = LoadEight(toward);
+        const __m256 x = Clamped(_mm256_set1_ps(amount));
+        CPaintCell moved[8];
+        StoreFirst(moved, PlainLerpEight(from, to, x), 8);
+        const bool within = ac8 > 0 && first > 0 && amount > 0.0f && amount < 1.0f;
+        CPaintCell movedWithin[8];
+        if (within) StoreFirst(movedWithin, PlainLerpEightWithin(from, to, x), 8);
+        for (int i = 0; i < 8; ++i) {
+          ASSERT_EQ(Bits(moved[i]), Bits(expected[i]))
+              << "alphas " << ac8 << " and " << first + i << ", amount " << amount;
+          if (within) {
+            ASSERT_EQ(Bits(movedWithin[i]), Bits(expected[i]))
+                << "within, alphas " << ac8 << " and " << first + i << ", amount " << amount;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(PaintCellLerpLanesAvx2Test, TheFirstCellsLoadAndTheRestReadAsBare) {
-  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  if (!HasLanes()) GTEST_SKIP() << "no AVX2 and FMA on this processor";
   CPaintCell cells[8];
   for (int i = 0; i < 8; ++i)
     cells[i] = CPaintCell{0xFF000000u | static_cast<uint32_t>(i + 1), 7, 3, 9};
