@@ -50,15 +50,23 @@ void MoveAside(const tCFRef& kept) {
   MoveFileRef(kept, old);
 }
 
+// Without the folder there is no file to claim either.
+bool IsOurs(CRestartPaintingClaim& claim) {
+  tCFRef folder;
+  return GetApplicationDataFolder(&folder) || claim.IsOurs(folder.GetPath());
+}
+
 }  // namespace
 
 int CDWKBackbone::RestartFileExists() {
+  if (!IsOurs(m_restartClaim)) return 0;
   tCFRef file;
   if (RestartFile(kRestartFileName, &file)) return 0;
   return file.Exists() ? 1 : 0;
 }
 
 int CDWKBackbone::RestoreRestartPainting(int open) {
+  if (!IsOurs(m_restartClaim)) return kResultInvalidFile;
   m_restartCopies = 1;
   tCFRef file;
   if (RestartFile(kRestartFileName, &file)) return 0;
@@ -88,6 +96,10 @@ int CDWKBackbone::RestoreRestartPainting(int open) {
   if (open && !result) KeepRestartPainting(0);
   if (app) app->RestoreCursorState();
   return result;
+}
+
+void CDWKBackbone::StartRestartCopies() {
+  if (IsOurs(m_restartClaim)) m_restartCopies = 1;
 }
 
 // A restart painting not yet answered is the user's too: nothing replaces

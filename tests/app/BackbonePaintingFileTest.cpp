@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/DWKBackbone.h"
+#include "app/RestartPaintingClaim.h"
 #include "content/library/ContentFolders.h"
 #include "canvas/Canvas.h"
 #include "content/tracing/TracingManager.h"
@@ -595,6 +596,28 @@ TEST_F(RestartPaintingTest, NoChangesNothingAndADamagedFileIsShownOnceAndMovedAs
   EXPECT_EQ(app.reports.size(), 1u);
   EXPECT_EQ(backbone.RestartFileExists(), 0);
   EXPECT_EQ(std::filesystem::file_size(RestartFile(u"TNRestart_Old.ptg")), cut);
+}
+
+TEST_F(RestartPaintingTest, ACopyStartedBesideAnotherLeavesThatCopysRestartPaintingAlone) {
+  tCFRef folder;
+  ASSERT_EQ(GetApplicationDataFolder(&folder), 0);
+  CRestartPaintingClaim runningCopy;
+  ASSERT_TRUE(runningCopy.IsOurs(folder.GetPath()));
+  const std::string kept = "the running copy's painting";
+  std::ofstream(RestartFile(), std::ios::binary) << kept;
+  PaintAfterSave();
+
+  EXPECT_EQ(backbone.RestartFileExists(), 0) << "not offered as a killed session's";
+  EXPECT_EQ(backbone.RestoreRestartPainting(1), kResultInvalidFile);
+  backbone.StartRestartCopies();
+  EXPECT_FALSE(backbone.AreRestartCopiesStarted());
+  EXPECT_EQ(backbone.KeepRestartPaintingOnTick(Later()), 0);
+  EXPECT_EQ(backbone.KeepRestartPaintingOnTick(Later()), 0);
+  EXPECT_EQ(backbone.KeepRestartPainting(1), 2) << "the session's end";
+  EXPECT_EQ(backbone.DropRestartPainting(), 0) << "a quit that lost nothing";
+  EXPECT_EQ(Bytes(RestartFile()), kept);
+  EXPECT_FALSE(std::filesystem::exists(RestartFile(u"TNRestart_Old.ptg")));
+  EXPECT_TRUE(app.reports.empty());
 }
 
 // The tracing picture and its settings are kept in the painting file and
