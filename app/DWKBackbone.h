@@ -180,8 +180,8 @@ class CDWKBackbone : public tCCmdTarget {
   // write's failure.
   int KeepRestartPainting(int always);
   // The copies start after the offer was answered, or at once when there
-  // was nothing to offer: until then the file waits for its answer. They
-  // never start where the restart painting is another copy's.
+  // was nothing to offer: until then the file waits for its answer. Where
+  // the restart painting is another copy's, none is written or deleted.
   void StartRestartCopies();
   int AreRestartCopiesStarted() const { return m_restartCopies; }
   // On each tick: a copy once the interval has passed since the last one,

@@ -53,7 +53,10 @@ void MoveAside(const tCFRef& kept) {
 // Without the folder there is no file to claim either.
 bool IsOurs(CRestartPaintingClaim& claim) {
   tCFRef folder;
-  return GetApplicationDataFolder(&folder) || claim.IsOurs(folder.GetPath());
+  if (GetApplicationDataFolder(&folder)) return true;
+  tCFRef file = folder;
+  const bool waits = !file.AppendRelative(tCString(kRestartFileName)) && file.Exists();
+  return claim.IsOurs(folder.GetPath(), waits);
 }
 
 }  // namespace
@@ -98,14 +101,13 @@ int CDWKBackbone::RestoreRestartPainting(int open) {
   return result;
 }
 
-void CDWKBackbone::StartRestartCopies() {
-  if (IsOurs(m_restartClaim)) m_restartCopies = 1;
-}
+void CDWKBackbone::StartRestartCopies() { m_restartCopies = 1; }
 
 // A restart painting not yet answered is the user's too: nothing replaces
 // it until the offer was answered.
 int CDWKBackbone::KeepRestartPainting(int always) {
   if (!m_restartCopies || (!always && !m_project.modified)) return kResultHandled;
+  if (!IsOurs(m_restartClaim)) return kResultHandled;
   tCFRef file;
   if (const int result = RestartFile(kRestartFileName, &file)) return result;
   if (const int written = WritePaintingCopy(&m_paintingServices, file.GetPath())) return written;
@@ -136,7 +138,7 @@ int CDWKBackbone::KeepRestartPaintingOnTick(uint32_t now) {
 }
 
 int CDWKBackbone::DropRestartPainting() {
-  if (!m_restartCopies) return 0;
+  if (!m_restartCopies || !IsOurs(m_restartClaim)) return 0;
   tCFRef file;
   if (RestartFile(kRestartFileName, &file) || !file.Exists()) return 0;
   return DeleteFileRef(file);
