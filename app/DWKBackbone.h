@@ -4,6 +4,7 @@
 
 #include "app/DWKPrintManager.h"
 #include "app/DWKScriptControl.h"
+#include "app/RestartPaintingClaim.h"
 #include "canvas/input/CanvasPointerInput.h"
 #include "document/PaintingHost.h"
 #include "document/project/PaintingResizeRequest.h"
@@ -182,8 +183,9 @@ class CDWKBackbone : public tCCmdTarget {
   // write's failure.
   int KeepRestartPainting(int always);
   // The copies start after the offer was answered, or at once when there
-  // was nothing to offer: until then the file waits for its answer.
-  void StartRestartCopies() { m_restartCopies = 1; }
+  // was nothing to offer: until then the file waits for its answer. Where
+  // the restart painting is another copy's, none is written or deleted.
+  void StartRestartCopies();
   int AreRestartCopiesStarted() const { return m_restartCopies; }
   // On each tick: a copy once the interval has passed since the last one,
   // the painting changed since then and no button is held (as during a
@@ -429,6 +431,7 @@ class CDWKBackbone : public tCCmdTarget {
   uint32_t m_lastRestartCopy = 0;
   int m_restartCopies = 0;
   int m_restartTimed = 0;
+  CRestartPaintingClaim m_restartClaim;
   // Set once an open under way has replaced the painting.
   int m_paintingReplaced = 0;
   std::unique_ptr<CTN3Renderer> m_renderer;

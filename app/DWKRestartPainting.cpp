@@ -50,15 +50,26 @@ void MoveAside(const tCFRef& kept) {
   MoveFileRef(kept, old);
 }
 
+// Without the folder there is no file to claim either.
+bool IsOurs(CRestartPaintingClaim& claim) {
+  tCFRef folder;
+  if (GetApplicationDataFolder(&folder)) return true;
+  tCFRef file = folder;
+  const bool waits = !file.AppendRelative(tCString(kRestartFileName)) && file.Exists();
+  return claim.IsOurs(folder.GetPath(), waits);
+}
+
 }  // namespace
 
 int CDWKBackbone::RestartFileExists() {
+  if (!IsOurs(m_restartClaim)) return 0;
   tCFRef file;
   if (RestartFile(kRestartFileName, &file)) return 0;
   return file.Exists() ? 1 : 0;
 }
 
 int CDWKBackbone::RestoreRestartPainting(int open) {
+  if (!IsOurs(m_restartClaim)) return kResultInvalidFile;
   m_restartCopies = 1;
   tCFRef file;
   if (RestartFile(kRestartFileName, &file)) return 0;
@@ -90,10 +101,13 @@ int CDWKBackbone::RestoreRestartPainting(int open) {
   return result;
 }
 
+void CDWKBackbone::StartRestartCopies() { m_restartCopies = 1; }
+
 // A restart painting not yet answered is the user's too: nothing replaces
 // it until the offer was answered.
 int CDWKBackbone::KeepRestartPainting(int always) {
   if (!m_restartCopies || (!always && !m_project.modified)) return kResultHandled;
+  if (!IsOurs(m_restartClaim)) return kResultHandled;
   tCFRef file;
   if (const int result = RestartFile(kRestartFileName, &file)) return result;
   if (const int written = WritePaintingCopy(&m_paintingServices, file.GetPath())) return written;
@@ -124,7 +138,7 @@ int CDWKBackbone::KeepRestartPaintingOnTick(uint32_t now) {
 }
 
 int CDWKBackbone::DropRestartPainting() {
-  if (!m_restartCopies) return 0;
+  if (!m_restartCopies || !IsOurs(m_restartClaim)) return 0;
   tCFRef file;
   if (RestartFile(kRestartFileName, &file) || !file.Exists()) return 0;
   return DeleteFileRef(file);

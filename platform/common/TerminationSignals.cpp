@@ -14,7 +14,9 @@ namespace platform {
 
 namespace {
 
-constexpr int kSessionSignals[] = {SIGTERM, SIGHUP};
+// An interrupt from the terminal that started the program ends it as
+// surely as the session's end, and the painting is kept the same way.
+constexpr int kSessionSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // Written by the removal: the watcher ends.
 constexpr char kStopWatching = 0;
 constexpr int kCreateFailed = 24;

@@ -1,5 +1,7 @@
 #include "platform/gtk/GtkNativeWindow.h"
 
+#include <gdk/gdkx.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,6 +83,16 @@ GdkVisual* AlphaVisual(GtkWidget* window) {
 }
 
 const GtkTargetEntry kUriList = {const_cast<char*>("text/uri-list"), 0, 0};
+
+// Only a window manager maximises a window; without one a window asked to
+// be maximised stays at the size it had before it was shown, a single
+// pixel, so it is placed over the area it would fill instead.
+bool CanMaximise(GtkWidget* window) {
+  GdkScreen* screen = gtk_widget_get_screen(window);
+  return !GDK_IS_X11_SCREEN(screen) ||
+         gdk_x11_screen_supports_net_wm_hint(
+             screen, gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_VERT"));
+}
 
 }  // namespace
 
@@ -285,7 +297,7 @@ void GtkNativeWindow::Place(const WindowRect& clientScreen, uint32_t style) {
   gtk_window_set_resizable(window, resizable);
   // The window manager places a maximised window; asking it for another
   // size would only bring back the maximised one, and its size message.
-  if (style & kWindowStyleMaximized) {
+  if ((style & kWindowStyleMaximized) && CanMaximise(m_window)) {
     gtk_window_maximize(window);
     return;
   }
@@ -312,7 +324,7 @@ void GtkNativeWindow::Show(int showCommand) {
       gtk_window_iconify(window);
       return;
     case kShowMaximized:
-      gtk_window_maximize(window);
+      if (CanMaximise(m_window)) gtk_window_maximize(window);
       gtk_widget_show(m_window);
       return;
     default:

@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/DWKBackbone.h"
+#include "app/RestartPaintingClaim.h"
 #include "content/library/ContentFolders.h"
 #include "canvas/Canvas.h"
 #include "content/tracing/TracingManager.h"
@@ -595,6 +597,37 @@ TEST_F(RestartPaintingTest, NoChangesNothingAndADamagedFileIsShownOnceAndMovedAs
   EXPECT_EQ(app.reports.size(), 1u);
   EXPECT_EQ(backbone.RestartFileExists(), 0);
   EXPECT_EQ(std::filesystem::file_size(RestartFile(u"TNRestart_Old.ptg")), cut);
+}
+
+TEST_F(RestartPaintingTest, ACopyStartedBesideAnotherLeavesThatCopysRestartPaintingAlone) {
+  tCFRef folder;
+  ASSERT_EQ(GetApplicationDataFolder(&folder), 0);
+  std::optional<CRestartPaintingClaim> runningCopy(std::in_place);
+  ASSERT_TRUE(runningCopy->IsOurs(folder.GetPath(), false));
+  const std::string kept = "the running copy's painting";
+  std::ofstream(RestartFile(), std::ios::binary) << kept;
+  PaintAfterSave();
+
+  EXPECT_EQ(backbone.RestartFileExists(), 0) << "not offered as a killed session's";
+  EXPECT_EQ(backbone.RestoreRestartPainting(1), kResultInvalidFile);
+  backbone.StartRestartCopies();
+  EXPECT_EQ(backbone.KeepRestartPaintingOnTick(Later()), 0);
+  EXPECT_EQ(backbone.KeepRestartPaintingOnTick(Later()), 0);
+  EXPECT_EQ(backbone.KeepRestartPainting(1), 2) << "the session's end";
+  EXPECT_EQ(backbone.DropRestartPainting(), 0) << "a quit that lost nothing";
+  // The other copy is ended, its painting kept: that waits for the next
+  // start's offer.
+  runningCopy.reset();
+  EXPECT_EQ(backbone.KeepRestartPainting(1), 2);
+  EXPECT_EQ(backbone.DropRestartPainting(), 0);
+  EXPECT_EQ(Bytes(RestartFile()), kept);
+  EXPECT_FALSE(std::filesystem::exists(RestartFile(u"TNRestart_Old.ptg")));
+  // Once nothing waits, this copy keeps its own painting.
+  std::filesystem::remove(RestartFile());
+  EXPECT_EQ(backbone.KeepRestartPaintingOnTick(Later()), 0);
+  ASSERT_TRUE(std::filesystem::exists(RestartFile()));
+  EXPECT_NE(Bytes(RestartFile()), kept);
+  EXPECT_TRUE(app.reports.empty());
 }
 
 // The tracing picture and its settings are kept in the painting file and

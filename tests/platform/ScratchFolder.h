@@ -23,6 +23,8 @@ class ScratchFolder {
     Point("XDG_CONFIG_HOME", "home/.config");
     Point("XDG_CACHE_HOME", "home/.cache");
     Point("TINTORA_HOME", "program");
+    // Lock files of the tests go with the folder too.
+    Point("XDG_RUNTIME_DIR", "run");
   }
   ~ScratchFolder() {
     for (auto saved = m_saved.rbegin(); saved != m_saved.rend(); ++saved) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/DWKApp.h"
+#include "app/DWKBackbone.h"
 #include "app/DWKBackdrop.h"
 #include "app/DWKSound.h"
 #include "framework/app/PaletteWindow.h"
@@ -547,6 +548,18 @@ TEST_F(BuiltResourcesStartUp, ANewPaintingFindsTheDefaultGrainAndTheLayerTexts) 
                             0xB2D05F32u, 0xB2D05ECAu}) {
     app.GetString(text, static_cast<int>(id));
     EXPECT_FALSE(IsUnset(text)) << std::hex << id;
+  }
+}
+
+// What the painting's failures show beside the failure's own title: an
+// unset text would show its placeholder instead.
+TEST_F(BuiltResourcesStartUp, ThePaintingsFailuresHaveTheirTexts) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  tCString text;
+  for (const uint32_t id : {CDWKBackbone::kStringResizeFailed, 3000000245u, 0xB2D05EF6u}) {
+    app.GetString(text, static_cast<int>(id));
+    EXPECT_FALSE(IsUnset(text)) << id;
   }
 }
 

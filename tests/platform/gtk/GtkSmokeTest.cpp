@@ -929,6 +929,35 @@ TEST_F(GtkSmokeTest, ProgramShowsItsWindowAndTakesInput) {
 #endif
 }
 
+// A window made as large as the screen comes back maximised at the next
+// start; where no window manager maximises it, it is placed over the
+// screen instead of showing at the single pixel it had before it was shown.
+TEST_F(GtkSmokeTest, AWindowAsLargeAsTheScreenComesBackCoveringIt) {
+#ifndef TINTORA_PROGRAM
+  GTEST_SKIP() << "the program is built without the gtk backend";
+#else
+  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
+  std::string window = ProgramWindow();
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  ASSERT_EQ(Tool({"xdotool", "windowsize", "--sync", window, "640", "480"}), 0);
+  // The program hears of its new size before it is closed.
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  ASSERT_EQ(m_window.Wait(kToolLimit), 0);
+
+  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
+  window = ProgramWindow();
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  EXPECT_TRUE(Eventually(
+      [&] {
+        const SWindowFrame frame = FrameOf(window);
+        return frame.x == 0 && frame.y == 0 && frame.width == 640 && frame.height == 480;
+      },
+      20s))
+      << ToolOutput({"xdotool", "getwindowgeometry", window});
+#endif
+}
+
 // How many pixels of the rectangle differ between the two shots.
 int ChangedPixels(const XwdImage& a, const XwdImage& b, int left, int top, int right, int bottom) {
   int changed = 0;

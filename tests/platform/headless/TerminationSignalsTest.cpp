@@ -31,13 +31,13 @@ bool EndSessionArrives(platform::WindowHandle window) {
   return false;
 }
 
-TEST(TerminationSignals, TermAndHangUpEachPostTheEndOfTheSessionToTheWindow) {
+TEST(TerminationSignals, TermHangUpAndInterruptEachPostTheEndOfTheSessionToTheWindow) {
   platform::headless::HeadlessPlatform headless;
   const platform::WindowHandle window =
       platform::CreateWindowHandle(PlainProcedure, nullptr, {40, 30, u"main"});
   ASSERT_EQ(platform::InstallTerminationSignals(window), 0);
   EXPECT_EQ(platform::InstallTerminationSignals(window), 24) << "installed once";
-  for (const int signal : {SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
     ASSERT_EQ(raise(signal), 0);
     EXPECT_TRUE(EndSessionArrives(window)) << signal;
   }
