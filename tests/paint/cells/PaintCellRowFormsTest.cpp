@@ -581,11 +581,20 @@ std::vector<CPaintCell> SplitStepRow(std::mt19937& engine, int count) {
   return row;
 }
 
+// The split steps' forms that the processor runs: four lanes everywhere,
+// eight where it has AVX2.
+std::vector<EPaintCellBilerpLanes> PaintCellBilerpForms() {
+  if (BestPaintCellBilerpLanes() == EPaintCellBilerpLanes::kEight)
+    return {EPaintCellBilerpLanes::kFour, EPaintCellBilerpLanes::kEight};
+  return {EPaintCellBilerpLanes::kFour};
+}
+
 // The split steps against CPaintCell::Bilerp of the four cells around each
 // position, for columns in step with the row, enlarging with the first and
 // last cells repeated, and at weights at their ends and middle (and one
 // that shows the neighbour where a cell repeats); a position with no paint
-// around it is empty.
+// around it is empty. A row of 72 padded positions runs in eight lanes
+// throughout, one of 108 ends on four.
 TEST(PaintCellRowFormsTest, SplitStepsMatchTheOneCellBilerp) {
   constexpr int kSource = 70;
   std::mt19937 engine(29);
@@ -615,30 +624,35 @@ TEST(PaintCellRowFormsTest, SplitStepsMatchTheOneCellBilerp) {
                                             : weights[j % 6]);
     }
     columns.Pad();
-    SPaintCellSteppedRow steppedUpper, steppedLower;
-    StepAlongRow(upper.data(), columns, steppedUpper);
-    StepAlongRow(lower.data(), columns, steppedLower);
-    for (const int wy : weights) {
-      std::vector<CPaintCell> actual(static_cast<size_t>(columns.PaddedCount()));
-      StepBetweenRows(
-          steppedUpper, steppedLower, wy, columns.PaddedCount(), actual.data(), [&](int j) {
-            const size_t l = static_cast<size_t>(columns.left[static_cast<size_t>(j)]);
-            const size_t r = static_cast<size_t>(columns.right[static_cast<size_t>(j)]);
-            return BilinearPixel(upper[l].colour, upper[r].colour, lower[l].colour, lower[r].colour,
-                                 columns.weight[static_cast<size_t>(j)], wy);
-          });
-      for (int j = 0; j < c.count; ++j) {
-        const size_t l = static_cast<size_t>(columns.left[static_cast<size_t>(j)]);
-        const size_t r = static_cast<size_t>(columns.right[static_cast<size_t>(j)]);
-        const bool around = upper[l].HoldsPaint() || upper[r].HoldsPaint() ||
-                            lower[l].HoldsPaint() || lower[r].HoldsPaint();
-        CPaintCell expected{};
-        if (around)
-          expected.Bilerp(upper[l], upper[r], lower[l], lower[r],
-                          columns.weight[static_cast<size_t>(j)], wy);
-        ASSERT_EQ(std::memcmp(&expected, &actual[static_cast<size_t>(j)], sizeof expected), 0)
-            << c.what << ": position " << j << ", weights "
-            << columns.weight[static_cast<size_t>(j)] << ", " << wy;
+    for (const EPaintCellBilerpLanes lanes : PaintCellBilerpForms()) {
+      SPaintCellSteppedRow steppedUpper, steppedLower;
+      StepAlongRow(upper.data(), columns, steppedUpper, lanes);
+      StepAlongRow(lower.data(), columns, steppedLower, lanes);
+      for (const int wy : weights) {
+        std::vector<CPaintCell> actual(static_cast<size_t>(columns.PaddedCount()));
+        StepBetweenRows(
+            steppedUpper, steppedLower, wy, columns.PaddedCount(), actual.data(),
+            [&](int j) {
+              const size_t l = static_cast<size_t>(columns.left[static_cast<size_t>(j)]);
+              const size_t r = static_cast<size_t>(columns.right[static_cast<size_t>(j)]);
+              return BilinearPixel(upper[l].colour, upper[r].colour, lower[l].colour,
+                                   lower[r].colour, columns.weight[static_cast<size_t>(j)], wy);
+            },
+            lanes);
+        for (int j = 0; j < c.count; ++j) {
+          const size_t l = static_cast<size_t>(columns.left[static_cast<size_t>(j)]);
+          const size_t r = static_cast<size_t>(columns.right[static_cast<size_t>(j)]);
+          const bool around = upper[l].HoldsPaint() || upper[r].HoldsPaint() ||
+                              lower[l].HoldsPaint() || lower[r].HoldsPaint();
+          CPaintCell expected{};
+          if (around)
+            expected.Bilerp(upper[l], upper[r], lower[l], lower[r],
+                            columns.weight[static_cast<size_t>(j)], wy);
+          ASSERT_EQ(std::memcmp(&expected, &actual[static_cast<size_t>(j)], sizeof expected), 0)
+              << c.what << ": position " << j << ", weights "
+              << columns.weight[static_cast<size_t>(j)] << ", " << wy << ", "
+              << (lanes == EPaintCellBilerpLanes::kEight ? "eight" : "four") << " lanes";
+        }
       }
     }
   }
