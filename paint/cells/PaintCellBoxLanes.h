@@ -53,10 +53,16 @@ struct SPaintCellBoxLanes {
       const __m128i words = _mm_packus_epi32(channels, channels);
       out.colour = static_cast<PixelARGB>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
     }
-    // Depth and shine, then metallic, by n.
+    // Depth and shine, then metallic, by n: by a power of two as a product
+    // by its reciprocal, which is exact, as the quotient is, and spares the
+    // divider.
+    const auto byCount = [&](__m128d sums) {
+      if ((n & (n - 1)) == 0) return _mm_cvttpd_epi32(_mm_mul_pd(sums, _mm_set1_pd(1.0 / count)));
+      return quotients(sums, _mm_set1_pd(count));
+    };
     const __m128i spread = _mm_shuffle_epi32(second, _MM_SHUFFLE(3, 3, 2, 0));
-    const __m128i depthShine = quotients(low(spread), _mm_set1_pd(count));
-    const __m128i metal = quotients(high(spread), _mm_set1_pd(count));
+    const __m128i depthShine = byCount(low(spread));
+    const __m128i metal = byCount(high(spread));
     const auto wet = static_cast<uint32_t>(_mm_extract_epi32(second, 1));
     out.depth = static_cast<uint16_t>(_mm_cvtsi128_si32(depthShine));
     out.wetShine =

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "framework/imaging/PackedLerp.h"
+#include "paint/blend/VectorLanesSse42.h"
 #include "paint/cells/PaintCell.h"
+#include "paint/cells/PaintCellBilerpSteps.h"
 
 // CPaintCell::Bilerp's halves four cells at a time, the same bits as the
 // one-cell forms give: the second words (depth, wet, shine and metallic)
@@ -13,19 +15,16 @@
 // one alpha, as most of a picture's do.
 namespace paint_cell_row_bilerp_detail {
 
-// DepthStep on each lane: a toward b by f, the shift rounding toward minus
-// infinity, kept to 16 bits.
-inline __m128i DepthSteps(__m128i a, __m128i b, __m128i f) {
-  const __m128i step = _mm_srai_epi32(_mm_mullo_epi32(_mm_sub_epi32(b, a), f), 8);
-  return _mm_and_si128(_mm_add_epi32(a, step), _mm_set1_epi32(0xFFFF));
-}
+// Four 32-bit lanes as the split steps take them.
+struct SFourLanes : SSse42Lanes {
+  static Register Abs(Register a) { return _mm_abs_epi32(a); }
+};
 
-// LerpByWeight on each lane of values 0..255.
+inline __m128i DepthSteps(__m128i a, __m128i b, __m128i f) {
+  return paint_cell_bilerp_steps::DepthSteps<SFourLanes>(a, b, f);
+}
 inline __m128i LerpSteps(__m128i p, __m128i q, __m128i t) {
-  const __m128i difference = _mm_sub_epi32(q, p);
-  const __m128i step = _mm_srli_epi32(
-      _mm_add_epi32(_mm_mullo_epi32(_mm_abs_epi32(difference), t), _mm_set1_epi32(127)), 8);
-  return _mm_add_epi32(p, _mm_sign_epi32(step, difference));
+  return paint_cell_bilerp_steps::LerpSteps<SFourLanes>(p, q, t);
 }
 
 }  // namespace paint_cell_row_bilerp_detail

@@ -11,6 +11,7 @@
 #include "framework/imaging/Image.h"
 #include "paint/LayerXFormState.h"
 #include "paint/cells/PaintCellBilerpPasses.h"
+#include "paint/cells/PaintCellBoxLanes.h"
 #include "paint/cells/PaintCellBoxSum.h"
 #include "paint/cells/PaintCellNav.h"
 #include "paint/cells/PaintCellRowRuns.h"
@@ -257,27 +258,32 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
     // A box wholly outside the source sums nothing and averages to the
     // empty cell.
     if (x1 <= 0 || y1 <= 0 || x0 >= source.width || y0 >= source.height) return CPaintCell{};
-    SPaintCellBoxSum sum;
     uint64_t selected = 0;
-    for (int64_t y = std::max<int64_t>(y0, 0); y < std::min<int64_t>(y1, source.height); ++y) {
-      const uint16_t* maskRow = mask ? mask->GetRow(static_cast<int>(y)) : nullptr;
-      const int64_t begin = std::max<int64_t>(x0, 0);
-      const int64_t end = std::min<int64_t>(x1, source.width);
-      // One look-up per run of the row inside a tile.
-      for (int64_t x = begin; x < end;) {
-        const int64_t inTile = kTileSize - ((source.rect.left + x) & (kTileSize - 1));
-        const int64_t runEnd = std::min(end, x + inTile);
-        if (const CPaintCell* cell = source.PeekCell(static_cast<int>(x), static_cast<int>(y))) {
-          for (int64_t k = 0; k < runEnd - x; ++k) sum.Add(cell[k]);
+    const auto averaged = [&](auto sum, uint64_t n) {
+      for (int64_t y = std::max<int64_t>(y0, 0); y < std::min<int64_t>(y1, source.height); ++y) {
+        const uint16_t* maskRow = mask ? mask->GetRow(static_cast<int>(y)) : nullptr;
+        const int64_t begin = std::max<int64_t>(x0, 0);
+        const int64_t end = std::min<int64_t>(x1, source.width);
+        // One look-up per run of the row inside a tile.
+        for (int64_t x = begin; x < end;) {
+          const int64_t inTile = kTileSize - ((source.rect.left + x) & (kTileSize - 1));
+          const int64_t runEnd = std::min(end, x + inTile);
+          if (const CPaintCell* cell = source.PeekCell(static_cast<int>(x), static_cast<int>(y))) {
+            for (int64_t k = 0; k < runEnd - x; ++k) sum.Add(cell[k]);
+          }
+          x = runEnd;
         }
-        x = runEnd;
+        if (maskRow) {
+          for (int64_t x = begin; x < end; ++x) selected += (maskRow[x] >> 8) ^ 0xFFu;
+        }
       }
-      if (maskRow) {
-        for (int64_t x = begin; x < end; ++x) selected += (maskRow[x] >> 8) ^ 0xFFu;
-      }
-    }
+      return sum.Average(n);
+    };
+    // The box lanes give the 64-bit sums' average for boxes they can hold,
+    // their quotients in a few steps instead of seven divisions.
     const uint64_t n = static_cast<uint64_t>((x1 - x0) * (y1 - y0));
-    const CPaintCell w = sum.Average(n);
+    const CPaintCell w = n <= SPaintCellBoxLanes::kMostCells ? averaged(SPaintCellBoxLanes{}, n)
+                                                             : averaged(SPaintCellBoxSum{}, n);
     return mask ? Faded(w, 255 - static_cast<uint32_t>(selected / n)) : w;
   };
   const auto Bilinear = [&source](int64_t u, int64_t v) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -185,8 +186,14 @@ TEST(PaintCellRowFormsTest, BoxLanesAverageAsTheBoxSum) {
       const CPaintCell cell = c.cell(n);
       sum.Add(cell);
       lanes.Add(cell);
-      if (n > 300 && n % 4099 != 0 && n != SPaintCellBoxLanes::kMostCells) continue;
-      for (const uint64_t positions : {n, std::min(2 * n + 3, SPaintCellBoxLanes::kMostCells)}) {
+      const bool powerOfTwo = (n & (n - 1)) == 0;
+      if (n > 300 && n % 4099 != 0 && !powerOfTwo && n != SPaintCellBoxLanes::kMostCells) continue;
+      // Powers of two are divided by a product, at as many positions as
+      // cells and at more.
+      const uint64_t wider =
+          std::min<uint64_t>(std::bit_ceil(n + 1), SPaintCellBoxLanes::kMostCells);
+      for (const uint64_t positions :
+           {n, std::min(2 * n + 3, SPaintCellBoxLanes::kMostCells), wider}) {
         const CPaintCell want = sum.Average(positions), got = lanes.Average(positions);
         ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0)
             << c.what << ": cells " << n << ", positions " << positions;
@@ -215,6 +222,8 @@ TEST(PaintCellRowFormsTest, ResamplingMatchesTheCellByCellForm) {
       {"shrunk a little", 200, 190, 1},
       {"boxes", 60, 101, 1},
       {"boxes one way only", 90, 400, 0},
+      {"halved, boxes of four cells and some of six", 127, 128, 1},
+      {"quartered, boxes of sixteen cells and more", 63, 64, 0},
       {"one cell", 1, 1, 1},
       {"enlarged across tile edges, odd sizes", 389, 131, 1},
       {"enlarged one way, shrunk a little the other", 509, 200, 0},
@@ -572,11 +581,20 @@ std::vector<CPaintCell> SplitStepRow(std::mt19937& engine, int count) {
   return row;
 }
 
+// The split steps' forms that the processor runs: four lanes everywhere,
+// eight where it has AVX2.
+std::vector<EPaintCellBilerpLanes> PaintCellBilerpForms() {
+  if (BestPaintCellBilerpLanes() == EPaintCellBilerpLanes::kEight)
+    return {EPaintCellBilerpLanes::kFour, EPaintCellBilerpLanes::kEight};
+  return {EPaintCellBilerpLanes::kFour};
+}
+
 // The split steps against CPaintCell::Bilerp of the four cells around each
 // position, for columns in step with the row, enlarging with the first and
 // last cells repeated, and at weights at their ends and middle (and one
 // that shows the neighbour where a cell repeats); a position with no paint
-// around it is empty.
+// around it is empty. A row of 72 padded positions runs in eight lanes
+// throughout, one of 108 ends on four.
 TEST(PaintCellRowFormsTest, SplitStepsMatchTheOneCellBilerp) {
   constexpr int kSource = 70;
   std::mt19937 engine(29);
@@ -606,30 +624,35 @@ TEST(PaintCellRowFormsTest, SplitStepsMatchTheOneCellBilerp) {
                                             : weights[j % 6]);
     }
     columns.Pad();
-    SPaintCellSteppedRow steppedUpper, steppedLower;
-    StepAlongRow(upper.data(), columns, steppedUpper);
-    StepAlongRow(lower.data(), columns, steppedLower);
-    for (const int wy : weights) {
-      std::vector<CPaintCell> actual(static_cast<size_t>(columns.PaddedCount()));
-      StepBetweenRows(
-          steppedUpper, steppedLower, wy, columns.PaddedCount(), actual.data(), [&](int j) {
-            const size_t l = static_cast<size_t>(columns.left[static_cast<size_t>(j)]);
-            const size_t r = static_cast<size_t>(columns.right[static_cast<size_t>(j)]);
-            return BilinearPixel(upper[l].colour, upper[r].colour, lower[l].colour, lower[r].colour,
-                                 columns.weight[static_cast<size_t>(j)], wy);
-          });
-      for (int j = 0; j < c.count; ++j) {
-        const size_t l = static_cast<size_t>(columns.left[static_cast<size_t>(j)]);
-        const size_t r = static_cast<size_t>(columns.right[static_cast<size_t>(j)]);
-        const bool around = upper[l].HoldsPaint() || upper[r].HoldsPaint() ||
-                            lower[l].HoldsPaint() || lower[r].HoldsPaint();
-        CPaintCell expected{};
-        if (around)
-          expected.Bilerp(upper[l], upper[r], lower[l], lower[r],
-                          columns.weight[static_cast<size_t>(j)], wy);
-        ASSERT_EQ(std::memcmp(&expected, &actual[static_cast<size_t>(j)], sizeof expected), 0)
-            << c.what << ": position " << j << ", weights "
-            << columns.weight[static_cast<size_t>(j)] << ", " << wy;
+    for (const EPaintCellBilerpLanes lanes : PaintCellBilerpForms()) {
+      SPaintCellSteppedRow steppedUpper, steppedLower;
+      StepAlongRow(upper.data(), columns, steppedUpper, lanes);
+      StepAlongRow(lower.data(), columns, steppedLower, lanes);
+      for (const int wy : weights) {
+        std::vector<CPaintCell> actual(static_cast<size_t>(columns.PaddedCount()));
+        StepBetweenRows(
+            steppedUpper, steppedLower, wy, columns.PaddedCount(), actual.data(),
+            [&](int j) {
+              const size_t l = static_cast<size_t>(columns.left[static_cast<size_t>(j)]);
+              const size_t r = static_cast<size_t>(columns.right[static_cast<size_t>(j)]);
+              return BilinearPixel(upper[l].colour, upper[r].colour, lower[l].colour,
+                                   lower[r].colour, columns.weight[static_cast<size_t>(j)], wy);
+            },
+            lanes);
+        for (int j = 0; j < c.count; ++j) {
+          const size_t l = static_cast<size_t>(columns.left[static_cast<size_t>(j)]);
+          const size_t r = static_cast<size_t>(columns.right[static_cast<size_t>(j)]);
+          const bool around = upper[l].HoldsPaint() || upper[r].HoldsPaint() ||
+                              lower[l].HoldsPaint() || lower[r].HoldsPaint();
+          CPaintCell expected{};
+          if (around)
+            expected.Bilerp(upper[l], upper[r], lower[l], lower[r],
+                            columns.weight[static_cast<size_t>(j)], wy);
+          ASSERT_EQ(std::memcmp(&expected, &actual[static_cast<size_t>(j)], sizeof expected), 0)
+              << c.what << ": position " << j << ", weights "
+              << columns.weight[static_cast<size_t>(j)] << ", " << wy << ", "
+              << (lanes == EPaintCellBilerpLanes::kEight ? "eight" : "four") << " lanes";
+        }
       }
     }
   }
@@ -697,6 +720,61 @@ TEST(PaintCellRowFormsTest, TurnedAndShrunkTransformsKeepTheirCells) {
       ASSERT_EQ(to.TransformFrom(from, transform, selection), 0) << c.what;
       EXPECT_EQ(CellsHash(target), selection ? c.masked : c.plain)
           << c.what << (selection ? ", selected" : "");
+    }
+  }
+}
+
+// Transforms through rectangles off the tile grid, in bands and on one
+// thread, with a selection and without, give the cells they gave when these
+// hashes were taken: rows start part-way into a tile and end before its
+// edge, and every kind of sampling reads its positions from the source
+// rectangle's own origin.
+TEST(PaintCellRowFormsTest, TransformsThroughOffsetRectanglesKeepTheirCells) {
+  constexpr int kWidth = 300, kHeight = 270;
+  CPaintCellMap source(kWidth, kHeight);
+  Paint(source, kWidth, kHeight, 17);
+  CImage16 mask(kWidth, kHeight);
+  CImNav16 selected(&mask);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      selected.GetRow(y)[x] = static_cast<uint16_t>((x * 3 + y * 17) * 113);
+  const tCRect into{37, 5, 291, 262};
+  const tCRect from{11, 3, 300, 255};
+  struct Case {
+    const char* what;
+    float angle, scaleX, scaleY;
+    int flipX;
+    uint64_t plain, masked;
+  };
+  const Case cases[] = {
+      {"rotation", 0.1f, 1, 1, 0, 0x16f6fd0ebad26a7cull, 0x5086ba7b2ff7f248ull},
+      {"quarter turn", 0.25f, 1, 1, 0, 0x11a48bc0d2e31a7dull, 0x76ca0627fee38e36ull},
+      {"half turn", 0.5f, 1, 1, 0, 0x60d044c94098c41eull, 0xbda6022b98a388feull},
+      {"three quarters", 0.75f, 1, 1, 0, 0x872138a6899bfb5ull, 0x4bfc7aae9f2f616ull},
+      {"small angle", 0.002f, 1, 1, 0, 0xe009826333112d25ull, 0xff4f1bcd361cc9d4ull},
+      {"rotation, flipped, enlarged", 0.3f, 1.7f, 1.2f, 1, 0x46199bcf997c74d8ull,
+       0x12d84cc8c17f7165ull},
+      {"boxes along one axis", 0.05f, 1, 0.4f, 0, 0x8482e160a2a683edull, 0x3615ca8fb9134927ull},
+      {"boxes of cells", 0.1f, 0.4f, 0.3f, 0, 0xf5668bd8e2afb4c6ull, 0xfd57c105dffb50bull},
+      {"boxes of cells, unturned", 0, 0.25f, 0.5f, 0, 0xa135168189157026ull, 0x331afa0f594e084ull},
+  };
+  for (const Case& c : cases) {
+    SLayerXFormState transform;
+    transform.angle = c.angle;
+    transform.scaleX = c.scaleX;
+    transform.scaleY = c.scaleY;
+    transform.offsetX = -2.75f;
+    transform.offsetY = 4.5f;
+    transform.flipX = c.flipX;
+    for (CImage16* selection : {static_cast<CImage16*>(nullptr), &mask}) {
+      for (const int workers : {1, 8}) {
+        const CWorkers scope(workers);
+        CPaintCellMap target(kWidth, kHeight);
+        CPaintCellNav to(&target, &into), at(&source, &from);
+        ASSERT_EQ(to.TransformFrom(at, transform, selection), 0) << c.what;
+        EXPECT_EQ(CellsHash(target), selection ? c.masked : c.plain)
+            << c.what << (selection ? ", selected" : "") << ", workers " << workers;
+      }
     }
   }
 }
