@@ -1,6 +1,7 @@
 // Makes the thumbnail of a painting for the desktop's file managers:
 //
-//   tintora-thumbnailer -s SIZE INPUT OUTPUT   the thumbnail as a PNG
+//   tintora-thumbnailer -s SIZE INPUT OUTPUT   the thumbnail as a PNG, fitted
+//                                              into SIZE x SIZE (SIZE 6 or more)
 //   tintora-thumbnailer -x SIZE INPUT OUTPUT   one of exactly SIZE x SIZE,
 //                                              white around it, with the badge
 //   tintora-thumbnailer --register             file managers start using it
@@ -20,6 +21,8 @@
 #include "shell/tn3thumb/TN3ThumbExports.h"
 
 namespace {
+
+constexpr unsigned kSmallestThumbnail = 6;
 
 int Usage() {
   std::fprintf(stderr,
@@ -93,6 +96,12 @@ int main(int argc, char** argv) {
   errno = 0;
   const unsigned long size = std::strtoul(argv[2], &end, 10);
   if (errno || end == argv[2] || *end || size == 0 || size > 100000) return Usage();
+  // The thumbnail is never smaller than 6 x 6, so a smaller box is refused
+  // rather than overflowed.
+  if (!exact && size < kSmallestThumbnail) {
+    std::fprintf(stderr, "tintora-thumbnailer: -s SIZE must be at least %u\n", kSmallestThumbnail);
+    return 2;
+  }
   if (exact) return MakeExactThumbnail(static_cast<uint32_t>(size), argv[3], argv[4]);
   return MakeThumbnail(static_cast<uint32_t>(size), argv[3], argv[4]);
 }

@@ -76,6 +76,9 @@ class CTN3ResourcePane : public CTN3ControlPane {
   static constexpr int kOpenFolderButton = static_cast<int>(0xB2D06081u);
   static constexpr int kNameTakenTitle = static_cast<int>(0xB2D06085u);
   static constexpr int kNameTakenString = static_cast<int>(0xB2D06086u);
+  // The reason given for a name that cannot be the item's file name, the
+  // one the tool presets pane gives.
+  static constexpr int kNameNotPlainString = static_cast<int>(0xB2D06087u);
   static constexpr int kVanishedString = static_cast<int>(0xB2D05EF0u);
   static constexpr int kFolderNotOpenedString = static_cast<int>(0xB2D05EE9u);
   // Custom-data keys: the item a menu or prompt is about, the index or

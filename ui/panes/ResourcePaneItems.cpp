@@ -191,9 +191,11 @@ int CTN3ResourcePane::RenameItem(int index, tCString newName, int reply) {
   const tCString oldName = item->GetName();
   if (name.IsEmpty() || name == oldName) return 0;
   // A name that would carry folders or leave the category's folder is
-  // refused as the prompt refuses it.
+  // refused as the prompt refuses it, for that reason.
   if (!IsUsableItemName(name)) {
-    ReportError(kResultBadParameter, PaneText(kNameTakenString));
+    tCString reason = PaneText(kNameNotPlainString);
+    reason.Replace(tCString(u"@"), tCString(u"\n"));
+    ReportError(kResultBadParameter, reason);
     return 0;
   }
   const tCFRef renamed(*item);
@@ -219,10 +221,11 @@ int CTN3ResourcePane::ValidateNewName(CTN3Pane* prompt, tCString text, int32_t* 
   if (!item) return 1;
   const tCString name = TrimmedName(text);
   if (name.IsEmpty() || name == item->GetName()) return 1;
+  const bool plain = IsUsableItemName(name);
   tCFRef target(*item);
-  if (IsUsableItemName(name) && target.SetName(name) == 0 && !FileExists(target)) return 1;
-  if (messageId) *messageId = kNameTakenString;
-  if (titleId) *titleId = kNameTakenTitle;
+  if (plain && target.SetName(name) == 0 && !FileExists(target)) return 1;
+  if (messageId) *messageId = plain ? kNameTakenString : kNameNotPlainString;
+  if (titleId) *titleId = plain ? kNameTakenTitle : -1;
   return 0;
 }
 

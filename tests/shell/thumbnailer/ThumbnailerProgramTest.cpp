@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +162,46 @@ TEST_F(ThumbnailerProgram, AnswersOneWithoutAThumbnailAndTwoForAWrongCommandLine
   EXPECT_EQ(RunThumbnailer(""), 2);
   EXPECT_EQ(RunThumbnailer("-s 0 a b"), 2);
   EXPECT_EQ(RunThumbnailer("-s 12x a b"), 2);
+}
+
+// The thumbnail is at least 6 x 6 (the picture fitted, white around it):
+// a smaller box is refused, not overflowed, while an exact square of any
+// size is made.
+TEST_F(ThumbnailerProgram, RefusesABoxSmallerThanTheSmallestThumbnail) {
+  const fs::path painting = folder_ / "tiny.ptg";
+  WriteFile(painting, PaintingFile("Tintora 2")
+                          .Chunk(kPaintingThumbnail, EncodePng(SolidPicture(64, 48, 0xFF2050A0u)))
+                          .bytes);
+  const struct {
+    const char* option;
+    int size;
+    int status;
+  } cases[] = {{"-s", 1, 2}, {"-s", 5, 2}, {"-s", 6, 0}, {"-s", 7, 0}, {"-x", 1, 0}, {"-x", 5, 0}};
+  const fs::path out = folder_ / "out.png";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + std::to_string(c.size));
+    fs::remove(out);
+    ASSERT_EQ(RunThumbnailer(std::string(c.option) + " " + std::to_string(c.size) + " '" +
+                             painting.string() + "' '" + out.string() + "'"),
+              c.status);
+    if (c.status) {
+      EXPECT_FALSE(fs::exists(out));
+      continue;
+    }
+    const std::string png = ReadFile(out);
+    uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    CPNGReader().Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &pixels, &width,
+                        &height);
+    const ThumbSize fitted = FitIntoBox(64, 48, c.size, c.size);
+    const bool exact = c.option[1] == 'x';
+    EXPECT_EQ(width, exact ? c.size : std::max<int64_t>(fitted.width, 6));
+    EXPECT_EQ(height, exact ? c.size : std::max<int64_t>(fitted.height, 6));
+    std::free(pixels);
+  }
+  const std::string refusal = Output("'" TINTORA_THUMBNAILER "' -s 3 '" + painting.string() +
+                                     "' '" + out.string() + "' 2>&1");
+  EXPECT_NE(refusal.find("at least 6"), std::string::npos) << refusal;
 }
 
 TEST_F(ThumbnailerProgram, RegistersItselfSoPaintingsGetTheirType) {

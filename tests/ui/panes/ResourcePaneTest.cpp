@@ -452,6 +452,27 @@ TEST_F(ResourcePaneTest, RenamingTrimsAndRefusesNamesThatAreNoPlainFileName) {
   EXPECT_EQ(pane->renamed, (std::vector<std::string>{"Old>Fresh", "Fresh>Quoted"}));
 }
 
+TEST_F(ResourcePaneTest, ARenameToANameThatIsNoFileNameSaysSoAndATakenOneSaysTaken) {
+  SetString(static_cast<uint32_t>(Pane::kNameNotPlainString), "No file name.@Another?");
+  SetString(static_cast<uint32_t>(Pane::kNameTakenString), "Taken.");
+  Item(User(), "Mine/Old.png");
+  Item(User(), "Mine/Taken.png");
+  Open();
+  ASSERT_EQ(pane->SelectCategory(Serial("Mine"), 0), 0);
+  const int old = Names()[0] == "Old" ? 0 : 1;
+  for (const char* typed : {"a/b", "..", "a:b", "Taken"}) {
+    SCOPED_TRACE(typed);
+    EXPECT_EQ(pane->RenameItem(old, Text(typed), 1), 0);
+    EXPECT_TRUE(fs::exists(User() / "Mine" / "Old.png"));
+  }
+  const auto asked = headless.GetMessageBoxes().GetAsked();
+  ASSERT_EQ(asked.size(), 4u);
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_NE(asked[i].text.find(u"No file name.\nAnother?"), std::u16string::npos) << i;
+  EXPECT_NE(asked[3].text.find(u"Taken."), std::u16string::npos);
+  EXPECT_EQ(asked[3].text.find(u"No file name."), std::u16string::npos);
+}
+
 TEST_F(ResourcePaneTest, TheRenamePromptKeepsANameTakenAndLetsOthersGo) {
   Item(User(), "Mine/Old.png");
   Item(User(), "Mine/Taken.png");
@@ -459,17 +480,30 @@ TEST_F(ResourcePaneTest, TheRenamePromptKeepsANameTakenAndLetsOthersGo) {
   ASSERT_EQ(pane->SelectCategory(Serial("Mine"), 0), 0);
   Asked prompt(Pane::kRenameEntry, {Data(Pane::kItemKey, 0), Data(Pane::kPathKey, Print(0))});
   prompt.SetRequester(pane);
+  constexpr int kTaken = Pane::kNameTakenString;
+  constexpr int kNotPlain = Pane::kNameNotPlainString;
+  // A refused name is told why: taken, or no file name at all (-1: the
+  // prompt keeps its own caption).
   const struct {
     const char* text;
     int accepted;
-  } cases[] = {{" Taken ", 0}, {"Old", 1}, {"   ", 1}, {"New", 1}, {"a/b", 0}, {"..", 0}};
+    int message;
+    int title;
+  } cases[] = {{" Taken ", 0, kTaken, Pane::kNameTakenTitle},
+               {"Old", 1, -1, -1},
+               {"   ", 1, -1, -1},
+               {"New", 1, -1, -1},
+               {"a/b", 0, kNotPlain, -1},
+               {"..", 0, kNotPlain, -1},
+               {" .", 0, kNotPlain, -1},
+               {"a|b", 0, kNotPlain, -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     int32_t message = -1;
     int32_t title = -1;
     EXPECT_EQ(Pane::ValidateNewName(&prompt, Text(c.text), &message, &title), c.accepted);
-    EXPECT_EQ(message, c.accepted ? -1 : Pane::kNameTakenString);
-    EXPECT_EQ(title, c.accepted ? -1 : Pane::kNameTakenTitle);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(title, c.title);
   }
 }
 
