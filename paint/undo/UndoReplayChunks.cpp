@@ -121,6 +121,13 @@ void CDWKUndoManager::ReplayGroupMerged(CUndoRecordBody& body, int undo) {
   AnnounceStackChange();
 }
 
+// As the transform was applied: text and sticker layers take it into their
+// boxes and stickers, paint layers into their cells.
+void CDWKUndoManager::RedoLayerTransform(CLayerBase* layer, const SLayerXFormState& transform) {
+  auto* paint = layer && layer->HasPaint() ? dynamic_cast<CLayer*>(layer) : nullptr;
+  if (paint) paint->TransformPaint(transform, m_canvas->GetWidth(), m_canvas->GetHeight(), 0);
+}
+
 void CDWKUndoManager::ReplayGroupTransform(const SUndoRecordHeader& header,
                                            CUndoRecordBody& body, int undo) {
   CLayerManager* manager = Manager();
@@ -142,10 +149,7 @@ void CDWKUndoManager::ReplayGroupTransform(const SUndoRecordHeader& header,
         continue;
       }
       if (transform.mode) manager->ConvertToPaintLayer(index);
-      CLayerBase* layer = manager->GetLayer(index);
-      if (layer && layer->GetKind() == CLayerBase::kKindPaint)
-        static_cast<CLayer*>(layer)->TransformPaint(transform, m_canvas->GetWidth(),
-                                                    m_canvas->GetHeight(), 0);
+      RedoLayerTransform(manager->GetLayer(index), transform);
     }
   }
   AnnounceStackChange();
@@ -172,12 +176,8 @@ void CDWKUndoManager::ReplayAllTransform(CUndoRecordBody& body, int undo) {
     }
   } else {
     if (transform.mode) manager->ConvertToPaintLayers(-1);
-    for (int i = 0; i < manager->GetLayerCount(); ++i) {
-      CLayerBase* layer = manager->GetLayer(i);
-      if (layer && layer->GetKind() == CLayerBase::kKindPaint)
-        static_cast<CLayer*>(layer)->TransformPaint(transform, m_canvas->GetWidth(),
-                                                    m_canvas->GetHeight(), 0);
-    }
+    for (int i = 0; i < manager->GetLayerCount(); ++i)
+      RedoLayerTransform(manager->GetLayer(i), transform);
   }
   AnnounceStackChange();
 }
