@@ -122,10 +122,17 @@ void CDWKUndoManager::ReplayGroupMerged(CUndoRecordBody& body, int undo) {
 }
 
 // As the transform was applied: text and sticker layers take it into their
-// boxes and stickers, paint layers into their cells.
-void CDWKUndoManager::RedoLayerTransform(CLayerBase* layer, const SLayerXFormState& transform) {
+// boxes and stickers, paint layers into their cells but for what the
+// stencils cover.
+void CDWKUndoManager::RedoLayerTransform(int index, const SLayerXFormState& transform) {
+  CLayerManager* manager = Manager();
+  CLayerBase* layer = manager->GetLayer(index);
   auto* paint = layer && layer->HasPaint() ? dynamic_cast<CLayer*>(layer) : nullptr;
-  if (paint) paint->TransformPaint(transform, m_canvas->GetWidth(), m_canvas->GetHeight(), 0);
+  if (!paint) return;
+  const bool guarded = layer->GetKind() == CLayerBase::kKindPaint;
+  if (guarded && manager->BackUpLayerForProtection(index)) return;
+  paint->TransformPaint(transform, m_canvas->GetWidth(), m_canvas->GetHeight(), 0);
+  if (guarded) manager->ProtectLayerCells(index);
 }
 
 void CDWKUndoManager::ReplayGroupTransform(const SUndoRecordHeader& header,
@@ -149,7 +156,7 @@ void CDWKUndoManager::ReplayGroupTransform(const SUndoRecordHeader& header,
         continue;
       }
       if (transform.mode) manager->ConvertToPaintLayer(index);
-      RedoLayerTransform(manager->GetLayer(index), transform);
+      RedoLayerTransform(index, transform);
     }
   }
   AnnounceStackChange();
@@ -177,7 +184,7 @@ void CDWKUndoManager::ReplayAllTransform(CUndoRecordBody& body, int undo) {
   } else {
     if (transform.mode) manager->ConvertToPaintLayers(-1);
     for (int i = 0; i < manager->GetLayerCount(); ++i)
-      RedoLayerTransform(manager->GetLayer(i), transform);
+      RedoLayerTransform(i, transform);
   }
   AnnounceStackChange();
 }
