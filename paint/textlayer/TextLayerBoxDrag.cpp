@@ -115,6 +115,8 @@ int CTextLayer::DragBox(int mode, tCPointF pressPoint, int outsideClick) {
   // A drag while typing is its own step in the history: the edit's own
   // record, when it ends, starts from the box where the drag left it.
   if (moved && m_widget.editing) NoteEditStart();
+  // The box where the drag left it enters a recording script.
+  if (moved && result == kResultSuccess) RecordTextLayerEvent();
   if (backdrop) backdrop->PopModal();
   return result ? result : kResultHandled;
 }

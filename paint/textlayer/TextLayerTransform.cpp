@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kOverlayBegin = 0;
 constexpr int kOverlayEnd = 1;
+constexpr int kOverlayCommit = 11;
 
 // One overlay transform at a time: the overlay ends any previous target
 // before it begins another.
@@ -82,11 +83,16 @@ int CTextLayer::ApplyOverlayRecord(const XFormRecord& record, int code) {
     m_firstBaselineOffset = std::fabs(m_widget.GetFirstBaseline());
     if (state.wasEditing) m_widget.SetEditing(1);
   }
+  // A committed change enters a recording script with the box it leaves.
+  const auto done = [&] {
+    if (code == kOverlayCommit && state.changed) RecordTextLayerEvent();
+    return kResultSuccess;
+  };
   const tCPointF placement = record.offset - Centre(false);
   const bool moved = placement != m_widget.placement;
   const bool turned = m_widget.rotation != -record.rotation;
   const bool scaled = record.scaleX != state.lastScale;
-  if (!moved && !turned && !scaled) return kResultSuccess;
+  if (!moved && !turned && !scaled) return done();
   const tCRectF oldBounds = InflatedRect(GetCanvasBounds(), 1.0f);
   if (!state.changed) {
     state.changed = 1;
@@ -103,7 +109,7 @@ int CTextLayer::ApplyOverlayRecord(const XFormRecord& record, int code) {
     state.lastScale = record.scaleX;
   }
   RenderBoxChange(oldBounds);
-  return kResultSuccess;
+  return done();
 }
 
 int CTextLayer::TransformPaint(const SLayerXFormState& transform, int, int, int) {

@@ -261,6 +261,7 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   void ReplayGroupMerged(CUndoRecordBody& body, int undo);
   void ReplayGroupTransform(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);
   void ReplayAllTransform(CUndoRecordBody& body, int undo);
+  void RedoLayerTransform(int index, const SLayerXFormState& transform);
   void ReplayGroupAdded(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);
   void ReplayGroupDeleted(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);
   void ReplayLayerAdjusted(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);

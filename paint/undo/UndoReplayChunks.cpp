@@ -121,6 +121,20 @@ void CDWKUndoManager::ReplayGroupMerged(CUndoRecordBody& body, int undo) {
   AnnounceStackChange();
 }
 
+// As the transform was applied: text and sticker layers take it into their
+// boxes and stickers, paint layers into their cells but for what the
+// stencils cover.
+void CDWKUndoManager::RedoLayerTransform(int index, const SLayerXFormState& transform) {
+  CLayerManager* manager = Manager();
+  CLayerBase* layer = manager->GetLayer(index);
+  auto* paint = layer && layer->HasPaint() ? dynamic_cast<CLayer*>(layer) : nullptr;
+  if (!paint) return;
+  const bool guarded = layer->GetKind() == CLayerBase::kKindPaint;
+  if (guarded && manager->BackUpLayerForProtection(index)) return;
+  paint->TransformPaint(transform, m_canvas->GetWidth(), m_canvas->GetHeight(), 0);
+  if (guarded) manager->ProtectLayerCells(index);
+}
+
 void CDWKUndoManager::ReplayGroupTransform(const SUndoRecordHeader& header,
                                            CUndoRecordBody& body, int undo) {
   CLayerManager* manager = Manager();
@@ -142,10 +156,7 @@ void CDWKUndoManager::ReplayGroupTransform(const SUndoRecordHeader& header,
         continue;
       }
       if (transform.mode) manager->ConvertToPaintLayer(index);
-      CLayerBase* layer = manager->GetLayer(index);
-      if (layer && layer->GetKind() == CLayerBase::kKindPaint)
-        static_cast<CLayer*>(layer)->TransformPaint(transform, m_canvas->GetWidth(),
-                                                    m_canvas->GetHeight(), 0);
+      RedoLayerTransform(index, transform);
     }
   }
   AnnounceStackChange();
@@ -172,12 +183,8 @@ void CDWKUndoManager::ReplayAllTransform(CUndoRecordBody& body, int undo) {
     }
   } else {
     if (transform.mode) manager->ConvertToPaintLayers(-1);
-    for (int i = 0; i < manager->GetLayerCount(); ++i) {
-      CLayerBase* layer = manager->GetLayer(i);
-      if (layer && layer->GetKind() == CLayerBase::kKindPaint)
-        static_cast<CLayer*>(layer)->TransformPaint(transform, m_canvas->GetWidth(),
-                                                    m_canvas->GetHeight(), 0);
-    }
+    for (int i = 0; i < manager->GetLayerCount(); ++i)
+      RedoLayerTransform(i, transform);
   }
   AnnounceStackChange();
 }

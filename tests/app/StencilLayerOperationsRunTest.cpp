@@ -1,10 +1,10 @@
 // Whole-layer operations under a stencil in the program on the headless
 // display: a solid bitmap stencil is placed by its command over a layer
-// painted with a gradient; clearing the layer, moving it by message and
-// with keys on the transform overlay, and merging a layer down onto it
-// each leave the cells the stencil fully covers as they were and change the
-// rest as without the stencil; one undo brings everything back and the redo
-// what the operation left.
+// painted with a gradient; clearing the layer, moving it, or the whole
+// stack, by message and the layer with keys on the transform overlay, and
+// merging a layer down onto it each leave the cells the stencil fully
+// covers as they were and change the rest as without the stencil; one undo
+// brings everything back and the redo what the operation left.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -40,7 +40,7 @@ constexpr uint32_t kRedo = 0xB2DFA096u;
 constexpr PixelARGB kBlue = 0xFF2040C0u;
 constexpr int kTickLimit = 60;
 
-enum class Operation { kClear, kMoveByMessage, kMoveOnOverlay, kMergeDown };
+enum class Operation { kClear, kMoveByMessage, kMoveAllByMessage, kMoveOnOverlay, kMergeDown };
 
 // Every cell of the gradient differs from its neighbours across and down.
 PixelARGB Gradient(int x, int y) {
@@ -154,12 +154,13 @@ class StencilLayerApp : public CDWKApp {
         expected.assign(before.size(), 0u);
         started = ui->ExecuteCommand(kClearLayerCommand, CommandParameter::Integer(0), nullptr);
         break;
-      case Operation::kMoveByMessage: {
+      case Operation::kMoveByMessage:
+      case Operation::kMoveAllByMessage: {
         SLayerXFormState* live = GetLayerBackbone()->GetLiveLayerXForm();
         live->Reset();
         live->offsetX = 60.0f;
         live->offsetY = 25.0f;
-        live->targetLayer = 0;
+        live->targetLayer = m_operation == Operation::kMoveByMessage ? 0 : -1;
         expected = Baked(*live);
         started = SendToBackbone(layer_message::kEndTransform, this, 1);
         break;
@@ -253,6 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
     WholeLayer, StencilLayerOperationsRunTest,
     ::testing::Values(SOperationCase{"ClearLayer", Operation::kClear},
                       SOperationCase{"MoveByMessage", Operation::kMoveByMessage},
+                      SOperationCase{"MoveAllByMessage", Operation::kMoveAllByMessage},
                       SOperationCase{"MoveOnOverlay", Operation::kMoveOnOverlay},
                       SOperationCase{"MergeDown", Operation::kMergeDown}),
     [](const ::testing::TestParamInfo<SOperationCase>& info) { return info.param.name; });

@@ -1,4 +1,6 @@
 #pragma once
+#include <deque>
+
 #include "framework/app/App.h"
 #include "framework/base/Geometry.h"
 
@@ -10,10 +12,18 @@ class ScriptedKeysApp : public CApp {
   int IsShiftDown() override { return shift; }
   // Down for as many questions as buttonHeldRounds says, then up.
   int IsLeftButtonHeld() override { return buttonHeldRounds > 0 ? (--buttonHeldRounds, 1) : 0; }
-  tCPoint& GetCursorPos(tCPoint& out) override { return out = cursor; }
+  // Each question takes the next point of the path while it lasts.
+  tCPoint& GetCursorPos(tCPoint& out) override {
+    if (!cursorPath.empty()) {
+      cursor = cursorPath.front();
+      cursorPath.pop_front();
+    }
+    return out = cursor;
+  }
 
   int control = 0;
   int shift = 0;
   int buttonHeldRounds = 0;
   tCPoint cursor;
+  std::deque<tCPoint> cursorPath;
 };

@@ -15,9 +15,11 @@
 #include "paint/LayerBackbone.h"
 #include "paint/LayerXFormState.h"
 #include "paint/ResizeRequest.h"
+#include "paint/XFormRecord.h"
 #include "paint/cells/PaintCellTile.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerMessages.h"
+#include "paint/layers/LayerScriptRecorder.h"
 #include "paint/textlayer/TextLayer.h"
 #include "platform/Clipboard.h"
 #include "platform/headless/MemoryClipboard.h"
@@ -49,6 +51,27 @@ class CCellsCanvas : public CLayerCanvas {
   bool shown = false;
 };
 
+// The text layer events of a recording script.
+class CTextEventLog : public CLayerScriptRecorder {
+ public:
+  struct SBox {
+    tCPointF placement;
+    float rotation;
+  };
+  int IsRecording() const override { return 1; }
+  void RecordLayerName(int, tCString) override {}
+  void RecordPaperChange(int, const CCanvasInfo*, int) override {}
+  void RecordLayerXForm(int, SLayerXFormState) override {}
+  void RecordStickerDelete(int, int) override {}
+  void RecordStickerXForm(int, const XFormRecord&) override {}
+  void RecordTextLayer(int, tCPointF placement, float rotation, tCMemFile*) override {
+    boxes.push_back({placement, rotation});
+  }
+  void MarkDroppableEventEnd() override {}
+  int DropLastEvent() override { return 0; }
+  std::vector<SBox> boxes;
+};
+
 class CCanvasBackbone : public CLayerBackbone {
  public:
   tCCmdTarget* GetTransformTarget() override { return nullptr; }
@@ -56,8 +79,12 @@ class CCanvasBackbone : public CLayerBackbone {
   void EndTransform(tCCmdTarget*, int) override {}
   CLayerCanvas* GetLayerCanvas() override { return &canvas; }
   const CRichTextFontList* GetInstalledFonts() override { return &fonts; }
+  // With a script, the layer stands at index 0 of the stack.
+  CLayerScriptRecorder* GetLayerScriptRecorder() override { return script; }
+  int IndexOfLayer(const CLayerBase*) override { return script ? 0 : -1; }
   CCellsCanvas canvas;
   CRichTextFontList fonts;
+  CLayerScriptRecorder* script = nullptr;
 };
 
 // Stands in for the backbone: counts the layer's "about to change" notes
@@ -334,6 +361,42 @@ TEST_F(TextLayerEditingTest, TheOverlayMovesAndSizesTheBoxAndItsRevertGivesTheCe
   EXPECT_FLOAT_EQ(layer.GetWidget().GetFontSize(), 10.0f);
   EXPECT_EQ(layer.GetTextPlacement(), tCPointF(0.0f, 0.0f));
   EXPECT_EQ(Cells(), start);
+}
+
+TEST_F(TextLayerEditingTest, ABoxMovedOnTheOverlayOrByADragEntersARecordingScriptWhereItIsLeft) {
+  CTextEventLog script;
+  layers.script = &script;
+  layers.canvas.shown = true;
+  ASSERT_EQ(layer.SetPlacement({0.0f, 0.0f}, 0.0f), 0);
+  XFormRecord record;
+  record.offset = {100.0f, 50.0f};
+  const auto Report = [&](int code) {
+    XFormRecord copy = record;
+    return CTextLayer::OnTransformOverlay(&layer, 0, 0, &copy, code);
+  };
+  ASSERT_EQ(Report(0), 0);
+  ASSERT_EQ(Report(11), 0);
+  EXPECT_TRUE(script.boxes.empty()) << "a commit that changed nothing is no event";
+  record.offset = {130.0f, 60.0f};
+  ASSERT_EQ(Report(2), 0);
+  EXPECT_TRUE(script.boxes.empty()) << "only the commit is recorded";
+  ASSERT_EQ(Report(11), 0);
+  ASSERT_EQ(Report(1), 0);
+  ASSERT_EQ(script.boxes.size(), 1u);
+  EXPECT_EQ(script.boxes[0].placement, tCPointF(30.0f, 10.0f));
+
+  // A Control drag about the box's middle (130, 60) turns it.
+  app.control = 1;
+  app.cursorPath = {{160, 60}, {130, 90}};
+  app.buttonHeldRounds = 1;
+  CWidget* handled = nullptr;
+  EXPECT_EQ(layer.HandleCanvasPress(&layers.canvas.view, &handled, {160, 60}), kResultHandled);
+  app.control = 0;
+  ASSERT_NE(layer.GetTextRotation(), 0.0f);
+  ASSERT_EQ(script.boxes.size(), 2u);
+  EXPECT_EQ(script.boxes[1].placement, tCPointF(30.0f, 10.0f));
+  EXPECT_EQ(script.boxes[1].rotation, layer.GetTextRotation());
+  layers.script = nullptr;
 }
 
 TEST_F(TextLayerEditingTest, RichTextCopiedFromOneTextLayerPastesIntoAnotherAndTooMuchIsRefused) {

@@ -256,6 +256,52 @@ INSTANTIATE_TEST_SUITE_P(
         SPropertyCase{"Paper", layer_message::kPaperSettings, 3, 0.8f, 0}),
     [](const ::testing::TestParamInfo<SPropertyCase>& info) { return std::string(info.param.name); });
 
+// The renderer's live transform, which confirming the overlay bakes into
+// the layers.
+class LiveTransformBackbone : public CanvasLayerBackbone {
+ public:
+  SLayerXFormState* GetLiveLayerXForm() override { return &live; }
+  SLayerXFormState live;
+};
+
+// The open group at 5 of [0 paint, 1 paint, 2 end, 3 paint, 4 text,
+// 5 open header, 6 paint], or the whole stack (-1), moved and confirmed.
+class StackTransformStepTest : public ReplayTest, public ::testing::WithParamInterface<int> {
+ protected:
+  tCPointF TextPlacement() {
+    auto* text = dynamic_cast<CTextLayer*>(Stack().GetLayer(4));
+    return text ? text->GetTextPlacement() : tCPointF{-1.0f, -1.0f};
+  }
+  LiveTransformBackbone liveBackbone;
+};
+
+TEST_P(StackTransformStepTest, RedoMovesATextBoxAsTheTransformDid) {
+  Build({kPaint, kPaint, kEnd, kPaint, kText, kOpen, kPaint});
+  auto* text = dynamic_cast<CTextLayer*>(Stack().GetLayer(4));
+  ASSERT_NE(text, nullptr);
+  ASSERT_EQ(text->SetPlacement({3.0f, 2.0f}, 0.0f), 0);
+  const auto before = std::make_pair(Look(), TextPlacement());
+  liveBackbone.live.targetLayer = GetParam();
+  liveBackbone.live.offsetX = 5.0f;
+  liveBackbone.live.offsetY = -3.0f;
+  ASSERT_EQ(Stack().OnMessage(layer_message::kEndTransform, nullptr, 1, 1), 0);
+  const auto after = std::make_pair(Look(), TextPlacement());
+  ASSERT_EQ(after.second, tCPointF(8.0f, -1.0f));
+  ASSERT_NE(after.first, before.first) << "the paint did not move";
+
+  for (int round = 0; round < 2; ++round) {
+    undo.Replay(1);
+    EXPECT_EQ(std::make_pair(Look(), TextPlacement()), before) << "undo " << round;
+    undo.Replay(0);
+    EXPECT_EQ(std::make_pair(Look(), TextPlacement()), after) << "redo " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(GroupAndStack, StackTransformStepTest, ::testing::Values(5, -1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param < 0 ? "WholeStack" : "Group");
+                         });
+
 // A layer of another kind since its snapshot is replaced by a fresh layer
 // of the recorded kind; one still of that kind, though marked for a kind
 // to come, keeps its paint, and the redo gives the change again.
