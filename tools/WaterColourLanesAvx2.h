@@ -2,6 +2,9 @@
 // The watercolour's eight-lane steps that its deposit and its pickup
 // share: include only in files compiled with AVX2, after LanesAvx2.h. The
 // steps are local to each such file, as LanesAvx2.h's are.
+#include <cstddef>
+#include <cstring>
+
 #include "tools/WaterColourDepositLanes.h"
 #include "tools/base/LanesAvx2.h"
 
@@ -20,6 +23,25 @@ namespace {
   return _mm256_maskload_epi32(values, valid);
 }
 
+// The values at base + index * kStride bytes where valid, 0 elsewhere, as
+// a masked gather gives them, by eight plain loads: gathers are slow on
+// some processors. A lane not valid reads the value at base, which every
+// caller's row holds.
+template <typename TValue, int kStride = sizeof(TValue)>
+[[gnu::always_inline]] inline Ints LoadLanes(const void* base, Ints index, Ints valid) {
+  static_assert(sizeof(TValue) <= sizeof(int32_t));
+  alignas(32) int32_t at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_and_si256(index, valid));
+  const auto* bytes = static_cast<const char*>(base);
+  const auto value = [&](int lane) {
+    TValue read;
+    std::memcpy(&read, bytes + std::ptrdiff_t{at[lane]} * kStride, sizeof read);
+    return static_cast<int32_t>(read);
+  };
+  return _mm256_and_si256(valid, _mm256_setr_epi32(value(0), value(1), value(2), value(3), value(4),
+                                                   value(5), value(6), value(7)));
+}
+
 // The 16-bit values at index and index + 1 (0 past the row's side): a
 // four-byte read at index where the pair lies in the row, else one from
 // the value before, so that no read leaves the row. side is at least 2.
@@ -27,8 +49,7 @@ namespace {
                                              Ints* at, Ints* next) {
   const Ints inRow = _mm256_cmpgt_epi32(All(side - 1), index);
   const Ints from = Select(inRow, index, _mm256_sub_epi32(index, All(1)));
-  const Ints words = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(),
-                                                 reinterpret_cast<const int*>(row), from, valid, 2);
+  const Ints words = LoadLanes<int32_t, 2>(row, from, valid);
   const Ints high = _mm256_srli_epi32(words, 16);
   *at = Select(inRow, _mm256_and_si256(words, All(0xFFFF)), high);
   *next = _mm256_and_si256(inRow, high);

@@ -121,8 +121,7 @@ void PickUpWetCellsAvx2(const SWetPickupRow& row, const CPaintCell* canvas, int 
     Ints colours, seconds, indexes, unused;
     SplitPairs(canvas + i, valid, full, &colours, &seconds);
     SplitPairs(row.places + first + i, valid, full, &indexes, &unused);
-    const Ints brushSeconds =
-        _mm256_mask_i32gather_epi32(zero, brushWords + 1, indexes, valid, kCellBytes);
+    const Ints brushSeconds = LoadLanes<int32_t, kCellBytes>(brushWords + 1, indexes, valid);
     const Ints wet = _mm256_cmpeq_epi32(_mm256_and_si256(seconds, wetFlag), wetFlag);
     const Ints unmarked = _mm256_cmpeq_epi32(_mm256_and_si256(brushSeconds, shineByte), zero);
     const Ints painted =
@@ -160,14 +159,12 @@ void PickUpWetCellsAvx2(const SWetPickupRow& row, const CPaintCell* canvas, int 
   for (int k = 0; k < foundCount; k += 8) {
     const Ints valid = _mm256_cmpgt_epi32(All(foundCount - k), steps);
     const Ints at = _mm256_maskload_epi32(found + k, valid);
-    const Ints colours = _mm256_mask_i32gather_epi32(zero, canvasWords, at, valid, kCellBytes);
-    const Ints seconds = _mm256_mask_i32gather_epi32(zero, canvasWords + 1, at, valid, kCellBytes);
-    const Ints indexes = _mm256_mask_i32gather_epi32(zero, placeWords, at, valid, kCellBytes);
-    const Ints brushColours =
-        _mm256_mask_i32gather_epi32(zero, brushWords, indexes, valid, kCellBytes);
-    const Ints brushSeconds =
-        _mm256_mask_i32gather_epi32(zero, brushWords + 1, indexes, valid, kCellBytes);
-    const Ints cov = _mm256_mask_i32gather_epi32(zero, covs, at, valid, 4);
+    const Ints colours = LoadLanes<int32_t, kCellBytes>(canvasWords, at, valid);
+    const Ints seconds = LoadLanes<int32_t, kCellBytes>(canvasWords + 1, at, valid);
+    const Ints indexes = LoadLanes<int32_t, kCellBytes>(placeWords, at, valid);
+    const Ints brushColours = LoadLanes<int32_t, kCellBytes>(brushWords, indexes, valid);
+    const Ints brushSeconds = LoadLanes<int32_t, kCellBytes>(brushWords + 1, indexes, valid);
+    const Ints cov = LoadLanes<int32_t>(covs, at, valid);
     const Ints Xa = _mm256_srli_epi32(colours, 24);
     // 2 Xa / 3 by the multiply that divides numbers below 2^16 by 3.
     const Ints overAlpha =
