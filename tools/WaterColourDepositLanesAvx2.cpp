@@ -186,7 +186,9 @@ void LayWetDepositAvx2(const SWetLayPiece& piece, int count, SWetLaid* out) {
     const Ints open = Load(reinterpret_cast<const int32_t*>(piece.open + i), valid);
     const Ints opens = _mm256_andnot_si256(_mm256_cmpeq_epi32(open, zero), valid);
     if (_mm256_testz_si256(opens, opens)) continue;
-    const Ints index = LoadLanes<int32_t, kCellBytes>(piece.places + i, steps, opens);
+    const bool full = count - i >= 8;
+    Ints index, unused;
+    SplitPairs(piece.places + i, valid, full, &index, &unused);
     const Ints nibColours = LoadLanes<int32_t, kCellBytes>(brushWords, index, opens);
     const Ints nibSeconds = LoadLanes<int32_t, kCellBytes>(brushWords + 1, index, opens);
     const Ints colours = piece.colours
@@ -205,9 +207,8 @@ void LayWetDepositAvx2(const SWetLayPiece& piece, int count, SWetLaid* out) {
     const Ints metallic = _mm256_srli_epi32(nibSeconds, 24);
     const Ints laidSeconds =
         _mm256_or_si256(_mm256_slli_epi32(metallic, 24), _mm256_slli_epi32(metallic, 16));
-    const auto* canvasWords = reinterpret_cast<const int*>(piece.canvas + i);
-    const Ints cellColours = LoadLanes<int32_t, kCellBytes>(canvasWords, steps, opens);
-    const Ints cellSeconds = LoadLanes<int32_t, kCellBytes>(canvasWords + 1, steps, opens);
+    Ints cellColours, cellSeconds;
+    SplitPairs(piece.canvas + i, valid, full, &cellColours, &cellSeconds);
     const Ints same = _mm256_and_si256(_mm256_cmpeq_epi32(laidColours, cellColours),
                                        _mm256_cmpeq_epi32(laidSeconds, cellSeconds));
     const auto bits = static_cast<uint32_t>(

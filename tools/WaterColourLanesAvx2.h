@@ -42,6 +42,29 @@ template <typename TValue, int kStride = sizeof(TValue)>
                                                    value(5), value(6), value(7)));
 }
 
+// The first and the second words of eight pairs of words from `from`, each
+// in the order they come; where valid holds fewer than eight lanes only
+// the pairs of its lanes are read, the others 0.
+[[gnu::always_inline]] inline void SplitPairs(const void* from, Ints valid, bool full, Ints* firsts,
+                                              Ints* seconds) {
+  const Ints order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const auto* words = static_cast<const __m256i*>(from);
+  Ints low, high;
+  if (full) {
+    low = _mm256_loadu_si256(words);
+    high = _mm256_loadu_si256(words + 1);
+  } else {
+    const auto* pairs = static_cast<const long long*>(from);
+    low = _mm256_maskload_epi64(pairs, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(valid)));
+    high =
+        _mm256_maskload_epi64(pairs + 4, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(valid, 1)));
+  }
+  low = _mm256_permutevar8x32_epi32(low, order);
+  high = _mm256_permutevar8x32_epi32(high, order);
+  *firsts = _mm256_permute2x128_si256(low, high, 0x20);
+  *seconds = _mm256_permute2x128_si256(low, high, 0x31);
+}
+
 // The 16-bit values at index and index + 1 (0 past the row's side): a
 // four-byte read at index where the pair lies in the row, else one from
 // the value before, so that no read leaves the row. side is at least 2.
