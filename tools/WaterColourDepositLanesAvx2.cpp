@@ -12,6 +12,16 @@
 
 namespace {
 
+// The bytes at index, 0 where not valid: one load where the eight lie one
+// after another.
+[[gnu::always_inline]] inline Ints ReadBytes(const uint8_t* row, Ints index, Ints valid) {
+  if (RunsOn(index, valid)) {
+    const uint8_t* start = row + _mm256_cvtsi256_si32(index);
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(start)));
+  }
+  return LoadLanes<uint8_t>(row, index, valid);
+}
+
 // A pixel's four channels in lanes of their own.
 struct SChannels {
   Ints a, r, g, b;
@@ -72,10 +82,10 @@ void OpenWetDepositAvx2(const SWetCoverRow& row, const SWetDepositColumns& colum
     if (row.grainTop) {
       const Ints i0 = Load(columns.grainLeft + c, valid), i1 = Load(columns.grainRight + c, valid);
       const Ints fx = Load(columns.grainWeight + c, valid);
-      const Ints upper = StepToward(LoadLanes<uint8_t>(row.grainTop, i0, valid),
-                                    LoadLanes<uint8_t>(row.grainTop, i1, valid), fx);
-      const Ints lower = StepToward(LoadLanes<uint8_t>(row.grainBelow, i0, valid),
-                                    LoadLanes<uint8_t>(row.grainBelow, i1, valid), fx);
+      const Ints upper =
+          StepToward(ReadBytes(row.grainTop, i0, valid), ReadBytes(row.grainTop, i1, valid), fx);
+      const Ints lower = StepToward(ReadBytes(row.grainBelow, i0, valid),
+                                    ReadBytes(row.grainBelow, i1, valid), fx);
       Ints v = StepToward(upper, lower, All(row.grainWeight));
       const Ints strength = All(row.strength);
       v = row.strength < 0 ? _mm256_mullo_epi32(_mm256_sub_epi32(v, All(255)), strength)

@@ -42,6 +42,15 @@ template <typename TValue, int kStride = sizeof(TValue)>
                                                    value(5), value(6), value(7)));
 }
 
+// Whether all eight lanes are valid and their indexes run one after
+// another from the first's.
+[[gnu::always_inline]] inline bool RunsOn(Ints index, Ints valid) {
+  const Ints run =
+      _mm256_add_epi32(All(_mm256_cvtsi256_si32(index)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const Ints follows = _mm256_and_si256(valid, _mm256_cmpeq_epi32(index, run));
+  return _mm256_movemask_ps(_mm256_castsi256_ps(follows)) == 0xFF;
+}
+
 // The first and the second words of eight pairs of words from `from`, each
 // in the order they come; where valid holds fewer than eight lanes only
 // the pairs of its lanes are read, the others 0.
@@ -71,6 +80,13 @@ template <typename TValue, int kStride = sizeof(TValue)>
 [[gnu::always_inline]] inline void ReadPairs(const uint16_t* row, Ints index, int side, Ints valid,
                                              Ints* at, Ints* next) {
   const Ints inRow = _mm256_cmpgt_epi32(All(side - 1), index);
+  // Eight pairs one after another in the row: two loads of eight values.
+  if (RunsOn(index, _mm256_and_si256(valid, inRow))) {
+    const uint16_t* start = row + _mm256_cvtsi256_si32(index);
+    *at = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start)));
+    *next = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 1)));
+    return;
+  }
   const Ints from = Select(inRow, index, _mm256_sub_epi32(index, All(1)));
   const Ints words = LoadLanes<int32_t, 2>(row, from, valid);
   const Ints high = _mm256_srli_epi32(words, 16);
