@@ -20,6 +20,16 @@ Floats Places(int span, Ints draws) {
   return _mm256_div_ps(ToFloat(_mm256_mullo_epi32(All(span), draws)), All(65535.0f));
 }
 
+// The falloff table's entries at eight indexes within it, by plain loads:
+// a gather is slower on some processors.
+Floats FalloffAt(Ints index) {
+  alignas(32) int32_t at[kLanes];
+  _mm256_store_si256(reinterpret_cast<Ints*>(at), index);
+  const auto entry = [&](int lane) { return StrokeFalloffTable[at[lane]]; };
+  return _mm256_setr_ps(entry(0), entry(1), entry(2), entry(3), entry(4), entry(5), entry(6),
+                        entry(7));
+}
+
 // Lanes whose value the lanes' rounding gives as the cell rounding does.
 Floats Roundable(Floats v) {
   const Floats magnitude = _mm256_andnot_ps(All(-0.0f), v);
@@ -52,7 +62,7 @@ void ScreenCandidatesAvx2(const SBurstFrame& frame, const int32_t* draws, int co
     const Ints inside = _mm256_cmpgt_epi32(entries, q);
     const Floats g = _mm256_div_ps(u, All(200.0f));
     const Floats b = _mm256_max_ps(_mm256_add_ps(g, _mm256_mul_ps(TT, _mm256_sub_ps(All(0.5f), g))), zero);
-    const Floats t = _mm256_i32gather_ps(StrokeFalloffTable, Clamp(q, 0, kStrokeFalloffEntries - 1), 4);
+    const Floats t = FalloffAt(Clamp(q, 0, kStrokeFalloffEntries - 1));
     const Floats bend = _mm256_add_ps(
         _mm256_mul_ps(_mm256_sub_ps(_mm256_div_ps(one, b), two), _mm256_sub_ps(one, t)), one);
     const Floats level = _mm256_mul_ps(_mm256_div_ps(t, bend), All(65535.0f));

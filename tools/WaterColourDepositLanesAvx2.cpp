@@ -12,15 +12,14 @@
 
 namespace {
 
-// The bytes at index: a four-byte read that ends at the byte where that
-// lies three or more into the row, else one that starts at it, so that no
-// read leaves the row. The row is at least 4 bytes long.
+// The bytes at index, 0 where not valid: one load where the eight lie one
+// after another.
 [[gnu::always_inline]] inline Ints ReadBytes(const uint8_t* row, Ints index, Ints valid) {
-  const Ints late = _mm256_cmpgt_epi32(index, All(2));
-  const Ints from = Select(late, _mm256_sub_epi32(index, All(3)), index);
-  const Ints words = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(),
-                                                 reinterpret_cast<const int*>(row), from, valid, 1);
-  return Select(late, _mm256_srli_epi32(words, 24), _mm256_and_si256(words, All(0xFF)));
+  if (RunsOn(index, valid)) {
+    const uint8_t* start = row + _mm256_cvtsi256_si32(index);
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(start)));
+  }
+  return LoadLanes<uint8_t>(row, index, valid);
 }
 
 // A pixel's four channels in lanes of their own.
@@ -62,8 +61,7 @@ struct SChannels {
 // The colours of the cells at index of a brush row, 0 where a lane is not
 // asked for.
 [[gnu::always_inline]] inline Ints ReadColours(const CPaintCell* row, Ints index, Ints asked) {
-  return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(row),
-                                     index, asked, static_cast<int>(sizeof(CPaintCell)));
+  return LoadLanes<int32_t, sizeof(CPaintCell)>(row, index, asked);
 }
 
 }  // namespace
@@ -161,8 +159,8 @@ void SampleWetBrushAvx2(const SWetBrushRow& row, const SWetDepositColumns& colum
   for (int k = 0; k < openCount; k += 8) {
     const Ints valid = _mm256_cmpgt_epi32(All(openCount - k), steps);
     const Ints at = _mm256_maskload_epi32(opened + k, valid);
-    const Ints ix = _mm256_mask_i32gather_epi32(zero, columns.maskIndex + first, at, valid, 4);
-    const Ints fx = _mm256_mask_i32gather_epi32(zero, columns.maskWeight + first, at, valid, 4);
+    const Ints ix = LoadLanes<int32_t>(columns.maskIndex + first, at, valid);
+    const Ints fx = LoadLanes<int32_t>(columns.maskWeight + first, at, valid);
     const Ints right = _mm256_and_si256(valid, _mm256_cmpgt_epi32(All(row.side - 1), ix));
     const Ints next = _mm256_add_epi32(ix, All(1));
     const Ints tl = ReadColours(row.top, ix, valid), tr = ReadColours(row.top, next, right);
@@ -198,11 +196,11 @@ void LayWetDepositAvx2(const SWetLayPiece& piece, int count, SWetLaid* out) {
     const Ints open = Load(reinterpret_cast<const int32_t*>(piece.open + i), valid);
     const Ints opens = _mm256_andnot_si256(_mm256_cmpeq_epi32(open, zero), valid);
     if (_mm256_testz_si256(opens, opens)) continue;
-    const Ints index = _mm256_mask_i32gather_epi32(
-        zero, reinterpret_cast<const int*>(piece.places + i), steps, opens, kCellBytes);
-    const Ints nibColours = _mm256_mask_i32gather_epi32(zero, brushWords, index, opens, kCellBytes);
-    const Ints nibSeconds =
-        _mm256_mask_i32gather_epi32(zero, brushWords + 1, index, opens, kCellBytes);
+    const bool full = count - i >= 8;
+    Ints index, unused;
+    SplitPairs(piece.places + i, valid, full, &index, &unused);
+    const Ints nibColours = LoadLanes<int32_t, kCellBytes>(brushWords, index, opens);
+    const Ints nibSeconds = LoadLanes<int32_t, kCellBytes>(brushWords + 1, index, opens);
     const Ints colours = piece.colours
                              ? Load(reinterpret_cast<const int32_t*>(piece.colours + i), opens)
                              : nibColours;
@@ -219,11 +217,8 @@ void LayWetDepositAvx2(const SWetLayPiece& piece, int count, SWetLaid* out) {
     const Ints metallic = _mm256_srli_epi32(nibSeconds, 24);
     const Ints laidSeconds =
         _mm256_or_si256(_mm256_slli_epi32(metallic, 24), _mm256_slli_epi32(metallic, 16));
-    const auto* canvasWords = reinterpret_cast<const int*>(piece.canvas + i);
-    const Ints cellColours =
-        _mm256_mask_i32gather_epi32(zero, canvasWords, steps, opens, kCellBytes);
-    const Ints cellSeconds =
-        _mm256_mask_i32gather_epi32(zero, canvasWords + 1, steps, opens, kCellBytes);
+    Ints cellColours, cellSeconds;
+    SplitPairs(piece.canvas + i, valid, full, &cellColours, &cellSeconds);
     const Ints same = _mm256_and_si256(_mm256_cmpeq_epi32(laidColours, cellColours),
                                        _mm256_cmpeq_epi32(laidSeconds, cellSeconds));
     const auto bits = static_cast<uint32_t>(

@@ -2,6 +2,9 @@
 // The watercolour's eight-lane steps that its deposit and its pickup
 // share: include only in files compiled with AVX2, after LanesAvx2.h. The
 // steps are local to each such file, as LanesAvx2.h's are.
+#include <cstddef>
+#include <cstring>
+
 #include "tools/WaterColourDepositLanes.h"
 #include "tools/base/LanesAvx2.h"
 
@@ -20,15 +23,72 @@ namespace {
   return _mm256_maskload_epi32(values, valid);
 }
 
+// The values at base + index * kStride bytes where valid, 0 elsewhere, as
+// a masked gather gives them, by eight plain loads: gathers are slow on
+// some processors. A lane not valid reads the value at base, which every
+// caller's row holds.
+template <typename TValue, int kStride = sizeof(TValue)>
+[[gnu::always_inline]] inline Ints LoadLanes(const void* base, Ints index, Ints valid) {
+  static_assert(sizeof(TValue) <= sizeof(int32_t));
+  alignas(32) int32_t at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_and_si256(index, valid));
+  const auto* bytes = static_cast<const char*>(base);
+  const auto value = [&](int lane) {
+    TValue read;
+    std::memcpy(&read, bytes + std::ptrdiff_t{at[lane]} * kStride, sizeof read);
+    return static_cast<int32_t>(read);
+  };
+  return _mm256_and_si256(valid, _mm256_setr_epi32(value(0), value(1), value(2), value(3), value(4),
+                                                   value(5), value(6), value(7)));
+}
+
+// Whether all eight lanes are valid and their indexes run one after
+// another from the first's.
+[[gnu::always_inline]] inline bool RunsOn(Ints index, Ints valid) {
+  const Ints run =
+      _mm256_add_epi32(All(_mm256_cvtsi256_si32(index)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const Ints follows = _mm256_and_si256(valid, _mm256_cmpeq_epi32(index, run));
+  return _mm256_movemask_ps(_mm256_castsi256_ps(follows)) == 0xFF;
+}
+
+// The first and the second words of eight pairs of words from `from`, each
+// in the order they come; where valid holds fewer than eight lanes only
+// the pairs of its lanes are read, the others 0.
+[[gnu::always_inline]] inline void SplitPairs(const void* from, Ints valid, bool full, Ints* firsts,
+                                              Ints* seconds) {
+  const Ints order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const auto* words = static_cast<const __m256i*>(from);
+  Ints low, high;
+  if (full) {
+    low = _mm256_loadu_si256(words);
+    high = _mm256_loadu_si256(words + 1);
+  } else {
+    const auto* pairs = static_cast<const long long*>(from);
+    low = _mm256_maskload_epi64(pairs, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(valid)));
+    high =
+        _mm256_maskload_epi64(pairs + 4, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(valid, 1)));
+  }
+  low = _mm256_permutevar8x32_epi32(low, order);
+  high = _mm256_permutevar8x32_epi32(high, order);
+  *firsts = _mm256_permute2x128_si256(low, high, 0x20);
+  *seconds = _mm256_permute2x128_si256(low, high, 0x31);
+}
+
 // The 16-bit values at index and index + 1 (0 past the row's side): a
 // four-byte read at index where the pair lies in the row, else one from
 // the value before, so that no read leaves the row. side is at least 2.
 [[gnu::always_inline]] inline void ReadPairs(const uint16_t* row, Ints index, int side, Ints valid,
                                              Ints* at, Ints* next) {
   const Ints inRow = _mm256_cmpgt_epi32(All(side - 1), index);
+  // Eight pairs one after another in the row: two loads of eight values.
+  if (RunsOn(index, _mm256_and_si256(valid, inRow))) {
+    const uint16_t* start = row + _mm256_cvtsi256_si32(index);
+    *at = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start)));
+    *next = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 1)));
+    return;
+  }
   const Ints from = Select(inRow, index, _mm256_sub_epi32(index, All(1)));
-  const Ints words = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(),
-                                                 reinterpret_cast<const int*>(row), from, valid, 2);
+  const Ints words = LoadLanes<int32_t, 2>(row, from, valid);
   const Ints high = _mm256_srli_epi32(words, 16);
   *at = Select(inRow, _mm256_and_si256(words, All(0xFFFF)), high);
   *next = _mm256_and_si256(inRow, high);

@@ -16,29 +16,6 @@ static_assert(sizeof(CPaintCell) == 8 && offsetof(CPaintCell, colour) == 0 &&
               offsetof(CPaintCell, wetShine) == 6 && offsetof(CPaintCell, metallic) == 7);
 static_assert(sizeof(SNibPlace) == 8 && offsetof(SNibPlace, index) == 0);
 
-// The first and the second words of eight pairs of words from `from`, each
-// in the order they come; where valid holds fewer than eight lanes only
-// the pairs of its lanes are read, the others 0.
-[[gnu::always_inline]] inline void SplitPairs(const void* from, Ints valid, bool full, Ints* firsts,
-                                              Ints* seconds) {
-  const Ints order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-  const auto* words = static_cast<const __m256i*>(from);
-  Ints low, high;
-  if (full) {
-    low = _mm256_loadu_si256(words);
-    high = _mm256_loadu_si256(words + 1);
-  } else {
-    const auto* pairs = static_cast<const long long*>(from);
-    low = _mm256_maskload_epi64(pairs, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(valid)));
-    high =
-        _mm256_maskload_epi64(pairs + 4, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(valid, 1)));
-  }
-  low = _mm256_permutevar8x32_epi32(low, order);
-  high = _mm256_permutevar8x32_epi32(high, order);
-  *firsts = _mm256_permute2x128_si256(low, high, 0x20);
-  *seconds = _mm256_permute2x128_si256(low, high, 0x31);
-}
-
 [[gnu::always_inline]] inline Ints Channel(Ints colours, int shift) {
   return _mm256_and_si256(_mm256_srli_epi32(colours, shift), All(0xFF));
 }
@@ -121,8 +98,7 @@ void PickUpWetCellsAvx2(const SWetPickupRow& row, const CPaintCell* canvas, int 
     Ints colours, seconds, indexes, unused;
     SplitPairs(canvas + i, valid, full, &colours, &seconds);
     SplitPairs(row.places + first + i, valid, full, &indexes, &unused);
-    const Ints brushSeconds =
-        _mm256_mask_i32gather_epi32(zero, brushWords + 1, indexes, valid, kCellBytes);
+    const Ints brushSeconds = LoadLanes<int32_t, kCellBytes>(brushWords + 1, indexes, valid);
     const Ints wet = _mm256_cmpeq_epi32(_mm256_and_si256(seconds, wetFlag), wetFlag);
     const Ints unmarked = _mm256_cmpeq_epi32(_mm256_and_si256(brushSeconds, shineByte), zero);
     const Ints painted =
@@ -160,14 +136,12 @@ void PickUpWetCellsAvx2(const SWetPickupRow& row, const CPaintCell* canvas, int 
   for (int k = 0; k < foundCount; k += 8) {
     const Ints valid = _mm256_cmpgt_epi32(All(foundCount - k), steps);
     const Ints at = _mm256_maskload_epi32(found + k, valid);
-    const Ints colours = _mm256_mask_i32gather_epi32(zero, canvasWords, at, valid, kCellBytes);
-    const Ints seconds = _mm256_mask_i32gather_epi32(zero, canvasWords + 1, at, valid, kCellBytes);
-    const Ints indexes = _mm256_mask_i32gather_epi32(zero, placeWords, at, valid, kCellBytes);
-    const Ints brushColours =
-        _mm256_mask_i32gather_epi32(zero, brushWords, indexes, valid, kCellBytes);
-    const Ints brushSeconds =
-        _mm256_mask_i32gather_epi32(zero, brushWords + 1, indexes, valid, kCellBytes);
-    const Ints cov = _mm256_mask_i32gather_epi32(zero, covs, at, valid, 4);
+    const Ints colours = LoadLanes<int32_t, kCellBytes>(canvasWords, at, valid);
+    const Ints seconds = LoadLanes<int32_t, kCellBytes>(canvasWords + 1, at, valid);
+    const Ints indexes = LoadLanes<int32_t, kCellBytes>(placeWords, at, valid);
+    const Ints brushColours = LoadLanes<int32_t, kCellBytes>(brushWords, indexes, valid);
+    const Ints brushSeconds = LoadLanes<int32_t, kCellBytes>(brushWords + 1, indexes, valid);
+    const Ints cov = LoadLanes<int32_t>(covs, at, valid);
     const Ints Xa = _mm256_srli_epi32(colours, 24);
     // 2 Xa / 3 by the multiply that divides numbers below 2^16 by 3.
     const Ints overAlpha =

@@ -1,7 +1,8 @@
 // The watercolour deposit's open coverage, shape and brush colour eight
 // cells at a time held to the cell-by-cell forms: seeded masks, grain,
 // brush cells and places, scaled and one to one, the last column and row,
-// grain columns at the row's ends and its wrap, pieces of every length,
+// grain columns at the row's ends and its wrap, columns that run one after
+// another as a one-to-one box lays them, pieces of every length,
 // shapes across the nib's inner quarter and the ring's bounds, and brush
 // cells clear, of one alpha and of many, and the cells laid over canvas
 // cells that already hold them and that do not.
@@ -41,7 +42,10 @@ struct SCoverBed {
   std::vector<int32_t> maskIndex, maskWeight, grainLeft, grainRight, grainWeight;
   SWetCoverRow row{};
 
-  SCoverBed(std::mt19937& seed, bool scaled, int side, int grainWidth, bool lastMaskRow) {
+  // runs: the columns go up one a column from a seeded start, the mask's
+  // to its last and again from 0, the grain's round its wrap.
+  SCoverBed(std::mt19937& seed, bool scaled, int side, int grainWidth, bool lastMaskRow,
+            bool runs) {
     // The mask's last row lies at the end of its storage, so that a read
     // past it would leave the image.
     mask.resize(static_cast<size_t>(side) * side);
@@ -55,10 +59,15 @@ struct SCoverBed {
     const uint32_t scales[] = {65536u, 65535u, 40000u, 0u};
     row.scale = scales[seed() % 4];
     row.hard = seed() % 8 == 0;
+    const int maskStart = runs ? static_cast<int>(seed() % side) : 0;
     for (int c = 0; c < kBoxSide; ++c) {
-      // The last column and the first often, where the pairs end.
-      const int pick = static_cast<int>(seed() % 6);
-      maskIndex.push_back(pick == 0 ? side - 1 : pick == 1 ? 0 : static_cast<int>(seed() % side));
+      if (runs) {
+        maskIndex.push_back((maskStart + c) % side);
+      } else {
+        // The last column and the first often, where the pairs end.
+        const int pick = static_cast<int>(seed() % 6);
+        maskIndex.push_back(pick == 0 ? side - 1 : pick == 1 ? 0 : static_cast<int>(seed() % side));
+      }
       maskWeight.push_back(static_cast<int32_t>(seed() % 256));
     }
     if (grainWidth > 0) {
@@ -74,9 +83,11 @@ struct SCoverBed {
       row.strength = strengths[seed() % 4];
       row.grainLow = static_cast<int>(seed() % 20000);
       row.grainSpan = static_cast<int>(seed() % 40000);
+      const int grainStart = runs ? static_cast<int>(seed() % grainWidth) : 0;
       for (int c = 0; c < kBoxSide; ++c) {
-        const int pick = static_cast<int>(seed() % 6);
-        const int i0 = pick == 0   ? grainWidth - 1
+        const int pick = runs ? -1 : static_cast<int>(seed() % 6);
+        const int i0 = pick == -1  ? (grainStart + c) % grainWidth
+                       : pick == 0 ? grainWidth - 1
                        : pick == 1 ? static_cast<int>(seed() % 3)
                                    : static_cast<int>(seed() % grainWidth);
         grainLeft.push_back(i0);
@@ -100,18 +111,22 @@ TEST(WaterColourDepositLanesForms, OpenCoverageGivesTheCellByCellValues) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   std::mt19937 seed(103);
   // Scaled or not, mask sides from the least the lanes take, grain widths
-  // from the least the lanes take (0: none), and a row on the mask's last.
+  // from the least the lanes take (0: none), a row on the mask's last, and
+  // columns in runs.
   struct SShape {
     bool scaled;
     int side, grainWidth;
-    bool lastMaskRow;
+    bool lastMaskRow, runs;
   };
-  const SShape shapes[] = {{true, 80, 0, false},  {true, 80, 256, false}, {true, 80, 4, true},
-                           {false, 44, 0, false}, {false, 44, 5, true},   {false, 2, 64, true},
-                           {true, 2, 0, true},    {false, 80, 4, false}};
+  const SShape shapes[] = {
+      {true, 80, 0, false, false},  {true, 80, 256, false, false}, {true, 80, 4, true, false},
+      {false, 44, 0, false, false}, {false, 44, 5, true, false},   {false, 2, 64, true, false},
+      {true, 2, 0, true, false},    {false, 80, 4, false, false},  {false, 80, 256, false, true},
+      {false, 44, 13, true, true},  {true, 80, 9, false, true},    {false, 9, 0, true, true}};
   for (const SShape& shape : shapes) {
     for (int k = 0; k < 300; ++k) {
-      const SCoverBed bed(seed, shape.scaled, shape.side, shape.grainWidth, shape.lastMaskRow);
+      const SCoverBed bed(seed, shape.scaled, shape.side, shape.grainWidth, shape.lastMaskRow,
+                          shape.runs);
       const int count = k < kWetPieceCells ? 1 + k : 1 + static_cast<int>(seed() % kWetPieceCells);
       const int first = static_cast<int>(seed() % (kBoxSide - count + 1));
       uint32_t plain[kWetPieceCells], lanes[kWetPieceCells];
