@@ -92,6 +92,32 @@ struct SLinePasses {
   }
 };
 
+// count (8 or more) copies of value from first, eight at a time, the last
+// eight overlapping the ones before.
+void FillPad(uint32_t* first, int count, uint32_t value) {
+  const __m256i eight = _mm256_set1_epi32(static_cast<int>(value));
+  for (int i = 0; i + 8 < count; i += 8) Store(first + i, eight);
+  Store(first + count - 8, eight);
+}
+
+// The first lines (1 to 8) elements of a row of lanes, in a few plain
+// moves, four-element ones overlapping: a call to copy so few takes longer
+// than the copy.
+void CopyLanes(const uint32_t* from, uint32_t* to, int lines) {
+  if (lines == 8) {
+    Store(to, Load(from));
+  } else if (lines >= 4) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + lines - 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + lines - 4), high);
+  } else {
+    to[0] = from[0];
+    if (lines > 1) to[1] = from[1];
+    if (lines > 2) to[2] = from[2];
+  }
+}
+
 // Rows whose pitch is a multiple of this many elements fall on a few cache
 // sets, so that a column would be fetched again for every pass.
 constexpr ptrdiff_t kCrowdedPitch = 128;
@@ -110,12 +136,15 @@ void FilterRow(uint32_t* row, int count, const SLinePasses& passes, uint32_t* ro
   // The second copy is read from the second pass on.
   for (uint32_t* copy : {in, out}) {
     if (copy == out && total < 2) break;
-    std::fill_n(copy - pad, pad, firstValue);
-    std::fill_n(copy + count, pad, lastValue);
+    FillPad(copy - pad, pad, firstValue);
+    FillPad(copy + count, pad, lastValue);
   }
   std::copy_n(row, count, in);
-  // The row's last few elements are written through a mask, so that no
-  // pass writes past the row or over a copy's padding.
+  // A row of eight or more ends with eight elements that overlap the ones
+  // before: each pass reads one copy and writes another, so the overlap
+  // is written twice with the same values. A mask, which takes far longer
+  // here, is left for shorter rows, so that no pass writes past the row or
+  // over a copy's padding.
   const int whole = count / 8 * 8;
   const __m256i tail =
       _mm256_cmpgt_epi32(_mm256_set1_epi32(count - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
@@ -125,7 +154,12 @@ void FilterRow(uint32_t* row, int count, const SLinePasses& passes, uint32_t* ro
       return tap(Load(in + i - spacing), Load(in + i), Load(in + i + spacing));
     };
     for (int i = 0; i < whole; i += 8) Store(to + i, at(i));
-    if (whole < count) _mm256_maskstore_epi32(reinterpret_cast<int*>(to + whole), tail, at(whole));
+    if (whole < count) {
+      if (whole > 0)
+        Store(to + count - 8, at(count - 8));
+      else
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(to), tail, at(0));
+    }
     std::swap(in, out);
   }, SRoundedBinomial());
 }
@@ -151,7 +185,7 @@ void BlurPairedHalvesColumnsAvx2(uint32_t* first, ptrdiff_t stride, int lines, i
   const ptrdiff_t pitch = inPlace ? stride : 8;
   if (!inPlace) {
     if (lines < 8) std::fill_n(room, 8 * count, 0u);
-    for (int y = 0; y < count; ++y) std::copy_n(row(y), lines, room + y * 8);
+    for (int y = 0; y < count; ++y) CopyLanes(row(y), room + y * 8, lines);
   }
   // The ends as they were before the first pass, for every pass.
   const __m256i before = Load(lanes);
@@ -160,6 +194,6 @@ void BlurPairedHalvesColumnsAvx2(uint32_t* first, ptrdiff_t stride, int lines, i
     ChainPass(lanes, pitch, count, spacing, before, after, tap);
   }, STruncatedBinomial());
   if (!inPlace) {
-    for (int y = 0; y < count; ++y) std::copy_n(room + y * 8, lines, row(y));
+    for (int y = 0; y < count; ++y) CopyLanes(room + y * 8, row(y), lines);
   }
 }

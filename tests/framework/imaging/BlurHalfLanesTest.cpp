@@ -72,13 +72,14 @@ TEST(BlurHalfLanes, EightLinesEqualTheLineFiltersOneByOne) {
 }
 
 // Both halves of up to eight lines at once equal the lines filtered one by
-// one with both halves, for the same passes and lengths, every count of
+// one with both halves, for the same passes and lengths (shorter than
+// eight, whole eights, and eights with a few left over), every count of
 // lines, and values whose every bit is set, the largest sums.
 TEST(BlurPairedHalves, LinesEqualTheLineFiltersOneByOne) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2";
   for (float radius : {0.5f, 1.5f, 2.4f, 3.0f, 40.0f})
-    for (int length : {1, 2, 3, 7, 16, 70})
-      for (int lines : {1, 3, 7, 8})
+    for (int length : {1, 2, 3, 7, 8, 9, 15, 16, 70, 150})
+      for (int lines : {1, 2, 3, 4, 5, 6, 7, 8})
         for (uint32_t seed : {0u, 5u}) {
           const BlurPassStep step = BlurPassStepForLevel(BlurLevelForRadius(radius));
           std::vector<uint32_t> lanes(static_cast<size_t>(BlurPairedHalvesRoom(length)));
