@@ -13,6 +13,7 @@
 namespace {
 
 using blur_lanes::ChainPass;
+using blur_lanes::CopyLanes;
 using blur_lanes::Load;
 using blur_lanes::Store;
 
@@ -98,24 +99,6 @@ void FillPad(uint32_t* first, int count, uint32_t value) {
   const __m256i eight = _mm256_set1_epi32(static_cast<int>(value));
   for (int i = 0; i + 8 < count; i += 8) Store(first + i, eight);
   Store(first + count - 8, eight);
-}
-
-// The first lines (1 to 8) elements of a row of lanes, in a few plain
-// moves, four-element ones overlapping: a call to copy so few takes longer
-// than the copy.
-void CopyLanes(const uint32_t* from, uint32_t* to, int lines) {
-  if (lines == 8) {
-    Store(to, Load(from));
-  } else if (lines >= 4) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + lines - 4));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + lines - 4), high);
-  } else {
-    to[0] = from[0];
-    if (lines > 1) to[1] = from[1];
-    if (lines > 2) to[2] = from[2];
-  }
 }
 
 // Rows whose pitch is a multiple of this many elements fall on a few cache

@@ -126,6 +126,9 @@ TEST(BlurHalfLanes, TheBlurEqualsTheLineFiltersOverEveryLine) {
                         {41, 30, {3, 2, 38, 27}},
                         {7, 5, {0, 0, 7, 5}},
                         {10, 37, {0, 0, 10, 37}},
+                        {9, 20, {0, 0, 9, 20}},
+                        {12, 11, {0, 0, 12, 11}},
+                        {22, 6, {0, 0, 22, 6}},
                         {300, 260, {0, 0, 300, 260}}};
   for (const Half& half : {kHalves[0], kHalves[1], kPairedHalves})
     for (const Case& c : cases)
