@@ -1,7 +1,8 @@
 // Compiled with AVX2 enabled (see CMakeLists.txt). Sixteen halves go
 // through each pass per register: a row along itself between two copies
 // padded with its end values, eight columns down the image or gathered
-// into lanes[y * 8 + column] as whole elements.
+// into lanes[y * 8 + column] as whole elements. One half alone is joined
+// with itself, two lines to an element, so that it fills the same lanes.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -178,5 +179,93 @@ void BlurPairedHalvesColumnsAvx2(uint32_t* first, ptrdiff_t stride, int lines, i
   }, STruncatedBinomial());
   if (!inPlace) {
     for (int y = 0; y < count; ++y) CopyLanes(room + y * 8, row(y), lines);
+  }
+}
+
+namespace {
+
+// Eight elements' halves at bits, as 32-bit values.
+__m256i HalfAt(__m256i elements, __m128i bits) {
+  return _mm256_and_si256(_mm256_srl_epi32(elements, bits), _mm256_set1_epi32(0xFFFF));
+}
+// Two sets of eight values as the low and high halves of eight elements.
+__m256i Paired(__m256i low, __m256i high) {
+  return _mm256_or_si256(low, _mm256_slli_epi32(high, 16));
+}
+
+// count elements to each of whose half from shift (a value of a line)
+// the element at the same place of partner (a value of another line of
+// the same length), or 0 without a partner, is joined as the high half.
+void JoinLines(const uint32_t* line, const uint32_t* partner, int count, int shift, uint32_t* to) {
+  const __m128i bits = _mm_cvtsi32_si128(shift);
+  int x = 0;
+  if (partner) {
+    for (; x + 8 <= count; x += 8)
+      Store(to + x, Paired(HalfAt(Load(line + x), bits), HalfAt(Load(partner + x), bits)));
+  }
+  for (; x < count; ++x)
+    to[x] = ((line[x] >> shift) & 0xFFFFu) | (partner ? ((partner[x] >> shift) & 0xFFFFu) << 16 : 0u);
+}
+
+}  // namespace
+
+size_t BlurHalfInPairsRoom(int width, int height) {
+  return static_cast<size_t>((height + 1) / 2) * width +
+         static_cast<size_t>(height) * ((width + 1) / 2);
+}
+
+void BlurHalfInPairsAvx2(uint32_t* top, ptrdiff_t stride, int width, int height, int shift,
+                         int step, int weight, uint32_t* pairs, uint32_t* room) {
+  if (width <= 0 || height <= 0 || step <= 0) return;
+  const int pairedRows = (height + 1) / 2;
+  const int pairedColumns = (width + 1) / 2;
+  uint32_t* rows = pairs;
+  uint32_t* columns = pairs + static_cast<ptrdiff_t>(pairedRows) * width;
+  const auto inImage = [&](int y) { return top + y * stride; };
+  for (int y = 0; y < pairedRows; ++y) {
+    const int partner = y + pairedRows;
+    JoinLines(inImage(y), partner < height ? inImage(partner) : nullptr, width, shift,
+              rows + y * width);
+  }
+  for (int y = 0; y < pairedRows; y += 8)
+    BlurPairedHalvesRowsAvx2(rows + y * width, width, std::min(8, pairedRows - y), width, step,
+                             weight, room);
+  // Each row of the image, now blurred along, is the low or high half of a
+  // row of pairs; its columns are joined as the rows were.
+  const int partnered = width - pairedColumns;
+  for (int y = 0; y < height; ++y) {
+    const bool low = y < pairedRows;
+    const uint32_t* blurred = rows + (low ? y : y - pairedRows) * width;
+    const __m128i bits = _mm_cvtsi32_si128(low ? 0 : 16);
+    uint32_t* to = columns + y * pairedColumns;
+    int x = 0;
+    for (; x + 8 <= partnered; x += 8)
+      Store(to + x, Paired(HalfAt(Load(blurred + x), bits),
+                           HalfAt(Load(blurred + pairedColumns + x), bits)));
+    const int half = low ? 0 : 16;
+    for (; x < pairedColumns; ++x) {
+      const uint32_t right = x < partnered ? (blurred[pairedColumns + x] >> half) & 0xFFFFu : 0u;
+      to[x] = ((blurred[x] >> half) & 0xFFFFu) | right << 16;
+    }
+  }
+  for (int x = 0; x < pairedColumns; x += 8)
+    BlurPairedHalvesColumnsAvx2(columns + x, pairedColumns, std::min(8, pairedColumns - x), height,
+                                step, weight, room);
+  // The half put back, the other kept.
+  const __m128i bits = _mm_cvtsi32_si128(shift);
+  const __m256i place = _mm256_sll_epi32(_mm256_set1_epi32(0xFFFF), bits);
+  const uint32_t keep = ~(0xFFFFu << shift);
+  const auto putBack = [&](uint32_t* row, const uint32_t* pairRow, int count, int half) {
+    const __m128i from = _mm_cvtsi32_si128(half);
+    int x = 0;
+    for (; x + 8 <= count; x += 8)
+      Store(row + x, _mm256_or_si256(_mm256_andnot_si256(place, Load(row + x)),
+                                     _mm256_sll_epi32(HalfAt(Load(pairRow + x), from), bits)));
+    for (; x < count; ++x) row[x] = (row[x] & keep) | ((pairRow[x] >> half) & 0xFFFFu) << shift;
+  };
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* pairRow = columns + y * pairedColumns;
+    putBack(inImage(y), pairRow, pairedColumns, 0);
+    putBack(inImage(y) + pairedColumns, pairRow, partnered, 16);
   }
 }
