@@ -80,20 +80,23 @@ int FilterHalfLanes(const CImNavBase& nav, const LineFilters<Element>& filters, 
 constexpr int64_t kMostTileElements = 65536;
 
 // Where the processor has AVX2, a small navigator of a one-half kind is
-// blurred through a dense tile with the same results; false where it is not.
+// blurred two lines to an element by the paired halves, which fill both
+// halves of every register, with the same results; false where it is not.
 template <class Element>
-bool BlurHalfTile(const CImNavBase& nav, const LineFilters<Element>& filters, BlurPassStep step) {
+bool BlurHalfInPairs(const CImNavBase& nav, const LineFilters<Element>& filters, BlurPassStep step) {
   static const bool avx2 = ProcessorHasAvx2();
   const int width = nav.GetWidth();
   const int height = nav.GetHeight();
   if (!avx2 || filters.halfShift < 0 || int64_t{width} * height > kMostTileElements) return false;
-  CMemBlockT<uint32_t> tile;
-  CMemBlockT<uint32_t> lanes;
-  if (!tile.Resize(width * height, 0) || !lanes.Resize(8 * std::max(width, height), 0)) {
+  CMemBlockT<uint32_t> pairs;
+  CMemBlockT<uint32_t> room;
+  if (!pairs.Resize(static_cast<int>(BlurHalfInPairsRoom(width, height)), 0) ||
+      !room.Resize(BlurPairedHalvesRoom(std::max(width, height)), 0)) {
     return false;
   }
-  BlurHalfTileAvx2(reinterpret_cast<uint32_t*>(nav.GetPixelBytes()), nav.GetStride(), width, height,
-                   filters.halfShift, step.step, step.weight, tile.GetBuffer(), lanes.GetBuffer());
+  BlurHalfInPairsAvx2(reinterpret_cast<uint32_t*>(nav.GetPixelBytes()), nav.GetStride(), width,
+                      height, filters.halfShift, step.step, step.weight, pairs.GetBuffer(),
+                      room.GetBuffer());
   return true;
 }
 
@@ -348,7 +351,7 @@ int BlurValidNav(CImNavBase& nav, float radius, const LineFilters<Element>& filt
   const BlurPassStep step = BlurPassStepForLevel(level);
   if constexpr (sizeof(Element) == sizeof(uint16_t)) {
     if (BlurU16Planes(nav, step) || BlurU16Tile(nav, step)) return 1;
-  } else if (BlurHalfTile(nav, filters, step)) {
+  } else if (BlurHalfInPairs(nav, filters, step)) {
     return 1;
   }
   FilterRows(nav, filters, step, 0, nav.GetHeight());

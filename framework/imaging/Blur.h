@@ -17,10 +17,11 @@ class CImNavBase;
 // serial blur exactly. Navigators of fewer than kLeastBandedElements are
 // blurred on the calling thread: waking the job threads would take longer.
 // Where the processor has AVX2, one half's lines run eight at a time
-// (BlurHalfLanes.h), small navigators through one dense tile, both halves'
-// lines eight at a time with both halves in one register
-// (BlurPairedHalves.h), and small 16-bit navigators sixteen values at a
-// time (BlurU16Planes.h), with the same values. The band records belong to the call, so blurs may run
+// (BlurHalfLanes.h), small navigators two lines to an element as paired
+// halves, both halves' lines eight at a time with both halves in one
+// register (BlurPairedHalves.h), small 16-bit navigators sixteen values at
+// a time (BlurU16Planes.h) or, too narrow for that, through one dense tile,
+// with the same values. The band records belong to the call, so blurs may run
 // at once on different images. A job that cannot be posted leaves its bands
 // to the others; a band that fails to run makes the blur answer 0 (the
 // navigator is then partly blurred).

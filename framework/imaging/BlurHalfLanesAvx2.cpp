@@ -11,6 +11,7 @@
 namespace {
 
 using blur_lanes::ChainPass;
+using blur_lanes::CopyLanes;
 using blur_lanes::Load;
 using blur_lanes::Store;
 
@@ -164,11 +165,9 @@ void BlurHalfTileAvx2(uint32_t* top, ptrdiff_t stride, int width, int height, in
   for (; x + 8 <= width; x += 8) Filter(tile + x, width, height, step, weight, false);
   if (const int left = width - x; left > 0) {
     std::fill_n(lanes, 8 * height, 0u);
-    for (int row = 0; row < height; ++row)
-      std::copy_n(tile + row * width + x, left, lanes + row * 8);
+    for (int row = 0; row < height; ++row) CopyLanes(tile + row * width + x, lanes + row * 8, left);
     Filter(lanes, 8, height, step, weight, false);
-    for (int row = 0; row < height; ++row)
-      std::copy_n(lanes + row * 8, left, tile + row * width + x);
+    for (int row = 0; row < height; ++row) CopyLanes(lanes + row * 8, tile + row * width + x, left);
   }
   // The half put back, the other kept.
   const __m128i bits = _mm_cvtsi32_si128(shift);

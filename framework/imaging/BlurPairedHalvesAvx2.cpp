@@ -1,7 +1,8 @@
 // Compiled with AVX2 enabled (see CMakeLists.txt). Sixteen halves go
 // through each pass per register: a row along itself between two copies
 // padded with its end values, eight columns down the image or gathered
-// into lanes[y * 8 + column] as whole elements.
+// into lanes[y * 8 + column] as whole elements. One half alone is joined
+// with itself, two lines to an element, so that it fills the same lanes.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 namespace {
 
 using blur_lanes::ChainPass;
+using blur_lanes::CopyLanes;
 using blur_lanes::Load;
 using blur_lanes::Store;
 
@@ -92,6 +94,14 @@ struct SLinePasses {
   }
 };
 
+// count (8 or more) copies of value from first, eight at a time, the last
+// eight overlapping the ones before.
+void FillPad(uint32_t* first, int count, uint32_t value) {
+  const __m256i eight = _mm256_set1_epi32(static_cast<int>(value));
+  for (int i = 0; i + 8 < count; i += 8) Store(first + i, eight);
+  Store(first + count - 8, eight);
+}
+
 // Rows whose pitch is a multiple of this many elements fall on a few cache
 // sets, so that a column would be fetched again for every pass.
 constexpr ptrdiff_t kCrowdedPitch = 128;
@@ -110,12 +120,15 @@ void FilterRow(uint32_t* row, int count, const SLinePasses& passes, uint32_t* ro
   // The second copy is read from the second pass on.
   for (uint32_t* copy : {in, out}) {
     if (copy == out && total < 2) break;
-    std::fill_n(copy - pad, pad, firstValue);
-    std::fill_n(copy + count, pad, lastValue);
+    FillPad(copy - pad, pad, firstValue);
+    FillPad(copy + count, pad, lastValue);
   }
   std::copy_n(row, count, in);
-  // The row's last few elements are written through a mask, so that no
-  // pass writes past the row or over a copy's padding.
+  // A row of eight or more ends with eight elements that overlap the ones
+  // before: each pass reads one copy and writes another, so the overlap
+  // is written twice with the same values. A mask, which takes far longer
+  // here, is left for shorter rows, so that no pass writes past the row or
+  // over a copy's padding.
   const int whole = count / 8 * 8;
   const __m256i tail =
       _mm256_cmpgt_epi32(_mm256_set1_epi32(count - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
@@ -125,7 +138,12 @@ void FilterRow(uint32_t* row, int count, const SLinePasses& passes, uint32_t* ro
       return tap(Load(in + i - spacing), Load(in + i), Load(in + i + spacing));
     };
     for (int i = 0; i < whole; i += 8) Store(to + i, at(i));
-    if (whole < count) _mm256_maskstore_epi32(reinterpret_cast<int*>(to + whole), tail, at(whole));
+    if (whole < count) {
+      if (whole > 0)
+        Store(to + count - 8, at(count - 8));
+      else
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(to), tail, at(0));
+    }
     std::swap(in, out);
   }, SRoundedBinomial());
 }
@@ -151,7 +169,7 @@ void BlurPairedHalvesColumnsAvx2(uint32_t* first, ptrdiff_t stride, int lines, i
   const ptrdiff_t pitch = inPlace ? stride : 8;
   if (!inPlace) {
     if (lines < 8) std::fill_n(room, 8 * count, 0u);
-    for (int y = 0; y < count; ++y) std::copy_n(row(y), lines, room + y * 8);
+    for (int y = 0; y < count; ++y) CopyLanes(row(y), room + y * 8, lines);
   }
   // The ends as they were before the first pass, for every pass.
   const __m256i before = Load(lanes);
@@ -160,6 +178,94 @@ void BlurPairedHalvesColumnsAvx2(uint32_t* first, ptrdiff_t stride, int lines, i
     ChainPass(lanes, pitch, count, spacing, before, after, tap);
   }, STruncatedBinomial());
   if (!inPlace) {
-    for (int y = 0; y < count; ++y) std::copy_n(room + y * 8, lines, row(y));
+    for (int y = 0; y < count; ++y) CopyLanes(room + y * 8, row(y), lines);
+  }
+}
+
+namespace {
+
+// Eight elements' halves at bits, as 32-bit values.
+__m256i HalfAt(__m256i elements, __m128i bits) {
+  return _mm256_and_si256(_mm256_srl_epi32(elements, bits), _mm256_set1_epi32(0xFFFF));
+}
+// Two sets of eight values as the low and high halves of eight elements.
+__m256i Paired(__m256i low, __m256i high) {
+  return _mm256_or_si256(low, _mm256_slli_epi32(high, 16));
+}
+
+// count elements to each of whose half from shift (a value of a line)
+// the element at the same place of partner (a value of another line of
+// the same length), or 0 without a partner, is joined as the high half.
+void JoinLines(const uint32_t* line, const uint32_t* partner, int count, int shift, uint32_t* to) {
+  const __m128i bits = _mm_cvtsi32_si128(shift);
+  int x = 0;
+  if (partner) {
+    for (; x + 8 <= count; x += 8)
+      Store(to + x, Paired(HalfAt(Load(line + x), bits), HalfAt(Load(partner + x), bits)));
+  }
+  for (; x < count; ++x)
+    to[x] = ((line[x] >> shift) & 0xFFFFu) | (partner ? ((partner[x] >> shift) & 0xFFFFu) << 16 : 0u);
+}
+
+}  // namespace
+
+size_t BlurHalfInPairsRoom(int width, int height) {
+  return static_cast<size_t>((height + 1) / 2) * width +
+         static_cast<size_t>(height) * ((width + 1) / 2);
+}
+
+void BlurHalfInPairsAvx2(uint32_t* top, ptrdiff_t stride, int width, int height, int shift,
+                         int step, int weight, uint32_t* pairs, uint32_t* room) {
+  if (width <= 0 || height <= 0 || step <= 0) return;
+  const int pairedRows = (height + 1) / 2;
+  const int pairedColumns = (width + 1) / 2;
+  uint32_t* rows = pairs;
+  uint32_t* columns = pairs + static_cast<ptrdiff_t>(pairedRows) * width;
+  const auto inImage = [&](int y) { return top + y * stride; };
+  for (int y = 0; y < pairedRows; ++y) {
+    const int partner = y + pairedRows;
+    JoinLines(inImage(y), partner < height ? inImage(partner) : nullptr, width, shift,
+              rows + y * width);
+  }
+  for (int y = 0; y < pairedRows; y += 8)
+    BlurPairedHalvesRowsAvx2(rows + y * width, width, std::min(8, pairedRows - y), width, step,
+                             weight, room);
+  // Each row of the image, now blurred along, is the low or high half of a
+  // row of pairs; its columns are joined as the rows were.
+  const int partnered = width - pairedColumns;
+  for (int y = 0; y < height; ++y) {
+    const bool low = y < pairedRows;
+    const uint32_t* blurred = rows + (low ? y : y - pairedRows) * width;
+    const __m128i bits = _mm_cvtsi32_si128(low ? 0 : 16);
+    uint32_t* to = columns + y * pairedColumns;
+    int x = 0;
+    for (; x + 8 <= partnered; x += 8)
+      Store(to + x, Paired(HalfAt(Load(blurred + x), bits),
+                           HalfAt(Load(blurred + pairedColumns + x), bits)));
+    const int half = low ? 0 : 16;
+    for (; x < pairedColumns; ++x) {
+      const uint32_t right = x < partnered ? (blurred[pairedColumns + x] >> half) & 0xFFFFu : 0u;
+      to[x] = ((blurred[x] >> half) & 0xFFFFu) | right << 16;
+    }
+  }
+  for (int x = 0; x < pairedColumns; x += 8)
+    BlurPairedHalvesColumnsAvx2(columns + x, pairedColumns, std::min(8, pairedColumns - x), height,
+                                step, weight, room);
+  // The half put back, the other kept.
+  const __m128i bits = _mm_cvtsi32_si128(shift);
+  const __m256i place = _mm256_sll_epi32(_mm256_set1_epi32(0xFFFF), bits);
+  const uint32_t keep = ~(0xFFFFu << shift);
+  const auto putBack = [&](uint32_t* row, const uint32_t* pairRow, int count, int half) {
+    const __m128i from = _mm_cvtsi32_si128(half);
+    int x = 0;
+    for (; x + 8 <= count; x += 8)
+      Store(row + x, _mm256_or_si256(_mm256_andnot_si256(place, Load(row + x)),
+                                     _mm256_sll_epi32(HalfAt(Load(pairRow + x), from), bits)));
+    for (; x < count; ++x) row[x] = (row[x] & keep) | ((pairRow[x] >> half) & 0xFFFFu) << shift;
+  };
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* pairRow = columns + y * pairedColumns;
+    putBack(inImage(y), pairRow, pairedColumns, 0);
+    putBack(inImage(y) + pairedColumns, pairRow, partnered, 16);
   }
 }

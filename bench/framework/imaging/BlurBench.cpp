@@ -71,4 +71,35 @@ void BM_Blur16Mask(benchmark::State& state) {
 }
 BENCHMARK(BM_Blur16Mask)->ArgNames({"side", "radius"})->ArgsProduct({{44, 80}, {4, 8}});
 
+// The palette knife's blur of captured paint: both halves (half 0) or the
+// low half (half 1, opaque paint's red) of a square part of a larger 32-bit
+// image, on the calling thread once per dab, at the small radii its nibs
+// take (tenths of a unit of radius).
+void BM_Blur32Box(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  const float radius = static_cast<float>(state.range(1)) / 10.0f;
+  const bool lowHalf = state.range(2) != 0;
+  const int multithreading = MultithreadingEnabled;
+  MultithreadingEnabled = 0;
+  CImage image(side + 7, side + 3);
+  {
+    CImNav nav(&image);
+    std::mt19937 random(side);
+    for (int y = 0; y < nav.GetHeight(); ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(nav.GetRowBytesAt(y));
+      for (int x = 0; x < nav.GetWidth(); ++x) row[x] = random();
+    }
+  }
+  const tCRect part{2, 1, 2 + side, 1 + side};
+  for (auto _ : state) {
+    CImNav nav(&image, &part);
+    benchmark::DoNotOptimize(lowHalf ? BlurNavHalf(&nav, radius, 0) : BlurNav32(&nav, radius));
+  }
+  MultithreadingEnabled = multithreading;
+  state.SetItemsProcessed(state.iterations() * int64_t{side} * side);
+}
+BENCHMARK(BM_Blur32Box)
+    ->ArgNames({"side", "radius10", "half"})
+    ->ArgsProduct({{40, 150, 300}, {15, 30}, {0, 1}});
+
 }  // namespace

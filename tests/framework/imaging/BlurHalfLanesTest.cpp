@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/base/JobGroup.h"
 #include "framework/imaging/Blur.h"
 #include "framework/imaging/BlurHalfLanes.h"
 #include "framework/imaging/BlurLineFilters.h"
@@ -72,13 +73,14 @@ TEST(BlurHalfLanes, EightLinesEqualTheLineFiltersOneByOne) {
 }
 
 // Both halves of up to eight lines at once equal the lines filtered one by
-// one with both halves, for the same passes and lengths, every count of
+// one with both halves, for the same passes and lengths (shorter than
+// eight, whole eights, and eights with a few left over), every count of
 // lines, and values whose every bit is set, the largest sums.
 TEST(BlurPairedHalves, LinesEqualTheLineFiltersOneByOne) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2";
   for (float radius : {0.5f, 1.5f, 2.4f, 3.0f, 40.0f})
-    for (int length : {1, 2, 3, 7, 16, 70})
-      for (int lines : {1, 3, 7, 8})
+    for (int length : {1, 2, 3, 7, 8, 9, 15, 16, 70, 150})
+      for (int lines : {1, 2, 3, 4, 5, 6, 7, 8})
         for (uint32_t seed : {0u, 5u}) {
           const BlurPassStep step = BlurPassStepForLevel(BlurLevelForRadius(radius));
           std::vector<uint32_t> lanes(static_cast<size_t>(BlurPairedHalvesRoom(length)));
@@ -118,42 +120,56 @@ TEST(BlurHalfLanes, TheBlurEqualsTheLineFiltersOverEveryLine) {
     int height;
     tCRect part;
   };
-  // Small ones go through a dense tile, the last line by line; their lines
-  // left over from the eights, rows or columns, share one more set of lanes.
+  // On the calling thread alone, small ones go through a dense tile or, for
+  // one half, two lines to an element (odd sides leave a line without a
+  // partner; 256 x 256, the largest, pairs its columns a crowded pitch
+  // apart); the last line by line. Their lines left over from the eights,
+  // rows or columns, share one more set of lanes. Large ones also run in
+  // bands.
   const Case cases[] = {{70, 16, {0, 0, 70, 16}},
                         {13, 9, {0, 0, 13, 9}},
                         {41, 30, {3, 2, 38, 27}},
                         {7, 5, {0, 0, 7, 5}},
                         {10, 37, {0, 0, 10, 37}},
+                        {9, 20, {0, 0, 9, 20}},
+                        {12, 11, {0, 0, 12, 11}},
+                        {22, 6, {0, 0, 22, 6}},
+                        {1, 9, {0, 0, 1, 9}},
+                        {17, 1, {0, 0, 17, 1}},
+                        {256, 256, {0, 0, 256, 256}},
                         {300, 260, {0, 0, 300, 260}}};
-  for (const Half& half : {kHalves[0], kHalves[1], kPairedHalves})
-    for (const Case& c : cases)
-      for (float radius : {1.5f, 2.4f, 6.0f}) {
-        const PixelRows<uint32_t> rows = RandomRows<uint32_t>(c.width, c.height, 9u);
-        CImage image(c.width, c.height);
-        WriteRows(image, rows);
-        {
-          CImNav nav(&image, &c.part);
-          ASSERT_EQ(half.shift < 0 ? BlurNav32(&nav, radius)
-                                   : BlurNavHalf(&nav, radius, half.shift != 0),
-                    1);
+  const int multithreading = MultithreadingEnabled;
+  for (int threads : {0, 1})
+    for (const Half& half : {kHalves[0], kHalves[1], kPairedHalves})
+      for (const Case& c : cases)
+        for (float radius : {0.5f, 1.5f, 2.4f, 6.0f, 300.0f}) {
+          MultithreadingEnabled = threads;
+          const PixelRows<uint32_t> rows = RandomRows<uint32_t>(c.width, c.height, 9u);
+          CImage image(c.width, c.height);
+          WriteRows(image, rows);
+          {
+            CImNav nav(&image, &c.part);
+            const int answer = half.shift < 0 ? BlurNav32(&nav, radius)
+                                              : BlurNavHalf(&nav, radius, half.shift != 0);
+            MultithreadingEnabled = multithreading;
+            ASSERT_EQ(answer, 1);
+          }
+          PixelRows<uint32_t> expected = rows;
+          const BlurPassStep step = BlurPassStepForLevel(BlurLevelForRadius(radius));
+          const int width = c.part.right - c.part.left;
+          const int height = c.part.bottom - c.part.top;
+          for (int y = c.part.top; y < c.part.bottom; ++y)
+            half.row(expected[y].data() + c.part.left, step.step, step.weight, width);
+          Grid grid;
+          for (const auto& row : expected) grid.insert(grid.end(), row.begin(), row.end());
+          for (int x = c.part.left; x < c.part.right; ++x)
+            half.column(grid.data() + c.part.top * c.width + x, step.step, step.weight, height,
+                        c.width);
+          for (int y = 0; y < c.height; ++y)
+            expected[y].assign(grid.begin() + y * c.width, grid.begin() + (y + 1) * c.width);
+          EXPECT_EQ(ReadRows<uint32_t>(image), expected)
+              << threads << " " << half.shift << " " << c.width << "x" << c.height << " " << radius;
         }
-        PixelRows<uint32_t> expected = rows;
-        const BlurPassStep step = BlurPassStepForLevel(BlurLevelForRadius(radius));
-        const int width = c.part.right - c.part.left;
-        const int height = c.part.bottom - c.part.top;
-        for (int y = c.part.top; y < c.part.bottom; ++y)
-          half.row(expected[y].data() + c.part.left, step.step, step.weight, width);
-        Grid grid;
-        for (const auto& row : expected) grid.insert(grid.end(), row.begin(), row.end());
-        for (int x = c.part.left; x < c.part.right; ++x)
-          half.column(grid.data() + c.part.top * c.width + x, step.step, step.weight, height,
-                      c.width);
-        for (int y = 0; y < c.height; ++y)
-          expected[y].assign(grid.begin() + y * c.width, grid.begin() + (y + 1) * c.width);
-        EXPECT_EQ(ReadRows<uint32_t>(image), expected)
-            << half.shift << " " << c.width << "x" << c.height << " " << radius;
-      }
 }
 
 }  // namespace
