@@ -566,9 +566,16 @@ std::vector<std::pair<uint32_t, fs::path>> InterfaceTextsTheSourcesName() {
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
       const fs::path& path = entry.path();
       if (path.extension() != ".cpp" && path.extension() != ".h") continue;
-      const std::string source = FileContent(path.string());
-      for (std::sregex_iterator it(source.begin(), source.end(), named), end; it != end; ++it) {
-        const uint64_t id = std::stoull((*it)[1].str(), nullptr, 0);
+      // Statement by statement, and only those that could name a text: the
+      // whole tree through one expression takes long in a debug build.
+      std::istringstream source(FileContent(path.string()));
+      std::smatch match;
+      for (std::string statement; std::getline(source, statement, ';');) {
+        if (statement.find('=') == std::string::npos ||
+            statement.find_first_of("STN") == std::string::npos ||
+            !std::regex_search(statement, match, named))
+          continue;
+        const uint64_t id = std::stoull(match[1].str(), nullptr, 0);
         if (id >= 3000000000u && id < 3001000000u) found.emplace_back(static_cast<uint32_t>(id), path);
       }
     }
