@@ -42,7 +42,9 @@ class LargeBlocksFail {
  public:
   LargeBlocksFail() : m_saved((WaitUntilThePoolIsIdle(), gMemHooks)) {
     s_real = m_saved;
-    gMemHooks.allocate = [](size_t bytes) { return bytes > kLargest ? nullptr : s_real.allocate(bytes); };
+    gMemHooks.allocate = [](size_t bytes) {
+      return bytes > kLargest ? nullptr : s_real.allocate(bytes);
+    };
     gMemHooks.allocateZeroed = [](size_t bytes) {
       return bytes > kLargest ? nullptr : s_real.allocateZeroed(bytes);
     };
@@ -180,6 +182,7 @@ TEST_F(DWKAppQuitTest, ASessionEndShortOfMemoryLeavesTheCopyKeptBeforeAndSaysWhy
   ASSERT_EQ(app.keptBefore, 0);
   ASSERT_FALSE(app.earlierCopy.empty());
   EXPECT_NE(app.told.find("could not be kept"), std::string::npos) << app.told;
+  EXPECT_NE(app.told.find("Not enough memory"), std::string::npos) << app.told;
   ASSERT_TRUE(std::filesystem::exists(RestartFile()));
   EXPECT_EQ(FileBytes(RestartFile()), app.earlierCopy);
 }
