@@ -576,7 +576,8 @@ std::vector<std::pair<uint32_t, fs::path>> InterfaceTextsTheSourcesName() {
             !std::regex_search(statement, match, named))
           continue;
         const uint64_t id = std::stoull(match[1].str(), nullptr, 0);
-        if (id >= 3000000000u && id < 3001000000u) found.emplace_back(static_cast<uint32_t>(id), path);
+        if (id >= 3000000000u && id < 3001000000u)
+          found.emplace_back(static_cast<uint32_t>(id), path);
       }
     }
   }
@@ -593,7 +594,8 @@ TEST_F(BuiltResourcesStartUp, EveryInterfaceTextTheSourcesNameHasItsText) {
   std::set<uint32_t> ids;
   for (const auto& [id, path] : named) ids.insert(id);
   // The scan finds the texts that went missing before.
-  for (const uint32_t id : {CDWKBackbone::kStringResizeFailed, 3000000245u, 0xB2D05EF6u, 3000000203u})
+  for (const uint32_t id :
+       {CDWKBackbone::kStringResizeFailed, 3000000245u, 0xB2D05EF6u, 3000000203u})
     EXPECT_TRUE(ids.count(id)) << id;
   tCString text;
   for (const auto& [id, path] : named) {
