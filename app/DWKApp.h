@@ -210,7 +210,8 @@ class CDWKApp : public CApp {
   // Set while a failure box is open.
   int m_showingFailure = 0;
   int m_quitDecided = 0;
-  // The painting was kept for the next start: the quit leaves it.
+  // A restart painting stays for the next start, this one or, when it could
+  // not be written, the one kept before: the quit leaves it.
   int m_restartKept = 0;
 };
 

@@ -1,6 +1,8 @@
 // How the program ends: the settings saved on every way out, a modified
 // painting offered for saving first, and the restart painting kept when
 // the session ends or the offer cannot be made, so that no work is lost.
+#include <cstdio>
+
 #include "app/DWKApp.h"
 #include "app/DWKBackbone.h"
 #include "framework/base/Result.h"
@@ -14,6 +16,21 @@ constexpr uint32_t kQueryModified = 0xFF00000Eu;
 // The save prompt's action: the quit waits for it.
 constexpr int kQuitAction = 0;
 constexpr int kSettingsNotSavedString = static_cast<int>(0xB2D05EF6u);
+
+// True when a restart painting stays for the next start. A copy that could
+// not be written (a large painting short of memory) leaves the one kept
+// before it in place, so the quit must not drop that one either; nobody
+// may be there to see a box, so the reason goes to the terminal.
+bool KeepForNextStart(CDWKBackbone& backbone, int always) {
+  const int kept = backbone.KeepRestartPainting(always);
+  if (kept == kResultHandled) return false;
+  if (kept)
+    std::fprintf(stderr,
+                 "Tintora: the painting could not be kept for the next start (%s); "
+                 "the copy kept before, if any, stays.\n",
+                 GetResultText(kept));
+  return true;
+}
 
 }  // namespace
 
@@ -29,7 +46,7 @@ bool CDWKApp::AskToSaveBeforeQuit() {
   if (prompt && (prompt->IsOpen() || prompt->IsShown())) return true;
   // Nobody can be asked (the command showed why): the painting is kept
   // for the next start rather than lost or the quit refused.
-  DecideQuit(m_backbone->KeepRestartPainting(0) == 0);
+  DecideQuit(KeepForNextStart(*m_backbone, 0));
   return false;
 }
 
@@ -65,7 +82,7 @@ int CDWKApp::ConfirmQuit() {
 }
 
 int CDWKApp::OnTerminate(int flags) {
-  if (m_backbone) DecideQuit(m_backbone->KeepRestartPainting(flags & 1) == 0);
+  if (m_backbone) DecideQuit(KeepForNextStart(*m_backbone, flags & 1));
   m_quitDecided = 1;
   CApp::RequestQuit();
   return 0;

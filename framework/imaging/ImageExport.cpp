@@ -43,9 +43,11 @@ int EncodeThroughCodec(tCStream* stream, CImageBase* image, const tCFTypeEntry& 
   rows.format = format;
   rows.xDpi = options.xResolution;
   rows.yDpi = options.yResolution;
-  if (platform::EncodeImage(&streamer, entry.encoderClassId, rows, parameters) != platform::kCodecOk)
-    return kResultReadWriteFailed;
-  return kResultSuccess;
+  const int encoded = platform::EncodeImage(&streamer, entry.encoderClassId, rows, parameters);
+  if (encoded == platform::kCodecOk) return kResultSuccess;
+  // A memory stream that could not grow is short of memory, not of a disk.
+  if (streamer.GetWriteFailure()) return streamer.GetWriteFailure();
+  return encoded == platform::kCodecOutOfMemory ? kResultOutOfMemory : kResultReadWriteFailed;
 }
 
 }  // namespace

@@ -50,7 +50,10 @@ int CStreamer::Write(const void* buffer, uint32_t count, uint32_t* bytesWritten)
     if (m_stream->SetPosition(m_pastEnd) != 0) return platform::kStreamFailed;
     m_pastEnd = -1;
   }
-  if (m_stream->Write(buffer, static_cast<int>(count)) != 0) return platform::kStreamFailed;
+  if (const int result = m_stream->Write(buffer, static_cast<int>(count))) {
+    if (!m_writeFailure) m_writeFailure = result;
+    return platform::kStreamFailed;
+  }
   if (bytesWritten) *bytesWritten = count;
   return platform::kStreamOk;
 }

@@ -28,6 +28,9 @@ class CStreamer final : public platform::IStream {
   int Stat(platform::StreamStat* stat) override;
 
   int64_t GetOrigin() const { return m_origin; }
+  // The code of the stream's first refused write, or 0: a codec only hears
+  // that the write failed, not why.
+  int GetWriteFailure() const { return m_writeFailure; }
 
  private:
   std::atomic<uint32_t> m_references{1};
@@ -35,5 +38,6 @@ class CStreamer final : public platform::IStream {
   int64_t m_origin = 0;
   // A position past the stream's end that a seek asked for, or -1.
   int64_t m_pastEnd = -1;
+  int m_writeFailure = 0;
   platform::StreamStat m_stat;
 };

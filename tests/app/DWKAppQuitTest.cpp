@@ -5,15 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "app/DWKBackbone.h"
 #include "content/library/ContentFolders.h"
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/FileRef.h"
+#include "framework/base/MemHooks.h"
 #include "platform/MessageQueue.h"
 #include "tests/app/ProgramRunTesting.h"
+#include "tests/platform/ThreadPoolIdle.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/UIManager.h"
 
@@ -25,6 +30,40 @@ std::filesystem::path RestartFile() {
   EXPECT_EQ(file.AppendRelative(tCString(u"TNRestart.ptg")), 0);
   return std::filesystem::path(file.GetPath().View());
 }
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// No block larger than a painting's smallest records can be had while it
+// lives, as for a large painting under a memory limit.
+class LargeBlocksFail {
+ public:
+  LargeBlocksFail() : m_saved((WaitUntilThePoolIsIdle(), gMemHooks)) {
+    s_real = m_saved;
+    gMemHooks.allocate = [](size_t bytes) {
+      return bytes > kLargest ? nullptr : s_real.allocate(bytes);
+    };
+    gMemHooks.allocateZeroed = [](size_t bytes) {
+      return bytes > kLargest ? nullptr : s_real.allocateZeroed(bytes);
+    };
+    gMemHooks.reallocate = [](void* block, size_t bytes) {
+      return bytes > kLargest ? nullptr : s_real.reallocate(block, bytes);
+    };
+  }
+  ~LargeBlocksFail() {
+    WaitUntilThePoolIsIdle();
+    gMemHooks = m_saved;
+  }
+  LargeBlocksFail(const LargeBlocksFail&) = delete;
+  LargeBlocksFail& operator=(const LargeBlocksFail&) = delete;
+
+ private:
+  static constexpr size_t kLargest = 16 * 1024;
+  tCMemHooks m_saved;
+  static inline tCMemHooks s_real{};
+};
 
 // An interface that cannot make the save prompt.
 class NoPromptUIManager : public CTN3UIManager {
@@ -104,6 +143,48 @@ TEST_F(DWKAppQuitTest, AModifiedPaintingIsAskedAboutAndNeverLostOnTheWayOut) {
     if (c.ending == Ending::kCloseThenDoNotSave) { EXPECT_EQ(app.closeAnswer, 0) << "refused"; }
     EXPECT_EQ(std::filesystem::exists(RestartFile()), c.restartKept);
   }
+}
+
+// Keeps a restart painting, changes the painting again and then ends the
+// session while the new copy cannot be made.
+class ShortOfMemoryAtTheEndApp : public CDWKApp {
+ public:
+  int TickHook() override {
+    TickDemand().RequestTick();
+    if (++ticks == 1) {
+      GetBackbone()->StartRestartCopies();
+      SendToBackbone(CDWKBackbone::kMessageDocumentModified, this, 0);
+      keptBefore = GetBackbone()->KeepRestartPainting(0);
+      earlierCopy = FileBytes(RestartFile());
+      SendToBackbone(CDWKBackbone::kMessageDocumentModified, this, 0);
+      testing::internal::CaptureStderr();
+      {
+        LargeBlocksFail shortOfMemory;
+        OnTerminate(1);
+      }
+      told = testing::internal::GetCapturedStderr();
+    } else if (ticks == 50) {
+      OnTerminate(0);  // the test would otherwise never end
+    }
+    return 0;
+  }
+  int ticks = 0;
+  int keptBefore = -1;
+  std::string earlierCopy;
+  std::string told;
+};
+
+TEST_F(DWKAppQuitTest, ASessionEndShortOfMemoryLeavesTheCopyKeptBeforeAndSaysWhy) {
+  std::filesystem::remove(RestartFile());
+  ShortOfMemoryAtTheEndApp app;
+  ASSERT_EQ(Run(app), 0);
+  EXPECT_LT(app.ticks, 50) << "the session's end ended the program";
+  ASSERT_EQ(app.keptBefore, 0);
+  ASSERT_FALSE(app.earlierCopy.empty());
+  EXPECT_NE(app.told.find("could not be kept"), std::string::npos) << app.told;
+  EXPECT_NE(app.told.find("Not enough memory"), std::string::npos) << app.told;
+  ASSERT_TRUE(std::filesystem::exists(RestartFile()));
+  EXPECT_EQ(FileBytes(RestartFile()), app.earlierCopy);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "canvas/Canvas.h"
 #include "canvas/PressAndHoldGuard.h"
 #include "document/project/ProjectInfo.h"
+#include "framework/base/Result.h"
 #include "framework/widgets/Widget.h"
 #include "paint/CanvasInfo.h"
 #include "paint/Layer.h"
@@ -155,9 +156,8 @@ TEST_F(CanvasStores, StoresThatCannotAllBeMadeAreNoneOfThem) {
     canvas.MarkDirtyRect(0, 47, 1, 48);
     EXPECT_EQ(canvas.GetDirtyRowLast() == 47, images) << succeeding;
     canvas.ResetDirtySpans();
-    if (result == 24) {
-      EXPECT_FALSE(images) << succeeding;
-    }
+    // Only memory was short, and the failure says so.
+    if (result) { EXPECT_EQ(result, kResultOutOfMemory) << succeeding; }
     failures += result != 0 ? 1 : 0;
   }
   EXPECT_GT(failures, 0);

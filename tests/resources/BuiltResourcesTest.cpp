@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <set>
 #include <string>
@@ -551,15 +552,56 @@ TEST_F(BuiltResourcesStartUp, ANewPaintingFindsTheDefaultGrainAndTheLayerTexts) 
   }
 }
 
-// What the painting's failures show beside the failure's own title: an
-// unset text would show its placeholder instead.
-TEST_F(BuiltResourcesStartUp, ThePaintingsFailuresHaveTheirTexts) {
+// The interface texts the program's sources name by a constant (kString...,
+// ...String, ...Title, ...Status, ...Notice) in the interface texts' id
+// range, with the file that names each.
+std::vector<std::pair<uint32_t, fs::path>> InterfaceTextsTheSourcesName() {
+  const std::regex named(
+      R"(\bk(?:String\w*|\w*(?:String|Title|Status|Notice))\s*=\s*(?:static_cast<\w+>\()?\s*(0x[0-9A-Fa-f]+|[0-9]+))");
+  const fs::path root = fs::path(TINTORA_SOURCE_FOLDER) / ".." / "..";
+  std::vector<std::pair<uint32_t, fs::path>> found;
+  for (const char* folder : {"app", "canvas", "content", "document", "framework", "paint",
+                             "platform", "plugins", "script", "settings", "shell", "tools", "ui",
+                             "update"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const fs::path& path = entry.path();
+      if (path.extension() != ".cpp" && path.extension() != ".h") continue;
+      // Statement by statement, and only those that could name a text: the
+      // whole tree through one expression takes long in a debug build.
+      std::istringstream source(FileContent(path.string()));
+      std::smatch match;
+      for (std::string statement; std::getline(source, statement, ';');) {
+        if (statement.find('=') == std::string::npos ||
+            statement.find_first_of("STN") == std::string::npos ||
+            !std::regex_search(statement, match, named))
+          continue;
+        const uint64_t id = std::stoull(match[1].str(), nullptr, 0);
+        if (id >= 3000000000u && id < 3001000000u)
+          found.emplace_back(static_cast<uint32_t>(id), path);
+      }
+    }
+  }
+  return found;
+}
+
+// A text the string files lack shows the string table's placeholder, so
+// every text the sources name must be there. The About box's credits
+// (0xB2D05FB3 to 0xB2D05FC2) are the exception: it leaves out those unset.
+TEST_F(BuiltResourcesStartUp, EveryInterfaceTextTheSourcesNameHasItsText) {
   CDWKApp app;
   ASSERT_EQ(app.InitResources(), kResultSuccess);
+  const auto named = InterfaceTextsTheSourcesName();
+  std::set<uint32_t> ids;
+  for (const auto& [id, path] : named) ids.insert(id);
+  // The scan finds the texts that went missing before.
+  for (const uint32_t id :
+       {CDWKBackbone::kStringResizeFailed, 3000000245u, 0xB2D05EF6u, 3000000203u})
+    EXPECT_TRUE(ids.count(id)) << id;
   tCString text;
-  for (const uint32_t id : {CDWKBackbone::kStringResizeFailed, 3000000245u, 0xB2D05EF6u}) {
+  for (const auto& [id, path] : named) {
+    if (id >= 0xB2D05FB3u && id <= 0xB2D05FC2u) continue;
     app.GetString(text, static_cast<int>(id));
-    EXPECT_FALSE(IsUnset(text)) << id;
+    EXPECT_FALSE(IsUnset(text)) << id << " named in " << path;
   }
 }
 

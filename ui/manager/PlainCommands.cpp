@@ -443,9 +443,9 @@ int HideWindow(const SPlainCall&, const SPlainRow&) {
 int ToggleWindowSize(const SPlainCall& call, const SPlainRow&) {
   return call.ui.ToggleWindowSize();
 }
-constexpr int kDetectLanguageString = static_cast<int>(3000000267u);
+constexpr int kDetectLanguageIndex = static_cast<int>(3000000267u);
 int DetectLanguage(const SPlainCall& call, const SPlainRow&) {
-  return call.ui.SwitchLanguage(kDetectLanguageString);
+  return call.ui.SwitchLanguage(kDetectLanguageIndex);
 }
 int ImportPSBrush(const SPlainCall& call, const SPlainRow&) { return call.ui.ImportPSBrush(); }
 int InstallPackageFile(const SPlainCall& call, const SPlainRow&) {

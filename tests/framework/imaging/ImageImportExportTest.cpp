@@ -253,6 +253,30 @@ TEST_F(ImageImportExportTest, RefusedWritesAndReads) {
   EXPECT_EQ(LoadImageFromMemory(nullptr, &blank, nullptr), kResultBadParameter);
 }
 
+// A memory stream whose block cannot grow past its first bytes.
+class MemFileShortOfMemory : public tCMemFile {
+ public:
+  int Write(const void* buffer, int count) override {
+    return GetLength() + count > 64 ? kResultOutOfMemory : tCMemFile::Write(buffer, count);
+  }
+};
+
+// The codecs hear only that a write failed; the stream's own reason is
+// the one given, and a writer's refusal stays a read or write failure.
+TEST_F(ImageImportExportTest, AnEncodingWhoseStreamRunsOutOfMemorySaysSo) {
+  CImage image(48, 40);
+  WriteRows(image, Pattern<uint32_t>(48, 40, Argb));
+  for (const char16_t* format : {u"PNG", u"JPG", u"BMP", u"TIFF"}) {
+    MemFileShortOfMemory stream;
+    EXPECT_EQ(SaveImageToStream(&stream, &image, tCString(format), {}), kResultOutOfMemory)
+        << tCString(format).ToNarrow();
+  }
+  tCFTypeEntry text;
+  ASSERT_EQ(GetFileTypeInfo(kFileTypeText, text), 0);
+  MemFileShortOfMemory stream;
+  EXPECT_EQ(EncodeImage(&stream, &image, text, {}), kResultReadWriteFailed);
+}
+
 // Records what the image import and export hand to the PSD codec.
 struct PsdDouble {
   static inline int reads = 0;
