@@ -47,11 +47,9 @@ int CCanvas::ReplaceSizedStores() {
   maskImage = NewImage<CImage16>(width, height);
   glowImageA = NewImage<CImage>(glowWidth, glowHeight);
   glowImageB = NewImage<CImage>(glowWidth, glowHeight);
-  // The sizes are valid, so an image missing is memory the system refused:
-  // a painting too large for it says so rather than that nothing was made.
   if (!compositeImage || !maskImage || !glowImageA || !glowImageB) {
     DropSizedStores();
-    return kResultOutOfMemory;
+    return kResultCreateFailed;
   }
   if (!ClearedSpans(rowSpanFirst, height, INT_MAX) || !ClearedSpans(rowSpanLast, height, -1)) {
     DropSizedStores();
