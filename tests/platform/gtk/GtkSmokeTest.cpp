@@ -87,13 +87,16 @@ class GtkSmokeTest : public testing::Test {
 
   virtual std::string ScreenSize() const { return "640x480x24"; }
 
-  // Xvfb picks a free display number and writes it to the descriptor.
+  // Xvfb picks a free display number and writes it to the descriptor. It
+  // is kept from resetting when its last client leaves: a reset drops a
+  // client whose connection came in meanwhile unanswered, and the program
+  // started right after a tool's check would find the display refusing it.
   bool StartDisplay() {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return false;
     const bool started = m_display.Start(
         {"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", ScreenSize(),
-         "-nolisten", "tcp", "-br"},
+         "-nolisten", "tcp", "-noreset", "-br"},
         {});
     close(pipeEnds[1]);
     std::string number;
