@@ -183,12 +183,16 @@ class LayerEventsRoundTripTest : public BackbonePainterTest {
     return script;
   }
 
-  void Replay(const std::string& script, int scale) {
+  // The transform, when given, changes the script's drawing state as the
+  // script's own statements would before its events.
+  void Replay(const std::string& script, int scale,
+              const std::function<void(ScriptDrawState&)>& transform = {}) {
     Painting(scale);
     Script().SetFitToPainting(1);
     const tCFRef file(Wide(script));
     ASSERT_EQ(Script().OpenScriptForPlayback(&file), kResultSuccess);
     ASSERT_EQ(Script().StartPlayback(0), kResultSuccess);
+    if (transform) transform(Script().GetDrawState());
     for (int i = 0; i < 500 && Script().GetMode() == kScriptPlaying; ++i) {
       Script().Tick();
       headless.GetClock().AdvanceMilliseconds(4);
@@ -288,6 +292,37 @@ TEST_F(LayerEventsRoundTripTest, RecordedEventsPlayBackOnTheRecordedAndTheDouble
       SCOPED_TRACE("scale " + std::to_string(scale));
       Replay(script, scale);
       event.same(recorded, Outcome(), scale);
+    }
+  }
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The transform's offset is a move, not a place: a script that draws
+// moved by an offset of its own moves the layer by the recorded amount
+// still, and one that draws twice as large moves it twice as far; on a
+// painting twice the size either move doubles again.
+TEST_F(LayerEventsRoundTripTest, ALayerMoveIsScaledButNotPlacedByTheScriptsTransform) {
+  const std::string script = Record([&] { TransformTopLayer(); });
+  const struct {
+    const char* what;
+    std::function<void(ScriptDrawState&)> transform;
+    tCPoint move;
+  } cases[] = {
+      {"at rest", {}, {60, 25}},
+      {"drawing moved", [](ScriptDrawState& state) { state.offsetX = 40, state.offsetY = 10; },
+       {60, 25}},
+      {"drawing doubled", [](ScriptDrawState& state) { state.scaleX = state.scaleY = 2; },
+       {120, 50}},
+  };
+  for (const auto& c : cases) {
+    for (const int scale : {1, 2}) {
+      SCOPED_TRACE(std::string(c.what) + " at scale " + std::to_string(scale));
+      Replay(script, scale, c.transform);
+      const tCRect painted = Outcome().painted;
+      EXPECT_EQ(painted.left, 30 * scale + c.move.x * scale);
+      EXPECT_EQ(painted.top, 20 * scale + c.move.y * scale);
+      EXPECT_EQ(painted.right + 1, 50 * scale + c.move.x * scale);
+      EXPECT_EQ(painted.bottom + 1, 40 * scale + c.move.y * scale);
     }
   }
   EXPECT_TRUE(boxes.boxes.empty());
