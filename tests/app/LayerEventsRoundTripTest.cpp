@@ -17,6 +17,7 @@
 #include "paint/layers/LayerMessages.h"
 #include "paint/layers/TextLayerAccess.h"
 #include "tests/app/BackbonePainterTesting.h"
+#include "tests/app/PlacedPictureCells.h"
 #include "tests/framework/base/RecordingMessageBox.h"
 #include "tests/platform/ScratchFolder.h"
 #include "tests/script/recorder/ScriptManagerTesting.h"
@@ -324,6 +325,41 @@ TEST_F(LayerEventsRoundTripTest, ALayerMoveIsScaledButNotPlacedByTheScriptsTrans
       EXPECT_EQ(painted.right + 1, 50 * scale + c.move.x * scale);
       EXPECT_EQ(painted.bottom + 1, 40 * scale + c.move.y * scale);
     }
+  }
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A picture imported as a layer and moved from where the import offers
+// it lands where it was placed; on twice the size its centre lands twice
+// as far, the picture keeping its own size as the transform's scale does.
+TEST_F(LayerEventsRoundTripTest, AnImportedPicturePlacedAndMovedLandsInPlace) {
+  CImage picture(40, 30, 0);
+  PaintPicture(picture);
+  const std::string script = Record([&] {
+    ASSERT_EQ(AddPictureLayer(ui, picture), 0);
+    SLayerXFormState* live = GetLayerBackbone()->GetLiveLayerXForm();
+    ASSERT_EQ(live->targetLayer, 2);
+    live->offsetX += 50.0f;
+    live->offsetY -= 20.0f;
+    ASSERT_EQ(Send(layer_message::kEndTransform, 1), 0);
+  });
+  ASSERT_EQ(Stack().GetLayerCount(), 3);
+  // Offered in the middle of the painting, then moved.
+  const tCRect recorded = Layer(2).GetContentBounds(nullptr);
+  ASSERT_EQ(tCPoint(recorded.left, recorded.top), tCPoint(180 + 50, 135 - 20));
+  for (const int scale : {1, 2}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    Replay(script, scale);
+    ASSERT_EQ(Stack().GetLayerCount(), 3);
+    const tCRect played = Layer(2).GetContentBounds(nullptr);
+    EXPECT_EQ(played.right - played.left, recorded.right - recorded.left);
+    EXPECT_EQ(played.bottom - played.top, recorded.bottom - recorded.top);
+    EXPECT_EQ(played.left + played.right + 1, (recorded.left + recorded.right + 1) * scale);
+    EXPECT_EQ(played.top + played.bottom + 1, (recorded.top + recorded.bottom + 1) * scale);
+    // The picture unturned: its first pixel at the corner.
+    const CPaintCell* corner = CellAt(*Layer(2).GetPaintCellMap(), played.left, played.top);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->colour, Picture(0, 0));
   }
   EXPECT_TRUE(boxes.boxes.empty());
 }
