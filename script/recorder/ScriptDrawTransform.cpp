@@ -20,8 +20,7 @@ tCPointF& ScriptDrawState::MapPoint(tCPointF& point, tCPointF playbackScale) con
   return point;
 }
 
-tCPointF& ScriptDrawState::MapDisplacement(tCPointF& displacement,
-                                           tCPointF playbackScale) const {
+tCPointF& ScriptDrawState::MapDisplacement(tCPointF& displacement, tCPointF playbackScale) const {
   const float x = displacement.x * ClampMapScale(scaleX);
   const float y = displacement.y * ClampMapScale(scaleY);
   const float c = std::cos(rotation);

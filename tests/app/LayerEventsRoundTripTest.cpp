@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/presets/ToolPreset.h"
+#include "document/project/PaintingResizeRequest.h"
 #include "framework/base/MemFile.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/CanvasInfo.h"
@@ -360,6 +361,38 @@ TEST_F(LayerEventsRoundTripTest, AnImportedPicturePlacedAndMovedLandsInPlace) {
     const CPaintCell* corner = CellAt(*Layer(2).GetPaintCellMap(), played.left, played.top);
     ASSERT_NE(corner, nullptr);
     EXPECT_EQ(corner->colour, Picture(0, 0));
+  }
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A resize, its paint stretched or placed, played on twice the size makes
+// the painting twice the recorded new size, the paint where the recorded
+// resize put it, scaled.
+TEST_F(LayerEventsRoundTripTest, AResizePlayedOnTwiceTheSizeKeepsThePaintingsScale) {
+  for (const int stretch : {0, 1}) {
+    SCOPED_TRACE("stretch " + std::to_string(stretch));
+    const std::string script = Record([&] {
+      SPaintingResizeRequest request;
+      request.width = 600;
+      request.height = 450;
+      request.resample = stretch;
+      request.offsetX = 20;
+      request.offsetY = 10;
+      ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessageResizePainting, nullptr,
+                                        PayloadOf(&request)),
+                0);
+    });
+    ASSERT_EQ(canvas->GetWidth(), 600);
+    ASSERT_EQ(canvas->GetHeight(), 450);
+    const tCRect recorded = Layer(1).GetContentBounds(nullptr);
+    Replay(script, 2);
+    EXPECT_EQ(canvas->GetWidth(), 1200);
+    EXPECT_EQ(canvas->GetHeight(), 900);
+    const tCRect played = Layer(1).GetContentBounds(nullptr);
+    EXPECT_NEAR(played.left, recorded.left * 2, 1);
+    EXPECT_NEAR(played.top, recorded.top * 2, 1);
+    EXPECT_NEAR(played.right + 1, (recorded.right + 1) * 2, 1);
+    EXPECT_NEAR(played.bottom + 1, (recorded.bottom + 1) * 2, 1);
   }
   EXPECT_TRUE(boxes.boxes.empty());
 }
