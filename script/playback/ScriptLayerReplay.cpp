@@ -1,6 +1,6 @@
-// The painting and layer events played back: a resize (its sizes within
-// the painting's limits and, unless the paint was stretched, scaled to the
-// painting played on), a text layer added at its recorded place, and a
+// The painting and layer events played back: a resize (its sizes scaled
+// to the painting played on, each along its own axis, and kept within the
+// painting's limits), a text layer added at its recorded place, and a
 // layer's new name.
 #include <algorithm>
 #include <cmath>
@@ -23,6 +23,11 @@ constexpr uint32_t kMessageLayerAdjustment = 0xFF0010F3u;
 // The sides a painting file may have.
 constexpr int32_t kMinSide = 50;
 constexpr int32_t kMaxSide = 32000;
+
+// The factor of one axis, kept to the range PlaybackScale keeps lengths to.
+float AxisScale(float drawScale, float playbackScale) {
+  return FloatMax(0.001f, FloatMin(1000.0f, drawScale * playbackScale));
+}
 
 int32_t ScaledRounded(int32_t value, float scale) {
   const double scaled = std::nearbyint(static_cast<double>(static_cast<float>(value) * scale));
@@ -68,12 +73,14 @@ int CScriptManager::ReplayPaintingResize(const tCString& text) {
   }
   request.width = std::clamp(request.width, kMinSide, kMaxSide);
   request.height = std::clamp(request.height, kMinSide, kMaxSide);
-  if (!request.resample) {
-    const float scale = m_drawState.PlaybackScale(m_playbackScale);
-    offset = {ScaledRounded(offset.x, scale), ScaledRounded(offset.y, scale)};
-    request.width = std::clamp(ScaledRounded(request.width, scale), kMinSide, kMaxSide);
-    request.height = std::clamp(ScaledRounded(request.height, scale), kMinSide, kMaxSide);
-  }
+  // Stretched paint too keeps the painting's scale for the events after
+  // it, and a painting played at another aspect keeps the recorded shape.
+  const float scaleX = AxisScale(m_drawState.scaleX, m_playbackScale.x);
+  const float scaleY = AxisScale(m_drawState.scaleY, m_playbackScale.y);
+  request.width = std::clamp(ScaledRounded(request.width, scaleX), kMinSide, kMaxSide);
+  request.height = std::clamp(ScaledRounded(request.height, scaleY), kMinSide, kMaxSide);
+  if (!request.resample)
+    offset = {ScaledRounded(offset.x, scaleX), ScaledRounded(offset.y, scaleY)};
   request.offsetX = offset.x;
   request.offsetY = offset.y;
   SendToBackbone(kMessageResizePainting, this, PayloadOf(&request));

@@ -1,8 +1,9 @@
-// A LayerXForm event played back: the recorded transform, its offset taken
-// through the running script's transform onto this painting, is handed to
-// the layer stack as the transform being ended, so the stack records its
-// undo step, turns text and sticker layers into paint when asked and
-// applies it under its progress, as for the user's own transform.
+// A LayerXForm event played back: the recorded transform, its offset a
+// move taken through the running script's transform onto this painting
+// (scaled and turned, not placed), is handed to the layer stack as the
+// transform being ended, so the stack records its undo step, turns text
+// and sticker layers into paint when asked and applies it under its
+// progress, as for the user's own transform.
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -45,7 +46,7 @@ int CScriptManager::ReplayLayerXForm(const tCString& text) {
   }
   if (const int at = FindKeyValue(text, u"Off:"); at >= 0) {
     if (const int read = ReadRPoint2DField(offset, text, at)) return read;
-    m_drawState.MapPoint(offset, m_playbackScale);
+    m_drawState.MapDisplacement(offset, m_playbackScale);
   }
   for (const auto& [key, flag] : {std::pair{u"MirH:", &mirrorH}, std::pair{u"MirV:", &mirrorV},
                                   std::pair{u"Ras:", &rasterize}}) {

@@ -39,6 +39,10 @@ struct ScriptDrawState {
   // by the offset, then scaled by the playback scale (kept the same way).
   // Changed in place and returned.
   tCPointF& MapPoint(tCPointF& point, tCPointF playbackScale) const;
+  // A recorded move across the painting: scaled and turned as MapPoint
+  // turns the line between two points, so neither the centre nor the
+  // offset, which place points, move it.
+  tCPointF& MapDisplacement(tCPointF& displacement, tCPointF playbackScale) const;
   // The factor for recorded lengths: the mean scale times the mean playback
   // scale, kept to 0.001..1000; the scales enter unclamped.
   float PlaybackScale(tCPointF playbackScale) const;

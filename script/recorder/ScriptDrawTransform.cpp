@@ -20,6 +20,16 @@ tCPointF& ScriptDrawState::MapPoint(tCPointF& point, tCPointF playbackScale) con
   return point;
 }
 
+tCPointF& ScriptDrawState::MapDisplacement(tCPointF& displacement, tCPointF playbackScale) const {
+  const float x = displacement.x * ClampMapScale(scaleX);
+  const float y = displacement.y * ClampMapScale(scaleY);
+  const float c = std::cos(rotation);
+  const float s = std::sin(rotation);
+  displacement.x = (x * c - y * s) * ClampMapScale(playbackScale.x);
+  displacement.y = (x * s + y * c) * ClampMapScale(playbackScale.y);
+  return displacement;
+}
+
 float ScriptDrawState::PlaybackScale(tCPointF playbackScale) const {
   const float scale = ((scaleX + scaleY) / 2.0f) * ((playbackScale.x + playbackScale.y) / 2.0f);
   return FloatMax(0.001f, FloatMin(1000.0f, scale));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/presets/ToolPreset.h"
+#include "document/project/PaintingResizeRequest.h"
 #include "framework/base/MemFile.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/CanvasInfo.h"
@@ -17,6 +18,7 @@
 #include "paint/layers/LayerMessages.h"
 #include "paint/layers/TextLayerAccess.h"
 #include "tests/app/BackbonePainterTesting.h"
+#include "tests/app/PlacedPictureCells.h"
 #include "tests/framework/base/RecordingMessageBox.h"
 #include "tests/platform/ScratchFolder.h"
 #include "tests/script/recorder/ScriptManagerTesting.h"
@@ -183,12 +185,16 @@ class LayerEventsRoundTripTest : public BackbonePainterTest {
     return script;
   }
 
-  void Replay(const std::string& script, int scale) {
+  // The transform, when given, changes the script's drawing state as the
+  // script's own statements would before its events.
+  void Replay(const std::string& script, int scale,
+              const std::function<void(ScriptDrawState&)>& transform = {}) {
     Painting(scale);
     Script().SetFitToPainting(1);
     const tCFRef file(Wide(script));
     ASSERT_EQ(Script().OpenScriptForPlayback(&file), kResultSuccess);
     ASSERT_EQ(Script().StartPlayback(0), kResultSuccess);
+    if (transform) transform(Script().GetDrawState());
     for (int i = 0; i < 500 && Script().GetMode() == kScriptPlaying; ++i) {
       Script().Tick();
       headless.GetClock().AdvanceMilliseconds(4);
@@ -289,6 +295,104 @@ TEST_F(LayerEventsRoundTripTest, RecordedEventsPlayBackOnTheRecordedAndTheDouble
       Replay(script, scale);
       event.same(recorded, Outcome(), scale);
     }
+  }
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The transform's offset is a move, not a place: a script that draws
+// moved by an offset of its own moves the layer by the recorded amount
+// still, and one that draws twice as large moves it twice as far; on a
+// painting twice the size either move doubles again.
+TEST_F(LayerEventsRoundTripTest, ALayerMoveIsScaledButNotPlacedByTheScriptsTransform) {
+  const std::string script = Record([&] { TransformTopLayer(); });
+  const struct {
+    const char* what;
+    std::function<void(ScriptDrawState&)> transform;
+    tCPoint move;
+  } cases[] = {
+      {"at rest", {}, {60, 25}},
+      {"drawing moved", [](ScriptDrawState& state) { state.offsetX = 40, state.offsetY = 10; },
+       {60, 25}},
+      {"drawing doubled", [](ScriptDrawState& state) { state.scaleX = state.scaleY = 2; },
+       {120, 50}},
+  };
+  for (const auto& c : cases) {
+    for (const int scale : {1, 2}) {
+      SCOPED_TRACE(std::string(c.what) + " at scale " + std::to_string(scale));
+      Replay(script, scale, c.transform);
+      const tCRect painted = Outcome().painted;
+      EXPECT_EQ(painted.left, 30 * scale + c.move.x * scale);
+      EXPECT_EQ(painted.top, 20 * scale + c.move.y * scale);
+      EXPECT_EQ(painted.right + 1, 50 * scale + c.move.x * scale);
+      EXPECT_EQ(painted.bottom + 1, 40 * scale + c.move.y * scale);
+    }
+  }
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A picture imported as a layer and moved from where the import offers
+// it lands where it was placed; on twice the size its centre lands twice
+// as far, the picture keeping its own size as the transform's scale does.
+TEST_F(LayerEventsRoundTripTest, AnImportedPicturePlacedAndMovedLandsInPlace) {
+  CImage picture(40, 30, 0);
+  PaintPicture(picture);
+  const std::string script = Record([&] {
+    ASSERT_EQ(AddPictureLayer(ui, picture), 0);
+    SLayerXFormState* live = GetLayerBackbone()->GetLiveLayerXForm();
+    ASSERT_EQ(live->targetLayer, 2);
+    live->offsetX += 50.0f;
+    live->offsetY -= 20.0f;
+    ASSERT_EQ(Send(layer_message::kEndTransform, 1), 0);
+  });
+  ASSERT_EQ(Stack().GetLayerCount(), 3);
+  // Offered in the middle of the painting, then moved.
+  const tCRect recorded = Layer(2).GetContentBounds(nullptr);
+  ASSERT_EQ(tCPoint(recorded.left, recorded.top), tCPoint(180 + 50, 135 - 20));
+  for (const int scale : {1, 2}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    Replay(script, scale);
+    ASSERT_EQ(Stack().GetLayerCount(), 3);
+    const tCRect played = Layer(2).GetContentBounds(nullptr);
+    EXPECT_EQ(played.right - played.left, recorded.right - recorded.left);
+    EXPECT_EQ(played.bottom - played.top, recorded.bottom - recorded.top);
+    EXPECT_EQ(played.left + played.right + 1, (recorded.left + recorded.right + 1) * scale);
+    EXPECT_EQ(played.top + played.bottom + 1, (recorded.top + recorded.bottom + 1) * scale);
+    // The picture unturned: its first pixel at the corner.
+    const CPaintCell* corner = CellAt(*Layer(2).GetPaintCellMap(), played.left, played.top);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->colour, Picture(0, 0));
+  }
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A resize, its paint stretched or placed, played on twice the size makes
+// the painting twice the recorded new size, the paint where the recorded
+// resize put it, scaled.
+TEST_F(LayerEventsRoundTripTest, AResizePlayedOnTwiceTheSizeKeepsThePaintingsScale) {
+  for (const int stretch : {0, 1}) {
+    SCOPED_TRACE("stretch " + std::to_string(stretch));
+    const std::string script = Record([&] {
+      SPaintingResizeRequest request;
+      request.width = 600;
+      request.height = 450;
+      request.resample = stretch;
+      request.offsetX = 20;
+      request.offsetY = 10;
+      ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessageResizePainting, nullptr,
+                                        PayloadOf(&request)),
+                0);
+    });
+    ASSERT_EQ(canvas->GetWidth(), 600);
+    ASSERT_EQ(canvas->GetHeight(), 450);
+    const tCRect recorded = Layer(1).GetContentBounds(nullptr);
+    Replay(script, 2);
+    EXPECT_EQ(canvas->GetWidth(), 1200);
+    EXPECT_EQ(canvas->GetHeight(), 900);
+    const tCRect played = Layer(1).GetContentBounds(nullptr);
+    EXPECT_NEAR(played.left, recorded.left * 2, 1);
+    EXPECT_NEAR(played.top, recorded.top * 2, 1);
+    EXPECT_NEAR(played.right + 1, (recorded.right + 1) * 2, 1);
+    EXPECT_NEAR(played.bottom + 1, (recorded.bottom + 1) * 2, 1);
   }
   EXPECT_TRUE(boxes.boxes.empty());
 }

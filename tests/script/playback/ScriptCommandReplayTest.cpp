@@ -388,20 +388,38 @@ TEST_F(ScriptLayerEventReplayTest, AToolPresetSelectsItsToolByIdOrCommand) {
             kResultBadParameter);
 }
 
-TEST_F(ScriptLayerEventReplayTest, AResizeIsScaledUnlessStretchedAndKeptToThePaintingLimits) {
+// Each side follows its own axis of the playback scale, stretched or not,
+// so the events after it land on a painting of the recorded shape; the
+// offset that places unstretched paint follows too.
+TEST_F(ScriptLayerEventReplayTest, AResizeIsScaledAlongEachAxisAndKeptToThePaintingLimits) {
   const std::u16string head = u"CommandID: PaintingResize\tDPI: 150\tUnits: 0\tStretchType: 1\t";
-  EXPECT_EQ(PlayEvent({head + u"Width: 801\tHeight: 10\tStretch: NO\tOff: (3, 5)"}, {0.5f, 0.5f}),
-            0);
-  EXPECT_EQ(resized.width, 400);
-  EXPECT_EQ(resized.height, 50);
-  EXPECT_EQ(resized.offsetX, 2);
-  EXPECT_EQ(resized.offsetY, 2);
-  EXPECT_FLOAT_EQ(resized.resolution, 150.0f);
-  EXPECT_EQ(PlayEvent({head + u"Width: 40000\tHeight: 801\tStretch: YES"}, {0.5f, 0.5f}, "b.txt"),
-            0);
-  EXPECT_EQ(resized.width, 32000);
-  EXPECT_EQ(resized.height, 801);
-  EXPECT_EQ(resized.resample, 1);
+  const struct {
+    const char16_t* fields;
+    tCPointF scale;
+    int width, height;
+    tCPoint offset;
+    int stretched;
+  } cases[] = {
+      // 400.5 goes to the even neighbour, 10 is kept to the least side.
+      {u"Width: 801\tHeight: 10\tStretch: NO\tOff: (3, 5)", {0.5f, 0.5f}, 400, 50, {2, 2}, 0},
+      {u"Width: 40000\tHeight: 801\tStretch: YES", {0.5f, 0.5f}, 16000, 400, {0, 0}, 1},
+      {u"Width: 500\tHeight: 300\tStretch: NO\tOff: (10, 20)", {2, 1}, 1000, 300, {20, 20}, 0},
+      {u"Width: 800\tHeight: 600\tStretch: YES\tOff: (10, 20)", {2, 0.5f}, 1600, 300, {10, 20}, 1},
+      {u"Width: 800\tHeight: 600\tStretch: YES", {1, 1}, 800, 600, {0, 0}, 1},
+  };
+  int played = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(tCString(c.fields).ToNarrow());
+    resized = SPaintingResizeRequest();
+    EXPECT_EQ(PlayEvent({head + c.fields}, c.scale, "resize" + std::to_string(played++) + ".txt"),
+              0);
+    EXPECT_EQ(resized.width, c.width);
+    EXPECT_EQ(resized.height, c.height);
+    EXPECT_EQ(tCPoint(resized.offsetX, resized.offsetY), c.offset);
+    EXPECT_FLOAT_EQ(resized.resolution, 150.0f);
+    EXPECT_EQ(resized.mode, 1);
+    EXPECT_EQ(resized.resample, c.stretched);
+  }
 }
 
 TEST_F(ScriptLayerEventReplayTest, LayersAreNamedAndTextLayersAddedAtTheirPlace) {

@@ -189,6 +189,46 @@ TEST(ScriptDrawTransformTest, PointsAreScaledAboutTheCentreTurnedMovedAndScaledF
   }
 }
 
+// A move is the line between two mapped points: the centre and the offset
+// that place points leave it alone, the scales and the rotation turn it.
+TEST(ScriptDrawTransformTest, MovesAreScaledAndTurnedButNotPlaced) {
+  struct Case {
+    tCPointF centre;
+    float scale;
+    float rotation;
+    tCPointF offset;
+    tCPointF playback;
+    tCPointF move;
+  } const cases[] = {
+      {{200, 150}, 1.0f, 0.0f, {40, 10}, {1, 1}, {60, 25}},
+      {{200, 150}, 2.0f, 0.0f, {0, 0}, {1, 1}, {60, 25}},
+      {{200, 150}, 1.0f, std::numbers::pi_v<float> / 2, {0, 0}, {1, 1}, {60, 25}},
+      {{100, 100}, 0.5f, 0.3f, {-7, 3}, {2, 0.5f}, {-13, 9}},
+      {{0, 0}, 1000.0f, 0.0f, {5, 5}, {1000, 0}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    ScriptDrawState state;
+    state.centreX = c.centre.x;
+    state.centreY = c.centre.y;
+    state.scaleX = state.scaleY = c.scale;
+    state.rotation = c.rotation;
+    state.offsetX = c.offset.x;
+    state.offsetY = c.offset.y;
+    tCPointF from{30, 20};
+    tCPointF to = from + c.move;
+    state.MapPoint(from, c.playback);
+    state.MapPoint(to, c.playback);
+    tCPointF move = c.move;
+    EXPECT_EQ(&state.MapDisplacement(move, c.playback), &move);
+    EXPECT_NEAR(move.x, to.x - from.x, 1e-3f) << c.scale << " " << c.rotation;
+    EXPECT_NEAR(move.y, to.y - from.y, 1e-3f) << c.scale << " " << c.rotation;
+  }
+  // At rest only the playback scale acts, exactly.
+  tCPointF move{60.1f, -25.3f};
+  ScriptDrawState().MapDisplacement(move, {2, 0.5f});
+  EXPECT_EQ(move, tCPointF(60.1f * 2, -25.3f * 0.5f));
+}
+
 TEST(ScriptDrawTransformTest, ThePlaybackScaleIsTheProductOfTheMeansKeptInRange) {
   struct Case {
     float scaleX, scaleY;
