@@ -73,6 +73,8 @@ void CTextLayer::SwapWithSnapshot() {
   current = m_widget.GetRichText();
   if (m_widget.SetRichText(m_widget.snapshot, 0)) return;
   m_widget.snapshot = current;
+  // Typing goes on after the swapped-in text, not before its first letter.
+  m_widget.SetCaretIndex(m_widget.GetRichText().text.GetLength(), 0);
   Reflow(oldSize, oldBounds, 1);
 }
 

@@ -165,6 +165,9 @@ int CTextLayer::HandleKey(int key, tCPoint oldSize, const tCRectF& oldBounds) {
     current = m_widget.GetRichText();
     if (const int result = m_widget.SetRichText(m_widget.snapshot, 0)) return result;
     m_widget.snapshot = current;
+    // Typing goes on after the swapped-in text, not before its first letter.
+    if (const int result = m_widget.SetCaretIndex(m_widget.GetRichText().text.GetLength(), 0))
+      return result;
     if (const int result = ReflowFrom(oldSize, oldBounds)) return result;
     SendStyleToTool();
     return kResultHandled;

@@ -24,13 +24,15 @@ constexpr int64_t kMaxTextLayerRtfBytes = 16 * 1024 * 1024;
 
 // The index of the "}" that closes the block on this line, counting from
 // depth; depth is carried to the next line when none does. A "}" or "{"
-// right after a backslash is part of the text.
+// right after a backslash is part of the text, unless that backslash is
+// itself escaped: a text ending in a backslash writes "\\}".
 int FindBlockClose(const tCString& line, int& depth) {
   const std::u16string_view text = line.View();
+  bool escaped = false;
   for (size_t i = 0; i < text.size(); ++i) {
-    const bool escaped = i > 0 && text[i - 1] == u'\\';
     if (text[i] == u'{' && !escaped) ++depth;
     if (text[i] == u'}' && !escaped && --depth < 0) return static_cast<int>(i);
+    escaped = text[i] == u'\\' && !escaped;
   }
   return -1;
 }

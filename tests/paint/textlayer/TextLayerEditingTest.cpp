@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <memory>
 #include <string>
@@ -252,6 +253,38 @@ TEST_F(TextLayerEditingTest, EscapeRevertsAndUndoTogglesWhileAnUnchangedCommitRe
   EXPECT_EQ(Content(), u"Hello\U0001F600");
   Commit();
   EXPECT_EQ(log.records, 1);
+}
+
+// Undone and redone inside an edit, by the key or through the history:
+// typing goes on at the end of the text, not before its first letter.
+TEST_F(TextLayerEditingTest, TypingAfterAnUndoSwapGoesOnAtTheEndOfTheText) {
+  const auto undoKey = [this] { ASSERT_EQ(Key(kUndoKey), kResultHandled); };
+  const auto controlZ = [this] {
+    app.control = 1;
+    ASSERT_EQ(Key('z'), kResultHandled);
+    app.control = 0;
+  };
+  const auto history = [this] { layer.SwapWithSnapshot(); };
+  const struct {
+    const char* name;
+    std::function<void()> swap;
+  } ways[] = {{"undo key", undoKey}, {"Ctrl+Z", controlZ}, {"history", history}};
+  for (const auto& way : ways) {
+    ASSERT_EQ(layer.SetText(Text(u"Hello")), 0);
+    layer.SetEditing(1);
+    layer.GetWidget().SetCaretIndex(2, 0);
+    Type(u"ab");
+    ASSERT_EQ(Content(), u"Heabllo") << way.name;
+    way.swap();
+    EXPECT_EQ(Content(), u"Hello") << way.name;
+    Type(u"!");
+    EXPECT_EQ(Content(), u"Hello!") << way.name << ": after the undo";
+    way.swap();
+    EXPECT_EQ(Content(), u"Heabllo") << way.name;
+    Type(u"?");
+    EXPECT_EQ(Content(), u"Heabllo?") << way.name << ": after the redo";
+    Commit();
+  }
 }
 
 TEST_F(TextLayerEditingTest, StylesGoToTheSelectionOrTheTypingStyleAndAreReportedAtTheCaret) {

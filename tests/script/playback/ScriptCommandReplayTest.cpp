@@ -190,6 +190,20 @@ TEST_F(ScriptCommandReplayTest, ATextEventGivesTheTopTextLayerItsTextPlaceAndTur
   EXPECT_EQ(rest.back(), u"// End of text layer text.") << "what follows the block is left";
 }
 
+// A brace is the text's own only after an odd run of backslashes: a text
+// ending in a backslash writes "\\}" and its block still ends there.
+TEST_F(ScriptCommandReplayTest, TextsWithBackslashesBeforeBracesEndTheirBlockWhereItIs) {
+  const std::u16string texts[] = {u"C:\\", u"\\", u"a\\}b", u"\\{", u"\\\\", u"x\\\ny\\"};
+  for (const std::u16string& chars : texts) {
+    rest.clear();
+    CTextLayer* text = AddTextLayer();
+    EXPECT_EQ(PlayEvent(TextEvent(u"\tIdx: 9", chars, 12.0f)), 0);
+    EXPECT_EQ(text->GetWidget().GetRichText().text, tCString(chars.c_str()));
+    ASSERT_FALSE(rest.empty());
+    EXPECT_EQ(rest.back(), u"// End of text layer text.");
+  }
+}
+
 TEST_F(ScriptCommandReplayTest, ATextRecordedAtHalfTheSizeGrowsWithThePainting) {
   CTextLayer* text = AddTextLayer();
   EXPECT_EQ(PlayEvent(TextEvent(u"\tIdx: 1\tLoc: (10, 20)", u"Big", 12.0f), {2.0f, 2.0f}), 0);
