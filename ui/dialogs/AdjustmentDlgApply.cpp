@@ -174,10 +174,9 @@ int CAdjustmentDlgBase::ApplyToLayer() {
   if (!canvas) return kResultSuccess;
   tCProgress progress(100, tCString(), 1);
   m_previewState = kPreviewStopped;
-  // A selection made since the opening gets its backup now.
-  if (!m_backup || m_workRect.right <= m_workRect.left) {
-    if (const int result = PrepareWorkArea()) return result;
-  }
+  // The dialog stays open beside the painting: strokes, an undo or a new
+  // selection since the opening would be undone by the old backup and look.
+  if (const int result = PrepareWorkArea()) return result;
   if (const int result = ApplyToRegion({0, 0, canvas->GetWidth(), canvas->GetHeight()}, 0, 0))
     return result;
   return RenderWholePainting(*canvas);

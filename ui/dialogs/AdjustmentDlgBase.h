@@ -105,7 +105,6 @@ class CAdjustmentDlgBase : public CTN3Pane {
   // The layer at the layer index when it is a paint layer.
   CLayer* GetPaintLayer();
   CImage* GetSnapshot() const { return m_snapshot.get(); }
-  void DropSnapshot() { m_snapshot.reset(); }
 
   int m_layerIndex = -1;
   int m_useSnapshot = 0;

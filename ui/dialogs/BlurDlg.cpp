@@ -82,7 +82,6 @@ int CBlurDlg::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int
         return kResultBadParameter;
       m_layerIndex = adjustment.layerIndex;
       m_radius = adjustment.radius;
-      DropSnapshot();
       return ApplyToLayer();
     }
     case kMessageReplay:

@@ -137,7 +137,6 @@ int CContrastDlg::ApplyRecord(const SColourAdjustment& adjustment) {
   m_brightness = adjustment.brightness;
   m_saturation = adjustment.saturation;
   m_hueShift = adjustment.hueShift;
-  if (m_useSnapshot != adjustment.flatten) DropSnapshot();
   m_useSnapshot = adjustment.flatten;
   m_colourize = adjustment.colourize;
   return ApplyToLayer();
