@@ -96,24 +96,6 @@ Floats Bias(Floats t, Floats p) {
   return _mm256_div_ps(t, _mm256_add_ps(_mm256_mul_ps(steepness, _mm256_sub_ps(one, t)), one));
 }
 
-// The falloff at the indexes of the lanes inside; the others read the
-// first entry, which their cells, marked outside, never use. Eight plain
-// reads take fewer steps than a gather.
-[[gnu::always_inline]] inline Floats FalloffOfInside(const float* falloff, Ints index,
-                                                     Ints inside) {
-  const Ints at = _mm256_and_si256(index, inside);
-  const __m128i low = _mm256_castsi256_si128(at), high = _mm256_extracti128_si256(at, 1);
-  // Two indexes a word, the first in the low half.
-  const uint64_t a = static_cast<uint64_t>(_mm_cvtsi128_si64(low));
-  const uint64_t b = static_cast<uint64_t>(_mm_extract_epi64(low, 1));
-  const uint64_t c = static_cast<uint64_t>(_mm_cvtsi128_si64(high));
-  const uint64_t d = static_cast<uint64_t>(_mm_extract_epi64(high, 1));
-  const auto first = [&](uint64_t pair) { return falloff[static_cast<uint32_t>(pair)]; };
-  const auto second = [&](uint64_t pair) { return falloff[pair >> 32]; };
-  return _mm256_setr_ps(first(a), second(a), first(b), second(b), first(c), second(c), first(d),
-                        second(d));
-}
-
 template <bool kUpright, EGrain kGrain>
 void RowAmounts(const SGloopShape& m, float e2, const SGloopGrainRow* grain, int first, int end,
                 int32_t* amounts) {
@@ -137,7 +119,7 @@ void RowAmounts(const SGloopShape& m, float e2, const SGloopGrainRow* grain, int
     // Out of range the conversion gives the lowest int, which is below 0:
     // taken as unsigned, every index outside lies past the last entry.
     const Ints inside = _mm256_cmpeq_epi32(_mm256_min_epu32(q, lastEntry), q);
-    Floats f = FalloffOfInside(falloff, q, inside);
+    Floats f = EntriesOfInside(falloff, q, inside);
     if constexpr (!kUpright) {
       const Floats s = _mm256_div_ps(v, All(200.0f));
       const Floats p =

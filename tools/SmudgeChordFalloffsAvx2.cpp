@@ -2,6 +2,7 @@
 #include <immintrin.h>
 
 #include "tools/SmudgeChordFalloffs.h"
+#include "tools/base/LanesAvx2.h"
 #include "tools/base/StrokeFalloffTable.h"
 
 namespace smudge {
@@ -22,7 +23,7 @@ int ChordFalloffsOfSquaresAvx2(float* weights, const SChord& chord, int left, co
         _mm256_max_epi32(_mm256_cvtps_epi32(_mm256_and_ps(_mm256_mul_ps(d2, lastIndex), inside)),
                          _mm256_setzero_si256()),
         _mm256_set1_epi32(kStrokeFalloffEntries - 1));
-    const __m256 falloff = _mm256_i32gather_ps(StrokeFalloffTable, index, 4);
+    const __m256 falloff = EntriesOfInside(StrokeFalloffTable, index, _mm256_castps_si256(inside));
     _mm256_storeu_ps(weights + (x - left), _mm256_blendv_ps(outside, falloff, inside));
   }
   return x;

@@ -5,6 +5,8 @@
 // function of a file compiled without it.
 #include <immintrin.h>
 
+#include <cstdint>
+
 namespace {
 
 using Floats = __m256;
@@ -26,6 +28,23 @@ using Ints = __m256i;
 }
 [[maybe_unused]] Floats Select(Floats when, Floats yes, Floats no) {
   return _mm256_blendv_ps(no, yes, when);
+}
+
+// The entries of a table at the indexes of the lanes inside; the others
+// read the first entry, which their callers never use. Eight plain reads
+// take fewer steps than a gather.
+[[gnu::always_inline]] inline Floats EntriesOfInside(const float* table, Ints index, Ints inside) {
+  const Ints at = _mm256_and_si256(index, inside);
+  const __m128i low = _mm256_castsi256_si128(at), high = _mm256_extracti128_si256(at, 1);
+  // Two indexes a word, the first in the low half.
+  const uint64_t a = static_cast<uint64_t>(_mm_cvtsi128_si64(low));
+  const uint64_t b = static_cast<uint64_t>(_mm_extract_epi64(low, 1));
+  const uint64_t c = static_cast<uint64_t>(_mm_cvtsi128_si64(high));
+  const uint64_t d = static_cast<uint64_t>(_mm_extract_epi64(high, 1));
+  const auto first = [&](uint64_t pair) { return table[static_cast<uint32_t>(pair)]; };
+  const auto second = [&](uint64_t pair) { return table[pair >> 32]; };
+  return _mm256_setr_ps(first(a), second(a), first(b), second(b), first(c), second(c), first(d),
+                        second(d));
 }
 
 }  // namespace
