@@ -15,10 +15,9 @@
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/FileRef.h"
-#include "framework/base/MemHooks.h"
 #include "platform/MessageQueue.h"
 #include "tests/app/ProgramRunTesting.h"
-#include "tests/platform/ThreadPoolIdle.h"
+#include "tests/framework/base/AllocationFailure.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/UIManager.h"
 
@@ -36,34 +35,9 @@ std::string FileBytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// No block larger than a painting's smallest records can be had while it
-// lives, as for a large painting under a memory limit.
-class LargeBlocksFail {
- public:
-  LargeBlocksFail() : m_saved((WaitUntilThePoolIsIdle(), gMemHooks)) {
-    s_real = m_saved;
-    gMemHooks.allocate = [](size_t bytes) {
-      return bytes > kLargest ? nullptr : s_real.allocate(bytes);
-    };
-    gMemHooks.allocateZeroed = [](size_t bytes) {
-      return bytes > kLargest ? nullptr : s_real.allocateZeroed(bytes);
-    };
-    gMemHooks.reallocate = [](void* block, size_t bytes) {
-      return bytes > kLargest ? nullptr : s_real.reallocate(block, bytes);
-    };
-  }
-  ~LargeBlocksFail() {
-    WaitUntilThePoolIsIdle();
-    gMemHooks = m_saved;
-  }
-  LargeBlocksFail(const LargeBlocksFail&) = delete;
-  LargeBlocksFail& operator=(const LargeBlocksFail&) = delete;
-
- private:
-  static constexpr size_t kLargest = 16 * 1024;
-  tCMemHooks m_saved;
-  static inline tCMemHooks s_real{};
-};
+// No block larger than a painting's smallest records can be had, as for a
+// large painting under a memory limit.
+constexpr size_t kSmallestRecords = 16 * 1024;
 
 // An interface that cannot make the save prompt.
 class NoPromptUIManager : public CTN3UIManager {
@@ -159,7 +133,7 @@ class ShortOfMemoryAtTheEndApp : public CDWKApp {
       SendToBackbone(CDWKBackbone::kMessageDocumentModified, this, 0);
       testing::internal::CaptureStderr();
       {
-        LargeBlocksFail shortOfMemory;
+        LargeBlocksFail shortOfMemory(kSmallestRecords);
         OnTerminate(1);
       }
       told = testing::internal::GetCapturedStderr();

@@ -20,6 +20,15 @@
 
 namespace {
 
+// The fleck stamp of the shape values v and h, over the whole navigator.
+void FillFleckStamp(CImNav16& stamp, float v, float h) {
+  for (int j = 0; j < smudge::kFleckStampSide; ++j) {
+    for (int i = 0; i < smudge::kFleckStampSide; ++i) {
+      stamp.GetRow(j)[i] = static_cast<uint16_t>(smudge::FleckStampValue(i, j, v, h));
+    }
+  }
+}
+
 // Bare, thin and opaque paint, equal colours, depths on both sides of 32
 // and at it, wet and dry, and amounts from none past whole, NaN among them.
 TEST(SmudgeLerpLanesTest, TheLanesMoveCellsByDepthAsTheCellByCellMoveDoes) {
@@ -83,11 +92,7 @@ TEST(SmudgeLerpLanesTest, AFlecksRunMovesItsCellsAsTheCellByCellWalkDoes) {
   CImage16 image;
   ASSERT_EQ(image.Resize(smudge::kFleckStampSide, smudge::kFleckStampSide), 0);
   CImNav16 stamp(&image);
-  for (int j = 0; j < smudge::kFleckStampSide; ++j) {
-    for (int i = 0; i < smudge::kFleckStampSide; ++i) {
-      stamp.GetRow(j)[i] = static_cast<uint16_t>(smudge::FleckStampValue(i, j, 0.6f, 0.4f));
-    }
-  }
+  FillFleckStamp(stamp, 0.6f, 0.4f);
   const smudge::CPaddedStamp padded(stamp);
   std::mt19937 seed(79);
   const auto draw = [&] { return static_cast<float>(seed() >> 8) / 16777216.0f; };
@@ -161,11 +166,7 @@ TEST(SmudgeLerpLanesTest, AFlecksBoxMovesItsCellsAsTheRowByRowWalkDoes) {
   CImage16 image;
   ASSERT_EQ(image.Resize(smudge::kFleckStampSide, smudge::kFleckStampSide), 0);
   CImNav16 stamp(&image);
-  for (int j = 0; j < smudge::kFleckStampSide; ++j) {
-    for (int i = 0; i < smudge::kFleckStampSide; ++i) {
-      stamp.GetRow(j)[i] = static_cast<uint16_t>(smudge::FleckStampValue(i, j, 0.3f, 0.6f));
-    }
-  }
+  FillFleckStamp(stamp, 0.3f, 0.6f);
   const smudge::CPaddedStamp padded(stamp);
   constexpr int kWidth = 300, kHeight = 260, kTile = CPaintCellMap::kTileSize;
   CPaintCellMap lanes(kWidth, kHeight), walked(kWidth, kHeight);

@@ -3,36 +3,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/base/MemHooks.h"
+#include "tests/framework/base/AllocationFailure.h"
 
-// Pictures that claim more pixels than their rows hold, and a memory hook
-// that tells whether such a claim was decoded at all.
+// Pictures that claim more pixels than their rows hold, and the memory
+// limit that tells whether such a claim was decoded at all.
 
-// Blocks over 64 MB fail while the object lives: a picture that is decoded
+// Blocks over 64 MB fail while a claim is read: a picture that is decoded
 // at all then runs out of memory, one refused from its header does not.
-class LargeBlocksFail {
- public:
-  LargeBlocksFail() : m_saved(gMemHooks) {
-    s_real = m_saved;
-    gMemHooks.allocate = [](size_t bytes) {
-      return bytes > kLargest ? nullptr : s_real.allocate(bytes);
-    };
-    gMemHooks.allocateZeroed = [](size_t bytes) {
-      return bytes > kLargest ? nullptr : s_real.allocateZeroed(bytes);
-    };
-    gMemHooks.reallocate = [](void* block, size_t bytes) {
-      return bytes > kLargest ? nullptr : s_real.reallocate(block, bytes);
-    };
-  }
-  ~LargeBlocksFail() { gMemHooks = m_saved; }
-  LargeBlocksFail(const LargeBlocksFail&) = delete;
-  LargeBlocksFail& operator=(const LargeBlocksFail&) = delete;
-
- private:
-  static constexpr size_t kLargest = size_t{64} << 20;
-  static inline tCMemHooks s_real{};
-  tCMemHooks m_saved;
-};
+inline constexpr size_t kClaimDecodeLimit = size_t{64} << 20;
 
 namespace claiming_picture {
 

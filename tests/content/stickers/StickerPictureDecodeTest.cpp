@@ -37,7 +37,7 @@ TEST(StickerPictureDecodeTest, APictureLargerThanAPlaneIsRefusedBeforeItsPixelsA
     CImage image;
     int result = 0;
     {
-      const LargeBlocksFail largeBlocksFail;
+      const LargeBlocksFail largeBlocksFail(kClaimDecodeLimit);
       result = DecodeStickerPicture(&stream, static_cast<int64_t>(png.size()), &image, nullptr);
     }
     EXPECT_EQ(result, c.result);

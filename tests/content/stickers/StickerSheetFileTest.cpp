@@ -294,7 +294,7 @@ TEST_F(StickerSheetFile, ASheetWhosePicturesClaimMoreThanASheetMayIsRefusedWhole
     CStickerSheet sheet;
     {
       // A claim that is decoded at all runs out of memory here.
-      const LargeBlocksFail largeBlocksFail;
+      const LargeBlocksFail largeBlocksFail(kClaimDecodeLimit);
       EXPECT_EQ(sheet.Read(&file), c.result);
     }
     EXPECT_EQ(sheet.IsLoaded(), c.result == kResultSuccess);
