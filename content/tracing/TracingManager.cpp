@@ -89,10 +89,12 @@ int CTracingManager::SetVisibility(int64_t value) {
 
 int CTracingManager::PaintIntoLayer() {
   if (!m_picture || !m_canvas) return kResultSuccess;
-  MarkModified();
+  // A refused picture, as over a layer that takes no paint, leaves the
+  // painting unmodified.
   const int painted = m_canvas->GetLayerManager()->ImportTracingImage(m_picture, m_scaleMode,
                                                                       m_scale, &m_offset);
   if (painted) return painted;
+  MarkModified();
   SendToBackbone(kRequestRedraw, this, 0);
   return kResultSuccess;
 }

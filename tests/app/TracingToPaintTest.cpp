@@ -37,6 +37,11 @@ class TracingToPaintTest : public ::testing::Test {
     return *static_cast<CLayer*>(canvas->GetLayerManager()->GetLayer(0))->GetPaintCellMap();
   }
   CDWKUndoManager& Undo() { return backbone.GetUndoManager(); }
+  int32_t Modified() {
+    int32_t modified = -1;
+    backbone.QueryBackbone(CDWKBackbone::kMessageModifiedFlag, nullptr, PayloadOf(&modified));
+    return modified;
+  }
   int Set(uint32_t code, int64_t payload) { return canvas->OnMessage(code, nullptr, payload, 1); }
   std::vector<PixelARGB> Colours() {
     std::vector<PixelARGB> out;
@@ -89,6 +94,7 @@ TEST_F(TracingToPaintTest, ThePictureLandsWhereItIsPlacedAndOneUndoTakesItBack) 
     Set(CTracingManager::kMessageScale, PayloadOf(&scale));
     Set(CTracingManager::kMessageOffset, PayloadOf(offset));
     ASSERT_EQ(Set(CTracingManager::kMessageToPaint, 0), 0) << c.mode;
+    EXPECT_EQ(Modified(), 1) << c.mode;
     const std::vector<PixelARGB> after = Colours();
     int wrong = 0;
     int checked = 0;
@@ -126,6 +132,7 @@ TEST_F(TracingToPaintTest, WithoutAPaintLayerNothingChanges) {
   EXPECT_EQ(Set(CTracingManager::kMessageToPaint, 0), kResultBadParameter);
   EXPECT_EQ(Colours(), before);
   EXPECT_EQ(Undo().CanUndo(), 0);
+  EXPECT_EQ(Modified(), 0);
 }
 
 }  // namespace

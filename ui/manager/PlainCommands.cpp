@@ -128,6 +128,14 @@ int SendMessage(const SPlainCall& call, const SPlainRow& row) {
   return row.flags & kKeepResult || row.ending == Ending::kReturns ? result : 0;
 }
 
+// Refused quietly, as where its menu item is greyed: what is refused is
+// not recorded.
+int SendUnlessRefused(const SPlainCall& call, const SPlainRow& row) {
+  if (Send(call, row.code, row.value, row.flags)) return 0;
+  call.ui.RecordPlainCommand(call.id);
+  return 0;
+}
+
 // A paste that fails, on a clipboard that does not open or a picture that
 // cannot be read, is shown as the paste's own failure; an empty clipboard
 // pastes nothing quietly.
@@ -637,7 +645,7 @@ constexpr SPlainRow kPlainCommands[] = {
     {0xB2DFA0E5u, ToggleState, R, 0xB2DFA175u, 0xFF000029, 0, kKeepResult},
     {0xB2DFA0E6u, LoadTracingImage, R},
     {0xB2DFA0E7u, SendMessage, C, 0xFF00002Cu, 0, 0, kRequesterSends},
-    {0xB2DFA0E8u, SendMessage, C, 0xFF000036u, 0, 0, kRequesterSends},
+    {0xB2DFA0E8u, SendUnlessRefused, R, 0xFF000036u, 0, 0, kRequesterSends},
     {0xB2DFA0E9u, ResetTracingScale, C},
     {0xB2DFA0EAu, CidWithValue, R, 0xB2DFA176u, 3},
     {0xB2DFA0EBu, CidWithValue, R, 0xB2DFA176u, 0},

@@ -33,6 +33,7 @@ constexpr uint32_t kZoomIn = 0xB2DFA088u;
 constexpr uint32_t kZoomOut = 0xB2DFA089u;
 constexpr uint32_t kUndo = 0xB2DFA095u;
 constexpr uint32_t kRedoLastFilter = 0xB2DFA113u;
+constexpr uint32_t kConvertTracingToPaint = 0xB2DFA0E8u;
 constexpr uint32_t kPaintingResizePanel = 0xB2DFA09Eu;
 constexpr uint32_t kAddStencilCategory = 0xB2DFA0F7u;
 constexpr uint32_t kFilePrintPreferences = 0xB2DFA049u;
@@ -322,6 +323,17 @@ TEST_F(CommandExecutorsTest, RedoLastFilterLeavesItsFailureToTheDispatcher) {
   EXPECT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(painting.Codes().back(), kRepeatFilter);
   EXPECT_TRUE(script.lines.empty());
+}
+
+TEST_F(CommandExecutorsTest, ATracingPictureRefusedAsPaintIsNeitherShownNorRecorded) {
+  AddStrings({{1010006, u"Bad parameter."}});
+  painting.answers = 6;
+  EXPECT_EQ(Run(kConvertTracingToPaint), 0);
+  painting.answers = 0;
+  EXPECT_EQ(Run(kConvertTracingToPaint), 0);
+  EXPECT_EQ(painting.Codes(), (std::vector<uint32_t>{0xFF000036u, 0xFF000036u}));
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(script.lines, (std::vector<std::u16string>{u"Convert Tracing Image To Paint"}));
 }
 
 class ReferenceFailure : public CTN3UIManager {
