@@ -64,6 +64,9 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
     // Root (window client) points through the canvas view into the box.
     void RootToLocalPoint(tCPoint& point) override;
 
+    // An empty text keeps its style for typing, so that its box is as high
+    // as one emptied by deleting.
+    int SetRichText(const CRichText& source, int present) override;
     int DeleteSelection(int wholeWhenEmpty, int present) override;
     int InsertText(const tChar* string, int present) override;
     int Paste() override;

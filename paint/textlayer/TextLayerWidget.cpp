@@ -69,6 +69,15 @@ void CTextLayer::CTextLayerRichTextWidget::Discard() {
   if (owner) owner->DiscardRendering();
 }
 
+int CTextLayer::CTextLayerRichTextWidget::SetRichText(const CRichText& source, int present) {
+  if (source.text.GetLength() > 0) return CRichTextWidget::SetRichText(source, present);
+  if (const int result = CRichTextWidget::SetRichText(source, 0)) return result;
+  KeepStyleOfEmptyText();
+  const int result = Relayout();
+  if (present) Present();
+  return result;
+}
+
 int CTextLayer::CTextLayerRichTextWidget::DeleteSelection(int wholeWhenEmpty, int present) {
   Discard();
   return CRichTextWidget::DeleteSelection(wholeWhenEmpty, present);

@@ -225,6 +225,9 @@ class CRichTextWidget : public CCoWidget {
   // The style at the caret comes from the document again, not from a
   // typing style chosen before.
   void ForgetPendingStyles() { m_pendingStyleOn = m_pendingRunOn = 0; }
+  // An empty text's style put in force for typing, as deleting its last
+  // character leaves it: its empty line then measures the same.
+  void KeepStyleOfEmptyText();
   void SetMask(CImage8* mask);
   void SetInputScopeOnFocus(int on) { m_inputScopeOnFocus = on; }
   void SetCollapseOnFocusLoss(int on) { m_collapseOnFocusLoss = on; }
@@ -261,6 +264,7 @@ class CRichTextWidget : public CCoWidget {
   // The style of the first run loaded (not put in force) as the pending
   // formatting.
   void LoadPendingFromText();
+  void LoadPendingFromFirstRun();
   int ApplyPendingFormatting(int index, int count);
   // Pending formatting taken from the character before the caret when not
   // yet in force.

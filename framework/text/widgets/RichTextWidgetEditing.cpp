@@ -122,6 +122,16 @@ int CRichTextWidget::RemoveSelectionForTyping(int& index) {
 
 void CRichTextWidget::LoadPendingFromText() {
   if (m_text.text.GetLength() == 0) return;
+  LoadPendingFromFirstRun();
+}
+
+void CRichTextWidget::KeepStyleOfEmptyText() {
+  if (m_text.text.GetLength() > 0) return;
+  LoadPendingFromFirstRun();
+  m_pendingStyleOn = m_pendingRunOn = 1;
+}
+
+void CRichTextWidget::LoadPendingFromFirstRun() {
   if (const CRichText::CCharProp* style = m_text.GetStyleAt(0)) {
     m_pendingStyle = *style;
     m_pendingFont.face.Assign(u"");

@@ -255,6 +255,41 @@ TEST_F(TextLayerEditingTest, EscapeRevertsAndUndoTogglesWhileAnUnchangedCommitRe
   EXPECT_EQ(log.records, 1);
 }
 
+// However a text became empty, set so or emptied in an edit, its box is
+// one line high where it stands: going back to empty moves nothing and
+// records nothing.
+TEST_F(TextLayerEditingTest, AnEmptiedTextHasTheBoxOfATextSetEmpty) {
+  ASSERT_EQ(layer.SetText(Text(u"")), 0);
+  const int height = layer.GetWidget().GetHeight();
+  EXPECT_GT(height, 0);
+  const struct {
+    const char* name;
+    std::u16string start;
+    std::vector<int> keys;
+  } cases[] = {
+      {"enter and backspace", u"", {kEnter, kBackspace}},
+      {"typed and deleted", u"", {'a', kBackspace}},
+      {"typed and undone", u"", {'a', kUndoKey}},
+      {"all deleted", u"Hi", {kBackspace, kBackspace}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(layer.SetText(Text(c.start)), 0);
+    const tCPointF placement = layer.GetTextPlacement();
+    log.records = 0;
+    layer.SetEditing(1);
+    layer.GetWidget().SetCaretIndex(static_cast<int>(c.start.size()), 0);
+    for (int key : c.keys) EXPECT_EQ(Key(key), kResultHandled) << c.name;
+    EXPECT_EQ(Content(), u"") << c.name;
+    EXPECT_EQ(layer.GetWidget().GetHeight(), height) << c.name;
+    Commit();
+    if (c.start.empty()) {
+      EXPECT_EQ(layer.GetTextPlacement().x, placement.x) << c.name;
+      EXPECT_EQ(layer.GetTextPlacement().y, placement.y) << c.name;
+      EXPECT_EQ(log.records, 0) << c.name << ": nothing changed";
+    }
+  }
+}
+
 // Undone and redone inside an edit, by the key or through the history:
 // typing goes on at the end of the text, not before its first letter.
 TEST_F(TextLayerEditingTest, TypingAfterAnUndoSwapGoesOnAtTheEndOfTheText) {
