@@ -179,6 +179,14 @@ int CTabletManager::StartTabletPC() {
   return 0;
 }
 
+void CTabletManager::SetStrokeActive(int active) {
+  m_strokeActive = active;
+  // A pressure read inside the stroke is the stroke's own: once it ends the
+  // pen hovers until its next packet. Kept, the lift read by the stroke's
+  // last sample would press the next stroke, a mouse's too, with nothing.
+  if (!active && m_sample.pressure != kNoPenYet) m_sample.pressure = kHovering;
+}
+
 void CTabletManager::OnActivate(uintptr_t* wParam, intptr_t*) {
   const bool activating = wParam && (*wParam & 0xFFFF) != 0;
   if (UsesTabletPc() && activating) return;

@@ -51,8 +51,8 @@ class CTabletManager {
   void SetNumericInput(int numeric);
   int IsNumericInput() const { return m_numericScope; }
 
-  // Set by the canvas when a stroke begins.
-  void SetStrokeActive(int active) { m_strokeActive = active; }
+  // Set by the canvas when a stroke begins, cleared when it ends.
+  void SetStrokeActive(int active);
   int IsStrokeActive() const { return m_strokeActive; }
   void SetWaitForPacket(int wait) { m_waitForPacket = wait; }
 

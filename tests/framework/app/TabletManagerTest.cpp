@@ -224,29 +224,39 @@ TEST_F(TabletManagerTest, FlushDiscardsQueuedPacketsAndEndsTheStroke) {
 
 // The pen's stroke ended with its lift and left no hover behind (it went
 // out of the window): the mouse's stroke after it is the mouse's, with
-// pressure k at the cursor, not the lifted pen at pressure 0.
-TEST_F(TabletManagerTest, AfterAFlushAMousePressReadsTheCursorNotTheLastPenSample) {
+// pressure k at the cursor, not the lifted pen at pressure 0. The stroke
+// ends by a flush of the pen's input, or by its own end after its last
+// sample read the lift.
+TEST_F(TabletManagerTest, AfterAPenStrokeAMousePressReadsTheCursorNotTheLastPenSample) {
   SetCurrentToolWeight(0.25f);  // the curve gives 0.625 of the raw pressure
-  tablet().SetStrokeActive(1);
-  backend().InjectPen(mainHandle(), Step(50, 60, 0.6f, 0.3f, 0.2f));
-  backend().InjectPen(mainHandle(), Step(70, 60, 0.0f, 0.3f, 0.2f));
-  SPenSample sample;
-  ASSERT_EQ(tablet().ReadPointer(&sample), 0);
-  ASSERT_FLOAT_EQ(sample.pressure, 0.0f);
-  EXPECT_EQ(tablet().FlushPenInput(), 0);
+  for (const bool flushed : {true, false}) {
+    SCOPED_TRACE(flushed ? "flushed" : "ended");
+    tablet().SetStrokeActive(1);
+    backend().InjectPen(mainHandle(), Step(50, 60, 0.6f, 0.3f, 0.2f));
+    backend().InjectPen(mainHandle(), Step(70, 60, 0.0f, 0.3f, 0.2f));
+    SPenSample sample;
+    ASSERT_EQ(tablet().ReadPointer(&sample), 0);
+    ASSERT_FLOAT_EQ(sample.pressure, 0.0f);
+    if (flushed)
+      EXPECT_EQ(tablet().FlushPenInput(), 0);
+    else
+      tablet().SetStrokeActive(0);
 
-  tablet().SetStrokeActive(1);
-  platform::SetCursorPos(120, 140);
-  EXPECT_EQ(tablet().ReadPointer(&sample), 1);
-  EXPECT_FLOAT_EQ(sample.x, 120.0f);
-  EXPECT_FLOAT_EQ(sample.y, 140.0f);
-  EXPECT_FLOAT_EQ(sample.pressure, 0.25f);
-  EXPECT_FLOAT_EQ(sample.tilt, 1.0f);
+    tablet().SetStrokeActive(1);
+    platform::SetCursorPos(120, 140);
+    EXPECT_EQ(tablet().ReadPointer(&sample), 1);
+    EXPECT_FLOAT_EQ(sample.x, 120.0f);
+    EXPECT_FLOAT_EQ(sample.y, 140.0f);
+    EXPECT_FLOAT_EQ(sample.pressure, 0.25f);
+    // A flush forgets the pen; an ended stroke leaves it hovering as it was.
+    if (flushed) EXPECT_FLOAT_EQ(sample.tilt, 1.0f);
 
-  // The pen's next packet is read as before.
-  backend().InjectPen(mainHandle(), Step(80, 60, 0.4f));
-  EXPECT_EQ(tablet().ReadPointer(&sample), 0);
-  EXPECT_NEAR(sample.pressure, 0.625f * 0.4f, kLevel);
+    // The pen's next packet is read as before.
+    backend().InjectPen(mainHandle(), Step(80, 60, 0.4f));
+    EXPECT_EQ(tablet().ReadPointer(&sample), 0);
+    EXPECT_NEAR(sample.pressure, 0.625f * 0.4f, kLevel);
+    tablet().SetStrokeActive(0);
+  }
 }
 
 TEST_F(TabletManagerTest, TheWindowProcedureHandsPacketsToTheManager) {

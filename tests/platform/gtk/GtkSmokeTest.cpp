@@ -3123,9 +3123,13 @@ TEST_F(GtkSmokeTest, TheViewZoomsAndPansAndTheMoveToolsFrameScalesAPaintedDisc) 
     EXPECT_TRUE(settled(rested));
     return BlueIn(rested);
   };
+  // The press is given time to be taken before the pointer moves on: a
+  // press taken late starts its drag where the pointer is by then.
   const auto drag = [&](int button, int x, int y, int dx, int dy, int steps) {
     ASSERT_EQ(moveTo(x, y), 0);
     ASSERT_EQ(Tool({"xdotool", "mousedown", std::to_string(button)}), 0);
+    XwdImage pressed;
+    EXPECT_TRUE(settled(pressed));
     for (int i = 1; i <= steps; ++i) ASSERT_EQ(moveTo(x + dx * i, y + dy * i), 0);
     ASSERT_EQ(Tool({"xdotool", "mouseup", std::to_string(button)}), 0);
   };
