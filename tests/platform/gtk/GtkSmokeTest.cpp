@@ -3123,13 +3123,9 @@ TEST_F(GtkSmokeTest, TheViewZoomsAndPansAndTheMoveToolsFrameScalesAPaintedDisc) 
     EXPECT_TRUE(settled(rested));
     return BlueIn(rested);
   };
-  // The press is given time to be taken before the pointer moves on: a
-  // press taken late starts its drag where the pointer is by then.
   const auto drag = [&](int button, int x, int y, int dx, int dy, int steps) {
     ASSERT_EQ(moveTo(x, y), 0);
     ASSERT_EQ(Tool({"xdotool", "mousedown", std::to_string(button)}), 0);
-    XwdImage pressed;
-    EXPECT_TRUE(settled(pressed));
     for (int i = 1; i <= steps; ++i) ASSERT_EQ(moveTo(x + dx * i, y + dy * i), 0);
     ASSERT_EQ(Tool({"xdotool", "mouseup", std::to_string(button)}), 0);
   };
@@ -3180,7 +3176,23 @@ TEST_F(GtkSmokeTest, TheViewZoomsAndPansAndTheMoveToolsFrameScalesAPaintedDisc) 
       },
       20s))
       << "no handle showed at the frame's corner";
-  drag(1, panned.right + 1, panned.bottom + 1, 2, 2, 10);
+  // The drag starts where the pointer is when the press is taken, so the
+  // handle is seen following the first step before the others are made.
+  ASSERT_EQ(moveTo(panned.right + 1, panned.bottom + 1), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  ASSERT_EQ(moveTo(panned.right + 5, panned.bottom + 5), 0);
+  XwdImage following;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return Screenshot(window, following) &&
+               ChangedPixels(following, framed, panned.left, panned.top, panned.right + 10,
+                             panned.bottom + 10) > 0;
+      },
+      20s))
+      << "the handle did not follow the pointer";
+  for (int i = 3; i <= 10; ++i)
+    ASSERT_EQ(moveTo(panned.right + 1 + 2 * i, panned.bottom + 1 + 2 * i), 0);
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
   const SBlueBox scaled = restingBox();
   const double grown = static_cast<double>(scaled.Height()) / panned.Height();
   EXPECT_GT(grown, 1.3);
