@@ -246,18 +246,38 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
     const int G = (target.grainStrength < 0 ? value - 255 : value) * target.grainStrength;
     grainThinning[value] = static_cast<float>((G - gmin) - d) / 150000.0f;
   }
-  const SGloopShape shape{
-      StrokeFalloffTable,   ox,   k, S, C, t, cap, grained && !lanes ? grainThinning : nullptr,
-      target.grainStrength, gmin, d};
+  const int width = rect.right - rect.left;
+  const size_t room = static_cast<size_t>(std::max(width, 0)) + 8;
+  // Each thread keeps its buffers from stamp to stamp.
+  thread_local std::vector<float> columnSines, columnCosines;
+  SGloopShape shape{StrokeFalloffTable,
+                    ox,
+                    k,
+                    S,
+                    C,
+                    t,
+                    cap,
+                    grained && !lanes ? grainThinning : nullptr,
+                    target.grainStrength,
+                    gmin,
+                    d,
+                    nullptr,
+                    nullptr};
+  if (lanes) {
+    // Every cell a row's eights read, and the rest of the last eight.
+    columnSines.resize(room + 8);
+    columnCosines.resize(room + 8);
+    GloopColumnTermsAvx2(shape, static_cast<int>(room), columnSines.data(), columnCosines.data());
+    shape.columnSine = columnSines.data();
+    shape.columnCosine = columnCosines.data();
+  }
   const auto amountsOf = lanes ? GloopRowAmountsAvx2 : GloopRowAmounts;
   // No amount exceeds the cap, which a cell's word then holds.
   const auto addRow = hasAvx2 && cap <= 65535.0f ? AddGloopRowAvx2 : AddGloopRow;
-  const int width = rect.right - rect.left;
+  const auto firstAdding = hasAvx2 ? FirstAddingGloopCellAvx2 : FirstAddingGloopCell;
   // The grain column of every cell, the same on every row; the rows' grain
   // with its first eight values again after its end.
   const int grainSide = grained ? target.grain->GetWidth() : 1;
-  const size_t room = static_cast<size_t>(std::max(width, 0)) + 8;
-  // Each thread keeps its buffers from stamp to stamp.
   thread_local std::vector<int32_t> grainColumns, grainFractions, amounts;
   thread_local std::vector<int> firsts, lasts;
   grainColumns.assign(grained ? room : 0, 0);
@@ -320,23 +340,20 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
       }
       continue;
     }
+    // The row's amounts in one go, nothing for the cells past its end.
+    amountsOf(shape, e2, grainOfRow, from, to, amounts.data());
+    std::fill_n(&amounts[to], kAddedTogether, 0);
     // A tile's stretch of the row at a time, its tile made only where a
-    // cell has something to add. The amounts are added from the eight of
-    // the stretch they were worked out in, so that each eight is read as
-    // it was written.
+    // cell has something to add.
     constexpr int kTile = CPaintCellMap::kTileSize;
     for (int i = from; i < to;) {
       const int end = std::min(to, i + kTile - ((rect.left + i) & (kTile - 1)));
-      amountsOf(shape, e2, grainOfRow, i, end, amounts.data());
-      std::fill_n(&amounts[end], kAddedTogether, 0);
-      int at = static_cast<int>(
-          std::find_if(&amounts[i], &amounts[0] + end, [](int32_t n) { return n > 0; }) -
-          amounts.data());
+      int at = firstAdding(amounts.data(), i, end);
       while (at < end) {
         uint16_t* cell = transit.Cell(rect.left + at, y, 1);
         // Where the tile cannot be made each cell asks for it again.
         const int start = cell ? i + ((at - i) & ~7) : at;
-        // Cells past the stretch but in the tile's row are this band's:
+        // Cells past the row's end but in the tile's row are this band's:
         // given nothing, they let the adding take whole sixteens.
         const int rounded = (end - start + kAddedTogether - 1) & -kAddedTogether;
         const bool fits = ((rect.left + start) & (kTile - 1)) + rounded <= kTile;
@@ -347,8 +364,7 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
           first = std::min(first, rect.left + start + low);
           last = std::max(last, rect.left + start + high);
         }
-        at = start + count;
-        while (at < end && amounts[at] <= 0) ++at;
+        at = firstAdding(amounts.data(), std::min(end, start + count), end);
       }
       i = end;
     }

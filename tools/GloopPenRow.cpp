@@ -70,6 +70,11 @@ void GloopRowAmounts(const SGloopShape& m, float e2, const SGloopGrainRow* grain
   }
 }
 
+int FirstAddingGloopCell(const int32_t* amounts, int first, int end) {
+  return static_cast<int>(
+      std::find_if(amounts + first, amounts + end, [](int32_t n) { return n > 0; }) - amounts);
+}
+
 void AddGloopRow(uint16_t* cells, const int32_t* amounts, int count, uint32_t threshold, int* first,
                  int* last) {
   for (int k = 0; k < count; ++k) {

@@ -27,7 +27,17 @@ struct SGloopShape {
   int grainStrength;
   int grainLow;
   int grainHalf;
+  // Per cell from the rectangle's first column on, its offset from the
+  // pen's column in table units times the sine and times the cosine, as
+  // GloopColumnTermsAvx2 gives them: the same on every row, so the AVX2
+  // form reads them instead of working them out again.
+  const float* columnSine;
+  const float* columnCosine;
 };
+
+// The shape's column terms of cells 0..count - 1 into sine and cosine, in
+// whole eights: both have room for seven past count.
+void GloopColumnTermsAvx2(const SGloopShape& shape, int count, float* sine, float* cosine);
 
 // The grain under one row's cells.
 struct SGloopGrainRow {
@@ -77,11 +87,18 @@ constexpr int32_t kOutsideGloop = -1;
 // amounts[i] for the cells i = first..end - 1 of the row whose offset from
 // the pen, in table units, is rowOffset: kOutsideGloop outside the
 // footprint, else the amount, 0 or more. grain is null where none is used.
-// The AVX2 form writes whole eights: amounts has room for seven past end.
+// The AVX2 form reads the shape's column terms and writes whole eights:
+// both have room for seven past end.
 void GloopRowAmounts(const SGloopShape& shape, float rowOffset, const SGloopGrainRow* grain,
                      int first, int end, int32_t* amounts);
 void GloopRowAmountsAvx2(const SGloopShape& shape, float rowOffset, const SGloopGrainRow* grain,
                          int first, int end, int32_t* amounts);
+
+// The first of the cells first..end - 1 whose amount adds to its cell,
+// above 0, or end where none does. The AVX2 form reads whole eights:
+// amounts has room for seven past end.
+int FirstAddingGloopCell(const int32_t* amounts, int first, int end);
+int FirstAddingGloopCellAvx2(const int32_t* amounts, int first, int end);
 
 // Adds amounts[0..count - 1] into cells[0..count - 1], each taking that
 // share of the coverage it still misses; *first and *last widen to the

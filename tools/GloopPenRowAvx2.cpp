@@ -99,20 +99,19 @@ Floats Bias(Floats t, Floats p) {
 template <bool kUpright, EGrain kGrain>
 void RowAmounts(const SGloopShape& m, float e2, const SGloopGrainRow* grain, int first, int end,
                 int32_t* amounts) {
-  const Floats S = All(m.sine), C = All(m.cosine), t = All(m.altitude);
+  const Floats t = All(m.altitude);
   const Floats e2C = All(e2 * m.cosine), e2S = All(e2 * m.sine);
-  const Floats penColumn = All(m.penColumn), scale = All(m.scale), cap = All(m.cap);
+  const Floats cap = All(m.cap);
   const Ints lastEntry = All(kStrokeFalloffEntries - 1);
   const CThinning thinning(m);
   // Read once: the stores of amounts could alias the words they point to.
   const float* const falloff = m.falloff;
+  const float* const columnSine = m.columnSine;
+  const float* const columnCosine = m.columnCosine;
   const SGloopGrainRow row = grain ? *grain : SGloopGrainRow{};
-  // Counted on in floats, which hold every column of a row exactly.
-  Floats column = ToFloat(_mm256_add_epi32(All(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-  for (int i = first; i < end; i += kLanes, column = _mm256_add_ps(column, All(8.0f))) {
-    const Floats e1 = _mm256_mul_ps(_mm256_sub_ps(penColumn, column), scale);
-    const Floats v = _mm256_add_ps(_mm256_mul_ps(e1, S), e2C);
-    const Floats u = _mm256_sub_ps(_mm256_mul_ps(e1, C), e2S);
+  for (int i = first; i < end; i += kLanes) {
+    const Floats v = _mm256_add_ps(_mm256_loadu_ps(columnSine + i), e2C);
+    const Floats u = _mm256_sub_ps(_mm256_loadu_ps(columnCosine + i), e2S);
     // Upright, t is 1, by which a product is itself.
     const Floats tv = kUpright ? v : _mm256_mul_ps(t, v);
     const Ints q = Round(_mm256_add_ps(_mm256_mul_ps(u, u), _mm256_mul_ps(tv, v)));
@@ -206,6 +205,18 @@ void GloopRowChordsAvx2(const SGloopChordShape& m, int firstRow, int endRow, int
   }
 }
 
+void GloopColumnTermsAvx2(const SGloopShape& m, int count, float* sine, float* cosine) {
+  const Floats S = All(m.sine), C = All(m.cosine);
+  const Floats penColumn = All(m.penColumn), scale = All(m.scale);
+  // Counted on in floats, which hold every column of a row exactly.
+  Floats column = ToFloat(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  for (int i = 0; i < count; i += kLanes, column = _mm256_add_ps(column, All(8.0f))) {
+    const Floats e1 = _mm256_mul_ps(_mm256_sub_ps(penColumn, column), scale);
+    _mm256_storeu_ps(sine + i, _mm256_mul_ps(e1, S));
+    _mm256_storeu_ps(cosine + i, _mm256_mul_ps(e1, C));
+  }
+}
+
 void GloopRowAmountsAvx2(const SGloopShape& shape, float rowOffset, const SGloopGrainRow* grain,
                          int first, int end, int32_t* amounts) {
   if (shape.altitude == 1.0f) {
@@ -213,6 +224,18 @@ void GloopRowAmountsAvx2(const SGloopShape& shape, float rowOffset, const SGloop
   } else {
     RowAmountsOfGrain<false>(shape, rowOffset, grain, first, end, amounts);
   }
+}
+
+int FirstAddingGloopCellAvx2(const int32_t* amounts, int first, int end) {
+  for (int i = first; i < end; i += kLanes) {
+    const Ints n = _mm256_loadu_si256(reinterpret_cast<const Ints*>(amounts + i));
+    // Lanes past end are not the row's.
+    const unsigned inside = end - i >= kLanes ? 0xFFu : (1u << (end - i)) - 1u;
+    const Floats above = _mm256_castsi256_ps(_mm256_cmpgt_epi32(n, _mm256_setzero_si256()));
+    const unsigned adding = static_cast<unsigned>(_mm256_movemask_ps(above)) & inside;
+    if (adding != 0) return i + std::countr_zero(adding);
+  }
+  return end;
 }
 
 void AddGloopRowAvx2(uint16_t* cells, const int32_t* amounts, int count, uint32_t threshold,

@@ -55,6 +55,15 @@ void SeedGrain(std::mt19937& seed, SSeededGrain& g) {
            step == 65536};
 }
 
+// The column terms of every cell of a row of kWidth, as the pen gives
+// them to the eight-cell form.
+struct SColumnTerms {
+  explicit SColumnTerms(const SGloopShape& shape) : sine(kWidth + 16), cosine(kWidth + 16) {
+    GloopColumnTermsAvx2(shape, kWidth + 8, sine.data(), cosine.data());
+  }
+  std::vector<float> sine, cosine;
+};
+
 TEST(GloopPenRowFormsTest, EightCellsAtATimeGiveTheCellByCellAmounts) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   BuildStrokeFalloffTable();
@@ -73,17 +82,22 @@ TEST(GloopPenRowFormsTest, EightCellsAtATimeGiveTheCellByCellAmounts) {
       thinning[value] = static_cast<float>((G - low) - half) / 150000.0f;
     }
     const bool grained = strength != 0 && seed() % 4 != 0;
-    const SGloopShape shape{StrokeFalloffTable,
-                            unit(seed) * kWidth,
-                            100.0f / std::max(1.0f, h),
-                            std::sin(angle),
-                            std::cos(angle),
-                            tilt,
-                            (0.2f + unit(seed)) * 20000.0f,
-                            grained ? thinning : nullptr,
-                            strength,
-                            low,
-                            half};
+    SGloopShape shape{StrokeFalloffTable,
+                      unit(seed) * kWidth,
+                      100.0f / std::max(1.0f, h),
+                      std::sin(angle),
+                      std::cos(angle),
+                      tilt,
+                      (0.2f + unit(seed)) * 20000.0f,
+                      grained ? thinning : nullptr,
+                      strength,
+                      low,
+                      half,
+                      nullptr,
+                      nullptr};
+    const SColumnTerms terms(shape);
+    shape.columnSine = terms.sine.data();
+    shape.columnCosine = terms.cosine.data();
     SSeededGrain grain;
     SeedGrain(seed, grain);
     const float rowOffset = (unit(seed) * 2.0f - 1.0f) * 130.0f;
@@ -126,9 +140,12 @@ TEST(GloopPenRowFormsTest, CellsAtTheCentreAndTheRimGiveTheCellByCellAmounts) {
   for (int value = 0; value < 256; ++value) thinning[value] = (value * 90 - 15000) / 150000.0f;
   for (const SCase& c : cases) {
     for (const bool grained : {false, true}) {
-      const SGloopShape shape{
-          StrokeFalloffTable,           c.penColumn, 1.0f, 0.0f, 1.0f, c.tilt, 18000.0f,
-          grained ? thinning : nullptr, 90,          0,    15000};
+      SGloopShape shape{
+          StrokeFalloffTable,           c.penColumn, 1.0f, 0.0f,  1.0f,    c.tilt, 18000.0f,
+          grained ? thinning : nullptr, 90,          0,    15000, nullptr, nullptr};
+      const SColumnTerms terms(shape);
+      shape.columnSine = terms.sine.data();
+      shape.columnCosine = terms.cosine.data();
       const SGloopGrainRow* row = grained ? &grain.row : nullptr;
       for (const int first : {0, 3}) {
         const int end = 203 + first;
@@ -183,6 +200,48 @@ TEST(GloopPenRowFormsTest, EightRowsAtATimeGiveTheRowByRowChords) {
       ASSERT_EQ(plainFrom[j], laneFrom[j]) << k << " row " << firstRow + j << " tilt " << tilt;
       ASSERT_EQ(plainTo[j], laneTo[j]) << k << " row " << firstRow + j << " tilt " << tilt;
     }
+  }
+}
+
+// Rows with nothing to add, with their first adding cell at either end,
+// mid-eight and just past the end, and seeded rows of runs of cells
+// outside, given nothing and adding, from any first cell to any end.
+TEST(GloopPenRowFormsTest, EightCellsAtATimeFindTheFirstAddingCell) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  struct SCase {
+    int first;
+    int end;
+    int adding;  // the one cell above 0, or -1
+  };
+  const SCase cases[] = {
+      {0, 0, -1},   {0, 1, 0},    {0, 8, 7},    {0, 8, 8},    {0, 9, 8}, {3, 40, 3},
+      {3, 40, 2},   {3, 40, 39},  {3, 40, 40},  {5, 6, 5},    {5, 6, 6}, {0, 130, 129},
+      {0, 130, -1}, {17, 17, 17}, {16, 31, 23}, {1, 129, 64},
+  };
+  for (const SCase& c : cases) {
+    for (const int32_t nothing : {0, kOutsideGloop}) {
+      std::vector<int32_t> amounts(kWidth + 8, nothing);
+      if (c.adding >= 0) amounts[c.adding] = 1;
+      EXPECT_EQ(FirstAddingGloopCellAvx2(amounts.data(), c.first, c.end),
+                FirstAddingGloopCell(amounts.data(), c.first, c.end))
+          << c.first << ".." << c.end << " adding " << c.adding;
+    }
+  }
+  std::mt19937 seed(5108);
+  for (int k = 0; k < 3000; ++k) {
+    std::vector<int32_t> amounts(kWidth + 8);
+    for (size_t i = 0; i < amounts.size();) {
+      const uint32_t kind = seed() % 3;
+      const int32_t value = kind == 0   ? kOutsideGloop
+                            : kind == 1 ? 0
+                                        : 1 + static_cast<int32_t>(seed() % 65535);
+      for (size_t run = 1 + seed() % 40; run > 0 && i < amounts.size(); --run) amounts[i++] = value;
+    }
+    const int first = static_cast<int>(seed() % (kWidth + 1));
+    const int end = first + static_cast<int>(seed() % (kWidth - first + 1));
+    ASSERT_EQ(FirstAddingGloopCellAvx2(amounts.data(), first, end),
+              FirstAddingGloopCell(amounts.data(), first, end))
+        << k << " " << first << ".." << end;
   }
 }
 

@@ -208,6 +208,9 @@ const SGloopCase kGloopCases[] = {
     {"r40-masked", 606, 0.5f, 0.8f, 0.7f, {true, true, 256}, 0x0DCAD841FCFF9DC1ull},
     {"thin-light", 607, 0.01f, 0.3f, 1.0f, {false, false, 256}, 0xBB49B174FF96CEC7ull},
     {"r75-upright-masked-no-grain", 608, 1.0f, 1.0f, 1.0f, {false, true, 0}, 0x7CFB42D0BAAA764Cull},
+    {"r75-lowest-altitude-masked", 609, 1.0f, 0.9f, 0.05f, {true, true, 256}, 0x05B5E346833938E7ull},
+    {"r75-lowest-altitude-sunk-grain", 610, 1.0f, 0.8f, 0.05f, {false, false, -256, 30000},
+     0x812BD53B3D8D355Aull},
 };
 // clang-format on
 
