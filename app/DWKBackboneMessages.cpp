@@ -308,7 +308,8 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::ResizePainting(SPaintingResizeRequest* re
   SResizeRequest stretch;
   stretch.width = request->width;
   stretch.height = request->height;
-  stretch.reserved0 = std::bit_cast<int32_t>(request->resolution);
+  // The resolution kept, as the undo history's redo gives it back.
+  stretch.reserved0 = std::bit_cast<int32_t>(LimitResolution(request->resolution));
   stretch.reserved1 = request->sizeUnit;
   stretch.resample = request->resample;
   stretch.offsetX = request->offsetX;

@@ -96,8 +96,9 @@ int ReadLayerInfo(tCStream* stream, const PsdHeader& header, int64_t sectionEnd,
   PsdLayerRecordList records;
   const int parsed = PsdReadLayerRecords(stream, limits, header.mode, &records, mergedAlpha);
   if (parsed == kResultOutOfMemory) return parsed;
-  // Records that do not parse leave the merged image to stand in for them.
-  if (parsed == kResultSuccess) {
+  // Records that do not parse, or none at all, leave the merged image to
+  // stand in for them: a file without layers holds its picture there.
+  if (parsed == kResultSuccess && !records.empty()) {
     const PsdPaintingShape shape{header.columns, header.rows, header.BytesPerSample(),
                                  start + length, budget};
     if (const int result = PsdReadPaintingLayers(stream, shape, records, &contents->layers))

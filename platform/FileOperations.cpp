@@ -248,6 +248,8 @@ std::u16string LastWriteFailure() {
   return NarrowToUtf16(strerror_r(tLastWriteError, buffer, sizeof buffer));
 }
 
+int LastWriteError() { return tLastWriteError; }
+
 std::u16string CreateEmptyFileBeside(std::u16string_view target) {
   std::string diskTarget;
   std::string temporary;

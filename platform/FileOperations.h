@@ -41,6 +41,10 @@ FileOutcome WriteFileReplacing(std::u16string_view target, const void* data, siz
 // ("Permission denied", "No space left on device"); empty when it did not.
 std::u16string LastWriteFailure();
 
+// The system's error number for the same failure (ENOSPC for a full disk),
+// 0 when the last write did not fail.
+int LastWriteError();
+
 // A new empty file beside the target under a name nobody else uses, made
 // exclusively; its path, or empty when none could be made.
 std::u16string CreateEmptyFileBeside(std::u16string_view target);

@@ -91,6 +91,9 @@ void PickUpWetCellsAvx2(const SWetPickupRow& row, const CPaintCell* canvas, int 
   // The cells that may give paint, and their coverage, eight at a time.
   uint64_t may[kWetPickupWords] = {};
   alignas(32) int32_t covs[kWetPickupCells];
+  // A lane past the cells found below reads the first cell's coverage,
+  // which is stored only when the first eight cells hold wet paint.
+  covs[0] = 0;
   const Ints wetFlag = All(1 << 16), shineByte = All(0xFF << 16);
   for (int i = 0; i < count; i += 8) {
     const bool full = count - i >= 8;

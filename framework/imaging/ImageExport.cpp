@@ -1,5 +1,7 @@
 #include "framework/imaging/ImageExport.h"
 
+#include <cerrno>
+
 #include "framework/base/FileRef.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
@@ -50,6 +52,11 @@ int EncodeThroughCodec(tCStream* stream, CImageBase* image, const tCFTypeEntry& 
   return encoded == platform::kCodecOutOfMemory ? kResultOutOfMemory : kResultReadWriteFailed;
 }
 
+// The disk refused the bytes, not the file: full, over a limit or failing.
+bool IsWriteFailure(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO;
+}
+
 }  // namespace
 
 int EncodeImage(tCStream* stream, CImageBase* image, const tCFTypeEntry& entry,
@@ -97,7 +104,8 @@ int SaveImageToFile(const tCFRef* file, CImageBase* image, FileTypeId type,
   // the old file as it was.
   const platform::FileOutcome outcome = platform::WriteFileReplacing(
       file->GetPath().View(), encoded.GetData(), static_cast<size_t>(encoded.GetLength()));
-  return outcome == platform::FileOutcome::kDone ? kResultSuccess : kResultOpenFailed;
+  if (outcome == platform::FileOutcome::kDone) return kResultSuccess;
+  return IsWriteFailure(platform::LastWriteError()) ? kResultReadWriteFailed : kResultOpenFailed;
 }
 
 int WriteChunkImage(tCStream* stream, int tag, CImageBase* image, const tCString& formatName) {

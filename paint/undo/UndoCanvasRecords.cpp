@@ -1,6 +1,8 @@
+#include <bit>
 #include <cstring>
 #include <vector>
 
+#include "document/project/ProjectInfo.h"
 #include "framework/base/MemFile.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
@@ -103,7 +105,12 @@ void CDWKUndoManager::RecordCanvasResize(CLayerArray& layers, const uint8_t requ
                                          tCProgress* progress) {
   const int count = layers.GetCount();
   if (count == 0 || !layers[0]) return;
-  tCStream* stream = BeginRecord(undo_kind::kCanvasResized, 0, 0);
+  // The header keeps the resolution and unit the resize replaces, for the
+  // undo to give back with the size.
+  const CProjectInfo* description = Description();
+  const int32_t resolution = description ? std::bit_cast<int32_t>(description->resolution) : 0;
+  const int32_t unit = description ? description->sizeUnit : 0;
+  tCStream* stream = BeginRecord(undo_kind::kCanvasResized, resolution, unit);
   if (!stream) return;
   int result = stream->WriteInt32(layers[0]->GetWidth());
   if (!result) result = stream->WriteInt32(layers[0]->GetHeight());

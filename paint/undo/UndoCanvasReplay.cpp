@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "document/project/ProjectInfo.h"
@@ -49,7 +50,8 @@ CProjectInfo* CDWKUndoManager::Description() {
   return description;
 }
 
-void CDWKUndoManager::ReplayCanvasResize(CUndoRecordBody& body, int undo) {
+void CDWKUndoManager::ReplayCanvasResize(const SUndoRecordHeader& header, CUndoRecordBody& body,
+                                         int undo) {
   int32_t width = 0;
   int32_t height = 0;
   SResizeRequest request;
@@ -63,6 +65,8 @@ void CDWKUndoManager::ReplayCanvasResize(CUndoRecordBody& body, int undo) {
       if (description) {
         description->width = request.width;
         description->height = request.height;
+        description->resolution = std::bit_cast<float>(request.reserved0);
+        description->sizeUnit = request.reserved1;
       }
       m_canvas->Resize(request, 0);
     }
@@ -91,6 +95,8 @@ void CDWKUndoManager::ReplayCanvasResize(CUndoRecordBody& body, int undo) {
   if (description) {
     description->width = width;
     description->height = height;
+    description->resolution = std::bit_cast<float>(header.value1);
+    description->sizeUnit = header.value2;
   }
   SizeForCanvas(width, height);
   SendToBackdrop(kMessageNewPainting, this, PayloadOf(description));

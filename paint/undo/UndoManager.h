@@ -304,7 +304,7 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   static void ExchangeMaskEntry(uint8_t* entry, CImNav16& mask);
   // Kind 12: undo puts back the size, every layer, the stencils and the
   // mask; redo resizes again from the stored request.
-  void ReplayCanvasResize(CUndoRecordBody& body, int undo);
+  void ReplayCanvasResize(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);
   // False once the body can no longer be read in step.
   bool RestoreStoredStencils(CUndoRecordBody& body);
   void RestoreStoredMask(CUndoRecordBody& body);

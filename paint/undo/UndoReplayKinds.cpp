@@ -44,7 +44,7 @@ bool CDWKUndoManager::ApplyRecord(const SUndoRecordHeader& header, CUndoRecordBo
     case kLayerRasterized: ReplayLayerRasterized(header, body, undo); return true;
     // The exchange is its own inverse: both directions are the same step.
     case kLayerSnapshot: SwapLayerSnapshot(header, body); return true;
-    case kCanvasResized: ReplayCanvasResize(body, undo); return true;
+    case kCanvasResized: ReplayCanvasResize(header, body, undo); return true;
     case kStencilState: ReplayStencilState(header, body); return true;
     case kStencilsRemoved: ReplayStencilsRemoved(body, undo); return true;
     case kStencilAdded: ReplayStencilAdded(body, undo); return true;

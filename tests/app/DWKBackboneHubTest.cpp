@@ -357,6 +357,8 @@ TEST_F(DWKBackboneHubTest, AResizeIsUndoneAndRedoneWithItsLayersAndTheDescriptio
   CProjectInfo request;
   request.width = 90;
   request.height = 80;
+  request.resolution = 150.0f;
+  request.sizeUnit = 1;
   ShowCanvas();
   ASSERT_EQ(NewPainting(request), 0);
   CCanvas* const canvas = backbone->GetCanvas();
@@ -366,9 +368,13 @@ TEST_F(DWKBackboneHubTest, AResizeIsUndoneAndRedoneWithItsLayersAndTheDescriptio
   SPaintingResizeRequest resize;
   resize.width = 70;
   resize.height = 60;
+  resize.resolution = 9000.0f;
+  resize.sizeUnit = 2;
   ASSERT_EQ(Set(CDWKBackbone::kMessageResizePainting, resize), 0);
 
   ASSERT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessageUndo, nullptr, 0), 0);
+  EXPECT_EQ(backbone->GetProject().resolution, 150.0f);
+  EXPECT_EQ(backbone->GetProject().sizeUnit, 1);
   EXPECT_EQ(canvas->GetWidth(), 90);
   EXPECT_EQ(canvas->GetHeight(), 80);
   EXPECT_EQ(canvas->GetCompositeImage()->GetWidth(), 90);
@@ -385,6 +391,9 @@ TEST_F(DWKBackboneHubTest, AResizeIsUndoneAndRedoneWithItsLayersAndTheDescriptio
   EXPECT_EQ(canvas->GetWidth(), 70);
   EXPECT_EQ(canvas->GetLayerManager()->GetLayer(0)->GetWidth(), 70);
   EXPECT_EQ(backbone->GetProject().width, 70);
+  // As limited when the resize was made.
+  EXPECT_EQ(backbone->GetProject().resolution, 6000.0f);
+  EXPECT_EQ(backbone->GetProject().sizeUnit, 2);
 }
 
 // The glass pod stands while the current tool carries paint to clean.

@@ -35,6 +35,7 @@
 #include "platform/InstalledFonts.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/paint/PaintMapTesting.h"
+#include "tests/document/PsdLayeredFiles.h"
 #include "tests/platform/ScratchFolder.h"
 #include "ui/kit/KitPanes.h"
 #include "ui/manager/FileChooser.h"
@@ -322,6 +323,17 @@ TEST_F(ImportExportJourneyTest, ImportedPsdOpensAsAModifiedPainting) {
   EXPECT_EQ(canvas->GetWidth(), 64);
   backbone.QueryBackbone(kModifiedFlag, nullptr, PayloadOf(&modified));
   EXPECT_EQ(modified, 0);
+  // One whose layer section counts no layers brings its merged picture.
+  psd_files::File layerless;
+  layerless.mergedValue = 0x80;
+  app.boxes.clear();
+  ASSERT_EQ(Run(kFileImport, scratch.WriteFile("layerless.psd", psd_files::Bytes(layerless))), 0);
+  EXPECT_EQ(canvas->GetWidth(), layerless.width);
+  EXPECT_EQ(Stack().GetLayerCount(), 1);
+  EXPECT_EQ(CellColour(0, 10, 10), 0xFF808080u);
+  EXPECT_TRUE(app.boxes.empty());
+  backbone.QueryBackbone(kModifiedFlag, nullptr, PayloadOf(&modified));
+  EXPECT_EQ(modified, 1);
 }
 
 // While a script records, a new painting from a file would end the

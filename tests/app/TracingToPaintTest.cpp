@@ -123,16 +123,22 @@ TEST_F(TracingToPaintTest, ThePictureLandsWhereItIsPlacedAndOneUndoTakesItBack) 
   }
 }
 
-TEST_F(TracingToPaintTest, WithoutAPaintLayerNothingChanges) {
+// Refused with no picture, and with a picture over a layer that takes no
+// paint: no paint, no undo step, the painting not modified.
+TEST_F(TracingToPaintTest, WithoutAPictureOrAPaintLayerNothingChanges) {
+  const std::vector<PixelARGB> before = Colours();
+  const auto expectRefused = [&](const char* what) {
+    EXPECT_EQ(Set(CTracingManager::kMessageToPaint, 0), kResultBadParameter) << what;
+    EXPECT_EQ(Colours(), before) << what;
+    EXPECT_EQ(Undo().CanUndo(), 0) << what;
+    EXPECT_EQ(Modified(), 0) << what;
+  };
+  expectRefused("no picture");
   Set(CTracingManager::kMessageSetImage, PayloadOf(Picture(8, 8)));
   canvas->GetLayerManager()->GetLayers().Add(CreateLayerObject(CLayerBase::kKindText));
   canvas->GetLayerManager()->GetLayer(1)->Resize(kSize, kSize);
   canvas->GetLayerManager()->SetCurrentLayer(1);
-  const std::vector<PixelARGB> before = Colours();
-  EXPECT_EQ(Set(CTracingManager::kMessageToPaint, 0), kResultBadParameter);
-  EXPECT_EQ(Colours(), before);
-  EXPECT_EQ(Undo().CanUndo(), 0);
-  EXPECT_EQ(Modified(), 0);
+  expectRefused("a text layer");
 }
 
 }  // namespace

@@ -224,23 +224,23 @@ TEST(PsdLayeredRead, PropertiesNamesAndTheMergedImageFallback) {
   EXPECT_EQ(host.layers.GetLayer(0)->GetBlendMode(), 24);
   EXPECT_EQ(NameOf(host.layers.GetLayer(1)), u"");
 
-  // No layer section, or records that do not parse: the merged image, opaque.
+  // No layer section, records that do not parse, or a layer count of 0:
+  // the merged image, opaque.
   File flat;
   flat.layerSection = false;
   Record unsigned_ = Full({Raw(-1, 60, 50, 0)});
   unsigned_.signature = "8BXX";
-  for (const File& file : {flat, WithRecords({unsigned_})}) {
+  for (const File& file : {flat, WithRecords({unsigned_}), WithRecords({})}) {
     CFakePaintingHost merged;
     ASSERT_EQ(Open(merged, psd_files::Bytes(file)), 0);
     ASSERT_EQ(merged.layers.GetLayerCount(), 1);
     EXPECT_EQ(CellAt(PaintAt(merged.layers, 0), 10, 10).colour, 0xFF404040u);
   }
-  // A layer count of 0 is a layer section read: the fresh empty layer stays.
+  // With no merged image either, nothing opens.
   File none = WithRecords({});
+  none.mergedImage = false;
   CFakePaintingHost empty;
-  ASSERT_EQ(Open(empty, psd_files::Bytes(none)), 0);
-  ASSERT_EQ(empty.layers.GetLayerCount(), 1);
-  EXPECT_EQ(CellAt(PaintAt(empty.layers, 0), 10, 10).colour, 0u);
+  EXPECT_NE(Open(empty, psd_files::Bytes(none)), 0);
 }
 
 TEST(PsdLayeredRead, TheResolutionComesFromItsResourcePastAnOddName) {

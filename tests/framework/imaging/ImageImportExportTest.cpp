@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -411,6 +413,34 @@ TEST_F(ImageFileTest, SavesAndLoadsAFileAndNeverSpoilsAGoodOne) {
   const tCFRef unset;
   EXPECT_EQ(LoadImageFromFile(&unset, &loaded, nullptr), kResultBadParameter);
   EXPECT_EQ(SaveImageToFile(&unset, &image, png, ImageSaveOptions{}), kResultBadParameter);
+}
+
+// A folder that is not there cannot be opened; a disk that fills up takes
+// the file but not its bytes. Either way the good file stays as it was.
+TEST_F(ImageFileTest, AFileNotOpenedAndOneNotWrittenAreToldApart) {
+  CImage image(64, 64);
+  WriteRows(image, Pattern<uint32_t>(64, 64, Argb));
+  const FileTypeId png = FindFileTypeForWriting(tCString(u"png"));
+  const tCFRef good = Ref("picture.png");
+  ASSERT_EQ(SaveImageToFile(&good, &image, png, ImageSaveOptions{}), 0);
+  const auto before = std::filesystem::file_size(m_folder + "/picture.png");
+  ASSERT_GT(before, 64u);
+
+  const tCFRef nowhere = Ref("missing/picture.png");
+  EXPECT_EQ(SaveImageToFile(&nowhere, &image, png, ImageSaveOptions{}), kResultOpenFailed);
+
+  // The file size limit stands for the full disk a few bytes into the file.
+  rlimit kept{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+  auto* const previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit full = kept;
+  full.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  const int written = SaveImageToFile(&good, &image, png, ImageSaveOptions{});
+  setrlimit(RLIMIT_FSIZE, &kept);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(written, kResultReadWriteFailed);
+  EXPECT_EQ(std::filesystem::file_size(m_folder + "/picture.png"), before);
 }
 
 }  // namespace

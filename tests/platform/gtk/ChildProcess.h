@@ -17,7 +17,8 @@ namespace tintora_test {
 
 // A program started with an argument vector (never through a shell), its
 // standard output optionally sent to a file, ended when the object goes.
-// Descriptors opened without close-on-exec are inherited.
+// Descriptors opened without close-on-exec are inherited; one opened with
+// it reaches only the program it is handed over to.
 class ChildProcess {
  public:
   ChildProcess() = default;
@@ -27,7 +28,7 @@ class ChildProcess {
 
   // Variables given as "NAME=value" come on top of this process's own.
   bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& variables,
-             const std::string& outputFile = {}) {
+             const std::string& outputFile = {}, int handedOver = -1) {
     std::vector<std::string> environment = variables;
     for (char** variable = environ; *variable; ++variable) {
       const std::string entry = *variable;
@@ -41,6 +42,9 @@ class ChildProcess {
     if (!outputFile.empty())
       posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
                                        O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // Duplicated onto itself, the descriptor loses close-on-exec in the
+    // child alone.
+    if (handedOver >= 0) posix_spawn_file_actions_adddup2(&actions, handedOver, handedOver);
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));

@@ -2,6 +2,7 @@
 // with xdotool as a user would and reads the screen back with xwd. Skips
 // when the tools are missing or the virtual display cannot start; every
 // wait is bounded.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -91,13 +92,14 @@ class GtkSmokeTest : public testing::Test {
   // is kept from resetting when its last client leaves: a reset drops a
   // client whose connection came in meanwhile unanswered, and the program
   // started right after a tool's check would find the display refusing it.
+  // The pipe reaches the server alone: no other program holds it open.
   bool StartDisplay() {
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return false;
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
     const bool started = m_display.Start(
         {"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", ScreenSize(),
          "-nolisten", "tcp", "-noreset", "-br"},
-        {});
+        {}, {}, pipeEnds[1]);
     close(pipeEnds[1]);
     std::string number;
     pollfd reader = {pipeEnds[0], POLLIN, 0};
