@@ -6,17 +6,21 @@
 #include "paint/blend/PaintCellLerpLanesAvx2.h"
 #include "tools/SmudgeBlurCells.h"
 #include "tools/SmudgeKeptLanesAvx2.h"
+#include "tools/SmudgeLaneMasksAvx2.h"
 
 namespace smudge {
 
 namespace {
 
 // Unpremultiplied: min(255, floor((channel << 8) / alpha)) of 16-bit lanes
-// over alphas from 1. The quotient of the exact floats lies within one of
-// the floor, and the products set it to the floor.
-__m256i Unpremultiplied8(__m256i channel, __m256i alpha, __m256 alphaf) {
+// over alphas from 1, by the processor's estimate of the alphas' reciprocals,
+// taken once for the three channels instead of a division each. The estimate
+// lies within 1.5 x 2^-12 of the reciprocal in proportion, so the product
+// lies within a tenth of the quotient below 256, which the products then set
+// to the floor, and from 256 on at 255 or more, which the clamp keeps at 255.
+__m256i Unpremultiplied8(__m256i channel, __m256i alpha, __m256 inverse) {
   const __m256i n = _mm256_slli_epi32(channel, 8);
-  __m256i q = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), alphaf));
+  __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), inverse));
   q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_mullo_epi32(q, alpha), n));
   const __m256i next = _mm256_add_epi32(q, _mm256_set1_epi32(1));
   q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(_mm256_add_epi32(n, _mm256_set1_epi32(1)),
@@ -33,10 +37,17 @@ void NoteLanes(SSeen* seen, __m256i values) {
   if (_mm256_movemask_epi8(same) != -1) seen->varies = 1;
 }
 
+// Premultiplied of bytes: the product p of the two fits the low 16 bits of
+// a lane and p x 66050 >> 16 is p + (p x 514 >> 16), so both go through
+// 16-bit multiplies, whose upper halves of the lanes stay 0, instead of
+// the slower 32-bit ones.
 __m256i Premultiplied8(__m256i channel, __m256i alpha) {
-  return _mm256_srli_epi32(
-      _mm256_mullo_epi32(_mm256_mullo_epi32(channel, alpha), _mm256_set1_epi32(66050)), 16);
+  const __m256i p = _mm256_mullo_epi16(channel, alpha);
+  return _mm256_add_epi32(p, _mm256_mulhi_epu16(p, _mm256_set1_epi32(514)));
 }
+
+// A byte x 257, its bits twice.
+__m256i Twice(__m256i byte) { return _mm256_or_si256(_mm256_slli_epi32(byte, 8), byte); }
 
 }  // namespace
 
@@ -60,10 +71,9 @@ int CaptureCellsAvx2(const CPaintCell* cells, const SCaptureRow& row, int first,
     const __m256i red = _mm256_and_si256(_mm256_srli_epi32(c, 16), byte);
     const __m256i green = _mm256_and_si256(_mm256_srli_epi32(c, 8), byte);
     const __m256i blue = _mm256_and_si256(c, byte);
-    const __m256i v257 = _mm256_set1_epi32(257);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.alphaRed + i),
-                        _mm256_or_si256(_mm256_slli_epi32(_mm256_mullo_epi32(a, v257), 16),
-                                        Premultiplied8(red, a)));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(row.alphaRed + i),
+        _mm256_or_si256(_mm256_slli_epi32(Twice(a), 16), Premultiplied8(red, a)));
     _mm256_storeu_si256(
         reinterpret_cast<__m256i*>(row.greenBlue + i),
         _mm256_or_si256(_mm256_slli_epi32(Premultiplied8(green, a), 16), Premultiplied8(blue, a)));
@@ -72,11 +82,10 @@ int CaptureCellsAvx2(const CPaintCell* cells, const SCaptureRow& row, int first,
     const __m256i metallic = _mm256_srli_epi32(second, 24);
     _mm256_storeu_si256(
         reinterpret_cast<__m256i*>(row.depthAttribute + i),
-        _mm256_or_si256(
-            _mm256_slli_epi32(depth, 16),
-            _mm256_mullo_epi32(_mm256_and_si256(wetShine, _mm256_set1_epi32(0xFE)), v257)));
+        _mm256_or_si256(_mm256_slli_epi32(depth, 16),
+                        Twice(_mm256_and_si256(wetShine, _mm256_set1_epi32(0xFE)))));
     // metallic x 257 fits 16 bits: packed without saturating.
-    const __m256i last = _mm256_mullo_epi32(metallic, v257);
+    const __m256i last = Twice(metallic);
     const __m128i packed =
         _mm_packus_epi32(_mm256_castsi256_si128(last), _mm256_extracti128_si256(last, 1));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(row.last + i), packed);
@@ -104,10 +113,10 @@ int BlurredCellsAvx2(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& s, 
                   blue = _mm256_and_si256(gb, low16);
     __m256i r, g, b;
     if (s.notOpaque) {
-      const __m256 vf = _mm256_cvtepi32_ps(v);
-      r = Unpremultiplied8(red, v, vf);
-      g = Unpremultiplied8(green, v, vf);
-      b = Unpremultiplied8(blue, v, vf);
+      const __m256 inverse = _mm256_rcp_ps(_mm256_cvtepi32_ps(v));
+      r = Unpremultiplied8(red, v, inverse);
+      g = Unpremultiplied8(green, v, inverse);
+      b = Unpremultiplied8(blue, v, inverse);
     } else {
       r = _mm256_srli_epi32(red, 8);
       g = _mm256_srli_epi32(green, 8);
@@ -178,8 +187,18 @@ SChangedRun BlurLayDownRunAvx2(CPaintCell* cells, const CPaintCell* blurred, con
         lanes8::Same(c, b));
     const __m256i change = _mm256_andnot_si256(still, reached);
     if (_mm256_testz_si256(change, change)) continue;
+    const __m256 x = lanes8::Clamped(falloff);
+    // Where every cell that changes moves by an amount strictly between 0
+    // and 1, the ends need no steps, and where those cells and their
+    // blurred ones all hold paint, nor do the bare cells, as in the drag's
+    // lay-down; opaque ones need no division either.
+    const __m256 between = _mm256_and_ps(_mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_GT_OQ),
+                                         _mm256_cmp_ps(x, _mm256_set1_ps(1.0f), _CMP_LT_OQ));
+    const bool within = _mm256_testc_si256(_mm256_castps_si256(between), change) != 0;
     const lanes8::SEightCells moved =
-        lanes8::PlainLerpEightAnyAlpha(c, b, lanes8::Clamped(falloff));
+        within && OpaqueIn(change, c, b)      ? lanes8::PlainLerpEightOpaqueWithin(c, b, x)
+        : within && HoldPaintIn(change, c, b) ? lanes8::PlainLerpEightWithin(c, b, x)
+                                              : lanes8::PlainLerpEightAnyAlpha(c, b, x);
     lanes8::StoreFirst(cells + i, lanes8::Select(change, moved, c), n);
     KeepAlphaOfChanged(kept, cells + i, lanes8::CellBits(change), c.colours);
   }

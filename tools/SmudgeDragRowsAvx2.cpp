@@ -7,6 +7,7 @@
 #include "paint/blend/PaintCellLerpLanesAvx2.h"
 #include "tools/SmudgeDragRows.h"
 #include "tools/SmudgeKeptLanesAvx2.h"
+#include "tools/SmudgeLaneMasksAvx2.h"
 
 namespace smudge {
 
@@ -49,21 +50,6 @@ constexpr auto MoveOpaqueWithin =
     [](const SEightCells& c, const SEightCells& s, __m256 x) __attribute__((always_inline)) {
   return lanes8::PlainLerpEightOpaqueWithin(c, s, x);
 };
-
-// AllOpaque and AllHoldPaint over the lanes of a mask alone: the moves
-// work lane by lane, so the lanes whose results are not kept, such as
-// those past a run's end, need not hold paint.
-inline bool OpaqueIn(__m256i lanes, const SEightCells& a, const SEightCells& b) {
-  return _mm256_testc_si256(
-             _mm256_and_si256(a.colours, b.colours),
-             _mm256_and_si256(lanes, _mm256_set1_epi32(static_cast<int>(0xFF000000u)))) != 0;
-}
-inline bool HoldPaintIn(__m256i lanes, const SEightCells& a, const SEightCells& b) {
-  const __m256i least = _mm256_min_epu32(a.colours, b.colours);
-  const __m256i bare =
-      _mm256_cmpeq_epi32(_mm256_min_epu32(least, _mm256_set1_epi32(0x00FFFFFF)), least);
-  return _mm256_testz_si256(bare, lanes) != 0;
-}
 
 }  // namespace
 

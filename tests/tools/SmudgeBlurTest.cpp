@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ProcessorFeatures.h"
+#include "paint/blend/PaintCellLerp.h"
 #include "tests/tools/SmudgeTesting.h"
 #include "tools/SmudgeBlurCells.h"
 #include "tools/SmudgeBlurChannels.h"
@@ -245,6 +247,33 @@ TEST_F(SmudgeBlurTest, ARowsCaptureIsEachCellsCapture) {
   }
 }
 
+// Every alpha with every byte in each colour channel and in the shine and
+// metallic bytes, captured in lanes as one by one.
+TEST_F(SmudgeBlurTest, EveryByteUnderEveryAlphaIsCapturedAsOneByOne) {
+  constexpr int kLength = 256 * 256;
+  std::vector<CPaintCell> cells(kLength);
+  for (int i = 0; i < kLength; ++i) {
+    const auto a = static_cast<uint32_t>(i >> 8), c = static_cast<uint32_t>(i & 0xFF);
+    cells[i] = CPaintCell{a << 24 | c << 16 | (c ^ 0x5Au) << 8 | (255u - c),
+                          static_cast<uint16_t>(i), static_cast<uint8_t>(c ^ 0xA5u),
+                          static_cast<uint8_t>(255u - c)};
+  }
+  std::vector<uint32_t> ar(kLength), gb(kLength), da(kLength);
+  std::vector<uint16_t> lb(kLength);
+  smudge::SCaptureNotes notes;
+  smudge::CaptureCells(cells.data(), {ar.data(), gb.data(), da.data(), lb.data()}, 0, kLength,
+                       &notes);
+  for (int i = 0; i < kLength; ++i) {
+    const CPaintCell& c = cells[i];
+    const uint32_t a = c.colour >> 24;
+    const auto pre = [&](int shift) { return smudge::Premultiplied((c.colour >> shift) & 0xFFu, a); };
+    ASSERT_EQ(ar[i], (a * 257u) << 16 | pre(16)) << "at " << i;
+    ASSERT_EQ(gb[i], pre(8) << 16 | pre(0)) << "at " << i;
+    ASSERT_EQ(da[i], uint32_t{c.depth} << 16 | (c.wetShine & 0xFEu) * 257u) << "at " << i;
+    ASSERT_EQ(lb[i], c.metallic * 257u) << "at " << i;
+  }
+}
+
 // The blend-back's weights along a chord against ChordFalloffs': nibs from
 // the least to the widest, rows through the middle and near the rim, and
 // chords of every length past the last whole eight.
@@ -333,6 +362,84 @@ TEST_F(SmudgeBlurTest, ARowsBlurredCellsAreEachPositionsBlurredCell) {
   }
 }
 
+// The blend-back of a run in lanes against the walk's cell by cell, over
+// seeded runs of every length up to a few lanes: any paint among bare
+// cells, paint throughout, opaque paint throughout, and opaque paint among
+// cells that neither hold nor are given paint, so that only some lanes
+// move; with weights strictly between the ends throughout, or with 0, 1
+// and cells outside the disc among them; on a layer that keeps its
+// transparency too.
+TEST_F(SmudgeBlurTest, ARunsBlendBackInLanesIsTheWalksCellByCell) {
+  if (!ProcessorHasAvx2() || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2 and FMA";
+  enum class ERuns { kAny, kPaint, kOpaque, kOpaqueAmongBare };
+  std::mt19937 seed(112);
+  const auto seededCell = [&](ERuns kind) {
+    static constexpr uint32_t kAlphas[] = {0, 1, 128, 254, 255};
+    const uint32_t pick = seed() % 8;
+    uint32_t alpha = pick < 5 ? kAlphas[pick] : seed() & 0xFFu;
+    if (kind == ERuns::kPaint) alpha = std::max(alpha, 1u);
+    if (kind == ERuns::kOpaque || kind == ERuns::kOpaqueAmongBare) alpha = 255;
+    return CPaintCell{static_cast<uint32_t>(alpha << 24 | (seed() & 0xFFFFFFu)),
+                      static_cast<uint16_t>(seed()), static_cast<uint8_t>(seed()),
+                      static_cast<uint8_t>(seed())};
+  };
+  const auto bits = [](const CPaintCell& c) {
+    return uint64_t{c.colour} | (uint64_t{c.GetSecondWord()} << 32);
+  };
+  for (const bool keeps : {false, true}) {
+    smudge::SKeptAlpha kept{{}, nullptr};
+    kept.on = keeps;
+    kept.paper = 0xF0E8D0u;
+    for (const ERuns kind : {ERuns::kAny, ERuns::kPaint, ERuns::kOpaque, ERuns::kOpaqueAmongBare}) {
+      for (const bool between : {true, false}) {
+        for (int count = 1; count <= 27; ++count) {
+          std::vector<CPaintCell> cells, blurred;
+          std::vector<uint32_t> alphaRed;
+          std::vector<float> falloffs;
+          for (int i = 0; i < count; ++i) {
+            cells.push_back(seededCell(kind));
+            const uint32_t pick = seed() % 6;
+            blurred.push_back(pick == 0 ? cells.back() : seededCell(kind));
+            // A blurred alpha below one 256th still holds paint.
+            uint32_t v = Alpha(blurred.back()) * 257u + (pick == 1 ? seed() % 257u : 0u);
+            if (kind == ERuns::kOpaqueAmongBare && pick == 2) {
+              cells.back() = blurred.back() = CPaintCell{};
+              v = 0;
+            }
+            alphaRed.push_back(std::min(v, 65535u) << 16 | (seed() & 0xFFFFu));
+            const float weight = static_cast<float>(seed() % 9999 + 1) / 10000.0f;
+            const uint32_t end = between ? 9 : seed() % 9;
+            falloffs.push_back(end == 0   ? smudge::kOutsideDisc
+                               : end == 1 ? 0.0f
+                               : end == 2 ? 1.0f
+                               : end == 3 ? 1.0f / 1024.0f
+                                          : weight);
+          }
+          std::vector<CPaintCell> expected = cells;
+          for (int i = 0; i < count; ++i) {
+            CPaintCell& cell = expected[i];
+            const uint32_t a0 = Alpha(cell);
+            if (std::isnan(falloffs[i]) || ((alphaRed[i] >> 16) == 0 && a0 == 0) ||
+                smudge::SameCell(cell, blurred[i])) {
+              continue;
+            }
+            paint_cell_lerp::LerpCellsWith(cell, blurred[i], falloffs[i], paint_cell_lerp::SharesOf,
+                                           paint_cell_lerp::PlainRgb);
+            kept.Apply(&cell, a0);
+          }
+          smudge::BlurLayDownRunAvx2(cells.data(), blurred.data(), falloffs.data(), alphaRed.data(),
+                                     count, kept);
+          for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(bits(cells[i]), bits(expected[i]))
+                << "runs " << static_cast<int>(kind) << (between ? " between" : " with ends")
+                << " run " << count << " cell " << i << (keeps ? " kept" : "");
+          }
+        }
+      }
+    }
+  }
+}
+
 // The shared reciprocal gives the division's floor for every alpha, at the
 // channels whose quotient is whole or lies next to a whole one.
 TEST_F(SmudgeBlurTest, TheSharedReciprocalUnpremultipliesAsTheDivisionDoes) {
@@ -348,6 +455,47 @@ TEST_F(SmudgeBlurTest, TheSharedReciprocalUnpremultipliesAsTheDivisionDoes) {
       }
     }
     ASSERT_EQ(over(65535), smudge::Unpremultiplied(65535, alpha16)) << alpha16;
+  }
+}
+
+// The lanes' blurred colours likewise, for every alpha, each channel in
+// each of the three places, beside a neighbour of another alpha; every
+// quotient near the clamp, where an estimated reciprocal strays most.
+TEST_F(SmudgeBlurTest, TheLanesUnpremultiplyAsTheDivisionDoes) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  CSmudgeNew::SBlurSummary s;
+  s.notOpaque = 1;
+  s.someCoverage = 1;
+  std::vector<uint32_t> channels;
+  for (uint32_t alpha16 = 1; alpha16 <= 65535; ++alpha16) {
+    channels.clear();
+    for (uint32_t q = 0; q <= 256; q += alpha16 < 256 || q >= 240 ? 1 : 7) {
+      const uint64_t least = (uint64_t{q} * alpha16 + 255) / 256;
+      for (uint64_t channel = least > 0 ? least - 1 : 0; channel <= least + 1; ++channel) {
+        if (channel <= 65535) channels.push_back(static_cast<uint32_t>(channel));
+      }
+    }
+    channels.push_back(65535);
+    const size_t n = channels.size();
+    const size_t length = (n + 7) / 8 * 8;
+    std::vector<uint32_t> ar(length), gb(length), da(length);
+    std::vector<uint16_t> lb(length);
+    for (size_t i = 0; i < length; ++i) {
+      const uint32_t alpha = i < n ? alpha16 : 65536 - alpha16;
+      ar[i] = alpha << 16 | channels[i % n];
+      gb[i] = channels[(i + 1) % n] << 16 | channels[(i + 2) % n];
+    }
+    std::vector<CPaintCell> cells(length);
+    const smudge::SBlurredRow row{ar.data(), gb.data(), da.data(), lb.data()};
+    ASSERT_EQ(smudge::BlurredCellsAvx2(row, s, 0, static_cast<int>(length), cells.data()),
+              static_cast<int>(length));
+    for (size_t i = 0; i < length; ++i) {
+      const uint32_t v = ar[i] >> 16;
+      const uint32_t want = smudge::Unpremultiplied(ar[i] & 0xFFFFu, v) << 16 |
+                            smudge::Unpremultiplied(gb[i] >> 16, v) << 8 |
+                            smudge::Unpremultiplied(gb[i] & 0xFFFFu, v);
+      ASSERT_EQ(cells[i].colour & 0xFFFFFFu, want) << "alpha " << v << " at " << i;
+    }
   }
 }
 
