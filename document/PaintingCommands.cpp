@@ -12,11 +12,13 @@
 #include "framework/app/AppBase.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
+#include "framework/base/FileTypeList.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Progress.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageExport.h"
+#include "paint/layers/LayerManager.h"
 #include "platform/FileOperations.h"
 
 namespace {
@@ -31,6 +33,24 @@ int IsPsdFile(const tCString& path) {
   const int read = file.ReadExact(start, sizeof start);
   file.Close();
   return read == 0 && std::memcmp(start, kPsdSignature, sizeof start) == 0;
+}
+
+// The display's composite puts a checkerboard where the paper lets the
+// background through, which no file should carry: formats with an alpha
+// channel keep the painting transparent there, the others get the paper
+// opaque for the render.
+CImage* RenderForFile(CPaintingHost* host, int fileType) {
+  CLayerManager* layers = host->GetLayerManager();
+  const float paper = layers ? layers->GetOpacity() : 1.0f;
+  if (paper == 1.0f) return host->RenderComposite(0);
+  const tCFTypeList kinds;
+  if (kinds.TypeHasExtension(fileType, tCString(u"png")) ||
+      kinds.TypeHasExtension(fileType, tCString(u"psd")))
+    return host->RenderComposite(1);
+  layers->SetOpacity(1.0f);
+  CImage* composite = host->RenderComposite(0);
+  layers->SetOpacity(paper);
+  return composite;
 }
 
 int ResultOf(platform::FileOutcome outcome) {
@@ -116,15 +136,21 @@ int ExportPainting(CPaintingHost* host, const tCString& path, int fileType) {
   // A large painting takes seconds to flatten and encode: the wait cursor
   // and the busy indicator show for it, as for a layer's export.
   tCProgress progress(2, tCString(), kProgressBusy);
-  CImage* composite = host->RenderComposite(0);
-  if (!composite || !composite->HasPixels()) return kResultCreateFailed;
-  progress.Advance(1);
-  const tCFRef ref(path);
-  // The painter's export quality, a fraction, as the writers' percentage.
-  ImageSaveOptions options;
-  if (const CAppBase* app = GetApp())
-    options.quality = static_cast<int>(std::lround(app->GetExportQuality() * 100.0f));
-  const int saved = SaveImageToFile(&ref, composite, fileType, options);
-  progress.Advance(1);
+  const CLayerManager* layers = host->GetLayerManager();
+  const bool seeThrough = layers && layers->GetOpacity() != 1.0f;
+  CImage* composite = RenderForFile(host, fileType);
+  int saved = kResultCreateFailed;
+  if (composite && composite->HasPixels()) {
+    progress.Advance(1);
+    const tCFRef ref(path);
+    // The painter's export quality, a fraction, as the writers' percentage.
+    ImageSaveOptions options;
+    if (const CAppBase* app = GetApp())
+      options.quality = static_cast<int>(std::lround(app->GetExportQuality() * 100.0f));
+    saved = SaveImageToFile(&ref, composite, fileType, options);
+    progress.Advance(1);
+  }
+  // The file's composite is not the display's where the paper shows through.
+  if (seeThrough) host->RestoreComposite();
   return saved;
 }
