@@ -147,6 +147,8 @@ int ExportPainting(CPaintingHost* host, const tCString& path, int fileType) {
     ImageSaveOptions options;
     if (const CAppBase* app = GetApp())
       options.quality = static_cast<int>(std::lround(app->GetExportQuality() * 100.0f));
+    options.xResolution = options.yResolution =
+        static_cast<int>(std::lround(host->GetSettings().resolution));
     saved = SaveImageToFile(&ref, composite, fileType, options);
     progress.Advance(1);
   }

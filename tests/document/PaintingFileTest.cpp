@@ -1159,6 +1159,23 @@ TEST_F(PaintingFileTest, AnExportOverPaperThatShowsThroughCarriesNoCheckerboard)
   }
 }
 
+// The file states the painting's resolution, in every format that has one.
+TEST_F(PaintingFileTest, AnExportWritesThePaintingsResolution) {
+  for (const char* name : {"dpi.png", "dpi.jpg", "dpi.tif", "dpi.bmp", "dpi.psd"}) {
+    SCOPED_TRACE(name);
+    CFakePaintingHost host;
+    BuildPainting(host, 60, 50);
+    host.settings.resolution = 150.4f;
+    const tCFRef target(Text(File(name)));
+    ASSERT_EQ(ExportPainting(&host, Text(File(name)), target.GetFileType()), 0);
+    CImage written;
+    ImageResolution resolution;
+    ASSERT_EQ(LoadImageFromFile(&target, &written, &resolution), 0);
+    EXPECT_EQ(resolution.xResolution, 150);
+    EXPECT_EQ(resolution.yResolution, 150);
+  }
+}
+
 // The busy reports running while it lives, those begun in all, and the
 // cursor they chose.
 class BusyReports : public RecordingAppServices {
