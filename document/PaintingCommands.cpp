@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "document/CompositeForFile.h"
 #include "document/PaintingFileFormat.h"
 #include "document/PaintingHost.h"
 #include "document/PaintingReader.h"
@@ -18,7 +19,6 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageExport.h"
-#include "paint/layers/LayerManager.h"
 #include "platform/FileOperations.h"
 
 namespace {
@@ -35,22 +35,11 @@ int IsPsdFile(const tCString& path) {
   return read == 0 && std::memcmp(start, kPsdSignature, sizeof start) == 0;
 }
 
-// The display's composite puts a checkerboard where the paper lets the
-// background through, which no file should carry: formats with an alpha
-// channel keep the painting transparent there, the others get the paper
-// opaque for the render.
-CImage* RenderForFile(CPaintingHost* host, int fileType) {
-  CLayerManager* layers = host->GetLayerManager();
-  const float paper = layers ? layers->GetOpacity() : 1.0f;
-  if (paper == 1.0f) return host->RenderComposite(0);
+// Formats whose files keep an alpha channel for the painting's transparency.
+bool KeepsAlpha(int fileType) {
   const tCFTypeList kinds;
-  if (kinds.TypeHasExtension(fileType, tCString(u"png")) ||
-      kinds.TypeHasExtension(fileType, tCString(u"psd")))
-    return host->RenderComposite(1);
-  layers->SetOpacity(1.0f);
-  CImage* composite = host->RenderComposite(0);
-  layers->SetOpacity(paper);
-  return composite;
+  return kinds.TypeHasExtension(fileType, tCString(u"png")) ||
+         kinds.TypeHasExtension(fileType, tCString(u"psd"));
 }
 
 int ResultOf(platform::FileOutcome outcome) {
@@ -136,9 +125,8 @@ int ExportPainting(CPaintingHost* host, const tCString& path, int fileType) {
   // A large painting takes seconds to flatten and encode: the wait cursor
   // and the busy indicator show for it, as for a layer's export.
   tCProgress progress(2, tCString(), kProgressBusy);
-  const CLayerManager* layers = host->GetLayerManager();
-  const bool seeThrough = layers && layers->GetOpacity() != 1.0f;
-  CImage* composite = RenderForFile(host, fileType);
+  const bool seeThrough = PaperShowsThrough(host);
+  CImage* composite = RenderCompositeForFile(host, KeepsAlpha(fileType));
   int saved = kResultCreateFailed;
   if (composite && composite->HasPixels()) {
     progress.Advance(1);

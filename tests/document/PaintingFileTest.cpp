@@ -1114,16 +1114,6 @@ TEST_F(PaintingFileTest, ExportWritesTheFlattenedPaintingInTheFilesImageType) {
   EXPECT_EQ(CImNav(&flat).GetRow(2)[3], 0xFF000000u | (3 * 7 + 2 * 3));
 }
 
-// Notes the paper's opacity at each render of the composite.
-class CPaperWatchingHost : public CFakePaintingHost {
- public:
-  CImage* RenderComposite(int transparent) override {
-    papers.push_back(layers.GetOpacity());
-    return CFakePaintingHost::RenderComposite(transparent);
-  }
-  std::vector<float> papers;
-};
-
 // Where the paper lets the background through, the display's composite
 // shows a checkerboard: a format with alpha is written from the
 // transparent render, any other from a render over opaque paper, and the
@@ -1144,13 +1134,13 @@ TEST_F(PaintingFileTest, AnExportOverPaperThatShowsThroughCarriesNoCheckerboard)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CPaperWatchingHost host;
+    CFakePaintingHost host;
     BuildPainting(host, 60, 50);
     host.layers.SetOpacity(c.paper);
     const tCFRef target(Text(File(c.name)));
     ASSERT_EQ(ExportPainting(&host, Text(File(c.name)), target.GetFileType()), 0);
     EXPECT_EQ(host.transparentRenders, c.transparentRenders);
-    EXPECT_EQ(host.papers, std::vector<float>{c.paperAtRender});
+    EXPECT_EQ(host.paperAtRenders, std::vector<float>{c.paperAtRender});
     EXPECT_EQ(host.layers.GetOpacity(), c.paper);
     EXPECT_EQ(host.restores, c.restores);
     CImage written;
