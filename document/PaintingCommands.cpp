@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "document/CompositeForFile.h"
 #include "document/PaintingFileFormat.h"
 #include "document/PaintingHost.h"
 #include "document/PaintingReader.h"
@@ -12,6 +13,7 @@
 #include "framework/app/AppBase.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
+#include "framework/base/FileTypeList.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Progress.h"
 #include "framework/base/Result.h"
@@ -31,6 +33,13 @@ int IsPsdFile(const tCString& path) {
   const int read = file.ReadExact(start, sizeof start);
   file.Close();
   return read == 0 && std::memcmp(start, kPsdSignature, sizeof start) == 0;
+}
+
+// Formats whose files keep an alpha channel for the painting's transparency.
+bool KeepsAlpha(int fileType) {
+  const tCFTypeList kinds;
+  return kinds.TypeHasExtension(fileType, tCString(u"png")) ||
+         kinds.TypeHasExtension(fileType, tCString(u"psd"));
 }
 
 int ResultOf(platform::FileOutcome outcome) {
@@ -116,15 +125,22 @@ int ExportPainting(CPaintingHost* host, const tCString& path, int fileType) {
   // A large painting takes seconds to flatten and encode: the wait cursor
   // and the busy indicator show for it, as for a layer's export.
   tCProgress progress(2, tCString(), kProgressBusy);
-  CImage* composite = host->RenderComposite(0);
-  if (!composite || !composite->HasPixels()) return kResultCreateFailed;
-  progress.Advance(1);
-  const tCFRef ref(path);
-  // The painter's export quality, a fraction, as the writers' percentage.
-  ImageSaveOptions options;
-  if (const CAppBase* app = GetApp())
-    options.quality = static_cast<int>(std::lround(app->GetExportQuality() * 100.0f));
-  const int saved = SaveImageToFile(&ref, composite, fileType, options);
-  progress.Advance(1);
+  const bool seeThrough = PaperShowsThrough(host);
+  CImage* composite = RenderCompositeForFile(host, KeepsAlpha(fileType));
+  int saved = kResultCreateFailed;
+  if (composite && composite->HasPixels()) {
+    progress.Advance(1);
+    const tCFRef ref(path);
+    // The painter's export quality, a fraction, as the writers' percentage.
+    ImageSaveOptions options;
+    if (const CAppBase* app = GetApp())
+      options.quality = static_cast<int>(std::lround(app->GetExportQuality() * 100.0f));
+    options.xResolution = options.yResolution =
+        static_cast<int>(std::lround(host->GetSettings().resolution));
+    saved = SaveImageToFile(&ref, composite, fileType, options);
+    progress.Advance(1);
+  }
+  // The file's composite is not the display's where the paper shows through.
+  if (seeThrough) host->RestoreComposite();
   return saved;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/CompositeForFile.h"
 #include "document/PaintingHost.h"
 #include "document/PsdBlendKeys.h"
 #include "document/PsdBytes.h"
@@ -251,11 +252,13 @@ PsdResolutionInfo ResolutionOf(float dotsPerInch) {
   return info;
 }
 
-// The composite is the host's display image, rendered for the file; it is
-// rendered again for the display however the export ends.
+// The composite is the host's display image, rendered for the file (the
+// merged image has no alpha channel); it is rendered again for the display
+// however the export ends.
 class CCompositeLoan {
  public:
-  explicit CCompositeLoan(CPaintingHost* host) : m_host(host), m_image(host->RenderComposite(0)) {}
+  explicit CCompositeLoan(CPaintingHost* host)
+      : m_host(host), m_image(RenderCompositeForFile(host, false)) {}
   ~CCompositeLoan() { m_host->RestoreComposite(); }
   CCompositeLoan(const CCompositeLoan&) = delete;
   CCompositeLoan& operator=(const CCompositeLoan&) = delete;

@@ -309,6 +309,7 @@ class CLayerManager : public tCCmdTarget {
   float GetReflect() const { return reflect; }
   float GetScale() const { return scale; }
   float GetOpacity() const { return opacity; }
+  void SetOpacity(float value) { opacity = value; }
   int GetSurfaceFlag() const { return surfaceFlag; }
   CImage8* GetGrainImage() const { return grainImage; }
   void SetAutoName(int on) { autoName = on; }

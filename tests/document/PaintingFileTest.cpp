@@ -1114,6 +1114,58 @@ TEST_F(PaintingFileTest, ExportWritesTheFlattenedPaintingInTheFilesImageType) {
   EXPECT_EQ(CImNav(&flat).GetRow(2)[3], 0xFF000000u | (3 * 7 + 2 * 3));
 }
 
+// Where the paper lets the background through, the display's composite
+// shows a checkerboard: a format with alpha is written from the
+// transparent render, any other from a render over opaque paper, and the
+// display's composite is rendered again afterwards.
+TEST_F(PaintingFileTest, AnExportOverPaperThatShowsThroughCarriesNoCheckerboard) {
+  const struct {
+    const char* name;
+    float paper;
+    int transparentRenders;
+    float paperAtRender;
+    int restores;
+    uint32_t alpha;
+  } cases[] = {
+      {"opaque.png", 1.0f, 0, 1.0f, 0, 0xFF}, {"clear.png", 0.0f, 1, 0.0f, 1, 0x80},
+      {"thin.png", 0.3f, 1, 0.3f, 1, 0x80},   {"thin.psd", 0.3f, 1, 0.3f, 1, 0x80},
+      {"thin.bmp", 0.3f, 0, 1.0f, 1, 0xFF},   {"clear.tif", 0.0f, 0, 1.0f, 1, 0xFF},
+      {"thin.jpg", 0.3f, 0, 1.0f, 1, 0xFF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFakePaintingHost host;
+    BuildPainting(host, 60, 50);
+    host.layers.SetOpacity(c.paper);
+    const tCFRef target(Text(File(c.name)));
+    ASSERT_EQ(ExportPainting(&host, Text(File(c.name)), target.GetFileType()), 0);
+    EXPECT_EQ(host.transparentRenders, c.transparentRenders);
+    EXPECT_EQ(host.paperAtRenders, std::vector<float>{c.paperAtRender});
+    EXPECT_EQ(host.layers.GetOpacity(), c.paper);
+    EXPECT_EQ(host.restores, c.restores);
+    CImage written;
+    ASSERT_EQ(LoadImageFromFile(&target, &written, nullptr), 0);
+    EXPECT_EQ(CImNav(&written).GetRow(2)[3] >> 24, c.alpha);
+  }
+}
+
+// The file states the painting's resolution, in every format that has one.
+TEST_F(PaintingFileTest, AnExportWritesThePaintingsResolution) {
+  for (const char* name : {"dpi.png", "dpi.jpg", "dpi.tif", "dpi.bmp", "dpi.psd"}) {
+    SCOPED_TRACE(name);
+    CFakePaintingHost host;
+    BuildPainting(host, 60, 50);
+    host.settings.resolution = 150.4f;
+    const tCFRef target(Text(File(name)));
+    ASSERT_EQ(ExportPainting(&host, Text(File(name)), target.GetFileType()), 0);
+    CImage written;
+    ImageResolution resolution;
+    ASSERT_EQ(LoadImageFromFile(&target, &written, &resolution), 0);
+    EXPECT_EQ(resolution.xResolution, 150);
+    EXPECT_EQ(resolution.yResolution, 150);
+  }
+}
+
 // The busy reports running while it lives, those begun in all, and the
 // cursor they chose.
 class BusyReports : public RecordingAppServices {

@@ -61,6 +61,7 @@ class CFakePaintingHost : public CPaintingHost {
   int GetCurrentToolId() override { return currentTool; }
   CImage* RenderComposite(int transparent) override {
     transparentRenders += transparent;
+    paperAtRenders.push_back(layers.GetOpacity());
     composite = std::make_unique<CImage>(width, height);
     uint8_t* pixels = nullptr;
     composite->LockAllPixels(&pixels);
@@ -162,6 +163,8 @@ class CFakePaintingHost : public CPaintingHost {
   int currentTool = 4900;
   int recorderMode = 0;
   int transparentRenders = 0;
+  // The paper's opacity at each render of the composite.
+  std::vector<float> paperAtRenders;
   int restores = 0;
   int startCount = 0;
   int applyCount = 0;

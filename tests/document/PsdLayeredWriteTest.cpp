@@ -86,6 +86,23 @@ TEST(PsdLayeredWrite, TheHeaderAndMergedImageAreThreeChannelsOfTheComposite) {
   EXPECT_EQ(int16_t(U16At(w.bytes, at.layerCount)), 6);
 }
 
+// The merged image has no alpha channel: where the paper lets the
+// background through it is rendered over opaque paper, not over the
+// display's checkerboard, and the paper keeps its opacity.
+TEST(PsdLayeredWrite, TheMergedImageIsRenderedOverOpaquePaper) {
+  for (const float paper : {0.0f, 0.3f, 1.0f}) {
+    SCOPED_TRACE(paper);
+    CFakePaintingHost host;
+    BuildStack(host, 70, 55);
+    host.layers.SetOpacity(paper);
+    Write(host);
+    EXPECT_EQ(host.paperAtRenders, std::vector<float>{1.0f});
+    EXPECT_EQ(host.transparentRenders, 0);
+    EXPECT_EQ(host.layers.GetOpacity(), paper);
+    EXPECT_EQ(host.restores, 1);
+  }
+}
+
 TEST(PsdLayeredWrite, ThePaperRecordComesFirstOnlyUnderPaint) {
   struct SCase {
     const char* what;
