@@ -88,6 +88,11 @@ void CDWKBackbone::CScriptServices::ShowRecordingControls() {
   if (controls && !controls->IsShown()) controls->Open(1, 1, 0, 0, nullptr);
 }
 
+void CDWKBackbone::CScriptServices::TellRecordingRefused() {
+  m_owner.m_recordingRefusedUntold = 1;
+  TickDemand().RequestTick();
+}
+
 int CDWKBackbone::CScriptServices::IsEscapeHeld() {
   CAppBase* const app = GetApp();
   return app && app->IsKeyDown(platform::kKeyEscape) ? 1 : 0;
@@ -214,7 +219,7 @@ int CDWKBackbone::TickWork() {
     if (const int result = m_autoPainter->Advance()) return result;
   }
   KeepRestartPaintingOnTick(platform::MonotonicMilliseconds());
-  TellHistoryLostWhenIdle();
+  TellLossesWhenIdle();
   return m_script.Tick();
 }
 

@@ -126,8 +126,10 @@ class CDWKBackbone : public tCCmdTarget {
   static constexpr uint32_t kMessageTransformEnding = 0xFF00111Eu;
   // The title of a failed resize.
   static constexpr uint32_t kStringResizeFailed = 3000000250u;
-  // What the painter is told when the undo history ended.
+  // What the painter is told when the undo history ended, and when a
+  // recording's line could not be written.
   static constexpr uint32_t kStringHistoryLost = 3000001260u;
+  static constexpr uint32_t kStringRecordingRefused = 3000001261u;
 
   static constexpr PixelARGB kStartColour = 0xFF6060FFu;
   static constexpr int kEraserToolId = tool_id::kEraser;
@@ -251,9 +253,10 @@ class CDWKBackbone : public tCCmdTarget {
   SOwnAnswer HandleTool(uint32_t code, int64_t payload, int set);
   SOwnAnswer HandleSetting(uint32_t code, int64_t payload, int set);
   SOwnAnswer BackdropColour(uint32_t* colour, int set);
-  // Tells the painter that the undo history ended, unless a stroke or a
-  // command still runs: a box then would stand in the middle of it.
-  void TellHistoryLostWhenIdle();
+  // Tells the painter that the undo history ended or a recording lost a
+  // line, unless a stroke or a command still runs: a box then would stand
+  // in the middle of it.
+  void TellLossesWhenIdle();
   int ForwardToMembers(uint32_t code, tCCmdTarget* sender, int64_t payload, int set);
 
   SOwnAnswer NewPainting(CProjectInfo* request);
@@ -363,6 +366,8 @@ class CDWKBackbone : public tCCmdTarget {
     int DescribePainting(SScriptPaintingDescription* description) override;
     int WriteStartupFeatures(tCStream* stream, uint32_t sections) override;
     int EnsureOffscreenImage(int width, int height) override;
+    // Told once the painter can see it (TellLossesWhenIdle).
+    void TellRecordingRefused() override;
 
    private:
     CDWKBackbone& m_owner;
@@ -446,8 +451,10 @@ class CDWKBackbone : public tCCmdTarget {
   // lets them go as it ends.
   CGrainPool m_grainPool;
   CDWKUndoManager m_undo;
-  // The undo history ended and the painter has not been told yet.
+  // The undo history ended, or a recording's line was refused, and the
+  // painter has not been told yet.
   int m_historyLostUntold = 0;
+  int m_recordingRefusedUntold = 0;
   CRichTextFontList m_fonts;
   CUpdateClient m_update;
   int m_autoUpdateCheck = 1;

@@ -331,16 +331,28 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::ResizePainting(SPaintingResizeRequest* re
   return Forward();
 }
 
-void CDWKBackbone::TellHistoryLostWhenIdle() {
-  if (!m_historyLostUntold || Quitting()) return;
+void CDWKBackbone::TellLossesWhenIdle() {
+  if ((!m_historyLostUntold && !m_recordingRefusedUntold) || Quitting()) return;
   if (GetWindowProcedureDepth() > 0 || (m_canvas && !m_canvas->GetPointerIdle())) {
     TickDemand().RequestTick();
     return;
   }
-  m_historyLostUntold = 0;
+  // Both in one box: a second box asked while the first is open is dropped.
   tCString text;
-  if (tCAppResources* resources = GetAppResources())
-    resources->GetStringTable().GetString(text, static_cast<int>(kStringHistoryLost), 0);
+  const struct {
+    int& untold;
+    uint32_t string;
+  } losses[] = {{m_historyLostUntold, kStringHistoryLost},
+                {m_recordingRefusedUntold, kStringRecordingRefused}};
+  tCAppResources* resources = GetAppResources();
+  for (const auto& loss : losses) {
+    if (!loss.untold) continue;
+    loss.untold = 0;
+    tCString line;
+    if (resources) resources->GetStringTable().GetString(line, static_cast<int>(loss.string), 0);
+    if (!text.IsEmpty()) text.Append(u"\n");
+    text.Append(line);
+  }
   ReportError(kResultReadWriteFailed, text);
 }
 

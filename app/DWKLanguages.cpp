@@ -13,6 +13,7 @@
 #include "framework/base/ShowMessage.h"
 #include "framework/base/StringTable.h"
 #include "framework/text/TextList.h"
+#include "platform/FileOperations.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -237,10 +238,11 @@ int CDWKApp::SaveLanguageChoice() {
   if (IsUnset(fileName) || GetApplicationDataFolder(&folder)) return kResultReadWriteFailed;
   tCFRef path;
   folder.GetChild(fileName, path);
-  tCFile file;
-  if (file.Open(&path, kFileWrite)) return kResultReadWriteFailed;
-  if (file.WriteString(m_languageCode, 0)) return kResultReadWriteFailed;
-  return file.Close() ? kResultReadWriteFailed : 0;
+  // Replaced whole: a disk that refuses the new choice keeps the old one.
+  const platform::FileOutcome written =
+      platform::WriteFileReplacing(path.GetPath().View(), m_languageCode.GetText(),
+                                   static_cast<size_t>(m_languageCode.GetLength()) * sizeof(tChar));
+  return written == platform::FileOutcome::kDone ? 0 : kResultReadWriteFailed;
 }
 
 int GetLanguageFolder(tCBasePath* folder) {

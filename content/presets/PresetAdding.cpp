@@ -123,7 +123,7 @@ int CTN3PresetManager::AddPreset(const tCString& name, const tCString& categoryN
   const tCString path = target.GetPathCopy();
   if (const int result = ResultOf(platform::WriteFileReplacing(
           path.View(), bytes.GetData(), static_cast<size_t>(bytes.GetLength())))) {
-    Tell(result, kNotStoredString);
+    ReportWriteFailure(result, AppText(kNotStoredString));
     return 0;
   }
   category->ScanFiles(0);

@@ -2,6 +2,7 @@
 
 #include "framework/base/Guards.h"
 #include "framework/base/ModalGuards.h"
+#include "platform/FileOperations.h"
 
 namespace {
 
@@ -26,3 +27,13 @@ void ReportError(tCResult code, const tCString& detail) {
 }
 
 void ReportErrorCode(tCResult code) { ReportError(code, tCString()); }
+
+void ReportWriteFailure(tCResult code, const tCString& detail) {
+  tCString text = detail;
+  const std::u16string reason = platform::LastWriteFailure();
+  if (!reason.empty()) {
+    text.Append(u"\n");
+    text.Append(reason.c_str(), static_cast<int>(reason.size()));
+  }
+  ReportError(code, text);
+}

@@ -8,3 +8,7 @@
 // loop handles) is dropped. Success is not filtered out.
 void ReportError(tCResult code, const tCString& detail);
 void ReportErrorCode(tCResult code);
+// As ReportError, with the system's reason for this thread's last refused
+// write (platform::LastWriteFailure) on a line after the detail, so that a
+// full disk or a refused folder is named as such.
+void ReportWriteFailure(tCResult code, const tCString& detail);

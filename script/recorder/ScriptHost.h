@@ -51,4 +51,8 @@ class CScriptHost {
     (void)sections;
     return kResultResourceNotFound;
   }
+  // A line of the recording could not be written (a full or refused
+  // temporary folder): the script will lack events. Called once for each
+  // recording file.
+  virtual void TellRecordingRefused() {}
 };

@@ -1,6 +1,7 @@
 #include "framework/base/Result.h"
 #include "framework/base/File.h"
 #include "script/recorder/ScriptBlockTable.h"
+#include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
 
 int CScriptManager::WriteLine(const tCString& text) {
@@ -12,7 +13,7 @@ int CScriptManager::WriteStrokeLine(const tCString& text) {
   // Nothing to write into is a failure the event writer passes on, not a
   // crash.
   if (!m_recordingFile) return kResultInvalidFile;
-  return m_recordingFile->WriteString(text, 1);
+  return WriteRecordingLine(text);
 }
 
 // Written whatever the write answers: the flag says no block is open, and a
@@ -21,8 +22,20 @@ void CScriptManager::CloseOpenStrokeBlock() {
   if (m_strokeBlockClosed) return;
   tCString line = ScriptBlockTag(kBlockStrokeEvent, 0);
   line += u"\t\t// Close stroke block";
-  if (m_recordingFile) m_recordingFile->WriteString(line, 1);
+  if (m_recordingFile) WriteRecordingLine(line);
   m_strokeBlockClosed = 1;
+}
+
+// The event writers' callers go on without their answer, so a refused line
+// is told here, once for the recording file, or the script would lack it
+// without a word.
+int CScriptManager::WriteRecordingLine(const tCString& text) {
+  const int written = m_recordingFile->WriteString(text, 1);
+  if (written && !m_refusalTold) {
+    m_refusalTold = 1;
+    if (m_host) m_host->TellRecordingRefused();
+  }
+  return written;
 }
 
 tCString& CScriptManager::BeginCommandEvent(tCString& out) {

@@ -50,4 +50,5 @@ void CScriptManager::SetRecordingFile(tCFile* file, tCFRef* reference) {
   delete m_recordingReference;
   m_recordingFile = file;
   m_recordingReference = reference;
+  m_refusalTold = 0;
 }

@@ -750,6 +750,9 @@ class CScriptManager : public tCCmdTarget,
   void RecordWhileRecording(uint32_t code, int64_t payload, int set);
   // Closes and deletes the recording file and forgets it.
   void DiscardRecordingFile();
+  // A line into the open recording file; the host hears of its first
+  // refusal.
+  int WriteRecordingLine(const tCString& text);
   // The saved form of the recording: its bytes with the author data lines
   // (and the preview block) at the header insert position.
   int WriteScriptFile(tCFile* saved);
@@ -773,6 +776,8 @@ class CScriptManager : public tCCmdTarget,
   int m_importPending = 0;
   int64_t m_transformStart = 0;
   int m_strokeBlockClosed = 1;
+  // A line of this recording file was refused and the host told of it.
+  int m_refusalTold = 0;
   // The last point line of the stroke being recorded; none at its start.
   SStylusPoint m_previousStrokePoint{
       SPenSample(kNoPoint, kNoPoint, 0.0f, 1.0f, 0.0f, 0, 0.0f, 1.0f), 0};

@@ -70,13 +70,17 @@ int CScriptManager::WriteAuthorData(tCFile* saved) {
   // The data lines go through the line writer, which writes into the
   // recording file: the saved form stands in for it meanwhile, and no
   // stroke block of the recording may be closed inside the author data.
+  // The saved form is not the recording: its refusals are the save's to tell.
   tCFile* const recording = m_recordingFile;
   const int strokeBlockClosed = m_strokeBlockClosed;
+  const int refusalTold = m_refusalTold;
   m_recordingFile = saved;
   m_strokeBlockClosed = 1;
+  m_refusalTold = 1;
   const int data = WriteBinaryFromMemory(&png);
   m_recordingFile = recording;
   m_strokeBlockClosed = strokeBlockClosed;
+  m_refusalTold = refusalTold;
   if (data) return data;
   return saved->WriteString(u"    }    // End of preview image binary data.", 1);
 }

@@ -15,6 +15,8 @@
 #include "framework/text/TextList.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/framework/base/WideStringPrinter.h"
+#include "tests/platform/FileContent.h"
+#include "tests/platform/FullDisk.h"
 
 namespace {
 
@@ -233,6 +235,28 @@ TEST_F(DWKLanguages, TheLanguageCommandsStoreTheChoiceForTheNextStart) {
   std::ifstream stored(ChoicePath(), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(stored)), {});
   EXPECT_EQ(bytes, std::string("?\0?\0", 4)) << "the system language decides again";
+}
+
+// The stored choice is replaced whole or not at all: a disk that refuses
+// the new one keeps the old, and the switch says it was not stored.
+TEST_F(DWKLanguages, ASwitchTheDiskRefusesKeepsTheStoredChoice) {
+  AddLanguage("EN", u"English");
+  AddLanguage("DE", u"Deutsch");
+  WriteChoice(u"DE");
+  {
+    CDWKApp app;
+    ASSERT_EQ(Chosen(app), u"DE");
+    constexpr int kChoiceNotStored = static_cast<int>(0xB2D05ED2u);
+    const CFullDisk full;
+    EXPECT_EQ(app.SwitchLanguage(0), kChoiceNotStored);
+    EXPECT_EQ(app.SwitchLanguage(CDWKApp::kDetectLanguageIndex), kChoiceNotStored);
+  }
+  EXPECT_EQ(FileContent(ChoicePath()), std::string("D\0E\0", 4));
+  EXPECT_EQ(Chosen(), u"DE");
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(UserFolder()))
+    files += entry.is_regular_file();
+  EXPECT_EQ(files, 1) << "nothing is left beside the choice";
 }
 
 TEST_F(DWKLanguages, WithoutTheStringFileNameTheStartEnds) {

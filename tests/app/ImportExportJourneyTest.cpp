@@ -482,6 +482,48 @@ TEST_F(LayerExportTest, AFailedExportLeavesTheFileThere) {
   EXPECT_TRUE(script.lines.empty()) << "nothing recorded";
 }
 
+// A file the system refuses is named with the system's reason, not taken
+// for a file without a picture; the export stops there with the write's
+// code and is not recorded.
+TEST_F(LayerExportTest, AFileTheSystemRefusesIsNamedWithItsReason) {
+  PaintLayer();
+  script.mode = 1;
+  std::filesystem::create_directory(scratch.Path("taken_sh.png"));
+  const struct {
+    std::string name;
+    int channels;
+    std::string refused;
+  } cases[] = {
+      {"gone/one.png", 0, "gone/one.png"},
+      {"taken.png", 1, "taken_sh.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = ShownFailures();
+    EXPECT_EQ(Export(c.name, c.channels), kResultOpenFailed);
+    ASSERT_EQ(ShownFailures(), before + 1);
+    ASSERT_FALSE(headless.GetMessageBoxes().GetAsked().empty());
+    const std::string told =
+        tCString(headless.GetMessageBoxes().GetAsked().back().text.c_str()).ToNarrow();
+    EXPECT_NE(told.find(scratch.Path(c.refused)), std::string::npos) << told;
+    EXPECT_NE(told.find(c.channels ? "Is a directory" : "No such file or directory"),
+              std::string::npos)
+        << told;
+  }
+  EXPECT_FALSE(std::filesystem::exists(scratch.Path("taken_rf.png"))) << "the export stopped";
+  // The command says it once, with the reason, not also as a file without
+  // a picture.
+  constexpr uint32_t kExportLayerCommand = 0xB2DFA144u;
+  chooser.path = scratch.Path("gone/asked.png");
+  const size_t before = ShownFailures();
+  EXPECT_EQ(manager.ExecuteCommand(kExportLayerCommand, CommandParameter::Integer(1), nullptr), 0);
+  ASSERT_EQ(ShownFailures(), before + 1);
+  const std::string told =
+      tCString(headless.GetMessageBoxes().GetAsked().back().text.c_str()).ToNarrow();
+  EXPECT_NE(told.find(chooser.path + "\nNo such file or directory"), std::string::npos) << told;
+  EXPECT_TRUE(script.lines.empty()) << "nothing recorded";
+}
+
 // The painting printed on the headless page: at its resolution, within 90
 // percent of the page, centred, the page's picture the composite itself.
 TEST_F(ImportExportJourneyTest, PrintingLaysTheCompositeOnThePage) {

@@ -3,9 +3,6 @@
 // because a step could not be written (a full disk), must leave the
 // recording's file where it is.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -23,6 +20,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "script/recorder/ScriptManager.h"
 #include "tests/paint/MessageLog.h"
+#include "tests/platform/FullDisk.h"
 
 namespace {
 
@@ -52,29 +50,6 @@ class RecordingBesideHistoryTest : public ::testing::Test {
   CWidget canvasWidget;
   MessageLog backdrop{MessageLog::Role::kBackdrop};
   CDWKBackbone backbone;
-};
-
-// While it lives no file of the process may grow: a write beyond a file's
-// end fails as on a full disk.
-class CFullDisk {
- public:
-  CFullDisk() {
-    getrlimit(RLIMIT_FSIZE, &m_was);
-    m_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit none = m_was;
-    none.rlim_cur = 0;
-    setrlimit(RLIMIT_FSIZE, &none);
-  }
-  ~CFullDisk() {
-    setrlimit(RLIMIT_FSIZE, &m_was);
-    std::signal(SIGXFSZ, m_handler);
-  }
-  CFullDisk(const CFullDisk&) = delete;
-  CFullDisk& operator=(const CFullDisk&) = delete;
-
- private:
-  rlimit m_was{};
-  void (*m_handler)(int) = nullptr;
 };
 
 class RecordingBesideHistoryEndTest : public RecordingBesideHistoryTest,

@@ -1,6 +1,7 @@
 // The program's run with a stroke whose undo record cannot be written, as
 // when the temporary folder is full: the painter is told once, in a box
-// that comes after the stroke has ended, never during it.
+// that comes after the stroke has ended, never during it; a recording's
+// line the folder refuses is told the same way.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -123,6 +124,37 @@ TEST_F(UndoHistoryLostRunTest, ThePainterIsToldOnceAfterTheStrokeThatEndedTheHis
   const auto asked = headless.GetMessageBoxes().GetAsked();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_NE(asked[0].text.find(u"Undo history ended."), std::u16string::npos);
+}
+
+// A recording's refused line and an ended history, both in one tick: one
+// box tells both, once, however often the recording was refused.
+class LostLinesApp : public CDWKApp {
+ public:
+  int TickHook() override {
+    const int result = CDWKApp::TickHook();
+    TickDemand().RequestTick();
+    if (++ticks == 1) {
+      CScriptHost* host = GetBackbone()->GetScriptManager().GetHost();
+      host->TellRecordingRefused();
+      host->TellRecordingRefused();
+      SendToBackbone(CDWKUndoManager::kMessageHistoryLost, this, 0);
+    } else if (ticks == 10 && !IsQuitting()) {
+      QuitWithoutSaving(*this);
+    }
+    return result;
+  }
+  int ticks = 0;
+};
+
+TEST_F(UndoHistoryLostRunTest, ARecordingsRefusedLineIsToldOnceWithTheHistoryInOneBox) {
+  LostLinesApp app;
+  constexpr int kRecordingRefusedString = static_cast<int>(CDWKBackbone::kStringRecordingRefused);
+  ASSERT_EQ(Run(app, {{kHistoryLostString, u"Undo history ended."},
+                      {kRecordingRefusedString, u"Script lines lost."}}),
+            0);
+  const auto asked = headless.GetMessageBoxes().GetAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].text.find(u"Undo history ended.\nScript lines lost."), std::u16string::npos);
 }
 
 }  // namespace

@@ -200,10 +200,12 @@ int CreateStencilFromLayer(const SParamCall& call, const SParamRow& row) {
 
 constexpr int kExportLayerFailedString = static_cast<int>(3000000238u);
 
+// Only the file's write ends an export with 14, and that was told with the
+// file and the system's reason.
 template <int mode>
 int ExportLayer(const SParamCall& call, const SParamRow&) {
-  if (const int result = call.ui.ExportLayer(Value(call), nullptr, mode))
-    ShowFailure(result, kExportLayerFailedString);
+  const int result = call.ui.ExportLayer(Value(call), nullptr, mode);
+  if (result && result != kResultOpenFailed) ShowFailure(result, kExportLayerFailedString);
   return 0;
 }
 

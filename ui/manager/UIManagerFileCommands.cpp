@@ -14,7 +14,6 @@
 #include "framework/imaging/Image.h"
 #include "framework/widgets/Backdrop.h"
 #include "paint/CanvasInfo.h"
-#include "platform/FileOperations.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/FileChooser.h"
 #include "ui/manager/ScriptControl.h"
@@ -65,17 +64,6 @@ tCString AppString(int id) {
 
 void ShowFailure(int code, int stringId) {
   if (CAppBase* app = GetApp()) app->ShowErrorMessage(code, AppString(stringId));
-}
-
-// A file the system would not write is named with the system's reason.
-void ShowWriteFailure(int code, const tCFRef& file) {
-  tCString detail = file.GetPathCopy();
-  const std::u16string reason = platform::LastWriteFailure();
-  if (!reason.empty()) {
-    detail.Append(u"\n");
-    detail.Append(reason.c_str(), static_cast<int>(reason.size()));
-  }
-  ReportError(code, detail);
 }
 
 bool Succeeded(int result) { return result == kResultSuccess || result == kResultHandled; }
@@ -272,7 +260,7 @@ int CTN3UIManager::ExportPainting() {
   const int exported = SendToBackbone(kMessageExportPainting, this, PayloadOf(&target));
   // Only the file's write ends an export this way.
   if (exported == kResultOpenFailed) {
-    ShowWriteFailure(exported, target);
+    ReportWriteFailure(exported, target.GetPathCopy());
     return 0;
   }
   if (!Succeeded(exported)) return exported;

@@ -54,6 +54,16 @@ ImageSaveOptions OptionsFor(CTN3UIManager& ui) {
   return options;
 }
 
+// A file the system refuses is named with its reason here, where the file
+// is known; the export still ends with the write's code (14), so that a
+// caller can take back what it prepared for the file.
+int SaveExportedFile(const tCFRef& file, CImageBase* image, FileTypeId type,
+                     const ImageSaveOptions& options) {
+  const int saved = SaveImageToFile(&file, image, type, options);
+  if (saved == kResultOpenFailed) ReportWriteFailure(saved, file.GetPathCopy());
+  return saved;
+}
+
 void RecordExport(CTN3ScriptControl* script, int layer, const tCFRef& file, int channels) {
   if (!script || script->GetMode() != CTN3ScriptControl::kRecording) return;
   script->RecordExportLayer(layer, file.GetPathCopy(), channels);
@@ -80,7 +90,7 @@ int ExportChannels(CTN3UIManager& ui, int layer, const tCFRef& file, FileTypeId 
       mapName += kChannelSuffixes[k];
       if (const int named = target.SetName(mapName)) return named;
     }
-    if (const int saved = SaveImageToFile(&target, images[k], type, options)) return saved;
+    if (const int saved = SaveExportedFile(target, images[k], type, options)) return saved;
     progress.Advance(1);
   }
   return kResultSuccess;
@@ -100,7 +110,7 @@ int ExportPicture(CTN3UIManager& ui, int layer, const tCFRef& file, FileTypeId t
     return kResultHandled;
   }
   progress.Advance(1);
-  if (const int saved = SaveImageToFile(&file, picture.get(), type, options)) return saved;
+  if (const int saved = SaveExportedFile(file, picture.get(), type, options)) return saved;
   progress.Advance(1);
   return kResultSuccess;
 }

@@ -167,6 +167,7 @@ TEST_F(PresetAddingTest, AWriteThatFailsMidwayLeavesTheOldPresetByteForByte) {
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(FileContent((folder / "Thick.prs").string()), before);
   EXPECT_NE(LastTold().find("Not stored"), std::string::npos) << LastTold();
+  EXPECT_NE(LastTold().find("\nFile too large"), std::string::npos) << "the system's reason";
   EXPECT_EQ(FilesBelow(folder), 1);
 }
 

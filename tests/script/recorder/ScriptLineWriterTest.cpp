@@ -3,6 +3,7 @@
 #include "framework/base/File.h"
 #include "script/recorder/ScriptBlockTable.h"
 #include "script/recorder/ScriptTextFormats.h"
+#include "tests/platform/FullDisk.h"
 #include "tests/script/recorder/ScriptManagerTesting.h"
 
 namespace {
@@ -99,6 +100,30 @@ TEST_F(ScriptLineWriterTest, APauseIsNeverRecordedAsAWait) {
   EXPECT_EQ(manager->BeginCommandEvent(head), u"Wait: 0.000s\tEvType: Command");
   clock.AdvanceMilliseconds(30);
   EXPECT_EQ(manager->RecordWait(head), u"Wait: 0.030s");
+}
+
+// Events the disk refuses are no longer silently missing from the script:
+// the painter hears of it once for the recording, and again for a new one.
+TEST_F(ScriptLineWriterTest, ARefusedLineIsToldOncePerRecordingFile) {
+  manager->RecordCommandId(u"CID_Undo");
+  EXPECT_EQ(host.refusalsTold, 0);
+  {
+    const CFullDisk full;
+    manager->SetStrokeBlockClosed(0);
+    manager->RecordCommandId(u"CID_Undo");
+    EXPECT_NE(manager->WriteLine(u"line"), kResultSuccess);
+  }
+  EXPECT_EQ(host.refusalsTold, 1);
+  EXPECT_EQ(manager->WriteLine(u"line"), kResultSuccess);
+  auto* next = new tCFile();
+  auto* reference = new tCFRef(Wide(scratch.Path("next.tmp")));
+  ASSERT_EQ(next->Open(reference, kFileWrite), kResultSuccess);
+  manager->SetRecordingFile(next, reference);
+  {
+    const CFullDisk full;
+    EXPECT_NE(manager->WriteLine(u"line"), kResultSuccess);
+  }
+  EXPECT_EQ(host.refusalsTold, 2);
 }
 
 TEST_F(ScriptLineWriterTest, WithoutARecordingFileALineFailsInsteadOfCrashing) {

@@ -112,6 +112,8 @@ class ScriptHostDouble : public CScriptHost {
   int startupWriteAnswer = 0;
   int controlsShown = 0;
   int escapeHeld = 0;
+  void TellRecordingRefused() override { ++refusalsTold; }
+  int refusalsTold = 0;
   std::vector<float> startupFactors;
   std::vector<int64_t> startupLengths;
   int startupAnswer = 0;
