@@ -25,6 +25,21 @@ struct SGrainColumn {
   int i0, i1, fx;
 };
 
+// The weights of a row's samples where the dab's columns fit one run, by
+// column counted from the run's first: the squared scaled distance across
+// of each column is the same on every row, worked out once a dab, and the
+// sum with the row's rounds as SGrainRowWeights::At's.
+struct SGrainRunWeights {
+  const float* columnDx2;
+  float dy2;
+  unsigned indexEnd;
+  [[gnu::always_inline]] int At(int column) const {
+    const unsigned index =
+        static_cast<unsigned>(_mm_cvtss_si32(_mm_set_ss(dy2 + columnDx2[column])));
+    return index < indexEnd ? StrokeFalloffWeights[index] : 0;
+  }
+};
+
 // No column: a row without a sample inside the dab's circle.
 constexpr int kNoColumn = std::numeric_limits<int>::min();
 
@@ -104,6 +119,10 @@ class CGrainProbeRows {
     m_directOneRun = Direct() && m_oneRun;
     if (m_directOneRun) {
       m_runLook.emplace(m_grain.GetWidth(), m_firstIndex, m_columnEnd - m_columnFirst);
+      for (int x = m_columnFirst; x < m_columnEnd; ++x) {
+        const float dx = (static_cast<float>(x) - centre.x) * m_k;
+        m_runDx2[static_cast<size_t>(x - m_columnFirst)] = dx * dx;
+      }
     }
     if (Direct()) return;
     // Every row walks the same grain columns, and every sample is scaled
@@ -156,8 +175,8 @@ class CGrainProbeRows {
     // whose nearest sample lies beyond them is left by its index.
     const int end = EndToMove(*r);
     if (nearest >= end) return;
-    ScanWithinOneRun(m_grain.GetRow(row.Index()), {m_centre.x, m_k, dy2, static_cast<unsigned>(end)},
-                     StrokeFalloffWeights[nearest], std::max(from, CircleChordFirst(dy2)), r);
+    ScanWithinOneRun(m_grain.GetRow(row.Index()), dy2, end, StrokeFalloffWeights[nearest],
+                     RunChord(dy2, end, from), r);
   }
 
   // Whether a sample of rows first to last could move an end of the set
@@ -190,11 +209,13 @@ class CGrainProbeRows {
                                                    GrainStillBounds(r.low, r.high, heaviest));
     for (int y = top; y <= bottom; ++y, row.Advance()) {
       const float dy = (static_cast<float>(y) - m_centre.y) * m_k;
-      const uint64_t loud = m_runLook->Loud(m_grain.GetRow(row.Index()), quiet);
+      const uint64_t loud = m_runLook->Loud(m_grain.GetRow(row.Index()), quiet) &
+                            RunChord(dy * dy, end, m_columnFirst);
       if (loud == 0) continue;
       SGrainRange passing = r;
-      WalkOneRun(m_grain.GetRow(row.Index()), {m_centre.x, m_k, dy * dy, static_cast<unsigned>(end)},
-                 quiet.anyBelow, loud, &passing);
+      WalkOneRun(m_grain.GetRow(row.Index()),
+                 {m_runDx2.data(), dy * dy, static_cast<unsigned>(end)}, quiet.anyBelow, loud,
+                 &passing);
       if (passing.low != r.low || passing.high != r.high) return true;
     }
     return false;
@@ -319,36 +340,48 @@ class CGrainProbeRows {
     return m_end;
   }
 
-  // The first column of the dab's circle on a row of squared scaled
-  // distance dy2, or one before it (a column to spare for the rounding):
-  // where the dab's columns fit one run of the scan, the samples left of
-  // it need no look, and those to the right all lie within the run.
-  int CircleChordFirst(float dy2) const {
-    const float half = std::sqrt(10000.5f - dy2) * m_perK + 1.0f;
-    return std::max(m_columnFirst, static_cast<int>(std::floor(m_centre.x - half)));
+  // Of the run of a dab whose columns fit one, the columns from column from
+  // on whose samples, on a row of squared scaled distance dy2, can have a
+  // falloff index below end (the chord of those samples, a column wider on
+  // each side than the rounding can reach), bit i for column
+  // m_columnFirst + i: the others weigh nothing and move no end, and on the
+  // rows far from the centre they are much of the run.
+  uint64_t RunChord(float dy2, int end, int from) const {
+    const float spare = static_cast<float>(end) + 0.5f - dy2;
+    if (!(spare > 0.0f)) return 0;
+    const float half = std::sqrt(spare) * m_perK + 1.0f;
+    const int x0 = std::max(from, static_cast<int>(std::floor(m_centre.x - half)));
+    const int x1 = std::min(m_columnEnd, static_cast<int>(std::ceil(m_centre.x + half)) + 1);
+    if (x1 <= x0) return 0;
+    const int count = x1 - x0;
+    const uint64_t bits = count >= kGrainRun ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+    return bits << (x0 - m_columnFirst);
   }
 
   // Row scan of a set range for one grain pixel a cell, the dab's columns
-  // within one run: the grain under all of them is looked at as for every
-  // row, and the samples from column x0 on that are not quiet walked.
-  [[gnu::always_inline]] void ScanWithinOneRun(const uint8_t* pixels,
-                                               const SGrainRowWeights& weights, int weightLimit,
-                                               int x0, SGrainRange* r) {
+  // within one run, on a row of squared scaled distance dy2: the grain
+  // under all of them is looked at as for every row, and the samples of
+  // the columns marked in chord that are not quiet walked.
+  [[gnu::always_inline]] void ScanWithinOneRun(const uint8_t* pixels, float dy2, int end,
+                                               int weightLimit, uint64_t chord, SGrainRange* r) {
+    if (chord == 0) return;
     const SGrainQuietBytes& quiet = QuietWithin(GrainStillBounds(r->low, r->high, weightLimit));
-    const int skip = x0 - m_columnFirst;
-    const uint64_t loud = m_runLook->Loud(pixels, quiet) >> skip << skip;
-    if (loud != 0) WalkOneRun(pixels, weights, quiet.anyBelow, loud, r);
+    const uint64_t loud = m_runLook->Loud(pixels, quiet) & chord;
+    if (loud != 0) {
+      WalkOneRun(pixels, {m_runDx2.data(), dy2, static_cast<unsigned>(end)}, quiet.anyBelow, loud,
+                 r);
+    }
   }
 
   // The samples marked in loud of a row of one grain pixel a cell, the
   // dab's columns within one run, taken into the set range *r.
-  [[gnu::noinline]] void WalkOneRun(const uint8_t* pixels, const SGrainRowWeights& weights,
+  [[gnu::noinline]] void WalkOneRun(const uint8_t* pixels, const SGrainRunWeights& weights,
                                     bool anyBelow, uint64_t loud, SGrainRange* r) const {
     const int from = m_firstIndex;
     if (!m_runLook->Wraps()) {
       const uint8_t* run = pixels + from;
       auto pixelAt = [&](int k) __attribute__((always_inline)) { return Scaled(run[k]); };
-      WalkGrainMovers(loud, anyBelow, weights, m_columnFirst, pixelAt, &r->low, &r->high);
+      WalkGrainMovers(loud, anyBelow, weights, 0, pixelAt, &r->low, &r->high);
       return;
     }
     const int width = m_grain.GetWidth();
@@ -361,7 +394,7 @@ class CGrainProbeRows {
       }
       return Scaled(pixels[at]);
     };
-    WalkGrainMovers(loud, anyBelow, weights, m_columnFirst, pixelAt, &r->low, &r->high);
+    WalkGrainMovers(loud, anyBelow, weights, 0, pixelAt, &r->low, &r->high);
   }
 
   const CImNav8& m_grain;
@@ -380,8 +413,10 @@ class CGrainProbeRows {
   int m_firstIndex = 0;
   bool m_oneRun = false;
   bool m_directOneRun = false;
-  // Where those columns lie in every grain row.
+  // Where those columns lie in every grain row, and their squared scaled
+  // distances across.
   std::optional<CGrainRunLook> m_runLook;
+  std::array<float, kGrainRun> m_runDx2{};
   SGrainRange m_endRange{1, 0};
   int m_end = 0;
   SGrainStillBounds m_still{1, 0};

@@ -223,13 +223,13 @@ struct SGrainRowWeights {
 
 // The set range *low .. *high moved by the marked samples in their order,
 // bit k of loud standing for the sample of column first + k, whose grain
-// sampleAt(k) gives. A sample beyond one end moves only that end, and
-// moves it the same whatever the other end does: both are worked out for
-// each, which takes no branch on which end it lies beyond, unless none
-// lies below.
-template <class SampleAt>
+// sampleAt(k) gives and whose weight weights.At(first + k) does. A sample
+// beyond one end moves only that end, and moves it the same whatever the
+// other end does: both are worked out for each, which takes no branch on
+// which end it lies beyond, unless none lies below.
+template <class Weights, class SampleAt>
 [[gnu::always_inline]] inline void WalkGrainMovers(uint64_t loud, bool anyBelow,
-                                                   const SGrainRowWeights& weights, int first,
+                                                   const Weights& weights, int first,
                                                    SampleAt sampleAt, int* low, int* high) {
   int l = *low, h = *high;
   if (!anyBelow) {

@@ -7,7 +7,7 @@
 #include "tools/base/CellRounding.h"
 
 float StrokeFalloffTable[kStrokeFalloffEntries];
-int StrokeFalloffWeights[kStrokeFalloffEntries];
+uint16_t StrokeFalloffWeights[kStrokeFalloffEntries];
 int StrokeFalloffLastIndexOfWeight[257];
 
 void BuildStrokeFalloffTable() {
@@ -17,7 +17,7 @@ void BuildStrokeFalloffTable() {
   for (int i = 0; i < kStrokeFalloffEntries; ++i) {
     const float x = step * std::sqrt(static_cast<float>(i));
     StrokeFalloffTable[i] = (std::exp(-x * x / 2.0f) - base) / (1.0f - base);
-    StrokeFalloffWeights[i] = RoundCellValue(StrokeFalloffTable[i] * 256.0f);
+    StrokeFalloffWeights[i] = static_cast<uint16_t>(RoundCellValue(StrokeFalloffTable[i] * 256.0f));
   }
   std::fill(std::begin(StrokeFalloffLastIndexOfWeight), std::end(StrokeFalloffLastIndexOfWeight), -1);
   for (int i = 0; i < kStrokeFalloffEntries; ++i) {

@@ -103,14 +103,15 @@ SRange ReferenceProbe(const CImNav8& grain, int strength, int step, const tCRect
 // The plain walk of every band a probe over all of rect's rows cuts it
 // into, merged.
 SRange EveryBandMerged(const CImNav8& grain, int strength, int step, const tCRect& rect,
-                       float nibSize, tCPointF centre) {
+                       float nibSize, tCPointF centre, int scale = 1) {
   const int rows = rect.bottom - rect.top;
   const int bands = SRowBands::BandCount(rows, 8);
   SRange merged{kNoRangeYet, 0};
   for (int b = 0; b < bands; ++b) {
     const int first = SRowBands::BandStart(rows, bands, b);
-    const SRange band = ReferenceProbe(grain, strength, step, rect, nibSize, first,
-                                       SRowBands::BandStart(rows, bands, b + 1) - first, 1, centre);
+    const SRange band =
+        ReferenceProbe(grain, strength, step, rect, nibSize, first,
+                       SRowBands::BandStart(rows, bands, b + 1) - first, scale, centre);
     merged.high = std::max(merged.high, band.high);
     merged.low = std::min(merged.low, band.low);
   }
@@ -407,6 +408,106 @@ TEST(GrainProbe, DabsWithinOneRunGiveTheRangeOfEveryBandWhereverTheRunLies) {
       ASSERT_EQ(tool.ProbeGrainInBands(target, rect, c.nibSize, 1), 0);
       ASSERT_EQ(tool.Head().grainMin, expected.low) << c.grainSide << " " << shift;
       ASSERT_EQ(tool.Head().grainMax, expected.high) << c.grainSide << " " << shift;
+    }
+  }
+}
+
+// A stamp's rectangle wherever it meets the grain's tile and the canvas:
+// the run of its columns ending at the tile's edge, just past it and
+// wrapping, rows wrapping at the tile's bottom, the rectangle cut by the
+// canvas's left, top, right and bottom edges (only part of the circle's
+// chords inside), for dabs narrow and as wide as a run fits, scaled and
+// not, both signs of strength, on one thread and in bands; and a lone
+// pixel that moves the range from the last column of a row that still
+// weighs anything, on the right or the left. The range is that of the
+// plain walk of every band, merged.
+TEST(GrainProbe, StampsAtTheTilesAndTheCanvassEdgesGiveTheRangeOfEveryBand) {
+  BuildStrokeFalloffTable();
+  constexpr int kCanvas = 300;
+  enum EGrain { kNoise, kRareExtremes, kStripes, kLoneFarMover };
+  const struct {
+    const char* name;
+    EGrain kind;
+    int grainSide, strength, scale;
+    float nibSize;
+    tCPointF centre;
+  } cases[] = {
+      {"run ending at the tile's edge", kNoise, 64, 256, 0, 40.0f, {43.6f, 100.4f}},
+      {"run wrapping at the tile's edge", kNoise, 64, 256, 0, 40.0f, {63.7f, 100.4f}},
+      {"run a column past the tile's edge", kRareExtremes, 64, 256, 0, 40.0f, {85.2f, 31.9f}},
+      {"rows wrapping at the tile's bottom", kStripes, 64, 256, 0, 40.0f, {150.5f, 127.8f}},
+      {"as wide as a run fits", kNoise, 64, 256, 0, 61.0f, {127.9f, 63.5f}},
+      {"a narrow dab on the tile's corner", kRareExtremes, 64, 256, 0, 6.0f, {64.1f, 63.9f}},
+      {"scaled", kNoise, 64, 256, 1, 40.0f, {63.7f, 64.2f}},
+      {"negative strength", kRareExtremes, 64, -200, 0, 40.0f, {191.3f, 128.6f}},
+      {"grain narrower than the dab", kNoise, 24, 256, 0, 50.0f, {47.8f, 71.2f}},
+      {"cut by the canvas's left and top", kNoise, 64, 256, 0, 40.0f, {6.3f, 4.6f}},
+      {"centre beside the canvas's left", kRareExtremes, 64, 256, 0, 40.0f, {-3.4f, 150.2f}},
+      {"cut at the canvas's far corner", kNoise, 64, -256, 0, 40.0f, {kCanvas - 5.4f, 297.3f}},
+      {"centre beside the canvas's bottom", kStripes, 64, 256, 1, 30.0f, {150.5f, kCanvas + 4.2f}},
+      {"a lone mover at a row's end", kLoneFarMover, 64, 256, 0, 40.0f, {100.3f, 90.7f}},
+      {"a lone mover at a row's end, scaled", kLoneFarMover, 64, 256, 1, 50.0f, {60.6f, 63.2f}},
+      {"a lone mover at a row's end, narrow", kLoneFarMover, 64, 256, 0, 12.0f, {33.1f, 20.4f}},
+  };
+  std::mt19937 random(23);
+  for (const auto& c : cases) {
+    CImage8 image(c.grainSide, c.grainSide);
+    CImNav8 grain(&image);
+    for (int round = 0; round < 12; ++round) {
+      for (int y = 0; y < c.grainSide; ++y) {
+        for (int x = 0; x < c.grainSide; ++x) {
+          const uint32_t v = random();
+          uint8_t g = static_cast<uint8_t>(v & 255);
+          if (c.kind == kRareExtremes) g = (v >> 8) % 97 == 0 ? (v & 1 ? 255 : 0) : 100 + (v & 63);
+          if (c.kind == kStripes) g = static_cast<uint8_t>((x * 37 + y * 91 + round) & 255);
+          grain.GetRow(y)[x] = g;
+        }
+      }
+      const SStrokeTarget target = GrainTarget(&grain, c.strength, 65536);
+      const tCPointF centre{c.centre.x + 0.09f * round, c.centre.y - 0.07f * round};
+      const float h = c.nibSize / 2.0f + 1.5f;
+      const tCRect rect{std::max(0, static_cast<int>(std::floor(centre.x - h))),
+                        std::max(0, static_cast<int>(std::floor(centre.y - h))),
+                        std::min(kCanvas, static_cast<int>(centre.x + h) + 1),
+                        std::min(kCanvas, static_cast<int>(centre.y + h) + 1)};
+      if (c.kind == kLoneFarMover) {
+        // Even grey, and on a row below the centre's the farthest pixel, on
+        // the right in even rounds and on the left in odd ones, that weighs
+        // something: even the least weight moves the range by a step there.
+        for (int y = 0; y < c.grainSide; ++y) {
+          std::fill_n(grain.GetRow(y), c.grainSide, uint8_t{126});
+        }
+        const float k = 100.0f / (c.nibSize / 2.0f);
+        const int y = static_cast<int>(std::floor(centre.y)) + 1 + round % 3;
+        const bool right = round % 2 == 0;
+        for (int x = right ? rect.right - 1 : rect.left; x >= rect.left && x < rect.right;
+             x += right ? -1 : 1) {
+          const float dy = (static_cast<float>(y) - centre.y) * k;
+          const float dx = (static_cast<float>(x) - centre.x) * k;
+          const int index = RoundCellValue(dy * dy + dx * dx);
+          if (index < kStrokeFalloffEntries && StrokeFalloffWeights[index] > 0) {
+            grain.GetRow(y % c.grainSide)[x % c.grainSide] = 255;
+            break;
+          }
+        }
+      }
+      const SRange expected =
+          EveryBandMerged(grain, c.strength, 65536, rect, c.nibSize, centre, c.scale);
+      CProbeTool here(centre);
+      ASSERT_EQ(here.ProbeGrainInBands(target, rect, c.nibSize, c.scale), 0);
+      EXPECT_EQ(here.Head().grainMin, expected.low) << c.name << " " << round;
+      EXPECT_EQ(here.Head().grainMax, expected.high) << c.name << " " << round;
+      // Each band on its own, as the workers take a large stamp's.
+      CProbeTool banded(centre);
+      const int rows = rect.bottom - rect.top;
+      const int bands = SRowBands::BandCount(rows, CToolBase::kProbeBands);
+      for (int b = 0; b < bands; ++b) {
+        const int first = SRowBands::BandStart(rows, bands, b);
+        banded.ProbeGrain(target, rect, c.nibSize, first,
+                          SRowBands::BandStart(rows, bands, b + 1) - first, c.scale);
+      }
+      EXPECT_EQ(banded.Head().grainMin, expected.low) << c.name << " " << round << " banded";
+      ASSERT_EQ(banded.Head().grainMax, expected.high) << c.name << " " << round << " banded";
     }
   }
 }

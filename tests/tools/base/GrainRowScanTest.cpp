@@ -142,7 +142,7 @@ TEST(GrainRowScan, TheRangeCanMoveOnlyWhileAStepRoundsToSomething) {
   BuildStrokeFalloffTable();
   const SGrainRange range{10, 200};
   auto moves = [&](int lowest, int highest, int weight) {
-    const int* at =
+    const auto* at =
         std::find(StrokeFalloffWeights, StrokeFalloffWeights + kStrokeFalloffEntries, weight);
     EXPECT_NE(at, StrokeFalloffWeights + kStrokeFalloffEntries) << weight;
     return at - StrokeFalloffWeights < GrainIndexEndToMove(range, lowest, highest);
