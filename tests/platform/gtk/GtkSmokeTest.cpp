@@ -2607,12 +2607,30 @@ TEST_F(GtkToolSettingsSmokeTest, ThePaneTheSizeAndAPresetChangeTheOilBrushAsTheP
   const int wide = StrokeHeight(second, first, 300);
   EXPECT_GT(wide, narrow * 3 / 2) << narrow << " then " << wide << " pixels across";
 
-  // The preset menu opens at the pointer: its category, then its preset.
+  // The preset menu opens at the pointer: its category, then its preset,
+  // each waited for, as a menu shown late would take the pointer elsewhere.
+  // The areas looked at are the window's, on the screen.
+  const SWindowFrame window = FrameOf(m_main);
+  const auto shows = [&](const XwdImage& before, int left, int top, int right, int bottom) {
+    XwdImage now;
+    return Eventually(
+        [&] {
+          return Screenshot("root", now) &&
+                 ChangedPixels(now, before, window.x + kPresetsPodX + left,
+                               window.y + kPresetsPodY + top, window.x + kPresetsPodX + right,
+                               window.y + kPresetsPodY + bottom) > 100;
+        },
+        60s);
+  };
   ASSERT_EQ(MoveTo(kPresetsPodX, kPresetsPodY), 0);
+  XwdImage closed;
+  ASSERT_TRUE(Screenshot("root", closed));
   ASSERT_EQ(Tool({"xdotool", "click", "3"}), 0);
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(shows(closed, 10, 20, 170, 56)) << "the preset menu did not open";
+  XwdImage menu;
+  ASSERT_TRUE(Settled(menu, "root"));
   ASSERT_EQ(MoveTo(kPresetsPodX + 50, kPresetsPodY + 42), 0);
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(shows(menu, 200, 30, 280, 70)) << "the category's presets did not open";
   ASSERT_EQ(MoveTo(kPresetsPodX + 200, kPresetsPodY + 42), 0);
   ASSERT_EQ(MoveTo(kPresetsPodX + 231, kPresetsPodY + 42), 0);
   ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
