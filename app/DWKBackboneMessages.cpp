@@ -14,6 +14,7 @@
 #include "canvas/Renderer.h"
 #include "content/library/ContentFolders.h"
 #include "content/stencils/FrisketWidget.h"
+#include "content/tracing/TracingManager.h"
 #include "document/PaintingFileFormat.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/PressureCurve.h"
@@ -123,6 +124,10 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::HandleOwn(uint32_t code, tCCmdTarget* sen
       if (!m_canvas) return Forward();
       return request ? ResizePainting(request) : Stop(kResultBadParameter);
     }
+    // With no painting there is nothing to paint into: refused, as without
+    // a tracing picture, so that it is neither recorded nor taken for done.
+    case CTracingManager::kMessageToPaint:
+      return set && !m_canvas ? Stop(kResultBadParameter) : Forward();
     case kMessagePaintingPicture: {
       CImage* const picture = PointerOf<CImage>(payload);
       CImage* const composite = m_canvas ? m_canvas->GetCompositeImage() : nullptr;

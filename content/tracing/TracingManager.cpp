@@ -88,10 +88,10 @@ int CTracingManager::SetVisibility(int64_t value) {
 }
 
 int CTracingManager::PaintIntoLayer() {
-  if (!m_canvas) return kResultSuccess;
-  // With no picture, or a refused one as over a layer that takes no paint,
-  // the painting is left unmodified and the refusal answered.
-  if (!m_picture) return kResultBadParameter;
+  // With no picture or no painting, or a refused picture as over a layer
+  // that takes no paint, the painting is left unmodified and the refusal
+  // answered.
+  if (!m_picture || !m_canvas) return kResultBadParameter;
   const int painted = m_canvas->GetLayerManager()->ImportTracingImage(m_picture, m_scaleMode,
                                                                       m_scale, &m_offset);
   if (painted) return painted;

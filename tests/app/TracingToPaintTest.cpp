@@ -141,4 +141,20 @@ TEST_F(TracingToPaintTest, WithoutAPictureOrAPaintLayerNothingChanges) {
   expectRefused("a text layer");
 }
 
+// With no painting at all there is nothing to paint into: the backbone
+// without a canvas, and a tracing manager with a picture but no canvas,
+// refuse as without a picture.
+TEST(TracingToPaintWithoutACanvas, IsRefused) {
+  CDWKBackbone backbone;
+  ASSERT_EQ(backbone.GetCanvas(), nullptr);
+  EXPECT_EQ(backbone.SendToBackbone(CTracingManager::kMessageToPaint, nullptr, 0),
+            kResultBadParameter);
+  CTracingManager tracing;
+  auto* picture = new CImage(8, 8, 0);
+  CImNav(picture).Fill(0xFFE02010u);
+  ASSERT_EQ(tracing.SetImage(picture), 0);
+  EXPECT_EQ(tracing.OnMessage(CTracingManager::kMessageToPaint, nullptr, 0, 1),
+            kResultBadParameter);
+}
+
 }  // namespace

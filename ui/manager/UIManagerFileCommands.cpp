@@ -258,8 +258,8 @@ int CTN3UIManager::ExportPainting() {
     return 0;
   }
   const int exported = SendToBackbone(kMessageExportPainting, this, PayloadOf(&target));
-  // Only the file's write ends an export this way.
-  if (exported == kResultOpenFailed) {
+  // The system refused the file, or its bytes as on a full disk.
+  if (exported == kResultOpenFailed || exported == kResultReadWriteFailed) {
     ReportWriteFailure(exported, target.GetPathCopy());
     return 0;
   }

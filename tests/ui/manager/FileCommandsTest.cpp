@@ -2,13 +2,18 @@
 // and a file chooser double: the save prompt before a modified painting is
 // left, what each of its answers goes on with, and which message carries
 // which file.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "document/project/ProjectInfo.h"
 #include "framework/base/FileRef.h"
+#include "framework/base/FileTypeList.h"
 #include "framework/base/Result.h"
-#include "platform/FileOperations.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ImageExport.h"
 #include "platform/TextCodec.h"
 #include "tests/ui/manager/CommandExecutorsTesting.h"
 #include "ui/manager/FileChooser.h"
@@ -43,10 +48,10 @@ class DocumentDouble : public PaintingDouble {
         const std::u16string path(PointerOf<tCFRef>(payload)->GetPath().View());
         files.push_back({code, path});
         if (!writesExports) return 0;
-        // The way the painting's export ends when the system refuses its file.
-        return platform::WriteFileReplacing(path, "png", 3) == platform::FileOutcome::kDone
-                   ? 0
-                   : kResultOpenFailed;
+        // Written, and refused, as the painting's picture is.
+        CImage picture(64, 64);
+        return SaveImageToFile(PointerOf<tCFRef>(payload), &picture,
+                               FindFileTypeForWriting(tCString(u"png")), ImageSaveOptions{});
       }
       default:
         return PaintingDouble::OnMessage(code, sender, payload, set);
@@ -242,19 +247,43 @@ TEST_F(FileCommandsTest, ExportWritesAPsdThroughTheSaveAndAnyOtherTypeThroughThe
   EXPECT_TRUE(Boxes().empty());
 }
 
-// A refused export says which file and why, once; the next one that is
-// written says nothing.
+// A refused export says which file and why, once, whether the system
+// refused the file or its bytes; the next one that is written says nothing.
 TEST_F(FileCommandsTest, AFailedExportNamesItsFileAndTheSystemsReason) {
+  ASSERT_EQ(BuildCodecTables(), 0);
   document.writesExports = true;
-  const std::u16string missing = platform::NarrowToUtf16(scratch.Path("gone/dunes.png"));
-  const std::u16string fine = platform::NarrowToUtf16(scratch.Path("dunes.png"));
-  chooser.answers = {missing, fine};
+  const struct {
+    const char* file;
+    // Bytes a file may grow to, as on a disk that fills up; 0 for no limit.
+    rlim_t limit;
+    const char16_t* reason;
+  } kCases[] = {
+      {"gone/dunes.png", 0, u"No such file or directory"},
+      {"dunes.png", 16, u"File too large"},
+  };
+  size_t shown = 0;
+  for (const auto& refused : kCases) {
+    const std::u16string file = platform::NarrowToUtf16(scratch.Path(refused.file));
+    chooser.answers = {file};
+    rlimit kept{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+    auto* const previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = kept;
+    if (refused.limit) full.rlim_cur = refused.limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const int ran = Run(kFileExport);
+    setrlimit(RLIMIT_FSIZE, &kept);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(ran, 0);
+    ASSERT_EQ(Boxes().size(), ++shown) << refused.file;
+    const std::u16string box = Boxes().back();
+    EXPECT_NE(box.find(file), std::u16string::npos) << platform::Utf16ToNarrow(box);
+    EXPECT_NE(box.find(refused.reason), std::u16string::npos) << platform::Utf16ToNarrow(box);
+    EXPECT_EQ(box.find(u"Generic Failure."), std::u16string::npos) << platform::Utf16ToNarrow(box);
+  }
+  chooser.answers = {platform::NarrowToUtf16(scratch.Path("dunes.png"))};
   EXPECT_EQ(Run(kFileExport), 0);
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_NE(Boxes()[0].find(missing), std::u16string::npos) << platform::Utf16ToNarrow(Boxes()[0]);
-  EXPECT_NE(Boxes()[0].find(u"No such file or directory"), std::u16string::npos);
-  EXPECT_EQ(Run(kFileExport), 0);
-  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes().size(), shown);
 }
 
 TEST_F(FileCommandsTest, WhileAScriptRecordsNewAndOpenOnlyAsk) {
