@@ -4,7 +4,8 @@
 #include "canvas/Canvas.h"
 
 int CCanvas::SpanRows() const {
-  return std::min({height, rowSpanFirst.GetSize(), rowSpanLast.GetSize()});
+  const int64_t rows = std::min({int64_t{height}, rowSpanFirst.GetSize(), rowSpanLast.GetSize()});
+  return static_cast<int>(rows);
 }
 
 int CCanvas::GetRowSpanFirst(int y) const {

@@ -30,8 +30,7 @@ int ReadWholeFile(const tCString& path, CMemBlock* block) {
   if (const int result = file.OpenExisting(&ref, kFileRead)) return result;
   const int64_t length = file.GetLength();
   if (length < 0) return kResultReadWriteFailed;
-  if (length > INT32_MAX) return kResultOutOfMemory;
-  if (!block->Resize(static_cast<int>(length), 0)) return kResultOutOfMemory;
+  if (!block->Resize(length, 0)) return kResultOutOfMemory;
   const int result = length ? file.ReadExact(block->GetBuffer(), length) : kResultSuccess;
   file.Close();
   return result;

@@ -44,5 +44,5 @@ int ReadPaintingData(CPaintingHost* host, tCMemFile* data, const tCString& name,
 int LoadPaintingFromStream(CPaintingHost* host, tCMemFile* data, float scale);
 
 // The whole file at path in memory, so that it is checked before any of it
-// is applied: 0, 5 for a file of 2 GiB or more, or the file's failure.
+// is applied: 0, 5 when memory runs out, or the file's failure.
 int ReadWholeFile(const tCString& path, CMemBlock* block);

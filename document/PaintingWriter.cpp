@@ -9,6 +9,7 @@
 #include "document/PaintingFileFormat.h"
 #include "document/PaintingHost.h"
 #include "document/PngBandEncoder.h"
+#include "framework/base/ChunkHeader.h"
 #include "framework/base/Chunks.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Progress.h"
@@ -38,13 +39,14 @@ const CImage8* GrainOf(const CLayerBase* layer) {
   return paint ? paint->GetGrainImage() : nullptr;
 }
 
-// Payloads measured first go through one reused memory stream.
+// Payloads measured first go through one reused memory stream; the preview
+// of a large painting may pass 2 GB.
 class CScratch {
  public:
   tCMemFile* Stream() { return &m_file; }
   int WriteAs(tCStream* stream, uint32_t tag) {
-    const int result =
-        WriteChunkData(stream, Tag(tag), m_file.GetData(), static_cast<int>(m_file.GetLength()));
+    int result = tCChunkHeader{Tag(tag), m_file.GetLength()}.Write(stream);
+    if (!result) result = stream->CopyFrom(&m_file, 0, -1);
     m_file.Reset();
     return result;
   }

@@ -132,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   buffer.rowBytes += in.Signed16() % 64;
   buffer.height += in.Byte() % 4;
   buffer.width += in.Byte() % 4;
-  const int dataSize = std::max(buffer.GetSize() + in.Signed16() % 64, 0);
+  const int dataSize =
+      static_cast<int>(std::max<int64_t>(buffer.GetSize() + in.Signed16() % 64, 0));
   buffer.Resize(dataSize, 1);
   SChannelRequest request;
   request.buffer = &buffer;

@@ -1,12 +1,14 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "framework/base/BaseObject.h"
 #include "framework/base/MemHooks.h"
 
 // A raw growable heap block of plain elements: no element is constructed or
-// destroyed, only bytes are kept, copied or cleared.
+// destroyed, only bytes are kept, copied or cleared. Its count is 64-bit, so
+// that a memory stream can hold a painting file past 2 GB.
 template <class T>
 class CMemBlockT : public tCBaseObject {
  public:
@@ -19,8 +21,8 @@ class CMemBlockT : public tCBaseObject {
   // failure the old buffer and size stay. Contents up to the smaller size
   // survive; with zero-fill the whole block is cleared, even when its size
   // did not change.
-  virtual int Resize(int count, int zeroFill) {
-    if (count < 0) return 0;
+  virtual int Resize(int64_t count, int zeroFill) {
+    if (count < 0 || static_cast<uint64_t>(count) > PTRDIFF_MAX / sizeof(T)) return 0;
     if (count == 0) {
       MemFree(m_buffer);
       m_buffer = nullptr;
@@ -44,14 +46,14 @@ class CMemBlockT : public tCBaseObject {
     if (bytes) std::memcpy(static_cast<void*>(m_buffer), source, bytes);
   }
 
-  int GetSize() const { return m_size; }
+  int64_t GetSize() const { return m_size; }
   T* GetBuffer() { return m_buffer; }
   const T* GetBuffer() const { return m_buffer; }
 
  protected:
   size_t SizeInBytes() const { return static_cast<size_t>(m_size) * sizeof(T); }
 
-  int m_size = 0;
+  int64_t m_size = 0;
   T* m_buffer = nullptr;
 };
 
@@ -70,5 +72,5 @@ class tCOSMemBlock : public CMemBlock {
   // The base destructor frees whatever buffer it finds.
   ~tCOSMemBlock() override { m_buffer = nullptr; }
 
-  int Resize(int, int) override { return 0; }
+  int Resize(int64_t, int) override { return 0; }
 };

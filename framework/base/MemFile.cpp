@@ -93,9 +93,9 @@ int tCMemFile::Reserve(int64_t capacity) {
 }
 
 int tCMemFile::GrowBlock(int64_t size) {
-  // The block's size is an int: beyond that no memory stream can grow.
+  if (size > PTRDIFF_MAX - kSpareRoom) return kResultOutOfMemory;
   const int64_t grown = size + kSpareRoom;
-  if (grown > INT_MAX || !m_block->Resize(static_cast<int>(grown), 0)) return kResultOutOfMemory;
+  if (!m_block->Resize(grown, 0)) return kResultOutOfMemory;
   m_block->GetBuffer()[grown - 1] = 0;
   return kResultSuccess;
 }

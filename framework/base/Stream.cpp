@@ -71,12 +71,17 @@ int tCStream::CopyFrom(tCStream* source, int64_t offset, int64_t count) {
   if (remaining == 0) return kResultSuccess;
 
   if (source->GetKind() == kStreamMemoryOwned) {
-    // A memory stream's data is one block: no piecewise copy, and the
-    // source's position stays where it was.
+    // A memory stream's data is one block: written straight from it, in one
+    // write up to 2 GB, and the source's position stays where it was.
     const unsigned char* data = static_cast<tCMemFile*>(source)->GetData();
     if (!data) return kResultInvalidFile;
-    if (remaining > INT_MAX) return kResultBadParameter;
-    return Write(data + from, static_cast<int>(remaining));
+    for (const unsigned char* at = data + from; remaining > 0;) {
+      const int size = static_cast<int>(std::min<uint64_t>(remaining, INT_MAX));
+      if (const int result = Write(at, size)) return result;
+      at += size;
+      remaining -= static_cast<uint64_t>(size);
+    }
+    return kResultSuccess;
   }
 
   if (const int result = source->SetPosition(static_cast<int64_t>(from))) return result;

@@ -55,4 +55,4 @@ CRLEWrapper::~CRLEWrapper() {
   m_size = 0;
 }
 
-int CRLEWrapper::Resize(int, int) { return 0; }
+int CRLEWrapper::Resize(int64_t, int) { return 0; }

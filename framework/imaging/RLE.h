@@ -53,7 +53,9 @@ class CRLE : public CMemBlockT<CPixel> {
   void SetCursor(CRLECursor cursor) { m_cursor = cursor; }
 
  protected:
-  RLEReader<RLEWordFormat> Reader() const { return {m_buffer, m_size, m_width, m_height, m_coded}; }
+  RLEReader<RLEWordFormat> Reader() const {
+    return {m_buffer, static_cast<int>(m_size), m_width, m_height, m_coded};
+  }
 
   int m_width = 0;
   int m_height = 0;
@@ -69,5 +71,5 @@ class CRLEWrapper : public CRLE {
   explicit CRLEWrapper(const CRLE* source);
   ~CRLEWrapper() override;
 
-  int Resize(int count, int zeroFill) override;
+  int Resize(int64_t count, int zeroFill) override;
 };

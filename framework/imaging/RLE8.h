@@ -69,7 +69,9 @@ class CRLE8 : public CMemBlockT<unsigned char> {
   template <class Source>
   int TakeRuns(const Source& source);
 
-  RLEReader<RLEByteFormat> Reader() const { return {m_buffer, m_size, m_width, m_height, m_coded}; }
+  RLEReader<RLEByteFormat> Reader() const {
+    return {m_buffer, static_cast<int>(m_size), m_width, m_height, m_coded};
+  }
 
   int m_width = 0;
   int m_height = 0;

@@ -161,7 +161,7 @@ int CTCPSocket::DispatchClose() {
 
 int CTCPSocket::Receive(int* count, CMemBlockT<char>* block) {
   m_dataPending = 0;
-  const int wanted = std::min(*count, block->GetSize());
+  const int wanted = static_cast<int>(std::min<int64_t>(*count, block->GetSize()));
   if (m_socket == platform::kNoSocket) {
     *count = 0;
     return Failed(10038);
@@ -177,7 +177,7 @@ int CTCPSocket::Receive(int* count, CMemBlockT<char>* block) {
 }
 
 int CTCPSocket::Send(int* count, CMemBlockT<char>* block) {
-  const int wanted = std::min(*count, block->GetSize());
+  const int wanted = static_cast<int>(std::min<int64_t>(*count, block->GetSize()));
   *count = 0;
   if (m_socket == platform::kNoSocket) return Failed(10038);
   if (const int error = platform::SendBytes(m_socket, block->GetBuffer(), wanted, count)) {
@@ -189,7 +189,7 @@ int CTCPSocket::Send(int* count, CMemBlockT<char>* block) {
   }
   m_bytesSent += *count;
   // What the stack did not take stays at the block's start.
-  const int left = block->GetSize() - *count;
+  const int64_t left = block->GetSize() - *count;
   if (left > 0) std::memmove(block->GetBuffer(), block->GetBuffer() + *count, left);
   block->Resize(left, 0);
   if (m_callbacks.onSent.function)

@@ -2,9 +2,17 @@
 // the same file, whatever the number of workers that encode its layers.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "document/PaintingCommands.h"
 #include "document/PaintingFileFormat.h"
 #include "document/PaintingWriter.h"
 #include "framework/base/JobGroup.h"
@@ -96,6 +104,89 @@ TEST(PaintingFileBytesTest, AFourLayerPaintingIsWrittenAsItAlwaysWas) {
   EXPECT_EQ(Fnv1a(layers), 8639275544397797944u);
   for (const int workers : {1, 3})
     EXPECT_EQ(WrittenWith(host, workers, painting_file::kSectionLayers), layers) << workers;
+}
+
+// A painting of one cell, whose tile is nearly all empty.
+void BuildOneCell(CFakePaintingHost& host) {
+  ASSERT_EQ(host.StartPainting(1, 1), 0);
+  PutCell(*static_cast<CLayer*>(host.layers.GetLayer(0))->GetPaintCellMap(), 0, 0,
+          {0xFF804020u, 12, 0, 3});
+}
+
+// Edges one cell past a tile and strings in the records: named layers, a
+// group, a tracing image, local swatches and the recording mark.
+void BuildNamedLayersOverTileEdges(CFakePaintingHost& host) {
+  constexpr int kOddWidth = 129;
+  constexpr int kOddHeight = 257;
+  ASSERT_EQ(host.StartPainting(kOddWidth, kOddHeight), 0);
+  ASSERT_EQ(host.layers.CreateLayerOfKind(1, CLayerBase::kKindGroupEnd), 0);
+  ASSERT_EQ(host.layers.CreateLayerOfKind(2, CLayerBase::kKindPaint), 0);
+  ASSERT_EQ(host.layers.CreateLayerOfKind(3, CLayerBase::kKindGroupOpen), 0);
+  ASSERT_EQ(host.layers.GetLayer(2)->Resize(kOddWidth, kOddHeight), 0);
+  CPaintCellMap& below = *static_cast<CLayer*>(host.layers.GetLayer(0))->GetPaintCellMap();
+  CPaintCellMap& member = *static_cast<CLayer*>(host.layers.GetLayer(2))->GetPaintCellMap();
+  CSeeded seed;
+  for (int y = 0; y < kOddHeight; ++y) {
+    for (int x = 0; x < kOddWidth; ++x) {
+      if (x % 3 == 0) PutCell(below, x, y, {0xFF000000u | seed.Next(), uint16_t(x + y), 1, 5});
+      if (x == 128 || y == 256 || y == 127) PutCell(member, x, y, {0x90A0B0C0u, 300, 0, 0});
+    }
+  }
+  host.layers.GetLayer(0)->SetName(tCString(u"Ground"));
+  host.layers.GetLayer(2)->SetName(tCString(u"Glaze \u00e9t\u00e9"));
+  host.layers.GetLayer(3)->SetName(tCString(u"Sea"));
+  host.layers.SetCurrentLayer(2);
+  host.tracingImage = std::make_unique<CImage>(5, 3);
+  host.localSwatches = {1, 2, 3, 4, 5, 6, 7};
+  host.recorderMode = 1;
+}
+
+// A saved painting file as the disk holds it, after a save under a name or
+// after a copy kept for a restart; eight workers, as the previews' bands
+// follow their count.
+std::vector<uint8_t> SavedWith(CFakePaintingHost& host, bool asCopy) {
+  char folderTemplate[] = "/tmp/painting-bytes-XXXXXX";
+  if (!mkdtemp(folderTemplate)) return {};
+  const std::string path = std::string(folderTemplate) + "/saved.ptg";
+  const std::u16string widePath(path.begin(), path.end());
+  const tCString target(widePath.c_str());
+  const int kept = ProcessorCount;
+  ProcessorCount = 8;
+  EXPECT_EQ(asCopy ? WritePaintingCopy(&host, target) : SavePainting(&host, u"Saved", target, 12),
+            0);
+  ProcessorCount = kept;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  unlink(path.c_str());
+  rmdir(folderTemplate);
+  return bytes;
+}
+
+TEST(PaintingFileBytesTest, SavedFilesAreWrittenAsTheyAlwaysWere) {
+  // Taken from the writer that built the file in a memory stream of 32-bit
+  // size.
+  struct SCase {
+    const char* painting;
+    std::function<void(CFakePaintingHost&)> build;
+    bool asCopy;
+    size_t size;
+    uint64_t hash;
+  } cases[] = {
+      {"four layers", BuildFourLayers, false, 5408865u, 8708950841253687529u},
+      {"four layers", BuildFourLayers, true, 5408869u, 14854775705408619937u},
+      {"one cell", BuildOneCell, false, 1248u, 6388132587827736029u},
+      {"named layers over tile edges", BuildNamedLayersOverTileEdges, false, 324758u,
+       16086255381393114587u},
+      {"named layers over tile edges", BuildNamedLayersOverTileEdges, true, 324762u,
+       5835960250246254083u},
+  };
+  for (const SCase& c : cases) {
+    CFakePaintingHost host;
+    c.build(host);
+    const std::vector<uint8_t> file = SavedWith(host, c.asCopy);
+    EXPECT_EQ(file.size(), c.size) << c.painting << (c.asCopy ? " copy" : "");
+    EXPECT_EQ(Fnv1a(file), c.hash) << c.painting << (c.asCopy ? " copy" : "");
+  }
 }
 
 }  // namespace

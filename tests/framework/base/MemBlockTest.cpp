@@ -65,6 +65,11 @@ TEST(MemBlock, FailedResizeAnswers0AndKeepsTheOldBlock) {
   }
   CMemBlock block;
   EXPECT_EQ(block.Resize(-1, 0), 0);
+  // A count whose bytes wrap around would otherwise get a tiny buffer.
+  CMemBlockT<uint64_t> wide;
+  EXPECT_EQ(wide.Resize((int64_t{1} << 61) + 1, 0), 0);
+  EXPECT_EQ(wide.GetSize(), 0);
+  EXPECT_EQ(wide.GetBuffer(), nullptr);
 }
 
 TEST(MemBlock, CopyInCopiesAtMostTheBlockSize) {

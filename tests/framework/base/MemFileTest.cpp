@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "framework/base/ChunkHeader.h"
+#include "framework/base/Chunks.h"
 #include "framework/base/MemBlock.h"
 #include "framework/base/Result.h"
 #include "tests/framework/base/AllocationFailure.h"
@@ -61,13 +63,42 @@ TEST(MemFile, ReservingGrowsOnlyTheBlock) {
 TEST(MemFile, ReservingFailsCleanlyWhereTheBlockCannotGrow) {
   ObservedStream s;
   ASSERT_EQ(s.stream.Write("abc", 3), 0);
-  EXPECT_EQ(s.stream.Reserve(int64_t{INT_MAX}), kResultOutOfMemory);
+  EXPECT_EQ(s.stream.Reserve(INT64_MAX), kResultOutOfMemory);
   {
     AllocationFailure failure;
     EXPECT_EQ(s.stream.Reserve(1 << 20), kResultOutOfMemory);
   }
   EXPECT_EQ(s.block.GetSize(), 2048);
   EXPECT_EQ(ContentOf(&s.stream), (Bytes{'a', 'b', 'c'}));
+}
+
+// A painting file may pass 2 GiB: a write, the size patched into its
+// container chunk and the reads back all straddle the 32-bit boundary. The
+// data before is never written, so its pages are never touched.
+TEST(MemFile, DataPast2GiBIsWrittenPatchedAndReadBack) {
+  constexpr int64_t kBoundary = int64_t{1} << 31;
+  constexpr int kTag = 0x70617374;
+  tCMemFile stream;
+  ASSERT_EQ(stream.SetPosition(kBoundary - 8), 0);
+  int64_t header = 0;
+  ASSERT_EQ(BeginChunk(&stream, kTag, &header), 0);
+  EXPECT_EQ(header, kBoundary - 8);
+  const char payload[] = "past the boundary";
+  ASSERT_EQ(stream.Write(payload, sizeof payload), 0);
+  ASSERT_EQ(EndChunk(&stream, header), 0);
+  const int64_t end = header + kChunkHeaderSize + int64_t{sizeof payload};
+  EXPECT_EQ(stream.GetPosition(), end);
+  EXPECT_EQ(stream.GetLength(), end);
+
+  ASSERT_EQ(stream.SetPosition(header), 0);
+  tCChunkHeader written;
+  ASSERT_EQ(written.Read(&stream), 0);
+  EXPECT_EQ(written.tag, kTag);
+  EXPECT_EQ(written.size, int64_t{sizeof payload});
+  char back[sizeof payload] = {};
+  ASSERT_EQ(stream.ReadExact(back, sizeof back), 0);
+  EXPECT_STREQ(back, payload);
+  EXPECT_EQ(stream.IsEOF(), 1);
 }
 
 TEST(MemFile, ReservingAShrunkBorrowedBlockKeepsItsShorterData) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,7 @@
 
 #include "framework/base/MemBlock.h"
 #include "framework/base/Result.h"
+#include "tests/framework/base/PositionStream.h"
 #include "tests/framework/base/StreamTestKinds.h"
 #include "tests/framework/base/WideStringPrinter.h"
 
@@ -380,6 +382,24 @@ TEST(Stream, CopyFromAnOwnedMemoryStreamLeavesItsPosition) {
   EXPECT_EQ(borrowedTarget.CopyFrom(&borrowed, 1, 2), 0);
   EXPECT_EQ(borrowed.GetPosition(), 3);
   EXPECT_EQ(ContentOf(&borrowedTarget), (Bytes{'x', 'y'}));
+}
+
+// A large painting's preview may pass 2 GB: an owned memory stream's data
+// goes on in pieces as large as a write takes, each from where it lies.
+TEST(Stream, CopyFromAnOwnedMemoryStreamPast2GiBWritesItAllInOrder) {
+  constexpr int64_t kFrom = 5;
+  constexpr int64_t kLength = (int64_t{1} << 31) + 100;
+  tCMemFile source;
+  // The target checks each piece's first eight bytes against its own
+  // position; the bytes between are never touched.
+  for (const int64_t at : {int64_t{0}, int64_t{INT_MAX}}) {
+    ASSERT_EQ(source.SetPosition(kFrom + at), 0);
+    ASSERT_EQ(source.WriteInt64(at), 0);
+  }
+  ASSERT_EQ(source.SetPosition(kLength), 0);
+  PositionStream target(0);
+  EXPECT_EQ(target.CopyFrom(&source, kFrom, -1), 0);
+  EXPECT_EQ(target.GetLength(), kLength - kFrom);
 }
 
 TEST(Stream, GetPosition32GivesTheLowHalf) {
