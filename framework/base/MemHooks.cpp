@@ -25,6 +25,23 @@ tCMemHooks DefaultMemHooks() {
 constinit tCMemHooks gMemHooks = {DefaultAllocate, DefaultAllocateZeroed, DefaultFree,
                                   DefaultReallocate, DefaultAvailableMemory};
 
+namespace {
+
+template <class Hook>
+void StoreMemHook(Hook& hook, Hook value) {
+  std::atomic_ref<Hook>(hook).store(value, std::memory_order_release);
+}
+
+}  // namespace
+
+void SetMemHooks(const tCMemHooks& hooks) {
+  StoreMemHook(gMemHooks.allocate, hooks.allocate);
+  StoreMemHook(gMemHooks.allocateZeroed, hooks.allocateZeroed);
+  StoreMemHook(gMemHooks.free, hooks.free);
+  StoreMemHook(gMemHooks.reallocate, hooks.reallocate);
+  StoreMemHook(gMemHooks.availableMemory, hooks.availableMemory);
+}
+
 // The global operators route through the hooks. Plain new must never return
 // null (the standard library and the tests rely on that), so it throws; code
 // that wants a null result on failure uses the nothrow forms.

@@ -502,6 +502,15 @@ TEST(OilPaintDabRunTest, StrokesPaintTheSameCellsEitherWay) {
   }
 }
 
+// The same float bit for bit, except that any NaN matches any NaN: the sign
+// of a NaN out of arithmetic is the compiler's to choose (it folds the
+// bell's negation into a constant in some inlined copies and not in others,
+// as the thread-sanitizer build does), and no cell can tell, since a NaN
+// level compares false either way.
+bool SameFloat(float a, float b) {
+  return std::isnan(a) ? std::isnan(b) : std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 // The caps' fades in lanes are the single call's floats, exponentials and
 // all: every 61st float from 0 to 1 (where a cap's cells lie) both ways,
 // places just past the ends, and those the lanes leave to the library.
@@ -522,7 +531,7 @@ TEST(OilPaintDabRunTest, TheCapsEightFadesAreTheSingleCallsFloats) {
       CapFadesAvx2(opening, &places[i], fades);
       for (int k = 0; k < kOilLanes; ++k) {
         const float expected = CapFade(kind, places[i + static_cast<size_t>(k)]);
-        if (std::memcmp(&expected, &fades[k], sizeof expected) != 0) ++differing;
+        if (!SameFloat(expected, fades[k])) ++differing;
       }
     }
   }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include "framework/base/BaseObject.h"
 #include "tests/framework/base/AllocationFailure.h"
@@ -85,4 +87,38 @@ TEST(MemHooks, NullPointersNeverReachTheFreeHook) {
   MemFree(nullptr);
   gMemHooks = saved;
   EXPECT_EQ(frees, 0);
+}
+
+// A running program's other threads (the tick thread, the audio device's)
+// allocate while a test swaps the hooks: each call goes to a whole hook, old
+// or new, and gets a block. The thread sanitizer reports the swap as a race
+// unless the hooks are stored and read as atomics.
+TEST(MemHooks, HooksSwappedWhileAnotherThreadAllocatesServeEveryCall) {
+  constexpr int kCalls = 20000;
+  static std::atomic<int> counted;
+  static tCMemHooks saved;
+  counted = 0;
+  saved = gMemHooks;
+  tCMemHooks counting = saved;
+  counting.allocate = [](size_t bytes) {
+    ++counted;
+    return saved.allocate(bytes);
+  };
+  std::atomic<int> calls = 0;
+  std::atomic<int> refused = 0;
+  std::thread other([&] {
+    for (; calls < kCalls; ++calls) {
+      void* block = MemAllocate(32);
+      if (!block) ++refused;
+      MemFree(block);
+    }
+  });
+  while (calls < kCalls) {
+    SetMemHooks(counting);
+    SetMemHooks(saved);
+  }
+  other.join();
+  SetMemHooks(saved);
+  EXPECT_EQ(refused, 0);
+  EXPECT_LE(counted, kCalls);
 }
