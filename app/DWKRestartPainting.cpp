@@ -8,6 +8,7 @@
 #include "content/library/ContentFolders.h"
 #include "document/PaintingCommands.h"
 #include "framework/app/AppBase.h"
+#include "framework/app/TickDemand.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FileSystemOps.h"
@@ -129,7 +130,14 @@ int CDWKBackbone::KeepRestartPaintingOnTick(uint32_t now) {
     }
     return 0;
   }
-  if (m_changes == m_changesCopied || now - m_lastRestartCopy < kRestartCopyMilliseconds) return 0;
+  if (m_changes == m_changesCopied) return 0;
+  const uint32_t waited = now - m_lastRestartCopy;
+  if (waited < kRestartCopyMilliseconds) {
+    // An idle program has no tick to come: the copy asks for the one it
+    // falls due on, or changes made before the painter stops are not kept.
+    TickDemand().RequestTickAfter(kRestartCopyMilliseconds - waited);
+    return 0;
+  }
   CAppBase* const app = GetApp();
   if (app && app->IsAnyButtonDown()) return 0;
   m_lastRestartCopy = now;

@@ -19,6 +19,7 @@
 #include "canvas/Canvas.h"
 #include "content/tracing/TracingManager.h"
 #include "framework/app/App.h"
+#include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Progress.h"
@@ -525,6 +526,11 @@ TEST_F(RestartPaintingTest, ACopyIsKeptOnlyWhileModifiedAndOnceTheOfferWasAnswer
   EXPECT_EQ(backbone.KeepRestartPaintingOnTick(now), 0);
   EXPECT_EQ(backbone.KeepRestartPaintingOnTick(now + 10), 0);
   EXPECT_FALSE(std::filesystem::exists(RestartFile())) << "before the interval";
+  // A program left idle has no tick to come: the copy asks for the one its
+  // interval ends on.
+  EXPECT_EQ(backbone.KeepRestartPaintingOnTick(now + CDWKBackbone::kRestartCopyMilliseconds - 50),
+            0);
+  EXPECT_TRUE(TickDemand().HasTimedTickWithin(1000)) << "no tick asked for at the interval's end";
   headless.GetBackend().InjectMouseButton(GetMainWindow()->GetHandle(), 0, true, 10, 10);
   EXPECT_EQ(backbone.KeepRestartPaintingOnTick(Later()), 0);
   EXPECT_FALSE(std::filesystem::exists(RestartFile())) << "not while a stroke is drawn";

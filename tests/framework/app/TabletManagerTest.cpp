@@ -249,7 +249,9 @@ TEST_F(TabletManagerTest, AfterAPenStrokeAMousePressReadsTheCursorNotTheLastPenS
     EXPECT_FLOAT_EQ(sample.y, 140.0f);
     EXPECT_FLOAT_EQ(sample.pressure, 0.25f);
     // A flush forgets the pen; an ended stroke leaves it hovering as it was.
-    if (flushed) EXPECT_FLOAT_EQ(sample.tilt, 1.0f);
+    if (flushed) {
+      EXPECT_FLOAT_EQ(sample.tilt, 1.0f);
+    }
 
     // The pen's next packet is read as before.
     backend().InjectPen(mainHandle(), Step(80, 60, 0.4f));

@@ -113,6 +113,27 @@ TEST_F(TickThreadTest, WithNothingToDoTheThreadSleepsUntilATickIsAskedFor) {
   EXPECT_EQ(TakeTicksFor(std::chrono::milliseconds(100)), 0);
 }
 
+// Work due later, as the timed restart copy: one tick once its time has
+// come, none before, and the earliest of two times asked for stands.
+TEST_F(TickThreadTest, ATimedRequestGetsOneTickOnceItsTimeHasCome) {
+  flags.pending = 0;
+  StartThread();
+  EXPECT_EQ(WaitForTicks(), 1);
+  flags.pending = 0;
+  const auto asked = std::chrono::steady_clock::now();
+  demand.RequestTickAfter(60000);
+  demand.RequestTickAfter(150);
+  int ticks = 0;
+  for (int i = 0; i < 10000 && !ticks; ++i) {
+    ticks = TakeTicks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(ticks, 1);
+  EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(150));
+  flags.pending = 0;
+  EXPECT_EQ(TakeTicksFor(std::chrono::milliseconds(200)), 0) << "the later time was replaced";
+}
+
 TEST_F(TickThreadTest, AHolderGetsEveryTickUntilItLetsGo) {
   flags.pending = 0;
   StartThread();
