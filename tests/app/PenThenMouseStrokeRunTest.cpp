@@ -31,8 +31,9 @@ constexpr int kSettle = 50;
 constexpr int kPoints = 30;
 
 // Tick 1 picks the tool; a later tick scripts the pen's stroke along the
-// upper quarter, when asked, and the mouse's along the lower quarter; once
-// both are done the painted cells of each half are counted.
+// upper quarter, when asked, and the mouse's press, and once the mouse's
+// stroke runs its drag along the lower quarter; once both are done the
+// painted cells of each half are counted.
 class PenThenMouseApp : public CDWKApp {
  public:
   PenThenMouseApp(platform::headless::HeadlessPlatform& headless, int tool, bool penFirst)
@@ -46,8 +47,14 @@ class PenThenMouseApp : public CDWKApp {
     if (ticks == 1) {
       picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, m_tool);
     } else if (ticks == kDragTick) {
-      m_headless.GetBackend().ScriptInput(GetMainWindow()->GetHandle(), Strokes(*canvas));
-    } else if (ticks > kDragTick + kSettle && !counted && !canvas->GetStrokeActive() &&
+      m_headless.GetBackend().ScriptInput(GetMainWindow()->GetHandle(), PenAndPress(*canvas));
+    } else if (ticks > kDragTick && !m_dragged && canvas->GetStrokeActive() &&
+               m_headless.GetBackend().GetScriptedStepsLeft() == 0) {
+      // The mouse's moves come once its stroke has begun: the stroke's
+      // first wait for a pen packet would otherwise take them all at once.
+      m_dragged = true;
+      m_headless.GetBackend().ScriptInput(GetMainWindow()->GetHandle(), MouseDrag(*canvas));
+    } else if (ticks > kDragTick + kSettle && m_dragged && !counted && !canvas->GetStrokeActive() &&
                ScriptedInputSettled(m_headless.GetBackend())) {
       counted = true;
       Count(*canvas);
@@ -76,19 +83,22 @@ class PenThenMouseApp : public CDWKApp {
       }
   }
 
-  std::vector<Step> Strokes(CCanvas& canvas) {
+  tCPoint Along(CCanvas& canvas, int i, int y) const {
     const tCPoint widget = canvas.GetWidget()->GetFrame().TopLeft();
-    const int width = canvas.GetWidth(), height = canvas.GetHeight();
-    const auto along = [&](int i, int y) {
-      const float x = static_cast<float>(width / 8 + i * width / 2 / kPoints);
-      const tCPointF at = canvas.CanvasToWindow({x, static_cast<float>(y)});
-      return tCPoint(widget.x + static_cast<int>(at.x), widget.y + static_cast<int>(at.y));
-    };
+    const float x = static_cast<float>(canvas.GetWidth() / 8 + i * canvas.GetWidth() / 2 / kPoints);
+    const tCPointF at = canvas.CanvasToWindow({x, static_cast<float>(y)});
+    return tCPoint(widget.x + static_cast<int>(at.x), widget.y + static_cast<int>(at.y));
+  }
+
+  // The pen's stroke along the upper quarter, when asked, and the mouse's
+  // press at the start of the lower quarter.
+  std::vector<Step> PenAndPress(CCanvas& canvas) const {
+    const int height = canvas.GetHeight();
     std::vector<Step> steps;
     if (m_penFirst) {
       PenStep pen;
       for (int i = 0; i <= kPoints; ++i) {
-        const tCPoint at = along(i, height / 4);
+        const tCPoint at = Along(canvas, i, height / 4);
         pen.x = at.x;
         pen.y = at.y;
         pen.pressure = i == 0 ? 0.0f : 0.5f;
@@ -99,14 +109,20 @@ class PenThenMouseApp : public CDWKApp {
       pen.inProximity = false;
       steps.push_back(Step::Pen(pen));
     }
-    const tCPoint start = along(0, height * 3 / 4);
+    const tCPoint start = Along(canvas, 0, height * 3 / 4);
     steps.push_back(Step::Move(start.x, start.y));
     steps.push_back(Step::Button(0, true, start.x, start.y));
+    return steps;
+  }
+
+  std::vector<Step> MouseDrag(CCanvas& canvas) const {
+    const int y = canvas.GetHeight() * 3 / 4;
+    std::vector<Step> steps;
     for (int i = 1; i <= kPoints; ++i) {
-      const tCPoint at = along(i, height * 3 / 4);
+      const tCPoint at = Along(canvas, i, y);
       steps.push_back(Step::Move(at.x, at.y));
     }
-    const tCPoint end = along(kPoints, height * 3 / 4);
+    const tCPoint end = Along(canvas, kPoints, y);
     steps.push_back(Step::Button(0, false, end.x, end.y));
     return steps;
   }
@@ -114,6 +130,7 @@ class PenThenMouseApp : public CDWKApp {
   platform::headless::HeadlessPlatform& m_headless;
   int m_tool;
   bool m_penFirst;
+  bool m_dragged = false;
 };
 
 // The pen's first wait for a packet is timed: the clock is the system's.
