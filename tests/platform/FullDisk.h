@@ -3,16 +3,16 @@
 
 #include <csignal>
 
-// While it lives no file of the process may grow: a write beyond a file's
-// end fails as on a full disk.
+// While it lives no file of the process may grow past the bytes given
+// (none by default): a write beyond that fails as on a full disk.
 class CFullDisk {
  public:
-  CFullDisk() {
+  explicit CFullDisk(rlim_t bytes = 0) {
     getrlimit(RLIMIT_FSIZE, &m_was);
     m_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit none = m_was;
-    none.rlim_cur = 0;
-    setrlimit(RLIMIT_FSIZE, &none);
+    rlimit limited = m_was;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
   }
   ~CFullDisk() {
     setrlimit(RLIMIT_FSIZE, &m_was);

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "tests/content/presets/PresetTesting.h"
 #include "tests/platform/FileContent.h"
 #include "ui/manager/FileChooser.h"
+#include "tests/platform/FullDisk.h"
 
 namespace {
 
@@ -154,17 +153,12 @@ TEST_F(PresetAddingTest, AWriteThatFailsMidwayLeavesTheOldPresetByteForByte) {
   ASSERT_EQ(presets.AddPreset(Text("Thick"), Text("Mine"), nullptr, 0), 0);
   const fs::path folder = UserRoot() / "Mine";
   const std::string before = FileContent((folder / "Thick.prs").string());
-  // A disk that fills up a few bytes into the file: the file size limit.
-  rlimit kept{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
-  auto* const previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit full = kept;
-  full.rlim_cur = 64;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
-  tools.oil.SetProperty(COilPaintNew::kLoadingId, 0.9f);
-  EXPECT_EQ(presets.AddPreset(Text("Thick"), Text("Mine"), nullptr, 1), 0);
-  setrlimit(RLIMIT_FSIZE, &kept);
-  std::signal(SIGXFSZ, previous);
+  // A disk that fills up a few bytes into the file.
+  {
+    const CFullDisk full(64);
+    tools.oil.SetProperty(COilPaintNew::kLoadingId, 0.9f);
+    EXPECT_EQ(presets.AddPreset(Text("Thick"), Text("Mine"), nullptr, 1), 0);
+  }
   EXPECT_EQ(FileContent((folder / "Thick.prs").string()), before);
   EXPECT_NE(LastTold().find("Not stored"), std::string::npos) << LastTold();
   EXPECT_NE(LastTold().find("\nFile too large"), std::string::npos) << "the system's reason";

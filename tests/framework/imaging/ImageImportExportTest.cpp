@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +19,7 @@
 #include "framework/imaging/PsdCodecHook.h"
 #include "framework/imaging/Streamer.h"
 #include "tests/framework/imaging/PixelRows.h"
+#include "tests/platform/FullDisk.h"
 
 namespace {
 
@@ -430,15 +429,11 @@ TEST_F(ImageFileTest, AFileNotOpenedAndOneNotWrittenAreToldApart) {
   EXPECT_EQ(SaveImageToFile(&nowhere, &image, png, ImageSaveOptions{}), kResultOpenFailed);
 
   // The file size limit stands for the full disk a few bytes into the file.
-  rlimit kept{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
-  auto* const previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit full = kept;
-  full.rlim_cur = 16;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
-  const int written = SaveImageToFile(&good, &image, png, ImageSaveOptions{});
-  setrlimit(RLIMIT_FSIZE, &kept);
-  std::signal(SIGXFSZ, previous);
+  int written = 0;
+  {
+    const CFullDisk full(16);
+    written = SaveImageToFile(&good, &image, png, ImageSaveOptions{});
+  }
   EXPECT_EQ(written, kResultReadWriteFailed);
   EXPECT_EQ(std::filesystem::file_size(m_folder + "/picture.png"), before);
 }

@@ -2,9 +2,8 @@
 // and a file chooser double: the save prompt before a modified painting is
 // left, what each of its answers goes on with, and which message carries
 // which file.
-#include <sys/resource.h>
 
-#include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageExport.h"
 #include "platform/TextCodec.h"
+#include "tests/platform/FullDisk.h"
 #include "tests/ui/manager/CommandExecutorsTesting.h"
 #include "ui/manager/FileChooser.h"
 
@@ -265,15 +265,12 @@ TEST_F(FileCommandsTest, AFailedExportNamesItsFileAndTheSystemsReason) {
   for (const auto& refused : kCases) {
     const std::u16string file = platform::NarrowToUtf16(scratch.Path(refused.file));
     chooser.answers = {file};
-    rlimit kept{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
-    auto* const previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit full = kept;
-    if (refused.limit) full.rlim_cur = refused.limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
-    const int ran = Run(kFileExport);
-    setrlimit(RLIMIT_FSIZE, &kept);
-    std::signal(SIGXFSZ, previous);
+    int ran = 0;
+    {
+      std::optional<CFullDisk> full;
+      if (refused.limit) full.emplace(refused.limit);
+      ran = Run(kFileExport);
+    }
     EXPECT_EQ(ran, 0);
     ASSERT_EQ(Boxes().size(), ++shown) << refused.file;
     const std::u16string box = Boxes().back();
