@@ -26,7 +26,7 @@ int RunOnGtkBackend(Run run) {
 // Dispatches until the main window is closed (or the probe's time is up)
 // and answers the loop's code.
 inline int ShowMainWindowUntilClosed() {
-  const int code = RunProbeLoop(std::chrono::seconds(30));
+  const int code = RunProbeLoop();
   if (GetMainWindow()) GetMainWindow()->Destroy();
   return code;
 }

@@ -144,7 +144,7 @@ int RunWindow(bool withPopup) {
   const platform::WindowHandle popup = withPopup ? MakeOwnedPopup(window) : 0;
   if (withPopup && !popup) return 3;
 
-  const int code = tintora_test::RunProbeLoop(std::chrono::seconds(30));
+  const int code = tintora_test::RunProbeLoop();
   if (popup && platform::IsWindowHandle(popup)) platform::DestroyWindowHandle(popup);
   if (platform::IsWindowHandle(window)) platform::DestroyWindowHandle(window);
   return code;
