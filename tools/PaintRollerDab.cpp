@@ -9,7 +9,7 @@
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/blend/PaintLerp.h"
 #include "tools/NibCapShape.h"
-#include "tools/OilPaintDabLanes.h"
+#include "tools/OilNibEights.h"
 #include "tools/PaintRoller.h"
 #include "tools/PaintRollerDabLanes.h"
 #include "tools/base/CellRounding.h"
@@ -88,17 +88,8 @@ void CPaintRoller::LayDabRun(const SDabRun& run, EDabRunForm form) {
   }
   // The nib's paint is read eight cells at a time as the oil brush reads
   // it; what the lanes leave is read cell by cell.
-  SOilPiece piece{};
-  piece.profile = nibProfile;
-  piece.edges = nibEdges.edges;
-  piece.edgesAlikeFrom = nibEdges.alikeFrom;
-  piece.older = OldHd.paint;
-  piece.newer = NewHd.paint;
-  piece.reversed = nibReversed;
-  const bool sums =
-      nibPaintSums.DepthsReady() && nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2;
-  piece.sums = sums ? &nibPaintSums : nullptr;
-  piece.onePaint = sums && HoldOnePaint(nibPaintSums, NewHd.paint, OldHd.paint);
+  const SOilPiece piece =
+      NibReadPiece(nibProfile, nibEdges, OldHd.paint, NewHd.paint, nibReversed, nibPaintSums);
   const SRollerCellTerms terms{.oldPressure = OldHd.point.pressure,
                                .pressureStep = NewHd.point.pressure - OldHd.point.pressure,
                                .depthShare = 1.0f - 0.5f * thinners,
@@ -112,19 +103,15 @@ void CPaintRoller::LayDabRun(const SDabRun& run, EDabRunForm form) {
   SOilNib lanesNib;
   for (int i = 0; i < run.count; i += kOilLanes) {
     const int lanes = std::min(kOilLanes, run.count - i);
-    int unread = (1 << lanes) - 1;
-    ReadOilNibAvx2(piece, run, i, lanes, &lanesNib, &unread);
-    for (int k = 0; k < lanes; ++k) {
-      const float* at = run.alongAcross[i + k];
-      if ((unread >> k) & 1) {
-        CPaintCell nib{};
-        lanesNib.amount[k] = NibAt(at, run.widths[i + k], &nib);
-        lanesNib.colour[k] = nib.colour;
-        lanesNib.depth[k] = nib.depth;
-        lanesNib.shine[k] = static_cast<int32_t>(nib.GetShine());
-        lanesNib.metallic[k] = nib.metallic;
-      } else if (segmentKind != kSegmentBody) {
-        lanesNib.amount[k] = ShapeCap(lanesNib.amount[k], at[0], at[1], run.widths[i + k]);
+    const int read = ReadNibEight(piece, run, i, lanes, &lanesNib, [&](int cell, CPaintCell* nib) {
+      return NibAt(run.alongAcross[cell], run.widths[cell], nib);
+    });
+    if (segmentKind != kSegmentBody) {
+      for (int k = 0; k < lanes; ++k) {
+        const float* at = run.alongAcross[i + k];
+        if ((read >> k) & 1) {
+          lanesNib.amount[k] = ShapeCap(lanesNib.amount[k], at[0], at[1], run.widths[i + k]);
+        }
       }
     }
     // The cells are laid eight at a time too; the deposits that mix, and
@@ -132,14 +119,7 @@ void CPaintRoller::LayDabRun(const SDabRun& run, EDabRunForm form) {
     alignas(32) int32_t strength[kOilLanes];
     int mixes = 0;
     if (LayRollerCellsAvx2(terms, lanesNib, run, i, lanes, strength, &mixes)) {
-      for (int k = 0; k < lanes; ++k) {
-        if ((mixes >> k) & 1) {
-          g_paintColourMixer.Deposit(
-              *run.cells[i + k],
-              (static_cast<uint32_t>(strength[k]) << 24) | (lanesNib.colour[k] & 0xFFFFFFu),
-              lanesNib.shine[k], lanesNib.metallic[k]);
-        }
-      }
+      MixLeftDeposits(run, i, lanes, lanesNib, strength, mixes);
       continue;
     }
     for (int k = 0; k < lanes; ++k) {

@@ -4,41 +4,9 @@
 // left to the single calls.
 #include <immintrin.h>
 
+#include "tools/DabCellLanesAvx2.h"
 #include "tools/PaintRollerDabLanes.h"
-#include "tools/base/LanesAvx2.h"
 #include "tools/base/RunLanesAvx2.h"
-
-namespace {
-
-// The lanes whose value the conversion would not round as RoundCellValue
-// does (beyond 2^31 either way, or NaN), all ones.
-Floats Unroundable(Floats v) {
-  return _mm256_cmp_ps(_mm256_andnot_ps(All(-0.0f), v), All(2147483648.0f), _CMP_NLT_UQ);
-}
-
-// GrainStep lane by lane: a moved toward b by f / 256, rounded.
-Ints GrainStepLanes(int a, int b, Ints f) {
-  const Ints difference = All(b - a);
-  const Ints step = _mm256_srli_epi32(
-      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(difference), f), All(127)), 8);
-  return _mm256_add_epi32(All(a), _mm256_sign_epi32(step, difference));
-}
-
-Ints Min(Ints a, Ints b) { return _mm256_min_epi32(a, b); }
-Ints Max(Ints a, Ints b) { return _mm256_max_epi32(a, b); }
-Ints IsZero(Ints v) { return _mm256_cmpeq_epi32(v, _mm256_setzero_si256()); }
-// A strength product rounded, its top byte taken and held to 0..255.
-Ints TopByte(Floats product) { return Clamp(_mm256_srai_epi32(Round(product), 8), 0, 255); }
-
-// The nib's lanes of the run's cells; those past the run's end are not
-// read, as the caller may leave them unset.
-template <class Word>
-Ints NibLanes(const Word* values, Ints valid) {
-  return _mm256_maskload_epi32(reinterpret_cast<const int*>(values), valid);
-}
-void Store(int32_t* values, Ints v) { _mm256_store_si256(reinterpret_cast<Ints*>(values), v); }
-
-}  // namespace
 
 bool LayRollerCellsAvx2(const SRollerCellTerms& terms, const SOilNib& nib, const SDabRun& run,
                         int from, int lanes, int32_t strength[kOilLanes], int* mixes) {
@@ -66,8 +34,8 @@ bool LayRollerCellsAvx2(const SRollerCellTerms& terms, const SOilNib& nib, const
   const Floats omegaProduct = _mm256_mul_ps(All(256.0f), u);
   unroundable = _mm256_or_ps(unroundable, Unroundable(omegaProduct));
   const Ints omega = Clamp(Round(omegaProduct), 0, 256);
-  const Ints highGrain = GrainStepLanes(terms.oldMax, terms.newMax, omega);
-  const Ints lowGrain = GrainStepLanes(terms.oldMin, terms.newMin, omega);
+  const Ints highGrain = GrainStepLanes(All(terms.oldMax), All(terms.newMax), omega);
+  const Ints lowGrain = GrainStepLanes(All(terms.oldMin), All(terms.newMin), omega);
   const Ints g = Min(Max(RunInts(run.grain + from, lanes, valid), lowGrain), highGrain);
   const Ints wet = _mm256_and_si256(wetShine, All(1));
   const Ints dryWeight = _mm256_sub_epi32(All(256), _mm256_slli_epi32(wet, 8));
@@ -154,26 +122,7 @@ bool LayRollerCellsAvx2(const SRollerCellTerms& terms, const SOilNib& nib, const
     return false;
   }
 
-  // Deposits: opaque paint, or paint onto a cell without paint, replaces
-  // the cell's; the rest are left to mix.
-  const Ints deposits = _mm256_andnot_si256(IsZero(s), valid);
-  const Ints replaces = _mm256_and_si256(
-      deposits,
-      _mm256_or_si256(_mm256_cmpeq_epi32(s, All(255)), IsZero(_mm256_srli_epi32(colour, 24))));
-  colour =
-      Select(replaces,
-             _mm256_or_si256(_mm256_slli_epi32(s, 24), _mm256_and_si256(nibColour, All(0xFFFFFF))),
-             colour);
-  wetShine = Select(replaces,
-                    _mm256_or_si256(_mm256_and_si256(NibLanes(nib.shine, valid), All(0xFE)),
-                                    _mm256_and_si256(wetShine, All(1))),
-                    wetShine);
-  metallic = Select(replaces, _mm256_and_si256(NibLanes(nib.metallic, valid), All(0xFF)), metallic);
-  *mixes = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(replaces, deposits)));
-  Store(strength, s);
-
-  second = _mm256_or_si256(_mm256_or_si256(depth, _mm256_slli_epi32(wetShine, 16)),
-                           _mm256_slli_epi32(metallic, 24));
-  StoreCells(run.cells + from, lanes, colour, second);
+  DepositAndStore(nib, s, valid, {colour, depth, wetShine, metallic}, run, from, lanes, strength,
+                  mixes);
   return true;
 }

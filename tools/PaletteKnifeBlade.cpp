@@ -55,6 +55,7 @@ int CPaletteKnifeNew::RebuildTables() {
     }
     nibProfile[i] = {a, b};
   }
+  nibEdges.Take(nibProfile);
   // The base turns the blade by the angle's fraction of a turn.
   nibAngle = std::isfinite(bladeAngle) ? bladeAngle - std::floor(bladeAngle) : 0.0f;
   return 0;

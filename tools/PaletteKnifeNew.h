@@ -1,5 +1,6 @@
 #pragma once
 #include "paint/ToolIds.h"
+#include "tools/NibEdges.h"
 #include "tools/SmudgeNew.h"
 
 // The palette knife spreads, scrapes and moves paint already on the
@@ -69,11 +70,22 @@ class CPaletteKnifeNew : public CSmudgeNew {
   // The blade's deposit in modes 0 and 1; nothing in the others.
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
+  void ComputeDabRun(const SDabRun& run) override;
   float GetDirectionInertia() override { return Blade() ? 5.0f : 3.0f; }
   ToolPropertyTable PropertyTable() const override;
 
   float GetLoading() const { return loading; }
   const SNibProfileSample& GetProfile(int index) const { return nibProfile[index]; }
+
+  // How a run's blade paint is read and its cells laid: cell by cell (the
+  // reference), or eight cells at a time with AVX2, which gives the same
+  // cells.
+  enum class EDabRunForm { kCellByCell, kAvx2 };
+
+ protected:
+  // ComputeDabRun in the given form; the AVX2 one only where the processor
+  // has it.
+  void LayDabRun(const SDabRun& run, EDabRunForm form);
 
  private:
   // Modes 0 and 1 lay paint with the blade; the others smudge.
@@ -83,4 +95,5 @@ class CPaletteKnifeNew : public CSmudgeNew {
   float loading = 0.0f;
   // As it was set; the base turns the blade by its finite fraction.
   float bladeAngle = 0.0f;
+  SNibEdges nibEdges;
 };

@@ -1,5 +1,6 @@
-// The roller's eight-cell nib reads and cells, and the tube's eight-cell
-// wrinkles and body and cap cells against the cell-by-cell forms:
+// The roller's and the palette knife blade's eight-cell nib reads and
+// cells, and the tube's eight-cell wrinkles and body and cap cells against
+// the cell-by-cell forms:
 // every run of real strokes (long and short ones, taps and turns back) is
 // laid both ways and compared byte for byte, and again with its cells moved
 // to odd places, widths either side of the nib's samples and pressures, a
@@ -21,6 +22,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/tools/PaintToolTesting.h"
 #include "tools/PaintRoller.h"
+#include "tools/PaletteKnifeNew.h"
 #include "tools/TubeDabLanes.h"
 #include "tools/TubeNew.h"
 #include "tools/base/DabRun.h"
@@ -153,8 +155,10 @@ class CBothForms : public Tool {
   std::mt19937 random{11};
 };
 
+// Bare paper under the strokes, and the paint that some of them leave
+// thinner: the roller's that it scrapes, an empty blade's that it wears.
 template <class Tool>
-void ExpectBothFormsAlike(const float (&sizes)[4]) {
+void ExpectBothFormsAlike(const float (&sizes)[4], bool someThinner) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   const struct {
     tCPointF from, to;
@@ -210,8 +214,7 @@ void ExpectBothFormsAlike(const float (&sizes)[4]) {
     EXPECT_GT(tool.cellsCompared, 500) << sizes[i];
     EXPECT_EQ(tool.cellsDiffering, 0) << sizes[i];
     EXPECT_GT(tool.cellsBare, 0) << sizes[i];
-    // Only the roller presses paint flat and scrapes it.
-    if constexpr (std::is_same_v<Tool, CPaintRoller>) {
+    if (someThinner) {
       EXPECT_GT(tool.cellsScraped, 0) << sizes[i];
     }
     EXPECT_GT(tool.cellsMixed, 0) << sizes[i];
@@ -220,11 +223,30 @@ void ExpectBothFormsAlike(const float (&sizes)[4]) {
 
 // Narrow rollers average the nib's samples, wide ones read between two.
 TEST(RollerTubeDabFormsTest, TheRollersEightCellReadsAndCellsLayTheCellsOfTheCellByCellForm) {
-  ExpectBothFormsAlike<CPaintRoller>({0.05f, 0.2f, 0.5f, 1.5f});
+  ExpectBothFormsAlike<CPaintRoller>({0.05f, 0.2f, 0.5f, 1.5f}, true);
+}
+
+// The knife's blade laid across its whole width from a loaded blade, and
+// from one edge by an empty blade, which lays only what it picks up.
+template <int kMode, int kLoadingPercent>
+class CKnifeBlade : public CPaletteKnifeNew {
+ public:
+  CKnifeBlade() {
+    SetProperty(kModeId, static_cast<float>(kMode));
+    SetProperty(kLoadingId, static_cast<float>(kLoadingPercent) / 100.0f);
+  }
+};
+
+TEST(PaletteKnifeDabFormsTest, TheLoadedBladesEightCellReadsAndCellsLayTheCellsOfTheCellByCellForm) {
+  ExpectBothFormsAlike<CKnifeBlade<0, 80>>({0.05f, 0.3f, 0.6f, 1.0f}, false);
+}
+
+TEST(PaletteKnifeDabFormsTest, TheEmptyEdgeBladesEightCellReadsAndCellsLayTheCellsOfTheCellByCellForm) {
+  ExpectBothFormsAlike<CKnifeBlade<1, 0>>({0.1f, 0.3f, 0.6f, 1.0f}, true);
 }
 
 TEST(RollerTubeDabFormsTest, TheTubesEightCellWrinklesAndBodyCellsLayTheCellsOfTheCellByCellForm) {
-  ExpectBothFormsAlike<CTubeNew>({0.3f, 1.0f, 3.0f, 0.05f});
+  ExpectBothFormsAlike<CTubeNew>({0.3f, 1.0f, 3.0f, 0.05f}, false);
 }
 
 // How many of the places (eight at a time) the lanes give other floats
