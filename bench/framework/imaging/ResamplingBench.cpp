@@ -35,11 +35,13 @@ void RunResample(benchmark::State& state, int side, Resample resample) {
   CImNav to(&destination);
   const CImNav from(&SourceImage());
   const Timing timing = ProcessorCount > 1 ? Timing::kWall : Timing::kThread;
+  const size_t bytes = static_cast<size_t>(to.GetRowBytes()) * side;
+  // The destination's pages touched up front, as the floor finds them:
+  // else the first pass alone pays for the system handing them out.
+  std::memset(to.GetPixelBytes(), 0, bytes);
   TimeBesideFloor(
       state, timing, "of_memset", [] {}, [&] { benchmark::DoNotOptimize(resample(to, from)); },
-      [&] {
-        std::memset(to.GetPixelBytes(), 0, static_cast<size_t>(to.GetRowBytes()) * side);
-      });
+      [&] { std::memset(to.GetPixelBytes(), 0, bytes); });
   ProcessorCount = savedWorkers;
   // Items are pixels: items_per_second reads as Mpixel/s in its M unit.
   state.SetItemsProcessed(state.iterations() * int64_t{side} * side);
