@@ -79,18 +79,16 @@ void LayFacetRun(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
 struct SFacetRow {
   CPaintCell* cells;
   int x, count;
-  // The cells the row of the map holds from the first, the run's and those
-  // after it: where a group of eight lies within them the lanes read and
-  // write back all eight, the cells past the run as they were.
-  int room;
   float ly;
   // The lanes read it in whole groups of eight.
   const uint8_t* grain;
 };
-// The runs of a flake, in order.
+// The runs of a flake, in order; no two hold the same cell.
 void PaintFacetRows(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,
                     const SFacetRow* rows, int n);
-// Likewise, without the frame and coverage ever leaving the lanes, and the
-// lanes' constants set up once for all the runs.
+// Likewise, without the frame and coverage ever leaving the lanes, the
+// lanes' constants set up once for all the runs, and the runs' cells
+// gathered eight at a time across the runs, reading and writing only the
+// runs' own cells.
 void PaintFacetRowsAvx2(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,
                         const SFacetRow* rows, int n);

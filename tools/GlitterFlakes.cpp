@@ -42,19 +42,19 @@ struct SFlakeRun {
   uint8_t wrapped[kFlakeRunRoom];
 };
 
-// Points the run at the grain bytes under it from column gx of a grain row
-// gw wide, copied on across the row's end where it does not hold the run's
-// whole groups.
-void RunGrain(const uint8_t* row, int gx, int gw, SFlakeRun& run) {
-  if (gx + ((run.count + 7) & ~7) <= gw) {
-    run.grain = row + gx;
-    return;
-  }
-  for (int i = 0; i < run.count; ++i) {
-    run.wrapped[i] = row[gx];
+// Without a grain every cell's byte is 0.
+constexpr uint8_t kNoGrain[kFlakeRunRoom] = {};
+
+// The grain bytes under count cells from column gx of a grain row gw
+// wide: in the row itself where it holds their whole groups of eight, else
+// copied on across the row's end into wrapped.
+const uint8_t* RunGrain(const uint8_t* row, int gx, int gw, int count, uint8_t* wrapped) {
+  if (gx + ((count + 7) & ~7) <= gw) return row + gx;
+  for (int i = 0; i < count; ++i) {
+    wrapped[i] = row[gx];
     if (++gx == gw) gx = 0;
   }
-  run.grain = run.wrapped;
+  return wrapped;
 }
 
 class CFlakePainter {
@@ -69,7 +69,7 @@ class CFlakePainter {
     switch (flake.shape) {
       case CGlitterGun::kFlatSquare:
       case CGlitterGun::kFlatDisc:
-        Walk([this](SFlakeRun& run) { Facet(run); });
+        if (!GatherFacetRowsInTile()) Walk([this](SFlakeRun& run) { Facet(run); });
         LayFacetRows();
         break;
       case CGlitterGun::kDome:
@@ -100,9 +100,7 @@ class CFlakePainter {
     const int gx0 = (r.left + left) % gw;
     int gy = (r.top + top) % gh;
     SFlakeRun run;
-    // Without a grain every cell's byte stays 0; the lanes' cells beyond a
-    // wrapped run read 0 too.
-    static constexpr uint8_t kNoGrain[kFlakeRunRoom] = {};
+    // The lanes' cells beyond a wrapped run read 0.
     run.grain = kNoGrain;
     std::fill_n(run.wrapped, kFlakeRunRoom, 0);
     for (int y = r.top; y < r.bottom; ++y, gy = gy + 1 == gh ? 0 : gy + 1) {
@@ -125,13 +123,58 @@ class CFlakePainter {
           std::fill(run.v + run.count, run.v + kFlakeRunRoom, 0.0f);
         }
         if (grainRow) {
-          RunGrain(grainRow, gx, gw, run);
+          run.grain = RunGrain(grainRow, gx, gw, run.count, run.wrapped);
           gx += run.count;
           while (gx >= gw) gx -= gw;
         }
         if (run.cells) lay(run);
       }
     }
+  }
+
+  // Most flakes lie within one tile of the map: an unmasked flat one's row
+  // spans are then gathered straight from the tile's cells, its rows no
+  // more split into runs. False, gathering nothing, for any other flake.
+  bool GatherFacetRowsInTile() {
+    const tCRect& r = flake.rect;
+    const int left = surface.workBox.left, top = surface.workBox.top;
+    const int x0 = r.left + left, y0 = r.top + top;
+    if (masked || r.right - r.left > kFlakeRun ||
+        ((x0 ^ (r.right - 1 + left)) | (y0 ^ (r.bottom - 1 + top))) >= CPaintCellMap::kTileSize) {
+      return false;
+    }
+    // The tile is made, as the runs' walk makes it, once a row has cells;
+    // nothing is laid where it cannot be made.
+    CPaintCell* corner = nullptr;
+    const CImNav8* grain = surface.target->grain;
+    const bool grained =
+        grain && grain->IsValid() && grain->GetWidth() > 0 && grain->GetHeight() > 0;
+    const int gw = grained ? grain->GetWidth() : 1, gh = grained ? grain->GetHeight() : 1;
+    const SRowSpans spans = Spans();
+    const int gx0 = x0 % gw;
+    int gy = y0 % gh;
+    for (int y = r.top; y < r.bottom; ++y, gy = gy + 1 == gh ? 0 : gy + 1) {
+      const float ly = static_cast<float>(y) - flake.ry - flake.dy;
+      int from = r.left, to = r.right;
+      RowSpan(spans, ly, &from, &to);
+      if (from >= to) continue;
+      if (!corner) corner = surface.cells->Cell(x0, y0, 1);
+      if (!corner) return true;
+      if (facetRowCount == kFacetRows) LayFacetRows();
+      SFacetRow& row = facetRows[facetRowCount];
+      row.cells = corner + ((y - r.top) << CPaintCellMap::kTileShift) + (from - r.left);
+      row.x = from;
+      row.count = to - from;
+      row.ly = ly;
+      row.grain = kNoGrain;
+      if (grained) {
+        int gx = gx0 + (from - r.left);
+        while (gx >= gw) gx -= gw;
+        row.grain = RunGrain(grain->GetRow(gy), gx, gw, row.count, wrappedGrain[facetRowCount]);
+      }
+      ++facetRowCount;
+    }
+    return true;
   }
 
   // The run's cells in the flake's frame, which the rough dome's walk has
@@ -217,8 +260,6 @@ class CFlakePainter {
       row.cells = run.cells;
       row.x = run.x;
       row.count = run.count;
-      row.room = CPaintCellMap::kTileSize -
-                 ((run.x + surface.workBox.left) & (CPaintCellMap::kTileSize - 1));
       row.ly = run.ly;
       row.grain = run.grain;
       // A wrapped run's bytes are kept with its row: the next run wraps

@@ -113,18 +113,17 @@ TEST(GlitterFlakeLanesFormsTest, PaintingRunsInTheLanesGivesThePlainRunsCells) {
     for (int r = 0; r < kRows; ++r) {
       SFacetRow& row = rows[r];
       row.count = 1 + static_cast<int>(seed() % kFlakeRun);
-      // The row of cells ends with the run or some way past it, so that the
-      // lanes lay a run's last group within the row or up to its end; each
-      // row a block of its own, so that a step past its end shows under the
-      // address sanitizer.
-      row.room =
+      // The row of cells ends with the run or some way past it, cells the
+      // lanes must leave as they were; each row a block of its own, so that
+      // a step past its end shows under the address sanitizer.
+      const int room =
           row.count + static_cast<int>(seed() % 2 ? 0 : seed() % (kFlakeRun - row.count + 1));
       row.x = static_cast<int>(flake.rx) - row.count / 2 + static_cast<int>(seed() % 5) - 2;
       row.ly = static_cast<float>(static_cast<int>(seed() % 21) - 10) + 0.25f;
       for (uint8_t& g : grain[r]) g = static_cast<uint8_t>(seed());
       row.grain = grain[r];
-      cells[r].resize(static_cast<size_t>(row.room));
-      SeedCells(seed, lay, cells[r].data(), row.room);
+      cells[r].resize(static_cast<size_t>(room));
+      SeedCells(seed, lay, cells[r].data(), room);
       cells8[r] = cells[r];
       row.cells = cells[r].data();
       rows8[r] = row;
@@ -167,7 +166,6 @@ TEST(GlitterFlakeLanesFormsTest, CoatsOfEveryAlphaOverCellsOfEveryAlphaMixAsTheP
       for (int r = 0; r < kRows; ++r) {
         SFacetRow& row = rows[r];
         row.count = kFlakeRun;
-        row.room = kFlakeRun;
         row.x = 0;
         row.ly = static_cast<float>(r);
         for (uint8_t& g : grain[r]) g = static_cast<uint8_t>(seed());
