@@ -398,6 +398,52 @@ void FlakeRunFrameAvx2(const SGlitterFlake& flake, float ly, int x0, int count, 
   }
 }
 
+void FlakeRowSpansOfRowsAvx2(const SGlitterFlake& flake, const SFlakeRowSpans& spans, int y0,
+                             int count, int left, int right, int32_t* from, int32_t* to) {
+  using Doubles = __m256d;
+  const Floats ry = All(flake.ry), dy = All(flake.dy);
+  const Doubles offset = _mm256_set1_pd(spans.offset);
+  for (int i = 0; i < count; i += kLanes) {
+    const Floats ly = _mm256_sub_ps(
+        _mm256_sub_ps(
+            ToFloat(_mm256_add_epi32(All(y0 + i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))), ry),
+        dy);
+    // Four rows at a time in doubles, as the plain form works them out.
+    const auto four = [&](__m128 rows, int32_t* rowFrom, int32_t* rowTo) {
+      const Doubles at = _mm256_cvtps_pd(rows);
+      Doubles low = _mm256_set1_pd(-1e9), high = _mm256_set1_pd(1e9);
+      Doubles empty = _mm256_setzero_pd();
+      for (int k = 0; k < 2; ++k) {
+        if (spans.flat[k]) {
+          const Doubles magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), at);
+          empty = _mm256_or_pd(
+              empty, _mm256_cmp_pd(magnitude, _mm256_set1_pd(spans.limit[k]), _CMP_GE_OQ));
+          continue;
+        }
+        const Doubles centre = _mm256_mul_pd(at, _mm256_set1_pd(spans.along[k]));
+        const Doubles half = _mm256_set1_pd(spans.half[k]);
+        low = _mm256_max_pd(low, _mm256_sub_pd(centre, half));
+        high = _mm256_min_pd(high, _mm256_add_pd(centre, half));
+      }
+      empty = _mm256_or_pd(empty, _mm256_cmp_pd(low, high, _CMP_GE_OQ));
+      const __m128i first = _mm_add_epi32(
+          _mm256_cvttpd_epi32(_mm256_floor_pd(_mm256_add_pd(low, offset))), _mm_set1_epi32(1));
+      const __m128i last = _mm256_cvttpd_epi32(_mm256_ceil_pd(_mm256_add_pd(high, offset)));
+      // The empty rows' masks as 1.0, narrowed to 1 in 32 bits.
+      const __m128i isEmpty = _mm_cmpeq_epi32(
+          _mm256_cvtpd_epi32(_mm256_and_pd(empty, _mm256_set1_pd(1.0))), _mm_set1_epi32(1));
+      const __m128i narrowedFrom = _mm_max_epi32(_mm_set1_epi32(left), first);
+      const __m128i narrowedTo = _mm_min_epi32(_mm_set1_epi32(right), last);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(rowFrom),
+                       _mm_blendv_epi8(narrowedFrom, _mm_set1_epi32(left), isEmpty));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(rowTo),
+                       _mm_blendv_epi8(narrowedTo, _mm_set1_epi32(left), isEmpty));
+    };
+    four(_mm256_castps256_ps128(ly), from + i, to + i);
+    four(_mm256_extractf128_ps(ly, 1), from + i + 4, to + i + 4);
+  }
+}
+
 void FacetRunCoverAvx2(const SGlitterFlake& flake, int disc, const float* u, const float* v,
                        int count, int32_t* cover, int32_t* height) {
   for (int i = 0; i < count; i += kLanes) {

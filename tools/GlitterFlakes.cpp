@@ -95,7 +95,7 @@ class CFlakePainter {
     // The rough dome's outline strays by its noise, and the masked square
     // weighs the mask at every cell: those walk their whole rows.
     const bool spanned = !rough && !(masked && flake.shape == CGlitterGun::kFlatSquare);
-    const SRowSpans spans = Spans();
+    const SFlakeRowSpans spans = FlakeRowSpans(flake);
     // The grain under the rectangle's top-left, followed along the walk.
     const int gx0 = (r.left + left) % gw;
     int gy = (r.top + top) % gh;
@@ -106,7 +106,7 @@ class CFlakePainter {
     for (int y = r.top; y < r.bottom; ++y, gy = gy + 1 == gh ? 0 : gy + 1) {
       run.ly = static_cast<float>(y) - flake.ry - flake.dy;
       int from = r.left, to = r.right;
-      if (spanned) RowSpan(spans, run.ly, &from, &to);
+      if (spanned) FlakeRowSpan(spans, run.ly, &from, &to);
       if (from >= to) continue;
       const uint8_t* grainRow = grained ? grain->GetRow(gy) : nullptr;
       int gx = gx0 + (from - r.left);
@@ -139,7 +139,7 @@ class CFlakePainter {
     const tCRect& r = flake.rect;
     const int left = surface.workBox.left, top = surface.workBox.top;
     const int x0 = r.left + left, y0 = r.top + top;
-    if (masked || r.right - r.left > kFlakeRun ||
+    if (masked || r.right - r.left > kFlakeRun || r.bottom - r.top > kFlakeRun ||
         ((x0 ^ (r.right - 1 + left)) | (y0 ^ (r.bottom - 1 + top))) >= CPaintCellMap::kTileSize) {
       return false;
     }
@@ -150,13 +150,13 @@ class CFlakePainter {
     const bool grained =
         grain && grain->IsValid() && grain->GetWidth() > 0 && grain->GetHeight() > 0;
     const int gw = grained ? grain->GetWidth() : 1, gh = grained ? grain->GetHeight() : 1;
-    const SRowSpans spans = Spans();
+    int32_t froms[kFlakeRunRoom], tos[kFlakeRunRoom];
+    (HasAvx2() ? FlakeRowSpansOfRowsAvx2 : FlakeRowSpansOfRows)(
+        flake, FlakeRowSpans(flake), r.top, r.bottom - r.top, r.left, r.right, froms, tos);
     const int gx0 = x0 % gw;
     int gy = y0 % gh;
     for (int y = r.top; y < r.bottom; ++y, gy = gy + 1 == gh ? 0 : gy + 1) {
-      const float ly = static_cast<float>(y) - flake.ry - flake.dy;
-      int from = r.left, to = r.right;
-      RowSpan(spans, ly, &from, &to);
+      const int from = froms[y - r.top], to = tos[y - r.top];
       if (from >= to) continue;
       if (!corner) corner = surface.cells->Cell(x0, y0, 1);
       if (!corner) return true;
@@ -165,7 +165,7 @@ class CFlakePainter {
       row.cells = corner + ((y - r.top) << CPaintCellMap::kTileShift) + (from - r.left);
       row.x = from;
       row.count = to - from;
-      row.ly = ly;
+      row.ly = static_cast<float>(y) - flake.ry - flake.dy;
       row.grain = kNoGrain;
       if (grained) {
         int gx = gx0 + (from - r.left);
@@ -182,51 +182,6 @@ class CFlakePainter {
   void Frame(SFlakeRun& run) const {
     if (rough) return;
     (HasAvx2() ? FlakeRunFrameAvx2 : FlakeRunFrame)(flake, run.ly, run.x, run.count, run.u, run.v);
-  }
-
-  // The cells of a row whose frame may lie within the flake's square,
-  // |u| < F and |v| < F: the span of lx within both slabs, the square
-  // widened a little for the frame's rounding. Every cell left out takes
-  // nothing.
-  struct SRowSpans {
-    // Per slab the span's centre per unit of ly and its half width; a slab
-    // along the rows holds all of a row or none of it.
-    double along[2], half[2];
-    bool flat[2];
-    double limit[2], offset;
-  };
-  SRowSpans Spans() const {
-    SRowSpans spans;
-    const double G = static_cast<double>(F) + 0.05, c = flake.cosine, s = flake.sine;
-    // u = lx c + ly s and v = -lx s + ly c.
-    const double slope[2] = {c, -s}, at[2] = {s, c};
-    for (int k = 0; k < 2; ++k) {
-      spans.flat[k] = std::abs(slope[k]) < 1e-6;
-      spans.limit[k] = spans.flat[k] ? G / std::max(std::abs(at[k]), 1e-300) : 0.0;
-      spans.along[k] = spans.flat[k] ? 0.0 : -at[k] / slope[k];
-      spans.half[k] = spans.flat[k] ? 1e9 : G / std::abs(slope[k]);
-    }
-    spans.offset = static_cast<double>(flake.rx) + flake.dx;
-    return spans;
-  }
-  static void RowSpan(const SRowSpans& spans, float ly, int* from, int* to) {
-    double low = -1e9, high = 1e9;
-    for (int k = 0; k < 2; ++k) {
-      if (spans.flat[k]) {
-        if (std::abs(static_cast<double>(ly)) >= spans.limit[k]) low = high;
-        continue;
-      }
-      const double centre = ly * spans.along[k];
-      low = std::max(low, centre - spans.half[k]);
-      high = std::min(high, centre + spans.half[k]);
-    }
-    if (low >= high) {
-      *to = *from;
-      return;
-    }
-    // The cells strictly between the span's ends.
-    *from = std::max(*from, static_cast<int>(std::floor(low + spans.offset)) + 1);
-    *to = std::min(*to, static_cast<int>(std::ceil(high + spans.offset)));
   }
 
   // The rough dome's outline: each coordinate moved by fractal noise.
