@@ -91,6 +91,50 @@ void DomeRunCover(const SGlitterFlake& flake, const float* u, const float* v, in
   }
 }
 
+SFlakeRowSpans FlakeRowSpans(const SGlitterFlake& flake) {
+  SFlakeRowSpans spans;
+  const double G = static_cast<double>(flake.size) + 0.05, c = flake.cosine, s = flake.sine;
+  // u = lx c + ly s and v = -lx s + ly c.
+  const double slope[2] = {c, -s}, at[2] = {s, c};
+  for (int k = 0; k < 2; ++k) {
+    spans.flat[k] = std::abs(slope[k]) < 1e-6;
+    spans.limit[k] = spans.flat[k] ? G / std::max(std::abs(at[k]), 1e-300) : 0.0;
+    spans.along[k] = spans.flat[k] ? 0.0 : -at[k] / slope[k];
+    spans.half[k] = spans.flat[k] ? 1e9 : G / std::abs(slope[k]);
+  }
+  spans.offset = static_cast<double>(flake.rx) + flake.dx;
+  return spans;
+}
+
+void FlakeRowSpan(const SFlakeRowSpans& spans, float ly, int* from, int* to) {
+  double low = -1e9, high = 1e9;
+  for (int k = 0; k < 2; ++k) {
+    if (spans.flat[k]) {
+      if (std::abs(static_cast<double>(ly)) >= spans.limit[k]) low = high;
+      continue;
+    }
+    const double centre = ly * spans.along[k];
+    low = std::max(low, centre - spans.half[k]);
+    high = std::min(high, centre + spans.half[k]);
+  }
+  if (low >= high) {
+    *to = *from;
+    return;
+  }
+  // The cells strictly between the span's ends.
+  *from = std::max(*from, static_cast<int>(std::floor(low + spans.offset)) + 1);
+  *to = std::min(*to, static_cast<int>(std::ceil(high + spans.offset)));
+}
+
+void FlakeRowSpansOfRows(const SGlitterFlake& flake, const SFlakeRowSpans& spans, int y0, int count,
+                         int left, int right, int32_t* from, int32_t* to) {
+  for (int i = 0; i < count; ++i) {
+    from[i] = left;
+    to[i] = right;
+    FlakeRowSpan(spans, static_cast<float>(y0 + i) - flake.ry - flake.dy, &from[i], &to[i]);
+  }
+}
+
 uint32_t LayFlakeColour(CPaintCell* cell, const SFlakeLay& lay, uint32_t a) {
   const uint32_t c = lay.colour;
   const PixelARGB laid = (c & 0x00FFFFFFu) | (((c >> 8) * (a + 1)) & 0xFF000000u);

@@ -39,6 +39,29 @@ void DomeRunCover(const SGlitterFlake& flake, const float* u, const float* v, in
 void DomeRunCoverAvx2(const SGlitterFlake& flake, const float* u, const float* v, int count,
                       float* cover, int32_t* rise);
 
+// The cells of a row whose frame may lie within the flake's square,
+// |u| < F and |v| < F: the span of lx within both slabs, the square widened
+// a little for the frame's rounding. Every cell left out takes nothing.
+struct SFlakeRowSpans {
+  // Per slab the span's centre per unit of ly and its half width; a slab
+  // along the rows holds all of a row or none of it.
+  double along[2], half[2];
+  bool flat[2];
+  double limit[2], offset;
+};
+SFlakeRowSpans FlakeRowSpans(const SGlitterFlake& flake);
+// Narrows [*from, *to) to the cells of the row at offset ly from the
+// flake's centre strictly between its span's ends; to = from where the
+// span is empty.
+void FlakeRowSpan(const SFlakeRowSpans& spans, float ly, int* from, int* to);
+// [from[i], to[i]) for the rows y0 + i of the work box, i < count, each
+// [left, right) narrowed to its span. The AVX2 form writes whole groups of
+// eight, up to count rounded up to eight.
+void FlakeRowSpansOfRows(const SGlitterFlake& flake, const SFlakeRowSpans& spans, int y0, int count,
+                         int left, int right, int32_t* from, int32_t* to);
+void FlakeRowSpansOfRowsAvx2(const SGlitterFlake& flake, const SFlakeRowSpans& spans, int y0,
+                             int count, int left, int right, int32_t* from, int32_t* to);
+
 // What every cell of a flake takes besides its coverage and height.
 struct SFlakeLay {
   uint32_t colour = 0;
@@ -79,18 +102,16 @@ void LayFacetRun(const SFlakeLay& lay, CPaintCell* cells, const int32_t* cover,
 struct SFacetRow {
   CPaintCell* cells;
   int x, count;
-  // The cells the row of the map holds from the first, the run's and those
-  // after it: where a group of eight lies within them the lanes read and
-  // write back all eight, the cells past the run as they were.
-  int room;
   float ly;
   // The lanes read it in whole groups of eight.
   const uint8_t* grain;
 };
-// The runs of a flake, in order.
+// The runs of a flake, in order; no two hold the same cell.
 void PaintFacetRows(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,
                     const SFacetRow* rows, int n);
-// Likewise, without the frame and coverage ever leaving the lanes, and the
-// lanes' constants set up once for all the runs.
+// Likewise, without the frame and coverage ever leaving the lanes, the
+// lanes' constants set up once for all the runs, and the runs' cells
+// gathered eight at a time across the runs, reading and writing only the
+// runs' own cells.
 void PaintFacetRowsAvx2(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,
                         const SFacetRow* rows, int n);

@@ -4,6 +4,7 @@
 // plain form's cell does. A run's last group is worked out whole, into the
 // room its arrays have beyond the count.
 #include <algorithm>
+#include <cstring>
 
 #include "paint/cells/PaintCell.h"
 #include "tools/GlitterFlakeLanes.h"
@@ -63,53 +64,37 @@ constexpr int kLanes = 8;
   return Select(outside, All(-1.0f), Select(core, All(1.0f), edge));
 }
 
-// Eight cells as their colours and second words, in cell order; the cells
-// outside the mask read as 0, unless whole, where all eight are read.
-[[gnu::always_inline]] inline void LoadCells(const CPaintCell* cells, bool whole, Ints mask,
-                                             Ints* colours, Ints* words) {
-  const auto* at = reinterpret_cast<const long long*>(cells);
-  const Ints low =
-      whole ? _mm256_loadu_si256(reinterpret_cast<const Ints*>(at))
-            : _mm256_maskload_epi64(at, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(mask)));
-  const Ints high = whole ? _mm256_loadu_si256(reinterpret_cast<const Ints*>(at + 4))
-                          : _mm256_maskload_epi64(
-                                at + 4, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(mask, 1)));
-  const auto pick = [&](int order) {
-    const Floats mixed = _mm256_castsi256_ps(low);
-    const Floats other = _mm256_castsi256_ps(high);
-    const Floats picked = order ? _mm256_shuffle_ps(mixed, other, _MM_SHUFFLE(3, 1, 3, 1))
-                                : _mm256_shuffle_ps(mixed, other, _MM_SHUFFLE(2, 0, 2, 0));
+// Eight cells, one at each address, as their colours and second words in
+// lane order.
+[[gnu::always_inline]] inline void LoadCells(CPaintCell* const* at, Ints* colours, Ints* words) {
+  const auto pair = [&](int i) {
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[i])),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[i + 1])));
+  };
+  const Floats low =
+      _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(pair(0)), pair(2), 1));
+  const Floats high =
+      _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(pair(4)), pair(6), 1));
+  const auto pick = [&](Floats picked) {
     return _mm256_permute4x64_epi64(_mm256_castps_si256(picked), _MM_SHUFFLE(3, 1, 2, 0));
   };
-  *colours = pick(0);
-  *words = pick(1);
+  *colours = pick(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+  *words = pick(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
-// The first n cells of eight, n at least 1, by plain stores.
-[[gnu::always_inline]] inline void StoreRun(CPaintCell* cells, int n, Ints colours, Ints words) {
+// Eight cells back to their addresses.
+[[gnu::always_inline]] inline void StoreCells(CPaintCell* const* at, Ints colours, Ints words) {
+  // Cells 0, 1, 4, 5 in the first, 2, 3, 6, 7 in the second.
   const Ints first = _mm256_unpacklo_epi32(colours, words);
   const Ints second = _mm256_unpackhi_epi32(colours, words);
-  auto* at = reinterpret_cast<char*>(cells);
-  Ints four = _mm256_permute2x128_si256(first, second, 0x20);
-  if (n >= 4) {
-    _mm256_storeu_si256(reinterpret_cast<Ints*>(at), four);
-    if (n == 4) return;
-    four = _mm256_permute2x128_si256(first, second, 0x31);
-    at += 32;
-    n = std::min(n, 8) - 4;
-    if (n == 4) {
-      _mm256_storeu_si256(reinterpret_cast<Ints*>(at), four);
-      return;
-    }
-  }
-  __m128i two = _mm256_castsi256_si128(four);
-  if (n >= 2) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), two);
-    if (n == 2) return;
-    two = _mm256_extracti128_si256(four, 1);
-    at += 16;
-  }
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(at), two);
+  const auto store = [&](int i, __m128i two) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at[i]), two);
+    _mm_storeh_pd(reinterpret_cast<double*>(at[i + 1]), _mm_castsi128_pd(two));
+  };
+  store(0, _mm256_castsi256_si128(first));
+  store(2, _mm256_castsi256_si128(second));
+  store(4, _mm256_extracti128_si256(first, 1));
+  store(6, _mm256_extracti128_si256(second, 1));
 }
 
 [[gnu::always_inline]] inline Ints Equal(Ints a, int b) { return _mm256_cmpeq_epi32(a, All(b)); }
@@ -169,6 +154,67 @@ struct SFrameLanes {
   Floats lySine, lyCosine, sine, cosine, rx, dx;
 };
 
+// A flake's cells gathered from its rows and laid eight at a time,
+// whatever row each lies in, so that a row's short run leaves no lanes
+// idle: a flake's rows hold five cells or so. Each cell of a flake is its
+// own, so their order does not matter.
+struct SGatheredCells {
+  // The cells gathered before their groups are laid, and the room beyond
+  // for the run that passes them.
+  static constexpr int kHeld = 8 * kLanes;
+  // Up to eight cells from x on along a row of the map, ly the row's
+  // offset from the flake's centre and grain the bytes under them.
+  [[gnu::always_inline]] void Add(CPaintCell* cells, int x, float ly, const uint8_t* grain, int n) {
+    const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(xs + count), _mm256_add_epi32(All(x), steps));
+    _mm256_storeu_ps(lys + count, All(ly));
+    std::memcpy(grains + count, grain, kLanes);
+    const Ints first = _mm256_set1_epi64x(reinterpret_cast<long long>(cells));
+    const Ints step = _mm256_setr_epi64x(0, 8, 16, 24);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(at + count), _mm256_add_epi64(first, step));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(at + count + 4),
+                        _mm256_add_epi64(first, _mm256_add_epi64(step, _mm256_set1_epi64x(32))));
+    count += n;
+  }
+  // Once the whole groups held are laid, the cells past them move to the
+  // start.
+  void Shift() {
+    const int laid = count & ~(kLanes - 1);
+    count -= laid;
+    std::memcpy(xs, xs + laid, sizeof(int32_t) * kLanes);
+    std::memcpy(lys, lys + laid, sizeof(float) * kLanes);
+    std::memcpy(grains, grains + laid, kLanes);
+    std::memcpy(at, at + laid, sizeof(CPaintCell*) * kLanes);
+  }
+  // The lanes past the last cells read and write the spare cell instead
+  // of the cells past a run.
+  void Spare(CPaintCell* spare) {
+    for (int i = count; i < ((count + kLanes - 1) & ~(kLanes - 1)); ++i) {
+      at[i] = spare;
+      xs[i] = 0;
+      lys[i] = 0.0f;
+      grains[i] = 0;
+    }
+  }
+  // The eight from i in the flake's frame.
+  [[gnu::always_inline]] void Frame(const SGlitterFlake& flake, int i, Floats* u, Floats* v) const {
+    const Floats lx = _mm256_sub_ps(
+        _mm256_sub_ps(ToFloat(_mm256_loadu_si256(reinterpret_cast<const Ints*>(xs + i))),
+                      All(flake.rx)),
+        All(flake.dx));
+    const Floats ly = _mm256_loadu_ps(lys + i);
+    *u = _mm256_add_ps(_mm256_mul_ps(lx, All(flake.cosine)), _mm256_mul_ps(ly, All(flake.sine)));
+    *v = _mm256_add_ps(_mm256_mul_ps(Negate(lx), All(flake.sine)),
+                       _mm256_mul_ps(ly, All(flake.cosine)));
+  }
+
+  CPaintCell* at[kHeld + kLanes];
+  int32_t xs[kHeld + kLanes];
+  float lys[kHeld + kLanes];
+  uint8_t grains[kHeld + kLanes];
+  int count = 0;
+};
+
 // The flat square's or disc's coverage byte, kOutsideFlake where the cell
 // takes nothing, and the facet's height at eight cells.
 [[gnu::always_inline]] inline void FacetGroup(const SGlitterFlake& flake, int disc, Floats U, Floats V, Ints* cover,
@@ -204,18 +250,14 @@ struct SLayLanes {
     }
     topMost = All(most);
   }
-  [[gnu::always_inline]] void Lay(CPaintCell* cells, Ints a, Ints height, Ints g, int left,
-                                  int room) const {
+  [[gnu::always_inline]] void Lay(CPaintCell* const* at, Ints a, Ints height, Ints g, int n) const {
     const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const Ints inside = _mm256_andnot_si256(Equal(a, kOutsideFlake), _mm256_cmpgt_epi32(All(left), steps));
+    const Ints inside =
+        _mm256_andnot_si256(Equal(a, kOutsideFlake), _mm256_cmpgt_epi32(All(n), steps));
     if (_mm256_testz_si256(inside, inside)) return;
-    // The run's cells outside the flake are read too, and written back as
-    // they were: plain stores of the run's first cells instead of masked
-    // ones, or of all eight where the map's row holds them, so that the
-    // run's length leaves no branches to guess.
-    const bool whole = room >= kLanes;
+    // The cells outside the flake are written back as they were.
     Ints colours, words;
-    LoadCells(cells, whole, _mm256_cmpgt_epi32(All(left), steps), &colours, &words);
+    LoadCells(at, &colours, &words);
     const Ints laid = _mm256_or_si256(
         _mm256_and_si256(paint, All(0x00FFFFFF)),
         _mm256_and_si256(_mm256_mullo_epi32(_mm256_srli_epi32(paint, 8), _mm256_add_epi32(a, All(1))),
@@ -242,8 +284,8 @@ struct SLayLanes {
     const Ints kept = _mm256_and_si256(words, All(static_cast<int>(0xFFFE0000u)));
     const Ints coat = All(static_cast<int>((lay.metallic & 0xFFu) << 24 | 0xFEu << 16));
     const Ints second = _mm256_or_si256(moved, Select(plain, coat, kept));
-    StoreRun(cells, whole ? kLanes : left, Select(inside, Select(plain, laid, colours), colours),
-             Select(inside, second, words));
+    StoreCells(at, Select(inside, Select(plain, laid, colours), colours),
+               Select(inside, second, words));
   }
   // The cell's blend with the coat laid, at the lanes in mask: coats
   // neither opaque nor empty over cells with paint. An opaque cell moves
@@ -356,6 +398,52 @@ void FlakeRunFrameAvx2(const SGlitterFlake& flake, float ly, int x0, int count, 
   }
 }
 
+void FlakeRowSpansOfRowsAvx2(const SGlitterFlake& flake, const SFlakeRowSpans& spans, int y0,
+                             int count, int left, int right, int32_t* from, int32_t* to) {
+  using Doubles = __m256d;
+  const Floats ry = All(flake.ry), dy = All(flake.dy);
+  const Doubles offset = _mm256_set1_pd(spans.offset);
+  for (int i = 0; i < count; i += kLanes) {
+    const Floats ly = _mm256_sub_ps(
+        _mm256_sub_ps(
+            ToFloat(_mm256_add_epi32(All(y0 + i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))), ry),
+        dy);
+    // Four rows at a time in doubles, as the plain form works them out.
+    const auto four = [&](__m128 rows, int32_t* rowFrom, int32_t* rowTo) {
+      const Doubles at = _mm256_cvtps_pd(rows);
+      Doubles low = _mm256_set1_pd(-1e9), high = _mm256_set1_pd(1e9);
+      Doubles empty = _mm256_setzero_pd();
+      for (int k = 0; k < 2; ++k) {
+        if (spans.flat[k]) {
+          const Doubles magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), at);
+          empty = _mm256_or_pd(
+              empty, _mm256_cmp_pd(magnitude, _mm256_set1_pd(spans.limit[k]), _CMP_GE_OQ));
+          continue;
+        }
+        const Doubles centre = _mm256_mul_pd(at, _mm256_set1_pd(spans.along[k]));
+        const Doubles half = _mm256_set1_pd(spans.half[k]);
+        low = _mm256_max_pd(low, _mm256_sub_pd(centre, half));
+        high = _mm256_min_pd(high, _mm256_add_pd(centre, half));
+      }
+      empty = _mm256_or_pd(empty, _mm256_cmp_pd(low, high, _CMP_GE_OQ));
+      const __m128i first = _mm_add_epi32(
+          _mm256_cvttpd_epi32(_mm256_floor_pd(_mm256_add_pd(low, offset))), _mm_set1_epi32(1));
+      const __m128i last = _mm256_cvttpd_epi32(_mm256_ceil_pd(_mm256_add_pd(high, offset)));
+      // The empty rows' masks as 1.0, narrowed to 1 in 32 bits.
+      const __m128i isEmpty = _mm_cmpeq_epi32(
+          _mm256_cvtpd_epi32(_mm256_and_pd(empty, _mm256_set1_pd(1.0))), _mm_set1_epi32(1));
+      const __m128i narrowedFrom = _mm_max_epi32(_mm_set1_epi32(left), first);
+      const __m128i narrowedTo = _mm_min_epi32(_mm_set1_epi32(right), last);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(rowFrom),
+                       _mm_blendv_epi8(narrowedFrom, _mm_set1_epi32(left), isEmpty));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(rowTo),
+                       _mm_blendv_epi8(narrowedTo, _mm_set1_epi32(left), isEmpty));
+    };
+    four(_mm256_castps256_ps128(ly), from + i, to + i);
+    four(_mm256_extractf128_ps(ly, 1), from + i + 4, to + i + 4);
+  }
+}
+
 void FacetRunCoverAvx2(const SGlitterFlake& flake, int disc, const float* u, const float* v,
                        int count, int32_t* cover, int32_t* height) {
   for (int i = 0; i < count; i += kLanes) {
@@ -385,15 +473,31 @@ void PaintFacetRowsAvx2(const SGlitterFlake& flake, int disc, const SFlakeLay& l
     return;
   }
   const SLayLanes lanes(lay);
-  for (int k = 0; k < n; ++k) {
-    const SFacetRow& row = rows[k];
-    const SFrameLanes frame(flake, row.ly);
-    for (int j = 0; j < row.count; j += kLanes) {
+  SGatheredCells gathered;
+  // The groups from the first up to count cells.
+  const auto layGroups = [&](int count) {
+    for (int i = 0; i < count; i += kLanes) {
       Floats U, V;
-      frame.At(row.x + j, &U, &V);
+      gathered.Frame(flake, i, &U, &V);
       Ints a, h;
       FacetGroup(flake, disc, U, V, &a, &h);
-      lanes.Lay(row.cells + j, a, h, LoadGrain(row.grain + j), row.count - j, row.room - j);
+      lanes.Lay(gathered.at + i, a, h, LoadGrain(gathered.grains + i), count - i);
     }
+  };
+  for (int k = 0; k < n; ++k) {
+    const SFacetRow& row = rows[k];
+    for (int j = 0; j < row.count; j += kLanes) {
+      gathered.Add(row.cells + j, row.x + j, row.ly, row.grain + j,
+                   std::min(kLanes, row.count - j));
+      if (gathered.count >= SGatheredCells::kHeld) {
+        layGroups(gathered.count & ~(kLanes - 1));
+        gathered.Shift();
+      }
+    }
+  }
+  if (gathered.count > 0) {
+    CPaintCell spare;
+    gathered.Spare(&spare);
+    layGroups(gathered.count);
   }
 }

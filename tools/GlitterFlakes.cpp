@@ -42,19 +42,19 @@ struct SFlakeRun {
   uint8_t wrapped[kFlakeRunRoom];
 };
 
-// Points the run at the grain bytes under it from column gx of a grain row
-// gw wide, copied on across the row's end where it does not hold the run's
-// whole groups.
-void RunGrain(const uint8_t* row, int gx, int gw, SFlakeRun& run) {
-  if (gx + ((run.count + 7) & ~7) <= gw) {
-    run.grain = row + gx;
-    return;
-  }
-  for (int i = 0; i < run.count; ++i) {
-    run.wrapped[i] = row[gx];
+// Without a grain every cell's byte is 0.
+constexpr uint8_t kNoGrain[kFlakeRunRoom] = {};
+
+// The grain bytes under count cells from column gx of a grain row gw
+// wide: in the row itself where it holds their whole groups of eight, else
+// copied on across the row's end into wrapped.
+const uint8_t* RunGrain(const uint8_t* row, int gx, int gw, int count, uint8_t* wrapped) {
+  if (gx + ((count + 7) & ~7) <= gw) return row + gx;
+  for (int i = 0; i < count; ++i) {
+    wrapped[i] = row[gx];
     if (++gx == gw) gx = 0;
   }
-  run.grain = run.wrapped;
+  return wrapped;
 }
 
 class CFlakePainter {
@@ -69,7 +69,7 @@ class CFlakePainter {
     switch (flake.shape) {
       case CGlitterGun::kFlatSquare:
       case CGlitterGun::kFlatDisc:
-        Walk([this](SFlakeRun& run) { Facet(run); });
+        if (!GatherFacetRowsInTile()) Walk([this](SFlakeRun& run) { Facet(run); });
         LayFacetRows();
         break;
       case CGlitterGun::kDome:
@@ -95,20 +95,18 @@ class CFlakePainter {
     // The rough dome's outline strays by its noise, and the masked square
     // weighs the mask at every cell: those walk their whole rows.
     const bool spanned = !rough && !(masked && flake.shape == CGlitterGun::kFlatSquare);
-    const SRowSpans spans = Spans();
+    const SFlakeRowSpans spans = FlakeRowSpans(flake);
     // The grain under the rectangle's top-left, followed along the walk.
     const int gx0 = (r.left + left) % gw;
     int gy = (r.top + top) % gh;
     SFlakeRun run;
-    // Without a grain every cell's byte stays 0; the lanes' cells beyond a
-    // wrapped run read 0 too.
-    static constexpr uint8_t kNoGrain[kFlakeRunRoom] = {};
+    // The lanes' cells beyond a wrapped run read 0.
     run.grain = kNoGrain;
     std::fill_n(run.wrapped, kFlakeRunRoom, 0);
     for (int y = r.top; y < r.bottom; ++y, gy = gy + 1 == gh ? 0 : gy + 1) {
       run.ly = static_cast<float>(y) - flake.ry - flake.dy;
       int from = r.left, to = r.right;
-      if (spanned) RowSpan(spans, run.ly, &from, &to);
+      if (spanned) FlakeRowSpan(spans, run.ly, &from, &to);
       if (from >= to) continue;
       const uint8_t* grainRow = grained ? grain->GetRow(gy) : nullptr;
       int gx = gx0 + (from - r.left);
@@ -125,7 +123,7 @@ class CFlakePainter {
           std::fill(run.v + run.count, run.v + kFlakeRunRoom, 0.0f);
         }
         if (grainRow) {
-          RunGrain(grainRow, gx, gw, run);
+          run.grain = RunGrain(grainRow, gx, gw, run.count, run.wrapped);
           gx += run.count;
           while (gx >= gw) gx -= gw;
         }
@@ -134,56 +132,56 @@ class CFlakePainter {
     }
   }
 
+  // Most flakes lie within one tile of the map: an unmasked flat one's row
+  // spans are then gathered straight from the tile's cells, its rows no
+  // more split into runs. False, gathering nothing, for any other flake.
+  bool GatherFacetRowsInTile() {
+    const tCRect& r = flake.rect;
+    const int left = surface.workBox.left, top = surface.workBox.top;
+    const int x0 = r.left + left, y0 = r.top + top;
+    if (masked || r.right - r.left > kFlakeRun || r.bottom - r.top > kFlakeRun ||
+        ((x0 ^ (r.right - 1 + left)) | (y0 ^ (r.bottom - 1 + top))) >= CPaintCellMap::kTileSize) {
+      return false;
+    }
+    // The tile is made, as the runs' walk makes it, once a row has cells;
+    // nothing is laid where it cannot be made.
+    CPaintCell* corner = nullptr;
+    const CImNav8* grain = surface.target->grain;
+    const bool grained =
+        grain && grain->IsValid() && grain->GetWidth() > 0 && grain->GetHeight() > 0;
+    const int gw = grained ? grain->GetWidth() : 1, gh = grained ? grain->GetHeight() : 1;
+    int32_t froms[kFlakeRunRoom], tos[kFlakeRunRoom];
+    (HasAvx2() ? FlakeRowSpansOfRowsAvx2 : FlakeRowSpansOfRows)(
+        flake, FlakeRowSpans(flake), r.top, r.bottom - r.top, r.left, r.right, froms, tos);
+    const int gx0 = x0 % gw;
+    int gy = y0 % gh;
+    for (int y = r.top; y < r.bottom; ++y, gy = gy + 1 == gh ? 0 : gy + 1) {
+      const int from = froms[y - r.top], to = tos[y - r.top];
+      if (from >= to) continue;
+      if (!corner) corner = surface.cells->Cell(x0, y0, 1);
+      if (!corner) return true;
+      if (facetRowCount == kFacetRows) LayFacetRows();
+      SFacetRow& row = facetRows[facetRowCount];
+      row.cells = corner + ((y - r.top) << CPaintCellMap::kTileShift) + (from - r.left);
+      row.x = from;
+      row.count = to - from;
+      row.ly = static_cast<float>(y) - flake.ry - flake.dy;
+      row.grain = kNoGrain;
+      if (grained) {
+        int gx = gx0 + (from - r.left);
+        while (gx >= gw) gx -= gw;
+        row.grain = RunGrain(grain->GetRow(gy), gx, gw, row.count, wrappedGrain[facetRowCount]);
+      }
+      ++facetRowCount;
+    }
+    return true;
+  }
+
   // The run's cells in the flake's frame, which the rough dome's walk has
   // already displaced.
   void Frame(SFlakeRun& run) const {
     if (rough) return;
     (HasAvx2() ? FlakeRunFrameAvx2 : FlakeRunFrame)(flake, run.ly, run.x, run.count, run.u, run.v);
-  }
-
-  // The cells of a row whose frame may lie within the flake's square,
-  // |u| < F and |v| < F: the span of lx within both slabs, the square
-  // widened a little for the frame's rounding. Every cell left out takes
-  // nothing.
-  struct SRowSpans {
-    // Per slab the span's centre per unit of ly and its half width; a slab
-    // along the rows holds all of a row or none of it.
-    double along[2], half[2];
-    bool flat[2];
-    double limit[2], offset;
-  };
-  SRowSpans Spans() const {
-    SRowSpans spans;
-    const double G = static_cast<double>(F) + 0.05, c = flake.cosine, s = flake.sine;
-    // u = lx c + ly s and v = -lx s + ly c.
-    const double slope[2] = {c, -s}, at[2] = {s, c};
-    for (int k = 0; k < 2; ++k) {
-      spans.flat[k] = std::abs(slope[k]) < 1e-6;
-      spans.limit[k] = spans.flat[k] ? G / std::max(std::abs(at[k]), 1e-300) : 0.0;
-      spans.along[k] = spans.flat[k] ? 0.0 : -at[k] / slope[k];
-      spans.half[k] = spans.flat[k] ? 1e9 : G / std::abs(slope[k]);
-    }
-    spans.offset = static_cast<double>(flake.rx) + flake.dx;
-    return spans;
-  }
-  static void RowSpan(const SRowSpans& spans, float ly, int* from, int* to) {
-    double low = -1e9, high = 1e9;
-    for (int k = 0; k < 2; ++k) {
-      if (spans.flat[k]) {
-        if (std::abs(static_cast<double>(ly)) >= spans.limit[k]) low = high;
-        continue;
-      }
-      const double centre = ly * spans.along[k];
-      low = std::max(low, centre - spans.half[k]);
-      high = std::min(high, centre + spans.half[k]);
-    }
-    if (low >= high) {
-      *to = *from;
-      return;
-    }
-    // The cells strictly between the span's ends.
-    *from = std::max(*from, static_cast<int>(std::floor(low + spans.offset)) + 1);
-    *to = std::min(*to, static_cast<int>(std::ceil(high + spans.offset)));
   }
 
   // The rough dome's outline: each coordinate moved by fractal noise.
@@ -217,8 +215,6 @@ class CFlakePainter {
       row.cells = run.cells;
       row.x = run.x;
       row.count = run.count;
-      row.room = CPaintCellMap::kTileSize -
-                 ((run.x + surface.workBox.left) & (CPaintCellMap::kTileSize - 1));
       row.ly = run.ly;
       row.grain = run.grain;
       // A wrapped run's bytes are kept with its row: the next run wraps

@@ -71,6 +71,38 @@ TEST(GlitterFlakeLanesFormsTest, EightCellsAtATimeGiveTheCellByCellValues) {
   }
 }
 
+// The spans of a flake's rows, eight rows at a time, held to the row by
+// row form over seeded flakes, flakes turned square to the rows, where a
+// slab holds a row whole or not at all, and rows far past the flake.
+TEST(GlitterFlakeLanesFormsTest, RowSpansEightRowsAtATimeGiveTheRowByRowSpans) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 seed(5109);
+  for (int k = 0; k < 3000; ++k) {
+    SGlitterFlake flake = SeededFlake(seed);
+    // Quarter turns, and turns a hair off them, where the slopes vanish.
+    const float turns[] = {0.0f, 1.5707964f, 3.1415927f, 4.712389f, 1e-7f, 1.5707963f};
+    if (k % 3 == 0) {
+      const float angle = turns[seed() % 6];
+      flake.sine = std::sin(angle);
+      flake.cosine = std::cos(angle);
+    }
+    if (k % 5 == 0) flake.sine = 0.0f, flake.cosine = k % 2 ? 1.0f : -1.0f;
+    const SFlakeRowSpans spans = FlakeRowSpans(flake);
+    const int count = 1 + static_cast<int>(seed() % kFlakeRun);
+    const int y0 =
+        static_cast<int>(flake.ry + flake.dy) - count / 2 + static_cast<int>(seed() % 41) - 20;
+    const int left = static_cast<int>(flake.rx + flake.dx) - static_cast<int>(seed() % 60);
+    const int right = left + static_cast<int>(seed() % 120);
+    int32_t from[kFlakeRunRoom], to[kFlakeRunRoom], from8[kFlakeRunRoom], to8[kFlakeRunRoom];
+    FlakeRowSpansOfRows(flake, spans, y0, count, left, right, from, to);
+    FlakeRowSpansOfRowsAvx2(flake, spans, y0, count, left, right, from8, to8);
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(from[i], from8[i]) << k << " row " << i;
+      ASSERT_EQ(to[i], to8[i]) << k << " row " << i;
+    }
+  }
+}
+
 SFlakeLay SeededLay(std::mt19937& seed, int k) {
   SFlakeLay lay;
   const uint32_t alphas[] = {0xFFu, 0x80u, 0x00u, static_cast<uint32_t>(seed() & 0xFFu)};
@@ -113,18 +145,17 @@ TEST(GlitterFlakeLanesFormsTest, PaintingRunsInTheLanesGivesThePlainRunsCells) {
     for (int r = 0; r < kRows; ++r) {
       SFacetRow& row = rows[r];
       row.count = 1 + static_cast<int>(seed() % kFlakeRun);
-      // The row of cells ends with the run or some way past it, so that the
-      // lanes lay a run's last group within the row or up to its end; each
-      // row a block of its own, so that a step past its end shows under the
-      // address sanitizer.
-      row.room =
+      // The row of cells ends with the run or some way past it, cells the
+      // lanes must leave as they were; each row a block of its own, so that
+      // a step past its end shows under the address sanitizer.
+      const int room =
           row.count + static_cast<int>(seed() % 2 ? 0 : seed() % (kFlakeRun - row.count + 1));
       row.x = static_cast<int>(flake.rx) - row.count / 2 + static_cast<int>(seed() % 5) - 2;
       row.ly = static_cast<float>(static_cast<int>(seed() % 21) - 10) + 0.25f;
       for (uint8_t& g : grain[r]) g = static_cast<uint8_t>(seed());
       row.grain = grain[r];
-      cells[r].resize(static_cast<size_t>(row.room));
-      SeedCells(seed, lay, cells[r].data(), row.room);
+      cells[r].resize(static_cast<size_t>(room));
+      SeedCells(seed, lay, cells[r].data(), room);
       cells8[r] = cells[r];
       row.cells = cells[r].data();
       rows8[r] = row;
@@ -167,7 +198,6 @@ TEST(GlitterFlakeLanesFormsTest, CoatsOfEveryAlphaOverCellsOfEveryAlphaMixAsTheP
       for (int r = 0; r < kRows; ++r) {
         SFacetRow& row = rows[r];
         row.count = kFlakeRun;
-        row.room = kFlakeRun;
         row.x = 0;
         row.ly = static_cast<float>(r);
         for (uint8_t& g : grain[r]) g = static_cast<uint8_t>(seed());
