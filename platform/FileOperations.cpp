@@ -269,8 +269,15 @@ FileOutcome ReplaceFile(std::u16string_view source, std::u16string_view target) 
   if (!ToDiskPath(source, diskSource)) return FileOutcome::kSourceMissing;
   if (!ToDiskPath(target, diskTarget) || !ResolveWriteTarget(diskTarget))
     return FileOutcome::kFailed;
-  if (rename(diskSource.c_str(), diskTarget.c_str()) == 0) return FileOutcome::kDone;
-  return errno == ENOENT ? FileOutcome::kSourceMissing : OutcomeOfError(errno);
+  // The content reaches the disk before the name does, or a crash could
+  // leave an empty file where the old one was.
+  Descriptor placed(open(diskSource.c_str(), O_RDONLY | O_CLOEXEC));
+  if (placed.Get() < 0) return errno == ENOENT ? FileOutcome::kSourceMissing : FileOutcome::kFailed;
+  if (fsync(placed.Get()) != 0) return FileOutcome::kFailed;
+  if (rename(diskSource.c_str(), diskTarget.c_str()) != 0)
+    return errno == ENOENT ? FileOutcome::kSourceMissing : OutcomeOfError(errno);
+  SyncFolderOf(diskTarget);
+  return FileOutcome::kDone;
 }
 
 bool RemoveEmptyFolder(std::u16string_view path) {
