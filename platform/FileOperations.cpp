@@ -202,7 +202,10 @@ FileOutcome CopyFile(std::u16string_view source, std::u16string_view target, boo
   std::string diskTarget;
   if (!ToDiskPath(source, diskSource)) return FileOutcome::kSourceMissing;
   if (!ToDiskPath(target, diskTarget)) return FileOutcome::kFailed;
-  return CopyDiskFile(diskSource, diskTarget, replace);
+  errno = 0;
+  const FileOutcome outcome = CopyDiskFile(diskSource, diskTarget, replace);
+  tLastWriteError = outcome == FileOutcome::kDone ? 0 : errno;
+  return outcome;
 }
 
 FileOutcome MoveFile(std::u16string_view source, std::u16string_view target) {
@@ -249,6 +252,8 @@ std::u16string LastWriteFailure() {
 }
 
 int LastWriteError() { return tLastWriteError; }
+
+void NoteRefusedWrite(int error) { tLastWriteError = error; }
 
 std::u16string CreateEmptyFileBeside(std::u16string_view target) {
   std::string diskTarget;
