@@ -9,6 +9,7 @@
 #include "document/PaintingCommands.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/TickDemand.h"
+#include "framework/base/BasePath.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FileSystemOps.h"
@@ -56,7 +57,7 @@ bool IsOurs(CRestartPaintingClaim& claim) {
   tCFRef folder;
   if (GetApplicationDataFolder(&folder)) return true;
   tCFRef file = folder;
-  const bool waits = !file.AppendRelative(tCString(kRestartFileName)) && file.Exists();
+  const bool waits = !file.AppendRelative(tCString(kRestartFileName)) && RegularFileExists(file);
   return claim.IsOurs(folder.GetPath(), waits);
 }
 
@@ -66,7 +67,8 @@ int CDWKBackbone::RestartFileExists() {
   if (!IsOurs(m_restartClaim)) return 0;
   tCFRef file;
   if (RestartFile(kRestartFileName, &file)) return 0;
-  return file.Exists() ? 1 : 0;
+  // Only a file can be a kept painting: a folder of that name is none.
+  return RegularFileExists(file) ? 1 : 0;
 }
 
 int CDWKBackbone::RestoreRestartPainting(int open) {
@@ -74,7 +76,7 @@ int CDWKBackbone::RestoreRestartPainting(int open) {
   m_restartCopies = 1;
   tCFRef file;
   if (RestartFile(kRestartFileName, &file)) return 0;
-  if (!file.Exists()) return kResultInvalidFile;
+  if (!RegularFileExists(file)) return kResultInvalidFile;
   CAppBase* const app = GetApp();
   if (app) app->SaveCursorState();
   int result = 0;

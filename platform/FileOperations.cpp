@@ -202,7 +202,10 @@ FileOutcome CopyFile(std::u16string_view source, std::u16string_view target, boo
   std::string diskTarget;
   if (!ToDiskPath(source, diskSource)) return FileOutcome::kSourceMissing;
   if (!ToDiskPath(target, diskTarget)) return FileOutcome::kFailed;
-  return CopyDiskFile(diskSource, diskTarget, replace);
+  errno = 0;
+  const FileOutcome outcome = CopyDiskFile(diskSource, diskTarget, replace);
+  tLastWriteError = outcome == FileOutcome::kDone ? 0 : errno;
+  return outcome;
 }
 
 FileOutcome MoveFile(std::u16string_view source, std::u16string_view target) {
@@ -250,6 +253,8 @@ std::u16string LastWriteFailure() {
 
 int LastWriteError() { return tLastWriteError; }
 
+void NoteRefusedWrite(int error) { tLastWriteError = error; }
+
 std::u16string CreateEmptyFileBeside(std::u16string_view target) {
   std::string diskTarget;
   std::string temporary;
@@ -269,8 +274,15 @@ FileOutcome ReplaceFile(std::u16string_view source, std::u16string_view target) 
   if (!ToDiskPath(source, diskSource)) return FileOutcome::kSourceMissing;
   if (!ToDiskPath(target, diskTarget) || !ResolveWriteTarget(diskTarget))
     return FileOutcome::kFailed;
-  if (rename(diskSource.c_str(), diskTarget.c_str()) == 0) return FileOutcome::kDone;
-  return errno == ENOENT ? FileOutcome::kSourceMissing : OutcomeOfError(errno);
+  // The content reaches the disk before the name does, or a crash could
+  // leave an empty file where the old one was.
+  Descriptor placed(open(diskSource.c_str(), O_RDONLY | O_CLOEXEC));
+  if (placed.Get() < 0) return errno == ENOENT ? FileOutcome::kSourceMissing : FileOutcome::kFailed;
+  if (fsync(placed.Get()) != 0) return FileOutcome::kFailed;
+  if (rename(diskSource.c_str(), diskTarget.c_str()) != 0)
+    return errno == ENOENT ? FileOutcome::kSourceMissing : OutcomeOfError(errno);
+  SyncFolderOf(diskTarget);
+  return FileOutcome::kDone;
 }
 
 bool RemoveEmptyFolder(std::u16string_view path) {

@@ -37,13 +37,18 @@ FileOutcome MoveFile(std::u16string_view source, std::u16string_view target);
 // its place in one step, so a failed write leaves the old file as it was.
 FileOutcome WriteFileReplacing(std::u16string_view target, const void* data, size_t size);
 
-// Why this thread's last WriteFileReplacing failed, in the system's words
-// ("Permission denied", "No space left on device"); empty when it did not.
+// Why this thread's last WriteFileReplacing or CopyFile failed, or the
+// write a file stream noted since, in the system's words ("Permission
+// denied", "No space left on device"); empty when it did not.
 std::u16string LastWriteFailure();
 
 // The system's error number for the same failure (ENOSPC for a full disk),
 // 0 when the last write did not fail.
 int LastWriteError();
+
+// A write to an open file stream that the system refused (its errno), for
+// LastWriteFailure to name.
+void NoteRefusedWrite(int error);
 
 // A new empty file beside the target under a name nobody else uses, made
 // exclusively; its path, or empty when none could be made.
@@ -54,7 +59,8 @@ std::u16string CreateEmptyFileBeside(std::u16string_view target);
 // write above through a temporary file does this first.
 void RemoveLeftoversBeside(std::u16string_view target);
 
-// Puts the file at the target's name in one step, replacing what is there.
+// Puts the file at the target's name in one step, replacing what is there;
+// its content is on the disk before it takes the name.
 FileOutcome ReplaceFile(std::u16string_view source, std::u16string_view target);
 
 // Removes an empty folder.

@@ -218,7 +218,7 @@ int CTN3PresetManager::ImportPresetFile(const tCFRef& chosen, int32_t categoryId
   // tool or one too large to be a preset never reaches the folder.
   if (CheckImportedPreset(chosen, command)) return 0;
   if (const int result = CopyFileRef(chosen, target, 1)) {
-    Tell(result, kNotStoredString);
+    ReportWriteFailure(result, AppText(kNotStoredString));
     return 0;
   }
   category->ScanFiles(1);

@@ -1,5 +1,6 @@
 #include "framework/base/File.h"
 
+#include <cerrno>
 #include <climits>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "framework/base/Result.h"
 #include "framework/base/StreamUnitReader.h"
 #include "platform/DiskFile.h"
+#include "platform/FileOperations.h"
 
 namespace {
 
@@ -95,10 +97,14 @@ int tCFile::Write(const void* buffer, int count) {
   // C stdio wants a positioning call between a read and a write on a
   // stream opened for update.
   std::fseek(m_file, 0, SEEK_CUR);
-  if (std::fwrite(buffer, 1, static_cast<size_t>(count), m_file) < static_cast<size_t>(count))
+  // Nothing waits in a buffer between operations. A refusal is noted, so
+  // that its teller can name the system's reason (a full disk).
+  if (std::fwrite(buffer, 1, static_cast<size_t>(count), m_file) < static_cast<size_t>(count) ||
+      std::fflush(m_file) != 0) {
+    platform::NoteRefusedWrite(errno);
     return kResultReadWriteFailed;
-  // Nothing waits in a buffer between operations.
-  return std::fflush(m_file) == 0 ? kResultSuccess : kResultReadWriteFailed;
+  }
+  return kResultSuccess;
 }
 
 int tCFile::WriteString(const tCString& text, int lineEnd) {

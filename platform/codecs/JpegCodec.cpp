@@ -11,6 +11,8 @@
 
 #include "platform/codecs/CodecEntries.h"
 #include "platform/codecs/CodecSupport.h"
+#include "platform/codecs/ExifOrientation.h"
+#include "platform/codecs/OrientedPixels.h"
 
 namespace platform {
 
@@ -19,6 +21,8 @@ namespace {
 constexpr size_t kBufferBytes = 1 << 16;
 // Progressive files may repeat scans without end; real ones have a few dozen.
 constexpr int kMaxScans = 1000;
+constexpr int kExifMarker = JPEG_APP0 + 1;
+constexpr unsigned kMaxMarkerBytes = 0xFFFF;
 
 struct JpegError {
   jpeg_error_mgr manager;
@@ -103,6 +107,8 @@ struct JpegReader {
   JpegSource source;
   int created;
   int cmyk;  // read as inverted CMYK (as Adobe writes it) and converted here
+  // EXIF's, taken with the header: the saved segments go when decoding ends.
+  int orientation;
 };
 
 int StartReading(JpegReader* reader) {
@@ -123,9 +129,22 @@ int StartReading(JpegReader* reader) {
   return kCodecOk;
 }
 
+// The first APP1 segment that holds EXIF data decides; 1 without one.
+int OrientationOf(const jpeg_decompress_struct& info) {
+  for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+    if (marker->marker != kExifMarker) continue;
+    if (const int orientation = ReadExifOrientation(marker->data, marker->data_length))
+      return orientation;
+  }
+  return 1;
+}
+
 int ReadHeader(JpegReader* reader) {
   if (setjmp(reader->error.jump)) return kCodecDamaged;
+  // The EXIF data, for the way the photo is meant to be seen.
+  jpeg_save_markers(&reader->info, kExifMarker, kMaxMarkerBytes);
   jpeg_read_header(&reader->info, TRUE);
+  reader->orientation = OrientationOf(reader->info);
   const J_COLOR_SPACE space = reader->info.jpeg_color_space;
   if (space == JCS_CMYK || space == JCS_YCCK) {
     reader->info.out_color_space = JCS_CMYK;
@@ -252,6 +271,7 @@ int DecodeJpeg(IStream* stream, uint64_t dataBytes, DecodedImage* image) {
     const double perInch = unit == 1 ? 1.0 : unit == 2 ? 2.54 : 0.0;
     image->xDpi = reader->info.X_density * perInch;
     image->yDpi = reader->info.Y_density * perInch;
+    result = TurnToOrientation(image, reader->orientation);
   }
   if (reader->created) jpeg_destroy_decompress(&reader->info);
   return result;

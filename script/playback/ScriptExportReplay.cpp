@@ -5,6 +5,7 @@
 // gets " (2)", " (3)" and so on, the new file made exclusively before it is
 // written.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "framework/base/FileRef.h"
 #include "framework/base/Result.h"
 #include "platform/ConfinedPath.h"
+#include "platform/OwnedDescriptor.h"
 #include "script/interpreter/ScriptFileRoots.h"
 #include "script/playback/ScriptEventFields.h"
 #include "script/recorder/ScriptManager.h"
@@ -65,6 +67,15 @@ tCString ReserveName(const tCString& fileName, bool withMaps, const std::u16stri
   return tCString();
 }
 
+// Whether the name still holds the empty file reserved for it: a layer
+// with no picture ends its export in success without writing a file.
+bool HoldsNothing(const platform::ConfinedPath& file) {
+  const platform::OwnedDescriptor opened(file.Open(O_RDONLY | O_CLOEXEC));
+  struct stat status;
+  return opened.Get() >= 0 && fstat(opened.Get(), &status) == 0 && S_ISREG(status.st_mode) &&
+         status.st_size == 0;
+}
+
 }  // namespace
 
 int CScriptManager::ReplayExportLayer(const tCString& text) {
@@ -99,7 +110,9 @@ int CScriptManager::ReplayExportLayer(const tCString& text) {
   } else {
     result = ui->ExportLayer(index, &target, channels);
   }
-  // A failed export leaves no empty file behind in the name it held.
-  if (result) platform::ConfinedPath::Resolve(name.View(), {folder}).Delete();
+  // A failed export, or one with nothing to write, leaves no empty file
+  // behind in the name it held.
+  const platform::ConfinedPath reserved = platform::ConfinedPath::Resolve(name.View(), {folder});
+  if (result || HoldsNothing(reserved)) reserved.Delete();
   return result;
 }

@@ -605,6 +605,17 @@ TEST_F(RestartPaintingTest, NoChangesNothingAndADamagedFileIsShownOnceAndMovedAs
   EXPECT_EQ(std::filesystem::file_size(RestartFile(u"TNRestart_Old.ptg")), cut);
 }
 
+// A folder under the restart painting's name is no painting: nothing is
+// offered, and an answer opens and moves nothing.
+TEST_F(RestartPaintingTest, AFolderOfTheNameIsNotOffered) {
+  std::filesystem::create_directories(RestartFile() / "inside");
+  EXPECT_EQ(backbone.RestartFileExists(), 0);
+  EXPECT_EQ(backbone.RestoreRestartPainting(1), kResultInvalidFile);
+  EXPECT_TRUE(std::filesystem::is_directory(RestartFile() / "inside"));
+  EXPECT_FALSE(std::filesystem::exists(RestartFile(u"TNRestart_Old.ptg")));
+  EXPECT_TRUE(app.reports.empty());
+}
+
 TEST_F(RestartPaintingTest, ACopyStartedBesideAnotherLeavesThatCopysRestartPaintingAlone) {
   tCFRef folder;
   ASSERT_EQ(GetApplicationDataFolder(&folder), 0);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -36,6 +37,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "tests/document/PsdLayeredFiles.h"
+#include "tests/platform/FullDisk.h"
 #include "tests/platform/ScratchFolder.h"
 #include "ui/kit/KitPanes.h"
 #include "ui/manager/FileChooser.h"
@@ -58,6 +60,7 @@ class NamedFileChooser : public CTN3FileChooser {
  public:
   int ChooseFile(SChooseFileRequest& request) override {
     kinds.push_back(request.kind);
+    if (refusal) return refusal;
     if (path.empty()) return 2;
     tCString wide;
     wide.AssignNarrow(path.c_str());
@@ -65,6 +68,8 @@ class NamedFileChooser : public CTN3FileChooser {
     return 0;
   }
   std::string path;
+  // A failure other than a cancel (2) to answer with instead of the file.
+  int refusal = 0;
   std::vector<uint32_t> kinds;
 };
 
@@ -522,6 +527,55 @@ TEST_F(LayerExportTest, AFileTheSystemRefusesIsNamedWithItsReason) {
       tCString(headless.GetMessageBoxes().GetAsked().back().text.c_str()).ToNarrow();
   EXPECT_NE(told.find(chooser.path + "\nNo such file or directory"), std::string::npos) << told;
   EXPECT_TRUE(script.lines.empty()) << "nothing recorded";
+}
+
+// Bytes the disk refuses after the file was made (a full disk) are told
+// as a refused file is, with the file and the system's reason, once, also
+// through the command; a failed file choice keeps its own text.
+TEST_F(LayerExportTest, BytesTheDiskRefusesAreNamedWithTheReason) {
+  PaintLayer();
+  script.mode = 1;
+  constexpr uint32_t kExportLayerCommand = 0xB2DFA144u;
+  chooser.path = scratch.Path("asked.png");
+  const struct {
+    const char* name;
+    std::function<int()> run;
+    int result;
+    std::string file;
+  } cases[] = {
+      {"export", [&] { return Export("full.png", 0); }, kResultReadWriteFailed,
+       scratch.Path("full.png")},
+      {"channels", [&] { return Export("maps.png", 1); }, kResultReadWriteFailed,
+       scratch.Path("maps.png")},
+      {"command",
+       [&] {
+         return manager.ExecuteCommand(kExportLayerCommand, CommandParameter::Integer(1), nullptr);
+       },
+       0, chooser.path},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = ShownFailures();
+    {
+      const CFullDisk full(16);
+      EXPECT_EQ(c.run(), c.result);
+    }
+    ASSERT_EQ(ShownFailures(), before + 1);
+    ASSERT_FALSE(headless.GetMessageBoxes().GetAsked().empty());
+    const std::string told =
+        tCString(headless.GetMessageBoxes().GetAsked().back().text.c_str()).ToNarrow();
+    EXPECT_NE(told.find(c.file + "\nFile too large"), std::string::npos) << told;
+    EXPECT_FALSE(std::filesystem::exists(c.file)) << "no part of the picture is left";
+  }
+  EXPECT_TRUE(script.lines.empty()) << "nothing recorded";
+
+  chooser.refusal = kResultOpenFailed;
+  const size_t before = app.boxes.size();
+  EXPECT_EQ(manager.ExecuteCommand(kExportLayerCommand, CommandParameter::Integer(1), nullptr), 0);
+  ASSERT_EQ(app.boxes.size(), before + 1);
+  tCString choiceFailed;
+  app.GetString(choiceFailed, static_cast<int>(3000000238u));
+  EXPECT_EQ(app.boxes.back(), "16 " + choiceFailed.ToNarrow());
 }
 
 // The painting printed on the headless page: at its resolution, within 90

@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/TextCodec.h"
 #include "tests/platform/FileContent.h"
 #include "tests/platform/ScratchFolder.h"
+#include "tests/platform/SyncWatch.h"
 
 namespace {
 
@@ -317,6 +319,31 @@ TEST_F(FileOperationsThroughLinks, ASpecialFileIsRefusedAndKept) {
       EXPECT_TRUE(fs::is_fifo(fifo));
       EXPECT_EQ(EntryCount(folder), 2u);
     }
+  }
+}
+
+// A crash just after the new name is in place must find the new content
+// on the disk, and the name lasts only once its folder is synced: the file
+// is synced while it still has its temporary name, the folder after.
+TEST_F(FileOperationsThroughLinks, TheContentIsSyncedBeforeItTakesTheName) {
+  for (const ReplacingWriter& writer : kReplacingWriters) {
+    SCOPED_TRACE(writer.name);
+    ScratchFolder local;
+    const std::string target = local.WriteFile("painting.tn3", "old");
+    const std::string folder = fs::canonical(local.Path()).string();
+    CSyncWatch watch;
+    ASSERT_EQ(writer.write(target, "new"), platform::FileOutcome::kDone);
+    struct stat placed;
+    ASSERT_EQ(stat(target.c_str(), &placed), 0);
+    const std::vector<CSyncWatch::SSynced> synced = watch.Synced();
+    const auto content = std::find_if(synced.begin(), synced.end(), [&](const auto& file) {
+      return file.inode == placed.st_ino;
+    });
+    ASSERT_NE(content, synced.end()) << "the new content never reached the disk";
+    EXPECT_NE(content->path, fs::canonical(target).string()) << "synced only under its name";
+    EXPECT_TRUE(std::any_of(content, synced.end(), [&](const auto& file) {
+      return file.path == folder;
+    })) << "the folder is not synced after the new name";
   }
 }
 

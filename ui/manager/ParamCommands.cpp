@@ -200,12 +200,13 @@ int CreateStencilFromLayer(const SParamCall& call, const SParamRow& row) {
 
 constexpr int kExportLayerFailedString = static_cast<int>(3000000238u);
 
-// Only the file's write ends an export with 14, and that was told with the
-// file and the system's reason.
+// An export that ends with 14 or 16 has told why: the file's write with
+// the file and the system's reason, a failed file choice with its own box.
 template <int mode>
 int ExportLayer(const SParamCall& call, const SParamRow&) {
   const int result = call.ui.ExportLayer(Value(call), nullptr, mode);
-  if (result && result != kResultOpenFailed) ShowFailure(result, kExportLayerFailedString);
+  if (result && result != kResultOpenFailed && result != kResultReadWriteFailed)
+    ShowFailure(result, kExportLayerFailedString);
   return 0;
 }
 

@@ -27,6 +27,7 @@ constexpr uint32_t kMessageLayerImage = 0xFF001018u;
 constexpr uint32_t kMessageChannelImages = 0xFF001019u;
 constexpr uint32_t kKindImages = 0xFF00410Cu;
 constexpr int kNoPictureString = static_cast<int>(3000001193u);
+constexpr int kExportFailedString = static_cast<int>(3000000238u);
 constexpr int kNoFileLocationsString = static_cast<int>(3000000247u);
 constexpr int kExportQuality = 85;
 constexpr int kChannelCount = 4;
@@ -54,13 +55,15 @@ ImageSaveOptions OptionsFor(CTN3UIManager& ui) {
   return options;
 }
 
-// A file the system refuses is named with its reason here, where the file
-// is known; the export still ends with the write's code (14), so that a
-// caller can take back what it prepared for the file.
+// A file the system refuses, or whose bytes it refuses (a full disk), is
+// named with its reason here, where the file is known; the export still
+// ends with the write's code (14 or 16), so that a caller can take back
+// what it prepared for the file.
 int SaveExportedFile(const tCFRef& file, CImageBase* image, FileTypeId type,
                      const ImageSaveOptions& options) {
   const int saved = SaveImageToFile(&file, image, type, options);
-  if (saved == kResultOpenFailed) ReportWriteFailure(saved, file.GetPathCopy());
+  if (saved == kResultOpenFailed || saved == kResultReadWriteFailed)
+    ReportWriteFailure(saved, file.GetPathCopy());
   return saved;
 }
 
@@ -128,7 +131,12 @@ int CTN3UIManager::ExportLayer(int layer, const tCFRef* file, int channels) {
     }
     const int chosen = ChooseFile(kKindImages, 0, tCString(), &target);
     if (chosen == kResultHandled) return 0;
-    if (chosen) return kResultReadWriteFailed;
+    // Told here: the command cannot tell this 16 from a refused write's.
+    if (chosen) {
+      if (CAppBase* app = GetApp())
+        app->ShowErrorMessage(kResultReadWriteFailed, AppString(kExportFailedString));
+      return kResultReadWriteFailed;
+    }
   }
   // The encoder first: a name of no format we write touches no file.
   const FileTypeId type = target.GetFileType();

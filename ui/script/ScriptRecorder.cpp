@@ -1,5 +1,6 @@
 #include "ui/script/ScriptRecorder.h"
 
+#include "framework/base/ErrorReporter.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/TxWidget.h"
 #include "script/recorder/ScriptManager.h"
@@ -69,7 +70,11 @@ int CTN3ScriptRecorder::Accept(int buttonId) {
   if (mode == kScriptPlaybackStopped) script->Reset();
   if (const int written = script->WriteScriptHeader(mask)) {
     script->SetMode(kScriptIdle);
-    if (ui) ui->ShowCommandFailure(written);
+    // The recording's file refused (a full temporary folder) says why.
+    if (written == kResultReadWriteFailed)
+      ReportWriteFailure(kResultFailure, AppString(CTN3UIManager::kFailureStringBase + written));
+    else if (ui)
+      ui->ShowCommandFailure(written);
   }
   return Close(0, 1, kOkId, 0);
 }

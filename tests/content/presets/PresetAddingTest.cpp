@@ -165,6 +165,21 @@ TEST_F(PresetAddingTest, AWriteThatFailsMidwayLeavesTheOldPresetByteForByte) {
   EXPECT_EQ(FilesBelow(folder), 1);
 }
 
+// An import whose copy the disk refuses says why, and leaves no part of the
+// copy in the category.
+TEST_F(PresetAddingTest, AnImportTheDiskRefusesNamesTheSystemsReason) {
+  ASSERT_EQ(presets.AddPreset(Text("Thick"), Text("Mine"), nullptr, 0), 0);
+  const fs::path folder = UserRoot() / "Mine";
+  const fs::path source = fs::path(scratch.Path("outside")) / "Wet.prs";
+  WriteBytes(source, PresetBytes(tools.oil));
+  {
+    const CFullDisk full(64);
+    EXPECT_EQ(presets.ImportPresetFile(tCFRef(Text(source.string())), CategorySerial("Mine")), 0);
+  }
+  EXPECT_NE(LastTold().find("Not stored\nFile too large"), std::string::npos) << LastTold();
+  EXPECT_EQ(FilesBelow(folder), 1);
+}
+
 TEST_F(PresetAddingTest, ANewPresetKeepsThePictureMadeOfTheToolUnlessOneIsGiven) {
   int made = 0;
   presets.SetThumbnailMaker([&made] {

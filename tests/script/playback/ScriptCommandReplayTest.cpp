@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <tuple>
 #include <string>
@@ -40,10 +41,14 @@ class ImportsDouble : public CTN3UIManager {
     paintings.push_back({image->GetWidth(), std::u16string(name.View())});
     return 0;
   }
+  // Writes its file as the real export does, unless the layer is to have
+  // no picture (a success that writes nothing) or the export is to fail.
   int ExportLayer(int layer, const tCFRef* file, int channels) override {
     exported.push_back({layer, std::u16string(file->GetFileName().View()), channels});
     folders.insert(std::u16string(file->GetFolder().View()));
-    return 0;
+    if (exportAnswer == 0 && exportWrites)
+      std::ofstream(std::filesystem::path(file->GetPathCopy().ToNarrow())) << "picture";
+    return exportAnswer;
   }
   struct Export {
     int layer;
@@ -55,6 +60,8 @@ class ImportsDouble : public CTN3UIManager {
   std::vector<std::pair<int, std::u16string>> paintings;
   std::vector<Export> exported;
   std::set<std::u16string> folders;
+  int exportAnswer = 0;
+  bool exportWrites = true;
 };
 
 // Refuses a picture stencil without its picture, as the manager does.
@@ -473,6 +480,34 @@ TEST_F(ScriptLayerEventReplayTest, ExportsGoIntoTheScriptsFolderAndReplaceNothin
   EXPECT_EQ(PlayEvent({u"CommandID: ExportLayer\tIdx: 0\tPath: \"\""}, {1, 1}, "d.txt"),
             kResultBadParameter);
   EXPECT_EQ(ui.exported.size(), 4u);
+}
+
+// Only a written export keeps the name it reserved in the scripts folder.
+TEST_F(ScriptLayerEventReplayTest, AnExportThatWritesNothingLeavesNoFile) {
+  const struct {
+    std::u16string file;
+    int answer;
+    bool writes;
+    bool kept;
+  } cases[] = {
+      {u"written.png", 0, true, true},
+      {u"no picture.png", 0, false, false},
+      {u"failed.png", kResultReadWriteFailed, false, false},
+  };
+  const std::filesystem::path folder(GetUserScriptFolder());
+  ASSERT_FALSE(folder.empty());
+  int played = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::filesystem::path(c.file).string());
+    ui.exportAnswer = c.answer;
+    ui.exportWrites = c.writes;
+    EXPECT_EQ(
+        PlayEvent({u"CommandID: ExportLayer\tIdx: 0\tChannels: NO\tPath: \"" + c.file + u"\""},
+                  {1, 1}, "export" + std::to_string(played++) + ".txt"),
+        c.answer);
+    EXPECT_EQ(ui.exported.back().name, c.file) << "the free name was taken";
+    EXPECT_EQ(std::filesystem::exists(folder / c.file), c.kept);
+  }
 }
 
 // The dialogs read their own values from the text; the layer and the kind

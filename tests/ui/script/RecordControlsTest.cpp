@@ -1,6 +1,7 @@
 #include "framework/text/widgets/MLTxEdWidget.h"
 #include "framework/text/widgets/TxEdWidget.h"
 #include "framework/widgets/TxWidget.h"
+#include "tests/platform/FullDisk.h"
 #include "tests/ui/script/SpotlightTesting.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/ToggleControl.h"
@@ -265,6 +266,28 @@ TEST_F(RecordControlsTest, TheRecorderPassesTheStartStateItsToggleChoosesAndCanc
     EXPECT_EQ(script.GetHeader().featureFlags, c.flags);
     EXPECT_EQ(Find<Recorder>(Recorder::kPaneId), nullptr);
   }
+}
+
+// A recording whose file the disk refuses (a full temporary folder) does
+// not start, and its box names the system's reason.
+TEST_F(RecordControlsTest, ARecordingTheDiskRefusesSaysWhy) {
+  script.StopRecording(0);
+  script.Reset();
+  manager.ExecuteCommand(Record::kRecordScriptCommand, CommandParameter(), nullptr);
+  auto* recorder = Find<Recorder>(Recorder::kPaneId);
+  ASSERT_NE(recorder, nullptr);
+  const size_t before = headless.GetMessageBoxes().GetAsked().size();
+  {
+    const CFullDisk full;
+    recorder->Accept(CTN3ControlPane::kOkId);
+  }
+  EXPECT_EQ(script.GetMode(), kScriptIdle);
+  ASSERT_EQ(headless.GetMessageBoxes().GetAsked().size(), before + 1);
+  const std::string told =
+      tCString(headless.GetMessageBoxes().GetAsked().back().text.c_str()).ToNarrow();
+  tCString failure;
+  app.GetString(failure, CTN3UIManager::kFailureStringBase + kResultReadWriteFailed);
+  EXPECT_NE(told.find(failure.ToNarrow() + "\nFile too large"), std::string::npos) << told;
 }
 
 TEST_F(RecordControlsTest, TheRecorderShowsItsWholeToggleBelowItsText) {

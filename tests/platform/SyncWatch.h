@@ -1,0 +1,24 @@
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// While it lives, every fsync of the process is noted with the file it
+// reaches and the path that file has at that moment, and then done as
+// usual: a test sees what reached the disk and under which name.
+class CSyncWatch {
+ public:
+  struct SSynced {
+    std::string path;
+    ino_t inode;
+  };
+
+  CSyncWatch();
+  ~CSyncWatch();
+  CSyncWatch(const CSyncWatch&) = delete;
+  CSyncWatch& operator=(const CSyncWatch&) = delete;
+
+  // In the order they were synced.
+  std::vector<SSynced> Synced() const;
+};
