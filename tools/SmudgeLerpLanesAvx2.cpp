@@ -237,11 +237,12 @@ void PlainLerpByDepthEight(CPaintCell* const cells[8], const CPaintCell toward[8
 
 namespace {
 
-// FleckRunAvx2 with the row's weights set up; inline in the box's walk,
-// whose rows then keep their values in registers.
+// FleckRunAvx2 with weights(i) the weights of the run's cells i .. i + 7;
+// inline in the box's walk, whose rows then keep their values in registers.
+template <class Weights>
 [[gnu::always_inline]] inline SChangedRun MoveRun(CPaintCell* cells, const CPaintCell* toward,
-                                                  const lanes::CFleckRowLanes& row, int column,
-                                                  int count, const SKeptAlpha& kept) {
+                                                  const Weights& weights, int count,
+                                                  const SKeptAlpha& kept) {
   SChangedRun run;
   const __m256i positions = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i zero = _mm256_setzero_si256();
@@ -264,7 +265,7 @@ namespace {
     const __m256i differ = _mm256_andnot_si256(same, inRun);
     if (_mm256_testz_si256(differ, differ)) continue;
     // The weights only now, where there is paint to move.
-    const __m256 amount = row.Eight(column + i);
+    const __m256 amount = weights(i);
     const __m256i change = _mm256_and_si256(
         differ, _mm256_castps_si256(_mm256_cmp_ps(amount, _mm256_setzero_ps(), _CMP_GT_OQ)));
     if (_mm256_testz_si256(change, change)) continue;
@@ -300,31 +301,81 @@ namespace {
 SChangedRun FleckRunAvx2(CPaintCell* cells, const CPaintCell* toward, const SScatterSizes& sizes,
                          const SFleck& fleck, const CPaddedStamp& padded, int column, int y,
                          int count, const SKeptAlpha& kept) {
-  return MoveRun(cells, toward, lanes::CFleckRowLanes(sizes, fleck, padded, y), column, count,
-                 kept);
+  const lanes::CFleckRowLanes row(sizes, fleck, padded, y);
+  return MoveRun(
+      cells, toward, [&](int i) { return row.Eight(column + i); }, count, kept);
 }
 
+namespace {
+
+// The fleck box side from which its rows are weighed before their moves.
+constexpr int kWeighedFirstSide = 32;
+
+// The row's weights of the eight cells whose column values start at at, the
+// five kinds stride apart.
+[[gnu::always_inline]] inline __m256 WeighColumns(const lanes::CFleckRowLanes& row,
+                                                  const float* at, int stride) {
+  return row.Weigh({_mm256_loadu_ps(at), _mm256_loadu_ps(at + stride),
+                    _mm256_loadu_ps(at + 2 * stride), _mm256_loadu_ps(at + 3 * stride),
+                    _mm256_loadu_ps(at + 4 * stride)});
+}
+
+}  // namespace
+
 void FleckBoxAvx2(CPaintCellMap& map, const SScatterSizes& sizes, const SFleck& fleck,
-                  const CPaddedStamp& padded, const SChord* chords, bool upward,
-                  const SKeptAlpha& kept, int* first, int* last) {
+                  const CPaddedStamp& padded, bool upward, const SKeptAlpha& kept,
+                  SFleckRows& rows) {
   const tCRect& from = fleck.source;
   const tCRect& to = fleck.destination;
-  const int h = to.bottom - to.top;
+  const int h = to.bottom - to.top, w = to.right - to.left;
+  // The column values every row shares, made once for the box: an eight
+  // may start at its last column.
+  float* const columns = rows.columns.data();
+  const int stride = rows.columnStride;
+  const lanes::CFleckRowLanes topRow(sizes, fleck, padded, to.top);
+  for (int i = 0; i < w + 7; i += 8) {
+    const lanes::SFleckColumns eight = topRow.Columns(to.left + i);
+    _mm256_storeu_ps(columns + i, eight.u);
+    _mm256_storeu_ps(columns + stride + i, eight.uu);
+    _mm256_storeu_ps(columns + 2 * stride + i, eight.nxnx);
+    _mm256_storeu_ps(columns + 3 * stride + i, eight.uCosine);
+    _mm256_storeu_ps(columns + 4 * stride + i, eight.uSine);
+  }
+  // A large fleck's rows are weighed whole before their moves: nearly all
+  // its cells change, and the weighing's table reads then overlap instead
+  // of each eight's move waiting on its own. A small fleck weighs only the
+  // eights whose paint differs.
+  const bool weighedFirst = sizes.side >= kWeighedFirstSide;
+  float* const amounts = rows.amounts.data();
   for (int n = 0; n < h; ++n) {
     const int j = upward ? h - 1 - n : n;
     const int y = to.top + j, sy = from.top + j;
     const lanes::CFleckRowLanes row(sizes, fleck, padded, y);
-    first[j] = INT_MAX;
-    last[j] = -1;
-    for (int i = chords[j].first; i < chords[j].end;) {
-      const int end = std::min(TileSpanEnd(to.left + i, to.left + chords[j].end) - to.left,
-                               TileSpanEnd(from.left + i, from.left + chords[j].end) - from.left);
+    const SChord chord = rows.chords[j];
+    rows.first[j] = INT_MAX;
+    rows.last[j] = -1;
+    if (weighedFirst) {
+      for (int i = chord.first; i < chord.end; i += 8) {
+        _mm256_storeu_ps(amounts + (i - chord.first), WeighColumns(row, columns + i, stride));
+      }
+    }
+    for (int i = chord.first; i < chord.end;) {
+      const int end = std::min(TileSpanEnd(to.left + i, to.left + chord.end) - to.left,
+                               TileSpanEnd(from.left + i, from.left + chord.end) - from.left);
+      CPaintCell* const cells = TileRowAt(map, to.left + i, y, 0);
+      const CPaintCell* const toward = TileRowAt(map, from.left + i, sy, 0);
+      const float* const weighed = amounts + (i - chord.first);
       const SChangedRun moved =
-          MoveRun(TileRowAt(map, to.left + i, y, 0), TileRowAt(map, from.left + i, sy, 0), row,
-                  to.left + i, end - i, kept);
+          weighedFirst
+              ? MoveRun(
+                    cells, toward, [&](int k) { return _mm256_loadu_ps(weighed + k); }, end - i,
+                    kept)
+              : MoveRun(
+                    cells, toward, [&](int k) { return WeighColumns(row, columns + i + k, stride); },
+                    end - i, kept);
       if (moved.first >= 0) {
-        first[j] = std::min(first[j], to.left + i + moved.first);
-        last[j] = to.left + i + moved.last;
+        rows.first[j] = std::min(rows.first[j], to.left + i + moved.first);
+        rows.last[j] = to.left + i + moved.last;
       }
       i = end;
     }
