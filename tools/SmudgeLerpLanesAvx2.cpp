@@ -97,25 +97,46 @@ void SplitRun(const CPaintCell run[8], __m256i* colours, __m256i* seconds) {
   *seconds = _mm256_permute2x128_si256(lo, hi, 0x31);
 }
 
-// StepSecondWord of the lanes: depth, shine with the cell's wet flag, and
-// metallic.
+// Rounded of values up to 8 bits, two a 32-bit lane in its 16-bit halves,
+// with weights up to 256 in both halves: a step of 255 * 256 + 127 fits.
+__m256i RoundedPairs(__m256i p, __m256i q, __m256i w) {
+  const __m256i below = _mm256_cmpgt_epi16(p, q);
+  const __m256i t = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_abs_epi16(_mm256_sub_epi16(p, q)), w),
+                       _mm256_set1_epi16(127)),
+      8);
+  return _mm256_blendv_epi8(_mm256_add_epi16(p, t), _mm256_sub_epi16(p, t), below);
+}
+
+// A second word's shine without the wet flag in the low half and its
+// metallic byte in the high half.
+__m256i ShineMetallic(__m256i second) {
+  const __m256i spread = _mm256_setr_epi8(2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15,
+                                          -1, 2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1,
+                                          15, -1);
+  return _mm256_and_si256(_mm256_shuffle_epi8(second, spread), _mm256_set1_epi32(0x00FF00FE));
+}
+
+// StepSecondWord of the lanes: depth; shine and metallic stepped at once,
+// as ShineMetallic holds them; and the cell's wet flag.
 struct SSecondSteps {
-  __m256i depth, shine, wet, metallic;
+  __m256i depth, shineMetallic, wet;
 };
 SSecondSteps StepSeconds(__m256i c2, __m256i s2, __m256i wx) {
   const __m256i low16 = _mm256_set1_epi32(0xFFFF);
-  const __m256i fe = _mm256_set1_epi32(0xFE);
   return {_mm256_and_si256(Rounded(_mm256_and_si256(c2, low16), _mm256_and_si256(s2, low16), wx),
                            low16),
-          Rounded(_mm256_and_si256(Byte(c2, 16), fe), _mm256_and_si256(Byte(s2, 16), fe), wx),
-          _mm256_and_si256(Byte(c2, 16), _mm256_set1_epi32(1)),
-          _mm256_and_si256(Rounded(Byte(c2, 24), Byte(s2, 24), wx), _mm256_set1_epi32(0xFF))};
+          RoundedPairs(ShineMetallic(c2), ShineMetallic(s2),
+                       _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16))),
+          _mm256_and_si256(Byte(c2, 16), _mm256_set1_epi32(1))};
 }
 
-__m256i SecondWord(__m256i depth, __m256i shine, __m256i wet, __m256i metallic) {
-  const __m256i wetShine = _mm256_or_si256(_mm256_and_si256(shine, _mm256_set1_epi32(0xFE)), wet);
+__m256i SecondWord(__m256i depth, __m256i shineMetallic, __m256i wet) {
+  const __m256i wetShine =
+      _mm256_or_si256(_mm256_and_si256(shineMetallic, _mm256_set1_epi32(0xFE)), wet);
   return _mm256_or_si256(
-      depth, _mm256_or_si256(_mm256_slli_epi32(wetShine, 16), _mm256_slli_epi32(metallic, 24)));
+      depth, _mm256_or_si256(_mm256_slli_epi32(wetShine, 16),
+                             _mm256_slli_epi32(_mm256_srli_epi32(shineMetallic, 16), 24)));
 }
 
 // The lanes' results into the cells: none moved by 0, the toward cell
@@ -179,7 +200,7 @@ SMoved ByDepthLanes(__m256i c, __m256i c2, __m256i s, __m256i s2, __m256 x) {
                               _mm256_cmpgt_epi32(dt, dc)));
   const __m256i wet =
       _mm256_blendv_epi8(step.wet, _mm256_and_si256(Byte(s2, 16), _mm256_set1_epi32(1)), takesWet);
-  return {colour, SecondWord(step.depth, step.shine, wet, step.metallic)};
+  return {colour, SecondWord(step.depth, step.shineMetallic, wet)};
 }
 
 // The first count (1..8) of cells that lie side by side, the rest read as
