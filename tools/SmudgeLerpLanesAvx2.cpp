@@ -111,9 +111,9 @@ __m256i RoundedPairs(__m256i p, __m256i q, __m256i w) {
 // A second word's shine without the wet flag in the low half and its
 // metallic byte in the high half.
 __m256i ShineMetallic(__m256i second) {
-  const __m256i spread = _mm256_setr_epi8(2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15,
-                                          -1, 2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1,
-                                          15, -1);
+  const __m256i spread =
+      _mm256_setr_epi8(2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1, 2, -1, 3, -1, 6,
+                       -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1);
   return _mm256_and_si256(_mm256_shuffle_epi8(second, spread), _mm256_set1_epi32(0x00FF00FE));
 }
 
@@ -334,8 +334,8 @@ constexpr int kWeighedFirstSide = 32;
 
 // The row's weights of the eight cells whose column values start at at, the
 // five kinds stride apart.
-[[gnu::always_inline]] inline __m256 WeighColumns(const lanes::CFleckRowLanes& row,
-                                                  const float* at, int stride) {
+[[gnu::always_inline]] inline __m256 WeighColumns(const lanes::CFleckRowLanes& row, const float* at,
+                                                  int stride) {
   return row.Weigh({_mm256_loadu_ps(at), _mm256_loadu_ps(at + stride),
                     _mm256_loadu_ps(at + 2 * stride), _mm256_loadu_ps(at + 3 * stride),
                     _mm256_loadu_ps(at + 4 * stride)});
@@ -387,13 +387,13 @@ void FleckBoxAvx2(CPaintCellMap& map, const SScatterSizes& sizes, const SFleck& 
       const CPaintCell* const toward = TileRowAt(map, from.left + i, sy, 0);
       const float* const weighed = amounts + (i - chord.first);
       const SChangedRun moved =
-          weighedFirst
-              ? MoveRun(
-                    cells, toward, [&](int k) { return _mm256_loadu_ps(weighed + k); }, end - i,
-                    kept)
-              : MoveRun(
-                    cells, toward, [&](int k) { return WeighColumns(row, columns + i + k, stride); },
-                    end - i, kept);
+          weighedFirst ? MoveRun(
+                             cells, toward, [&](int k) { return _mm256_loadu_ps(weighed + k); },
+                             end - i, kept)
+                       : MoveRun(
+                             cells, toward,
+                             [&](int k) { return WeighColumns(row, columns + i + k, stride); },
+                             end - i, kept);
       if (moved.first >= 0) {
         rows.first[j] = std::min(rows.first[j], to.left + i + moved.first);
         rows.last[j] = to.left + i + moved.last;

@@ -15,9 +15,9 @@
 #include "paint/blend/PaintColourMixer.h"
 #include "tests/framework/base/AllocationFailure.h"
 #include "tests/tools/SmudgeTesting.h"
+#include "tools/SmudgeCellRules.h"
 #include "tools/SmudgeFleck.h"
 #include "tools/SmudgeFleckAmounts.h"
-#include "tools/SmudgeCellRules.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/ToolProperty.h"
 
@@ -458,10 +458,9 @@ TEST_F(SmudgeScatterTest, AFlecksLayDownMovesItsCellsAsTheCellByCellWalkDoes) {
   for (int round = 0; round < 300; ++round) {
     layer.SetTransparencyLock(round % 2);
     smudge.SetScatter(edges[round / 3 % 3], 0.5f, draw(), draw(), 0.5f);
-    const SScatterSizes sizes =
-        smudge::ScatterSizesOf({draw() * kSide, draw() * kSide}, nibs[round % 3],
-                               round % 5 == 0 ? 2.5f : 0.8f, 0.5f, 0.4f, edges[round / 3 % 3],
-                               draw());
+    const SScatterSizes sizes = smudge::ScatterSizesOf(
+        {draw() * kSide, draw() * kSide}, nibs[round % 3], round % 5 == 0 ? 2.5f : 0.8f, 0.5f, 0.4f,
+        edges[round / 3 % 3], draw());
     smudge.SetScatterSizes(sizes);
     ASSERT_EQ(smudge.BuildFleckStamp(), 0);
     const SFleck fleck =
@@ -476,9 +475,7 @@ TEST_F(SmudgeScatterTest, AFlecksLayDownMovesItsCellsAsTheCellByCellWalkDoes) {
       const int marked = seed() % 4 == 0 ? static_cast<int>(seed() % sizes.side) : -1;
       for (int i = 0; i < sizes.side; ++i) {
         const CPaintCell here = walked.Cell(to.left + i, to.top + j);
-        lifted.GetRow(j)[i] = i == marked       ? smudge::kEmptyCarry
-                              : seed() % 5 == 0 ? here
-                                                : cellOf();
+        lifted.GetRow(j)[i] = i == marked ? smudge::kEmptyCarry : seed() % 5 == 0 ? here : cellOf();
       }
     }
     smudge.FleckLayDownBand({&lanes.target, &fleck, &tile, 0, h});
