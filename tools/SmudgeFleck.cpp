@@ -110,7 +110,9 @@ SFleckRows::SFleckRows(int side)
     : amounts(static_cast<size_t>(std::max(side, 0)) + kFleckAmountSpare),
       chords(static_cast<size_t>(std::max(side, 0))),
       first(chords.size()),
-      last(chords.size()) {}
+      last(chords.size()),
+      columnStride(std::max(side, 0) + 16),
+      columns(5 * static_cast<size_t>(columnStride)) {}
 
 int FleckStampValue(int i, int j, float v, float h) {
   const float y = static_cast<float>(j) / (kFleckStampSide - 1) * 2.0f - 1.0f;

@@ -76,6 +76,10 @@ struct SFleckRows {
   std::vector<float> amounts;    // one row's weights, with the lanes' spare
   std::vector<SChord> chords;    // each row's, from the top
   std::vector<int> first, last;  // each row's changed columns
+  // The lanes' values that all rows share, by box column: five runs of
+  // columnStride, with room for an eight from the last column.
+  int columnStride;
+  std::vector<float> columns;
 };
 
 // Whether destination cell (x, y) lies in both the fleck's disc and the

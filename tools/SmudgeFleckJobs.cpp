@@ -8,10 +8,12 @@
 #include "framework/base/JobGroup.h"
 #include "framework/base/RowBands.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/cells/PaintCellTileNav.h"
 #include "tools/SmudgeBands.h"
 #include "tools/SmudgeCellRules.h"
+#include "tools/SmudgeLerpLanes.h"
 #include "tools/SmudgeNew.h"
 #include "tools/base/CellCursor.h"
 #include "tools/base/StrokeCanvas.h"
@@ -59,7 +61,8 @@ int CSmudgeNew::ScatterFleckJob(SFleckJob& job) {
   const int width = canvas->GetWidth(), height = canvas->GetHeight();
   for (int k = 0; k < job.count; ++k) {
     CPaintCellMap::CPaintCellTile* tile = &fleckTiles[job.first + k];
-    // Only what the fleck lifts is read back: the tile needs no clearing.
+    // Only the chords' cells are read back, each written first: the tile
+    // needs no clearing.
     if (tile->GetWidth() != scatter.side || tile->GetHeight() != scatter.side ||
         !tile->GetCells()) {
       if (const int sized = tile->Allocate(scatter.side, scatter.side); sized != 0) return sized;
@@ -134,7 +137,12 @@ void CSmudgeNew::FleckPickUpBand(const SFleckBand& band) {
     const smudge::SChord chord = smudge::FleckChord(scatter, fleck, y);
     const smudge::CPickUpMaskRow sourceMask(target, sy);
     for (int i = chord.first; i < chord.end; ++i) {
-      if (!smudge::InFleck(scatter, fleck, fleck.destination.left + i, y)) continue;
+      // Outside the fleck nothing is laid, but the lay-down's lanes read a
+      // row's whole chord.
+      if (!smudge::InFleck(scatter, fleck, fleck.destination.left + i, y)) {
+        lifted[i] = CPaintCell{};
+        continue;
+      }
       const int sx = fleck.source.left + i;
       // A protected source lifts nothing: its destination stays as it is.
       if (sourceMask.Protects(sx)) {
@@ -156,23 +164,54 @@ void CSmudgeNew::FleckLayDownBand(const SFleckBand& band) {
   if (!stamp.IsValid() || !tile.IsValid()) return;
   const smudge::SKeptAlpha kept(target, canvas);
   const smudge::CCellLerp lerp;
-  CCellCursor cells(*target.paintCells);
+  CPaintCellMap& map = *target.paintCells;
+  CCellCursor cells(map);
   smudge::CBandDirt dirty(canvas, grainLock);
+  // Without a mask nothing else happens at a cell, and under plain blending
+  // a row's run over a tile that is there moves in lanes, as cell by cell.
+  static const bool avx2 = ProcessorHasAvx2();
+  const bool lanes = avx2 && !lerp.IsReal() && !target.mask;
+  const int left = fleck.destination.left;
   for (int row = band.firstRow; row < band.endRow; ++row) {
     const int y = fleck.destination.top + row;
     const CPaintCell* lifted = tile.GetRow(row);
     const smudge::SChord chord = smudge::FleckChord(scatter, fleck, y);
-    for (int i = chord.first; i < chord.end; ++i) {
-      const int x = fleck.destination.left + i;
-      const float amount = smudge::FleckAmount(scatter, fleck, stamp, x, y);
-      if (!(amount > 0.0f) || smudge::IsEmptyCarry(lifted[i])) continue;
-      CPaintCell* cell = cells.Cell(x, y, 1);
-      if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
-      if (smudge::SameCell(*cell, lifted[i])) continue;
-      const uint32_t a0 = cell->colour >> 24;
-      lerp.ByDepth(*cell, lifted[i], amount);
-      kept.Apply(cell, a0);
-      dirty.Widen(x);
+    const auto layCells = [&](int first, int end) {
+      for (int i = first; i < end; ++i) {
+        const int x = left + i;
+        const float amount = smudge::FleckAmount(scatter, fleck, stamp, x, y);
+        if (!(amount > 0.0f) || smudge::IsEmptyCarry(lifted[i])) continue;
+        CPaintCell* cell = cells.Cell(x, y, 1);
+        if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
+        if (smudge::SameCell(*cell, lifted[i])) continue;
+        const uint32_t a0 = cell->colour >> 24;
+        lerp.ByDepth(*cell, lifted[i], amount);
+        kept.Apply(cell, a0);
+        dirty.Widen(x);
+      }
+    };
+    // A row that lifted the empty-cell marker's bytes, which the lanes
+    // would lay as paint, goes cell by cell.
+    const bool marked = std::any_of(lifted + chord.first, lifted + chord.end,
+                                    [](const CPaintCell& c) { return smudge::IsEmptyCarry(c); });
+    if (!lanes || marked) {
+      layCells(chord.first, chord.end);
+      dirty.EndRow(y);
+      continue;
+    }
+    for (int i = chord.first; i < chord.end;) {
+      const int end = smudge::TileSpanEnd(left + i, left + chord.end) - left;
+      if (CPaintCell* run = smudge::TileRowAt(map, left + i, y, 0)) {
+        const smudge::SChangedRun moved = smudge::FleckRunAvx2(
+            run, lifted + i, scatter, fleck, paddedStamp, left + i, y, end - i, kept);
+        if (moved.first >= 0) {
+          dirty.Widen(left + i + moved.first);
+          dirty.Widen(left + i + moved.last);
+        }
+      } else {
+        layCells(i, end);
+      }
+      i = end;
     }
     dirty.EndRow(y);
   }

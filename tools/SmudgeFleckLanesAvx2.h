@@ -10,6 +10,12 @@
 // For the smudge passes' AVX2 files alone, built without contraction.
 namespace smudge::lanes {
 
+// The values of eight side-by-side columns of a fleck's destination that
+// all its rows share.
+struct SFleckColumns {
+  __m256 u, uu, nxnx, uCosine, uSine;
+};
+
 // FleckAmount of eight cells side by side on a row of a fleck's
 // destination, with the row's values set up once.
 class CFleckRowLanes {
@@ -24,33 +30,43 @@ class CFleckRowLanes {
         m_atX(_mm256_set1_ps(sizes.at.x)),
         m_cosine(_mm256_set1_ps(fleck.cosine)),
         m_sine(_mm256_set1_ps(fleck.sine)),
+        m_wCosine(_mm256_mul_ps(m_w, m_cosine)),
+        m_wSine(_mm256_mul_ps(m_w, m_sine)),
         m_edgeStart(_mm256_set1_ps(1.0f - sizes.edge)),
         m_edge(_mm256_set1_ps(sizes.edge)),
         m_strength(_mm256_set1_ps(sizes.strength)),
         m_width(_mm256_set1_epi32(padded.Width())),
         m_height(_mm256_set1_epi32(padded.Height())),
         m_pitch(_mm256_set1_epi32(padded.Width() + 2)),
-        m_stamp(reinterpret_cast<const long long*>(padded.Values())) {}
+        m_stamp(reinterpret_cast<const long long*>(padded.Values())),
+        m_unitEdge(sizes.edge == 1.0f) {}
 
   // The weights of cells x .. x + 7; inline in the loops, whose row values
   // then stay in registers.
-  [[gnu::always_inline]] __m256 Eight(int x) const {
-    const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256 middle = _mm256_set1_ps(kFleckStampMiddle);
+  [[gnu::always_inline]] __m256 Eight(int x) const { return Weigh(Columns(x)); }
+
+  // The column values of cells x .. x + 7, the same on every row.
+  [[gnu::always_inline]] SFleckColumns Columns(int x) const {
     const __m256 cx = _mm256_cvtepi32_ps(
         _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
     const __m256 u = _mm256_div_ps(_mm256_sub_ps(cx, m_toX), m_fleckRadius);
-    const __m256 inFleck = _mm256_cmp_ps(_mm256_add_ps(_mm256_mul_ps(u, u), m_ww), one, _CMP_LT_OQ);
     const __m256 nx = _mm256_div_ps(_mm256_sub_ps(cx, m_atX), m_nibRadius);
-    const __m256 d2 = _mm256_add_ps(_mm256_mul_ps(nx, nx), m_nyny);
+    return {u, _mm256_mul_ps(u, u), _mm256_mul_ps(nx, nx), _mm256_mul_ps(u, m_cosine),
+            _mm256_mul_ps(u, m_sine)};
+  }
+
+  // The weights of the eight cells of this row whose column values those are.
+  [[gnu::always_inline]] __m256 Weigh(const SFleckColumns& column) const {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 middle = _mm256_set1_ps(kFleckStampMiddle);
+    const __m256 inFleck = _mm256_cmp_ps(_mm256_add_ps(column.uu, m_ww), one, _CMP_LT_OQ);
+    const __m256 d2 = _mm256_add_ps(column.nxnx, m_nyny);
     const __m256 inside = _mm256_and_ps(inFleck, _mm256_cmp_ps(d2, one, _CMP_LT_OQ));
     if (_mm256_movemask_ps(inside) == 0) return _mm256_setzero_ps();
-    const __m256 sx = _mm256_add_ps(
-        middle, _mm256_mul_ps(
-                    middle, _mm256_sub_ps(_mm256_mul_ps(u, m_cosine), _mm256_mul_ps(m_w, m_sine))));
-    const __m256 sy = _mm256_add_ps(
-        middle, _mm256_mul_ps(
-                    middle, _mm256_add_ps(_mm256_mul_ps(m_w, m_cosine), _mm256_mul_ps(u, m_sine))));
+    const __m256 sx =
+        _mm256_add_ps(middle, _mm256_mul_ps(middle, _mm256_sub_ps(column.uCosine, m_wSine)));
+    const __m256 sy =
+        _mm256_add_ps(middle, _mm256_mul_ps(middle, _mm256_add_ps(m_wCosine, column.uSine)));
     // Outside both discs the positions are kept to the stamp's middle, so
     // that their reads stay within it; their amounts are 0 in any case.
     const __m256 safeX = _mm256_blendv_ps(middle, sx, inside);
@@ -94,7 +110,9 @@ class CFleckRowLanes {
     // lanes outside the discs lay nothing whatever they take.
     __m256 falloff = _mm256_set1_ps(StrokeFalloffTable[0]);
     if ((_mm256_movemask_ps(inside) & ~_mm256_movemask_ps(flat)) != 0) {
-      const __m256 o = _mm256_blendv_ps(_mm256_div_ps(_mm256_sub_ps(d2, m_edgeStart), m_edge),
+      // Over an edge band of 1 the division would give the difference itself.
+      const __m256 above = _mm256_sub_ps(d2, m_edgeStart);
+      const __m256 o = _mm256_blendv_ps(m_unitEdge ? above : _mm256_div_ps(above, m_edge),
                                         _mm256_setzero_ps(), flat);
       // o is never negative; NaN cannot arise from finite settings. Beyond
       // the last entry every index is the last: RoundCellValue's limit for
@@ -120,9 +138,10 @@ class CFleckRowLanes {
  private:
   static float Squared(float v) { return v * v; }
   __m256 m_fleckRadius, m_nibRadius, m_w, m_ww, m_nyny, m_toX, m_atX, m_cosine, m_sine;
-  __m256 m_edgeStart, m_edge, m_strength;
+  __m256 m_wCosine, m_wSine, m_edgeStart, m_edge, m_strength;
   __m256i m_width, m_height, m_pitch;
   const long long* m_stamp;
+  bool m_unitEdge;
 };
 
 }  // namespace smudge::lanes

@@ -27,12 +27,13 @@ SChangedRun FleckRunAvx2(CPaintCell* cells, const CPaintCell* toward, const SSca
 
 // Every row of a fleck whose destination tiles are all there and whose
 // sources lie on other rows or to the right on the same row, from the
-// bottom up when upward, else from the top down: each row's chord (chords
-// by row from the top) moved as FleckRunAvx2 moves it, in the spans that
-// stay in one destination and one source tile. first[j] and last[j]
-// receive row j's changed columns, last below first where none changed.
+// bottom up when upward, else from the top down: each row's chord (taken
+// into rows.chords by row from the top) moved as FleckRunAvx2 moves it, in
+// the spans that stay in one destination and one source tile. rows.first[j]
+// and rows.last[j] receive row j's changed columns, last below first where
+// none changed.
 void FleckBoxAvx2(CPaintCellMap& map, const SScatterSizes& sizes, const SFleck& fleck,
-                  const CPaddedStamp& padded, const SChord* chords, bool upward,
-                  const SKeptAlpha& kept, int* first, int* last);
+                  const CPaddedStamp& padded, bool upward, const SKeptAlpha& kept,
+                  SFleckRows& rows);
 
 }  // namespace smudge

@@ -97,25 +97,46 @@ void SplitRun(const CPaintCell run[8], __m256i* colours, __m256i* seconds) {
   *seconds = _mm256_permute2x128_si256(lo, hi, 0x31);
 }
 
-// StepSecondWord of the lanes: depth, shine with the cell's wet flag, and
-// metallic.
+// Rounded of values up to 8 bits, two a 32-bit lane in its 16-bit halves,
+// with weights up to 256 in both halves: a step of 255 * 256 + 127 fits.
+__m256i RoundedPairs(__m256i p, __m256i q, __m256i w) {
+  const __m256i below = _mm256_cmpgt_epi16(p, q);
+  const __m256i t = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_abs_epi16(_mm256_sub_epi16(p, q)), w),
+                       _mm256_set1_epi16(127)),
+      8);
+  return _mm256_blendv_epi8(_mm256_add_epi16(p, t), _mm256_sub_epi16(p, t), below);
+}
+
+// A second word's shine without the wet flag in the low half and its
+// metallic byte in the high half.
+__m256i ShineMetallic(__m256i second) {
+  const __m256i spread =
+      _mm256_setr_epi8(2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1, 2, -1, 3, -1, 6,
+                       -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1);
+  return _mm256_and_si256(_mm256_shuffle_epi8(second, spread), _mm256_set1_epi32(0x00FF00FE));
+}
+
+// StepSecondWord of the lanes: depth; shine and metallic stepped at once,
+// as ShineMetallic holds them; and the cell's wet flag.
 struct SSecondSteps {
-  __m256i depth, shine, wet, metallic;
+  __m256i depth, shineMetallic, wet;
 };
 SSecondSteps StepSeconds(__m256i c2, __m256i s2, __m256i wx) {
   const __m256i low16 = _mm256_set1_epi32(0xFFFF);
-  const __m256i fe = _mm256_set1_epi32(0xFE);
   return {_mm256_and_si256(Rounded(_mm256_and_si256(c2, low16), _mm256_and_si256(s2, low16), wx),
                            low16),
-          Rounded(_mm256_and_si256(Byte(c2, 16), fe), _mm256_and_si256(Byte(s2, 16), fe), wx),
-          _mm256_and_si256(Byte(c2, 16), _mm256_set1_epi32(1)),
-          _mm256_and_si256(Rounded(Byte(c2, 24), Byte(s2, 24), wx), _mm256_set1_epi32(0xFF))};
+          RoundedPairs(ShineMetallic(c2), ShineMetallic(s2),
+                       _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16))),
+          _mm256_and_si256(Byte(c2, 16), _mm256_set1_epi32(1))};
 }
 
-__m256i SecondWord(__m256i depth, __m256i shine, __m256i wet, __m256i metallic) {
-  const __m256i wetShine = _mm256_or_si256(_mm256_and_si256(shine, _mm256_set1_epi32(0xFE)), wet);
+__m256i SecondWord(__m256i depth, __m256i shineMetallic, __m256i wet) {
+  const __m256i wetShine =
+      _mm256_or_si256(_mm256_and_si256(shineMetallic, _mm256_set1_epi32(0xFE)), wet);
   return _mm256_or_si256(
-      depth, _mm256_or_si256(_mm256_slli_epi32(wetShine, 16), _mm256_slli_epi32(metallic, 24)));
+      depth, _mm256_or_si256(_mm256_slli_epi32(wetShine, 16),
+                             _mm256_slli_epi32(_mm256_srli_epi32(shineMetallic, 16), 24)));
 }
 
 // The lanes' results into the cells: none moved by 0, the toward cell
@@ -179,7 +200,7 @@ SMoved ByDepthLanes(__m256i c, __m256i c2, __m256i s, __m256i s2, __m256 x) {
                               _mm256_cmpgt_epi32(dt, dc)));
   const __m256i wet =
       _mm256_blendv_epi8(step.wet, _mm256_and_si256(Byte(s2, 16), _mm256_set1_epi32(1)), takesWet);
-  return {colour, SecondWord(step.depth, step.shine, wet, step.metallic)};
+  return {colour, SecondWord(step.depth, step.shineMetallic, wet)};
 }
 
 // The first count (1..8) of cells that lie side by side, the rest read as
@@ -237,11 +258,12 @@ void PlainLerpByDepthEight(CPaintCell* const cells[8], const CPaintCell toward[8
 
 namespace {
 
-// FleckRunAvx2 with the row's weights set up; inline in the box's walk,
-// whose rows then keep their values in registers.
+// FleckRunAvx2 with weights(i) the weights of the run's cells i .. i + 7;
+// inline in the box's walk, whose rows then keep their values in registers.
+template <class Weights>
 [[gnu::always_inline]] inline SChangedRun MoveRun(CPaintCell* cells, const CPaintCell* toward,
-                                                  const lanes::CFleckRowLanes& row, int column,
-                                                  int count, const SKeptAlpha& kept) {
+                                                  const Weights& weights, int count,
+                                                  const SKeptAlpha& kept) {
   SChangedRun run;
   const __m256i positions = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i zero = _mm256_setzero_si256();
@@ -264,7 +286,7 @@ namespace {
     const __m256i differ = _mm256_andnot_si256(same, inRun);
     if (_mm256_testz_si256(differ, differ)) continue;
     // The weights only now, where there is paint to move.
-    const __m256 amount = row.Eight(column + i);
+    const __m256 amount = weights(i);
     const __m256i change = _mm256_and_si256(
         differ, _mm256_castps_si256(_mm256_cmp_ps(amount, _mm256_setzero_ps(), _CMP_GT_OQ)));
     if (_mm256_testz_si256(change, change)) continue;
@@ -300,31 +322,81 @@ namespace {
 SChangedRun FleckRunAvx2(CPaintCell* cells, const CPaintCell* toward, const SScatterSizes& sizes,
                          const SFleck& fleck, const CPaddedStamp& padded, int column, int y,
                          int count, const SKeptAlpha& kept) {
-  return MoveRun(cells, toward, lanes::CFleckRowLanes(sizes, fleck, padded, y), column, count,
-                 kept);
+  const lanes::CFleckRowLanes row(sizes, fleck, padded, y);
+  return MoveRun(
+      cells, toward, [&](int i) { return row.Eight(column + i); }, count, kept);
 }
 
+namespace {
+
+// The fleck box side from which its rows are weighed before their moves.
+constexpr int kWeighedFirstSide = 32;
+
+// The row's weights of the eight cells whose column values start at at, the
+// five kinds stride apart.
+[[gnu::always_inline]] inline __m256 WeighColumns(const lanes::CFleckRowLanes& row, const float* at,
+                                                  int stride) {
+  return row.Weigh({_mm256_loadu_ps(at), _mm256_loadu_ps(at + stride),
+                    _mm256_loadu_ps(at + 2 * stride), _mm256_loadu_ps(at + 3 * stride),
+                    _mm256_loadu_ps(at + 4 * stride)});
+}
+
+}  // namespace
+
 void FleckBoxAvx2(CPaintCellMap& map, const SScatterSizes& sizes, const SFleck& fleck,
-                  const CPaddedStamp& padded, const SChord* chords, bool upward,
-                  const SKeptAlpha& kept, int* first, int* last) {
+                  const CPaddedStamp& padded, bool upward, const SKeptAlpha& kept,
+                  SFleckRows& rows) {
   const tCRect& from = fleck.source;
   const tCRect& to = fleck.destination;
-  const int h = to.bottom - to.top;
+  const int h = to.bottom - to.top, w = to.right - to.left;
+  // The column values every row shares, made once for the box: an eight
+  // may start at its last column.
+  float* const columns = rows.columns.data();
+  const int stride = rows.columnStride;
+  const lanes::CFleckRowLanes topRow(sizes, fleck, padded, to.top);
+  for (int i = 0; i < w + 7; i += 8) {
+    const lanes::SFleckColumns eight = topRow.Columns(to.left + i);
+    _mm256_storeu_ps(columns + i, eight.u);
+    _mm256_storeu_ps(columns + stride + i, eight.uu);
+    _mm256_storeu_ps(columns + 2 * stride + i, eight.nxnx);
+    _mm256_storeu_ps(columns + 3 * stride + i, eight.uCosine);
+    _mm256_storeu_ps(columns + 4 * stride + i, eight.uSine);
+  }
+  // A large fleck's rows are weighed whole before their moves: nearly all
+  // its cells change, and the weighing's table reads then overlap instead
+  // of each eight's move waiting on its own. A small fleck weighs only the
+  // eights whose paint differs.
+  const bool weighedFirst = sizes.side >= kWeighedFirstSide;
+  float* const amounts = rows.amounts.data();
   for (int n = 0; n < h; ++n) {
     const int j = upward ? h - 1 - n : n;
     const int y = to.top + j, sy = from.top + j;
     const lanes::CFleckRowLanes row(sizes, fleck, padded, y);
-    first[j] = INT_MAX;
-    last[j] = -1;
-    for (int i = chords[j].first; i < chords[j].end;) {
-      const int end = std::min(TileSpanEnd(to.left + i, to.left + chords[j].end) - to.left,
-                               TileSpanEnd(from.left + i, from.left + chords[j].end) - from.left);
+    const SChord chord = rows.chords[j];
+    rows.first[j] = INT_MAX;
+    rows.last[j] = -1;
+    if (weighedFirst) {
+      for (int i = chord.first; i < chord.end; i += 8) {
+        _mm256_storeu_ps(amounts + (i - chord.first), WeighColumns(row, columns + i, stride));
+      }
+    }
+    for (int i = chord.first; i < chord.end;) {
+      const int end = std::min(TileSpanEnd(to.left + i, to.left + chord.end) - to.left,
+                               TileSpanEnd(from.left + i, from.left + chord.end) - from.left);
+      CPaintCell* const cells = TileRowAt(map, to.left + i, y, 0);
+      const CPaintCell* const toward = TileRowAt(map, from.left + i, sy, 0);
+      const float* const weighed = amounts + (i - chord.first);
       const SChangedRun moved =
-          MoveRun(TileRowAt(map, to.left + i, y, 0), TileRowAt(map, from.left + i, sy, 0), row,
-                  to.left + i, end - i, kept);
+          weighedFirst ? MoveRun(
+                             cells, toward, [&](int k) { return _mm256_loadu_ps(weighed + k); },
+                             end - i, kept)
+                       : MoveRun(
+                             cells, toward,
+                             [&](int k) { return WeighColumns(row, columns + i + k, stride); },
+                             end - i, kept);
       if (moved.first >= 0) {
-        first[j] = std::min(first[j], to.left + i + moved.first);
-        last[j] = to.left + i + moved.last;
+        rows.first[j] = std::min(rows.first[j], to.left + i + moved.first);
+        rows.last[j] = to.left + i + moved.last;
       }
       i = end;
     }

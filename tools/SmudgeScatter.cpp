@@ -153,8 +153,7 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
   smudge::FleckChords(scatter, fleck, rows.chords.data());
   // Where every move waits in lanes, the whole box is walked in them at once.
   if (batched && HasEveryTile(map, to)) {
-    smudge::FleckBoxAvx2(map, scatter, fleck, padded, rows.chords.data(), upward, kept,
-                         rows.first.data(), rows.last.data());
+    smudge::FleckBoxAvx2(map, scatter, fleck, padded, upward, kept, rows);
     dirty.AddRows(canvas, to.top, rows.first.data(), rows.last.data(), h);
     dirty.Finish(canvas);
     return;

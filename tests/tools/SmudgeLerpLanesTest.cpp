@@ -209,8 +209,7 @@ TEST(SmudgeLerpLanesTest, AFlecksBoxMovesItsCellsAsTheRowByRowWalkDoes) {
     kept.on = round % 2 == 0;
     smudge::SFleckRows rows(sizes.side);
     smudge::FleckChords(sizes, fleck, rows.chords.data());
-    smudge::FleckBoxAvx2(lanes, sizes, fleck, padded, rows.chords.data(), upward, kept,
-                         rows.first.data(), rows.last.data());
+    smudge::FleckBoxAvx2(lanes, sizes, fleck, padded, upward, kept, rows);
     const int h = to.bottom - to.top;
     for (int n = 0; n < h; ++n) {
       const int j = upward ? h - 1 - n : n;

@@ -7,11 +7,15 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <random>
 #include <vector>
 
 #include "framework/imaging/ImNav.h"
+#include "paint/LayerBase.h"
+#include "paint/blend/PaintColourMixer.h"
 #include "tests/framework/base/AllocationFailure.h"
 #include "tests/tools/SmudgeTesting.h"
+#include "tools/SmudgeCellRules.h"
 #include "tools/SmudgeFleck.h"
 #include "tools/SmudgeFleckAmounts.h"
 #include "tools/base/CellRounding.h"
@@ -412,6 +416,91 @@ TEST_F(SmudgeScatterTest, AProtectedSourceLeavesItsDestinationUnchangedOnEveryPa
       }
     }
   }
+}
+
+// A fleck's lay-down from its tile, as a job lays it, against the walk
+// that weighs each cell by FleckAmount and moves it where that is above 0,
+// the lifted cell is no empty-cell marker and the paint differs: flecks of
+// the jobs' and the bands' sizes turned every way, across tile borders and
+// clipped at the layer's edges, a destination tile missing, lifted paint
+// equal to the cells here and there, markers in some rows, and the
+// layer's transparency kept or not; every cell as the walk leaves it.
+TEST_F(SmudgeScatterTest, AFlecksLayDownMovesItsCellsAsTheCellByCellWalkDoes) {
+  const int blending = g_paintColourMixer.GetRealBlending();
+  g_paintColourMixer.SetRealBlending(0);
+  const smudge::CCellLerp lerp;
+  constexpr int kSide = 300;
+  SPaintBed lanes(kSide, kSide), walked(kSide, kSide);
+  std::mt19937 seed(89);
+  const uint32_t alphas[] = {0, 1, 128, 255, 255};
+  const auto cellOf = [&] {
+    return CPaintCell{alphas[seed() % 5] << 24 | static_cast<uint32_t>(seed() & 0xFFFFFFu),
+                      static_cast<uint16_t>(seed() % 2 ? seed() % 64 : seed()),
+                      static_cast<uint8_t>(seed()), static_cast<uint8_t>(seed())};
+  };
+  // The top right tile is left out: a fleck laid there makes it.
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      if (x >= 2 * CPaintCellMap::kTileSize && y < CPaintCellMap::kTileSize) continue;
+      const CPaintCell cell = cellOf();
+      lanes.SetCell(x, y, cell);
+      walked.SetCell(x, y, cell);
+    }
+  }
+  CLayerBase layer;
+  lanes.target.layer = walked.target.layer = &layer;
+  canvas.paper = 0xFFF0E8D0u;
+  smudge.Start(&canvas, {150, 150});
+  const auto draw = [&] { return static_cast<float>(seed() >> 8) / 16777216.0f; };
+  const float nibs[] = {40.0f, 75.0f, 150.0f};
+  const float edges[] = {1.0f, 0.5f, 0.0f};
+  int laid = 0;
+  for (int round = 0; round < 300; ++round) {
+    layer.SetTransparencyLock(round % 2);
+    smudge.SetScatter(edges[round / 3 % 3], 0.5f, draw(), draw(), 0.5f);
+    const SScatterSizes sizes = smudge::ScatterSizesOf(
+        {draw() * kSide, draw() * kSide}, nibs[round % 3], round % 5 == 0 ? 2.5f : 0.8f, 0.5f, 0.4f,
+        edges[round / 3 % 3], draw());
+    smudge.SetScatterSizes(sizes);
+    ASSERT_EQ(smudge.BuildFleckStamp(), 0);
+    const SFleck fleck =
+        smudge::PlaceFleck(sizes, {draw(), draw(), draw(), draw(), draw()}, kSide, kSide);
+    if (!fleck.moves) continue;
+    const tCRect& to = fleck.destination;
+    const int h = to.bottom - to.top;
+    CPaintCellMap::CPaintCellTile tile;
+    ASSERT_EQ(tile.Allocate(sizes.side, sizes.side), 0);
+    CPaintCellMap::CPaintCellTileNav lifted(&tile);
+    for (int j = 0; j < h; ++j) {
+      const int marked = seed() % 4 == 0 ? static_cast<int>(seed() % sizes.side) : -1;
+      for (int i = 0; i < sizes.side; ++i) {
+        const CPaintCell here = walked.Cell(to.left + i, to.top + j);
+        lifted.GetRow(j)[i] = i == marked ? smudge::kEmptyCarry : seed() % 5 == 0 ? here : cellOf();
+      }
+    }
+    smudge.FleckLayDownBand({&lanes.target, &fleck, &tile, 0, h});
+    const CImNav16 stamp(&smudge.GetFleckStamp());
+    const smudge::SKeptAlpha kept(walked.target, &canvas);
+    for (int j = 0; j < h; ++j) {
+      const int y = to.top + j;
+      const smudge::SChord chord = smudge::FleckChord(sizes, fleck, y);
+      for (int i = chord.first; i < chord.end; ++i) {
+        const int x = to.left + i;
+        const CPaintCell& paint = lifted.GetRow(j)[i];
+        const float amount = smudge::FleckAmount(sizes, fleck, stamp, x, y);
+        if (!(amount > 0.0f) || smudge::IsEmptyCarry(paint)) continue;
+        CPaintCell& cell = *smudge::TileRowAt(walked.cells, x, y, 1);
+        if (smudge::SameCell(cell, paint)) continue;
+        const uint32_t a0 = cell.colour >> 24;
+        lerp.ByDepth(cell, paint, amount);
+        kept.Apply(&cell, a0);
+        ++laid;
+      }
+    }
+    ASSERT_EQ(lanes.Snapshot(), walked.Snapshot()) << "round " << round;
+  }
+  EXPECT_GT(laid, 0);
+  g_paintColourMixer.SetRealBlending(blending);
 }
 
 // The second segment's flecks are larger: the first job's tile alone must

@@ -45,6 +45,7 @@ class CSmudgeForTest : public CSmudgeNew {
     return nav.GetRow(j)[i];
   }
   tCArray<CPaintCellMap::CPaintCellTile>& FleckTiles() { return fleckTiles; }
+  void SetScatterSizes(const smudge::SScatterSizes& sizes) { scatter = sizes; }
   int FleckBandCount() const { return fleckBands.GetCount(); }
 };
 
