@@ -21,7 +21,6 @@
 #include "framework/widgets/ModalWidgetStack.h"
 #include "framework/widgets/WidgetWatch.h"
 #include "platform/Clock.h"
-#include "platform/Window.h"
 #include "settings/PersistencyManager.h"
 #include "ui/kit/CursorManager.h"
 #include "ui/kit/DeferredDeletion.h"
@@ -295,8 +294,11 @@ int CDWKBackdrop::EnsureOffscreenImage(int width, int height, int exact) {
 int CDWKBackdrop::ToggleWindowSize() {
   CWinWindow* window = GetMainWindow();
   if (!window) return 0;
+  // The window places itself, so that its maximised flag follows and the
+  // next press goes the other way, also where no window manager
+  // maximises it.
   if (!window->IsMaximised()) {
-    platform::ShowWindow(window->GetHandle(), platform::kShowMaximized);
+    window->ApplyPlacement(CWinWindow::kPlaceMaximised, -1.0f, -1.0f, nullptr, true);
     return 0;
   }
   tCPoint stored;
@@ -305,9 +307,8 @@ int CDWKBackdrop::ToggleWindowSize() {
   GetWorkArea(area, window);
   const tCPoint size = RestoredWindowSize({GetWidth(), GetHeight()}, stored, area);
   if (m_uiManager) m_uiManager->SetWindowSize(stored.x, stored.y);
-  // Left maximised first: a maximised window keeps its size on the display.
-  platform::ShowWindow(window->GetHandle(), platform::kShowRestore);
-  window->Resize(size.x, size.y, true);
+  window->ApplyPlacement(CWinWindow::kPlaceCentreX | CWinWindow::kPlaceCentreY,
+                         static_cast<float>(size.x), static_cast<float>(size.y), nullptr, true);
   return 0;
 }
 

@@ -627,6 +627,44 @@ TEST(DWKBackdropWindowSize, TheCommandReachesTheMainWindow) {
   platform::headless::RunUntilIdle(1000);
 }
 
+// The command goes both ways, again and again: a restored window leaves
+// the maximised state, so the next press maximises it instead of making
+// it smaller still. The work area is at most 1024 pixels wide, so a
+// restored window takes 90 % of the maximised size.
+TEST(DWKBackdropWindowSize, PressesAlternateBetweenTheWorkAreaAndNinetyPercentOfIt) {
+  platform::headless::HeadlessPlatform headless;
+  headless.GetBackend().SetMonitors({{{0, 0, 1000, 800}, {0, 0, 1000, 760}, true}});
+  CApp app;
+  auto* backdrop = new CDWKBackdrop();
+  ASSERT_EQ(app.CreateMainWindowSized(backdrop, -1, 800, 600, "Tintora", 1), 0);
+  platform::headless::RunUntilIdle(1000);
+  ASSERT_EQ(GetMainWindow()->ApplyPlacement(CWinWindow::kPlaceCentreX | CWinWindow::kPlaceCentreY,
+                                            800.0f, 600.0f, nullptr, true),
+            0);
+  platform::headless::RunUntilIdle(1000);
+  ASSERT_EQ(GetMainWindow()->IsMaximised(), 0);
+  CDWKUIManager interface;
+  interface.SetBackdrop(backdrop);
+  const struct {
+    int maximised;
+    int width;
+    int height;
+  } presses[] = {{1, 1000, 760}, {0, 900, 684}, {1, 1000, 760}, {0, 900, 684}};
+  constexpr uint32_t kToggleWindowSize = 0xB2DFA10Fu;
+  int press = 0;
+  for (const auto& expected : presses) {
+    SCOPED_TRACE(testing::Message() << "press " << ++press);
+    EXPECT_EQ(interface.ExecuteCommand(kToggleWindowSize, CommandParameter(), nullptr), 0);
+    platform::headless::RunUntilIdle(1000);
+    EXPECT_EQ(GetMainWindow()->IsMaximised(), expected.maximised);
+    EXPECT_EQ(backdrop->GetWidth(), expected.width);
+    EXPECT_EQ(backdrop->GetHeight(), expected.height);
+  }
+  interface.SetBackdrop(nullptr);
+  GetMainWindow()->Destroy();
+  platform::headless::RunUntilIdle(1000);
+}
+
 // The pod manager hears of every new size, so that the corner panes
 // follow the window's corners.
 TEST(DWKBackdropWindow, ANewSizeReachesThePodManager) {

@@ -963,6 +963,48 @@ TEST_F(GtkSmokeTest, AWindowAsLargeAsTheScreenComesBackCoveringIt) {
 #endif
 }
 
+namespace {
+
+// The program on a screen as wide as the widest backdrop that is restored
+// to 90 % of itself: its window starts at 922 x 691 in the screen's middle.
+class GtkWindowSizeSmokeTest : public GtkSmokeTest {
+ protected:
+  std::string ScreenSize() const override { return "1024x768x24"; }
+};
+
+}  // namespace
+
+// The menu bar's window-size button covers the screen and gives the window
+// back, press after press, where no window manager maximises it.
+TEST_F(GtkWindowSizeSmokeTest, TheWindowSizeButtonCoversTheScreenAndGivesTheWindowBack) {
+#ifndef TINTORA_PROGRAM
+  GTEST_SKIP() << "the program is built without the gtk backend";
+#else
+  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
+  const std::string window = ProgramWindow();
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  const auto framed = [&](int x, int y, int width, int height) {
+    return Eventually(
+        [&] {
+          const SWindowFrame frame = FrameOf(window);
+          return frame.x == x && frame.y == y && frame.width == width && frame.height == height;
+        },
+        20s);
+  };
+  ASSERT_TRUE(framed(51, 39, 922, 691)) << ToolOutput({"xdotool", "getwindowgeometry", window});
+  const SWindowFrame presses[] = {{0, 0, 1024, 768}, {51, 39, 922, 691}, {0, 0, 1024, 768}};
+  int press = 0;
+  for (const SWindowFrame& expected : presses) {
+    SCOPED_TRACE(testing::Message() << "press " << ++press);
+    // The button stands at the same place of the menu bar at both sizes.
+    ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "506", "25"}), 0);
+    ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+    EXPECT_TRUE(framed(expected.x, expected.y, expected.width, expected.height))
+        << ToolOutput({"xdotool", "getwindowgeometry", window});
+  }
+#endif
+}
+
 // How many pixels of the rectangle differ between the two shots.
 int ChangedPixels(const XwdImage& a, const XwdImage& b, int left, int top, int right, int bottom) {
   int changed = 0;

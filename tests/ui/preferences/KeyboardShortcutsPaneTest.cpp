@@ -537,4 +537,25 @@ TEST_F(KeyboardShortcutsPaneTest, TheDefaultsComeFromTheShippedFile) {
   EXPECT_EQ(shortcuts->GetShortcuts()[0]->GetKeyCode(), kF6);
 }
 
+// The grip sets the body's height: the list and its scroll bar take it
+// but 40 pixels, and the menu button stays 6 pixels above its bottom, at
+// the smallest height too, where it would otherwise lie under the buttons.
+TEST_F(KeyboardShortcutsPaneTest, TheListAndTheMenuButtonFollowTheGripsHeight) {
+  Pane* pane = Open();
+  ASSERT_NE(pane, nullptr);
+  CWidget* body = pane->GetBody();
+  ASSERT_NE(body, nullptr);
+  for (const int height : {Pane::kMinimumBodyHeight, 320, 600}) {
+    SCOPED_TRACE(testing::Message() << "body " << height);
+    body->SetHeight(static_cast<float>(height), 0);
+    static_cast<CTN3ControlPane*>(pane)->OnBodyResized();
+    for (const int id : {Pane::kListViewId, Pane::kScrollBarId}) {
+      const tCRect frame = body->FindChildById(id)->GetFrame();
+      EXPECT_EQ(frame.top, 4) << id;
+      EXPECT_EQ(frame.bottom, height - 36) << id;
+    }
+    EXPECT_EQ(body->FindChildById(Pane::kMenuButtonId)->GetFrame().bottom, height - 6);
+  }
+}
+
 }  // namespace

@@ -198,6 +198,28 @@ TEST_F(PreferencesPaneTest, TheResetItemAsksFirst) {
   EXPECT_EQ(manager.Count(CTN3PreferencesPane::kResetQuestion), 1);
   EXPECT_TRUE(backbone.sent.empty());
 }
+// The grip sets the body's height: the view and its scroll bar take it but
+// 40 pixels, and the menu button stays 6 pixels above its bottom, at the
+// smallest height too, where it would otherwise lie under the buttons.
+TEST_F(PreferencesPaneTest, TheViewAndTheMenuButtonFollowTheGripsHeight) {
+  CTN3PreferencesPane* pane = Open();
+  ASSERT_NE(pane, nullptr);
+  CWidget* body = pane->GetBody();
+  ASSERT_NE(body, nullptr);
+  for (const int height : {CTN3PreferencesPane::kMinimumBodyHeight, 340, 600}) {
+    SCOPED_TRACE(testing::Message() << "body " << height);
+    body->SetHeight(static_cast<float>(height), 0);
+    static_cast<CTN3ControlPane*>(pane)->OnBodyResized();
+    for (const int id : {CTN3PreferencesPane::kViewId, CTN3PreferencesPane::kScrollBarId}) {
+      const tCRect frame = body->FindChildById(id)->GetFrame();
+      EXPECT_EQ(frame.top, 4) << id;
+      EXPECT_EQ(frame.bottom, height - 36) << id;
+    }
+    EXPECT_EQ(body->FindChildById(CTN3PreferencesPane::kMenuButtonId)->GetFrame().bottom,
+              height - 6);
+  }
+}
+
 }  // namespace
 
 TEST_F(PreferencesPaneTest, PanelScaleAndRotationWaitForOk) {
