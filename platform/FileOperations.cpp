@@ -69,6 +69,14 @@ int PlaceWithoutReplacing(const std::string& from, const std::string& to) {
   return 0;
 }
 
+// A file's data reaches the disk before it takes a good file's name: after a
+// power loss the name holds the old file or the new one whole, never an
+// empty one.
+bool SyncFileData(const std::string& path) {
+  Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  return file.Get() >= 0 && fsync(file.Get()) == 0;
+}
+
 // The rename itself lasts through a crash only once the folder is synced.
 void SyncFolderOf(const std::string& path) {
   Descriptor folder(open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -269,7 +277,10 @@ FileOutcome ReplaceFile(std::u16string_view source, std::u16string_view target) 
   if (!ToDiskPath(source, diskSource)) return FileOutcome::kSourceMissing;
   if (!ToDiskPath(target, diskTarget) || !ResolveWriteTarget(diskTarget))
     return FileOutcome::kFailed;
-  if (rename(diskSource.c_str(), diskTarget.c_str()) == 0) return FileOutcome::kDone;
+  if (SyncFileData(diskSource) && rename(diskSource.c_str(), diskTarget.c_str()) == 0) {
+    SyncFolderOf(diskTarget);
+    return FileOutcome::kDone;
+  }
   return errno == ENOENT ? FileOutcome::kSourceMissing : OutcomeOfError(errno);
 }
 

@@ -54,7 +54,8 @@ std::u16string CreateEmptyFileBeside(std::u16string_view target);
 // write above through a temporary file does this first.
 void RemoveLeftoversBeside(std::u16string_view target);
 
-// Puts the file at the target's name in one step, replacing what is there.
+// Puts the file at the target's name in one step, replacing what is there;
+// its data is on the disk before it takes the name.
 FileOutcome ReplaceFile(std::u16string_view source, std::u16string_view target);
 
 // Removes an empty folder.

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/TextCodec.h"
 #include "tests/platform/FileContent.h"
@@ -233,6 +237,42 @@ TEST_F(FileOperations, LeftoversGoWithoutAWriteToo) {
 
 namespace {
 
+// A plain file as an fsync of this program found it: which file, the name
+// it had then, and how much it held.
+struct SyncedFile {
+  dev_t device;
+  ino_t inode;
+  std::string name;
+  off_t size;
+};
+
+std::mutex gSyncedMutex;
+std::vector<SyncedFile> gSyncedFiles;
+
+std::vector<SyncedFile> TakeSyncedFiles() {
+  std::lock_guard lock(gSyncedMutex);
+  return std::exchange(gSyncedFiles, {});
+}
+
+}  // namespace
+
+// Stands in for the system's fsync in this test program and notes each file
+// it syncs: a kill or a power loss cannot be stood in for, but whether the
+// new data was on the disk before it took a good file's name can be seen.
+extern "C" int fsync(int descriptor) {
+  struct stat status;
+  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+    std::error_code unnamed;
+    const std::filesystem::path name =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor), unnamed);
+    std::lock_guard lock(gSyncedMutex);
+    gSyncedFiles.push_back({status.st_dev, status.st_ino, name.string(), status.st_size});
+  }
+  return static_cast<int>(syscall(SYS_fsync, descriptor));
+}
+
+namespace {
+
 using FileOperationsThroughLinks = ScratchFolderTest;
 
 // Every way a file is written whole through a temporary file beside it.
@@ -317,6 +357,29 @@ TEST_F(FileOperationsThroughLinks, ASpecialFileIsRefusedAndKept) {
       EXPECT_TRUE(fs::is_fifo(fifo));
       EXPECT_EQ(EntryCount(folder), 2u);
     }
+  }
+}
+
+// After a power loss a replaced painting, script or settings file must be the
+// old one or the new one whole, never empty: each writer syncs the new data,
+// larger than a stream's buffer, while it still has its temporary name.
+TEST_F(FileOperationsThroughLinks, TheNewDataIsOnTheDiskBeforeItTakesTheName) {
+  const std::string content(300 * 1024, 'n');
+  for (const ReplacingWriter& writer : kReplacingWriters) {
+    SCOPED_TRACE(writer.name);
+    ScratchFolder local;
+    const std::string target = local.WriteFile("painting.tn3", "old");
+    TakeSyncedFiles();
+    ASSERT_EQ(writer.write(target, content), platform::FileOutcome::kDone);
+    const std::vector<SyncedFile> synced = TakeSyncedFiles();
+    ASSERT_EQ(FileContent(target), content);
+    struct stat placed;
+    ASSERT_EQ(stat(target.c_str(), &placed), 0);
+    const bool syncedBeforeNamed = std::any_of(synced.begin(), synced.end(), [&](const SyncedFile& file) {
+      return file.device == placed.st_dev && file.inode == placed.st_ino &&
+             file.name != target && file.size == static_cast<off_t>(content.size());
+    });
+    EXPECT_TRUE(syncedBeforeNamed);
   }
 }
 
