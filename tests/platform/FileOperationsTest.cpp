@@ -60,6 +60,28 @@ TEST_F(FileOperations, MovesAcrossFileSystemsWithoutReplacing) {
   fs::remove(existing);
 }
 
+// A second name shares the file: a later replace of one name leaves the
+// other with the old content. Nothing is ever linked over.
+TEST_F(FileOperations, ALinkIsASecondNameAndNeverReplaces) {
+  const std::string source = scratch.WriteFile("restart.ptg", "kept");
+  const std::string other = scratch.WriteFile("other.ptg", "other");
+  const std::u16string wideSource = platform::NarrowToUtf16(source);
+  EXPECT_EQ(platform::LinkFile(wideSource, platform::NarrowToUtf16(other)),
+            platform::FileOutcome::kTargetExists);
+  EXPECT_EQ(FileContent(other), "other");
+  EXPECT_EQ(platform::LinkFile(platform::NarrowToUtf16(scratch.Path("gone.ptg")),
+                               platform::NarrowToUtf16(scratch.Path("aside.ptg"))),
+            platform::FileOutcome::kSourceMissing);
+
+  const std::string aside = scratch.Path("aside.ptg");
+  ASSERT_EQ(platform::LinkFile(wideSource, platform::NarrowToUtf16(aside)),
+            platform::FileOutcome::kDone);
+  EXPECT_TRUE(fs::equivalent(source, aside));
+  ASSERT_EQ(platform::WriteFileReplacing(wideSource, "new", 3), platform::FileOutcome::kDone);
+  EXPECT_EQ(FileContent(source), "new");
+  EXPECT_EQ(FileContent(aside), "kept");
+}
+
 TEST_F(FileOperations, PathsWithoutAnExactDiskFormNameNothing) {
   const std::u16string unpaired = platform::NarrowToUtf16(scratch.Path("x")) + u'\xD800';
   EXPECT_EQ(platform::RemoveFile(unpaired), platform::FileOutcome::kSourceMissing);
