@@ -14,6 +14,7 @@
 #include "framework/base/FileRef.h"
 #include "framework/base/FileSystemOps.h"
 #include "framework/base/Result.h"
+#include "platform/FileOperations.h"
 
 namespace {
 
@@ -36,8 +37,10 @@ tCString AppString(int id) {
 }
 
 // The old copy makes room; when it cannot, the restart painting stays
-// where it is and is offered again.
-void MoveAside(const tCFRef& kept) {
+// where it is and is offered again. A restored painting's file keeps its
+// name too, until the painting's new copy replaces it: a session killed
+// while that copy is written still leaves the painting to offer.
+void SetAside(const tCFRef& kept, bool restored) {
   tCFRef old;
   if (RestartFile(kOldRestartFileName, &old)) return;
   if (old.Exists()) {
@@ -49,6 +52,9 @@ void MoveAside(const tCFRef& kept) {
       return;
     }
   }
+  if (restored && platform::LinkFile(kept.GetPath().View(), old.GetPath().View()) ==
+                      platform::FileOutcome::kDone)
+    return;
   MoveFileRef(kept, old);
 }
 
@@ -96,10 +102,11 @@ int CDWKBackbone::RestoreRestartPainting(int open) {
       SendToBackdrop(kMessageRefreshTitle, this, 0);
     }
   }
-  MoveAside(file);
+  const bool restored = open && !result;
+  SetAside(file, restored);
   // The restored painting is kept again at once: a session killed before
   // its first timed copy would otherwise leave nothing to offer.
-  if (open && !result) KeepRestartPainting(0);
+  if (restored) KeepRestartPainting(0);
   if (app) app->RestoreCursorState();
   return result;
 }

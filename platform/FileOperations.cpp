@@ -231,6 +231,17 @@ FileOutcome MoveFile(std::u16string_view source, std::u16string_view target) {
   return FileOutcome::kFailed;
 }
 
+FileOutcome LinkFile(std::u16string_view source, std::u16string_view target) {
+  std::string diskSource;
+  std::string diskTarget;
+  if (!ToDiskPath(source, diskSource)) return FileOutcome::kSourceMissing;
+  if (!ToDiskPath(target, diskTarget)) return FileOutcome::kFailed;
+  if (link(diskSource.c_str(), diskTarget.c_str()) != 0)
+    return errno == ENOENT ? FileOutcome::kSourceMissing : OutcomeOfError(errno);
+  SyncFolderOf(diskTarget);
+  return FileOutcome::kDone;
+}
+
 FileOutcome WriteFileReplacing(std::u16string_view target, const void* data, size_t size) {
   std::string diskTarget;
   FileOutcome outcome = FileOutcome::kFailed;

@@ -32,6 +32,9 @@ FileOutcome CopyFile(std::u16string_view source, std::u16string_view target, boo
 // A file moved to another file system is copied and then deleted.
 FileOutcome MoveFile(std::u16string_view source, std::u16string_view target);
 
+// Gives the file a second name; an existing target is never replaced.
+FileOutcome LinkFile(std::u16string_view source, std::u16string_view target);
+
 // Writes the data as the whole new content of the target, created or
 // replaced: the data goes to a temporary file beside it that is then put in
 // its place in one step, so a failed write leaves the old file as it was.

@@ -580,6 +580,30 @@ TEST_F(RestartPaintingTest, ARestoredPaintingIsUntitledAndModifiedAndTheFileMove
   EXPECT_EQ(CellBytes(), painted);
 }
 
+// The restored painting's new copy does not get written (the program is
+// killed meanwhile, or the disk is full): the copy it was restored from is
+// still there to be offered, never nothing.
+TEST_F(RestartPaintingTest, TheRestoredCopyIsOfferedUntilTheNewCopyIsInItsPlace) {
+  const std::vector<unsigned char> painted = PaintAfterSave();
+  backbone.StartRestartCopies();
+  ASSERT_EQ(backbone.KeepRestartPainting(0), 0);
+  const std::string kept = Bytes(RestartFile());
+  NewPainting();
+  {
+    DiskFullAfter full(kept.size() / 2);
+    EXPECT_EQ(backbone.RestoreRestartPainting(1), 0);
+  }
+  EXPECT_EQ(CellBytes(), painted);
+  ASSERT_EQ(backbone.RestartFileExists(), 1);
+  EXPECT_EQ(Bytes(RestartFile()), kept);
+  EXPECT_EQ(Bytes(RestartFile(u"TNRestart_Old.ptg")), kept);
+  NewPainting();
+  EXPECT_EQ(backbone.RestoreRestartPainting(1), 0);
+  EXPECT_EQ(CellBytes(), painted);
+  EXPECT_NE(Bytes(RestartFile()), kept) << "the new copy is in its place";
+  EXPECT_EQ(Bytes(RestartFile(u"TNRestart_Old.ptg")), kept);
+}
+
 TEST_F(RestartPaintingTest, NoChangesNothingAndADamagedFileIsShownOnceAndMovedAside) {
   PaintAfterSave();
   backbone.StartRestartCopies();

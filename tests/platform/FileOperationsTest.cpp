@@ -58,6 +58,28 @@ TEST_F(FileOperations, MovesAcrossFileSystemsWithoutReplacing) {
   fs::remove(existing);
 }
 
+// A second name shares the file: a later replace of one name leaves the
+// other with the old content. Nothing is ever linked over.
+TEST_F(FileOperations, ALinkIsASecondNameAndNeverReplaces) {
+  const std::string source = scratch.WriteFile("restart.ptg", "kept");
+  const std::string other = scratch.WriteFile("other.ptg", "other");
+  const std::u16string wideSource = platform::NarrowToUtf16(source);
+  EXPECT_EQ(platform::LinkFile(wideSource, platform::NarrowToUtf16(other)),
+            platform::FileOutcome::kTargetExists);
+  EXPECT_EQ(FileContent(other), "other");
+  EXPECT_EQ(platform::LinkFile(platform::NarrowToUtf16(scratch.Path("gone.ptg")),
+                               platform::NarrowToUtf16(scratch.Path("aside.ptg"))),
+            platform::FileOutcome::kSourceMissing);
+
+  const std::string aside = scratch.Path("aside.ptg");
+  ASSERT_EQ(platform::LinkFile(wideSource, platform::NarrowToUtf16(aside)),
+            platform::FileOutcome::kDone);
+  EXPECT_TRUE(fs::equivalent(source, aside));
+  ASSERT_EQ(platform::WriteFileReplacing(wideSource, "new", 3), platform::FileOutcome::kDone);
+  EXPECT_EQ(FileContent(source), "new");
+  EXPECT_EQ(FileContent(aside), "kept");
+}
+
 TEST_F(FileOperations, PathsWithoutAnExactDiskFormNameNothing) {
   const std::u16string unpaired = platform::NarrowToUtf16(scratch.Path("x")) + u'\xD800';
   EXPECT_EQ(platform::RemoveFile(unpaired), platform::FileOutcome::kSourceMissing);
@@ -231,10 +253,6 @@ TEST_F(FileOperations, LeftoversGoWithoutAWriteToo) {
   EXPECT_TRUE(fs::exists(made));
 }
 
-}  // namespace
-
-namespace {
-
 using FileOperationsThroughLinks = ScratchFolderTest;
 
 // Every way a file is written whole through a temporary file beside it.
@@ -324,20 +342,23 @@ TEST_F(FileOperationsThroughLinks, ASpecialFileIsRefusedAndKept) {
 
 // A crash just after the new name is in place must find the new content
 // on the disk, and the name lasts only once its folder is synced: the file
-// is synced while it still has its temporary name, the folder after.
+// is synced whole (more than a stream's buffer holds) while it still has
+// its temporary name, the folder after.
 TEST_F(FileOperationsThroughLinks, TheContentIsSyncedBeforeItTakesTheName) {
   for (const ReplacingWriter& writer : kReplacingWriters) {
     SCOPED_TRACE(writer.name);
     ScratchFolder local;
     const std::string target = local.WriteFile("painting.tn3", "old");
     const std::string folder = fs::canonical(local.Path()).string();
+    const std::string written(300 * 1024, 'n');
     CSyncWatch watch;
-    ASSERT_EQ(writer.write(target, "new"), platform::FileOutcome::kDone);
+    ASSERT_EQ(writer.write(target, written), platform::FileOutcome::kDone);
+    ASSERT_EQ(FileContent(target), written);
     struct stat placed;
     ASSERT_EQ(stat(target.c_str(), &placed), 0);
     const std::vector<CSyncWatch::SSynced> synced = watch.Synced();
     const auto content = std::find_if(synced.begin(), synced.end(), [&](const auto& file) {
-      return file.inode == placed.st_ino;
+      return file.inode == placed.st_ino && file.size == static_cast<off_t>(written.size());
     });
     ASSERT_NE(content, synced.end()) << "the new content never reached the disk";
     EXPECT_NE(content->path, fs::canonical(target).string()) << "synced only under its name";

@@ -22,7 +22,8 @@ void Note(int fd) {
   const std::string link = "/proc/self/fd/" + std::to_string(fd);
   const ssize_t length = readlink(link.c_str(), path, sizeof path);
   gSynced.push_back(
-      {std::string(path, length > 0 ? static_cast<size_t>(length) : 0), status.st_ino});
+      {std::string(path, length > 0 ? static_cast<size_t>(length) : 0), status.st_ino,
+       status.st_size});
 }
 
 }  // namespace

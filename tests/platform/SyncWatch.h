@@ -5,13 +5,14 @@
 #include <vector>
 
 // While it lives, every fsync of the process is noted with the file it
-// reaches and the path that file has at that moment, and then done as
-// usual: a test sees what reached the disk and under which name.
+// reaches, the path and the size that file has at that moment, and then
+// done as usual: a test sees what reached the disk and under which name.
 class CSyncWatch {
  public:
   struct SSynced {
     std::string path;
     ino_t inode;
+    off_t size;
   };
 
   CSyncWatch();
