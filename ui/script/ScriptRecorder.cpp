@@ -69,7 +69,8 @@ int CTN3ScriptRecorder::Accept(int buttonId) {
   // A loaded script at rest makes way for the recording.
   if (mode == kScriptPlaybackStopped) script->Reset();
   if (const int written = script->WriteScriptHeader(mask)) {
-    script->SetMode(kScriptIdle);
+    // A start that failed leaves no part-written file in the temporary folder.
+    script->Reset();
     // The recording's file refused (a full temporary folder) says why.
     if (written == kResultReadWriteFailed)
       ReportWriteFailure(kResultFailure, AppString(CTN3UIManager::kFailureStringBase + written));
