@@ -1,8 +1,10 @@
+#include <cerrno>
 #include <filesystem>
 
 #include "framework/text/widgets/MLTxEdWidget.h"
 #include "framework/text/widgets/TxEdWidget.h"
 #include "framework/widgets/TxWidget.h"
+#include "platform/FileOperations.h"
 #include "platform/PrivateTemp.h"
 #include "tests/platform/FullDisk.h"
 #include "tests/ui/script/SpotlightTesting.h"
@@ -300,6 +302,25 @@ TEST_F(RecordControlsTest, ARecordingTheDiskRefusesSaysWhy) {
   tCString failure;
   app.GetString(failure, CTN3UIManager::kFailureStringBase + kResultReadWriteFailed);
   EXPECT_NE(told.find(failure.ToNarrow() + "\nFile too large"), std::string::npos) << told;
+}
+
+// A recording whose start state cannot be written (the painting, in
+// memory) names no reason left from an earlier refused write.
+TEST_F(RecordControlsTest, ARecordingThatFailsOutsideItsFileNamesNoEarlierReason) {
+  script.StopRecording(0);
+  script.Reset();
+  host.startupWriteAnswer = kResultReadWriteFailed;
+  manager.ExecuteCommand(Record::kRecordScriptCommand, CommandParameter(), nullptr);
+  auto* recorder = Find<Recorder>(Recorder::kPaneId);
+  ASSERT_NE(recorder, nullptr);
+  const size_t before = headless.GetMessageBoxes().GetAsked().size();
+  platform::NoteRefusedWrite(ENOSPC);
+  recorder->Accept(CTN3ControlPane::kOkId);
+  EXPECT_EQ(script.GetMode(), kScriptIdle);
+  ASSERT_EQ(headless.GetMessageBoxes().GetAsked().size(), before + 1);
+  const std::string told =
+      tCString(headless.GetMessageBoxes().GetAsked().back().text.c_str()).ToNarrow();
+  EXPECT_EQ(told.find("No space left on device"), std::string::npos) << told;
 }
 
 TEST_F(RecordControlsTest, TheRecorderShowsItsWholeToggleBelowItsText) {
