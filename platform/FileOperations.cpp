@@ -266,6 +266,8 @@ int LastWriteError() { return tLastWriteError; }
 
 void NoteRefusedWrite(int error) { tLastWriteError = error; }
 
+void ClearLastWriteFailure() { tLastWriteError = 0; }
+
 std::u16string CreateEmptyFileBeside(std::u16string_view target) {
   std::string diskTarget;
   std::string temporary;

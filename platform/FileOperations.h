@@ -53,6 +53,10 @@ int LastWriteError();
 // LastWriteFailure to name.
 void NoteRefusedWrite(int error);
 
+// Forgets this thread's last refused write: an operation that begins with
+// it names no reason but one of its own writes.
+void ClearLastWriteFailure();
+
 // A new empty file beside the target under a name nobody else uses, made
 // exclusively; its path, or empty when none could be made.
 std::u16string CreateEmptyFileBeside(std::u16string_view target);

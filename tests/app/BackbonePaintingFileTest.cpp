@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -637,6 +638,36 @@ TEST_F(RestartPaintingTest, AFolderOfTheNameIsNotOffered) {
   EXPECT_EQ(backbone.RestoreRestartPainting(1), kResultInvalidFile);
   EXPECT_TRUE(std::filesystem::is_directory(RestartFile() / "inside"));
   EXPECT_FALSE(std::filesystem::exists(RestartFile(u"TNRestart_Old.ptg")));
+  EXPECT_TRUE(app.reports.empty());
+}
+
+// A folder under the restart painting's name refuses the timed copy: that
+// is tried once an interval, not at every tick after, says nothing and
+// leaves nothing beside the folder.
+TEST_F(RestartPaintingTest, ACopyAFolderRefusesIsTriedOnceAnInterval) {
+  PaintAfterSave();
+  std::filesystem::create_directories(RestartFile() / "inside");
+  EXPECT_EQ(backbone.RestartFileExists(), 0);
+  const auto Listing = [] {
+    std::vector<std::filesystem::path> names;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(RestartFile().parent_path()))
+      names.push_back(entry.path());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::filesystem::path> before = Listing();
+  backbone.StartRestartCopies();
+  EXPECT_EQ(backbone.KeepRestartPaintingOnTick(now), 0);
+  EXPECT_EQ(backbone.KeepRestartPaintingOnTick(Later()), 0);
+  EXPECT_EQ(Listing(), before);
+  // Gone right after the refused copy: the next is still an interval away.
+  std::filesystem::remove_all(RestartFile());
+  for (const uint32_t after : {1u, 10u, CDWKBackbone::kRestartCopyMilliseconds - 1})
+    EXPECT_EQ(backbone.KeepRestartPaintingOnTick(now + after), 0);
+  EXPECT_FALSE(std::filesystem::exists(RestartFile())) << "tried again within the interval";
+  EXPECT_EQ(backbone.KeepRestartPaintingOnTick(Later()), 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(RestartFile()));
   EXPECT_TRUE(app.reports.empty());
 }
 

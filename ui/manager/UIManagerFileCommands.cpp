@@ -14,6 +14,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/widgets/Backdrop.h"
 #include "paint/CanvasInfo.h"
+#include "platform/FileOperations.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/FileChooser.h"
 #include "ui/manager/ScriptControl.h"
@@ -257,6 +258,8 @@ int CTN3UIManager::ExportPainting() {
     SavePaintingCommand(0, &target);
     return 0;
   }
+  // An encoder that fails before writing names no earlier write's reason.
+  platform::ClearLastWriteFailure();
   const int exported = SendToBackbone(kMessageExportPainting, this, PayloadOf(&target));
   // The system refused the file, or its bytes as on a full disk.
   if (exported == kResultOpenFailed || exported == kResultReadWriteFailed) {

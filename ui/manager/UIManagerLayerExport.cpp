@@ -16,6 +16,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageExport.h"
 #include "paint/layers/LayerChannelImages.h"
+#include "platform/FileOperations.h"
 #include "ui/manager/AppString.h"
 #include "ui/manager/ScriptControl.h"
 #include "ui/manager/UIManager.h"
@@ -61,6 +62,8 @@ ImageSaveOptions OptionsFor(CTN3UIManager& ui) {
 // what it prepared for the file.
 int SaveExportedFile(const tCFRef& file, CImageBase* image, FileTypeId type,
                      const ImageSaveOptions& options) {
+  // An encoder that fails before writing names no earlier write's reason.
+  platform::ClearLastWriteFailure();
   const int saved = SaveImageToFile(&file, image, type, options);
   if (saved == kResultOpenFailed || saved == kResultReadWriteFailed)
     ReportWriteFailure(saved, file.GetPathCopy());

@@ -3,6 +3,7 @@
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/TxWidget.h"
+#include "platform/FileOperations.h"
 #include "script/recorder/ScriptManager.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/ToggleControl.h"
@@ -68,8 +69,12 @@ int CTN3ScriptRecorder::Accept(int buttonId) {
   }
   // A loaded script at rest makes way for the recording.
   if (mode == kScriptPlaybackStopped) script->Reset();
+  // A head that fails elsewhere than in its file names no earlier write's
+  // reason.
+  platform::ClearLastWriteFailure();
   if (const int written = script->WriteScriptHeader(mask)) {
-    script->SetMode(kScriptIdle);
+    // A start that failed leaves no part-written file in the temporary folder.
+    script->Reset();
     // The recording's file refused (a full temporary folder) says why.
     if (written == kResultReadWriteFailed)
       ReportWriteFailure(kResultFailure, AppString(CTN3UIManager::kFailureStringBase + written));

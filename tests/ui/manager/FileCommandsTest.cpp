@@ -3,6 +3,8 @@
 // left, what each of its answers goes on with, and which message carries
 // which file.
 
+#include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageExport.h"
+#include "paint/layers/LayerChannelImages.h"
+#include "platform/FileOperations.h"
 #include "platform/TextCodec.h"
 #include "tests/platform/FullDisk.h"
 #include "tests/ui/manager/CommandExecutorsTesting.h"
@@ -28,6 +32,7 @@ constexpr uint32_t kFileExport = 0xB2DFA047u;
 constexpr uint32_t kSave = 0xFF000003u;
 constexpr uint32_t kOpen = 0xFF000004u;
 constexpr uint32_t kExport = 0xFF000006u;
+constexpr uint32_t kLayerImage = 0xFF001018u;
 
 // Answers the painting's description and keeps the file of every save,
 // open and export.
@@ -47,12 +52,16 @@ class DocumentDouble : public PaintingDouble {
       case kExport: {
         const std::u16string path(PointerOf<tCFRef>(payload)->GetPath().View());
         files.push_back({code, path});
-        if (!writesExports) return 0;
+        if (!writesExports) return exportResult;
         // Written, and refused, as the painting's picture is.
         CImage picture(64, 64);
         return SaveImageToFile(PointerOf<tCFRef>(payload), &picture,
                                FindFileTypeForWriting(tCString(u"png")), ImageSaveOptions{});
       }
+      case kLayerImage:
+        // Wider than a JPEG can be: its encoder fails before any write.
+        PointerOf<SLayerImageRequest>(payload)->image = new CImage(70000, 1);
+        return 0;
       default:
         return PaintingDouble::OnMessage(code, sender, payload, set);
     }
@@ -60,6 +69,8 @@ class DocumentDouble : public PaintingDouble {
   CProjectInfo project;
   int saveResult = 0;
   bool writesExports = false;
+  // What an export that writes nothing answers.
+  int exportResult = 0;
   std::vector<std::pair<uint32_t, std::u16string>> files;
 };
 
@@ -281,6 +292,36 @@ TEST_F(FileCommandsTest, AFailedExportNamesItsFileAndTheSystemsReason) {
   chooser.answers = {platform::NarrowToUtf16(scratch.Path("dunes.png"))};
   EXPECT_EQ(Run(kFileExport), 0);
   EXPECT_EQ(Boxes().size(), shown);
+}
+
+// An export that fails before it writes (its encoder) names its file but no
+// reason left from an earlier refused write, the painting's as a layer's.
+TEST_F(FileCommandsTest, AnExportThatWritesNothingNamesNoEarlierReason) {
+  ASSERT_EQ(BuildCodecTables(), 0);
+  size_t shown = 0;
+  for (const int failure : {kResultOpenFailed, kResultReadWriteFailed}) {
+    SCOPED_TRACE(failure);
+    document.exportResult = failure;
+    const std::u16string file = platform::NarrowToUtf16(scratch.Path("dunes.png"));
+    chooser.answers = {file};
+    platform::NoteRefusedWrite(ENOSPC);
+    EXPECT_EQ(Run(kFileExport), 0);
+    ASSERT_EQ(Boxes().size(), ++shown);
+    const std::u16string box = Boxes().back();
+    EXPECT_NE(box.find(file), std::u16string::npos) << platform::Utf16ToNarrow(box);
+    EXPECT_EQ(box.find(u"No space left on device"), std::u16string::npos)
+        << platform::Utf16ToNarrow(box);
+  }
+  const std::u16string layerFile = platform::NarrowToUtf16(scratch.Path("layer.jpg"));
+  const tCFRef layer(tCString(layerFile.c_str()));
+  platform::NoteRefusedWrite(ENOSPC);
+  EXPECT_EQ(manager.ExportLayer(1, &layer, 0), kResultReadWriteFailed);
+  ASSERT_EQ(Boxes().size(), ++shown);
+  const std::u16string box = Boxes().back();
+  EXPECT_NE(box.find(layerFile), std::u16string::npos) << platform::Utf16ToNarrow(box);
+  EXPECT_EQ(box.find(u"No space left on device"), std::u16string::npos)
+      << platform::Utf16ToNarrow(box);
+  EXPECT_FALSE(std::filesystem::exists(scratch.Path("layer.jpg")));
 }
 
 TEST_F(FileCommandsTest, WhileAScriptRecordsNewAndOpenOnlyAsk) {

@@ -1,6 +1,11 @@
+#include <cerrno>
+#include <filesystem>
+
 #include "framework/text/widgets/MLTxEdWidget.h"
 #include "framework/text/widgets/TxEdWidget.h"
 #include "framework/widgets/TxWidget.h"
+#include "platform/FileOperations.h"
+#include "platform/PrivateTemp.h"
 #include "tests/platform/FullDisk.h"
 #include "tests/ui/script/SpotlightTesting.h"
 #include "ui/kit/Button.h"
@@ -269,10 +274,18 @@ TEST_F(RecordControlsTest, TheRecorderPassesTheStartStateItsToggleChoosesAndCanc
 }
 
 // A recording whose file the disk refuses (a full temporary folder) does
-// not start, and its box names the system's reason.
+// not start, leaves no file of its own in the temporary folder, and its box
+// names the system's reason.
 TEST_F(RecordControlsTest, ARecordingTheDiskRefusesSaysWhy) {
   script.StopRecording(0);
   script.Reset();
+  const auto TemporaryFiles = [] {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(platform::PrivateTempFolder()))
+      count += entry.path().filename().string().starts_with("TNmx_");
+    return count;
+  };
+  const int kept = TemporaryFiles();
   manager.ExecuteCommand(Record::kRecordScriptCommand, CommandParameter(), nullptr);
   auto* recorder = Find<Recorder>(Recorder::kPaneId);
   ASSERT_NE(recorder, nullptr);
@@ -282,12 +295,32 @@ TEST_F(RecordControlsTest, ARecordingTheDiskRefusesSaysWhy) {
     recorder->Accept(CTN3ControlPane::kOkId);
   }
   EXPECT_EQ(script.GetMode(), kScriptIdle);
+  EXPECT_EQ(TemporaryFiles(), kept);
   ASSERT_EQ(headless.GetMessageBoxes().GetAsked().size(), before + 1);
   const std::string told =
       tCString(headless.GetMessageBoxes().GetAsked().back().text.c_str()).ToNarrow();
   tCString failure;
   app.GetString(failure, CTN3UIManager::kFailureStringBase + kResultReadWriteFailed);
   EXPECT_NE(told.find(failure.ToNarrow() + "\nFile too large"), std::string::npos) << told;
+}
+
+// A recording whose start state cannot be written (the painting, in
+// memory) names no reason left from an earlier refused write.
+TEST_F(RecordControlsTest, ARecordingThatFailsOutsideItsFileNamesNoEarlierReason) {
+  script.StopRecording(0);
+  script.Reset();
+  host.startupWriteAnswer = kResultReadWriteFailed;
+  manager.ExecuteCommand(Record::kRecordScriptCommand, CommandParameter(), nullptr);
+  auto* recorder = Find<Recorder>(Recorder::kPaneId);
+  ASSERT_NE(recorder, nullptr);
+  const size_t before = headless.GetMessageBoxes().GetAsked().size();
+  platform::NoteRefusedWrite(ENOSPC);
+  recorder->Accept(CTN3ControlPane::kOkId);
+  EXPECT_EQ(script.GetMode(), kScriptIdle);
+  ASSERT_EQ(headless.GetMessageBoxes().GetAsked().size(), before + 1);
+  const std::string told =
+      tCString(headless.GetMessageBoxes().GetAsked().back().text.c_str()).ToNarrow();
+  EXPECT_EQ(told.find("No space left on device"), std::string::npos) << told;
 }
 
 TEST_F(RecordControlsTest, TheRecorderShowsItsWholeToggleBelowItsText) {
