@@ -68,20 +68,38 @@ SLanesIn Gathered(const SNibProfileSample* profile, const SPaintSample* head,
   in.metallic = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(high0, high1), order);
   // A missing cell reads as a bare one; its lane takes the path without.
   static constexpr CPaintCell kNone{};
-  uint64_t words[kLanes];
+  // Built in registers: eight narrow stores read back as wide loads would
+  // stall.
+  long long words[kLanes];
   int present = 0;
   for (int k = 0; k < kLanes; ++k) {
     const CPaintCell* cell = under[k] ? under[k] : &kNone;
     present |= (under[k] != nullptr) << k;
     std::memcpy(&words[k], cell, sizeof words[k]);
   }
-  const Ints cellsLow = _mm256_loadu_si256(reinterpret_cast<const Ints*>(words));
-  const Ints cellsHigh = _mm256_loadu_si256(reinterpret_cast<const Ints*>(words + 4));
+  const Ints cellsLow = _mm256_setr_epi64x(words[0], words[1], words[2], words[3]);
+  const Ints cellsHigh = _mm256_setr_epi64x(words[4], words[5], words[6], words[7]);
   in.cellColour = EvenWords(cellsLow, cellsHigh);
   in.cellRest = OddWords(cellsLow, cellsHigh);
   const Ints bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
   in.hasCell = _mm256_cmpeq_epi32(_mm256_and_si256(All(present), bits), bits);
   return in;
+}
+
+// The eight samples' colours and paint words put back, their other words
+// kept.
+void StoreTaken(Ints colour, Ints word, SPaintSample* head) {
+  // Pairs of colour and word: samples 0, 1, 4, 5 and 2, 3, 6, 7.
+  const Ints pairs0145 = _mm256_unpacklo_epi32(colour, word);
+  const Ints pairs2367 = _mm256_unpackhi_epi32(colour, word);
+  const auto put = [&](Ints pairs, SPaintSample* two) {
+    Ints* at = reinterpret_cast<Ints*>(two);
+    _mm256_storeu_si256(at, _mm256_blend_epi32(_mm256_loadu_si256(at), pairs, 0b00110011));
+  };
+  put(_mm256_permute4x64_epi64(pairs0145, _MM_SHUFFLE(1, 1, 0, 0)), head);
+  put(_mm256_permute4x64_epi64(pairs2367, _MM_SHUFFLE(1, 1, 0, 0)), head + 2);
+  put(_mm256_permute4x64_epi64(pairs0145, _MM_SHUFFLE(3, 3, 2, 2)), head + 4);
+  put(_mm256_permute4x64_epi64(pairs2367, _MM_SHUFFLE(3, 3, 2, 2)), head + 6);
 }
 
 }  // namespace
@@ -173,6 +191,10 @@ void PickUpUntakenAvx2(const SKnifePickup& pickup, SPaintSample* head,
     const int leftMask = _mm256_movemask_ps(_mm256_castsi256_ps(leftLanes));
     left[from / 64] |= static_cast<uint64_t>(leftMask) << (from % 64);
     if (leftMask == 0xFF) continue;
+    if (leftMask == 0) {
+      StoreTaken(newColour, word, head + from);
+      continue;
+    }
     alignas(32) uint32_t words[kLanes], newColours[kLanes];
     _mm256_store_si256(reinterpret_cast<Ints*>(words), word);
     _mm256_store_si256(reinterpret_cast<Ints*>(newColours), newColour);
