@@ -15,15 +15,6 @@ constexpr int kLanes = 8;
 constexpr int kSamples = SStrokeInputState::kPaintSamples;
 static_assert(kSamples % kLanes == 0);
 
-// n / 20 for every unsigned n, as the compiler divides by 20: the high
-// half of n x 0xCCCCCCCD shifted by 4 more.
-Ints Per20(Ints n) {
-  const Ints m = _mm256_set1_epi64x(0xCCCCCCCDll);
-  const Ints even = _mm256_srli_epi64(_mm256_mul_epu32(n, m), 36);
-  const Ints odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(n, 32), m), 36);
-  return _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
-}
-
 template <class Word>
 Ints Load(const Word* values) {
   return _mm256_load_si256(reinterpret_cast<const Ints*>(values));

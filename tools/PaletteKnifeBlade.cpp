@@ -6,10 +6,12 @@
 #include <cstdint>
 
 #include "framework/base/Easing.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "framework/imaging/ValueNoise.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/blend/PaintLerp.h"
 #include "tools/PaletteKnifeNew.h"
+#include "tools/PaletteKnifePickupLanes.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/NibPaintRead.h"
@@ -86,6 +88,24 @@ void CPaletteKnifeNew::BuildNibProfile() {
     sample.depthLoad = reserve << 16;
     sample.value6 = 250;
     sample.value7 = metallic;
+  }
+}
+
+void CPaletteKnifeNew::PickUpPaintAcross(
+    CPaintCell* const under[SStrokeInputState::kPaintSamples]) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  if (!hasAvx2) {
+    CToolBase::PickUpPaintAcross(under);
+    return;
+  }
+  uint64_t left[2];
+  PickUpUntakenAvx2({nibProfile, NewHd.point.pressure}, NewHd.paint, under, left);
+  // The samples that take colour from their cells, one at a time.
+  for (int word = 0; word < 2; ++word) {
+    for (uint64_t bits = left[word]; bits != 0; bits &= bits - 1) {
+      const int g = 64 * word + __builtin_ctzll(bits);
+      PickUpPaint(under[g], &NewHd.paint[g], g);
+    }
   }
 }
 

@@ -64,6 +64,9 @@ class CPaletteKnifeNew : public CSmudgeNew {
   float GetStartCapLength() override { return Blade() ? 0.1f : 1.0f; }
   int PicksUpPaint() override { return Blade(); }
   void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
+  // Eight samples at a time with AVX2 where the processor has it, those
+  // that take colour one at a time.
+  void PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples]) override;
   int BeginStroke(const SStrokeTarget& target, tCRect* dirty) override;
   int ContinueStroke(const SStrokeTarget& target, tCRect* dirty) override;
   int EndStroke(const SStrokeTarget& target, tCRect* dirty) override;

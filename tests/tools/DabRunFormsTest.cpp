@@ -7,7 +7,8 @@
 // stroke long enough that the tube's noise places leave the lanes' range,
 // pressures either side of half within one piece, sizes whose paint is
 // thin and stroke counts whose noise places wrap, and once more onto bare
-// cells.
+// cells. Every pickup across the nib of those strokes is taken both ways
+// too, sample by sample and as the tool takes it, and again over odd cells.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,6 +96,47 @@ class CBothForms : public Tool {
     this->LayDabRun(run, EDabRunForm::kAvx2);
   }
 
+  // Every pickup across the nib both ways, sample by sample (the
+  // reference) and as the tool takes it, compared field by field; then
+  // again over odd cells (none, bare, wet, dry, opaque walls) with odd
+  // samples and pressures.
+  void PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples]) override {
+    ComparePickups(under);
+    const SStrokeInputState newHead = NewHd;
+    std::vector<CPaintCell> cells(SStrokeInputState::kPaintSamples);
+    CPaintCell* odd[SStrokeInputState::kPaintSamples];
+    for (int g = 0; g < SStrokeInputState::kPaintSamples; ++g) {
+      CPaintCell& cell = cells[static_cast<size_t>(g)];
+      cell = CPaintCell{Pick(kPickupColours), static_cast<uint16_t>(Pick(kDepths)),
+                        static_cast<uint8_t>(random() & 255), static_cast<uint8_t>(random())};
+      odd[g] = random() % 5 == 0 ? nullptr : &cell;
+      SPaintSample& sample = NewHd.paint[g];
+      sample.colour = Pick(kPickupColours);
+      sample.depthLoad = (Pick(kLoads) << 16) | (random() & 0xFFFFu);
+      sample.value6 = random() & 0xFEu;
+      sample.value7 = Pick(kMetallics);
+    }
+    // Profiles so thin that a wall takes nothing, the lanes' case for one.
+    SNibProfileSample profile[SStrokeInputState::kPaintSamples];
+    std::memcpy(profile, this->nibProfile, sizeof profile);
+    for (SNibProfileSample& part : this->nibProfile)
+      part = {Pick(kProfileParts), Pick(kProfileParts)};
+    NewHd.point.pressure = Pick(kPickupPressures);
+    ComparePickups(odd);
+    std::memcpy(this->nibProfile, profile, sizeof profile);
+    NewHd = newHead;
+    Tool::PickUpPaintAcross(under);
+  }
+
+  int samplesCompared = 0;
+  int samplesDiffering = 0;
+  // Of the reference's samples: over no cell, over a dry opaque wall, over
+  // wet paint, and taking colour from the cell.
+  int samplesOverNone = 0;
+  int samplesAtWalls = 0;
+  int samplesOverWet = 0;
+  int samplesTaking = 0;
+
   // Runs laid by the piece's kind, the body first.
   int runsOfKind[kSegmentDot + 2] = {};
   int cellsCompared = 0;
@@ -123,6 +165,53 @@ class CBothForms : public Tool {
   static constexpr float kLengths[] = {0.0f, 37.25f, 2500.0f, 1.0e6f, 8.0e6f, 3.0e9f};
   // The round ends' noise lies further on with every stroke, and wraps.
   static constexpr uint32_t kStrokeCounts[] = {0, 1, 10737418, 21474837, 0xFFFFFFFFu};
+
+  // The pickup's odd values: an opaque wall, paint just short of one, and
+  // metallic values beyond a byte and beyond 31 bits; pressures beyond what
+  // the lanes round, and NaN.
+  static constexpr uint32_t kPickupColours[] = {0x00000000u, 0xFF102030u, 0xFC405060u,
+                                                0xFB405060u, 0x80406080u, 0x01FFFFFFu};
+  static constexpr uint32_t kLoads[] = {0, 1, 19, 20, 477, 5000, 65535};
+  static constexpr uint32_t kMetallics[] = {0, 128, 255, 256, 0x7FFFFFFFu, 0x80000000u};
+  static constexpr float kPickupPressures[] = {
+      0.0f,   0.001f, 0.02f,
+      0.5f,   1.0f,   1.224f,
+      1.0e6f, -0.5f,  std::numeric_limits<float>::quiet_NaN()};
+  static constexpr float kProfileParts[] = {0.0f, 0.001f, 0.0157f, 0.5f, 0.95f, 1.0f};
+
+  void ComparePickups(CPaintCell* const under[SStrokeInputState::kPaintSamples]) {
+    constexpr int kSamples = SStrokeInputState::kPaintSamples;
+    const std::vector<CPaintCell> cellsBefore = CellsUnder(under);
+    SPaintSample before[kSamples], reference[kSamples];
+    std::memcpy(before, NewHd.paint, sizeof before);
+    this->CToolBase::PickUpPaintAcross(under);
+    std::memcpy(reference, NewHd.paint, sizeof reference);
+    std::memcpy(NewHd.paint, before, sizeof before);
+    Tool::PickUpPaintAcross(under);
+    for (int g = 0; g < kSamples; ++g) {
+      const CPaintCell* cell = under[g];
+      const SPaintSample &was = before[g], &taken = reference[g], &laned = NewHd.paint[g];
+      ++samplesCompared;
+      samplesDiffering += taken.colour != laned.colour || taken.depthLoad != laned.depthLoad ||
+                          taken.value6 != laned.value6 || taken.value7 != laned.value7;
+      samplesOverNone += cell == nullptr;
+      samplesAtWalls += cell && !cell->GetWet() && (cell->colour >> 24) >= 252;
+      samplesOverWet += cell && cell->GetWet() && cell->depth != 0;
+      samplesTaking += cell && (taken.colour & 0xFFFFFFu) != (was.colour & 0xFFFFFFu);
+    }
+    const std::vector<CPaintCell> cellsAfter = CellsUnder(under);
+    EXPECT_EQ(std::memcmp(cellsAfter.data(), cellsBefore.data(), kSamples * sizeof(CPaintCell)), 0)
+        << "a pickup changed a cell";
+  }
+
+  static std::vector<CPaintCell> CellsUnder(
+      CPaintCell* const under[SStrokeInputState::kPaintSamples]) {
+    std::vector<CPaintCell> cells;
+    for (int g = 0; g < SStrokeInputState::kPaintSamples; ++g) {
+      cells.push_back(under[g] ? *under[g] : CPaintCell{0xDEADBEEFu, 0, 0, 0});
+    }
+    return cells;
+  }
 
   template <class T, size_t N>
   T Pick(const T (&values)[N]) {
@@ -218,6 +307,13 @@ void ExpectBothFormsAlike(const float (&sizes)[4], bool someThinner) {
       EXPECT_GT(tool.cellsScraped, 0) << sizes[i];
     }
     EXPECT_GT(tool.cellsMixed, 0) << sizes[i];
+    if (tool.PicksUpPaint()) {
+      EXPECT_EQ(tool.samplesDiffering, 0) << sizes[i];
+      for (const int kind :
+           {tool.samplesOverNone, tool.samplesAtWalls, tool.samplesOverWet, tool.samplesTaking}) {
+        EXPECT_GT(kind, 0) << sizes[i];
+      }
+    }
   }
 }
 

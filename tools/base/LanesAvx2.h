@@ -30,6 +30,19 @@ using Ints = __m256i;
   return _mm256_blendv_ps(no, yes, when);
 }
 
+// n / d for every unsigned n and a constant d, as the compiler divides: the
+// high half of n x kMagic shifted by kShift more (20: 0xCCCCCCCD and 4,
+// 3: 0xAAAAAAAB and 1).
+template <uint32_t kMagic, int kShift>
+[[maybe_unused]] Ints DividedBy(Ints n) {
+  const Ints m = _mm256_set1_epi64x(kMagic);
+  const Ints even = _mm256_srli_epi64(_mm256_mul_epu32(n, m), 32 + kShift);
+  const Ints odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(n, 32), m), 32 + kShift);
+  return _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
+}
+[[maybe_unused]] Ints Per20(Ints n) { return DividedBy<0xCCCCCCCDu, 4>(n); }
+[[maybe_unused]] Ints Per3(Ints n) { return DividedBy<0xAAAAAAABu, 1>(n); }
+
 // The entries of a table at the indexes of the lanes inside; the others
 // read the first entry, which their callers never use. Eight plain reads
 // take fewer steps than a gather.
