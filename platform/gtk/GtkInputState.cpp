@@ -64,4 +64,13 @@ bool AreButtonsSwapped(GdkDisplay* display) {
   return display && GDK_IS_X11_DISPLAY(display) && LogicalButton(display, 1) == 3;
 }
 
+bool IsFocusFollowingPointer(GdkDisplay* display) {
+  if (!display || !GDK_IS_X11_DISPLAY(display)) return false;
+  Display* connection = GDK_DISPLAY_XDISPLAY(display);
+  Window focus = None;
+  int revertTo = 0;
+  XGetInputFocus(connection, &focus, &revertTo);
+  return focus == PointerRoot || focus == DefaultRootWindow(connection);
+}
+
 }  // namespace platform::gtk

@@ -13,4 +13,10 @@ bool IsVirtualKeyDown(GdkDisplay* display, int virtualKey);
 // primary one.
 bool AreButtonsSwapped(GdkDisplay* display);
 
+// Whether no window holds the keyboard focus, so that X moves it with the
+// pointer (the focus on the pointer's root or on the root window, as
+// without a window manager): a window then loses the focus whenever the
+// pointer leaves it.
+bool IsFocusFollowingPointer(GdkDisplay* display);
+
 }  // namespace platform::gtk

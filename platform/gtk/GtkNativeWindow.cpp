@@ -16,6 +16,7 @@
 #include "platform/VirtualKeys.h"
 #include "platform/gtk/GtkDroppedFiles.h"
 #include "platform/gtk/GtkInputParams.h"
+#include "platform/gtk/GtkInputState.h"
 #include "platform/gtk/GtkKeyTable.h"
 #include "platform/gtk/GtkPenInput.h"
 #include "platform/gtk/GtkPixelConversion.h"
@@ -501,8 +502,11 @@ gboolean GtkNativeWindow::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer sel
     window.m_keysHeld.clear();
     window.m_shared.activation.OnFocusOut(window.m_handle);
     // The release of a press that left the window goes to whoever has the
-    // focus now: the press loop is told that it will not come.
-    if (GetCapture() == window.m_handle && window.IsPointerOutside())
+    // focus now: the press loop is told that it will not come. A focus
+    // that follows the pointer only went because the pointer left, and the
+    // grab still brings the release.
+    if (GetCapture() == window.m_handle && window.IsPointerOutside() &&
+        !IsFocusFollowingPointer(gtk_widget_get_display(window.m_window)))
       window.Post(kMessageCaptureLost, 0, 0);
   }
   return FALSE;

@@ -21,6 +21,7 @@
 #include "tests/platform/FileContent.h"
 #include "tests/platform/gtk/CloseRequest.h"
 #include "tests/platform/gtk/ChildProcess.h"
+#include "tests/platform/gtk/KeyboardFocus.h"
 #include "tests/platform/gtk/XwdImage.h"
 #include "tests/support/GermanNumbers.h"
 
@@ -437,6 +438,47 @@ TEST_F(GtkSmokeTest, APressLoopHoldsThePointerUntilTheRelease) {
   ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
   ASSERT_TRUE(logged("released over\n")) << FileContent(log);
   EXPECT_EQ(FileContent(log).find("lost"), std::string::npos) << FileContent(log);
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
+// Without a window that holds the keyboard focus, X takes the focus away
+// from a window whenever the pointer leaves it; the grab still brings the
+// release, so the press loop goes on (a pane's grip follows a fast drag).
+TEST_F(GtkSmokeTest, APressLoopHoldsThePointerWhenTheFocusFollowsIt) {
+  const std::filesystem::path log = m_folder / "press.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_PRESS_PROBE}, Environment(), log.string()));
+  const std::string window = FindWindow("gtk press probe");
+  ASSERT_FALSE(window.empty()) << "no window appeared";
+  ASSERT_TRUE(ShowsColour(window, 120, 80, 0x20C040)) << "the panel was not presented";
+  auto count = [&](const std::string& text) {
+    const std::string content = FileContent(log);
+    int found = 0;
+    for (size_t at = content.find(text); at != std::string::npos; at = content.find(text, at + 1))
+      ++found;
+    return found;
+  };
+
+  int presses = 0;
+  for (const auto focus : {tintora_test::UnheldFocus::kPointerRoot,
+                           tintora_test::UnheldFocus::kRootWindow}) {
+    SCOPED_TRACE(focus == tintora_test::UnheldFocus::kPointerRoot ? "pointer root" : "root window");
+    ++presses;
+    ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "120", "80"}), 0);
+    ASSERT_TRUE(tintora_test::LeaveFocusUnheld(m_displayName, focus));
+    ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+    ASSERT_TRUE(Eventually([&] { return count("held\n") == presses; }, 20s)) << FileContent(log);
+    // Out of the window in one jump, back in, and out again.
+    ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "120", "240"}), 0);
+    ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "130", "90"}), 0);
+    ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "400", "300"}), 0);
+    ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+    ASSERT_TRUE(Eventually([&] { return count("released") + count("lost") == presses; }, 20s))
+        << FileContent(log);
+    EXPECT_EQ(count("released outside\n"), presses) << FileContent(log);
+  }
+  EXPECT_EQ(count("lost"), 0) << FileContent(log);
 
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);

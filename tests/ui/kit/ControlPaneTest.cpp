@@ -360,4 +360,20 @@ TEST_F(ControlPaneDragTest, TheGripChangesTheBodyHeightButNeverBelowItsMinimum) 
   EXPECT_EQ(Height(pane), 102 + others);
 }
 
+// Each jump takes the pointer past the bottom of the pane's window as it
+// was before the jump: the body still follows the whole drag.
+TEST_F(ControlPaneDragTest, TheGripFollowsJumpsPastTheBottomOfThePanesWindow) {
+  TestDialog& pane = Built(new TestDialog(kBody, 0, 1));
+  ASSERT_EQ(pane.Open(0, 1, 0, 0, nullptr), 0);
+  CWidget* grip = pane.GetWidget()->FindChildById(CTN3ControlPane::kGripId);
+  const tCPoint from = InWindow(pane, grip, {50, 5});
+  const tCRect window = pane.GetFloatingWindow()->GetScreenRect();
+  const int windowHeight = window.bottom - window.top;
+  ASSERT_LT(windowHeight - from.y, 80);
+  Drag(pane, from, {{0, 80}, {0, 160}, {0, 240}, {0, 320}});
+  EXPECT_EQ(pane.GetBody()->GetHeight(), kBodyHeight + 320);
+  const tCRect grown = pane.GetFloatingWindow()->GetScreenRect();
+  EXPECT_EQ(grown.bottom - grown.top, windowHeight + 320);
+}
+
 }  // namespace
