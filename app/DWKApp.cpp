@@ -46,6 +46,7 @@
 #include "settings/shortcuts/ShortcutManager.h"
 #include "ui/dialogs/DialogPanes.h"
 #include "ui/kit/CursorManager.h"
+#include "ui/kit/DeferredDeletion.h"
 #include "ui/kit/KitPanes.h"
 #include "ui/kit/MenuManager.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
@@ -522,6 +523,9 @@ int CDWKApp::ExitInstance() {
     // that came through a window procedure could not delete them.
     m_uiManager->DeleteClosedPanes();
     m_uiManager->ShutDown();
+    // What the last tick let go of (a reference window hidden then) goes
+    // with the widget tree it still hangs from; no later tick deletes it.
+    RunDeferredDeletions();
     m_uiManager->SetBackdrop(nullptr);
     // The menus kept from the last popup go while the platform's table of
     // menus is still there.

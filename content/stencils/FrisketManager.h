@@ -7,6 +7,7 @@
 #include "framework/base/Geometry.h"
 #include "framework/base/Random.h"
 #include "paint/CanvasStencils.h"
+#include "paint/undo/UndoStencil.h"
 #include "ui/manager/UIBaseObject.h"
 
 class CBackdrop;
@@ -53,13 +54,6 @@ struct StencilCreateRequest {
   int32_t mode = 0;
   int32_t x = -1;
   int32_t y = -1;
-};
-
-struct StencilFromLayerRequest {
-  int32_t layerIndex = 0;
-  CImage8* madeImage = nullptr;
-  CFrisketWidget* madeStencil = nullptr;
-  int32_t record = 0;
 };
 
 // The one stencil manager: the list of stencils, rulers and guides over the

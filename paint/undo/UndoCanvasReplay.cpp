@@ -279,10 +279,10 @@ void CDWKUndoManager::ReplayStencilCreated(const SUndoRecordHeader& header, CUnd
   if (undo) {
     RemoveStencil(id);
   } else {
-    SStencilRequest request;
-    request.value = header.value1;
+    StencilFromLayerRequest request;
+    request.layerIndex = header.value1;
     SendToBackbone(kMessageRequestStencil, this, PayloadOf(&request));
-    if (request.result) request.result->SetStencilId(id);
+    if (request.madeStencil) request.madeStencil->SetStencilId(id);
   }
   SendToBackdrop(kMessageStencilsChanged, this, 0);
 }

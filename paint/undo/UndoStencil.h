@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+class CImage8;
 class tCStream;
 
 // What the undo records keep of a stencil, and what their replay asks of
@@ -55,8 +56,9 @@ inline constexpr uint32_t kMessageStencilsChanged = 0xFF00109Fu;
 // Told to the backdrop: the stencil of the payload (null: the backdrop's
 // content) changed.
 inline constexpr uint32_t kMessageStencilChanged = 0xFF001096u;
-// Asked of the backbone: a stencil made as the recorded request made it.
-// Payload: an SStencilRequest.
+// Asked of the backbone: a stencil made from a layer's paint, as the layer
+// command asks for it and the redo of its record again. Payload: a
+// StencilFromLayerRequest.
 inline constexpr uint32_t kMessageRequestStencil = 0xFF00108Eu;
 
 struct SStencilQuery {
@@ -74,7 +76,11 @@ struct SStencilCreation {
   int64_t length = 0;
 };
 
-struct SStencilRequest {
-  int32_t value = 0;
-  CUndoStencil* result = nullptr;
+// One record for every sender: the stencils read it whole.
+struct StencilFromLayerRequest {
+  int32_t layerIndex = 0;
+  CImage8* madeImage = nullptr;
+  CUndoStencil* madeStencil = nullptr;
+  // Non-zero: the new stencil enters the history.
+  int32_t record = 0;
 };

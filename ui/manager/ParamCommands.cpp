@@ -14,6 +14,7 @@
 #include "framework/widgets/Backdrop.h"
 #include "paint/CanvasInfo.h"
 #include "paint/layers/LayerMessages.h"
+#include "paint/undo/UndoStencil.h"
 #include "tools/base/ToolBase.h"
 #include "tools/base/ToolProperty.h"
 #include "ui/command/CommandTable.h"
@@ -194,8 +195,10 @@ int ToggleGroupOpen(const SParamCall& call, const SParamRow&) {
 }
 
 int CreateStencilFromLayer(const SParamCall& call, const SParamRow& row) {
-  int32_t request[4] = {Value(call), 0, 0, 1};
-  return Send(call, row, PayloadOf(request));
+  StencilFromLayerRequest request;
+  request.layerIndex = Value(call);
+  request.record = 1;
+  return Send(call, row, PayloadOf(&request));
 }
 
 constexpr int kExportLayerFailedString = static_cast<int>(3000000238u);

@@ -136,8 +136,8 @@ class UndoCanvasReplayTest : public UndoTest {
     backbone.answer = [this](uint32_t code, tCCmdTarget*, int64_t payload, int) {
       if (code == 0xFF000005u) *PointerOf<CProjectInfo*>(payload) = &description;
       if (code == kMessageRequestStencil)
-        PointerOf<SStencilRequest>(payload)->result =
-            stencils.Add(0, PointerOf<SStencilRequest>(payload)->value);
+        PointerOf<StencilFromLayerRequest>(payload)->madeStencil =
+            stencils.Add(0, PointerOf<StencilFromLayerRequest>(payload)->layerIndex);
       return 0;
     };
     description.width = 40;
