@@ -3,6 +3,7 @@
 // bytes starts the program on its defaults with one notice.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -127,6 +128,43 @@ TEST_F(PreferencesRunTest, RandomBytesInTheFileStartTheProgramOnItsDefaultsWithO
   const std::string keptBytes((std::istreambuf_iterator<char>(kept)),
                               std::istreambuf_iterator<char>());
   EXPECT_EQ(keptBytes, bytes) << "the damaged file is kept before the save replaces it";
+}
+
+// Hand-edited places and sizes at the ends of an int: the window still
+// opens on the screen the default start puts it on.
+TEST_F(PreferencesRunTest, AWindowStoredFarOffTheIntRangeOpensOnTheScreen) {
+  // The headless monitor less its panel.
+  const tCRect kWorkArea(0, 0, 1920, 1040);
+  struct SStored {
+    tCPoint position;
+    tCPoint size;
+  };
+  const SStored cases[] = {
+      {{INT_MAX, INT_MAX}, {INT_MAX, INT_MAX}},
+      {{INT_MAX - 500, 100}, {800, 600}},
+      {{INT_MIN, INT_MIN}, {800, 600}},
+      {{INT_MIN, INT_MAX}, {INT_MIN, INT_MIN}},
+      {{1500000000, 1500000000}, {800, 600}},
+  };
+  for (const SStored& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.position.x << ", " << c.position.y << " sized "
+                                    << c.size.x << " x " << c.size.y);
+    tCMemFile stored;
+    WriteChunkPoint(&stored, static_cast<int>(0xFF003F87u), c.position);
+    WriteChunkPoint(&stored, static_cast<int>(0xFF003F86u), c.size);
+    std::filesystem::create_directories(std::filesystem::path(SettingsFile()).parent_path());
+    std::ofstream(SettingsFile(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(stored.GetData()),
+               static_cast<std::streamsize>(stored.GetDataSize()));
+
+    SettingsApp app;
+    ASSERT_EQ(Run(app), 0);
+    const tCRect& rect = app.seenRect;
+    EXPECT_TRUE(rect.left >= kWorkArea.left && rect.left < kWorkArea.right && rect.top >= kWorkArea.top &&
+                rect.top < kWorkArea.bottom);
+    EXPECT_TRUE(rect.right > rect.left && rect.right - rect.left <= kWorkArea.right - kWorkArea.left);
+    EXPECT_TRUE(rect.bottom > rect.top && rect.bottom - rect.top <= kWorkArea.bottom - kWorkArea.top);
+  }
 }
 
 TEST_F(PreferencesRunTest, TheApplicationsOwnValuesAreReadAtTheStartAndSavedAgain) {
