@@ -3,6 +3,7 @@
 // bytes starts the program on its defaults with one notice.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "framework/base/JobGroup.h"
 #include "framework/base/MemFile.h"
 #include "settings/PersistencyManager.h"
+#include "ui/manager/PanelState.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "ui/manager/UIManager.h"
 
@@ -164,6 +166,50 @@ TEST_F(PreferencesRunTest, AWindowStoredFarOffTheIntRangeOpensOnTheScreen) {
                 rect.top < kWorkArea.bottom);
     EXPECT_TRUE(rect.right > rect.left && rect.right - rect.left <= kWorkArea.right - kWorkArea.left);
     EXPECT_TRUE(rect.bottom > rect.top && rect.bottom - rect.top <= kWorkArea.bottom - kWorkArea.top);
+  }
+}
+
+// Hand-edited pane states at the ends of their ranges: every remembered
+// pane shown, placed far off, as tall as an int, scaled and turned past
+// its range, and the program still starts, without a notice. The brush
+// import stays shut: it opens only on a brush file, which no settings hold.
+TEST_F(PreferencesRunTest, PaneStatesAtTheEndsOfTheirRangesStillStartTheProgram) {
+  const uint32_t kFirstPaneTag = 0xFF003E84u;
+  const uint32_t kLastPaneTag = 0xFF003E9Eu;
+  const uint32_t kBrushImportTag = 0xFF003E9Bu;
+  const struct {
+    int32_t place;
+    int32_t relative;
+  } cases[] = {{INT_MAX, 0}, {INT_MIN, 1}};
+  for (const auto& [place, relative] : cases) {
+    SCOPED_TRACE(testing::Message() << "at " << place << (relative ? " relative" : ""));
+    tCMemFile states;
+    for (uint32_t tag = kFirstPaneTag; tag <= kLastPaneTag; ++tag) {
+      tCMemFile values;
+      WriteChunkInt32(&values, CTN3PanelState::kSubTag, static_cast<int32_t>(tag));
+      WriteChunkFloat(&values, CTN3PanelState::kSubScale, FLT_MAX);
+      WriteChunkFloat(&values, CTN3PanelState::kSubRotation, -FLT_MAX);
+      WriteChunkInt32(&values, CTN3PanelState::kSubShown, tag != kBrushImportTag);
+      WriteChunkInt32(&values, CTN3PanelState::kSubUnplaced, 0);
+      WriteChunkInt32(&values, CTN3PanelState::kSubX, place);
+      WriteChunkInt32(&values, CTN3PanelState::kSubY, place);
+      WriteChunkInt32(&values, CTN3PanelState::kSubRelative, relative);
+      WriteChunkInt32(&values, CTN3PanelState::kSubBodyHeight, place);
+      WriteChunkData(&states, CTN3PanelState::kChunkTag, values.GetData(),
+                     static_cast<int>(values.GetDataSize()));
+    }
+    tCMemFile stored;
+    WriteChunkData(&stored, CTN3PanelStateManager::kStatesTag, states.GetData(),
+                   static_cast<int>(states.GetDataSize()));
+    WriteChunkFloat(&stored, CTN3PanelStateManager::kPanelRotationTag, FLT_MAX);
+    std::filesystem::create_directories(std::filesystem::path(SettingsFile()).parent_path());
+    std::ofstream(SettingsFile(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(stored.GetData()),
+               static_cast<std::streamsize>(stored.GetDataSize()));
+
+    SettingsApp app;
+    EXPECT_EQ(Run(app), 0);
+    EXPECT_EQ(Notices(), 0u);
   }
 }
 
