@@ -103,6 +103,9 @@ constexpr tChar kVersionFailure[] =
 constexpr int kMinWindowWidth = 400;
 constexpr int kMinWindowHeight = 300;
 constexpr int kMaxWindowSide = 10000;
+// Far beyond any desktop, yet near enough that a window's edges and middle
+// stay ints: a hand-edited place is fitted onto the screen from there.
+constexpr int kFarthestWindowPlace = 1 << 28;
 // The first painting is never smaller than this on either side.
 constexpr int kMinPaintingSide = 100;
 // The height of a caption button, kept free above a window moved down onto
@@ -380,7 +383,9 @@ int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {
   width = std::clamp(width, kMinWindowWidth, kMaxWindowSide);
   height = std::clamp(height, kMinWindowHeight, kMaxWindowSide);
   int positionStored = stored.positionStored;
-  tCRect rect(stored.x, stored.y, stored.x + width, stored.y + height);
+  const int x = std::clamp(stored.x, -kFarthestWindowPlace, kFarthestWindowPlace);
+  const int y = std::clamp(stored.y, -kFarthestWindowPlace, kFarthestWindowPlace);
+  tCRect rect(x, y, x + width, y + height);
   rect = FitIntoWorkArea(rect, WorkAreaAround(rect), kCaptionButtonHeight, positionStored);
 
   CProjectInfo description;

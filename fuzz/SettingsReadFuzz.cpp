@@ -2,7 +2,8 @@
 // would arrive: every lookup by tag, and the interface's walk over the
 // chunks. Whatever the bytes, a lookup answers one of its results and
 // writes its destination only when it answers 0; the walk ends, and the
-// interface's settings and what it sends on stay in their ranges.
+// interface's settings and what it sends on stay in their ranges, as do
+// the panes' remembered states.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "fuzz/FuzzSettingsBackbone.h"
 #include "fuzz/FuzzSilentMessageBox.h"
 #include "settings/PersistencyManager.h"
+#include "ui/manager/PanelState.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -75,6 +77,28 @@ void CheckPreferences(tCMemFile& stream) {
   FUZZ_CHECK((static_cast<uint32_t>(tint) >> 24) == 0xFFu);
 }
 
+void CheckPanelStates(const CTN3PersistencyManager& settings) {
+  using Manager = CTN3PanelStateManager;
+  Manager states;
+  FUZZ_CHECK(states.LoadStates(&settings) == 0);
+  FUZZ_CHECK(states.GetPanelScale() >= Manager::kMinPanelScale &&
+             states.GetPanelScale() <= Manager::kMaxPanelScale);
+  FUZZ_CHECK(states.GetPanelRotation() >= Manager::kMinPanelRotation &&
+             states.GetPanelRotation() <= Manager::kMaxPanelRotation);
+  constexpr int32_t kFarthestPlace = 1 << 28;
+  constexpr int32_t kTallestBody = 4320;
+  for (int i = 0; i < states.GetStateCount(); ++i) {
+    const CTN3PanelState* state = states.GetStateAt(i);
+    FUZZ_CHECK(state && state->tag != 0);
+    FUZZ_CHECK(state->scale >= Manager::kMinPanelScale && state->scale <= Manager::kMaxPanelScale);
+    FUZZ_CHECK(state->rotation >= Manager::kMinPanelRotation &&
+               state->rotation <= Manager::kMaxPanelRotation);
+    FUZZ_CHECK(state->x >= -kFarthestPlace && state->x <= kFarthestPlace);
+    FUZZ_CHECK(state->y >= -kFarthestPlace && state->y <= kFarthestPlace);
+    FUZZ_CHECK(state->bodyHeight >= -1 && state->bodyHeight <= kTallestBody);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -85,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CTN3PersistencyManager settings;
   settings.TakeContent(stream.GetData(), stream.GetDataSize(), u"fuzz.prs");
   CheckLookups(settings);
+  CheckPanelStates(settings);
   CheckPreferences(stream);
   return 0;
 }

@@ -3,6 +3,8 @@
 // bytes starts the program on its defaults with one notice.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -17,6 +19,7 @@
 #include "framework/base/JobGroup.h"
 #include "framework/base/MemFile.h"
 #include "settings/PersistencyManager.h"
+#include "ui/manager/PanelState.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "ui/manager/UIManager.h"
 
@@ -127,6 +130,87 @@ TEST_F(PreferencesRunTest, RandomBytesInTheFileStartTheProgramOnItsDefaultsWithO
   const std::string keptBytes((std::istreambuf_iterator<char>(kept)),
                               std::istreambuf_iterator<char>());
   EXPECT_EQ(keptBytes, bytes) << "the damaged file is kept before the save replaces it";
+}
+
+// Hand-edited places and sizes at the ends of an int: the window still
+// opens on the screen the default start puts it on.
+TEST_F(PreferencesRunTest, AWindowStoredFarOffTheIntRangeOpensOnTheScreen) {
+  // The headless monitor less its panel.
+  const tCRect kWorkArea(0, 0, 1920, 1040);
+  struct SStored {
+    tCPoint position;
+    tCPoint size;
+  };
+  const SStored cases[] = {
+      {{INT_MAX, INT_MAX}, {INT_MAX, INT_MAX}},
+      {{INT_MAX - 500, 100}, {800, 600}},
+      {{INT_MIN, INT_MIN}, {800, 600}},
+      {{INT_MIN, INT_MAX}, {INT_MIN, INT_MIN}},
+      {{1500000000, 1500000000}, {800, 600}},
+  };
+  for (const SStored& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.position.x << ", " << c.position.y << " sized "
+                                    << c.size.x << " x " << c.size.y);
+    tCMemFile stored;
+    WriteChunkPoint(&stored, static_cast<int>(0xFF003F87u), c.position);
+    WriteChunkPoint(&stored, static_cast<int>(0xFF003F86u), c.size);
+    std::filesystem::create_directories(std::filesystem::path(SettingsFile()).parent_path());
+    std::ofstream(SettingsFile(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(stored.GetData()),
+               static_cast<std::streamsize>(stored.GetDataSize()));
+
+    SettingsApp app;
+    ASSERT_EQ(Run(app), 0);
+    const tCRect& rect = app.seenRect;
+    EXPECT_TRUE(rect.left >= kWorkArea.left && rect.left < kWorkArea.right && rect.top >= kWorkArea.top &&
+                rect.top < kWorkArea.bottom);
+    EXPECT_TRUE(rect.right > rect.left && rect.right - rect.left <= kWorkArea.right - kWorkArea.left);
+    EXPECT_TRUE(rect.bottom > rect.top && rect.bottom - rect.top <= kWorkArea.bottom - kWorkArea.top);
+  }
+}
+
+// Hand-edited pane states at the ends of their ranges: every remembered
+// pane shown, placed far off, as tall as an int, scaled and turned past
+// its range, and the program still starts, without a notice. The brush
+// import stays shut: it opens only on a brush file, which no settings hold.
+TEST_F(PreferencesRunTest, PaneStatesAtTheEndsOfTheirRangesStillStartTheProgram) {
+  const uint32_t kFirstPaneTag = 0xFF003E84u;
+  const uint32_t kLastPaneTag = 0xFF003E9Eu;
+  const uint32_t kBrushImportTag = 0xFF003E9Bu;
+  const struct {
+    int32_t place;
+    int32_t relative;
+  } cases[] = {{INT_MAX, 0}, {INT_MIN, 1}};
+  for (const auto& [place, relative] : cases) {
+    SCOPED_TRACE(testing::Message() << "at " << place << (relative ? " relative" : ""));
+    tCMemFile states;
+    for (uint32_t tag = kFirstPaneTag; tag <= kLastPaneTag; ++tag) {
+      tCMemFile values;
+      WriteChunkInt32(&values, CTN3PanelState::kSubTag, static_cast<int32_t>(tag));
+      WriteChunkFloat(&values, CTN3PanelState::kSubScale, FLT_MAX);
+      WriteChunkFloat(&values, CTN3PanelState::kSubRotation, -FLT_MAX);
+      WriteChunkInt32(&values, CTN3PanelState::kSubShown, tag != kBrushImportTag);
+      WriteChunkInt32(&values, CTN3PanelState::kSubUnplaced, 0);
+      WriteChunkInt32(&values, CTN3PanelState::kSubX, place);
+      WriteChunkInt32(&values, CTN3PanelState::kSubY, place);
+      WriteChunkInt32(&values, CTN3PanelState::kSubRelative, relative);
+      WriteChunkInt32(&values, CTN3PanelState::kSubBodyHeight, place);
+      WriteChunkData(&states, CTN3PanelState::kChunkTag, values.GetData(),
+                     static_cast<int>(values.GetDataSize()));
+    }
+    tCMemFile stored;
+    WriteChunkData(&stored, CTN3PanelStateManager::kStatesTag, states.GetData(),
+                   static_cast<int>(states.GetDataSize()));
+    WriteChunkFloat(&stored, CTN3PanelStateManager::kPanelRotationTag, FLT_MAX);
+    std::filesystem::create_directories(std::filesystem::path(SettingsFile()).parent_path());
+    std::ofstream(SettingsFile(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(stored.GetData()),
+               static_cast<std::streamsize>(stored.GetDataSize()));
+
+    SettingsApp app;
+    EXPECT_EQ(Run(app), 0);
+    EXPECT_EQ(Notices(), 0u);
+  }
 }
 
 TEST_F(PreferencesRunTest, TheApplicationsOwnValuesAreReadAtTheStartAndSavedAgain) {

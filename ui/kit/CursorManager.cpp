@@ -85,7 +85,11 @@ int CTN2CursorManager::ReadSettings(const CTN3PersistencyManager& settings) {
   // Each lookup writes its value only for a chunk of exactly an int32.
   settings.ReadChunk(kChunkMagnifyPreciseCursors, &magnifyPreciseCursors);
   settings.ReadChunk(kChunkFadeToolCursors, &fadeToolCursors);
-  settings.ReadChunk(kChunkCursorStyle, &cursorStyle);
+  // A style none of the three would show no choice in the menu or pane.
+  int32_t style = cursorStyle;
+  if (settings.ReadChunk(kChunkCursorStyle, &style) == kResultSuccess && style >= kPreciseStyle &&
+      style <= kToolStyle)
+    cursorStyle = style;
   int32_t opacity = preciseCursorOpacity;
   if (settings.ReadChunk(kChunkPreciseCursorOpacity, &opacity) == kResultSuccess)
     preciseCursorOpacity = std::clamp(opacity, 0, 255);

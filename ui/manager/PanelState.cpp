@@ -38,8 +38,21 @@ constexpr SStatePane kStatePanes[] = {
 // Controls that work on the canvas itself stay in clear-canvas mode.
 constexpr int kClearCanvasExemptPanes[] = {129700, 129850, 140000, 140100};
 
+// Far beyond any desktop, yet near enough that a pane's edges stay ints:
+// a hand-edited place is fitted onto the screen from there.
+constexpr int32_t kFarthestPanePlace = 1 << 28;
+// No screen is taller: a body height past it is no user's, and the
+// layout's own (-1) is taken instead.
+constexpr int32_t kTallestBody = 4320;
+
 bool ReadInt(tCChunkWalker& walk, int32_t* value) {
   return walk.Size() == 4 && walk.ReadValue(value) == 0;
+}
+
+bool ReadPlace(tCChunkWalker& walk, int32_t* value) {
+  if (!ReadInt(walk, value)) return false;
+  *value = std::clamp(*value, -kFarthestPanePlace, kFarthestPanePlace);
+  return true;
 }
 
 bool ReadFloat(tCChunkWalker& walk, float* value) {
@@ -86,16 +99,16 @@ int CTN3PanelState::Read(tCChunkWalker& walk) {
         ReadInt(walk, &shown);
         break;
       case kSubX:
-        ReadInt(walk, &x);
+        ReadPlace(walk, &x);
         break;
       case kSubY:
-        ReadInt(walk, &y);
+        ReadPlace(walk, &y);
         break;
       case kSubRelative:
         if (ReadInt(walk, &value)) relative = value ? 1 : 0;
         break;
       case kSubBodyHeight:
-        ReadInt(walk, &bodyHeight);
+        if (ReadInt(walk, &value)) bodyHeight = value >= -1 && value <= kTallestBody ? value : -1;
         break;
       case kSubUnplaced:
         if (ReadInt(walk, &value)) unplaced = value ? 1 : 0;
@@ -143,6 +156,7 @@ void CTN3PanelStateManager::ReadStates(const CTN3PersistencyManager& settings) {
       // found, so a later copy would only be written back.
       if (state->Read(values) || state->tag == 0 || FindState(state->tag, 0)) continue;
       state->scale = std::clamp(state->scale, kMinPanelScale, kMaxPanelScale);
+      state->rotation = std::clamp(state->rotation, kMinPanelRotation, kMaxPanelRotation);
       m_states.push_back(std::move(state));
     }
   }

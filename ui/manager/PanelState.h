@@ -31,8 +31,9 @@ struct CTN3PanelState {
   int Write(tCStream* stream) const;
   // Takes the values of the walk's sub-chunks; a value is taken only from
   // a sub-chunk of exactly its size, and a scale or rotation only when it
-  // is a number. Unknown sub-tags are passed over. 0, or 16 when the walk
-  // met damage.
+  // is a number. A place is brought within 2^28 of the origin and a body
+  // height past any screen reads as -1. Unknown sub-tags are passed over.
+  // 0, or 16 when the walk met damage.
   int Read(tCChunkWalker& walk);
 
   int32_t tag = 0;

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -281,6 +282,19 @@ TEST_F(CursorManagerTest, AChunkOfTheWrongSizeOrRangeIsNotTakenAsItStands) {
   EXPECT_EQ(read.GetMagnifyPreciseCursors(), 0);
   EXPECT_EQ(read.GetFadeToolCursors(), 0);
   EXPECT_EQ(read.GetPreciseCursorOpacity(), 255);
+}
+
+TEST_F(CursorManagerTest, AStoredStyleOutsideTheThreeLeavesTheOneBefore) {
+  for (const int32_t style : {-1, 3, INT32_MIN, INT32_MAX}) {
+    tCMemFile stream;
+    ASSERT_EQ(WriteChunkInt32(&stream, CTN2CursorManager::kChunkCursorStyle, style), 0);
+    CTN3PersistencyManager settings;
+    settings.TakeContent(stream.GetData(), stream.GetDataSize(), u"test.prs");
+    CTN2CursorManager read;
+    read.SetCursorStyle(CTN2CursorManager::kToolStyle);
+    ASSERT_EQ(read.ReadSettings(settings), 0);
+    EXPECT_EQ(read.GetCursorStyle(), CTN2CursorManager::kToolStyle) << style;
+  }
 }
 
 TEST_F(CursorManagerTest, TheSavedSettingsAreTheManagersChunksOfThePreferences) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "framework/base/Chunks.h"
@@ -125,6 +126,7 @@ TEST(PanelStateManagerTest, SettersAndLoadedValuesKeepToTheirRanges) {
       CTN3PanelState state;
       state.tag = kScriptControls;
       state.scale = c.value;
+      state.rotation = c.value;
       tCMemFile states;
       ASSERT_EQ(state.Write(&states), 0);
       WriteStatesChunk(file, states);
@@ -136,6 +138,7 @@ TEST(PanelStateManagerTest, SettersAndLoadedValuesKeepToTheirRanges) {
     EXPECT_FLOAT_EQ(loaded.GetPanelScale(), c.scale) << c.value;
     EXPECT_FLOAT_EQ(loaded.GetPanelRotation(), c.rotation) << c.value;
     EXPECT_FLOAT_EQ(loaded.FindState(kScriptControls, 0)->scale, c.scale) << c.value;
+    EXPECT_FLOAT_EQ(loaded.FindState(kScriptControls, 0)->rotation, c.rotation) << c.value;
   }
   CTN3PanelStateManager states;
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -143,6 +146,28 @@ TEST(PanelStateManagerTest, SettersAndLoadedValuesKeepToTheirRanges) {
   EXPECT_EQ(states.SetGlobalPanelRotation(INFINITY), kResultBadParameter);
   EXPECT_FLOAT_EQ(states.GetPanelScale(), 1.0f);
   EXPECT_FLOAT_EQ(states.GetPanelRotation(), 0.0f);
+}
+
+TEST(PanelStateManagerTest, ABodyHeightPastAnyScreenGivesTheLayoutsOwn) {
+  const struct {
+    int32_t stored;
+    int32_t read;
+  } cases[] = {{-1, -1}, {0, 0}, {300, 300}, {4320, 4320}, {4321, -1},
+               {-2, -1}, {INT32_MAX, -1}, {INT32_MIN, -1}};
+  for (const auto& c : cases) {
+    CTN3PersistencyManager settings;
+    TakeSettings(settings, [&](tCMemFile& file) {
+      CTN3PanelState state;
+      state.tag = kScriptControls;
+      state.bodyHeight = c.stored;
+      tCMemFile states;
+      ASSERT_EQ(state.Write(&states), 0);
+      WriteStatesChunk(file, states);
+    });
+    CTN3PanelStateManager loaded;
+    loaded.LoadStates(&settings);
+    EXPECT_EQ(loaded.FindState(kScriptControls, 0)->bodyHeight, c.read) << c.stored;
+  }
 }
 
 TEST(PanelStateManagerTest, ValuesThatAreNoNumberKeepTheirDefaults) {
