@@ -310,6 +310,11 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::ResizePainting(SPaintingResizeRequest* re
     return Stop(kResultBadParameter);
   SendToBackdrop(kMessageSelectionShown, nullptr, 0);
   SendToBackdrop(kMessageTransformEnding, this, 0);
+  // A pasted layer still under its transform is placed first, as the
+  // stack's own commands place it: the resize's undo record then holds
+  // the layers as they are, at the painting's size.
+  if (const int placed = m_canvas->GetLayerManager()->CommitPendingTransform())
+    return Stop(placed);
   SResizeRequest stretch;
   stretch.width = request->width;
   stretch.height = request->height;
