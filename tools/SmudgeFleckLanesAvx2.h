@@ -35,8 +35,6 @@ class CFleckRowLanes {
         m_edgeStart(_mm256_set1_ps(1.0f - sizes.edge)),
         m_edge(_mm256_set1_ps(sizes.edge)),
         m_strength(_mm256_set1_ps(sizes.strength)),
-        m_width(_mm256_set1_epi32(padded.Width())),
-        m_height(_mm256_set1_epi32(padded.Height())),
         m_pitch(_mm256_set1_epi32(padded.Width() + 2)),
         m_stamp(reinterpret_cast<const long long*>(padded.Values())),
         m_unitEdge(sizes.edge == 1.0f) {}
@@ -69,21 +67,18 @@ class CFleckRowLanes {
         _mm256_add_ps(middle, _mm256_mul_ps(middle, _mm256_add_ps(m_wCosine, column.uSine)));
     // Outside both discs the positions are kept to the stamp's middle, so
     // that their reads stay within it; their amounts are 0 in any case.
+    // Inside the fleck's disc (u, w) lies within the unit circle, and so
+    // does it turned: the position is within the stamp, whose padding
+    // holds its neighbours, and no read is past it.
     const __m256 safeX = _mm256_blendv_ps(middle, sx, inside);
     const __m256 safeY = _mm256_blendv_ps(middle, sy, inside);
     const __m256 fixed = _mm256_set1_ps(65536.0f);
     const __m256i px = _mm256_cvtps_epi32(_mm256_mul_ps(safeX, fixed));
     const __m256i py = _mm256_cvtps_epi32(_mm256_mul_ps(safeY, fixed));
     const __m256i ix = _mm256_srai_epi32(px, 16), iy = _mm256_srai_epi32(py, 16);
-    const __m256i least = _mm256_set1_epi32(-65536);
     const __m256i oneStep = _mm256_set1_epi32(1);
-    const __m256i past = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpgt_epi32(least, px), _mm256_cmpgt_epi32(least, py)),
-        _mm256_or_si256(_mm256_cmpgt_epi32(ix, _mm256_sub_epi32(m_width, oneStep)),
-                        _mm256_cmpgt_epi32(iy, _mm256_sub_epi32(m_height, oneStep))));
-    const __m256i at = _mm256_andnot_si256(
-        past, _mm256_add_epi32(_mm256_mullo_epi32(_mm256_add_epi32(iy, oneStep), m_pitch),
-                               _mm256_add_epi32(ix, oneStep)));
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_add_epi32(iy, oneStep), m_pitch),
+                                        _mm256_add_epi32(ix, oneStep));
     // Lanes 0, 1, 4, 5 in the first half and 2, 3, 6, 7 in the second: the
     // halves' pairs then interleave back into lane order. Read one by one:
     // on processors with slow gathers eight plain loads are faster.
@@ -100,8 +95,7 @@ class CFleckRowLanes {
     const __m256i bl = _mm256_and_si256(bottom, low), br = _mm256_srli_epi32(bottom, 16);
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(px, 8), byte);
     const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(py, 8), byte);
-    const __m256i k =
-        _mm256_andnot_si256(past, Rounded(Rounded(tl, tr, fx), Rounded(bl, br, fx), fy));
+    const __m256i k = Rounded(Rounded(tl, tr, fx), Rounded(bl, br, fx), fy);
     const __m256 laid = _mm256_and_ps(
         inside, _mm256_castsi256_ps(_mm256_xor_si256(_mm256_cmpeq_epi32(k, _mm256_setzero_si256()),
                                                      _mm256_set1_epi32(-1))));
@@ -139,7 +133,7 @@ class CFleckRowLanes {
   static float Squared(float v) { return v * v; }
   __m256 m_fleckRadius, m_nibRadius, m_w, m_ww, m_nyny, m_toX, m_atX, m_cosine, m_sine;
   __m256 m_wCosine, m_wSine, m_edgeStart, m_edge, m_strength;
-  __m256i m_width, m_height, m_pitch;
+  __m256i m_pitch;
   const long long* m_stamp;
   bool m_unitEdge;
 };
