@@ -41,7 +41,7 @@ __m256 Clamped(__m256 a) {
 }
 
 // MixPaintColourWith(c, s, amount, PlainPaintColour).
-__m256i PlainMix(__m256i c, __m256i s, __m256 amount) {
+[[gnu::always_inline]] inline __m256i PlainMix(__m256i c, __m256i s, __m256 amount) {
   const __m256 x = Clamped(amount);
   const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
   const __m256i ca = _mm256_srli_epi32(c, 24), sa = _mm256_srli_epi32(s, 24);
@@ -122,7 +122,7 @@ __m256i ShineMetallic(__m256i second) {
 struct SSecondSteps {
   __m256i depth, shineMetallic, wet;
 };
-SSecondSteps StepSeconds(__m256i c2, __m256i s2, __m256i wx) {
+[[gnu::always_inline]] inline SSecondSteps StepSeconds(__m256i c2, __m256i s2, __m256i wx) {
   const __m256i low16 = _mm256_set1_epi32(0xFFFF);
   return {_mm256_and_si256(Rounded(_mm256_and_si256(c2, low16), _mm256_and_si256(s2, low16), wx),
                            low16),
@@ -167,7 +167,10 @@ void Store(CPaintCell* const cells[8], const CPaintCell toward[8], __m256 x, __m
 struct SMoved {
   __m256i colour, second;
 };
-SMoved ByDepthLanes(__m256i c, __m256i c2, __m256i s, __m256i s2, __m256 x) {
+// Inline in the runs, with the steps it makes: their cells and weights
+// then stay in registers across it instead of being saved around a call.
+[[gnu::always_inline]] inline SMoved ByDepthLanes(__m256i c, __m256i c2, __m256i s, __m256i s2,
+                                                  __m256 x) {
   const __m256 one = _mm256_set1_ps(1.0f);
   const __m256i wx = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_set1_ps(256.0f), x));
   const SSecondSteps step = StepSeconds(c2, s2, wx);
