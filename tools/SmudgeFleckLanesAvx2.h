@@ -81,8 +81,10 @@ class CFleckRowLanes {
                                         _mm256_add_epi32(ix, oneStep));
     // Lanes 0, 1, 4, 5 in the first half and 2, 3, 6, 7 in the second: the
     // halves' pairs then interleave back into lane order. Read one by one:
-    // on processors with slow gathers eight plain loads are faster.
-    alignas(32) int32_t index[8];
+    // on processors with slow gathers eight plain loads are faster. The
+    // positions are never negative: taken unsigned, each is an address's
+    // offset as it stands, without a widening of its sign.
+    alignas(32) uint32_t index[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
     const __m256 first4 = _mm256_castsi256_ps(_mm256_setr_epi64x(
         m_stamp[index[0]], m_stamp[index[1]], m_stamp[index[4]], m_stamp[index[5]]));
@@ -116,8 +118,8 @@ class CFleckRowLanes {
           _mm256_cvtps_epi32(_mm256_min_ps(_mm256_mul_ps(o, lastIndex),
                                            _mm256_set1_ps(2.0f * kStrokeFalloffEntries))),
           _mm256_set1_epi32(kStrokeFalloffEntries - 1));
-      // Loaded one by one, as the stamp's values.
-      alignas(32) int32_t entry[8];
+      // Loaded one by one, as the stamp's values, and unsigned likewise.
+      alignas(32) uint32_t entry[8];
       _mm256_store_si256(reinterpret_cast<__m256i*>(entry), index);
       falloff = _mm256_setr_ps(StrokeFalloffTable[entry[0]], StrokeFalloffTable[entry[1]],
                                StrokeFalloffTable[entry[2]], StrokeFalloffTable[entry[3]],
