@@ -385,6 +385,47 @@ struct SLayLanes {
   Ints topByte[3], belowTopByte[3], topMost;
 };
 
+// A flake's runs laid through the gathered cells, eight at a time across
+// the runs.
+class CGatheredLaying {
+ public:
+  CGatheredLaying(const SGlitterFlake& flake, int disc, const SFlakeLay& lay)
+      : flake(flake), disc(disc), lanes(lay) {}
+  [[gnu::always_inline]] void Add(const SFacetRow& row) {
+    for (int j = 0; j < row.count; j += kLanes) {
+      gathered.Add(row.cells + j, row.x + j, row.ly, row.grain + j,
+                   std::min(kLanes, row.count - j));
+      if (gathered.count >= SGatheredCells::kHeld) {
+        LayGroups(gathered.count & ~(kLanes - 1));
+        gathered.Shift();
+      }
+    }
+  }
+  void Finish() {
+    if (gathered.count == 0) return;
+    CPaintCell spare;
+    gathered.Spare(&spare);
+    LayGroups(gathered.count);
+  }
+
+ private:
+  // The groups from the first up to count cells.
+  void LayGroups(int count) {
+    for (int i = 0; i < count; i += kLanes) {
+      Floats U, V;
+      gathered.Frame(flake, i, &U, &V);
+      Ints a, h;
+      FacetGroup(flake, disc, U, V, &a, &h);
+      lanes.Lay(gathered.at + i, a, h, LoadGrain(gathered.grains + i), count - i);
+    }
+  }
+
+  const SGlitterFlake& flake;
+  const int disc;
+  const SLayLanes lanes;
+  SGatheredCells gathered;
+};
+
 }  // namespace
 
 void FlakeRunFrameAvx2(const SGlitterFlake& flake, float ly, int x0, int count, float* u,
@@ -472,32 +513,21 @@ void PaintFacetRowsAvx2(const SGlitterFlake& flake, int disc, const SFlakeLay& l
     PaintFacetRows(flake, disc, lay, rows, n);
     return;
   }
-  const SLayLanes lanes(lay);
-  SGatheredCells gathered;
-  // The groups from the first up to count cells.
-  const auto layGroups = [&](int count) {
-    for (int i = 0; i < count; i += kLanes) {
-      Floats U, V;
-      gathered.Frame(flake, i, &U, &V);
-      Ints a, h;
-      FacetGroup(flake, disc, U, V, &a, &h);
-      lanes.Lay(gathered.at + i, a, h, LoadGrain(gathered.grains + i), count - i);
-    }
-  };
-  for (int k = 0; k < n; ++k) {
-    const SFacetRow& row = rows[k];
-    for (int j = 0; j < row.count; j += kLanes) {
-      gathered.Add(row.cells + j, row.x + j, row.ly, row.grain + j,
-                   std::min(kLanes, row.count - j));
-      if (gathered.count >= SGatheredCells::kHeld) {
-        layGroups(gathered.count & ~(kLanes - 1));
-        gathered.Shift();
-      }
-    }
+  CGatheredLaying laying(flake, disc, lay);
+  for (int k = 0; k < n; ++k) laying.Add(rows[k]);
+  laying.Finish();
+}
+
+void PaintFacetTileAvx2(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,
+                        const SFacetTile& tile) {
+  if (lay.keepsTransparency) {
+    PaintFacetTile(flake, disc, lay, tile);
+    return;
   }
-  if (gathered.count > 0) {
-    CPaintCell spare;
-    gathered.Spare(&spare);
-    layGroups(gathered.count);
-  }
+  CGatheredLaying laying(flake, disc, lay);
+  // A row's wrapped grain bytes are copied as its cells are gathered.
+  uint8_t wrapped[kFlakeRunRoom];
+  ForEachFacetTileRow(
+      flake, tile, [&](int) { return wrapped; }, [&](const SFacetRow& row) { laying.Add(row); });
+  laying.Finish();
 }
