@@ -187,14 +187,15 @@ struct SGatheredCells {
     std::memcpy(at, at + laid, sizeof(CPaintCell*) * kLanes);
   }
   // The lanes past the last cells read and write the spare cell instead
-  // of the cells past a run.
+  // of the cells past a run: a whole group's room at once, which the
+  // arrays hold past any count the laying leaves.
   void Spare(CPaintCell* spare) {
-    for (int i = count; i < ((count + kLanes - 1) & ~(kLanes - 1)); ++i) {
-      at[i] = spare;
-      xs[i] = 0;
-      lys[i] = 0.0f;
-      grains[i] = 0;
-    }
+    const Ints address = _mm256_set1_epi64x(reinterpret_cast<long long>(spare));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(at + count), address);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(at + count + 4), address);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(xs + count), _mm256_setzero_si256());
+    _mm256_storeu_ps(lys + count, _mm256_setzero_ps());
+    std::memset(grains + count, 0, kLanes);
   }
   // The eight from i in the flake's frame.
   [[gnu::always_inline]] void Frame(const SGlitterFlake& flake, int i, Floats* u, Floats* v) const {
