@@ -177,3 +177,14 @@ void PaintFacetRows(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,
     LayFacetRun(lay, row.cells, cover, height, row.grain, row.count);
   }
 }
+
+void PaintFacetTile(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,
+                    const SFacetTile& tile) {
+  SFacetRow rows[kFlakeRun];
+  uint8_t wrapped[kFlakeRun][kFlakeRunRoom];
+  int n = 0;
+  ForEachFacetTileRow(
+      flake, tile, [&](int i) { return wrapped[i]; },
+      [&](const SFacetRow& row) { rows[n++] = row; });
+  PaintFacetRows(flake, disc, lay, rows, n);
+}

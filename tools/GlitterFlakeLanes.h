@@ -1,8 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
-struct CPaintCell;
-struct SGlitterFlake;
+#include "paint/cells/PaintCell.h"
+#include "tools/GlitterFlakes.h"
 
 // The numbers of a run of a flake's cells that depend on the flake alone,
 // not on the paint under it, and the laying of a flat flake's run. The plain forms are the reference; the AVX2
@@ -115,3 +116,67 @@ void PaintFacetRows(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,
 // runs' own cells.
 void PaintFacetRowsAvx2(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,
                         const SFacetRow* rows, int n);
+
+// Without a grain every cell's byte is 0.
+inline constexpr uint8_t kNoFlakeGrain[kFlakeRunRoom] = {};
+
+// The grain bytes under count cells from column gx of a grain row gw wide,
+// readable in whole groups of eight: in the row itself where it holds
+// them, else copied on across the row's end into wrapped, which has
+// kFlakeRunRoom bytes.
+inline const uint8_t* FlakeRunGrain(const uint8_t* row, int gx, int gw, int count,
+                                    uint8_t* wrapped) {
+  if (gx + ((count + 7) & ~7) <= gw) return row + gx;
+  for (int i = 0; i < count; ++i) {
+    wrapped[i] = row[gx];
+    if (++gx == gw) gx = 0;
+  }
+  return wrapped;
+}
+
+// An unmasked flat flake whose rectangle lies within one tile of the map:
+// the rows top + i of the work box, i < count, each the cells
+// [from[i], to[i]) of its row, the cell at column x of row i being
+// corner[(i << tileShift) + x - left].
+struct SFacetTile {
+  CPaintCell* corner;
+  int left, top, count;
+  const int32_t* from;
+  const int32_t* to;
+  int tileShift;
+  // The grain image's pixels, null for none, a row rowBytes long; gx and
+  // gy its column and row under the corner, gw and gh its size.
+  const uint8_t* grain = nullptr;
+  ptrdiff_t rowBytes = 0;
+  int gx = 0, gy = 0, gw = 1, gh = 1;
+};
+
+// The tile's rows that hold cells, in order, each handed to visit as a
+// run, its grain bytes in the grain row or, across the row's end, copied
+// into wrapped(i) for row i.
+template <typename Wrapped, typename Visit>
+void ForEachFacetTileRow(const SGlitterFlake& flake, const SFacetTile& tile, Wrapped wrapped,
+                         Visit visit) {
+  int gy = tile.gy;
+  for (int i = 0; i < tile.count; ++i, gy = gy + 1 == tile.gh ? 0 : gy + 1) {
+    const int from = tile.from[i], to = tile.to[i];
+    if (from >= to) continue;
+    SFacetRow row{tile.corner + (static_cast<ptrdiff_t>(i) << tile.tileShift) + (from - tile.left),
+                  from, to - from, static_cast<float>(tile.top + i) - flake.ry - flake.dy,
+                  kNoFlakeGrain};
+    if (tile.grain) {
+      int gx = tile.gx + (from - tile.left);
+      while (gx >= tile.gw) gx -= tile.gw;
+      row.grain =
+          FlakeRunGrain(tile.grain + gy * tile.rowBytes, gx, tile.gw, row.count, wrapped(i));
+    }
+    visit(row);
+  }
+}
+
+// The runs of a flake within one tile, as PaintFacetRows lays them.
+void PaintFacetTile(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,
+                    const SFacetTile& tile);
+// Likewise, each row's cells gathered straight into the lanes.
+void PaintFacetTileAvx2(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,
+                        const SFacetTile& tile);

@@ -187,14 +187,15 @@ struct SGatheredCells {
     std::memcpy(at, at + laid, sizeof(CPaintCell*) * kLanes);
   }
   // The lanes past the last cells read and write the spare cell instead
-  // of the cells past a run.
+  // of the cells past a run: a whole group's room at once, which the
+  // arrays hold past any count the laying leaves.
   void Spare(CPaintCell* spare) {
-    for (int i = count; i < ((count + kLanes - 1) & ~(kLanes - 1)); ++i) {
-      at[i] = spare;
-      xs[i] = 0;
-      lys[i] = 0.0f;
-      grains[i] = 0;
-    }
+    const Ints address = _mm256_set1_epi64x(reinterpret_cast<long long>(spare));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(at + count), address);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(at + count + 4), address);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(xs + count), _mm256_setzero_si256());
+    _mm256_storeu_ps(lys + count, _mm256_setzero_ps());
+    std::memset(grains + count, 0, kLanes);
   }
   // The eight from i in the flake's frame.
   [[gnu::always_inline]] void Frame(const SGlitterFlake& flake, int i, Floats* u, Floats* v) const {
@@ -385,6 +386,47 @@ struct SLayLanes {
   Ints topByte[3], belowTopByte[3], topMost;
 };
 
+// A flake's runs laid through the gathered cells, eight at a time across
+// the runs.
+class CGatheredLaying {
+ public:
+  CGatheredLaying(const SGlitterFlake& flake, int disc, const SFlakeLay& lay)
+      : flake(flake), disc(disc), lanes(lay) {}
+  [[gnu::always_inline]] void Add(const SFacetRow& row) {
+    for (int j = 0; j < row.count; j += kLanes) {
+      gathered.Add(row.cells + j, row.x + j, row.ly, row.grain + j,
+                   std::min(kLanes, row.count - j));
+      if (gathered.count >= SGatheredCells::kHeld) {
+        LayGroups(gathered.count & ~(kLanes - 1));
+        gathered.Shift();
+      }
+    }
+  }
+  void Finish() {
+    if (gathered.count == 0) return;
+    CPaintCell spare;
+    gathered.Spare(&spare);
+    LayGroups(gathered.count);
+  }
+
+ private:
+  // The groups from the first up to count cells.
+  void LayGroups(int count) {
+    for (int i = 0; i < count; i += kLanes) {
+      Floats U, V;
+      gathered.Frame(flake, i, &U, &V);
+      Ints a, h;
+      FacetGroup(flake, disc, U, V, &a, &h);
+      lanes.Lay(gathered.at + i, a, h, LoadGrain(gathered.grains + i), count - i);
+    }
+  }
+
+  const SGlitterFlake& flake;
+  const int disc;
+  const SLayLanes lanes;
+  SGatheredCells gathered;
+};
+
 }  // namespace
 
 void FlakeRunFrameAvx2(const SGlitterFlake& flake, float ly, int x0, int count, float* u,
@@ -472,32 +514,21 @@ void PaintFacetRowsAvx2(const SGlitterFlake& flake, int disc, const SFlakeLay& l
     PaintFacetRows(flake, disc, lay, rows, n);
     return;
   }
-  const SLayLanes lanes(lay);
-  SGatheredCells gathered;
-  // The groups from the first up to count cells.
-  const auto layGroups = [&](int count) {
-    for (int i = 0; i < count; i += kLanes) {
-      Floats U, V;
-      gathered.Frame(flake, i, &U, &V);
-      Ints a, h;
-      FacetGroup(flake, disc, U, V, &a, &h);
-      lanes.Lay(gathered.at + i, a, h, LoadGrain(gathered.grains + i), count - i);
-    }
-  };
-  for (int k = 0; k < n; ++k) {
-    const SFacetRow& row = rows[k];
-    for (int j = 0; j < row.count; j += kLanes) {
-      gathered.Add(row.cells + j, row.x + j, row.ly, row.grain + j,
-                   std::min(kLanes, row.count - j));
-      if (gathered.count >= SGatheredCells::kHeld) {
-        layGroups(gathered.count & ~(kLanes - 1));
-        gathered.Shift();
-      }
-    }
+  CGatheredLaying laying(flake, disc, lay);
+  for (int k = 0; k < n; ++k) laying.Add(rows[k]);
+  laying.Finish();
+}
+
+void PaintFacetTileAvx2(const SGlitterFlake& flake, int disc, const SFlakeLay& lay,
+                        const SFacetTile& tile) {
+  if (lay.keepsTransparency) {
+    PaintFacetTile(flake, disc, lay, tile);
+    return;
   }
-  if (gathered.count > 0) {
-    CPaintCell spare;
-    gathered.Spare(&spare);
-    layGroups(gathered.count);
-  }
+  CGatheredLaying laying(flake, disc, lay);
+  // A row's wrapped grain bytes are copied as its cells are gathered.
+  uint8_t wrapped[kFlakeRunRoom];
+  ForEachFacetTileRow(
+      flake, tile, [&](int) { return wrapped; }, [&](const SFacetRow& row) { laying.Add(row); });
+  laying.Finish();
 }

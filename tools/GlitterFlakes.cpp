@@ -42,21 +42,6 @@ struct SFlakeRun {
   uint8_t wrapped[kFlakeRunRoom];
 };
 
-// Without a grain every cell's byte is 0.
-constexpr uint8_t kNoGrain[kFlakeRunRoom] = {};
-
-// The grain bytes under count cells from column gx of a grain row gw
-// wide: in the row itself where it holds their whole groups of eight, else
-// copied on across the row's end into wrapped.
-const uint8_t* RunGrain(const uint8_t* row, int gx, int gw, int count, uint8_t* wrapped) {
-  if (gx + ((count + 7) & ~7) <= gw) return row + gx;
-  for (int i = 0; i < count; ++i) {
-    wrapped[i] = row[gx];
-    if (++gx == gw) gx = 0;
-  }
-  return wrapped;
-}
-
 class CFlakePainter {
  public:
   CFlakePainter(const SGlitterFlake& flake, const SGlitterSurface& surface)
@@ -69,8 +54,10 @@ class CFlakePainter {
     switch (flake.shape) {
       case CGlitterGun::kFlatSquare:
       case CGlitterGun::kFlatDisc:
-        if (!GatherFacetRowsInTile()) Walk([this](SFlakeRun& run) { Facet(run); });
-        LayFacetRows();
+        if (!PaintFacetInTile()) {
+          Walk([this](SFlakeRun& run) { Facet(run); });
+          LayFacetRows();
+        }
         break;
       case CGlitterGun::kDome:
       case CGlitterGun::kRoughDome:
@@ -101,7 +88,7 @@ class CFlakePainter {
     int gy = (r.top + top) % gh;
     SFlakeRun run;
     // The lanes' cells beyond a wrapped run read 0.
-    run.grain = kNoGrain;
+    run.grain = kNoFlakeGrain;
     std::fill_n(run.wrapped, kFlakeRunRoom, 0);
     for (int y = r.top; y < r.bottom; ++y, gy = gy + 1 == gh ? 0 : gy + 1) {
       run.ly = static_cast<float>(y) - flake.ry - flake.dy;
@@ -123,7 +110,7 @@ class CFlakePainter {
           std::fill(run.v + run.count, run.v + kFlakeRunRoom, 0.0f);
         }
         if (grainRow) {
-          run.grain = RunGrain(grainRow, gx, gw, run.count, run.wrapped);
+          run.grain = FlakeRunGrain(grainRow, gx, gw, run.count, run.wrapped);
           gx += run.count;
           while (gx >= gw) gx -= gw;
         }
@@ -133,9 +120,9 @@ class CFlakePainter {
   }
 
   // Most flakes lie within one tile of the map: an unmasked flat one's row
-  // spans are then gathered straight from the tile's cells, its rows no
-  // more split into runs. False, gathering nothing, for any other flake.
-  bool GatherFacetRowsInTile() {
+  // spans are then laid straight from the tile's cells, its rows no more
+  // split into runs. False, laying nothing, for any other flake.
+  bool PaintFacetInTile() {
     const tCRect& r = flake.rect;
     const int left = surface.workBox.left, top = surface.workBox.top;
     const int x0 = r.left + left, y0 = r.top + top;
@@ -143,37 +130,29 @@ class CFlakePainter {
         ((x0 ^ (r.right - 1 + left)) | (y0 ^ (r.bottom - 1 + top))) >= CPaintCellMap::kTileSize) {
       return false;
     }
-    // The tile is made, as the runs' walk makes it, once a row has cells;
-    // nothing is laid where it cannot be made.
-    CPaintCell* corner = nullptr;
-    const CImNav8* grain = surface.target->grain;
-    const bool grained =
-        grain && grain->IsValid() && grain->GetWidth() > 0 && grain->GetHeight() > 0;
-    const int gw = grained ? grain->GetWidth() : 1, gh = grained ? grain->GetHeight() : 1;
+    const int count = r.bottom - r.top;
     int32_t froms[kFlakeRunRoom], tos[kFlakeRunRoom];
-    (HasAvx2() ? FlakeRowSpansOfRowsAvx2 : FlakeRowSpansOfRows)(
-        flake, FlakeRowSpans(flake), r.top, r.bottom - r.top, r.left, r.right, froms, tos);
-    const int gx0 = x0 % gw;
-    int gy = y0 % gh;
-    for (int y = r.top; y < r.bottom; ++y, gy = gy + 1 == gh ? 0 : gy + 1) {
-      const int from = froms[y - r.top], to = tos[y - r.top];
-      if (from >= to) continue;
-      if (!corner) corner = surface.cells->Cell(x0, y0, 1);
-      if (!corner) return true;
-      if (facetRowCount == kFacetRows) LayFacetRows();
-      SFacetRow& row = facetRows[facetRowCount];
-      row.cells = corner + ((y - r.top) << CPaintCellMap::kTileShift) + (from - r.left);
-      row.x = from;
-      row.count = to - from;
-      row.ly = static_cast<float>(y) - flake.ry - flake.dy;
-      row.grain = kNoGrain;
-      if (grained) {
-        int gx = gx0 + (from - r.left);
-        while (gx >= gw) gx -= gw;
-        row.grain = RunGrain(grain->GetRow(gy), gx, gw, row.count, wrappedGrain[facetRowCount]);
-      }
-      ++facetRowCount;
+    (HasAvx2() ? FlakeRowSpansOfRowsAvx2 : FlakeRowSpansOfRows)(flake, FlakeRowSpans(flake), r.top,
+                                                                count, r.left, r.right, froms, tos);
+    // The tile is made, as the runs' walk makes it, only where a row has
+    // cells; nothing is laid where it cannot be made.
+    int first = 0;
+    while (first < count && froms[first] >= tos[first]) ++first;
+    if (first == count) return true;
+    CPaintCell* corner = surface.cells->Cell(x0, y0, 1);
+    if (!corner) return true;
+    SFacetTile tile{corner, r.left, r.top, count, froms, tos, CPaintCellMap::kTileShift};
+    const CImNav8* grain = surface.target->grain;
+    if (grain && grain->IsValid() && grain->GetWidth() > 0 && grain->GetHeight() > 0) {
+      tile.grain = grain->GetRowBytesAt(0);
+      tile.rowBytes = grain->GetRowBytes();
+      tile.gw = grain->GetWidth();
+      tile.gh = grain->GetHeight();
+      tile.gx = x0 % tile.gw;
+      tile.gy = y0 % tile.gh;
     }
+    const bool disc = flake.shape == CGlitterGun::kFlatDisc;
+    (HasAvx2() ? PaintFacetTileAvx2 : PaintFacetTile)(flake, disc, lay, tile);
     return true;
   }
 

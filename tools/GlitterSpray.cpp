@@ -51,22 +51,38 @@ int32_t GrainPhase(std::vector<int32_t>& known, int p, int64_t step, int side) {
   return phase;
 }
 
+// The paper grain the corners of a burst's flakes read, looked into once
+// a burst: no pixels where there is none.
+struct SCornerGrain {
+  explicit SCornerGrain(const SStrokeTarget& target) : strength(target.grainStrength) {
+    const CImNav8* grain = target.grain;
+    if (!grain || !grain->IsValid() || grain->GetWidth() <= 0 || grain->GetHeight() <= 0) return;
+    pixels = grain->GetRowBytesAt(0);
+    rowBytes = grain->GetRowBytes();
+    width = grain->GetWidth();
+    height = grain->GetHeight();
+  }
+  const uint8_t* pixels = nullptr;
+  ptrdiff_t rowBytes = 0;
+  int width = 0, height = 0;
+  int strength;
+};
+
 // The paper grain under a corner cell, bilinear between grain pixels.
-int CornerGrain(const SStrokeTarget& target, CGlitterGun::SGrainPhases& phases, int px, int py) {
-  const CImNav8* grain = target.grain;
-  if (!grain || !grain->IsValid() || grain->GetWidth() <= 0 || grain->GetHeight() <= 0) return 0;
-  const int gw = grain->GetWidth(), gh = grain->GetHeight();
+int CornerGrain(const SCornerGrain& grain, CGlitterGun::SGrainPhases& phases, int px, int py) {
+  if (!grain.pixels) return 0;
+  const int gw = grain.width, gh = grain.height;
   const int32_t X = GrainPhase(phases.columns, px, phases.step, gw);
   const int32_t Y = GrainPhase(phases.rows, py, phases.step, gh);
   const int x0 = X >> 16, y0 = Y >> 16;
   const int x1 = x0 == gw - 1 ? 0 : x0 + 1, y1 = y0 == gh - 1 ? 0 : y0 + 1;
   const uint32_t fx = static_cast<uint32_t>(X & 0xFFFF) >> 8,
                  fy = static_cast<uint32_t>(Y & 0xFFFF) >> 8;
-  const uint8_t* r0 = grain->GetRow(y0);
-  const uint8_t* r1 = grain->GetRow(y1);
+  const uint8_t* r0 = grain.pixels + y0 * grain.rowBytes;
+  const uint8_t* r1 = grain.pixels + y1 * grain.rowBytes;
   const int value =
       static_cast<int>(Lerp8(Lerp8(r0[x0], r0[x1], fx), Lerp8(r1[x0], r1[x1], fx), fy));
-  const int s = target.grainStrength;
+  const int s = grain.strength;
   return s < 0 ? ((value - 255) * s) >> 8 : (value * s) >> 8;
 }
 
@@ -187,6 +203,7 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     const int N = Round(static_cast<float>(Bw) * (static_cast<float>(Bh) * D));
     const float ox = at.x - static_cast<float>(B.left), oy = at.y - static_cast<float>(B.top);
     const CCanvasTracing* tracing = canvas->GetStrokeTracing();
+    const SCornerGrain cornerGrain(target);
     const SGlitterSurface surface{&target, &cells,
                                   W,       target.layer && target.layer->GetTransparencyLock(),
                                   &random, &grainLock};
@@ -238,7 +255,7 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
         const float r = tCRandom::FloatAfter(afterS0[at + taken], afterS1[at + taken]);
         flake.height[i] = Round(r * F * 55.0f + depth);
         ++taken;
-        const int gc = CornerGrain(target, grainPhases, px, py);
+        const int gc = CornerGrain(cornerGrain, grainPhases, px, py);
         flake.height[i] += gc;
         flake.grainMax = std::max(flake.grainMax, gc);
         if (flake.height[i] > top) top = flake.height[i], highest = i;

@@ -91,6 +91,9 @@ struct SHashCase {
   bool keptAlpha;
   uint64_t hash;
   bool traced = false;
+  // 16.16; a step of a whole pixel would leave the corners' bilinear
+  // grain between pixels untried.
+  int grainStep = 65536;
 };
 
 uint64_t PaintAndHash(const SHashCase& c) {
@@ -102,6 +105,7 @@ uint64_t PaintAndHash(const SHashCase& c) {
   std::mt19937 seed(c.seed);
   LaySeededUnderPaint(bed, seed, kSide);
   bed.Slope(c.grain);
+  bed.target.grainStep = c.grainStep;
   CImage16 maskImage(kSide, kSide);
   CImNav16 mask(&maskImage);
   if (c.masked) PutUnderMask(bed, backup, mask);
@@ -194,6 +198,11 @@ const SHashCase kCases[] = {
      0xC3BB2BB0DF6B24D9ull},
     {"mixed-r150-traced-masked", 429, 4, 0.25f, 0.0f, 2.875f, 0.8f, 0.8f, 256, true, false,
      0xC85054D37EDCF35Cull, true},
+    // Grain steps between pixels.
+    {"square-r75-fine-grain", 430, 0, 0.25f, 0.0f, 1.413f, 0.8f, 1.0f, 256, false, false,
+     0xB3AE9C8589977CCDull, false, 40000},
+    {"disc-r20-coarse-grain", 431, 1, 0.25f, 0.2f, 0.341f, 0.8f, 1.0f, -256, false, false,
+     0x4219E1A5CCF21827ull, false, 98304},
 };
 
 TEST(GlitterCellHashTest, SeededStrokesKeepTheirCells) {

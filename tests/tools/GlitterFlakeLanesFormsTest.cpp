@@ -171,6 +171,59 @@ TEST(GlitterFlakeLanesFormsTest, PaintingRunsInTheLanesGivesThePlainRunsCells) {
   }
 }
 
+// A flake within one tile laid from the tile's rows, its cells gathered
+// straight into the lanes, held to the plain rows' cells: seeded flakes of
+// every size and turn over seeded paint, rows empty and full, grain
+// images narrow enough that runs wrap across their rows' ends, no grain,
+// and kept transparency.
+TEST(GlitterFlakeLanesFormsTest, LayingATilesRowsInTheLanesGivesThePlainRowsCells) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 seed(6109);
+  constexpr int kShift = 7, kTileSide = 1 << kShift;
+  std::vector<CPaintCell> cells(kFlakeRun * kTileSide), cells8(cells.size()), before;
+  int laid = 0;
+  for (int k = 0; k < 1500; ++k) {
+    SGlitterFlake flake = SeededFlake(seed);
+    const SFlakeLay lay = SeededLay(seed, k);
+    const int disc = static_cast<int>(seed() & 1u);
+    const int width = 1 + static_cast<int>(seed() % kFlakeRun);
+    const int count = 1 + static_cast<int>(seed() % kFlakeRun);
+    const int left = static_cast<int>(seed() % (kTileSide - width + 1));
+    const int top = static_cast<int>(seed() % 300);
+    // The flake's centre somewhere over its rectangle.
+    flake.rx =
+        static_cast<float>(left) + static_cast<float>(seed() % 100) / 100.0f * width - flake.dx;
+    flake.ry =
+        static_cast<float>(top) + static_cast<float>(seed() % 100) / 100.0f * count - flake.dy;
+    int32_t from[kFlakeRunRoom], to[kFlakeRunRoom];
+    FlakeRowSpansOfRows(flake, FlakeRowSpans(flake), top, count, left, left + width, from, to);
+    const int gw = 1 + static_cast<int>(seed() % 80), gh = 1 + static_cast<int>(seed() % 9);
+    std::vector<uint8_t> grain(static_cast<size_t>(gw * gh));
+    for (uint8_t& g : grain) g = static_cast<uint8_t>(seed());
+    SeedCells(seed, lay, cells.data(), static_cast<int>(cells.size()));
+    cells8 = cells;
+    before = cells;
+    SFacetTile tile{cells.data() + left, left, top, count, from, to, kShift};
+    if (seed() % 5 != 0) {
+      tile.grain = grain.data();
+      tile.rowBytes = gw;
+      tile.gx = static_cast<int>(seed() % gw);
+      tile.gy = static_cast<int>(seed() % gh);
+      tile.gw = gw;
+      tile.gh = gh;
+    }
+    SFacetTile tile8 = tile;
+    tile8.corner = cells8.data() + left;
+    PaintFacetTile(flake, disc, lay, tile);
+    PaintFacetTileAvx2(flake, disc, lay, tile8);
+    ASSERT_EQ(std::memcmp(cells.data(), cells8.data(), cells.size() * sizeof(CPaintCell)), 0)
+        << k << " disc " << disc;
+    if (std::memcmp(cells.data(), before.data(), cells.size() * sizeof(CPaintCell)) != 0) ++laid;
+  }
+  // Most flakes reach their cells.
+  EXPECT_GT(laid, 1000);
+}
+
 // A flake's coat of every alpha over cells of every alpha, of its own
 // colour and of others: the mix over the union alpha, whose quotients the
 // lanes take by one reciprocal, and its linear values and bytes, which a
