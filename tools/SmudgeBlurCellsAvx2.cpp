@@ -28,14 +28,33 @@ __m256i Unpremultiplied8(__m256i channel, __m256i alpha, __m256 inverse) {
   return _mm256_min_epi32(q, _mm256_set1_epi32(255));
 }
 
-// A seen value noted for eight lanes at once: the first lane is the first
-// value when none was seen yet, and any lane that differs varies.
-void NoteLanes(SSeen* seen, __m256i values) {
-  if (seen->value < 0) seen->value = _mm256_extract_epi32(values, 0);
-  if (seen->varies) return;
-  const __m256i same = _mm256_cmpeq_epi32(values, _mm256_set1_epi32(seen->value));
-  if (_mm256_movemask_epi8(same) != -1) seen->varies = 1;
-}
+// A seen value noted for eight lanes at a time: the first lane is the first
+// value when none was seen yet, and any lane that differs varies. The
+// differences gather in lanes and reach the seen value at the end.
+class CLaneSeen {
+ public:
+  explicit CLaneSeen(SSeen* seen)
+      : m_seen(seen), m_known(seen->value >= 0), m_first(_mm256_set1_epi32(seen->value)) {}
+  CLaneSeen(const CLaneSeen&) = delete;
+  CLaneSeen& operator=(const CLaneSeen&) = delete;
+  ~CLaneSeen() {
+    if (!_mm256_testz_si256(m_differ, m_differ)) m_seen->varies = 1;
+  }
+  void Note(__m256i values) {
+    if (!m_known) {
+      m_seen->value = _mm256_extract_epi32(values, 0);
+      m_first = _mm256_set1_epi32(m_seen->value);
+      m_known = true;
+    }
+    m_differ = _mm256_or_si256(m_differ, _mm256_xor_si256(values, m_first));
+  }
+
+ private:
+  SSeen* m_seen;
+  bool m_known;
+  __m256i m_first;
+  __m256i m_differ = _mm256_setzero_si256();
+};
 
 // Premultiplied of bytes: the product p of the two fits the low 16 bits of
 // a lane and p x 66050 >> 16 is p + (p x 514 >> 16), so both go through
@@ -51,11 +70,16 @@ __m256i Twice(__m256i byte) { return _mm256_or_si256(_mm256_slli_epi32(byte, 8),
 
 }  // namespace
 
-int CaptureCellsAvx2(const CPaintCell* cells, const SCaptureRow& row, int first, int end,
-                     SCaptureNotes* notes) {
+int CaptureCellsAvx2(const CPaintCell* cells, const SCaptureRow& images, int first, int end,
+                     SCaptureNotes* found) {
+  // The rows are held here: the stores into the images might otherwise be
+  // taken to change them, and they would be read again for every eight.
+  const SCaptureRow row = images;
+  SCaptureNotes* const notes = found;
   const __m256i byte = _mm256_set1_epi32(0xFF);
   const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   __m256i anyUnder = _mm256_setzero_si256(), anyOver = _mm256_setzero_si256();
+  CLaneSeen depths(&notes->depth), attributes(&notes->attribute), lasts(&notes->last);
   int i = first;
   for (; i + 8 <= end; i += 8) {
     const CPaintCell* at = cells + (i - first);
@@ -89,17 +113,20 @@ int CaptureCellsAvx2(const CPaintCell* cells, const SCaptureRow& row, int first,
     const __m128i packed =
         _mm_packus_epi32(_mm256_castsi256_si128(last), _mm256_extracti128_si256(last, 1));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(row.last + i), packed);
-    NoteLanes(&notes->depth, depth);
-    NoteLanes(&notes->attribute, wetShine);
-    NoteLanes(&notes->last, metallic);
+    depths.Note(depth);
+    attributes.Note(wetShine);
+    lasts.Note(metallic);
   }
   notes->notOpaque |= !_mm256_testz_si256(anyUnder, anyUnder);
   notes->coverage |= !_mm256_testz_si256(anyOver, anyOver);
   return i;
 }
 
-int BlurredCellsAvx2(const SBlurredRow& row, const CSmudgeNew::SBlurSummary& s, int first, int end,
-                     CPaintCell* cells) {
+int BlurredCellsAvx2(const SBlurredRow& images, const CSmudgeNew::SBlurSummary& summary,
+                     int first, int end, CPaintCell* cells) {
+  // Held here, as the capture's rows are.
+  const SBlurredRow row = images;
+  const CSmudgeNew::SBlurSummary s = summary;
   const __m256i low16 = _mm256_set1_epi32(0xFFFF);
   const __m256i depth = _mm256_set1_epi32(s.depth & 0xFFFF);
   const __m256i attribute = _mm256_set1_epi32(s.attribute & 0xFF);

@@ -247,6 +247,46 @@ TEST_F(SmudgeBlurTest, ARowsCaptureIsEachCellsCapture) {
   }
 }
 
+// A row's capture goes on from the notes that the row's earlier tile spans
+// left: a value recorded before, the same or another, or already varying,
+// against uniform cells and cells with one differing value in an eight, the
+// last eight or the tail.
+TEST_F(SmudgeBlurTest, ACaptureGoesOnFromTheNotesOfTheSpansBefore) {
+  constexpr int kLength = 21;
+  const CPaintCell plain{0x80402010u, 700, 0x43, 0x11};
+  // What the spans before recorded, from a value each cell holds: none, that
+  // value, the next one, that value already varying.
+  const auto before = [](int kind, int value) {
+    return kind == 0 ? smudge::SSeen{} : smudge::SSeen{value + (kind == 2 ? 1 : 0), kind == 3};
+  };
+  for (int kind = 0; kind < 4; ++kind) {
+    for (int odd : {-1, 0, 7, 12, 20}) {
+      std::vector<CPaintCell> cells(kLength, plain);
+      if (odd >= 0) cells[odd] = CPaintCell{0x80402010u, 699, 0x45, 0x12};
+      std::vector<uint32_t> ar(kLength), gb(kLength), da(kLength);
+      std::vector<uint16_t> lb(kLength);
+      smudge::SCaptureNotes notes;
+      notes.depth = before(kind, plain.depth);
+      notes.attribute = before(kind, plain.wetShine);
+      notes.last = before(kind, plain.metallic);
+      smudge::SCaptureNotes want = notes;
+      smudge::CaptureCells(cells.data(), {ar.data(), gb.data(), da.data(), lb.data()}, 0, kLength,
+                           &notes);
+      for (const CPaintCell& c : cells) {
+        want.depth.Note(c.depth);
+        want.attribute.Note(c.wetShine);
+        want.last.Note(c.metallic);
+      }
+      for (const auto& [got, expected] :
+           {std::pair{notes.depth, want.depth}, std::pair{notes.attribute, want.attribute},
+            std::pair{notes.last, want.last}}) {
+        EXPECT_EQ(got.value, expected.value) << kind << " odd " << odd;
+        EXPECT_EQ(got.varies, expected.varies) << kind << " odd " << odd;
+      }
+    }
+  }
+}
+
 // Every alpha with every byte in each colour channel and in the shine and
 // metallic bytes, captured in lanes as one by one.
 TEST_F(SmudgeBlurTest, EveryByteUnderEveryAlphaIsCapturedAsOneByOne) {
