@@ -51,6 +51,25 @@ constexpr auto MoveOpaqueWithin =
   return lanes8::PlainLerpEightOpaqueWithin(c, s, x);
 };
 
+// The lanes whose amounts are no more than kLeastMove.
+inline __m256i AtRim(__m256 x) {
+  return _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_set1_ps(kLeastMove), _CMP_LE_OQ));
+}
+
+// The lanes that a move at the rim (AtRim) leaves as they are: the second
+// words' weights round to 0, the alpha moves by less than half a level,
+// and where the cell holds paint and the paint it moves toward has at most
+// twice its alpha the colour's share weighs at most one 256th, too little
+// to step a channel. A bare cell is left out: it takes the other's colour.
+inline __m256i StillAtRim(const SEightCells& cell, const SEightCells& toward) {
+  const __m256i ac8 = _mm256_srli_epi32(cell.colours, 24);
+  const __m256i as8 = _mm256_srli_epi32(toward.colours, 24);
+  const __m256i holdsPaint = _mm256_cmpgt_epi32(ac8, _mm256_setzero_si256());
+  const __m256i atMostTwice =
+      _mm256_cmpgt_epi32(_mm256_add_epi32(_mm256_slli_epi32(ac8, 1), _mm256_set1_epi32(1)), as8);
+  return _mm256_and_si256(holdsPaint, atMostTwice);
+}
+
 }  // namespace
 
 void DragPickUpRunAvx2(CPaintCell* carried, const CPaintCell* behind, int count, float amount) {
@@ -146,17 +165,16 @@ SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried, con
     const unsigned changed = CellBits(change);
     if (run.first < 0) run.first = i + __builtin_ctz(changed);
     run.last = i + 31 - __builtin_clz(changed);
+    // At the rim of a large nib the weights are too small to change paint.
+    if (_mm256_testc_si256(AtRim(w), change) && _mm256_testc_si256(StillAtRim(c, from), change))
+      continue;
     // The changed cells' weights lie above 0; below 1 too, as under any
     // nib but a small one, the ends' steps are not needed.
     const __m256i below1 = _mm256_castps_si256(_mm256_cmp_ps(w, _mm256_set1_ps(1.0f), _CMP_LT_OQ));
     const bool within = _mm256_testc_si256(below1, change) != 0;
     // Opaque paint stays opaque, so a kept transparency has nothing to put
-    // back; moved by no more than half a 256th it keeps every byte, as at
-    // the rim of a large nib.
+    // back.
     if (OpaqueIn(change, c, from)) {
-      const __m256i moves = _mm256_and_si256(
-          change, _mm256_castps_si256(_mm256_cmp_ps(w, _mm256_set1_ps(kLeastMove), _CMP_GT_OQ)));
-      if (_mm256_testz_si256(moves, moves)) continue;
       const SEightCells moved =
           within ? MoveOpaqueWithin(c, from, w) : MoveOpaque(c, from, lanes8::Clamped(w));
       lanes8::StoreFirst(cells + i, lanes8::Select(change, moved, c), n);

@@ -3,7 +3,7 @@
 // carry cells that hold nothing, cells alike, a run with no tile behind,
 // runs of paint throughout and of opaque paint, weights about the least
 // that moves a cell, cells outside the disc and a layer that keeps its
-// transparency; and the chord's falloffs.
+// transparency, every pair of alphas at the rim; and the chord's falloffs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,6 +149,50 @@ TEST(SmudgeDragRowsTest, LayDownRunsGiveTheCellByCellCells) {
                 << "runs " << static_cast<int>(kind) << " strength " << strength << " run " << count
                 << " cell " << i << (keeps ? " kept" : "");
           }
+        }
+      }
+    }
+  }
+}
+
+// At the rim, where the weights lie about half a 256th, every pair of
+// alphas: the lanes leave a cell as it is only where the cell-by-cell move
+// would.
+TEST(SmudgeDragRowsTest, LayDownRunsAtTheRimGiveTheCellByCellCellsForEveryPairOfAlphas) {
+  if (!ProcessorHasAvx2() || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2 and FMA";
+  std::mt19937 seed(108);
+  constexpr float kRim = 1.0f / 512.0f;
+  for (const float weight :
+       {kRim, std::nextafter(kRim, 0.0f), std::nextafter(kRim, 1.0f), kRim / 4.0f}) {
+    for (const bool keeps : {false, true}) {
+      smudge::SKeptAlpha kept{{}, nullptr};
+      kept.on = keeps;
+      kept.paper = 0xF0E8D0u;
+      for (uint32_t towardAlpha = 0; towardAlpha < 256; ++towardAlpha) {
+        // One cell of each alpha, in a run that ends in a part of an eight.
+        const int count = 256 - static_cast<int>(towardAlpha % 5);
+        std::vector<CPaintCell> cells, carried;
+        for (int i = 0; i < count; ++i) {
+          CPaintCell cell = SeededCell(seed, ERuns::kAny);
+          cell.colour = static_cast<uint32_t>(i) << 24 | (cell.colour & 0xFFFFFFu);
+          CPaintCell toward = SeededCell(seed, ERuns::kAny);
+          toward.colour = towardAlpha << 24 | (toward.colour & 0xFFFFFFu);
+          cells.push_back(cell);
+          carried.push_back(toward);
+        }
+        std::vector<CPaintCell> expected = cells;
+        for (int i = 0; i < count; ++i) {
+          const uint32_t a0 = expected[i].colour >> 24;
+          Lerp(expected[i], carried[i], weight);
+          kept.Apply(&expected[i], a0);
+        }
+        const std::vector<float> falloffs(static_cast<size_t>(count), weight);
+        smudge::DragLayDownRunAvx2(cells.data(), carried.data(), falloffs.data(), count, 1.0f,
+                                   kept);
+        for (int i = 0; i < count; ++i) {
+          ASSERT_EQ(Bits(cells[i]), Bits(expected[i]))
+              << "weight " << weight << " alphas " << i << " toward " << towardAlpha
+              << (keeps ? " kept" : "");
         }
       }
     }
