@@ -35,6 +35,10 @@ uint16_t MaskValue(std::mt19937& seed) {
   }
 }
 
+// How the box's columns step along the mask: seeded, one a column, or as a
+// box scaled from 152 to 78 steps, about half a mask column a box column.
+enum class EColumns { kSeeded, kRunning, kScaled };
+
 // A seeded box's columns and a row over a mask and grain of their own.
 struct SCoverBed {
   std::vector<uint16_t> mask;
@@ -42,10 +46,12 @@ struct SCoverBed {
   std::vector<int32_t> maskIndex, maskWeight, grainLeft, grainRight, grainWeight;
   SWetCoverRow row{};
 
-  // runs: the columns go up one a column from a seeded start, the mask's
-  // to its last and again from 0, the grain's round its wrap.
+  // Running columns go up from a seeded start, the mask's to its last and
+  // again from 0, the grain's one a column round its wrap.
   SCoverBed(std::mt19937& seed, bool scaled, int side, int grainWidth, bool lastMaskRow,
-            bool runs) {
+            EColumns columns) {
+    const bool runs = columns != EColumns::kSeeded;
+    const int step = columns == EColumns::kScaled ? 78 : 152;
     // The mask's last row lies at the end of its storage, so that a read
     // past it would leave the image.
     mask.resize(static_cast<size_t>(side) * side);
@@ -62,7 +68,7 @@ struct SCoverBed {
     const int maskStart = runs ? static_cast<int>(seed() % side) : 0;
     for (int c = 0; c < kBoxSide; ++c) {
       if (runs) {
-        maskIndex.push_back((maskStart + c) % side);
+        maskIndex.push_back((maskStart + c * step / 152) % side);
       } else {
         // The last column and the first often, where the pairs end.
         const int pick = static_cast<int>(seed() % 6);
@@ -112,21 +118,27 @@ TEST(WaterColourDepositLanesForms, OpenCoverageGivesTheCellByCellValues) {
   std::mt19937 seed(103);
   // Scaled or not, mask sides from the least the lanes take, grain widths
   // from the least the lanes take (0: none), a row on the mask's last, and
-  // columns in runs.
+  // how the columns step.
   struct SShape {
     bool scaled;
     int side, grainWidth;
-    bool lastMaskRow, runs;
+    bool lastMaskRow;
+    EColumns columns;
   };
-  const SShape shapes[] = {
-      {true, 80, 0, false, false},  {true, 80, 256, false, false}, {true, 80, 4, true, false},
-      {false, 44, 0, false, false}, {false, 44, 5, true, false},   {false, 2, 64, true, false},
-      {true, 2, 0, true, false},    {false, 80, 4, false, false},  {false, 80, 256, false, true},
-      {false, 44, 13, true, true},  {true, 80, 9, false, true},    {false, 9, 0, true, true}};
+  constexpr EColumns kSeeded = EColumns::kSeeded, kRunning = EColumns::kRunning,
+                     kScaled = EColumns::kScaled;
+  const SShape shapes[] = {{true, 80, 0, false, kSeeded},     {true, 80, 256, false, kSeeded},
+                           {true, 80, 4, true, kSeeded},      {false, 44, 0, false, kSeeded},
+                           {false, 44, 5, true, kSeeded},     {false, 2, 64, true, kSeeded},
+                           {true, 2, 0, true, kSeeded},       {false, 80, 4, false, kSeeded},
+                           {false, 80, 256, false, kRunning}, {false, 44, 13, true, kRunning},
+                           {true, 80, 9, false, kRunning},    {false, 9, 0, true, kRunning},
+                           {true, 80, 0, false, kScaled},     {true, 80, 256, true, kScaled},
+                           {true, 9, 0, false, kScaled},      {true, 10, 5, true, kScaled}};
   for (const SShape& shape : shapes) {
     for (int k = 0; k < 300; ++k) {
       const SCoverBed bed(seed, shape.scaled, shape.side, shape.grainWidth, shape.lastMaskRow,
-                          shape.runs);
+                          shape.columns);
       const int count = k < kWetPieceCells ? 1 + k : 1 + static_cast<int>(seed() % kWetPieceCells);
       const int first = static_cast<int>(seed() % (kBoxSide - count + 1));
       uint32_t plain[kWetPieceCells], lanes[kWetPieceCells];
