@@ -87,6 +87,24 @@ template <typename TValue, int kStride = sizeof(TValue)>
   *seconds = _mm256_permute2x128_si256(low, high, 0x31);
 }
 
+// LoadLanes of the first (kWord 0) or second words of pairs of words, as
+// paint cells are laid, from a row of length pairs: two loads and a
+// permute where the lanes asked lie near one another.
+template <int kWord>
+[[gnu::always_inline]] inline Ints LoadPairWordsNear(const void* row, int length, Ints index,
+                                                     Ints asked) {
+  static_assert(kWord == 0 || kWord == 1);
+  const auto* words = static_cast<const int32_t*>(row);
+  Ints offsets;
+  if (NearFirst(index, asked, length, &offsets)) {
+    Ints firsts, seconds;
+    SplitPairs(words + 2 * _mm256_cvtsi256_si32(index), asked, true, &firsts, &seconds);
+    return _mm256_and_si256(asked,
+                            _mm256_permutevar8x32_epi32(kWord == 0 ? firsts : seconds, offsets));
+  }
+  return LoadLanes<int32_t, 8>(words + kWord, index, asked);
+}
+
 // The 16-bit values at index and index + 1 (0 past the row's side): a
 // four-byte read at index where the pair lies in the row, else one from
 // the value before, so that no read leaves the row. side is at least 2.

@@ -1,13 +1,15 @@
 // The watercolour deposit's open coverage, shape and brush colour eight
 // cells at a time held to the cell-by-cell forms: seeded masks, grain,
 // brush cells and places, scaled and one to one, the last column and row,
-// grain columns at the row's ends and its wrap, columns that run one after
-// another as a one-to-one box lays them, pieces of every length,
+// grain columns at the row's ends and its wrap, columns and places that
+// run one after another as a one-to-one box lays them or step on as a
+// scaled one's do, pieces of every length,
 // shapes across the nib's inner quarter and the ring's bounds, and brush
 // cells clear, of one alpha and of many, and the cells laid over canvas
 // cells that already hold them and that do not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -257,11 +259,19 @@ TEST(WaterColourDepositLanesForms, BrushColourGivesTheCellByCellValues) {
   }
 }
 
+// The brush column of box column c as a box of 152 scaled to 78 (or one to
+// one) lays its columns from start on, held at the row's last.
+int BoxBrushColumn(int start, int c, bool scaled, int side) {
+  return std::min(side - 1, start + c * (scaled ? 78 : 152) / 152);
+}
+
 TEST(WaterColourDepositLanesForms, LaidCellsGiveTheCellByCellCells) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   std::mt19937 seed(127);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-  for (int k = 0; k < 3000; ++k) {
+  // Seeded places first, then a box's own.
+  for (int k = 0; k < 4500; ++k) {
+    const bool boxColumns = k >= 3000;
     const int side = seed() % 3 == 0 ? 80 : 2 + static_cast<int>(seed() % 79);
     std::vector<CPaintCell> brush(static_cast<size_t>(side));
     for (CPaintCell& cell : brush) {
@@ -284,12 +294,14 @@ TEST(WaterColourDepositLanesForms, LaidCellsGiveTheCellByCellCells) {
     uint32_t open[kWetPieceCells];
     PixelARGB colours[kWetPieceCells];
     std::vector<SNibPlace> places;
+    const int start = boxColumns ? static_cast<int>(seed() % side) : 0;
     for (int i = 0; i < count; ++i) {
       const uint32_t picks[] = {0u, 32768u, 65535u, 65536u,
                                 32768u + static_cast<uint32_t>(seed() % 32768u)};
       open[i] = picks[seed() % 5];
       colours[i] = BrushColour(seed);
-      places.push_back({seed() % 4 == 0 ? side - 1 : static_cast<int>(seed() % side), 0});
+      const int seeded = seed() % 4 == 0 ? side - 1 : static_cast<int>(seed() % side);
+      places.push_back({boxColumns ? BoxBrushColumn(start, i, k % 2 == 0, side) : seeded, 0});
     }
     SWetShapes shapes;
     ShapeWetDeposit(shapeRow, open, count, &shapes);
@@ -302,7 +314,8 @@ TEST(WaterColourDepositLanesForms, LaidCellsGiveTheCellByCellCells) {
       cell.metallic = static_cast<uint8_t>(seed());
     }
     const SWetLayPiece piece{open,         &shapes,       seed() % 2 ? colours : nullptr,
-                             brush.data(), places.data(), canvas.data()};
+                             brush.data(), places.data(), canvas.data(),
+                             side};
     SWetLaid plain, lanes;
     LayWetDeposit(piece, count, &plain);
     // Cells that already hold what is laid on them, and cells one byte off.
