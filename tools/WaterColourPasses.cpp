@@ -375,7 +375,9 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
                                tileCells,
                                brush.GetWidth()};
       (avx2 ? LayWetDepositAvx2 : LayWetDeposit)(piece, stop - from, &laid);
-      const auto lay = [&](int at) {
+      // Inlined: a call per changed cell costs as much as the cell's own
+      // steps around its mixing.
+      const auto lay = [&](int at) __attribute__((always_inline)) {
         CPaintCell* cell = tileCells + at;
         const uint32_t before = cell->colour >> 24;
         g_paintColourMixer.LerpCells(*cell, laid.laid[at], shapes.mix[at] * shapes.mix[at]);
