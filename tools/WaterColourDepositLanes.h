@@ -111,7 +111,7 @@ void SampleWetBrushAvx2(const SWetBrushRow& row, const SWetDepositColumns& colum
 // What the cells of a piece are laid from: their open coverage, shapes and
 // (where the nib box is scaled) sampled colours as the steps above leave
 // them, the brush tile row under the canvas row and the cells' nib places
-// in it, and the canvas cells as they are.
+// in it, the canvas cells as they are, and the brush row's length in cells.
 struct SWetLayPiece {
   const uint32_t* open;
   const SWetShapes* shapes;
@@ -120,6 +120,7 @@ struct SWetLayPiece {
   const CPaintCell* brush;
   const SNibPlace* places;
   const CPaintCell* canvas;
+  int brushSide;
 };
 
 // For each open cell the cell laid: the brush colour with the alpha the

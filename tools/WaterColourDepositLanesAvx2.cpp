@@ -189,8 +189,6 @@ void LayWetDepositAvx2(const SWetLayPiece& piece, int count, SWetLaid* out) {
   for (uint64_t& word : out->changed) word = 0;
   const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const Ints zero = _mm256_setzero_si256();
-  constexpr int kCellBytes = static_cast<int>(sizeof(CPaintCell));
-  const auto* brushWords = reinterpret_cast<const int*>(piece.brush);
   for (int i = 0; i < count; i += 8) {
     const Ints valid = _mm256_cmpgt_epi32(All(count - i), steps);
     const Ints open = Load(reinterpret_cast<const int32_t*>(piece.open + i), valid);
@@ -199,8 +197,8 @@ void LayWetDepositAvx2(const SWetLayPiece& piece, int count, SWetLaid* out) {
     const bool full = count - i >= 8;
     Ints index, unused;
     SplitPairs(piece.places + i, valid, full, &index, &unused);
-    const Ints nibColours = LoadLanes<int32_t, kCellBytes>(brushWords, index, opens);
-    const Ints nibSeconds = LoadLanes<int32_t, kCellBytes>(brushWords + 1, index, opens);
+    const Ints nibColours = LoadPairWordsNear<0>(piece.brush, piece.brushSide, index, opens);
+    const Ints nibSeconds = LoadPairWordsNear<1>(piece.brush, piece.brushSide, index, opens);
     const Ints colours = piece.colours
                              ? Load(reinterpret_cast<const int32_t*>(piece.colours + i), opens)
                              : nibColours;

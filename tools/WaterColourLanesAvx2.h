@@ -51,6 +51,19 @@ template <typename TValue, int kStride = sizeof(TValue)>
   return _mm256_movemask_ps(_mm256_castsi256_ps(follows)) == 0xFF;
 }
 
+// Where every lane asked has an index from the first lane's to 7 past it,
+// and those eight lie within a row of length values: their offsets from
+// the first lane's index. The eight values are then one load, put in their
+// lanes by a permute, for a scaled box's columns step on by about half a
+// value a lane.
+[[gnu::always_inline]] inline bool NearFirst(Ints index, Ints asked, int length, Ints* offsets) {
+  const int first = _mm256_cvtsi256_si32(index);
+  if (first < 0 || first > length - 8) return false;
+  *offsets = _mm256_sub_epi32(index, All(first));
+  // An offset outside 0 .. 7, negative ones too, has a bit above the three.
+  return _mm256_testz_si256(_mm256_andnot_si256(All(7), *offsets), asked);
+}
+
 // The first and the second words of eight pairs of words from `from`, each
 // in the order they come; where valid holds fewer than eight lanes only
 // the pairs of its lanes are read, the others 0.
@@ -74,19 +87,44 @@ template <typename TValue, int kStride = sizeof(TValue)>
   *seconds = _mm256_permute2x128_si256(low, high, 0x31);
 }
 
+// LoadLanes of the first (kWord 0) or second words of pairs of words, as
+// paint cells are laid, from a row of length pairs: two loads and a
+// permute where the lanes asked lie near one another.
+template <int kWord>
+[[gnu::always_inline]] inline Ints LoadPairWordsNear(const void* row, int length, Ints index,
+                                                     Ints asked) {
+  static_assert(kWord == 0 || kWord == 1);
+  const auto* words = static_cast<const int32_t*>(row);
+  Ints offsets;
+  if (NearFirst(index, asked, length, &offsets)) {
+    Ints firsts, seconds;
+    SplitPairs(words + 2 * _mm256_cvtsi256_si32(index), asked, true, &firsts, &seconds);
+    return _mm256_and_si256(asked,
+                            _mm256_permutevar8x32_epi32(kWord == 0 ? firsts : seconds, offsets));
+  }
+  return LoadLanes<int32_t, 8>(words + kWord, index, asked);
+}
+
 // The 16-bit values at index and index + 1 (0 past the row's side): a
 // four-byte read at index where the pair lies in the row, else one from
 // the value before, so that no read leaves the row. side is at least 2.
 [[gnu::always_inline]] inline void ReadPairs(const uint16_t* row, Ints index, int side, Ints valid,
                                              Ints* at, Ints* next) {
-  const Ints inRow = _mm256_cmpgt_epi32(All(side - 1), index);
-  // Eight pairs one after another in the row: two loads of eight values.
-  if (RunsOn(index, _mm256_and_si256(valid, inRow))) {
+  // Eight pairs near one another, each inside the row: two loads of eight
+  // values.
+  Ints offsets;
+  if (NearFirst(index, valid, side - 1, &offsets)) {
     const uint16_t* start = row + _mm256_cvtsi256_si32(index);
-    *at = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start)));
-    *next = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 1)));
+    const auto eight = [&](const uint16_t* from) {
+      const Ints values =
+          _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+      return _mm256_and_si256(valid, _mm256_permutevar8x32_epi32(values, offsets));
+    };
+    *at = eight(start);
+    *next = eight(start + 1);
     return;
   }
+  const Ints inRow = _mm256_cmpgt_epi32(All(side - 1), index);
   const Ints from = Select(inRow, index, _mm256_sub_epi32(index, All(1)));
   const Ints words = LoadLanes<int32_t, 2>(row, from, valid);
   const Ints high = _mm256_srli_epi32(words, 16);

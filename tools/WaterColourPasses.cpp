@@ -225,6 +225,7 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
   SWetPickupRow pickup{};
   pickup.columns = laneColumns.Lanes();
   pickup.places = columns;
+  pickup.brushSide = brush.GetWidth();
   pickup.paint = paint;
   pickup.pull = pull;
   pickup.pullWeight = paint_cell_lerp::Weight256(paint_cell_lerp::ClampAmount(pull));
@@ -366,11 +367,17 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       }
       // The cells laid, worked out before any changes: each cell changes
       // only its own.
-      const SWetLayPiece piece{
-          open,     &shapes, scaled ? colours : nullptr, brushCells, columns + (from - box.left),
-          tileCells};
+      const SWetLayPiece piece{open,
+                               &shapes,
+                               scaled ? colours : nullptr,
+                               brushCells,
+                               columns + (from - box.left),
+                               tileCells,
+                               brush.GetWidth()};
       (avx2 ? LayWetDepositAvx2 : LayWetDeposit)(piece, stop - from, &laid);
-      const auto lay = [&](int at) {
+      // Inlined: a call per changed cell costs as much as the cell's own
+      // steps around its mixing.
+      const auto lay = [&](int at) __attribute__((always_inline)) {
         CPaintCell* cell = tileCells + at;
         const uint32_t before = cell->colour >> 24;
         g_paintColourMixer.LerpCells(*cell, laid.laid[at], shapes.mix[at] * shapes.mix[at]);

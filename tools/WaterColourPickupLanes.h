@@ -24,11 +24,12 @@ inline constexpr int kWetPickupWords = kWetPickupCells / 64;
 struct SWetPickupRow {
   // The mask's rows as the deposit reads them (without grain), the box's
   // mask columns, and each column's nib place, whose index names its brush
-  // cell in the brush tile row under the canvas row.
+  // cell in the brush tile row under the canvas row, of brushSide cells.
   SWetCoverRow cover;
   SWetDepositColumns columns;
   const SNibPlace* places;
   const CPaintCell* brush;
+  int brushSide;
   // The colour the picked-up paint moves toward, by the pull (and its
   // weight out of 256, as the colour mixer takes it); the step of the
   // alpha per unit of coverage; the metallic level the brush drifts to.

@@ -101,7 +101,7 @@ void PickUpWetCellsAvx2(const SWetPickupRow& row, const CPaintCell* canvas, int 
     Ints colours, seconds, indexes, unused;
     SplitPairs(canvas + i, valid, full, &colours, &seconds);
     SplitPairs(row.places + first + i, valid, full, &indexes, &unused);
-    const Ints brushSeconds = LoadLanes<int32_t, kCellBytes>(brushWords + 1, indexes, valid);
+    const Ints brushSeconds = LoadPairWordsNear<1>(row.brush, row.brushSide, indexes, valid);
     const Ints wet = _mm256_cmpeq_epi32(_mm256_and_si256(seconds, wetFlag), wetFlag);
     const Ints unmarked = _mm256_cmpeq_epi32(_mm256_and_si256(brushSeconds, shineByte), zero);
     const Ints painted =

@@ -1,8 +1,8 @@
 // The wetness mask's stretch eight values at a time: compiled with AVX2
 // (see CMakeLists.txt). Each value is widened to 32 bits and divided as
 // the plain form divides, by a multiply with the reciprocal set right by
-// one; the values of a row left over from the eights are worked through a
-// row of eight of their own, padded with 0.
+// one; a row that is not whole eights ends with its last eight, which
+// overlap the eights before.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -26,17 +26,27 @@ namespace {
   return _mm256_sub_epi32(q, short_);
 }
 
-// each(values) for every eight values of a row, the last ones padded with
-// 0 and written back as far as the row goes.
+// each(values) for every eight values of a row, where each works lane by
+// lane. A row that is not whole eights ends with its last eight, read
+// before any value is written, so that each meets only values as they
+// were: those the eights before share with them come out alike. A row of
+// fewer than eight goes through a row of eight of its own, padded with 0.
 template <class Each>
 void ForEachEight(uint16_t* row, int width, Each&& each) {
+  if (width < 8) {
+    alignas(16) uint16_t rest[8] = {};
+    std::copy(row, row + width, rest);
+    each(reinterpret_cast<__m128i*>(rest));
+    std::copy(rest, rest + width, row);
+    return;
+  }
+  auto* lastEight = reinterpret_cast<__m128i*>(row + width - 8);
+  __m128i last = _mm_loadu_si128(lastEight);
   int x = 0;
   for (; x + 8 <= width; x += 8) each(reinterpret_cast<__m128i*>(row + x));
   if (x < width) {
-    alignas(16) uint16_t rest[8] = {};
-    std::copy(row + x, row + width, rest);
-    each(reinterpret_cast<__m128i*>(rest));
-    std::copy(rest, rest + (width - x), row + x);
+    each(&last);
+    _mm_storeu_si128(lastEight, last);
   }
 }
 

@@ -1,13 +1,15 @@
 // The watercolour deposit's open coverage, shape and brush colour eight
 // cells at a time held to the cell-by-cell forms: seeded masks, grain,
 // brush cells and places, scaled and one to one, the last column and row,
-// grain columns at the row's ends and its wrap, columns that run one after
-// another as a one-to-one box lays them, pieces of every length,
+// grain columns at the row's ends and its wrap, columns and places that
+// run one after another as a one-to-one box lays them or step on as a
+// scaled one's do, pieces of every length,
 // shapes across the nib's inner quarter and the ring's bounds, and brush
 // cells clear, of one alpha and of many, and the cells laid over canvas
 // cells that already hold them and that do not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -35,6 +37,10 @@ uint16_t MaskValue(std::mt19937& seed) {
   }
 }
 
+// How the box's columns step along the mask: seeded, one a column, or as a
+// box scaled from 152 to 78 steps, about half a mask column a box column.
+enum class EColumns { kSeeded, kRunning, kScaled };
+
 // A seeded box's columns and a row over a mask and grain of their own.
 struct SCoverBed {
   std::vector<uint16_t> mask;
@@ -42,10 +48,12 @@ struct SCoverBed {
   std::vector<int32_t> maskIndex, maskWeight, grainLeft, grainRight, grainWeight;
   SWetCoverRow row{};
 
-  // runs: the columns go up one a column from a seeded start, the mask's
-  // to its last and again from 0, the grain's round its wrap.
+  // Running columns go up from a seeded start, the mask's to its last and
+  // again from 0, the grain's one a column round its wrap.
   SCoverBed(std::mt19937& seed, bool scaled, int side, int grainWidth, bool lastMaskRow,
-            bool runs) {
+            EColumns columns) {
+    const bool runs = columns != EColumns::kSeeded;
+    const int step = columns == EColumns::kScaled ? 78 : 152;
     // The mask's last row lies at the end of its storage, so that a read
     // past it would leave the image.
     mask.resize(static_cast<size_t>(side) * side);
@@ -62,7 +70,7 @@ struct SCoverBed {
     const int maskStart = runs ? static_cast<int>(seed() % side) : 0;
     for (int c = 0; c < kBoxSide; ++c) {
       if (runs) {
-        maskIndex.push_back((maskStart + c) % side);
+        maskIndex.push_back((maskStart + c * step / 152) % side);
       } else {
         // The last column and the first often, where the pairs end.
         const int pick = static_cast<int>(seed() % 6);
@@ -112,21 +120,27 @@ TEST(WaterColourDepositLanesForms, OpenCoverageGivesTheCellByCellValues) {
   std::mt19937 seed(103);
   // Scaled or not, mask sides from the least the lanes take, grain widths
   // from the least the lanes take (0: none), a row on the mask's last, and
-  // columns in runs.
+  // how the columns step.
   struct SShape {
     bool scaled;
     int side, grainWidth;
-    bool lastMaskRow, runs;
+    bool lastMaskRow;
+    EColumns columns;
   };
-  const SShape shapes[] = {
-      {true, 80, 0, false, false},  {true, 80, 256, false, false}, {true, 80, 4, true, false},
-      {false, 44, 0, false, false}, {false, 44, 5, true, false},   {false, 2, 64, true, false},
-      {true, 2, 0, true, false},    {false, 80, 4, false, false},  {false, 80, 256, false, true},
-      {false, 44, 13, true, true},  {true, 80, 9, false, true},    {false, 9, 0, true, true}};
+  constexpr EColumns kSeeded = EColumns::kSeeded, kRunning = EColumns::kRunning,
+                     kScaled = EColumns::kScaled;
+  const SShape shapes[] = {{true, 80, 0, false, kSeeded},     {true, 80, 256, false, kSeeded},
+                           {true, 80, 4, true, kSeeded},      {false, 44, 0, false, kSeeded},
+                           {false, 44, 5, true, kSeeded},     {false, 2, 64, true, kSeeded},
+                           {true, 2, 0, true, kSeeded},       {false, 80, 4, false, kSeeded},
+                           {false, 80, 256, false, kRunning}, {false, 44, 13, true, kRunning},
+                           {true, 80, 9, false, kRunning},    {false, 9, 0, true, kRunning},
+                           {true, 80, 0, false, kScaled},     {true, 80, 256, true, kScaled},
+                           {true, 9, 0, false, kScaled},      {true, 10, 5, true, kScaled}};
   for (const SShape& shape : shapes) {
     for (int k = 0; k < 300; ++k) {
       const SCoverBed bed(seed, shape.scaled, shape.side, shape.grainWidth, shape.lastMaskRow,
-                          shape.runs);
+                          shape.columns);
       const int count = k < kWetPieceCells ? 1 + k : 1 + static_cast<int>(seed() % kWetPieceCells);
       const int first = static_cast<int>(seed() % (kBoxSide - count + 1));
       uint32_t plain[kWetPieceCells], lanes[kWetPieceCells];
@@ -245,11 +259,19 @@ TEST(WaterColourDepositLanesForms, BrushColourGivesTheCellByCellValues) {
   }
 }
 
+// The brush column of box column c as a box of 152 scaled to 78 (or one to
+// one) lays its columns from start on, held at the row's last.
+int BoxBrushColumn(int start, int c, bool scaled, int side) {
+  return std::min(side - 1, start + c * (scaled ? 78 : 152) / 152);
+}
+
 TEST(WaterColourDepositLanesForms, LaidCellsGiveTheCellByCellCells) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   std::mt19937 seed(127);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-  for (int k = 0; k < 3000; ++k) {
+  // Seeded places first, then a box's own.
+  for (int k = 0; k < 4500; ++k) {
+    const bool boxColumns = k >= 3000;
     const int side = seed() % 3 == 0 ? 80 : 2 + static_cast<int>(seed() % 79);
     std::vector<CPaintCell> brush(static_cast<size_t>(side));
     for (CPaintCell& cell : brush) {
@@ -272,12 +294,14 @@ TEST(WaterColourDepositLanesForms, LaidCellsGiveTheCellByCellCells) {
     uint32_t open[kWetPieceCells];
     PixelARGB colours[kWetPieceCells];
     std::vector<SNibPlace> places;
+    const int start = boxColumns ? static_cast<int>(seed() % side) : 0;
     for (int i = 0; i < count; ++i) {
       const uint32_t picks[] = {0u, 32768u, 65535u, 65536u,
                                 32768u + static_cast<uint32_t>(seed() % 32768u)};
       open[i] = picks[seed() % 5];
       colours[i] = BrushColour(seed);
-      places.push_back({seed() % 4 == 0 ? side - 1 : static_cast<int>(seed() % side), 0});
+      const int seeded = seed() % 4 == 0 ? side - 1 : static_cast<int>(seed() % side);
+      places.push_back({boxColumns ? BoxBrushColumn(start, i, k % 2 == 0, side) : seeded, 0});
     }
     SWetShapes shapes;
     ShapeWetDeposit(shapeRow, open, count, &shapes);
@@ -290,7 +314,8 @@ TEST(WaterColourDepositLanesForms, LaidCellsGiveTheCellByCellCells) {
       cell.metallic = static_cast<uint8_t>(seed());
     }
     const SWetLayPiece piece{open,         &shapes,       seed() % 2 ? colours : nullptr,
-                             brush.data(), places.data(), canvas.data()};
+                             brush.data(), places.data(), canvas.data(),
+                             side};
     SWetLaid plain, lanes;
     LayWetDeposit(piece, count, &plain);
     // Cells that already hold what is laid on them, and cells one byte off.

@@ -7,6 +7,7 @@
 // cells over one brush cell only the first that can gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -47,7 +48,11 @@ struct SPickupBed {
   std::vector<int32_t> maskIndex, maskWeight, unused;
   SWetPickupRow row{};
 
-  SPickupBed(std::mt19937& seed, bool scaled, int side, bool lastMaskRow, bool realBlending) {
+  // In a box's own columns the places and mask columns go up from a seeded
+  // start as a scaled box's (78 of 152) or a one-to-one box's do, the mask
+  // columns again from 0 past their last.
+  SPickupBed(std::mt19937& seed, bool scaled, int side, bool lastMaskRow, bool realBlending,
+             bool boxColumns) {
     row.paint = 0xFF000000u | (static_cast<PixelARGB>(seed()) & 0xFFFFFFu);
     // The mask's last row lies at the end of its storage, so that a read
     // past it would leave the image.
@@ -67,8 +72,17 @@ struct SPickupBed {
     row.cover.hard = seed() % 8 == 0;
     for (int x = 0; x < side; ++x) brush.push_back(SeededCell(seed, row.paint, true));
     row.brush = brush.data();
+    row.brushSide = side;
     int index = static_cast<int>(seed() % side);
+    const int start = index, step = scaled ? 78 : 152;
     for (int c = 0; c < kBoxSide; ++c) {
+      if (boxColumns) {
+        const int column = start + c * step / 152;
+        places.push_back({std::min(column, side - 1), static_cast<int>(seed() % (side << 16))});
+        maskIndex.push_back(column % side);
+        maskWeight.push_back(static_cast<int32_t>(seed() % 256));
+        continue;
+      }
       // Runs of places sharing a brush cell, and the row's ends often.
       const int pick = static_cast<int>(seed() % 8);
       if (pick == 0) index = side - 1;
@@ -101,14 +115,18 @@ TEST(WaterColourPickupLanesForms, PickupGivesTheCellByCellCellsAndValues) {
     int side;
     bool lastMaskRow;
     bool realBlending;
+    bool boxColumns = false;
   };
-  const SShape shapes[] = {{true, 80, false, false},  {true, 80, true, false},
-                           {false, 44, false, false}, {false, 12, true, false},
-                           {true, 2, true, false},    {false, 80, false, true}};
+  const SShape shapes[] = {{true, 80, false, false},       {true, 80, true, false},
+                           {false, 44, false, false},      {false, 12, true, false},
+                           {true, 2, true, false},         {false, 80, false, true},
+                           {true, 80, false, false, true}, {false, 44, true, false, true},
+                           {true, 9, false, false, true},  {false, 10, false, false, true}};
   for (const SShape& shape : shapes) {
     g_paintColourMixer.SetRealBlending(shape.realBlending);
     for (int k = 0; k < 600; ++k) {
-      const SPickupBed bed(seed, shape.scaled, shape.side, shape.lastMaskRow, shape.realBlending);
+      const SPickupBed bed(seed, shape.scaled, shape.side, shape.lastMaskRow, shape.realBlending,
+                           shape.boxColumns);
       const int count =
           k < kWetPickupCells ? 1 + k : 1 + static_cast<int>(seed() % kWetPickupCells);
       const int first = static_cast<int>(seed() % (kBoxSide - count + 1));
