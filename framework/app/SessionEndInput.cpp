@@ -9,12 +9,15 @@ namespace {
 // behind the input, so that a painter who keeps moving cannot hold it off.
 bool g_postedBehind = false;
 
+constexpr platform::MessageFilter kMouseMessages{0, platform::kMessageMouseFirst,
+                                                 platform::kMessageMouseLast};
+constexpr platform::MessageFilter kPenPackets{0, platform::kMessageTabletPacket,
+                                              platform::kMessageTabletPacket};
+
 bool IsPointerInputQueued() {
   platform::Message queued;
-  return platform::PeekMessage(queued, {0, platform::kMessageMouseFirst, platform::kMessageMouseLast},
-                               false) ||
-         platform::PeekMessage(
-             queued, {0, platform::kMessageTabletPacket, platform::kMessageTabletPacket}, false);
+  return platform::PeekMessage(queued, kMouseMessages, false) ||
+         platform::PeekMessage(queued, kPenPackets, false);
 }
 
 }  // namespace
