@@ -40,6 +40,7 @@
 #include "framework/widgets/Backdrop.h"
 #include "platform/ArgumentPath.h"
 #include "platform/Clock.h"
+#include "platform/RegistryStore.h"
 #include "platform/TerminationSignals.h"
 #include "settings/PersistencyManager.h"
 #include "settings/shortcuts/AssignShortcutDialog.h"
@@ -246,6 +247,8 @@ int CDWKApp::ShowErrorMessage(int code, const tCString& detail) {
 
 int CDWKApp::InitInstance(const tCString&) {
   ShowSplash();
+  // What writes of the settings store killed midway left goes first.
+  platform::RemoveRegistryLeftovers();
   m_uiManager = CreateUIManager();
   if (!m_uiManager) return kResultCreateFailed;
   SetUIManager(m_uiManager.get());

@@ -1,5 +1,6 @@
 // Opening a painting file or a recording's painting state.
 
+#include "document/OpenFailureDetail.h"
 #include "document/PaintingContents.h"
 #include "document/PaintingHost.h"
 #include "document/PaintingReader.h"
@@ -40,7 +41,7 @@ int ReadPaintingFile(CPaintingHost* host, const tCString& name, const tCString& 
   if (!host) return kResultBadParameter;
   CMemBlock block;
   if (const int result = ReadWholeFile(path, &block)) {
-    host->ReportFailure(result, path);
+    host->ReportFailure(result, OpenFailureDetail(path, result));
     return result;
   }
   tCMemFile data(&block);
@@ -55,7 +56,7 @@ int ReadPaintingData(CPaintingHost* host, tCMemFile* data, const tCString& name,
   int result = ParsePaintingData(data, 1, 0, 0, &contents);
   if (!result) result = ApplyPaintingContents(host, data, &contents);
   if (result) {
-    host->ReportFailure(result, path);
+    host->ReportFailure(result, OpenFailureDetail(path, result));
     return result;
   }
   host->FinishLoad(name, path, contents.view ? &*contents.view : nullptr);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "document/OpenFailureDetail.h"
 #include "document/PaintingContents.h"
 #include "document/PaintingHost.h"
 #include "document/PaintingReader.h"
@@ -219,7 +220,7 @@ int ReadLayeredPsdFile(CPaintingHost* host, const tCString& name, const tCString
     result = PsdReadLayeredPainting(&data, host);
   }
   if (result) {
-    host->ReportFailure(result, path);
+    host->ReportFailure(result, OpenFailureDetail(path, result));
     return result;
   }
   host->FinishLoad(name, path, nullptr);

@@ -75,7 +75,9 @@ bool ConfinedFolder::WriteHidden(std::u16string_view hidden, const void* data, s
   const int file = openat(m_folder, name.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (file < 0) return false;
-  const bool written = WriteAll(file, data, size);
+  // On the disk before it takes a name: a crash after the rename must not
+  // leave an empty file in place of the previous installation's.
+  const bool written = WriteAll(file, data, size) && fsync(file) == 0;
   if (close(file) != 0 || !written) {
     unlinkat(m_folder, name.c_str(), 0);
     return false;
@@ -92,13 +94,15 @@ FileOutcome ConfinedFolder::Place(std::u16string_view hidden, std::u16string_vie
   if (replace) {
     const Entry present = Inspect(name);
     if (present != Entry::kFile && present != Entry::kNone) return FileOutcome::kFailed;
-    return renameat(m_folder, diskHidden.c_str(), m_folder, diskName.c_str()) == 0
-               ? FileOutcome::kDone
-               : FileOutcome::kFailed;
+    if (renameat(m_folder, diskHidden.c_str(), m_folder, diskName.c_str()) != 0)
+      return FileOutcome::kFailed;
+  } else if (renameat2(m_folder, diskHidden.c_str(), m_folder, diskName.c_str(),
+                       RENAME_NOREPLACE) != 0) {
+    return errno == EEXIST ? FileOutcome::kTargetExists : FileOutcome::kFailed;
   }
-  if (renameat2(m_folder, diskHidden.c_str(), m_folder, diskName.c_str(), RENAME_NOREPLACE) == 0)
-    return FileOutcome::kDone;
-  return errno == EEXIST ? FileOutcome::kTargetExists : FileOutcome::kFailed;
+  // The new name lasts through a crash only once the folder is synced.
+  fsync(m_folder);
+  return FileOutcome::kDone;
 }
 
 FileOutcome ConfinedFolder::RemoveRegular(std::u16string_view name, unsigned long long identity) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -108,28 +109,35 @@ int CreateDiskFileBeside(const std::string& target, std::string* temporary) {
   return -1;
 }
 
-void RemoveDiskLeftoversBeside(const std::string& target) {
-  const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return;
-  DIR* listing = fdopendir(folder);
+void RemoveOwnFilesIn(const std::string& folder,
+                      const std::function<bool(std::string_view name)>& named,
+                      const std::function<bool(const struct stat& status)>& stale) {
+  const int listed = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  DIR* listing = fdopendir(listed);
   if (!listing) {
-    close(folder);
+    close(listed);
     return;
   }
   // Names are collected first: deleting while reading may skip entries.
-  std::vector<std::string> leftovers;
-  while (const dirent* entry = readdir(listing)) {
-    const pid_t writer = WriterOf(entry->d_name);
-    if (writer != 0 && !IsProcessRunning(writer)) leftovers.emplace_back(entry->d_name);
-  }
+  std::vector<std::string> picked;
+  while (const dirent* entry = readdir(listing))
+    if (named(entry->d_name)) picked.emplace_back(entry->d_name);
   // A link, a folder or another user's file under such a name stays.
-  for (const std::string& name : leftovers) {
+  for (const std::string& name : picked) {
     struct stat status;
-    if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(status.st_mode) && status.st_uid == getuid())
-      unlinkat(folder, name.c_str(), 0);
+    if (fstatat(listed, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode) && status.st_uid == getuid() && (!stale || stale(status)))
+      unlinkat(listed, name.c_str(), 0);
   }
   closedir(listing);
+}
+
+void RemoveDiskLeftoversBeside(const std::string& target) {
+  RemoveOwnFilesIn(FolderOf(target), [](std::string_view name) {
+    const pid_t writer = WriterOf(name);
+    return writer != 0 && !IsProcessRunning(writer);
+  });
 }
 
 }  // namespace platform

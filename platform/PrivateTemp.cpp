@@ -13,6 +13,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/FileOperations.h"
+
 namespace platform {
 namespace {
 
@@ -98,7 +100,11 @@ std::string PrivateTempFolder() {
   SweepStaleFolders(root);
   std::string pattern =
       (root / (std::string(kPrefix) + std::to_string(getpid()) + "-XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) return {};
+  // A folder that cannot be made is a refused write a box can name.
+  if (!mkdtemp(pattern.data())) {
+    NoteRefusedWrite(errno);
+    return {};
+  }
   // Without its lock the folder would look abandoned to every other
   // process: it is not used. The lock file is locked under another name
   // and then renamed into place, so that a sweep never finds it unlocked.
@@ -140,7 +146,12 @@ void ReleasePrivateTempFolder() {
 
 ExclusiveCreate CreateFileExclusive(const std::string& path) {
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == EEXIST ? ExclusiveCreate::kExists : ExclusiveCreate::kFailed;
+  if (fd < 0 && errno == EEXIST) return ExclusiveCreate::kExists;
+  if (fd < 0) {
+    // The refusal is the reason a box about the file can name.
+    NoteRefusedWrite(errno);
+    return ExclusiveCreate::kFailed;
+  }
   close(fd);
   return ExclusiveCreate::kCreated;
 }

@@ -12,7 +12,8 @@ namespace platform {
 // The folder's path (disk bytes), made on first use and removed at exit.
 // Making one first sweeps away the folders whose lock no process holds.
 // A forked child makes a folder of its own and leaves its parent's alone.
-// Empty when no folder can be made.
+// Empty when no folder can be made (the refusal is noted as for a file
+// below).
 std::string PrivateTempFolder();
 
 // Removes the folder with everything in it; the next PrivateTempFolder makes
@@ -30,7 +31,8 @@ enum class ExclusiveCreate {
 };
 
 // Creates an empty file of mode 0600 that did not exist before (O_EXCL, no
-// symbolic link followed).
+// symbolic link followed). A failure is noted as the thread's last refused
+// write (FileOperations.h), for the report to name.
 ExclusiveCreate CreateFileExclusive(const std::string& path);
 
 }  // namespace platform

@@ -35,4 +35,10 @@ bool WriteRegistryValue(RegistryRoot root, std::u16string_view key, std::u16stri
 // The file behind a root.
 std::string RegistryFilePath(RegistryRoot root);
 
+// Removes the temporary files that writes killed midway left in the
+// store's folder, for the start: those of processes that no longer run,
+// and those of earlier versions long unchanged. A write of a second copy
+// of the program running beside is never touched.
+void RemoveRegistryLeftovers();
+
 }  // namespace platform

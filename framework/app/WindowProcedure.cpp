@@ -3,6 +3,7 @@
 #include "framework/app/AppWindowList.h"
 #include "framework/app/WindowBackdrop.h"
 #include "framework/app/KeyCodes.h"
+#include "framework/app/SessionEndInput.h"
 #include "framework/app/ShortcutManagerBase.h"
 #include "framework/app/StrokeQuitHold.h"
 #include "framework/app/TabletManager.h"
@@ -101,6 +102,7 @@ intptr_t CWinWindow::WindowProc(platform::WindowHandle window, uint32_t message,
       return 1;
     case kMessageEndSession:
       if (HoldForRunningStroke({window, message, wParam, lParam})) return 1;
+      if (PostBehindQueuedPointerInput({window, message, wParam, lParam})) return 1;
       if (app) app->OnTerminate(static_cast<int>(lParam));
       return 1;
     case kMessageActivateApp:

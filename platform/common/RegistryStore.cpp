@@ -6,14 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <ctime>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/CaseMapping.h"
+#include "platform/FileBeside.h"
 #include "platform/TextCodec.h"
 
 namespace platform {
@@ -179,10 +183,14 @@ bool Save(RegistryRoot root, const std::vector<StoredValue>& values) {
       text << v.value.number;
     text << '\n';
   }
-  std::string temporary = folder + "/.registry-XXXXXX";
-  const int descriptor = mkstemp(temporary.data());
+  // Named after the writing process, so that what a killed write left can
+  // be told from the write of a second copy of the program running beside.
+  std::string temporary;
+  const int descriptor = CreateDiskFileBeside(RegistryFilePath(root), &temporary);
   if (descriptor < 0) return false;
-  const bool written = WriteAll(descriptor, text.str()) && fsync(descriptor) == 0;
+  // The settings are the user's alone.
+  const bool written = fchmod(descriptor, 0600) == 0 && WriteAll(descriptor, text.str()) &&
+                       fsync(descriptor) == 0;
   const bool closed = close(descriptor) == 0;
   if (!written || !closed || rename(temporary.c_str(), RegistryFilePath(root).c_str()) != 0) {
     unlink(temporary.c_str());
@@ -191,7 +199,32 @@ bool Save(RegistryRoot root, const std::vector<StoredValue>& values) {
   return true;
 }
 
+// The temporary files of earlier writes, ".registry-" and six letters or
+// digits, name no process. Such a write takes moments: a file left this
+// long after its last change is no write under way.
+constexpr std::string_view kEarlierTemporary = ".registry-";
+constexpr size_t kEarlierRandomLength = 6;
+constexpr time_t kEarlierWriteSeconds = 10 * 60;
+
+bool IsEarlierTemporaryName(std::string_view name) {
+  if (!name.starts_with(kEarlierTemporary)) return false;
+  const std::string_view random = name.substr(kEarlierTemporary.size());
+  return random.size() == kEarlierRandomLength &&
+         std::all_of(random.begin(), random.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+         });
+}
+
 }  // namespace
+
+void RemoveRegistryLeftovers() {
+  std::lock_guard<std::mutex> lock(gStoreMutex);
+  RemoveDiskLeftoversBeside(RegistryFilePath(RegistryRoot::kUser));
+  const time_t now = time(nullptr);
+  RemoveOwnFilesIn(StoreFolder(), IsEarlierTemporaryName, [now](const struct stat& status) {
+    return now - status.st_mtime > kEarlierWriteSeconds;
+  });
+}
 
 std::string RegistryFilePath(RegistryRoot root) {
   return StoreFolder() + (root == RegistryRoot::kMachine ? "/machine.registry" : "/user.registry");

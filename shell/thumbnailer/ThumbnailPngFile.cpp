@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "shell/tn3thumb/DurablePlacement.h"
 #include "shell/tn3thumb/ThumbBitmap.h"
 
 bool WriteThumbnailPng(const SThumbBitmap& bitmap, const std::string& output) {
@@ -39,7 +40,7 @@ bool WriteThumbnailPng(const SThumbBitmap& bitmap, const std::string& output) {
   bool written = png_image_write_to_stdio(&image, file, 0, bgr.data(), 0, nullptr) != 0;
   png_image_free(&image);
   written = fclose(file) == 0 && written;
-  if (written && rename(temporary.c_str(), output.c_str()) == 0) return true;
+  if (written && PlaceDurably(temporary, output) == 0) return true;
   unlink(temporary.c_str());
   return false;
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "shell/thumbreader/ThumbResult.h"
+#include "shell/tn3thumb/DurablePlacement.h"
 
 extern char** environ;
 
@@ -37,7 +38,7 @@ int32_t MakeFolders(const std::string& folder) {
 }
 
 // Writes the file whole beside its place and then puts it there, so a
-// reader never sees half of it.
+// reader never sees half of it, nor an empty one after a crash.
 int32_t WriteWhole(const std::string& path, const std::string& text) {
   if (const int32_t made = MakeFolders(path.substr(0, path.rfind('/')))) return made;
   std::string temporary = path + ".XXXXXX";
@@ -53,7 +54,7 @@ int32_t WriteWhole(const std::string& path, const std::string& text) {
   int error = written == text.size() ? 0 : errno ? errno : EIO;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && chmod(temporary.c_str(), 0644) != 0) error = errno;
-  if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0) error = PlaceDurably(temporary, path);
   if (error == 0) return kThumbOk;
   unlink(temporary.c_str());
   return ThumbResultFromErrno(error);

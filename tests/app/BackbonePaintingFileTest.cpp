@@ -23,6 +23,7 @@
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/MemFile.h"
+#include "framework/base/StringFileWriter.h"
 #include "framework/base/Progress.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/Backdrop.h"
@@ -48,11 +49,13 @@ constexpr int kRow = 150;
 
 class ReportingApp : public CApp {
  public:
-  int ShowErrorMessage(int code, const tCString&) override {
+  int ShowErrorMessage(int code, const tCString& detail) override {
     reports.push_back(code);
+    details.push_back(detail);
     return 0;
   }
   std::vector<int> reports;
+  std::vector<tCString> details;
 };
 
 tCString Text(const std::string& narrow) {
@@ -628,6 +631,41 @@ TEST_F(RestartPaintingTest, NoChangesNothingAndADamagedFileIsShownOnceAndMovedAs
   EXPECT_EQ(app.reports.size(), 1u);
   EXPECT_EQ(backbone.RestartFileExists(), 0);
   EXPECT_EQ(std::filesystem::file_size(RestartFile(u"TNRestart_Old.ptg")), cut);
+}
+
+// A restart painting the start cannot open says why below its path, in
+// the words of the failure titles: a copy cut short, or no painting at all.
+TEST_F(RestartPaintingTest, ACopyThatCannotBeOpenedSaysWhyBelowItsPath) {
+  const std::vector<std::pair<int, const char16_t*>> titles{
+      {kResultReadWriteFailed, u"Read or write error"}, {kResultInvalidFile, u"Invalid file"}};
+  tCMemFile strings;
+  tCStringFileWriter writer(&strings);
+  for (const auto& [code, title] : titles)
+    ASSERT_EQ(writer.WriteEntry(CTN3UIManager::kFailureStringBase + code, u"", title), 0);
+  ASSERT_EQ(strings.SeekToStart(), 0);
+  ASSERT_EQ(app.GetResources().GetStringTable().Load(&strings, 1), 0);
+  PaintAfterSave();
+  backbone.StartRestartCopies();
+  ASSERT_EQ(backbone.KeepRestartPainting(0), 0);
+  const std::string kept = Bytes(RestartFile());
+  const struct {
+    const char* name;
+    std::string bytes;
+    int code;
+  } cases[] = {{"cut short", kept.substr(0, kept.size() / 2), kResultReadWriteFailed},
+               {"no painting", "A shopping list\nmilk, bread\n", kResultInvalidFile}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.reports.clear();
+    app.details.clear();
+    std::ofstream(RestartFile(), std::ios::binary) << c.bytes;
+    EXPECT_NE(backbone.RestoreRestartPainting(1), 0);
+    ASSERT_EQ(app.reports, std::vector<int>{c.code});
+    tCString expected(RestartFile().u16string().c_str());
+    expected.Append(u"\n");
+    expected.Append(titles[c.code == kResultInvalidFile].second);
+    EXPECT_EQ(app.details.front().ToNarrow(), expected.ToNarrow());
+  }
 }
 
 // A folder under the restart painting's name is no painting: nothing is

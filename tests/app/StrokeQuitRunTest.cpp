@@ -235,6 +235,60 @@ class EndDuringStrokeApp : public CDWKApp {
   bool m_ended = false;
 };
 
+// The session's end posted ahead of a stroke's input, as a busy program
+// finds it when the signal comes: the press and the drag, and the release
+// unless the mouse is still down, wait in the queue behind the end. What
+// the painting holds is read when the end runs.
+class InputBehindSessionEndApp : public CDWKApp {
+ public:
+  InputBehindSessionEndApp(platform::headless::HeadlessPlatform& headless, bool released)
+      : m_headless(headless), m_released(released) {}
+
+  int TickHook() override {
+    const int result = CDWKApp::TickHook();
+    TickDemand().RequestTick();
+    ++ticks;
+    if (ticks == 1) {
+      picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, tool_id::kCrayon);
+      // Presses right after the window came up are ignored.
+      m_headless.GetClock().AdvanceMilliseconds(500);
+    } else if (ticks == 3) {
+      CCanvas* canvas = GetBackbone()->GetCanvas();
+      cellsBefore = CurrentLayerCellBytes(canvas);
+      const tCRect frame = canvas->GetWidget()->GetFrame();
+      const tCPoint at{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+      const platform::WindowHandle window = GetMainWindow()->GetHandle();
+      platform::PostMessage(window, platform::kMessageEndSession, 1, 1);
+      Backend& backend = m_headless.GetBackend();
+      backend.InjectMouseMove(window, at.x, at.y);
+      backend.InjectMouseButton(window, 0, true, at.x, at.y);
+      for (const int k : {1, 2}) backend.InjectMouseMove(window, at.x + 20 * k, at.y + 10 * k);
+      if (m_released) backend.InjectMouseButton(window, 0, false, at.x + 40, at.y + 20);
+    }
+    // A run that cannot finish still ends.
+    if (ticks >= kTickLimit && !IsQuitting()) QuitWithoutSaving(*this);
+    return result;
+  }
+  int OnTerminate(int flags) override {
+    terminated = true;
+    CCanvas* canvas = GetBackbone()->GetCanvas();
+    strokeActiveAtEnd = canvas->GetStrokeActive() != 0;
+    cells = CurrentLayerCellBytes(canvas);
+    return CDWKApp::OnTerminate(flags);
+  }
+
+  int ticks = 0;
+  int picked = -1;
+  bool terminated = false;
+  bool strokeActiveAtEnd = false;
+  std::vector<unsigned char> cellsBefore;
+  std::vector<unsigned char> cells;
+
+ private:
+  platform::headless::HeadlessPlatform& m_headless;
+  bool m_released;
+};
+
 // Where the end of the session keeps the painting for the next start.
 std::filesystem::path RestartPaintingFile() {
   tCFRef file;
@@ -287,6 +341,22 @@ TEST_F(StrokeQuitRunTest, AStrokeEndsWholeBeforeTheProgramEndsAsAskedDuringIt) {
       EXPECT_EQ(app.promptShown, ending == Ending::kClose);
       EXPECT_EQ(kept, ending == Ending::kSessionEnd);
     }
+  }
+}
+
+// The stroke whose input was queued when the session's end came is in the
+// painting kept for the next start, ended as at a lift when the mouse is
+// still down, instead of being painted after the copy was written.
+TEST_F(StrokeQuitRunTest, InputQueuedBehindTheSessionEndIsPaintedBeforeThePaintingIsKept) {
+  for (const bool released : {true, false}) {
+    SCOPED_TRACE(released ? "released" : "still down");
+    InputBehindSessionEndApp app(headless, released);
+    ASSERT_EQ(Run(app), 0);
+    EXPECT_TRUE(std::filesystem::remove(RestartPaintingFile())) << "the painting was not kept";
+    ASSERT_EQ(app.picked, 0);
+    ASSERT_TRUE(app.terminated) << "the end never ran";
+    EXPECT_FALSE(app.strokeActiveAtEnd) << "the end ran inside the stroke";
+    EXPECT_TRUE(app.cells != app.cellsBefore) << "the kept painting lacks the queued stroke";
   }
 }
 

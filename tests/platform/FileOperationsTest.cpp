@@ -349,22 +349,11 @@ TEST_F(FileOperationsThroughLinks, TheContentIsSyncedBeforeItTakesTheName) {
     SCOPED_TRACE(writer.name);
     ScratchFolder local;
     const std::string target = local.WriteFile("painting.tn3", "old");
-    const std::string folder = fs::canonical(local.Path()).string();
     const std::string written(300 * 1024, 'n');
     CSyncWatch watch;
     ASSERT_EQ(writer.write(target, written), platform::FileOutcome::kDone);
     ASSERT_EQ(FileContent(target), written);
-    struct stat placed;
-    ASSERT_EQ(stat(target.c_str(), &placed), 0);
-    const std::vector<CSyncWatch::SSynced> synced = watch.Synced();
-    const auto content = std::find_if(synced.begin(), synced.end(), [&](const auto& file) {
-      return file.inode == placed.st_ino && file.size == static_cast<off_t>(written.size());
-    });
-    ASSERT_NE(content, synced.end()) << "the new content never reached the disk";
-    EXPECT_NE(content->path, fs::canonical(target).string()) << "synced only under its name";
-    EXPECT_TRUE(std::any_of(content, synced.end(), [&](const auto& file) {
-      return file.path == folder;
-    })) << "the folder is not synced after the new name";
+    EXPECT_EQ(watch.PlacementFault(target), "");
   }
 }
 

@@ -4,6 +4,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -48,4 +50,21 @@ CSyncWatch::~CSyncWatch() {
 std::vector<CSyncWatch::SSynced> CSyncWatch::Synced() const {
   const std::lock_guard<std::mutex> held(gWatchLock);
   return gSynced;
+}
+
+std::string CSyncWatch::PlacementFault(const std::string& path) const {
+  struct stat placed;
+  std::error_code error;
+  const std::filesystem::path name = std::filesystem::canonical(path, error);
+  if (error || stat(name.c_str(), &placed) != 0) return "nothing is at " + path;
+  const std::vector<SSynced> synced = Synced();
+  const auto content = std::find_if(synced.begin(), synced.end(), [&](const SSynced& file) {
+    return file.inode == placed.st_ino && file.size == placed.st_size;
+  });
+  if (content == synced.end()) return "the new content never reached the disk";
+  if (content->path == name.string()) return "synced only under its name";
+  const std::string folder = name.parent_path().string();
+  if (std::none_of(content, synced.end(), [&](const SSynced& file) { return file.path == folder; }))
+    return "the folder is not synced after the new name";
+  return "";
 }

@@ -22,4 +22,8 @@ class CSyncWatch {
 
   // In the order they were synced.
   std::vector<SSynced> Synced() const;
+  // What a crash could lose of the file now at the path: empty when its
+  // whole content was synced while it had another name, and its folder
+  // after that; else what is missing.
+  std::string PlacementFault(const std::string& path) const;
 };

@@ -75,9 +75,13 @@ int CTN3ScriptRecorder::Accept(int buttonId) {
   if (const int written = script->WriteScriptHeader(mask)) {
     // A start that failed leaves no part-written file in the temporary folder.
     script->Reset();
-    // The recording's file refused (a full temporary folder) says why.
+    // The recording's file refused (a full temporary folder), or not made
+    // (a temporary folder gone or not writable), says why.
     if (written == kResultReadWriteFailed)
       ReportWriteFailure(kResultFailure, AppString(CTN3UIManager::kFailureStringBase + written));
+    else if (!platform::LastWriteFailure().empty())
+      ReportWriteFailure(kResultFailure,
+                         AppString(CTN3UIManager::kFailureStringBase + kResultCreateFailed));
     else if (ui)
       ui->ShowCommandFailure(written);
   }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "shell/tn3thumb/TN3ThumbExports.h"
+#include "tests/platform/SyncWatch.h"
 
 namespace {
 
@@ -62,6 +63,16 @@ TEST_F(ThumbnailerRegistration, WritesTheEntryAndTheTypeAndRemovesThemTwice) {
   EXPECT_FALSE(std::filesystem::exists(data_ / "thumbnailers/tintora.thumbnailer"));
   EXPECT_FALSE(std::filesystem::exists(data_ / "mime/packages/tintora.xml"));
   EXPECT_EQ(UnregisterThumbnailer(), kThumbOk);
+}
+
+// Both files replace the ones a registration before wrote: a crash right
+// after must find each whole, never empty.
+TEST_F(ThumbnailerRegistration, EachFileIsSyncedBeforeItTakesItsName) {
+  ASSERT_EQ(RegisterThumbnailer("/opt/tintora-thumbnailer"), kThumbOk);
+  const CSyncWatch watch;
+  ASSERT_EQ(RegisterThumbnailer("/opt/my paint/tintora-thumbnailer"), kThumbOk);
+  for (const char* file : {"thumbnailers/tintora.thumbnailer", "mime/packages/tintora.xml"})
+    EXPECT_EQ(watch.PlacementFault((data_ / file).string()), "") << file;
 }
 
 TEST_F(ThumbnailerRegistration, RefusesWhatCannotBeWritten) {

@@ -304,6 +304,30 @@ TEST_F(RecordControlsTest, ARecordingTheDiskRefusesSaysWhy) {
   EXPECT_NE(told.find(failure.ToNarrow() + "\nFile too large"), std::string::npos) << told;
 }
 
+// A recording whose file cannot be made (its temporary folder was removed
+// by another hand) does not start, and its box names the system's reason.
+TEST_F(RecordControlsTest, ARecordingWhoseFileCannotBeMadeSaysWhy) {
+  script.StopRecording(0);
+  script.Reset();
+  manager.ExecuteCommand(Record::kRecordScriptCommand, CommandParameter(), nullptr);
+  auto* recorder = Find<Recorder>(Recorder::kPaneId);
+  ASSERT_NE(recorder, nullptr);
+  const size_t before = headless.GetMessageBoxes().GetAsked().size();
+  const std::string folder = platform::PrivateTempFolder();
+  const std::string aside = folder + "-aside";
+  std::filesystem::rename(folder, aside);
+  recorder->Accept(CTN3ControlPane::kOkId);
+  std::filesystem::rename(aside, folder);
+  EXPECT_EQ(script.GetMode(), kScriptIdle);
+  ASSERT_EQ(headless.GetMessageBoxes().GetAsked().size(), before + 1);
+  const std::string told =
+      tCString(headless.GetMessageBoxes().GetAsked().back().text.c_str()).ToNarrow();
+  tCString failure;
+  app.GetString(failure, CTN3UIManager::kFailureStringBase + kResultCreateFailed);
+  EXPECT_NE(told.find(failure.ToNarrow() + "\nNo such file or directory"), std::string::npos)
+      << told;
+}
+
 // A recording whose start state cannot be written (the painting, in
 // memory) names no reason left from an earlier refused write.
 TEST_F(RecordControlsTest, ARecordingThatFailsOutsideItsFileNamesNoEarlierReason) {
