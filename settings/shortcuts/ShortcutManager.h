@@ -61,8 +61,8 @@ class CTN3ShortcutManager : public CTN3UIBaseObject, public CTN3ShortcutKeys {
   CShortcutKeyData* FindShortcut(int32_t command);
   int FindShortcutKeyCode(int32_t command) override;
   // Runs the command of the first record that holds the pressed key: 2
-  // when one holds it (whether or not its command may run), 0 when none,
-  // 6 for no key.
+  // when one holds it (whether or not its command may run), 0 when none
+  // and for a key that types no character (code 0), 6 for no key.
   int HandleKey(CShortcutKeyData* key);
   const ShortcutList& GetShortcuts() const { return m_shortcuts; }
   CTN3ShortcutHandler* GetHandler() const { return m_handler; }

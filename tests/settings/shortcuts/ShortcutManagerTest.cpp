@@ -147,6 +147,17 @@ TEST_F(ShortcutManagerTest, APressedBackspaceRunsTheCommandOfDelete) {
   EXPECT_EQ(ui.executed, std::vector<uint32_t>{kUndo});
 }
 
+// A file line without a key reads as a record of code 0, the code of every
+// key that types no character (F13, Pause, the media keys): such a press
+// runs nothing and goes on to the widgets.
+TEST_F(ShortcutManagerTest, AKeyThatTypesNoCharacterRunsNoKeylessRecord) {
+  ASSERT_EQ(Read(Utf16(u"File Save:\tCtrl=On\r\nUndo:\r\n")), 0);
+  ASSERT_EQ(manager->GetShortcuts().GetCount(), 2);
+  EXPECT_EQ(Press(0, 1), 0);
+  EXPECT_EQ(Press(0), 0);
+  EXPECT_TRUE(ui.executed.empty());
+}
+
 TEST_F(ShortcutManagerTest, CommandsFindTheirFirstKeyInThePlainRangeOnly) {
   constexpr uint32_t kFirstParamCommand = 0xB2DFA13Cu;
   Add(MakeKey(kUndo, 'Z', 1));
