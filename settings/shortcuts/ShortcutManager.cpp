@@ -95,6 +95,10 @@ int CTN3ShortcutManager::LoadShortcuts() {
     Report(opened, kNotOpenedString);
     return 0;
   }
+  if (file.GetLength() > kLargestShortcutFile) {
+    Report(kResultOutOfRange, kNotReadString);
+    return 0;
+  }
   if (const int read = ReadShortcutFile(&file, nullptr)) {
     Report(read, kNotReadString);
     return 0;

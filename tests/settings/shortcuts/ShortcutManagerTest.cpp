@@ -80,6 +80,24 @@ TEST_F(ShortcutManagerTest, AnEmptyCurrentFileIsKeptAndTheDefaultNotRead) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// Each line of a file, repeated or not, is a record that the shortcuts pane
+// gives a cell: a file larger than any set of keys is not read at the
+// start, as the pane reads no such set, and stays as it is.
+TEST_F(ShortcutManagerTest, ACurrentFileLargerThanAnyShortcutFileIsToldAndNotRead) {
+  std::u16string lines;
+  while (static_cast<int64_t>(lines.size()) * 2 <= CTN3ShortcutManager::kLargestShortcutFile)
+    lines += u"Undo:\tKey=Z, Ctrl=On, Shift=Off, Alt=Off, \r\n";
+  const std::string current = CurrentFilePath();
+  WriteBytes(current.substr(scratch.Path().size()), Utf16(lines));
+  manager->LoadShortcuts();
+  EXPECT_EQ(manager->GetShortcuts().GetCount(), 0);
+  EXPECT_EQ(app.GetShortcutManager(), manager->GetHandler());
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_NE(boxes.boxes[0].text.find(String(static_cast<int>(3000000214u)).View()),
+            std::u16string::npos);
+  EXPECT_EQ(ReadText(current), lines);
+}
+
 TEST_F(ShortcutManagerTest, SavingAnEmptyListLeavesAnEmptyFileThatTheNextStartKeeps) {
   WriteDefault("Resources", kHandWrittenDefault);
   manager->LoadShortcuts();
