@@ -38,6 +38,12 @@ class ShortcutManagerTest : public ShortcutTest {
     CShortcutKeyData key = MakeKey(0xFFFFFFFFu, keyCode, ctrl, shift, alt);
     return manager->HandleKey(&key);
   }
+  // One box was shown, and it holds the detail text of the string.
+  void ExpectToldOnce(uint32_t detailString) {
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find(String(static_cast<int>(detailString)).View()),
+              std::u16string::npos);
+  }
 };
 
 TEST_F(ShortcutManagerTest, TheFirstStartWritesTheDefaultsOutAsTheUsersFileInWriterForm) {
@@ -92,9 +98,7 @@ TEST_F(ShortcutManagerTest, ACurrentFileLargerThanAnyShortcutFileIsToldAndNotRea
   manager->LoadShortcuts();
   EXPECT_EQ(manager->GetShortcuts().GetCount(), 0);
   EXPECT_EQ(app.GetShortcutManager(), manager->GetHandler());
-  ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_NE(boxes.boxes[0].text.find(String(static_cast<int>(3000000214u)).View()),
-            std::u16string::npos);
+  ExpectToldOnce(3000000214u);
   EXPECT_EQ(ReadText(current), lines);
 }
 
@@ -113,9 +117,7 @@ TEST_F(ShortcutManagerTest, WithoutAnyFileTheProgramRunsWithoutShortcutsAndIsTol
   manager->LoadShortcuts();
   EXPECT_EQ(manager->GetShortcuts().GetCount(), 0);
   EXPECT_EQ(app.GetShortcutManager(), manager->GetHandler());
-  ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_NE(boxes.boxes[0].text.find(String(static_cast<int>(3000000212u)).View()),
-            std::u16string::npos);
+  ExpectToldOnce(3000000212u);
   EXPECT_FALSE(std::filesystem::exists(CurrentFilePath()));
 }
 
