@@ -654,8 +654,8 @@ TEST_F(BuiltResourcesStartUp, EveryTitledPaneOfTheViewMenuHasItsTitle) {
   }
 }
 
-// A button says what it resets: the panel page's two reset the panels'
-// scale and turn, not the tool that the tool settings' reset names.
+// The tool settings' reset caption also labels the panel page's two reset
+// buttons, which reset the panels' scale and turn: it names no tool.
 TEST_F(BuiltResourcesStartUp, ThePanelPagesResetButtonsNameNoTool) {
   CDWKApp app;
   ASSERT_EQ(app.InitResources(), kResultSuccess);

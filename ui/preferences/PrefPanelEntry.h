@@ -13,9 +13,7 @@ class CTN3PrefPanelEntry : public CTN3PreferenceEntry {
   static constexpr int kResetRotationButton = 126004;
   static constexpr int kForgetPlacesButton = 126005;
   static constexpr int kHeadingId = 126006;
-  // The word of the reset question's button: the tool settings' reset
-  // caption names the tool.
-  static constexpr int kResetLabel = static_cast<int>(3000000485u);
+  static constexpr int kResetLabel = static_cast<int>(3000000065u);
   static constexpr int kPercentSuffix = static_cast<int>(3000000272u);
   static constexpr uint32_t kSetScaleCommand = 0xB2DFA168u;
   static constexpr uint32_t kSetRotationCommand = 0xB2DFA169u;
