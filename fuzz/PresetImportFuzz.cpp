@@ -12,16 +12,13 @@
 #include "content/presets/ToolPreset.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FolderRef.h"
-#include "framework/base/StringFileWriter.h"
 #include "fuzz/FuzzInput.h"
-#include "fuzz/FuzzPackageHome.h"
-#include "platform/headless/HeadlessPlatform.h"
+#include "fuzz/FuzzPresetHome.h"
 #include "tools/OilPaintNew.h"
-#include "ui/manager/UIManager.h"
 
 namespace {
 
-constexpr int32_t kOilBrushCommand = static_cast<int32_t>(0xB2DFA069u);
+constexpr int32_t kOilBrushCommand = tCFuzzPresetHome::kOilBrushCommand;
 
 // The backbone with the oil brush as its one and current tool.
 class OilBackbone : public tCCmdTarget {
@@ -37,22 +34,11 @@ class OilBackbone : public tCCmdTarget {
 
 struct SImportWorld {
   SImportWorld() {
-    tCMemFile file;
-    tCStringFileWriter writer(&file);
-    writer.WriteEntry(CTN3PresetManager::kExtensionString, u"", u".prs");
-    file.SetPosition(0);
-    GetAppResources()->GetStringTable().Load(&file, 1);
-    SetUIManager(&ui);
     tCCmdTarget::SetBackboneTarget(&backbone);
-    collection = presets.GetToolPresetCollection(kOilBrushCommand, 1);
-    presets.CreateCategory(tCString(u"Mine"));
+    presetHome.presets.CreateCategory(tCString(u"Mine"));
   }
-  tCFuzzPackageHome home;
-  platform::headless::HeadlessPlatform headless;
-  CTN3UIManager ui;
+  tCFuzzPresetHome presetHome;
   OilBackbone backbone;
-  CTN3PresetManager presets;
-  CTN3ResourceCollection* collection = nullptr;
 };
 
 int FilesBelow(const std::filesystem::path& folder) {
@@ -66,20 +52,20 @@ int FilesBelow(const std::filesystem::path& folder) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static SImportWorld world;
-  FUZZ_CHECK(world.collection != nullptr);
-  CTN3ResourceCategory* mine = world.collection->FindCategoryByName(tCString(u"Mine"));
+  FUZZ_CHECK(world.presetHome.collection != nullptr);
+  CTN3ResourceCategory* mine = world.presetHome.collection->FindCategoryByName(tCString(u"Mine"));
   FUZZ_CHECK(mine != nullptr);
   const std::filesystem::path folder(mine->GetUserFolder(1)->GetPath().ToNarrow());
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   mine->ScanFiles(0);
 
-  const std::string source = world.home.Folder().Write("Imported.prs", data, size);
+  const std::string source = world.presetHome.home.Folder().Write("Imported.prs", data, size);
   tCString path;
   path.AssignNarrow(source.c_str());
   const tCFRef chosen(path);
   const int accepted = CTN3PresetManager::CheckImportedPreset(chosen, kOilBrushCommand) == 0;
-  FUZZ_CHECK(world.presets.ImportPresetFile(chosen, mine->GetSerial()) == 0);
+  FUZZ_CHECK(world.presetHome.presets.ImportPresetFile(chosen, mine->GetSerial()) == 0);
   const std::filesystem::path target = folder / "Imported.prs";
   FUZZ_CHECK(std::filesystem::exists(target) == accepted);
   FUZZ_CHECK(FilesBelow(folder) == accepted);

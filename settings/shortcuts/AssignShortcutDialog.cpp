@@ -15,7 +15,8 @@ namespace {
 constexpr int kTab = 9;
 constexpr int kEnter = 13;
 constexpr int kSpace = 32;
-// F13 to F20: keys of the widgets' key events, never a shortcut.
+// F13 to F20: keys of the widgets' key events, never a shortcut. A key that
+// types no character arrives as kNoKeyCode: no file can keep it.
 constexpr int kFirstUnassignableKey = -236;
 constexpr int kLastUnassignableKey = -229;
 
@@ -79,7 +80,7 @@ int CTN3AssignShortcutDialog::OnKey(int keyCode, int shift, int ctrl, int alt) {
     Close(0, 1, 0, 0);
   } else if (keyCode == kEnter) {
     Close(0, 1, kFirstButtonId, 0);
-  } else if (keyCode != kTab && keyCode != kSpace &&
+  } else if (keyCode != kNoKeyCode && keyCode != kTab && keyCode != kSpace &&
              (keyCode < kFirstUnassignableKey || keyCode > kLastUnassignableKey)) {
     const int key = keyCode == CShortcutKeyData::kBackspace ? CShortcutKeyData::kDelete : keyCode;
     SetCapturedKey(key, ctrl, alt, shift, 1);

@@ -95,6 +95,10 @@ int CTN3ShortcutManager::LoadShortcuts() {
     Report(opened, kNotOpenedString);
     return 0;
   }
+  if (file.GetLength() > kLargestShortcutFile) {
+    Report(kResultOutOfRange, kNotReadString);
+    return 0;
+  }
   if (const int read = ReadShortcutFile(&file, nullptr)) {
     Report(read, kNotReadString);
     return 0;
@@ -154,9 +158,12 @@ int CTN3ShortcutManager::FindShortcutKeyCode(int32_t command) {
 }
 
 // Only the first record of a key counts, even when its command may not run
-// now: the key is still taken, so that no widget acts on it instead.
+// now: the key is still taken, so that no widget acts on it instead. A key
+// that types no character arrives as code 0, which no record holds as a
+// key: a record of a file line without a key leaves it to the widgets.
 int CTN3ShortcutManager::HandleKey(CShortcutKeyData* key) {
   if (!key) return kResultBadParameter;
+  if (key->GetKeyCode() == 0) return 0;
   for (int i = 0; i < m_shortcuts.GetCount(); ++i) {
     const CShortcutKeyData* record = m_shortcuts[i];
     if (!record || !key->IsSameKey(*record)) continue;

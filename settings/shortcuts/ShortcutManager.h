@@ -35,6 +35,9 @@ class CTN3ShortcutManager : public CTN3UIBaseObject, public CTN3ShortcutKeys {
   static constexpr uint32_t kLastKeyedCommand = 0xB2DFA13Bu;
   // The content kind of shortcut files in the file chooser.
   static constexpr uint32_t kShortcutFileKind = 0xFF00410Du;
+  // Far above any set of the command table's keys: a larger file is no
+  // shortcut file, and its records would swamp the lists built from them.
+  static constexpr int64_t kLargestShortcutFile = int64_t{1} << 20;
 
   // 0 for a command menus and shortcut lists leave out.
   using CommandShownTest = int (*)(uint32_t command);
@@ -43,8 +46,9 @@ class CTN3ShortcutManager : public CTN3UIBaseObject, public CTN3ShortcutKeys {
   ~CTN3ShortcutManager() override;
 
   // Makes and registers the handler and fills the list from the current
-  // or the default file. Failures are shown to the user and leave the
-  // list empty (or holding what was read); always 0.
+  // or the default file. Failures, a file larger than any shortcut file
+  // among them, are shown to the user and leave the list empty (or holding
+  // what was read); always 0.
   int LoadShortcuts();
   // The default file of the interface language's folder, else that of the
   // resource folder: 0, 6 for a null reference, 16 when neither has one.
@@ -61,8 +65,8 @@ class CTN3ShortcutManager : public CTN3UIBaseObject, public CTN3ShortcutKeys {
   CShortcutKeyData* FindShortcut(int32_t command);
   int FindShortcutKeyCode(int32_t command) override;
   // Runs the command of the first record that holds the pressed key: 2
-  // when one holds it (whether or not its command may run), 0 when none,
-  // 6 for no key.
+  // when one holds it (whether or not its command may run), 0 when none
+  // and for a key that types no character (code 0), 6 for no key.
   int HandleKey(CShortcutKeyData* key);
   const ShortcutList& GetShortcuts() const { return m_shortcuts; }
   CTN3ShortcutHandler* GetHandler() const { return m_handler; }

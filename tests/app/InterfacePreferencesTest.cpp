@@ -369,6 +369,20 @@ TEST_F(InterfacePreferencesTest, AResetDeletesTheFileAndStopsEveryLaterSave) {
   EXPECT_FALSE(std::filesystem::exists(Folder() + "Tintora001.prs"));
 }
 
+// A script's playback keeps the interface in a layout slot and loads it
+// back at its end: after a reset that keeping writes nothing, and the slot
+// an earlier run left must not come back over what the painter has.
+TEST_F(InterfacePreferencesTest, AfterAResetALayoutOfAnEarlierRunIsNotLoaded) {
+  SetTint(0x00ABCDEFu);
+  ASSERT_EQ(ui->SaveLayout(CTN3UIManager::kPlaybackLayoutSlot), 0);
+  ASSERT_EQ(ui->GetPersistencyManager()->ResetPreferences(), 0);
+  SetTint(0x00111111u);
+  const uint32_t painters = Tint();
+  ASSERT_EQ(ui->SaveLayout(CTN3UIManager::kPlaybackLayoutSlot), 0);
+  EXPECT_EQ(ui->LoadLayout(CTN3UIManager::kPlaybackLayoutSlot), kResultHandled);
+  EXPECT_EQ(Tint(), painters);
+}
+
 TEST_F(InterfacePreferencesTest, AnInterfaceThatNeverStartedSavesNothing) {
   CTN3UIManager unstarted;
   EXPECT_EQ(unstarted.SavePreferences(CTN3PersistencyManager::kSettingsFileName, 1), 0);

@@ -68,6 +68,7 @@
 #include "ui/kit/TypeControl.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/UIManager.h"
+#include "ui/preferences/PrefPanelEntry.h"
 
 // The resource folder this build made, read with the program's own loaders.
 
@@ -651,6 +652,16 @@ TEST_F(BuiltResourcesStartUp, EveryTitledPaneOfTheViewMenuHasItsTitle) {
     app.GetString(title, paneId);
     EXPECT_FALSE(IsUnset(title)) << paneId;
   }
+}
+
+// The tool settings' reset caption also labels the panel page's two reset
+// buttons, which reset the panels' scale and turn: it names no tool.
+TEST_F(BuiltResourcesStartUp, ThePanelPagesResetButtonsNameNoTool) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  tCString caption;
+  app.GetString(caption, CTN3PrefPanelEntry::kResetLabel);
+  EXPECT_EQ(caption, u"Reset");
 }
 
 // The tool settings pane names each setting by its property's string and

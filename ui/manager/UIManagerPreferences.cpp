@@ -278,6 +278,9 @@ int CTN3UIManager::LoadPreferences(const tCString& fileName) {
     if (const int result = m_persistency->CopyContent(&content)) return result;
     return ApplyPreferences(&content);
   }
+  // After a reset no layout of the run was saved: one still on disk is an
+  // earlier run's, as a slot never saved.
+  if (m_persistency && !m_persistency->IsSaving()) return kResultHandled;
   tCString path;
   if (const int result = GetSettingsPath(fileName, path)) return result;
   CMemBlock bytes;

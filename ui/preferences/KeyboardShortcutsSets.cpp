@@ -18,9 +18,6 @@ namespace {
 
 // The file chooser's answer when the painter cancelled.
 constexpr int kChooserCancelled = 2;
-// Far above any set of the command table's keys: a larger file is not a
-// shortcut set.
-constexpr int64_t kLargestSetFile = int64_t{1} << 20;
 
 void Report(int code, int detailString) { ReportError(code, AppString(detailString)); }
 
@@ -47,7 +44,7 @@ int CTN3KeyboardShortcutsPane::ReadSet(const tCFRef& reference) {
     return kResultReadWriteFailed;
   }
   KeyList records(-1);
-  const int read = file.GetLength() > kLargestSetFile
+  const int read = file.GetLength() > CTN3ShortcutManager::kLargestShortcutFile
                        ? kResultBadParameter
                        : shortcuts->ReadShortcutFile(&file, &records);
   if (read || records.GetCount() == 0) {

@@ -136,13 +136,14 @@ TEST_F(AssignShortcutDialogTest, TheDialogCapturesCtrlAltKAndEnterReturnsIt) {
   EXPECT_EQ(g_commandsAsked, 1);
 }
 
-TEST_F(AssignShortcutDialogTest, BackspaceIsTakenAsDeleteAndTabAndSpaceChangeNothing) {
+// A key that types no character arrives as 0: no shortcut file keeps it.
+TEST_F(AssignShortcutDialogTest, BackspaceIsDeleteAndTabSpaceAndKeysOfNoCharacterChangeNothing) {
   CTN3YesNoDialogSetup setup;
   CTN3AssignShortcutDialog* dialog = Open(setup);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(Press(CShortcutKeyData::kBackspace, 0, 1), kResultHandled);
   EXPECT_EQ(KeyText(*dialog), "Ctrl+Delete");
-  for (const int ignored : {9, 32, -236, -229}) {
+  for (const int ignored : {0, 9, 32, -236, -229}) {
     SCOPED_TRACE(ignored);
     EXPECT_EQ(Press(ignored, 1), kResultHandled);
     EXPECT_EQ(KeyText(*dialog), "Ctrl+Delete");

@@ -38,6 +38,12 @@ class ShortcutManagerTest : public ShortcutTest {
     CShortcutKeyData key = MakeKey(0xFFFFFFFFu, keyCode, ctrl, shift, alt);
     return manager->HandleKey(&key);
   }
+  // One box was shown, and it holds the detail text of the string.
+  void ExpectToldOnce(uint32_t detailString) {
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find(String(static_cast<int>(detailString)).View()),
+              std::u16string::npos);
+  }
 };
 
 TEST_F(ShortcutManagerTest, TheFirstStartWritesTheDefaultsOutAsTheUsersFileInWriterForm) {
@@ -80,6 +86,22 @@ TEST_F(ShortcutManagerTest, AnEmptyCurrentFileIsKeptAndTheDefaultNotRead) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// Each line of a file, repeated or not, is a record that the shortcuts pane
+// gives a cell: a file larger than any set of keys is not read at the
+// start, as the pane reads no such set, and stays as it is.
+TEST_F(ShortcutManagerTest, ACurrentFileLargerThanAnyShortcutFileIsToldAndNotRead) {
+  std::u16string lines;
+  while (static_cast<int64_t>(lines.size()) * 2 <= CTN3ShortcutManager::kLargestShortcutFile)
+    lines += u"Undo:\tKey=Z, Ctrl=On, Shift=Off, Alt=Off, \r\n";
+  const std::string current = CurrentFilePath();
+  WriteBytes(current.substr(scratch.Path().size()), Utf16(lines));
+  manager->LoadShortcuts();
+  EXPECT_EQ(manager->GetShortcuts().GetCount(), 0);
+  EXPECT_EQ(app.GetShortcutManager(), manager->GetHandler());
+  ExpectToldOnce(3000000214u);
+  EXPECT_EQ(ReadText(current), lines);
+}
+
 TEST_F(ShortcutManagerTest, SavingAnEmptyListLeavesAnEmptyFileThatTheNextStartKeeps) {
   WriteDefault("Resources", kHandWrittenDefault);
   manager->LoadShortcuts();
@@ -95,9 +117,7 @@ TEST_F(ShortcutManagerTest, WithoutAnyFileTheProgramRunsWithoutShortcutsAndIsTol
   manager->LoadShortcuts();
   EXPECT_EQ(manager->GetShortcuts().GetCount(), 0);
   EXPECT_EQ(app.GetShortcutManager(), manager->GetHandler());
-  ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_NE(boxes.boxes[0].text.find(String(static_cast<int>(3000000212u)).View()),
-            std::u16string::npos);
+  ExpectToldOnce(3000000212u);
   EXPECT_FALSE(std::filesystem::exists(CurrentFilePath()));
 }
 
@@ -145,6 +165,17 @@ TEST_F(ShortcutManagerTest, APressedBackspaceRunsTheCommandOfDelete) {
   Add(MakeKey(kUndo, kKeyCodeDelete, 1));
   EXPECT_EQ(Press(CShortcutKeyData::kBackspace, 1), kResultHandled);
   EXPECT_EQ(ui.executed, std::vector<uint32_t>{kUndo});
+}
+
+// A file line without a key reads as a record of code 0, the code of every
+// key that types no character (F13, Pause, the media keys): such a press
+// runs nothing and goes on to the widgets.
+TEST_F(ShortcutManagerTest, AKeyThatTypesNoCharacterRunsNoKeylessRecord) {
+  ASSERT_EQ(Read(Utf16(u"File Save:\tCtrl=On\r\nUndo:\r\n")), 0);
+  ASSERT_EQ(manager->GetShortcuts().GetCount(), 2);
+  EXPECT_EQ(Press(0, 1), 0);
+  EXPECT_EQ(Press(0), 0);
+  EXPECT_TRUE(ui.executed.empty());
 }
 
 TEST_F(ShortcutManagerTest, CommandsFindTheirFirstKeyInThePlainRangeOnly) {
