@@ -1,5 +1,7 @@
 // The end of a stroke: the coverage gathered in the transit tiles is laid
 // into the paint cells in one pass.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -27,6 +29,24 @@ void PrefetchRow(const CPaintCell* cells, int count) {
   }
 }
 
+// Whether a tile row's coverage is not all zero, its values or-ed a
+// register at a time.
+bool RowCovered(const uint16_t* row) {
+  constexpr int kPerRegister = sizeof(__m128i) / sizeof(uint16_t);
+  __m128i any = _mm_setzero_si128();
+  for (int x = 0; x < CPaintCellMap::kTileSize; x += kPerRegister)
+    any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF;
+}
+
+// The first row from y on with coverage, or kTileSize.
+int NextCoveredRow(CImNav16& coverage, int y) {
+  while (y < CPaintCellMap::kTileSize && !RowCovered(coverage.GetRow(y))) ++y;
+  return y;
+}
+
+// Most of a stroke's tile lies beyond it: rows without coverage cost a look
+// at their coverage only, not a row step and a prefetch of their cells.
 void CommitTile(CPaintCellMap& map, int index, const STransitStroke& stroke,
                 CTransitCommitLookups& lookups, ELayerRowKernels kernels) {
   CTransitTile* transit = map.GetTransitTile(index, 1);
@@ -37,9 +57,11 @@ void CommitTile(CPaintCellMap& map, int index, const STransitStroke& stroke,
   // Tiles whose storage cannot be locked are skipped.
   if (!coverage.IsValid() || !cells.IsValid()) return;
   constexpr int kSize = CPaintCellMap::kTileSize;
-  for (int y = 0; y < kSize; ++y) {
-    if (y + 1 < kSize) PrefetchRow(cells.GetRow(y + 1), kSize);
+  for (int y = NextCoveredRow(coverage, 0); y < kSize;) {
+    const int next = NextCoveredRow(coverage, y + 1);
+    if (next < kSize) PrefetchRow(cells.GetRow(next), kSize);
     CommitTransitRow(stroke, lookups, coverage.GetRow(y), cells.GetRow(y), kSize, kernels);
+    y = next;
   }
 }
 

@@ -81,7 +81,7 @@ void CommitTransitRow(const STransitStroke& stroke, CTransitCommitLookups& looku
   if (CombinesNormally(stroke) && !lookups.HasMixes()) kernels = ELayerRowKernels::kReference;
   if (kernels == ELayerRowKernels::kAvx2)
     done = CommitTransitRowAvx2(stroke, lookups, coverage, cells, count);
-  if (kernels != ELayerRowKernels::kReference) {
+  if (kernels != ELayerRowKernels::kReference && done < count) {
     done += transit_commit_steps::CommitRow<Sse42>(stroke, lookups, coverage + done, cells + done,
                                                    count - done);
   }

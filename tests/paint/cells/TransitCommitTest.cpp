@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "framework/base/JobGroup.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/blend/NormalCombiners.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTile.h"
+#include "paint/cells/TransitCommitLookups.h"
+#include "paint/cells/TransitCommitRow.h"
 #include "tests/paint/PaintMapTesting.h"
 
 namespace {
@@ -206,6 +209,57 @@ TEST(TransitCommitTest, InlineAndBandedLayingGiveTheCombinersCells) {
       }
     }
   }
+}
+
+// Coverage in a few rows only, at the tiles' borders and the map's last row
+// and column, some rows holding one cell at a row's far end: every covered
+// cell is what the cell step alone lays on it, and every other cell stays.
+TEST(TransitCommitTest, RowsBetweenCoveredRowsStayAndCoveredOnesAreLaid) {
+  const struct {
+    int y;
+    std::vector<int> columns;
+  } rows[] = {{0, {0}},         {1, {5, 127}},     {63, {127}}, {126, {128}},
+              {127, {0, 399}},  {128, {255, 256}}, {190, {399}}, {199, {0, 128, 399}}};
+  constexpr int kWidth = 400, kHeight = 200;
+  CPaintCellMap map(kWidth, kHeight);
+  PaintAndCoverAtRandom(map, 17);
+  map.ClearTransitTiles();
+  for (const auto& row : rows) {
+    for (const int x : row.columns) PutCoverage(map, x, row.y, 65535 - 97 * x);
+  }
+  // A covered tile's row whose coverage is all zero, and a tile holding none.
+  PutCoverage(map, 200, 30, 0);
+  map.GetTransitTile(map.GetTileIndex(300, 150), 0);
+  map.combiners.colourCombiner = NormalOver;
+  map.strokeOpacity = 0.9f;
+  const STransitStroke stroke{0xC0406080u, 151, 77, 0, NormalOver,
+                              CommitWeightCurveOf({0.9f, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f})};
+  CTransitCommitLookups lookups(stroke.weights, stroke.colour, true);
+  std::vector<CPaintCell> expected;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      CPaintCell cell = *CellAt(map, x, y);
+      CTransitTile* tile = map.GetTransitTile(map.GetTileIndex(x, y), 1);
+      uint8_t* pixels = nullptr;
+      if (tile && tile->LockAllPixels(&pixels) == 0) {
+        const uint16_t* coverage =
+            reinterpret_cast<const uint16_t*>(pixels) + (y & 127) * 128 + (x & 127);
+        CommitTransitRow(stroke, lookups, coverage, &cell, 1, ELayerRowKernels::kReference);
+      }
+      expected.push_back(cell);
+    }
+  }
+  map.CommitTransit(stroke.colour, 151, 77, 0);
+  int differing = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const CPaintCell laid = *CellAt(map, x, y);
+      const CPaintCell& want = expected[static_cast<size_t>(y * kWidth + x)];
+      const bool same = laid.colour == want.colour && laid.GetSecondWord() == want.GetSecondWord();
+      if (!same && ++differing <= 3) ADD_FAILURE() << "cell " << x << ", " << y;
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(TransitBoundsTest, CoversEveryCellWithCoverage) {
