@@ -152,9 +152,15 @@ int CTN3Renderer::EnsureGroupRows(CCanvas* canvas, int bandCount, int width) {
   CLayerManager* layers = canvas->GetLayerManager();
   for (int i = 0; i < layers->GetLayerCount(); ++i) {
     CLayerBase* layer = layers->GetLayer(i);
-    if (!layer || layer->GetBlendMode() == kBlendModePassThrough) continue;
+    if (!layer) continue;
     const int kind = layer->GetKind();
     if (kind != CLayerBase::kKindGroupOpen && kind != CLayerBase::kKindGroupClosed) continue;
+    // A pass-through group keeps only each band's multiplier, but in the
+    // same shared rows.
+    if (layer->GetBlendMode() == kBlendModePassThrough) {
+      if (layer->EnsureScratchRows(bandCount)) return kResultOutOfMemory;
+      continue;
+    }
     for (int band = 0; band < bandCount; ++band)
       if (!layer->GetScratchRow(band, width)) return kResultOutOfMemory;
   }

@@ -233,6 +233,30 @@ TEST_F(Renderer, AMultiplyLayerDarkensWhatIsBelowAndAHiddenOneDoesNotShow) {
   EXPECT_EQ(Pixel(4, 4), base);
 }
 
+TEST_F(Renderer, APassThroughGroupsRowsAreHadBeforeTheBandJobsStart) {
+  // The group rows are shared by the bands: grown by the band jobs
+  // themselves, the array and its rows are reallocated under one another.
+  // So a row that cannot be had fails the render before any band runs.
+  MakeCanvas(256, 256);
+  CLayerManager* layers = canvas.GetLayerManager();
+  ASSERT_EQ(layers->CreateLayerOfKind(0, CLayerBase::kKindGroupEnd), 0);
+  ASSERT_EQ(layers->CreateLayerOfKind(2, CLayerBase::kKindGroupOpen), 0);
+  CLayerBase* group = layers->GetLayer(2);
+  ASSERT_EQ(group->GetBlendMode(), kBlendModePassThrough);
+  layers->RefreshLayerStates();
+  ThreadingScope eight(16, 1);
+  CImage image(256, 256, 0);
+  tCRect whole(0, 0, 256, 256);
+  {
+    // Less than a row of the painting's width.
+    LargeBlocksFail rowsFail(256 * sizeof(PixelARGB) - 1);
+    EXPECT_EQ(renderer.RenderToImage(&image, &canvas, whole, SLayerXFormState::kNoLayer, 0),
+              kResultOutOfMemory);
+  }
+  ASSERT_EQ(renderer.RenderToImage(&image, &canvas, whole, SLayerXFormState::kNoLayer, 0), 0);
+  EXPECT_GT(group->GetScratchRowCount(), 1) << "rendered in bands";
+}
+
 TEST_F(Renderer, PassThroughGroupsMultiplyTheirOpacitiesIntoTheirMembers) {
   MakeCanvas(16, 8);
   renderer.lightingEnabled = 0;

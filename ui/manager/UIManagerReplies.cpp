@@ -78,7 +78,8 @@ int CTN3UIManager::OnSavePromptReply(uint32_t code, int action) {
       // Not saved, so the quit stops here: the next one saves the settings
       // again.
       if (action == kQuit) m_preferences.saveLatch = 0;
-      return saved;
+      // A chooser called off is no failure for the prompt to pass on.
+      return saved == kResultHandled ? 0 : saved;
     }
   }
   switch (action) {

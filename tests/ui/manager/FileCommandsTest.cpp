@@ -133,10 +133,14 @@ class FileCommandsTest : public CommandExecutorsTest {
   int NewPaintingOpenings() {
     return Pane<2000>() ? static_cast<int>(Pane<2000>()->openings.size()) : 0;
   }
-  void Answer(uint32_t answer, int action) {
-    ASSERT_NE(Pane<1000>(), nullptr);
+  // What the manager gives back to the prompt: a failure the window would report.
+  int Answer(uint32_t answer, int action) {
+    if (!Pane<1000>()) {
+      ADD_FAILURE() << "no prompt";
+      return -1;
+    }
     Pane<1000>()->Close(0, 1, 0, 0);
-    manager.OnMessage(answer, Pane<1000>(), action, 1);
+    return manager.OnMessage(answer, Pane<1000>(), action, 1);
   }
 
   DocumentDouble document;
@@ -224,7 +228,7 @@ TEST_F(FileCommandsTest, TheSavePromptsAnswersCutOrGoOnWithTheWaitingCommand) {
     const int action = c.command == kFileNew ? 2 : 1;
     ASSERT_EQ(PromptOpenings().back(), action);
     EXPECT_EQ(NewPaintingOpenings(), newPaintings) << "asked before anything";
-    Answer(c.answer, action);
+    EXPECT_EQ(Answer(c.answer, action), c.saveResult) << "a called-off chooser fails nothing";
     const bool opened = !document.files.empty() && document.files.back().first == kOpen;
     const bool goneOn = c.command == kFileNew ? NewPaintingOpenings() > newPaintings : opened;
     EXPECT_EQ(goneOn, c.goesOn);
