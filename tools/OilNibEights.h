@@ -35,8 +35,10 @@ int ReadNibEight(const SOilPiece& piece, const SDabRun& run, int from, int lanes
   const int all = (1 << lanes) - 1;
   int unread = all;
   ReadOilNibAvx2(piece, run, from, lanes, nib, &unread);
-  for (int k = 0; k < lanes; ++k) {
-    if (!((unread >> k) & 1)) continue;
+  // Lane by lane over the set bits only: most eights leave none, and a
+  // test of every lane costs a branch each.
+  for (unsigned left = static_cast<unsigned>(unread & all); left != 0; left &= left - 1) {
+    const int k = __builtin_ctz(left);
     CPaintCell paint{};
     nib->amount[k] = readCell(from + k, &paint);
     nib->colour[k] = paint.colour;
@@ -50,12 +52,13 @@ int ReadNibEight(const SOilPiece& piece, const SDabRun& run, int from, int lanes
 // The deposits the lanes left to mix (bit k of mixes), each with its alpha.
 inline void MixLeftDeposits(const SDabRun& run, int from, int lanes, const SOilNib& nib,
                             const int32_t strength[kOilLanes], int mixes) {
-  for (int k = 0; k < lanes; ++k) {
-    if ((mixes >> k) & 1) {
-      g_paintColourMixer.Deposit(
-          *run.cells[from + k],
-          (static_cast<uint32_t>(strength[k]) << 24) | (nib.colour[k] & 0xFFFFFFu), nib.shine[k],
-          nib.metallic[k]);
-    }
+  // Over the set bits only, in the lanes' order, as the reads above.
+  for (unsigned left = static_cast<unsigned>(mixes & ((1 << lanes) - 1)); left != 0;
+       left &= left - 1) {
+    const int k = __builtin_ctz(left);
+    g_paintColourMixer.Deposit(
+        *run.cells[from + k],
+        (static_cast<uint32_t>(strength[k]) << 24) | (nib.colour[k] & 0xFFFFFFu), nib.shine[k],
+        nib.metallic[k]);
   }
 }

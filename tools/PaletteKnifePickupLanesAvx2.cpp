@@ -6,8 +6,6 @@
 // a wet cell's depth 65535 x 256 / 3.
 #include <immintrin.h>
 
-#include <cstring>
-
 #include "tools/PaletteKnifePickupLanes.h"
 #include "tools/base/LanesAvx2.h"
 
@@ -66,19 +64,19 @@ SLanesIn Gathered(const SNibProfileSample* profile, const SPaintSample* head,
   in.colour = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(low0, low1), order);
   in.depthLoad = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(low0, low1), order);
   in.metallic = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(high0, high1), order);
-  // A missing cell reads as a bare one; its lane takes the path without.
-  static constexpr CPaintCell kNone{};
-  // Built in registers: eight narrow stores read back as wide loads would
-  // stall.
-  long long words[kLanes];
-  int present = 0;
-  for (int k = 0; k < kLanes; ++k) {
-    const CPaintCell* cell = under[k] ? under[k] : &kNone;
-    present |= (under[k] != nullptr) << k;
-    std::memcpy(&words[k], cell, sizeof words[k]);
-  }
-  const Ints cellsLow = _mm256_setr_epi64x(words[0], words[1], words[2], words[3]);
-  const Ints cellsHigh = _mm256_setr_epi64x(words[4], words[5], words[6], words[7]);
+  // A missing cell reads as a bare one, all zero bits; its lane takes the
+  // path without. The cells are gathered by their addresses, the missing
+  // ones left out: a look at each in turn costs a branch and a store each.
+  static_assert(sizeof(CPaintCell*) == 8);
+  const Ints zero = _mm256_setzero_si256();
+  const Ints at0 = _mm256_loadu_si256(reinterpret_cast<const Ints*>(under));
+  const Ints at4 = _mm256_loadu_si256(reinterpret_cast<const Ints*>(under + 4));
+  const Ints some0 = Not(_mm256_cmpeq_epi64(at0, zero));
+  const Ints some4 = Not(_mm256_cmpeq_epi64(at4, zero));
+  const Ints cellsLow = _mm256_mask_i64gather_epi64(zero, nullptr, at0, some0, 1);
+  const Ints cellsHigh = _mm256_mask_i64gather_epi64(zero, nullptr, at4, some4, 1);
+  const int present = _mm256_movemask_pd(_mm256_castsi256_pd(some0)) |
+                      _mm256_movemask_pd(_mm256_castsi256_pd(some4)) << 4;
   in.cellColour = EvenWords(cellsLow, cellsHigh);
   in.cellRest = OddWords(cellsLow, cellsHigh);
   const Ints bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
