@@ -21,10 +21,10 @@ constexpr int kPixels = 8;
 // The frame's 16.16 products stay inside 32 bits while a pixel lies within
 // this many pixels of a picture's origin.
 constexpr int kNearestOrigin = 16383;
-// The lines the samples of the pixels this far ahead read are asked for
-// before the pixels are made: two groups ahead, so that the lines arrive
-// while the group between is made.
-constexpr int kPrefetchAhead = 2 * kPixels;
+// The lines the samples of the pixels this many groups ahead read are asked
+// for before the pixels are made: two, so that the lines arrive while the
+// group between is made.
+constexpr int kGroupsAhead = 2;
 
 Register Pixels(int value) { return _mm256_set1_epi32(value); }
 
@@ -144,111 +144,111 @@ SNeighbours HighWords(const SNeighbours& pixels) {
   return {_mm256_unpackhi_epi8(pixels.left, zero), _mm256_unpackhi_epi8(pixels.right, zero)};
 }
 
-// Where the top-left neighbours of eight samples lie in a picture, from
-// the samples' whole pixels.
+// A picture's constants over one run of a row.
+struct SPictureRun {
+  const PixelARGB* upper;  // row 0 of the picture
+  const PixelARGB* lower;  // row 1
+  // The lanes' columns less the picture's, and the row less its row, in
+  // 16.16: the run's column is added group by group.
+  Register columns;
+  Register row;
+  Register step;
+  Register pitch;
+  Register lastX;
+  Register lastY;
+};
+
+SPictureRun RunOf(const SDissolvePicture& picture, int y) {
+  const Register lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  return {picture.pixels,
+          picture.pixels + picture.pitch,
+          _mm256_slli_epi32(_mm256_sub_epi32(lanes, Pixels(picture.x)), 16),
+          Pixels((y - picture.y) * 65536),
+          Pixels(picture.displacement),
+          Pixels(static_cast<int>(picture.pitch)),
+          Pixels(picture.width - 1),
+          Pixels(picture.height - 1)};
+}
+
+// Where the samples of eight pixels lie in a picture and how they weigh
+// their neighbours. Found two groups before the pixels are made: the rows
+// the displacement picks for eight pixels lie far apart, and the loads that
+// wait for them hold up the arithmetic behind them unless their lines are
+// asked for early.
 struct SPlaces {
   // The four neighbours inside.
   Register inside;
+  // The position beyond the picture (the sample is then 0).
+  Register beyond;
+  // The weights (bits 8 to 15 of the positions) times 128.
+  Register fx;
+  Register fy;
   // Unsigned, as the inside lanes' indices are, so that they widen to
   // addresses for free. Lanes outside read the picture's first pixels,
   // then count as 0.
   alignas(32) uint32_t at[kPixels];
 };
 
-[[gnu::always_inline]] inline SPlaces PlacesOf(const SDissolvePicture& picture, Register ix,
-                                               Register iy) {
-  // 0 <= i <= last - 1 as one unsigned comparison: below 0 is above it.
-  const auto within = [](Register i, int last) {
-    return _mm256_cmpeq_epi32(_mm256_min_epu32(i, Pixels(last - 1)), i);
-  };
-  SPlaces places;
-  places.inside = _mm256_and_si256(within(ix, picture.width - 1), within(iy, picture.height - 1));
-  const Register index = _mm256_and_si256(
-      _mm256_add_epi32(_mm256_mullo_epi32(iy, Pixels(static_cast<int>(picture.pitch))), ix),
-      places.inside);
-  _mm256_store_si256(reinterpret_cast<Register*>(places.at), index);
-  return places;
-}
-
-// The samples at eight 16.16 positions. Each lane loads its pair of
-// neighbours from two rows itself: the positions scatter too far for one
-// load to serve several, and on some processors this beats a gather.
-[[gnu::always_inline]] inline SSamples Sample(const SDissolvePicture& picture, Register x,
-                                              Register y) {
+// The places of the samples of the eight pixels whose column, in 16.16, is
+// column, displaced by the gradient; their lines are asked for.
+[[gnu::always_inline]] inline void Place(const SPictureRun& picture, Register column, Register gx,
+                                         Register gy, SPlaces& places) {
+  const Register x = _mm256_add_epi32(_mm256_add_epi32(column, picture.columns),
+                                      _mm256_mullo_epi32(gx, picture.step));
+  const Register y = _mm256_add_epi32(picture.row, _mm256_mullo_epi32(gy, picture.step));
   const Register ix = _mm256_srai_epi32(x, 16);
   const Register iy = _mm256_srai_epi32(y, 16);
-  const Register lastX = Pixels(picture.width - 1);
-  const Register lastY = Pixels(picture.height - 1);
-  const SPlaces places = PlacesOf(picture, ix, iy);
-  const Register inside = places.inside;
+  // 0 <= i <= last - 1 as one unsigned comparison: below 0 is above it.
+  const Register one = Pixels(1);
+  const auto within = [one](Register i, Register last) {
+    return _mm256_cmpeq_epi32(_mm256_min_epu32(i, _mm256_sub_epi32(last, one)), i);
+  };
+  places.inside = _mm256_and_si256(within(ix, picture.lastX), within(iy, picture.lastY));
   const Register farBefore = Pixels(-65536);
-  const Register beyond = _mm256_or_si256(
+  places.beyond = _mm256_or_si256(
       _mm256_or_si256(_mm256_cmpgt_epi32(farBefore, x), _mm256_cmpgt_epi32(farBefore, y)),
-      _mm256_or_si256(_mm256_cmpgt_epi32(ix, lastX), _mm256_cmpgt_epi32(iy, lastY)));
-  const SNeighbours upper = NeighboursAt(picture.pixels, places.at);
-  const SNeighbours lower = NeighboursAt(picture.pixels + picture.pitch, places.at);
-  const SAlphas alphas = AlphasOf(upper.left, upper.right, lower.left, lower.right);
-  // The weights (bits 8 to 15 of the positions) times 128.
+      _mm256_or_si256(_mm256_cmpgt_epi32(ix, picture.lastX),
+                      _mm256_cmpgt_epi32(iy, picture.lastY)));
   const Register weightBits = Pixels(0x7F80);
-  const Register fx = _mm256_and_si256(_mm256_srli_epi32(x, 1), weightBits);
-  const Register fy = _mm256_and_si256(_mm256_srli_epi32(y, 1), weightBits);
+  places.fx = _mm256_and_si256(_mm256_srli_epi32(x, 1), weightBits);
+  places.fy = _mm256_and_si256(_mm256_srli_epi32(y, 1), weightBits);
+  const Register index =
+      _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(iy, picture.pitch), ix), places.inside);
+  _mm256_store_si256(reinterpret_cast<Register*>(places.at), index);
+#pragma GCC unroll 8
+  for (const uint32_t at : places.at) {
+    __builtin_prefetch(picture.upper + at);
+    __builtin_prefetch(picture.lower + at);
+  }
+}
+
+// The samples at their places. Each lane loads its pair of neighbours from
+// two rows itself: the positions scatter too far for one load to serve
+// several, and on some processors this beats a gather.
+[[gnu::always_inline]] inline SSamples Sample(const SPictureRun& picture, const SPlaces& places) {
+  const Register inside = places.inside;
+  const SNeighbours upper = NeighboursAt(picture.upper, places.at);
+  const SNeighbours lower = NeighboursAt(picture.lower, places.at);
+  const SAlphas alphas = AlphasOf(upper.left, upper.right, lower.left, lower.right);
   // The top pair and the bottom pair by fx, then the two by fy.
   const auto bilinear = [](const SNeighbours& top, const SNeighbours& bottom, Register wx,
                            Register wy) {
     return LerpWords(LerpWords(top.left, top.right, wx), LerpWords(bottom.left, bottom.right, wx),
                      wy);
   };
-  const Register low = _mm256_and_si256(
-      bilinear(LowWords(upper), LowWords(lower), SpreadWordsLow(fx), SpreadWordsLow(fy)),
-      _mm256_unpacklo_epi8(inside, inside));
-  const Register high = _mm256_and_si256(
-      bilinear(HighWords(upper), HighWords(lower), SpreadWordsHigh(fx), SpreadWordsHigh(fy)),
-      _mm256_unpackhi_epi8(inside, inside));
-  return {low, high, _mm256_or_si256(_mm256_and_si256(inside, alphas.one), beyond),
-          _mm256_and_si256(inside, alphas.opaque), beyond};
+  const Register low =
+      _mm256_and_si256(bilinear(LowWords(upper), LowWords(lower), SpreadWordsLow(places.fx),
+                                SpreadWordsLow(places.fy)),
+                       _mm256_unpacklo_epi8(inside, inside));
+  const Register high =
+      _mm256_and_si256(bilinear(HighWords(upper), HighWords(lower), SpreadWordsHigh(places.fx),
+                                SpreadWordsHigh(places.fy)),
+                       _mm256_unpackhi_epi8(inside, inside));
+  return {low, high, _mm256_or_si256(_mm256_and_si256(inside, alphas.one), places.beyond),
+          _mm256_and_si256(inside, alphas.opaque), places.beyond};
 }
 
 Register Packed(const SSamples& samples) { return _mm256_packus_epi16(samples.low, samples.high); }
-
-// The sample positions of a picture along the row: x - origin in 16.16,
-// displaced by the gradient.
-struct SPositions {
-  Register x;
-  Register y;
-};
-
-[[gnu::always_inline]] inline SPositions Displaced(const SDissolvePicture& picture, int x, int y,
-                                                   Register gx, Register gy) {
-  const Register step = Pixels(picture.displacement);
-  const Register lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const Register column = _mm256_slli_epi32(_mm256_add_epi32(Pixels(x - picture.x), lanes), 16);
-  return {_mm256_add_epi32(column, _mm256_mullo_epi32(gx, step)),
-          _mm256_add_epi32(Pixels((y - picture.y) * 65536), _mm256_mullo_epi32(gy, step))};
-}
-
-[[gnu::always_inline]] inline SSamples SampleDisplaced(const SDissolvePicture& picture, int x,
-                                                       int y, Register gx, Register gy) {
-  const SPositions at = Displaced(picture, x, y, gx, gy);
-  return Sample(picture, at.x, at.y);
-}
-
-// Asks for the lines that hold the neighbours of the samples: the rows the
-// displacement picks for eight pixels lie far apart, and the loads that
-// wait for them hold up the arithmetic behind them unless the lines come
-// early.
-[[gnu::always_inline]] inline void PrefetchDisplaced(const SDissolvePicture& picture, int x, int y,
-                                                     Register gx, Register gy) {
-  const SPositions at = Displaced(picture, x, y, gx, gy);
-  const SPlaces places =
-      PlacesOf(picture, _mm256_srai_epi32(at.x, 16), _mm256_srai_epi32(at.y, 16));
-  // Unrolled, the lanes' indices go from the register to the prefetches
-  // without a pass through memory.
-#pragma GCC unroll 8
-  for (const uint32_t index : places.at) {
-    __builtin_prefetch(picture.pixels + index);
-    __builtin_prefetch(picture.pixels + picture.pitch + index);
-  }
-}
 
 // Each word of p moved toward q by (|q - p| x c + 0x7FFF) >> 16, c from 1
 // (keeps p) to 65535 (gives q): the premultiplied mix of two opaque pixels.
@@ -287,8 +287,15 @@ void Store(const SDissolveFrame& frame, PixelARGB* row, int x, int y, Register p
     row[x + __builtin_ctz(lanes)] = DissolvePixel(frame, x + __builtin_ctz(lanes), y);
 }
 
-[[gnu::always_inline]] inline void BothPixels(const SDissolveFrame& frame, PixelARGB* row, int x,
-                                              int y, Register noise, Register gx, Register gy) {
+// The places of both pictures' samples for eight pixels.
+struct SGroupPlaces {
+  SPlaces from;
+  SPlaces to;
+};
+
+[[gnu::always_inline]] inline void BothPixels(const SDissolveFrame& frame, const SPictureRun& from,
+                                              const SPictureRun& to, PixelARGB* row, int x, int y,
+                                              Register noise, const SGroupPlaces& places) {
   const Register full = Pixels(255);
   const Register zero = _mm256_setzero_si256();
   Register w = full;
@@ -303,25 +310,27 @@ void Store(const SDissolveFrame& frame, PixelARGB* row, int x, int y, Register p
   const Register toOnly = _mm256_cmpeq_epi32(w, zero);
   // A picture the mix gives no weight anywhere is not sampled.
   const SSamples none{zero, zero, zero, zero, zero};
-  const SSamples from = All(toOnly) ? none : SampleDisplaced(frame.from, x, y, gx, gy);
-  const SSamples to = All(fromOnly) ? none : SampleDisplaced(frame.to, x, y, gx, gy);
+  const SSamples fromSamples = All(toOnly) ? none : Sample(from, places.from);
+  const SSamples toSamples = All(fromOnly) ? none : Sample(to, places.to);
   // The weight of the to picture, 65536 / 255 per step: 1 keeps the from
   // pixel, 65535 (which moves a byte as far as 65536) takes the to pixel.
   const Register c = _mm256_min_epi32(
       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(full, w), Pixels(257)), Pixels(1)),
       Pixels(65535));
-  Register exact = _mm256_or_si256(
-      _mm256_or_si256(_mm256_and_si256(fromOnly, from.exact), _mm256_and_si256(toOnly, to.exact)),
-      _mm256_and_si256(from.opaque, to.opaque));
-  Register mixed = _mm256_packus_epi16(Towards(from.low, to.low, SpreadWordsLow(c)),
-                                       Towards(from.high, to.high, SpreadWordsHigh(c)));
+  Register exact = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(fromOnly, fromSamples.exact),
+                                                   _mm256_and_si256(toOnly, toSamples.exact)),
+                                   _mm256_and_si256(fromSamples.opaque, toSamples.opaque));
+  Register mixed =
+      _mm256_packus_epi16(Towards(fromSamples.low, toSamples.low, SpreadWordsLow(c)),
+                          Towards(fromSamples.high, toSamples.high, SpreadWordsHigh(c)));
   // Where one picture is sampled beyond its edge (0) the mix keeps the
   // other one's colour and scales its alpha: the pictures' edges, which
   // the displacement carries samples past.
   const Register mixing = _mm256_andnot_si256(_mm256_or_si256(fromOnly, toOnly), Pixels(-1));
-  const Register keepFrom = _mm256_and_si256(mixing, _mm256_and_si256(to.beyond, from.exact));
+  const Register keepFrom =
+      _mm256_and_si256(mixing, _mm256_and_si256(toSamples.beyond, fromSamples.exact));
   const Register takeTo = _mm256_andnot_si256(
-      keepFrom, _mm256_and_si256(mixing, _mm256_and_si256(from.beyond, to.exact)));
+      keepFrom, _mm256_and_si256(mixing, _mm256_and_si256(fromSamples.beyond, toSamples.exact)));
   if (!_mm256_testz_si256(_mm256_or_si256(keepFrom, takeTo), _mm256_or_si256(keepFrom, takeTo))) {
     const Register colour = Pixels(0x00FFFFFF);
     const auto scaled = [&](Register pixels, Register weight) {
@@ -329,17 +338,18 @@ void Store(const SDissolveFrame& frame, PixelARGB* row, int x, int y, Register p
           _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(pixels, 24), weight), 16);
       return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_and_si256(pixels, colour));
     };
-    mixed = _mm256_blendv_epi8(mixed, scaled(Packed(from), _mm256_sub_epi32(Pixels(65536), c)),
-                               keepFrom);
-    mixed = _mm256_blendv_epi8(mixed, scaled(Packed(to), c), takeTo);
+    mixed = _mm256_blendv_epi8(
+        mixed, scaled(Packed(fromSamples), _mm256_sub_epi32(Pixels(65536), c)), keepFrom);
+    mixed = _mm256_blendv_epi8(mixed, scaled(Packed(toSamples), c), takeTo);
     exact = _mm256_or_si256(exact, _mm256_or_si256(keepFrom, takeTo));
   }
   Store(frame, row, x, y, mixed, exact);
 }
 
-[[gnu::always_inline]] inline void OnePixels(const SDissolveFrame& frame, PixelARGB* row, int x,
-                                             int y, Register noise, Register gx, Register gy) {
-  const SSamples samples = SampleDisplaced(frame.from, x, y, gx, gy);
+[[gnu::always_inline]] inline void OnePixels(const SDissolveFrame& frame,
+                                             const SPictureRun& picture, PixelARGB* row, int x,
+                                             int y, Register noise, const SPlaces& places) {
+  const SSamples samples = Sample(picture, places);
   Register pixels = Packed(samples);
   const Register full = Pixels(255);
   if (frame.noiseAlpha) {
@@ -364,23 +374,36 @@ void DissolveRunAvx2(const SDissolveFrame& frame, int y, int first, int end) {
                                           NearOrigin(frame.to, frame.width, y)));
   if (registers && end - first >= kPixels) {
     const uint16_t* map = frame.map + y * frame.mapPitch;
-    for (;; x += kPixels) {
-      // The last few pixels go with the eight that end the run: some
-      // pixels are made twice, to the same values.
-      x = std::min(x, end - kPixels);
+    const SPictureRun from = RunOf(frame.from, y);
+    const SPictureRun to = frame.both ? RunOf(frame.to, y) : from;
+    // The last few pixels go with the eight that end the run: some pixels
+    // are made twice, to the same values.
+    const int groups = (end - first + kPixels - 1) / kPixels;
+    const auto groupAt = [&](int group) {
+      return std::min(first + group * kPixels, end - kPixels);
+    };
+    // Each group's places are found kGroupsAhead groups before it is made.
+    SGroupPlaces ring[kGroupsAhead + 1];
+    const auto place = [&](int group) {
+      const int at = groupAt(group);
+      const SGradients g = GradientsAt(map, frame.mapPitch, at);
+      const Register column = Pixels(at * 65536);
+      SGroupPlaces& places = ring[group % (kGroupsAhead + 1)];
+      Place(from, column, g.x, g.y, places.from);
+      if (frame.both) Place(to, column, g.x, g.y, places.to);
+    };
+    for (int group = 0; group < std::min(kGroupsAhead, groups); ++group) place(group);
+    for (int group = 0; group < groups; ++group) {
+      if (group + kGroupsAhead < groups) place(group + kGroupsAhead);
+      x = groupAt(group);
+      const SGroupPlaces& places = ring[group % (kGroupsAhead + 1)];
       const Register noise = MapValues(map, x);
-      const SGradients g = GradientsAt(map, frame.mapPitch, x);
-      if (const int ahead = x + kPrefetchAhead; ahead <= end - kPixels) {
-        const SGradients aheadG = GradientsAt(map, frame.mapPitch, ahead);
-        PrefetchDisplaced(frame.from, ahead, y, aheadG.x, aheadG.y);
-        if (frame.both) PrefetchDisplaced(frame.to, ahead, y, aheadG.x, aheadG.y);
-      }
       if (frame.both)
-        BothPixels(frame, row, x, y, noise, g.x, g.y);
+        BothPixels(frame, from, to, row, x, y, noise, places);
       else
-        OnePixels(frame, row, x, y, noise, g.x, g.y);
-      if (x + kPixels >= end) return;
+        OnePixels(frame, from, row, x, y, noise, places.from);
     }
+    return;
   }
   for (; x < end; ++x) row[x] = DissolvePixel(frame, x, y);
 }
