@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/widgets/DissolveFrame.h"
 
@@ -189,6 +190,17 @@ struct SPlaces {
   alignas(32) uint32_t at[kPixels];
 };
 
+// Asks for the lines of the neighbours at the lanes' indices. Unrolled, the
+// lanes' indices go from the register to the prefetches without a pass
+// through memory.
+template <int... kLanes>
+[[gnu::always_inline]] inline void PrefetchLanes(const SPictureRun& picture,
+                                                 const uint32_t (&at)[kPixels],
+                                                 std::integer_sequence<int, kLanes...>) {
+  ((__builtin_prefetch(picture.upper + at[kLanes]), __builtin_prefetch(picture.lower + at[kLanes])),
+   ...);
+}
+
 // The places of the samples of the eight pixels whose column, in 16.16, is
 // column, displaced by the gradient; their lines are asked for.
 [[gnu::always_inline]] inline void Place(const SPictureRun& picture, Register column, Register gx,
@@ -215,11 +227,7 @@ struct SPlaces {
   const Register index =
       _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(iy, picture.pitch), ix), places.inside);
   _mm256_store_si256(reinterpret_cast<Register*>(places.at), index);
-#pragma GCC unroll 8
-  for (const uint32_t at : places.at) {
-    __builtin_prefetch(picture.upper + at);
-    __builtin_prefetch(picture.lower + at);
-  }
+  PrefetchLanes(picture, places.at, std::make_integer_sequence<int, kPixels>());
 }
 
 // The samples at their places. Each lane loads its pair of neighbours from
@@ -363,47 +371,77 @@ struct SGroupPlaces {
   Store(frame, row, x, y, pixels, samples.exact);
 }
 
+// Whether row y's pixels can be made in the registers: the frame's
+// products stay inside 32 bits there, and every picture has the two rows and
+// columns a sample reads.
+bool InRegisters(const SDissolveFrame& frame, int y) {
+  const auto fits = [&](const SDissolvePicture& picture) {
+    return picture.height >= 2 && picture.width >= 2 && NearOrigin(picture, frame.width, y);
+  };
+  return frame.bounded && fits(frame.from) && (!frame.both || fits(frame.to));
+}
+
+// Each group's places are found kGroupsAhead groups before it is made, in a
+// ring of a power of two above kGroupsAhead.
+constexpr int kSlots = 4;
+static_assert(kSlots > kGroupsAhead && (kSlots & (kSlots - 1)) == 0);
+
+// A run of a row: its pictures' constants and its groups' places.
+struct SRowRun {
+  int y;
+  PixelARGB* out;
+  const uint16_t* map;
+  SPictureRun from;
+  SPictureRun to;
+  SGroupPlaces ring[kSlots];
+};
+
+void StartRow(const SDissolveFrame& frame, int y, SRowRun& row) {
+  row.y = y;
+  row.out = frame.out + y * frame.outPitch;
+  row.map = frame.map + y * frame.mapPitch;
+  row.from = RunOf(frame.from, y);
+  row.to = frame.both ? RunOf(frame.to, y) : row.from;
+}
+
+[[gnu::always_inline]] inline void PlaceGroup(const SDissolveFrame& frame, SRowRun& row, int group,
+                                              int x) {
+  const SGradients g = GradientsAt(row.map, frame.mapPitch, x);
+  const Register column = Pixels(x * 65536);
+  SGroupPlaces& places = row.ring[group & (kSlots - 1)];
+  Place(row.from, column, g.x, g.y, places.from);
+  if (frame.both) Place(row.to, column, g.x, g.y, places.to);
+}
+
+[[gnu::always_inline]] inline void MakeGroup(const SDissolveFrame& frame, const SRowRun& row,
+                                             int group, int x) {
+  const SGroupPlaces& places = row.ring[group & (kSlots - 1)];
+  const Register noise = MapValues(row.map, x);
+  if (frame.both)
+    BothPixels(frame, row.from, row.to, row.out, x, row.y, noise, places);
+  else
+    OnePixels(frame, row.from, row.out, x, row.y, noise, places.from);
+}
+
 }  // namespace
 
 void DissolveRunAvx2(const SDissolveFrame& frame, int y, int first, int end) {
-  PixelARGB* row = frame.out + y * frame.outPitch;
-  int x = first;
-  const bool registers = frame.bounded && frame.from.height >= 2 && frame.from.width >= 2 &&
-                         NearOrigin(frame.from, frame.width, y) &&
-                         (!frame.both || (frame.to.height >= 2 && frame.to.width >= 2 &&
-                                          NearOrigin(frame.to, frame.width, y)));
-  if (registers && end - first >= kPixels) {
-    const uint16_t* map = frame.map + y * frame.mapPitch;
-    const SPictureRun from = RunOf(frame.from, y);
-    const SPictureRun to = frame.both ? RunOf(frame.to, y) : from;
-    // The last few pixels go with the eight that end the run: some pixels
-    // are made twice, to the same values.
-    const int groups = (end - first + kPixels - 1) / kPixels;
-    const auto groupAt = [&](int group) {
-      return std::min(first + group * kPixels, end - kPixels);
-    };
-    // Each group's places are found kGroupsAhead groups before it is made.
-    SGroupPlaces ring[kGroupsAhead + 1];
-    const auto place = [&](int group) {
-      const int at = groupAt(group);
-      const SGradients g = GradientsAt(map, frame.mapPitch, at);
-      const Register column = Pixels(at * 65536);
-      SGroupPlaces& places = ring[group % (kGroupsAhead + 1)];
-      Place(from, column, g.x, g.y, places.from);
-      if (frame.both) Place(to, column, g.x, g.y, places.to);
-    };
-    for (int group = 0; group < std::min(kGroupsAhead, groups); ++group) place(group);
-    for (int group = 0; group < groups; ++group) {
-      if (group + kGroupsAhead < groups) place(group + kGroupsAhead);
-      x = groupAt(group);
-      const SGroupPlaces& places = ring[group % (kGroupsAhead + 1)];
-      const Register noise = MapValues(map, x);
-      if (frame.both)
-        BothPixels(frame, from, to, row, x, y, noise, places);
-      else
-        OnePixels(frame, from, row, x, y, noise, places.from);
-    }
+  if (end - first < kPixels || !InRegisters(frame, y)) {
+    PixelARGB* row = frame.out + y * frame.outPitch;
+    for (int x = first; x < end; ++x) row[x] = DissolvePixel(frame, x, y);
     return;
   }
-  for (; x < end; ++x) row[x] = DissolvePixel(frame, x, y);
+  SRowRun run;
+  StartRow(frame, y, run);
+  // The last few pixels go with the eight that end the run: some pixels are
+  // made twice, to the same values.
+  const int groups = (end - first + kPixels - 1) / kPixels;
+  const auto groupAt = [&](int group) { return std::min(first + group * kPixels, end - kPixels); };
+  for (int group = 0; group < std::min(kGroupsAhead, groups); ++group)
+    PlaceGroup(frame, run, group, groupAt(group));
+  for (int group = 0; group < groups; ++group) {
+    if (group + kGroupsAhead < groups)
+      PlaceGroup(frame, run, group + kGroupsAhead, groupAt(group + kGroupsAhead));
+    MakeGroup(frame, run, group, groupAt(group));
+  }
 }
