@@ -72,36 +72,44 @@ Register SpreadWordsHigh(Register weights) {
 }
 
 // Eight bilinear samples of one picture, as words laid out as unpacking
-// their pixels would lay them out, and which of them are exact here.
+// their pixels would lay them out, and what their neighbours were.
 struct SSamples {
+  // Lanes outside the picture hold what its first pixels give until they
+  // are cleared.
   Register low;
   Register high;
-  // Four neighbours inside with one non-zero alpha, or the position beyond
-  // the picture (the sample is then 0).
-  Register exact;
-  // Four opaque neighbours inside.
-  Register opaque;
-  // The position beyond the picture.
+  // The four neighbours inside.
+  Register inside;
+  // The position beyond the picture (the sample is then 0).
   Register beyond;
+  // The and and the or of the four neighbours' alphas.
+  Register allAlphas;
+  Register anyAlphas;
 };
 
-// Whether the four neighbours of each lane share one non-zero alpha, and
-// whether all four are opaque.
-struct SAlphas {
-  Register one;
-  Register opaque;
-};
+Register AlphaBits() { return Pixels(static_cast<int>(0xFF000000u)); }
 
-SAlphas AlphasOf(Register tl, Register tr, Register bl, Register br) {
-  const Register alphaBits = Pixels(static_cast<int>(0xFF000000u));
-  // The four alphas are one where their bits' and equals their or.
-  const Register all = _mm256_and_si256(
-      _mm256_and_si256(_mm256_and_si256(tl, tr), _mm256_and_si256(bl, br)), alphaBits);
-  const Register any = _mm256_or_si256(_mm256_or_si256(tl, tr), _mm256_or_si256(bl, br));
+// Four opaque neighbours inside.
+Register Opaque(const SSamples& samples) {
+  return _mm256_and_si256(samples.inside, _mm256_cmpeq_epi32(samples.allAlphas, AlphaBits()));
+}
+
+// The samples the registers give exactly: four neighbours inside with one
+// non-zero alpha (their alphas' and equals their or), and positions beyond
+// the picture.
+Register Exact(const SSamples& samples) {
   const Register one =
-      _mm256_andnot_si256(_mm256_cmpeq_epi32(all, _mm256_setzero_si256()),
-                          _mm256_cmpeq_epi32(all, _mm256_and_si256(any, alphaBits)));
-  return {one, _mm256_cmpeq_epi32(all, alphaBits)};
+      _mm256_andnot_si256(_mm256_cmpeq_epi32(samples.allAlphas, _mm256_setzero_si256()),
+                          _mm256_cmpeq_epi32(samples.allAlphas, samples.anyAlphas));
+  return _mm256_or_si256(_mm256_and_si256(samples.inside, one), samples.beyond);
+}
+
+// The samples with the lanes outside the picture cleared to 0.
+SSamples Cleared(SSamples samples) {
+  samples.low = _mm256_and_si256(samples.low, _mm256_unpacklo_epi8(samples.inside, samples.inside));
+  samples.high =
+      _mm256_and_si256(samples.high, _mm256_unpackhi_epi8(samples.inside, samples.inside));
+  return samples;
 }
 
 // The left and the right neighbours of eight samples in one row: as
@@ -234,26 +242,27 @@ template <int... kLanes>
 // two rows itself: the positions scatter too far for one load to serve
 // several, and on some processors this beats a gather.
 [[gnu::always_inline]] inline SSamples Sample(const SPictureRun& picture, const SPlaces& places) {
-  const Register inside = places.inside;
   const SNeighbours upper = NeighboursAt(picture.upper, places.at);
   const SNeighbours lower = NeighboursAt(picture.lower, places.at);
-  const SAlphas alphas = AlphasOf(upper.left, upper.right, lower.left, lower.right);
   // The top pair and the bottom pair by fx, then the two by fy.
   const auto bilinear = [](const SNeighbours& top, const SNeighbours& bottom, Register wx,
                            Register wy) {
     return LerpWords(LerpWords(top.left, top.right, wx), LerpWords(bottom.left, bottom.right, wx),
                      wy);
   };
-  const Register low =
-      _mm256_and_si256(bilinear(LowWords(upper), LowWords(lower), SpreadWordsLow(places.fx),
-                                SpreadWordsLow(places.fy)),
-                       _mm256_unpacklo_epi8(inside, inside));
-  const Register high =
-      _mm256_and_si256(bilinear(HighWords(upper), HighWords(lower), SpreadWordsHigh(places.fx),
-                                SpreadWordsHigh(places.fy)),
-                       _mm256_unpackhi_epi8(inside, inside));
-  return {low, high, _mm256_or_si256(_mm256_and_si256(inside, alphas.one), places.beyond),
-          _mm256_and_si256(inside, alphas.opaque), places.beyond};
+  const Register alphaBits = AlphaBits();
+  return {bilinear(LowWords(upper), LowWords(lower), SpreadWordsLow(places.fx),
+                   SpreadWordsLow(places.fy)),
+          bilinear(HighWords(upper), HighWords(lower), SpreadWordsHigh(places.fx),
+                   SpreadWordsHigh(places.fy)),
+          places.inside,
+          places.beyond,
+          _mm256_and_si256(_mm256_and_si256(_mm256_and_si256(upper.left, upper.right),
+                                            _mm256_and_si256(lower.left, lower.right)),
+                           alphaBits),
+          _mm256_and_si256(_mm256_or_si256(_mm256_or_si256(upper.left, upper.right),
+                                           _mm256_or_si256(lower.left, lower.right)),
+                           alphaBits)};
 }
 
 Register Packed(const SSamples& samples) { return _mm256_packus_epi16(samples.low, samples.high); }
@@ -317,28 +326,39 @@ struct SGroupPlaces {
   const Register fromOnly = _mm256_cmpeq_epi32(w, full);
   const Register toOnly = _mm256_cmpeq_epi32(w, zero);
   // A picture the mix gives no weight anywhere is not sampled.
-  const SSamples none{zero, zero, zero, zero, zero};
-  const SSamples fromSamples = All(toOnly) ? none : Sample(from, places.from);
-  const SSamples toSamples = All(fromOnly) ? none : Sample(to, places.to);
+  const SSamples none{zero, zero, zero, zero, zero, zero};
+  const SSamples fromRead = All(toOnly) ? none : Sample(from, places.from);
+  const SSamples toRead = All(fromOnly) ? none : Sample(to, places.to);
   // The weight of the to picture, 65536 / 255 per step: 1 keeps the from
   // pixel, 65535 (which moves a byte as far as 65536) takes the to pixel.
   const Register c = _mm256_min_epi32(
       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(full, w), Pixels(257)), Pixels(1)),
       Pixels(65535));
-  Register exact = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(fromOnly, fromSamples.exact),
-                                                   _mm256_and_si256(toOnly, toSamples.exact)),
-                                   _mm256_and_si256(fromSamples.opaque, toSamples.opaque));
-  Register mixed =
-      _mm256_packus_epi16(Towards(fromSamples.low, toSamples.low, SpreadWordsLow(c)),
-                          Towards(fromSamples.high, toSamples.high, SpreadWordsHigh(c)));
+  const auto mix = [c](const SSamples& p, const SSamples& q) {
+    return _mm256_packus_epi16(Towards(p.low, q.low, SpreadWordsLow(c)),
+                               Towards(p.high, q.high, SpreadWordsHigh(c)));
+  };
+  // Four opaque neighbours inside both pictures for all eight, as over most
+  // of a frame: their mixes are exact as they are.
+  if (All(_mm256_and_si256(Opaque(fromRead), Opaque(toRead)))) {
+    _mm256_storeu_si256(reinterpret_cast<Register*>(row + x), mix(fromRead, toRead));
+    return;
+  }
+  const SSamples fromSamples = Cleared(fromRead);
+  const SSamples toSamples = Cleared(toRead);
+  const Register fromExact = Exact(fromSamples);
+  const Register toExact = Exact(toSamples);
+  Register exact = _mm256_or_si256(
+      _mm256_or_si256(_mm256_and_si256(fromOnly, fromExact), _mm256_and_si256(toOnly, toExact)),
+      _mm256_and_si256(Opaque(fromSamples), Opaque(toSamples)));
+  Register mixed = mix(fromSamples, toSamples);
   // Where one picture is sampled beyond its edge (0) the mix keeps the
   // other one's colour and scales its alpha: the pictures' edges, which
   // the displacement carries samples past.
   const Register mixing = _mm256_andnot_si256(_mm256_or_si256(fromOnly, toOnly), Pixels(-1));
-  const Register keepFrom =
-      _mm256_and_si256(mixing, _mm256_and_si256(toSamples.beyond, fromSamples.exact));
+  const Register keepFrom = _mm256_and_si256(mixing, _mm256_and_si256(toSamples.beyond, fromExact));
   const Register takeTo = _mm256_andnot_si256(
-      keepFrom, _mm256_and_si256(mixing, _mm256_and_si256(fromSamples.beyond, toSamples.exact)));
+      keepFrom, _mm256_and_si256(mixing, _mm256_and_si256(fromSamples.beyond, toExact)));
   if (!_mm256_testz_si256(_mm256_or_si256(keepFrom, takeTo), _mm256_or_si256(keepFrom, takeTo))) {
     const Register colour = Pixels(0x00FFFFFF);
     const auto scaled = [&](Register pixels, Register weight) {
@@ -357,7 +377,11 @@ struct SGroupPlaces {
 [[gnu::always_inline]] inline void OnePixels(const SDissolveFrame& frame,
                                              const SPictureRun& picture, PixelARGB* row, int x,
                                              int y, Register noise, const SPlaces& places) {
-  const SSamples samples = Sample(picture, places);
+  const SSamples read = Sample(picture, places);
+  // Four opaque neighbours inside for all eight: the samples are exact as
+  // they are.
+  const bool opaque = All(Opaque(read));
+  const SSamples samples = opaque ? read : Cleared(read);
   Register pixels = Packed(samples);
   const Register full = Pixels(255);
   if (frame.noiseAlpha) {
@@ -368,7 +392,10 @@ struct SGroupPlaces {
     pixels = ScaleAlpha(pixels, _mm256_add_epi32(w, Pixels(1)));
   }
   if (frame.fadeAlpha) pixels = ScaleAlpha(pixels, Pixels(static_cast<int>(frame.fade) + 1));
-  Store(frame, row, x, y, pixels, samples.exact);
+  if (opaque)
+    _mm256_storeu_si256(reinterpret_cast<Register*>(row + x), pixels);
+  else
+    Store(frame, row, x, y, pixels, Exact(samples));
 }
 
 // Whether row y's pixels can be made in the registers: the frame's
