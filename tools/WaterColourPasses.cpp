@@ -21,6 +21,7 @@
 #include "tools/WaterColour.h"
 #include "tools/WaterColourDepositColumns.h"
 #include "tools/WaterColourDepositLanes.h"
+#include "tools/WaterColourMixLanes.h"
 #include "tools/WaterColourPickupLanes.h"
 #include "tools/base/CellCursor.h"
 #include "tools/base/CellRounding.h"
@@ -293,6 +294,8 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   const CDepositColumns& laneColumns = depositColumns;
   const CWetMaskSpans& spans = *depositSpans;
   static const bool avx2 = ProcessorHasAvx2();
+  // The lanes mix as the plain blending does.
+  const bool mixLanes = avx2 && !g_paintColourMixer.GetRealBlending();
   const bool scaled = g.O != g.N;
   SWetShapes shapes;
   SWetLaid laid;
@@ -375,19 +378,20 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
                                tileCells,
                                brush.GetWidth()};
       (avx2 ? LayWetDepositAvx2 : LayWetDeposit)(piece, stop - from, &laid);
-      // Inlined: a call per changed cell costs as much as the cell's own
-      // steps around its mixing.
-      const auto lay = [&](int at) __attribute__((always_inline)) {
-        CPaintCell* cell = tileCells + at;
-        const uint32_t before = cell->colour >> 24;
-        g_paintColourMixer.LerpCells(*cell, laid.laid[at], shapes.mix[at] * shapes.mix[at]);
-        cell->SetWet(1);
-        if (keepAlpha) KeepCellAlpha(cell, before, paper);
-        dirty.Widen(from + at);
-        written = true;
-      };
       if (!masked) {
-        ForEachFound(laid.changed, lay);
+        uint32_t alphas[kWetPieceCells];
+        if (keepAlpha) {
+          ForEachFound(laid.changed, [&](int at) { alphas[at] = tileCells[at].colour >> 24; });
+        }
+        (mixLanes ? MixWetDepositAvx2 : MixWetDeposit)(tileCells, laid, shapes, stop - from);
+        if (keepAlpha) {
+          ForEachFound(laid.changed,
+                       [&](int at) { KeepCellAlpha(tileCells + at, alphas[at], paper); });
+        }
+        ForEachFound(laid.changed, [&](int at) {
+          dirty.Widen(from + at);
+          written = true;
+        });
         return;
       }
       // Under a mask every cell is asked for its amount, in order, so that
@@ -395,7 +399,14 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       for (int cx = from; cx < stop; ++cx) {
         if (TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
         const int at = cx - from;
-        if (laid.changed[at / 64] >> (at % 64) & 1u) lay(at);
+        if (!(laid.changed[at / 64] >> (at % 64) & 1u)) continue;
+        CPaintCell* cell = tileCells + at;
+        const uint32_t before = cell->colour >> 24;
+        g_paintColourMixer.LerpCells(*cell, laid.laid[at], shapes.mix[at] * shapes.mix[at]);
+        cell->SetWet(1);
+        if (keepAlpha) KeepCellAlpha(cell, before, paper);
+        dirty.Widen(cx);
+        written = true;
       }
     });
     touch(run.end, nib.end);
