@@ -3,10 +3,9 @@
 
 #include "paint/blend/PaintColourMixer.h"
 
-void MixWetDeposit(CPaintCell* cells, const SWetLaid& laid, const SWetShapes& shapes, int count) {
-  for (int i = 0; i < count; ++i) {
-    if (!(laid.changed[i / 64] >> (i % 64) & 1u)) continue;
-    g_paintColourMixer.LerpCells(cells[i], laid.laid[i], shapes.mix[i] * shapes.mix[i]);
-    cells[i].SetWet(1);
+void MixWetCells(const SWetMixes& mixes) {
+  for (int i = 0; i < mixes.count; ++i) {
+    g_paintColourMixer.LerpCells(*mixes.cells[i], mixes.laid[i], mixes.mix[i] * mixes.mix[i]);
+    mixes.cells[i]->SetWet(1);
   }
 }

@@ -1,6 +1,7 @@
 // The deposit's mixing eight cells at a time: compiled with AVX2 and FMA
-// (see CMakeLists.txt). Few of a piece's cells change, scattered along it,
-// so the changed ones are gathered eight to a move and put back after it.
+// (see CMakeLists.txt). The cells lie anywhere in the canvas, so each is
+// read and put back on its own; their laid cells and shares come in
+// order.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -13,12 +14,13 @@ namespace {
 
 namespace lanes8 = paint_cell_lerp::lanes8;
 
-// The cells at the eight places, in the lanes LoadEight would give them.
-[[gnu::always_inline]] inline lanes8::SEightCells Gather(const CPaintCell* cells, const int* at) {
+// Cells of the list from first on, up to eight, in the lanes LoadEight
+// would give them; lanes past the list read bare cells.
+[[gnu::always_inline]] inline lanes8::SEightCells Gather(CPaintCell* const* cells, int count) {
   static_assert(sizeof(CPaintCell) == sizeof(long long));
   const auto cell = [&](int k) {
-    long long whole;
-    std::memcpy(&whole, cells + at[k], sizeof whole);
+    long long whole = 0;
+    if (k < count) std::memcpy(&whole, cells[k], sizeof whole);
     return whole;
   };
   return lanes8::Unpacked(_mm256_setr_epi64x(cell(0), cell(1), cell(2), cell(3)),
@@ -27,33 +29,22 @@ namespace lanes8 = paint_cell_lerp::lanes8;
 
 }  // namespace
 
-void MixWetDepositAvx2(CPaintCell* cells, const SWetLaid& laid, const SWetShapes& shapes,
-                       int count) {
-  // The changed cells' places, the last eight filled up with the first's.
-  int at[kWetPieceCells + 8];
-  int changed = 0;
-  for (int word = 0; word * 64 < count; ++word) {
-    for (uint64_t bits = laid.changed[word]; bits != 0; bits &= bits - 1) {
-      at[changed++] = word * 64 + __builtin_ctzll(bits);
-    }
-  }
-  if (changed == 0) return;
-  std::fill(at + changed, at + changed + 8, at[0]);
+void MixWetCellsAvx2(const SWetMixes& mixes) {
+  const __m256i laneCells = lanes8::LaneCells();
   const __m256i wet = _mm256_set1_epi32(0x00010000);
-  for (int k = 0; k < changed; k += 8) {
-    const int* eight = at + k;
-    const auto share = [&](int lane) {
-      const float mix = shapes.mix[eight[lanes8::kEightLaneCell[lane]]];
-      return mix * mix;
-    };
-    const __m256 x = lanes8::Clamped(_mm256_setr_ps(share(0), share(1), share(2), share(3),
-                                                    share(4), share(5), share(6), share(7)));
+  for (int k = 0; k < mixes.count; k += 8) {
+    const int n = std::min(8, mixes.count - k);
+    const lanes8::SEightCells toward = lanes8::LoadRun(mixes.laid + k, n);
+    alignas(32) float shares[8] = {};
+    if (n < 8) std::copy(mixes.mix + k, mixes.mix + k + n, shares);
+    const __m256 mix = _mm256_permutevar8x32_ps(
+        n == 8 ? _mm256_loadu_ps(mixes.mix + k) : _mm256_load_ps(shares), laneCells);
+    const __m256 x = lanes8::Clamped(_mm256_mul_ps(mix, mix));
     lanes8::SEightCells moved =
-        lanes8::PlainLerpEightAnyAlpha(Gather(cells, eight), Gather(laid.laid, eight), x);
+        lanes8::PlainLerpEightAnyAlpha(Gather(mixes.cells + k, n), toward, x);
     moved.seconds = _mm256_or_si256(moved.seconds, wet);
     alignas(32) CPaintCell mixed[8];
     lanes8::StoreFirst(mixed, moved, 8);
-    const int n = std::min(8, changed - k);
-    for (int j = 0; j < n; ++j) cells[eight[j]] = mixed[j];
+    for (int j = 0; j < n; ++j) *mixes.cells[k + j] = mixed[j];
   }
 }

@@ -299,6 +299,16 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   const bool scaled = g.O != g.N;
   SWetShapes shapes;
   SWetLaid laid;
+  // Without a mask the changed cells are mixed together, once they fill
+  // the list and at the end: each cell's mix reads only its own.
+  SWetMixes mixes;
+  const auto mixAll = [&] {
+    (mixLanes ? MixWetCellsAvx2 : MixWetCells)(mixes);
+    if (keepAlpha) {
+      for (int i = 0; i < mixes.count; ++i) KeepCellAlpha(mixes.cells[i], mixes.alphas[i], paper);
+    }
+    mixes.count = 0;
+  };
   for (int i = 0; i < rowCount; ++i, rowPhase.Advance()) {
     const int cy = box.top + firstRow + i;
     const SNibPlace my = nibPlaces.Row(g, cy);
@@ -379,16 +389,14 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
                                brush.GetWidth()};
       (avx2 ? LayWetDepositAvx2 : LayWetDeposit)(piece, stop - from, &laid);
       if (!masked) {
-        uint32_t alphas[kWetPieceCells];
-        if (keepAlpha) {
-          ForEachFound(laid.changed, [&](int at) { alphas[at] = tileCells[at].colour >> 24; });
-        }
-        (mixLanes ? MixWetDepositAvx2 : MixWetDeposit)(tileCells, laid, shapes, stop - from);
-        if (keepAlpha) {
-          ForEachFound(laid.changed,
-                       [&](int at) { KeepCellAlpha(tileCells + at, alphas[at], paper); });
-        }
         ForEachFound(laid.changed, [&](int at) {
+          if (mixes.count == SWetMixes::kCapacity) mixAll();
+          CPaintCell* cell = tileCells + at;
+          const int i = mixes.count++;
+          mixes.cells[i] = cell;
+          mixes.laid[i] = laid.laid[at];
+          mixes.mix[i] = shapes.mix[at];
+          mixes.alphas[i] = static_cast<uint8_t>(cell->colour >> 24);
           dirty.Widen(from + at);
           written = true;
         });
@@ -415,6 +423,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       dirty.EndRow(canvas, cy);
     }
   }
+  mixAll();
   std::lock_guard<std::mutex> guard(grainLock);
   dirty.Finish(canvas);
 }

@@ -1,12 +1,16 @@
 // The deposit's mixing eight cells at a time held to the cell-by-cell form
 // under the mixer's plain blending: seeded canvas and laid cells bare,
 // opaque, partly clear, equal in colour and not, wet and dry, with depth;
-// mix shares at and near both ends and between; changed cells scattered,
-// none and all; pieces of every length, the cells past a piece untouched.
+// mix shares at and near both ends and between; the cells scattered over
+// the canvas in any order, lists of every length up to a full one, and the
+// cells left out untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <random>
+#include <vector>
 
 #include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintColourMixer.h"
@@ -42,41 +46,44 @@ float Share(std::mt19937& seed) {
   return seed() % 3 == 0 ? shares[seed() % 6] : std::uniform_real_distribution<float>(0, 1)(seed);
 }
 
-bool SameBytes(const CPaintCell& a, const CPaintCell& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 TEST(WaterColourMixLanesForms, EightLanesMixAsTheMixerCellByCell) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
   ASSERT_EQ(g_paintColourMixer.GetRealBlending(), 0);
   std::mt19937 seed(103);
-  constexpr int kGuard = 8;
-  for (int round = 0; round < 4000; ++round) {
-    const int count = 1 + static_cast<int>(seed() % kWetPieceCells);
-    CPaintCell canvas[kWetPieceCells + kGuard];
-    SWetLaid laid{};
-    SWetShapes shapes{};
-    const int density = static_cast<int>(seed() % 4);
-    for (int i = 0; i < kWetPieceCells + kGuard; ++i) canvas[i] = SeededCell(seed);
-    for (int i = 0; i < kWetPieceCells; ++i) {
+  constexpr int kCanvas = 2 * SWetMixes::kCapacity;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<CPaintCell> canvas(kCanvas);
+    for (CPaintCell& cell : canvas) cell = SeededCell(seed);
+    // Lists short and long, of every length modulo eight.
+    const int count = 1 + static_cast<int>(seed() % (round % 2 ? 24 : SWetMixes::kCapacity));
+    std::vector<int> places(kCanvas);
+    std::iota(places.begin(), places.end(), 0);
+    std::shuffle(places.begin(), places.end(), seed);
+    if (seed() % 2) std::sort(places.begin(), places.begin() + count);
+    std::vector<CPaintCell> plain = canvas, lanes = canvas;
+    SWetMixes toPlain, toLanes;
+    for (int i = 0; i < count; ++i) {
+      const CPaintCell& under = canvas[static_cast<size_t>(places[static_cast<size_t>(i)])];
       // Some laid cells the very canvas cell's, in colour or whole.
-      laid.laid[i] = seed() % 6 == 0 ? canvas[i] : SeededCell(seed);
-      if (seed() % 6 == 0) laid.laid[i].colour = canvas[i].colour;
-      shapes.mix[i] = Share(seed);
-      const bool changed = density == 0 ? false : density == 1 ? true : seed() % density == 0;
-      if (changed && i < count) laid.changed[i / 64] |= uint64_t{1} << (i % 64);
+      CPaintCell laid = seed() % 6 == 0 ? under : SeededCell(seed);
+      if (seed() % 6 == 0) laid.colour = under.colour;
+      const float mix = Share(seed);
+      for (SWetMixes* mixes : {&toPlain, &toLanes}) {
+        mixes->laid[i] = laid;
+        mixes->mix[i] = mix;
+      }
+      toPlain.cells[i] = &plain[static_cast<size_t>(places[static_cast<size_t>(i)])];
+      toLanes.cells[i] = &lanes[static_cast<size_t>(places[static_cast<size_t>(i)])];
     }
-    CPaintCell plain[kWetPieceCells + kGuard], lanes[kWetPieceCells + kGuard];
-    std::memcpy(plain, canvas, sizeof canvas);
-    std::memcpy(lanes, canvas, sizeof canvas);
-    MixWetDeposit(plain, laid, shapes, count);
-    MixWetDepositAvx2(lanes, laid, shapes, count);
-    for (int i = 0; i < kWetPieceCells + kGuard; ++i) {
-      ASSERT_TRUE(SameBytes(plain[i], lanes[i]))
-          << "round " << round << " cell " << i << " of " << count << ": " << std::hex
-          << plain[i].colour << " " << plain[i].GetSecondWord() << " against " << lanes[i].colour
-          << " " << lanes[i].GetSecondWord() << " from " << canvas[i].colour << " toward "
-          << laid.laid[i].colour << " by " << shapes.mix[i];
+    toPlain.count = toLanes.count = count;
+    MixWetCells(toPlain);
+    MixWetCellsAvx2(toLanes);
+    for (size_t c = 0; c < canvas.size(); ++c) {
+      ASSERT_EQ(std::memcmp(&plain[c], &lanes[c], sizeof(CPaintCell)), 0)
+          << "round " << round << " cell " << c << ": " << std::hex << plain[c].colour << " "
+          << plain[c].GetSecondWord() << " against " << lanes[c].colour << " "
+          << lanes[c].GetSecondWord() << " from " << canvas[c].colour << " "
+          << canvas[c].GetSecondWord();
     }
   }
 }
