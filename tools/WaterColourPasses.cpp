@@ -21,6 +21,7 @@
 #include "tools/WaterColour.h"
 #include "tools/WaterColourDepositColumns.h"
 #include "tools/WaterColourDepositLanes.h"
+#include "tools/WaterColourMixLanes.h"
 #include "tools/WaterColourPickupLanes.h"
 #include "tools/base/CellCursor.h"
 #include "tools/base/CellRounding.h"
@@ -293,9 +294,21 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   const CDepositColumns& laneColumns = depositColumns;
   const CWetMaskSpans& spans = *depositSpans;
   static const bool avx2 = ProcessorHasAvx2();
+  // The lanes mix as the plain blending does.
+  const bool mixLanes = avx2 && !g_paintColourMixer.GetRealBlending();
   const bool scaled = g.O != g.N;
   SWetShapes shapes;
   SWetLaid laid;
+  // Without a mask the changed cells are mixed together, once they fill
+  // the list and at the end: each cell's mix reads only its own.
+  SWetMixes mixes;
+  const auto mixAll = [&] {
+    (mixLanes ? MixWetCellsAvx2 : MixWetCells)(mixes);
+    if (keepAlpha) {
+      for (int i = 0; i < mixes.count; ++i) KeepCellAlpha(mixes.cells[i], mixes.alphas[i], paper);
+    }
+    mixes.count = 0;
+  };
   for (int i = 0; i < rowCount; ++i, rowPhase.Advance()) {
     const int cy = box.top + firstRow + i;
     const SNibPlace my = nibPlaces.Row(g, cy);
@@ -375,19 +388,18 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
                                tileCells,
                                brush.GetWidth()};
       (avx2 ? LayWetDepositAvx2 : LayWetDeposit)(piece, stop - from, &laid);
-      // Inlined: a call per changed cell costs as much as the cell's own
-      // steps around its mixing.
-      const auto lay = [&](int at) __attribute__((always_inline)) {
-        CPaintCell* cell = tileCells + at;
-        const uint32_t before = cell->colour >> 24;
-        g_paintColourMixer.LerpCells(*cell, laid.laid[at], shapes.mix[at] * shapes.mix[at]);
-        cell->SetWet(1);
-        if (keepAlpha) KeepCellAlpha(cell, before, paper);
-        dirty.Widen(from + at);
-        written = true;
-      };
       if (!masked) {
-        ForEachFound(laid.changed, lay);
+        ForEachFound(laid.changed, [&](int at) {
+          if (mixes.count == SWetMixes::kCapacity) mixAll();
+          CPaintCell* cell = tileCells + at;
+          const int i = mixes.count++;
+          mixes.cells[i] = cell;
+          mixes.laid[i] = laid.laid[at];
+          mixes.mix[i] = shapes.mix[at];
+          mixes.alphas[i] = static_cast<uint8_t>(cell->colour >> 24);
+          dirty.Widen(from + at);
+          written = true;
+        });
         return;
       }
       // Under a mask every cell is asked for its amount, in order, so that
@@ -395,7 +407,14 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       for (int cx = from; cx < stop; ++cx) {
         if (TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
         const int at = cx - from;
-        if (laid.changed[at / 64] >> (at % 64) & 1u) lay(at);
+        if (!(laid.changed[at / 64] >> (at % 64) & 1u)) continue;
+        CPaintCell* cell = tileCells + at;
+        const uint32_t before = cell->colour >> 24;
+        g_paintColourMixer.LerpCells(*cell, laid.laid[at], shapes.mix[at] * shapes.mix[at]);
+        cell->SetWet(1);
+        if (keepAlpha) KeepCellAlpha(cell, before, paper);
+        dirty.Widen(cx);
+        written = true;
       }
     });
     touch(run.end, nib.end);
@@ -404,6 +423,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       dirty.EndRow(canvas, cy);
     }
   }
+  mixAll();
   std::lock_guard<std::mutex> guard(grainLock);
   dirty.Finish(canvas);
 }
