@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/library/ResourceCollection.h"
+#include "content/presets/AddPresetDialog.h"
 #include "content/presets/PresetManager.h"
 #include "content/presets/ToolPreset.h"
 #include "framework/base/FolderRef.h"
@@ -14,6 +15,8 @@
 #include "ui/kit/Button.h"
 #include "ui/kit/PromptCustomData.h"
 #include "ui/kit/ScrollBar.h"
+#include "ui/kit/YesNoDialog.h"
+#include "ui/manager/PaneFactory.h"
 #include "ui/panes/ToolPresetsPane.h"
 
 namespace {
@@ -71,6 +74,13 @@ class ToolPresetsPaneTest : public DialogTest {
     ASSERT_EQ(pane->ShowCategory(-1, category->GetSerial(), 0, nullptr), 0);
   }
   std::string Name(int index) { return pane->GetPreset(index)->GetName().ToNarrow(); }
+  // The index of the one preset of the user's folder.
+  int UserIndex() {
+    const std::string root = UserRoot().string();
+    for (int i = 0; i < pane->GetPresetCount(); ++i)
+      if (pane->GetPreset(i)->GetPath().ToNarrow().starts_with(root)) return i;
+    return -1;
+  }
 
   preset_test::ToolsBackbone tools;
   CTN3PresetManager presets;
@@ -322,6 +332,44 @@ TEST_F(ToolPresetsPaneTest, BuiltInPresetsAreMarkedAndNeverDeletedOrRenamed) {
   EXPECT_EQ(pane->DeletePreset(1, 1), 0);
   EXPECT_FALSE(fs::exists(user));
   EXPECT_EQ(pane->GetPresetCount(), 1);
+}
+
+// As adding under that name asks: the user's preset would stand beside the
+// built-in one under the same name.
+TEST_F(ToolPresetsPaneTest, ARenameToABuiltInPresetsNameAsksFirst) {
+  const CTN3PaneClassRegistration questions{CTN3YesNoDialog::kPaneId,
+                                            ConstructPane<CTN3YesNoDialog>};
+  const fs::path builtIn =
+      fs::path(Oil()->GetBuiltInRoot()->GetPath().ToNarrow()) / "Basic" / "Fine.prs";
+  WriteBytes(builtIn, PresetBytes(tools.oil));
+  UserPreset("Basic/Mine.prs");
+  Open();
+  ShowCategory("Basic");
+  const auto userFiles = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(UserRoot() / "Basic"))
+      names.push_back(entry.path().filename().string());
+    return names;
+  };
+  const struct {
+    const char* typed;
+    int64_t answer;
+    const char* left;
+  } steps[] = {{"Fine", 0, "Mine.prs"}, {" fine ", 0, "Mine.prs"}, {"Fine", 1, "Fine.prs"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.typed);
+    ASSERT_EQ(Name(UserIndex()), "Mine");
+    EXPECT_EQ(pane->RenamePreset(UserIndex(), Text(step.typed), 1), 0);
+    CTN3Pane* question = manager.FindPane(CTN3YesNoDialog::kPaneId, nullptr, 0, nullptr);
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(question->IsOpen());
+    EXPECT_EQ(question->GetQuestionId(), CTN3AddPresetDialog::kHideBuiltInTitle);
+    EXPECT_EQ(userFiles(), std::vector<std::string>{"Mine.prs"}) << "asked first";
+    question->Close(0, 0, 0, 0);
+    pane->OnMessage(CTN3ToolPresetsPane::kMessageAnswered, question, step.answer, 1);
+    EXPECT_EQ(userFiles(), std::vector<std::string>{step.left});
+    EXPECT_TRUE(fs::exists(builtIn));
+  }
 }
 
 TEST_F(ToolPresetsPaneTest, TheImportMenuEndsWithItsImportEntryOnceHoweverOftenItOpens) {
