@@ -85,6 +85,7 @@ class ToolPresetsPaneTest : public DialogTest {
   preset_test::ToolsBackbone tools;
   CTN3PresetManager presets;
   CTN3ToolPresetsPane* pane = nullptr;
+  CTN3PaneClassRegistration questions{CTN3YesNoDialog::kPaneId, ConstructPane<CTN3YesNoDialog>};
 };
 
 TEST_F(ToolPresetsPaneTest, TheRememberedCategorysPresetsStackInCellsWithoutGaps) {
@@ -337,8 +338,6 @@ TEST_F(ToolPresetsPaneTest, BuiltInPresetsAreMarkedAndNeverDeletedOrRenamed) {
 // As adding under that name asks: the user's preset would stand beside the
 // built-in one under the same name.
 TEST_F(ToolPresetsPaneTest, ARenameToABuiltInPresetsNameAsksFirst) {
-  const CTN3PaneClassRegistration questions{CTN3YesNoDialog::kPaneId,
-                                            ConstructPane<CTN3YesNoDialog>};
   const fs::path builtIn =
       fs::path(Oil()->GetBuiltInRoot()->GetPath().ToNarrow()) / "Basic" / "Fine.prs";
   WriteBytes(builtIn, PresetBytes(tools.oil));
@@ -370,6 +369,28 @@ TEST_F(ToolPresetsPaneTest, ARenameToABuiltInPresetsNameAsksFirst) {
     EXPECT_EQ(userFiles(), std::vector<std::string>{step.left});
     EXPECT_TRUE(fs::exists(builtIn));
   }
+}
+
+TEST_F(ToolPresetsPaneTest, AUserPresetBesideABuiltInOneOfItsNameIsTheOneChanged) {
+  const fs::path builtIn =
+      fs::path(Oil()->GetBuiltInRoot()->GetPath().ToNarrow()) / "Basic" / "Fine.prs";
+  WriteBytes(builtIn, PresetBytes(tools.oil));
+  const fs::path mine = UserPreset("Basic/Fine.prs");
+  Open();
+  ShowCategory("Basic");
+  ASSERT_EQ(pane->GetPresetCount(), 2);
+  EXPECT_EQ(pane->RenamePreset(UserIndex(), Text("Mine"), 1), 0);
+  EXPECT_TRUE(fs::exists(mine.parent_path() / "Mine.prs"));
+  EXPECT_TRUE(fs::exists(builtIn));
+  // Given the name again, and then deleted.
+  EXPECT_EQ(pane->RenamePreset(UserIndex(), Text("Fine"), 1), 0);
+  pane->OnMessage(CTN3ToolPresetsPane::kMessageAnswered,
+                  manager.FindPane(CTN3YesNoDialog::kPaneId, nullptr, 0, nullptr), 1, 1);
+  ASSERT_TRUE(fs::exists(mine));
+  EXPECT_EQ(pane->DeletePreset(UserIndex(), 1), 0);
+  EXPECT_FALSE(fs::exists(mine));
+  EXPECT_TRUE(fs::exists(builtIn));
+  EXPECT_EQ(pane->GetPresetCount(), 1);
 }
 
 TEST_F(ToolPresetsPaneTest, TheImportMenuEndsWithItsImportEntryOnceHoweverOftenItOpens) {
