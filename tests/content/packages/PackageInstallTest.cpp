@@ -63,9 +63,9 @@ TEST_F(PackageInstallTest, AFreshInstallWritesTheFilesTheRecordAndTellsTheOwner)
 // Each file is whole on the disk before it takes its name, and its folder is
 // synced after the last name, once however many files go into it.
 TEST_F(PackageInstallTest, EachFileIsSyncedBeforeItsNameAndEachFolderOnceAfterTheLast) {
-  const std::string path = MakePackage(
-      "pack.tpk", {{"Mine", {{"a.png", "A"}, {"b.png", "BB"}, {"c.png", "CCC"}}},
-                   {"Other", {{"d.png", "DDDD"}}}});
+  const std::string path =
+      MakePackage("pack.tpk", {{"Mine", {{"a.png", "A"}, {"b.png", "BB"}, {"c.png", "CCC"}}},
+                               {"Other", {{"d.png", "DDDD"}}}});
   CTN3PackageFile package;
   const CSyncWatch watch;
   ASSERT_EQ(Install(path, package), 0);
