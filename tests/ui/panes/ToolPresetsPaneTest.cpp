@@ -59,6 +59,12 @@ class ToolPresetsPaneTest : public DialogTest {
     Oil()->Rescan();
     return file;
   }
+  // A preset of the oil brush among those the program ships.
+  fs::path BuiltInPreset(const std::string& path) {
+    const fs::path file = fs::path(Oil()->GetBuiltInRoot()->GetPath().ToNarrow()) / path;
+    WriteBytes(file, PresetBytes(tools.oil));
+    return file;
+  }
   void Open() {
     pane = new CTN3ToolPresetsPane();
     ASSERT_EQ(pane->BuildFrame(nullptr, nullptr, 0, 0), 0);
@@ -314,9 +320,7 @@ TEST_F(ToolPresetsPaneTest, ThePromptRefusesTheNameOfAnotherPresetFile) {
 }
 
 TEST_F(ToolPresetsPaneTest, BuiltInPresetsAreMarkedAndNeverDeletedOrRenamed) {
-  const fs::path builtIn =
-      fs::path(Oil()->GetBuiltInRoot()->GetPath().ToNarrow()) / "Basic" / "Fine.prs";
-  WriteBytes(builtIn, PresetBytes(tools.oil));
+  const fs::path builtIn = BuiltInPreset("Basic/Fine.prs");
   const fs::path user = UserPreset("Basic/Mine.prs");
   Open();
   ShowCategory("Basic");
@@ -338,9 +342,7 @@ TEST_F(ToolPresetsPaneTest, BuiltInPresetsAreMarkedAndNeverDeletedOrRenamed) {
 // As adding under that name asks: the user's preset would stand beside the
 // built-in one under the same name.
 TEST_F(ToolPresetsPaneTest, ARenameToABuiltInPresetsNameAsksFirst) {
-  const fs::path builtIn =
-      fs::path(Oil()->GetBuiltInRoot()->GetPath().ToNarrow()) / "Basic" / "Fine.prs";
-  WriteBytes(builtIn, PresetBytes(tools.oil));
+  const fs::path builtIn = BuiltInPreset("Basic/Fine.prs");
   UserPreset("Basic/Mine.prs");
   Open();
   ShowCategory("Basic");
@@ -372,9 +374,7 @@ TEST_F(ToolPresetsPaneTest, ARenameToABuiltInPresetsNameAsksFirst) {
 }
 
 TEST_F(ToolPresetsPaneTest, AUserPresetBesideABuiltInOneOfItsNameIsTheOneChanged) {
-  const fs::path builtIn =
-      fs::path(Oil()->GetBuiltInRoot()->GetPath().ToNarrow()) / "Basic" / "Fine.prs";
-  WriteBytes(builtIn, PresetBytes(tools.oil));
+  const fs::path builtIn = BuiltInPreset("Basic/Fine.prs");
   const fs::path mine = UserPreset("Basic/Fine.prs");
   Open();
   ShowCategory("Basic");
