@@ -100,9 +100,11 @@ FileOutcome ConfinedFolder::Place(std::u16string_view hidden, std::u16string_vie
                        RENAME_NOREPLACE) != 0) {
     return errno == EEXIST ? FileOutcome::kTargetExists : FileOutcome::kFailed;
   }
-  // The new name lasts through a crash only once the folder is synced.
-  fsync(m_folder);
   return FileOutcome::kDone;
+}
+
+void ConfinedFolder::SyncNames() {
+  if (m_folder >= 0) fsync(m_folder);
 }
 
 FileOutcome ConfinedFolder::RemoveRegular(std::u16string_view name, unsigned long long identity) {

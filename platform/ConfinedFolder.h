@@ -35,7 +35,11 @@ class ConfinedFolder {
   bool WriteHidden(std::u16string_view hidden, const void* data, size_t size);
   // Puts the hidden file at the name. Without replace an entry already
   // there is kept (kTargetExists); with it only a regular file is replaced.
+  // The new name lasts through a crash once SyncNames returns.
   FileOutcome Place(std::u16string_view hidden, std::u16string_view name, bool replace);
+  // Puts the names placed so far on the disk: once after many files, not
+  // once for each.
+  void SyncNames();
   // Deletes a regular file; a link or a folder is refused (kFailed). With
   // an identity, only the file that has it.
   FileOutcome RemoveRegular(std::u16string_view name, unsigned long long identity = 0);

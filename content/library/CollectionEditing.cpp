@@ -55,6 +55,17 @@ void ShowNameTaken(CTN3ResourceCollection* collection) {
   ui->ExecuteCommand(kShowYesNoDialogCommand, CommandParameter::Record(&setup), collection);
 }
 
+// The first item of that name that is the user's: a built-in item of the
+// same name, which stays whoever asks, may come before it.
+int IndexOfUserItem(const CTN3ResourceCollection& collection, CTN3ResourceCategory* category,
+                    const tCString& name) {
+  for (int i = 0; category && i < category->GetItemCount(); ++i) {
+    const tCFRef* item = category->GetItem(i);
+    if (SameContentName(item->GetName(), name) && !collection.IsBuiltInFile(item)) return i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 int CTN3ResourceCollection::AcceptsCategoryName(const tCString& name) const {
@@ -120,15 +131,14 @@ int CTN3ResourceCollection::DeleteItem(int32_t categorySerial, int index) {
 }
 
 int CTN3ResourceCollection::DeleteItemByName(int32_t categorySerial, const tCString& name) {
-  CTN3ResourceCategory* category = FindCategoryById(categorySerial);
-  const int index = category ? category->IndexOfItemByName(name) : -1;
+  const int index = IndexOfUserItem(*this, FindCategoryById(categorySerial), name);
   return index < 0 ? kResultBadParameter : DeleteItem(categorySerial, index);
 }
 
 int CTN3ResourceCollection::RenameItem(int32_t categorySerial, int index, const tCString& newName) {
   CTN3ResourceCategory* category = FindCategoryById(categorySerial);
   tCFRef* item = category ? category->GetItem(index) : nullptr;
-  if (!item || !IsPlainContentName(newName)) return kResultBadParameter;
+  if (!item || IsBuiltInFile(item) || !IsPlainContentName(newName)) return kResultBadParameter;
   tCFRef target(*item);
   if (const int result = target.SetName(newName)) return result;
   if (FileExists(target)) {
@@ -141,7 +151,6 @@ int CTN3ResourceCollection::RenameItem(int32_t categorySerial, int index, const 
 
 int CTN3ResourceCollection::RenameItemByName(int32_t categorySerial, const tCString& oldName,
                                              const tCString& newName) {
-  CTN3ResourceCategory* category = FindCategoryById(categorySerial);
-  const int index = category ? category->IndexOfItemByName(oldName) : -1;
+  const int index = IndexOfUserItem(*this, FindCategoryById(categorySerial), oldName);
   return index < 0 ? kResultBadParameter : RenameItem(categorySerial, index, newName);
 }

@@ -111,7 +111,9 @@ class CTN3ResourceCollection : public tCCmdTarget {
   // with 6; a refused but valid category name answers 0 and makes nothing.
   int CreateCategory(const tCString& name, int notify);
   int AcceptsCategoryName(const tCString& name) const;
-  // Built-in items are never deleted (6); 1 when the file stays.
+  // Built-in items are never deleted or renamed (6); by name, the user's
+  // item of that name is meant, never a built-in one beside it.
+  // 1 when the file stays.
   int DeleteItem(int32_t categorySerial, int index);
   int DeleteItemByName(int32_t categorySerial, const tCString& name);
   // Onto an existing name: the user is told and nothing moves (0).

@@ -160,6 +160,10 @@ int CPackageInstallSession::Finish(CTN3PackageFile& package) {
     const tCString folder = WithSeparator(file.root + file.group);
     file.entry->Placed(folder + file.fileName, folder + file.name);
   }
+  // Each folder once, after the last of its files took its name.
+  std::set<ConfinedFolder*> placedIn;
+  for (const SStaged& file : m_staged) placedIn.insert(file.folder.get());
+  for (ConfinedFolder* folder : placedIn) folder->SyncNames();
   return 0;
 }
 

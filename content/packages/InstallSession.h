@@ -18,10 +18,11 @@ class CTN3PackageFileGroupData;
 // package and no link on disk leads outside it. Files are first written
 // under hidden names; then every file's name is chosen, the whole list goes
 // into a journal beside the install record and is flushed to the disk
-// once, and the files are put in place. The journal goes once the record
-// is written. When the installation fails, or the process dies midway (the
-// next installation or start finds the journal), every file it made is
-// removed again, each only while it is still the very file it wrote.
+// once, and the files are put in place, each folder synced once after its
+// last file. The journal goes once the record is written. When the
+// installation fails, or the process dies midway (the next installation or
+// start finds the journal), every file it made is removed again, each only
+// while it is still the very file it wrote.
 class CPackageInstallSession {
  public:
   CPackageInstallSession() = default;

@@ -321,6 +321,16 @@ TEST_F(InterfacePreferencesTest, StoredValuesOutsideTheirRangesAreMended) {
   }
 }
 
+// A blank path would take one of the menu's places and open nothing.
+TEST_F(InterfacePreferencesTest, BlankRecentPaintingsAreDroppedAsTheyAreRead) {
+  WriteFile("Tintora.prs", [](tCMemFile& s) {
+    for (const char16_t* path : {u"/p/old.ptg", u"", u" \t ", u"\r", u" /p/new.ptg "})
+      WriteChunkString(&s, static_cast<int>(kRecentPainting), tCString(path));
+  });
+  Restart();
+  EXPECT_EQ(RecentPaintings(), (std::vector<std::u16string>{u"/p/new.ptg", u"/p/old.ptg"}));
+}
+
 TEST_F(InterfacePreferencesTest, OnlyAToolTheProgramHasBecomesTheCurrentTool) {
   struct SCase {
     int32_t stored;

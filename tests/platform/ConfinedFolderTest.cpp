@@ -32,6 +32,7 @@ TEST_F(ConfinedFolderTest, APlacedFileIsSyncedBeforeItTakesTheName) {
     CSyncWatch watch;
     ASSERT_TRUE(folder.WriteHidden(hidden, written.data(), written.size()));
     ASSERT_EQ(folder.Place(hidden, u"grain.png", replace), platform::FileOutcome::kDone);
+    folder.SyncNames();
     ASSERT_EQ(FileContent(target), written);
     EXPECT_EQ(watch.PlacementFault(target), "");
   }

@@ -46,8 +46,10 @@ int CTN3UIManager::ShowHelpFile() {
     tCString relative(IsUnsetStringText(resources) ? tCString(u"Resources") : resources);
     relative.Append(kFallbackManualName);
     const tCFRelative fallback(relative, 0);
+    // A language folder found without its manual is no success either:
+    // the box's caption comes from the code.
     if (!FileExists(fallback)) {
-      ReportManualNotShown(found);
+      ReportManualNotShown(found ? found : kResultFileNotFound);
       return 0;
     }
     manual.SetPath(fallback.GetPath());

@@ -73,6 +73,8 @@ constexpr uint32_t kMessageWheelPansCanvas = 0xFF00113Cu;
 // After a layout was applied, the interface takes its look again.
 constexpr uint32_t kMessageLayoutLoaded = 0xFF001045u;
 constexpr int kMaxRecentFiles = 100;
+// What the recent-file list trims from both ends of a path.
+constexpr tChar kPathBlanks[] = u"\t \n\r";
 
 // The record the backbone answers a recent painting in.
 struct SRecentPaintingRequest {
@@ -261,7 +263,7 @@ int CTN3UIManager::WriteRecentPaintings(tCStream* stream) {
     SRecentPaintingRequest request;
     request.position = i;
     if (QueryBackbone(kMessageRecentEntry, this, PayloadOf(&request)) != 0) continue;
-    const tCString path = request.path.Trimmed(u"\t \n\r");
+    const tCString path = request.path.Trimmed(kPathBlanks);
     if (path.IsEmpty()) continue;
     if (const int result = WriteChunkString(stream, Tag(kTagRecentPainting), path)) return result;
   }
@@ -343,7 +345,8 @@ int CTN3UIManager::ApplyPreferences(tCStream* stream) {
         break;
       case kTagRecentPainting: {
         tCString path;
-        if (walk.ReadString(&path) == 0 && !path.IsEmpty())
+        // A blank path would take a place in the menu and open nothing.
+        if (walk.ReadString(&path) == 0 && !path.Trimmed(kPathBlanks).IsEmpty())
           SendToBackbone(kMessageRecentAdd, this, PayloadOf(&path));
         break;
       }

@@ -151,6 +151,8 @@ class CTN3ToolPresetsPane : public CTN3ControlPane {
   void FillCell(CWidget* cell, CTN3ToolPreset& preset);
   void CentreNotice();
   void SetControlsEnabled(int enabled);
+  // Renames the preset of the index to a cleaned, usable name.
+  int RenameTo(int index, const tCString& name);
   // The yes/no question about the preset of the index.
   int AskAbout(int index, int captionId, tCString message, int yesLabelId);
   void AskToOpenFolder(int index);
@@ -167,4 +169,6 @@ class CTN3ToolPresetsPane : public CTN3ControlPane {
   CTN3ScrollBar* m_scrollBar = nullptr;
   CTextList* m_categoryList = nullptr;
   int32_t m_currentCategory = -1;
+  // The name a rename waits to take until the question about it is answered.
+  tCString m_pendingRename;
 };

@@ -4,7 +4,9 @@
 #include <memory>
 #include <utility>
 
+#include "content/library/ResourceCategory.h"
 #include "content/library/ResourceCollection.h"
+#include "content/presets/AddPresetDialog.h"
 #include "content/presets/PresetManager.h"
 #include "content/presets/PresetNames.h"
 #include "content/presets/ToolPreset.h"
@@ -204,9 +206,13 @@ int CTN3ToolPresetsPane::HandleMenuChoice(int menu, int chosen) {
 }
 
 int CTN3ToolPresetsPane::HandleAnswer(CTN3Pane* question, int64_t answer) {
-  if (!question || answer != 1) return 0;
+  if (!question) return 0;
+  const tCString pendingRename = std::exchange(m_pendingRename, tCString());
+  if (answer != 1) return 0;
   const PromptCustomData* request = question->FindCustomData(kRequestKey);
   const int index = request ? static_cast<int>(request->value) : -1;
+  if (question->GetQuestionId() == CTN3AddPresetDialog::kHideBuiltInTitle)
+    return pendingRename.IsEmpty() ? 0 : RenameTo(index, pendingRename);
   if (question->GetQuestionId() == kOpenFolderQuestion) {
     if (index < 0 || index >= GetPresetCount()) {
       ReportError(kResultBadParameter, AppText(kFolderNotOpenedString));
@@ -300,6 +306,24 @@ int CTN3ToolPresetsPane::RenamePreset(int index, const tCString& newName, int na
     ReportError(kResultBadParameter, reason);
     return 0;
   }
+  // As adding under that name asks: the user's preset would stand beside
+  // the built-in one under the same name.
+  CTN3ResourceCollection* collection = ToolCollection();
+  CTN3ResourceCategory* category = collection->FindCategoryById(m_currentCategory);
+  const tCFRef* same = category ? category->FindItemByName(name) : nullptr;
+  if (same && collection->IsBuiltInFile(same)) {
+    m_pendingRename = name;
+    tCString question = AppText(CTN3AddPresetDialog::kHideBuiltInText);
+    question.Replace(tCString(u"@"), tCString(u"\n"));
+    return AskAbout(index, CTN3AddPresetDialog::kHideBuiltInTitle, question,
+                    CTN3AddPresetDialog::kYesLabel);
+  }
+  return RenameTo(index, name);
+}
+
+int CTN3ToolPresetsPane::RenameTo(int index, const tCString& name) {
+  CTN3ToolPreset* preset = ChangeablePreset(index);
+  if (!preset) return 0;
   CTN3ResourceCollection* collection = ToolCollection();
   if (collection->RenameItemByName(m_currentCategory, preset->GetName(), name)) {
     AskToOpenFolder(index);

@@ -21,12 +21,6 @@
 
 namespace {
 
-tCString Folded(const tCString& path) {
-  tCString folded = path;
-  folded.MakeLower();
-  return folded;
-}
-
 int HostFolderCount(tCCmdTarget& page) {
   int32_t count = 0;
   page.QueryBackbone(CPSFilterPluginManager::kMessageFolderCount, nullptr, PayloadOf(&count));
@@ -91,7 +85,7 @@ bool CTN3PrefFiltersEntry::DiffersFromHost() {
     entry.index = position;
     if (QueryBackbone(CPSFilterPluginManager::kMessageFolderAt, nullptr, PayloadOf(&entry)) != 0)
       continue;
-    if (Folded(entry.folder.GetPath()) != Folded(m_folders[position].GetPath())) return true;
+    if (entry.folder.GetPath() != m_folders[position].GetPath()) return true;
   }
   return false;
 }
@@ -106,9 +100,8 @@ int CTN3PrefFiltersEntry::StoreSettings() {
 }
 
 int CTN3PrefFiltersEntry::FindFolder(const tCString& path) const {
-  const tCString wanted = Folded(path);
   for (int position = 0; position < static_cast<int>(m_folders.size()); ++position)
-    if (Folded(m_folders[position].GetPath()) == wanted) return position;
+    if (m_folders[position].GetPath() == path) return position;
   return -1;
 }
 
@@ -186,9 +179,8 @@ int CTN3PrefFiltersEntry::RemoveFolderOfRow(CTN2Control* removeButton) {
   CWidget* row = removeButton->GetWidget() ? removeButton->GetWidget()->GetParent() : nullptr;
   auto* path = row ? dynamic_cast<CTxWidget*>(row->FindChildById(kRowPathId)) : nullptr;
   if (!path) return 0;
-  const tCString removed = Folded(path->GetText());
   for (int position = static_cast<int>(m_folders.size()) - 1; position >= 0; --position)
-    if (Folded(m_folders[position].GetPath()) == removed)
+    if (m_folders[position].GetPath() == path->GetText())
       m_folders.erase(m_folders.begin() + position);
   return RebuildFolderRows(1);
 }

@@ -12,6 +12,8 @@ class tCString;
 // content library's filter folders. The page edits a copy of the host's
 // list, taken on every load, and hands it back on OK only when it differs;
 // the host scans its folders at start, so a change asks for a restart.
+// Paths compare exactly: the file system tells letter cases apart, so two
+// spellings are two folders.
 class CTN3PrefFiltersEntry : public CTN3PreferenceEntry {
  public:
   static constexpr int kPageId = 126030;
@@ -44,8 +46,7 @@ class CTN3PrefFiltersEntry : public CTN3PreferenceEntry {
   int OnButtonClick(CTN2Control* control, int64_t payload) override;
   int SetInterfaceColour(uint32_t colour) override;
 
-  // The position of the first folder whose path is the text, letter case
-  // aside; -1 when none.
+  // The position of the first folder whose path is the text; -1 when none.
   int FindFolder(const tCString& path) const;
   int RebuildFolderRows(int update);
   int LayoutFolderRows(int update);

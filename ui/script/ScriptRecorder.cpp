@@ -1,6 +1,7 @@
 #include "ui/script/ScriptRecorder.h"
 
 #include "framework/base/ErrorReporter.h"
+#include "framework/base/FailureTitles.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/TxWidget.h"
 #include "platform/FileOperations.h"
@@ -78,10 +79,9 @@ int CTN3ScriptRecorder::Accept(int buttonId) {
     // The recording's file refused (a full temporary folder), or not made
     // (a temporary folder gone or not writable), says why.
     if (written == kResultReadWriteFailed)
-      ReportWriteFailure(kResultFailure, AppString(CTN3UIManager::kFailureStringBase + written));
+      ReportWriteFailure(kResultFailure, AppString(kFailureTitleBase + written));
     else if (!platform::LastWriteFailure().empty())
-      ReportWriteFailure(kResultFailure,
-                         AppString(CTN3UIManager::kFailureStringBase + kResultCreateFailed));
+      ReportWriteFailure(kResultFailure, AppString(kFailureTitleBase + kResultCreateFailed));
     else if (ui)
       ui->ShowCommandFailure(written);
   }

@@ -151,6 +151,30 @@ TEST_F(CollectionEditingTest, BuiltInItemsAreNeverDeletedUserItemsAre) {
   EXPECT_EQ(collection->DeleteItem(ink + 1000, 0), kResultBadParameter);
 }
 
+// The user may keep an item beside a built-in one of the same name: asked
+// by that name, only the user's item changes.
+TEST_F(CollectionEditingTest, ByNameOnlyTheUsersItemIsRenamedOrDeletedBesideABuiltInOne) {
+  for (const bool renamed : {true, false}) {
+    SCOPED_TRACE(renamed ? "renamed" : "deleted");
+    std::filesystem::remove_all(scratch.Path("home/user/Stencils"));
+    Item("program/Stencils/Ink/Blot.png");
+    Item("home/user/Stencils/Ink/Blot.png");
+    Open(0);
+    const int32_t ink = Serial("Ink");
+    ASSERT_EQ(ItemNames(Category("Ink")), (Strings{"Blot", "Blot"}));
+    const int changed = renamed ? collection->RenameItemByName(ink, u"Blot", u"Splash")
+                                : collection->DeleteItemByName(ink, u"Blot");
+    EXPECT_EQ(changed, 0);
+    EXPECT_TRUE(std::filesystem::exists(BuiltIn("Ink/Blot.png")));
+    EXPECT_FALSE(std::filesystem::exists(User("Ink/Blot.png")));
+    EXPECT_EQ(std::filesystem::exists(User("Ink/Splash.png")), renamed);
+    // Left alone, it is refused by its position too.
+    const int builtIn = Category("Ink")->IndexOfItemByName(u"Blot");
+    EXPECT_EQ(collection->RenameItem(ink, builtIn, u"Other"), kResultBadParameter);
+    EXPECT_TRUE(std::filesystem::exists(BuiltIn("Ink/Blot.png")));
+  }
+}
+
 TEST_F(CollectionEditingTest, RenamingOntoAnExistingNameShowsTheMessageAndKeepsBoth) {
   Item("home/user/Stencils/Mine/Blot.png");
   Item("home/user/Stencils/Mine/Wash.png");

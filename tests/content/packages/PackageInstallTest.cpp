@@ -1,9 +1,15 @@
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "content/packages/InstallRecord.h"
 #include "content/packages/PackageFile.h"
 #include "content/packages/PackageGroup.h"
 #include "framework/base/File.h"
 #include "framework/base/Result.h"
 #include "tests/content/packages/PackageTesting.h"
+#include "tests/platform/SyncWatch.h"
 
 namespace {
 
@@ -52,6 +58,27 @@ TEST_F(PackageInstallTest, AFreshInstallWritesTheFilesTheRecordAndTellsTheOwner)
   tCString name;
   EXPECT_EQ(ReadInstallRecord(&record, &name, nullptr, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(name, u"Name of pack.tpk");
+}
+
+// Each file is whole on the disk before it takes its name, and its folder is
+// synced after the last name, once however many files go into it.
+TEST_F(PackageInstallTest, EachFileIsSyncedBeforeItsNameAndEachFolderOnceAfterTheLast) {
+  const std::string path =
+      MakePackage("pack.tpk", {{"Mine", {{"a.png", "A"}, {"b.png", "BB"}, {"c.png", "CCC"}}},
+                               {"Other", {{"d.png", "DDDD"}}}});
+  CTN3PackageFile package;
+  const CSyncWatch watch;
+  ASSERT_EQ(Install(path, package), 0);
+  for (const char* file : {"Mine/a.png", "Mine/b.png", "Mine/c.png", "Other/d.png"})
+    EXPECT_EQ(watch.PlacementFault(Stickers(file)), "") << file;
+  for (const char* group : {"Mine", "Other"}) {
+    const std::string folder = std::filesystem::canonical(Stickers(group)).string();
+    const std::vector<CSyncWatch::SSynced> synced = watch.Synced();
+    EXPECT_EQ(std::count_if(synced.begin(), synced.end(),
+                            [&](const CSyncWatch::SSynced& one) { return one.path == folder; }),
+              1)
+        << group;
+  }
 }
 
 TEST_F(PackageInstallTest, ExcludedEntriesMatchInAnyCase) {

@@ -73,12 +73,14 @@ TEST_F(ShowHelpFileTest, WithoutOneTheManualBesideTheProgramOpens) {
   EXPECT_TRUE(app.reports.empty());
 }
 
-TEST_F(ShowHelpFileTest, NoManualAnywhereIsReportedOnceWithTheLanguageFoldersCode) {
+// The code gives the box its caption: the language folder's failure, or
+// the manual not found in it.
+TEST_F(ShowHelpFileTest, NoManualAnywhereIsReportedOnceAsAFailure) {
   struct SCase {
     bool languageFolder;
     int code;
   };
-  for (const SCase c : {SCase{true, 0}, SCase{false, kResultCreateFailed}}) {
+  for (const SCase c : {SCase{true, kResultFileNotFound}, SCase{false, kResultCreateFailed}}) {
     SCOPED_TRACE(c.languageFolder);
     std::filesystem::remove_all(scratch.Path("program/Resources"));
     if (c.languageFolder)

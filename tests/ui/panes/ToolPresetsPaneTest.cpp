@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/library/ResourceCollection.h"
+#include "content/presets/AddPresetDialog.h"
 #include "content/presets/PresetManager.h"
 #include "content/presets/ToolPreset.h"
 #include "framework/base/FolderRef.h"
@@ -14,6 +15,8 @@
 #include "ui/kit/Button.h"
 #include "ui/kit/PromptCustomData.h"
 #include "ui/kit/ScrollBar.h"
+#include "ui/kit/YesNoDialog.h"
+#include "ui/manager/PaneFactory.h"
 #include "ui/panes/ToolPresetsPane.h"
 
 namespace {
@@ -56,6 +59,12 @@ class ToolPresetsPaneTest : public DialogTest {
     Oil()->Rescan();
     return file;
   }
+  // A preset of the oil brush among those the program ships.
+  fs::path BuiltInPreset(const std::string& path) {
+    const fs::path file = fs::path(Oil()->GetBuiltInRoot()->GetPath().ToNarrow()) / path;
+    WriteBytes(file, PresetBytes(tools.oil));
+    return file;
+  }
   void Open() {
     pane = new CTN3ToolPresetsPane();
     ASSERT_EQ(pane->BuildFrame(nullptr, nullptr, 0, 0), 0);
@@ -71,10 +80,18 @@ class ToolPresetsPaneTest : public DialogTest {
     ASSERT_EQ(pane->ShowCategory(-1, category->GetSerial(), 0, nullptr), 0);
   }
   std::string Name(int index) { return pane->GetPreset(index)->GetName().ToNarrow(); }
+  // The index of the one preset of the user's folder.
+  int UserIndex() {
+    const std::string root = UserRoot().string();
+    for (int i = 0; i < pane->GetPresetCount(); ++i)
+      if (pane->GetPreset(i)->GetPath().ToNarrow().starts_with(root)) return i;
+    return -1;
+  }
 
   preset_test::ToolsBackbone tools;
   CTN3PresetManager presets;
   CTN3ToolPresetsPane* pane = nullptr;
+  CTN3PaneClassRegistration questions{CTN3YesNoDialog::kPaneId, ConstructPane<CTN3YesNoDialog>};
 };
 
 TEST_F(ToolPresetsPaneTest, TheRememberedCategorysPresetsStackInCellsWithoutGaps) {
@@ -303,9 +320,7 @@ TEST_F(ToolPresetsPaneTest, ThePromptRefusesTheNameOfAnotherPresetFile) {
 }
 
 TEST_F(ToolPresetsPaneTest, BuiltInPresetsAreMarkedAndNeverDeletedOrRenamed) {
-  const fs::path builtIn =
-      fs::path(Oil()->GetBuiltInRoot()->GetPath().ToNarrow()) / "Basic" / "Fine.prs";
-  WriteBytes(builtIn, PresetBytes(tools.oil));
+  const fs::path builtIn = BuiltInPreset("Basic/Fine.prs");
   const fs::path user = UserPreset("Basic/Mine.prs");
   Open();
   ShowCategory("Basic");
@@ -321,6 +336,60 @@ TEST_F(ToolPresetsPaneTest, BuiltInPresetsAreMarkedAndNeverDeletedOrRenamed) {
   // A user preset goes once confirmed.
   EXPECT_EQ(pane->DeletePreset(1, 1), 0);
   EXPECT_FALSE(fs::exists(user));
+  EXPECT_EQ(pane->GetPresetCount(), 1);
+}
+
+// As adding under that name asks: the user's preset would stand beside the
+// built-in one under the same name.
+TEST_F(ToolPresetsPaneTest, ARenameToABuiltInPresetsNameAsksFirst) {
+  const fs::path builtIn = BuiltInPreset("Basic/Fine.prs");
+  UserPreset("Basic/Mine.prs");
+  Open();
+  ShowCategory("Basic");
+  const auto userFiles = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(UserRoot() / "Basic"))
+      names.push_back(entry.path().filename().string());
+    return names;
+  };
+  const struct {
+    const char* typed;
+    int64_t answer;
+    const char* left;
+  } steps[] = {{"Fine", 0, "Mine.prs"}, {" fine ", 0, "Mine.prs"}, {"Fine", 1, "Fine.prs"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.typed);
+    ASSERT_EQ(Name(UserIndex()), "Mine");
+    EXPECT_EQ(pane->RenamePreset(UserIndex(), Text(step.typed), 1), 0);
+    CTN3Pane* question = manager.FindPane(CTN3YesNoDialog::kPaneId, nullptr, 0, nullptr);
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(question->IsOpen());
+    EXPECT_EQ(question->GetQuestionId(), CTN3AddPresetDialog::kHideBuiltInTitle);
+    EXPECT_EQ(userFiles(), std::vector<std::string>{"Mine.prs"}) << "asked first";
+    question->Close(0, 0, 0, 0);
+    pane->OnMessage(CTN3ToolPresetsPane::kMessageAnswered, question, step.answer, 1);
+    EXPECT_EQ(userFiles(), std::vector<std::string>{step.left});
+    EXPECT_TRUE(fs::exists(builtIn));
+  }
+}
+
+TEST_F(ToolPresetsPaneTest, AUserPresetBesideABuiltInOneOfItsNameIsTheOneChanged) {
+  const fs::path builtIn = BuiltInPreset("Basic/Fine.prs");
+  const fs::path mine = UserPreset("Basic/Fine.prs");
+  Open();
+  ShowCategory("Basic");
+  ASSERT_EQ(pane->GetPresetCount(), 2);
+  EXPECT_EQ(pane->RenamePreset(UserIndex(), Text("Mine"), 1), 0);
+  EXPECT_TRUE(fs::exists(mine.parent_path() / "Mine.prs"));
+  EXPECT_TRUE(fs::exists(builtIn));
+  // Given the name again, and then deleted.
+  EXPECT_EQ(pane->RenamePreset(UserIndex(), Text("Fine"), 1), 0);
+  pane->OnMessage(CTN3ToolPresetsPane::kMessageAnswered,
+                  manager.FindPane(CTN3YesNoDialog::kPaneId, nullptr, 0, nullptr), 1, 1);
+  ASSERT_TRUE(fs::exists(mine));
+  EXPECT_EQ(pane->DeletePreset(UserIndex(), 1), 0);
+  EXPECT_FALSE(fs::exists(mine));
+  EXPECT_TRUE(fs::exists(builtIn));
   EXPECT_EQ(pane->GetPresetCount(), 1);
 }
 

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -82,10 +81,9 @@ class PrefFiltersEntryTest : public preferences_testing::PreferencesPaneTest {
 
 TEST_F(PrefFiltersEntryTest, OnlyExistingFoldersNotListedYetAreAdded) {
   const std::string first = Folder("First");
+  // Another folder, whose path differs only in case.
+  const std::string upper = Folder("FIRST");
   const std::string file = scratch.WriteFile("plugins/NotAFolder.txt", "x");
-  std::string upper = first;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  fs::create_directories(upper);
   const struct {
     const char* name;
     std::string chosen;
@@ -93,10 +91,10 @@ TEST_F(PrefFiltersEntryTest, OnlyExistingFoldersNotListedYetAreAdded) {
   } steps[] = {
       {"a folder", first, 1},
       {"the same folder again", first, 1},
-      {"the same path in capitals", upper, 1},
-      {"a file", file, 1},
-      {"a folder that is not there", scratch.Path("plugins/Gone/"), 1},
-      {"cancelled", "", 1},
+      {"the same path in capitals", upper, 2},
+      {"a file", file, 2},
+      {"a folder that is not there", scratch.Path("plugins/Gone/"), 2},
+      {"cancelled", "", 2},
   };
   CTN3PrefFiltersEntry* page = OpenPage();
   ASSERT_NE(page, nullptr);
@@ -105,7 +103,7 @@ TEST_F(PrefFiltersEntryTest, OnlyExistingFoldersNotListedYetAreAdded) {
     EXPECT_EQ(page->GetFolders().size(), step.listed) << step.name;
   }
   // The refusals were told, the cancel was not.
-  EXPECT_EQ(headless.GetMessageBoxes().GetAsked().size(), 4u);
+  EXPECT_EQ(headless.GetMessageBoxes().GetAsked().size(), 3u);
 }
 
 TEST_F(PrefFiltersEntryTest, TheFolderAddedLastIsTheTopRow) {
@@ -117,26 +115,24 @@ TEST_F(PrefFiltersEntryTest, TheFolderAddedLastIsTheTopRow) {
   EXPECT_EQ(RowTexts(page), expected);
 }
 
-TEST_F(PrefFiltersEntryTest, RemovingARowRemovesEveryEntryOfItsPath) {
-  const std::string a = Folder("A"), b = Folder("B");
-  HostHas({a, b, a});
+TEST_F(PrefFiltersEntryTest, RemovingARowRemovesEveryEntryOfItsPathAndNoOtherFolder) {
+  const std::string a = Folder("A"), b = Folder("B"), lowerA = Folder("a");
+  HostHas({a, b, lowerA, a});
   CTN3PrefFiltersEntry* page = OpenPage();
   ASSERT_NE(page, nullptr);
-  ASSERT_EQ(page->GetFolders().size(), 3u);
+  ASSERT_EQ(page->GetFolders().size(), 4u);
   page->SetCollapsed(0, 1);
   CTN2Control* remove = RemoveButtonOf(page, Wide(a));
   ASSERT_NE(remove, nullptr);
   // The painter's click, which deletes the button it lands on.
   ClickWidget(Find(), remove->GetWidget());
-  ASSERT_EQ(page->GetFolders().size(), 1u);
-  EXPECT_EQ(page->GetFolders()[0].GetPath().View(), Wide(b));
+  std::vector<std::u16string> left;
+  for (const tCFolderRef& folder : page->GetFolders()) left.emplace_back(folder.GetPath().View());
+  EXPECT_EQ(left, (std::vector<std::u16string>{Wide(b), Wide(lowerA)}));
 }
 
 TEST_F(PrefFiltersEntryTest, OkHandsTheListBackOnlyWhenItChanged) {
-  const std::string a = Folder("A"), b = Folder("B");
-  std::string upperA = a;
-  for (char& c : upperA) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  fs::create_directories(upperA);
+  const std::string a = Folder("A"), b = Folder("B"), lowerA = Folder("a");
   // A step removes the row of its path, or adds it when marked "+".
   const struct {
     const char* name;
@@ -147,7 +143,7 @@ TEST_F(PrefFiltersEntryTest, OkHandsTheListBackOnlyWhenItChanged) {
     int notices;
   } cases[] = {
       {"unchanged", {a, b}, {}, {}, 0, 0},
-      {"removed and added back in its letter case", {a}, {{'-', a}, {'+', upperA}}, {}, 0, 0},
+      {"swapped for the folder in small letters", {a}, {{'-', a}, {'+', lowerA}}, {lowerA}, 2, 1},
       {"another order", {a, b}, {{'-', a}, {'+', a}}, {b, a}, 3, 1},
       {"one added", {a}, {{'+', b}}, {a, b}, 3, 1},
       {"emptied", {a, b}, {{'-', a}, {'-', b}}, {}, 1, 1},
