@@ -152,7 +152,6 @@ class CGrainProbeRows {
   int Step() const { return m_step; }
   float CentreY() const { return m_centre.y; }
   float K() const { return m_k; }
-  float PerK() const { return m_perK; }
   int GrainHeight() const { return m_grain.GetHeight(); }
   int ColumnFirst() const { return m_columnFirst; }
 
@@ -449,7 +448,6 @@ SGrainRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
   const int bandLast = bandFirst + rowCount - 1;
   auto nearestFrom = [&](int i) { return NearestOfBand(centreY, k, bandFirst + i, bandLast); };
   const float nearestOfBand = nearestFrom(0);
-  const float perK = rows.PerK();
   const int d = rows.Step(), gh = rows.GrainHeight();
   const int lowest = rows.Extremes().lowest, highest = rows.Extremes().highest;
   auto scanRow = [&](int i, const CGrainPhase& row, int from, SGrainRange* r) {
@@ -464,45 +462,9 @@ SGrainRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
   // - an end the merged range already has at its extreme, from the start;
   // - from row i on, when no sample can take the end past the most that
   //   samples of the falloff at the row nearest the centre, and within the
-  //   extremes, could take it to (see GrainHeldFrom);
-  // - after the last row with a sample that would move the merged range's
-  //   end, with the band's end within it: where an end lands after a
-  //   sample only rises with where it starts, so from within the merged
-  //   range it lands no farther than the merged end, which stays.
+  //   extremes, could take it to (see GrainHeldFrom).
   SGrainRange range;
   bool heldLow = false, heldHigh = false;
-  // The last rows with a sample moving the merged range's high and low end
-  // (rowCount: not looked for).
-  int passHigh = rowCount, passLow = rowCount;
-  // Looked for once the band's range is set (its first samples set it,
-  // whatever they weigh): from the last row up to row i.
-  auto lookAhead = [&](int i) {
-    SGrainRange passing{heldLow ? lowest : merged.low, heldHigh ? highest : merged.high};
-    passHigh = passLow = i - 1;
-    // Only the rows near enough the centre for their heaviest sample to
-    // move the merged range can (as the rows' own test, with a row to
-    // spare); the gaps only narrow from here.
-    const int lastIndex = GrainIndexEndToMove(passing, lowest, highest) - 1;
-    if (lastIndex < 0) return;
-    const float near = std::sqrt(static_cast<float>(lastIndex) + 0.5f) * perK + 1.0f;
-    const int top = std::max(i, static_cast<int>(std::floor(centreY - near)) - bandFirst);
-    const int bottom = std::min(rowCount - 1, static_cast<int>(std::ceil(centreY + near)) - bandFirst);
-    if (bottom < top) return;
-    CGrainPhase row(bandFirst + bottom, d, gh);
-    for (int r = bottom; r >= top; --r, row.Retreat()) {
-      if (passing.high == highest && passing.low == lowest) break;
-      const SGrainRange before = passing;
-      scanRow(r, row, rows.ColumnFirst(), &passing);
-      if (passing.high != before.high) {
-        passHigh = r;
-        passing.high = highest;
-      }
-      if (passing.low != before.low) {
-        passLow = r;
-        passing.low = lowest;
-      }
-    }
-  };
   // The falloff index at a squared scaled distance: as the rows' own test,
   // a squared term of 10000.5 or more lies outside, past every entry. The
   // nearest a sample from row i on lies is the same for every row up to the
@@ -519,8 +481,6 @@ SGrainRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
   heldLow = merged.known && merged.low <= lowest;
   auto hold = [&](int i) __attribute__((always_inline)) {
     if (!merged.known || (heldLow && heldHigh) || range.high == 0) return;
-    heldHigh = heldHigh || (i > passHigh && range.high <= merged.high);
-    heldLow = heldLow || (i > passLow && range.low >= merged.low);
     const int index = i <= steadyRows ? steadyIndex : indexAt(nearestFrom(i));
     heldHigh = heldHigh || (range.high <= merged.high && index >= heldFrom.high);
     heldLow = heldLow || (range.low >= merged.low && index >= heldFrom.low);
@@ -533,8 +493,6 @@ SGrainRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
     return (heldLow && heldHigh) ||
            (range.high != 0 && range.high == highest && range.low == lowest);
   };
-  // Only a merged range both of whose ends samples set is looked ahead of.
-  const bool mergedSet = merged.known && merged.high > 0 && merged.low <= merged.high;
   CGrainPhase row(bandFirst, d, gh);
   for (int i = 0; i < rowCount && !spansAll(i); ++i, row.Advance()) {
     // The band's first sample sets its range, whatever it weighs, after
@@ -548,7 +506,6 @@ SGrainRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
       if (first.column == kNoColumn) continue;
       range = {first.value, first.value};
       from = first.column + 1;
-      if (mergedSet && range.high != 0 && passHigh == rowCount) lookAhead(i);
       if (spansAll(i)) break;
     }
     scanRow(i, row, from, &range);

@@ -637,10 +637,10 @@ TEST(GrainProbe, OnOneThreadALoneSampleThatPassesTheMergedRangeCounts) {
   }
 }
 
-// On one thread a band's look ahead only takes the rows near enough the
-// centre for their heaviest sample to move the merged range: the farthest
-// row whose sample nearest the centre still weighs enough is among them,
-// above the centre and below it.
+// On one thread a band is left out after a look at only the rows near
+// enough the centre for their heaviest sample to move the merged range:
+// the farthest row whose sample nearest the centre still weighs enough is
+// among them, above the centre and below it.
 TEST(GrainProbe, OnOneThreadTheFarthestRowThatCanMoveTheMergedRangeCounts) {
   SEvenGrainDab dab;
   // From the even range, a bright sample steps the high end by 1 at a
