@@ -384,13 +384,21 @@ class CGrainProbeRows {
       return;
     }
     const int width = m_grain.GetWidth();
+    if (width >= kGrainRun) {
+      // The run wraps once: its samples up to the row's end, then those
+      // from the row's start, in order, each part read from its own place
+      // without a test of the wrap for every sample.
+      const int toEnd = width - from;
+      const uint64_t beforeEnd = (uint64_t{1} << toEnd) - 1;
+      auto beforeAt = [&](int k) __attribute__((always_inline)) { return Scaled(pixels[from + k]); };
+      auto afterAt = [&](int k) __attribute__((always_inline)) { return Scaled(pixels[k - toEnd]); };
+      WalkGrainMovers(loud & beforeEnd, anyBelow, weights, 0, beforeAt, &r->low, &r->high);
+      WalkGrainMovers(loud & ~beforeEnd, anyBelow, weights, 0, afterAt, &r->low, &r->high);
+      return;
+    }
     auto pixelAt = [&](int k) __attribute__((always_inline)) {
       int at = from + k;
-      if (width >= kGrainRun) {
-        at = at >= width ? at - width : at;
-      } else {
-        while (at >= width) at -= width;
-      }
+      while (at >= width) at -= width;
       return Scaled(pixels[at]);
     };
     WalkGrainMovers(loud, anyBelow, weights, 0, pixelAt, &r->low, &r->high);
