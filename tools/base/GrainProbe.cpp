@@ -454,8 +454,7 @@ SGrainRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
                       const SMergedRange& merged) {
   const float centreY = rows.CentreY(), k = rows.K();
   const int bandLast = bandFirst + rowCount - 1;
-  auto nearestFrom = [&](int i) { return NearestOfBand(centreY, k, bandFirst + i, bandLast); };
-  const float nearestOfBand = nearestFrom(0);
+  const float nearestOfBand = NearestOfBand(centreY, k, bandFirst, bandLast);
   const int d = rows.Step(), gh = rows.GrainHeight();
   const int lowest = rows.Extremes().lowest, highest = rows.Extremes().highest;
   auto scanRow = [&](int i, const CGrainPhase& row, int from, SGrainRange* r) {
@@ -476,12 +475,17 @@ SGrainRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
   // The falloff index at a squared scaled distance: as the rows' own test,
   // a squared term of 10000.5 or more lies outside, past every entry. The
   // nearest a sample from row i on lies is the same for every row up to the
-  // centre's.
+  // centre's; past them the rows only draw away, and it lies on row i.
   auto indexAt = [&](float nearest) {
     return nearest < 10000.5f ? RoundCellValue(nearest) : kStrokeFalloffEntries;
   };
   const int steadyRows = static_cast<int>(std::floor(centreY)) - bandFirst;
   const int steadyIndex = indexAt(nearestOfBand);
+  auto indexFrom = [&](int i) {
+    if (i <= steadyRows) return steadyIndex;
+    const float dy = (static_cast<float>(bandFirst + i) - centreY) * k;
+    return indexAt(dy * dy);
+  };
   // The falloff indexes from which on no sample can take an end of the
   // band's range, from within the merged range, past the merged end.
   const SGrainHeldFrom heldFrom = GrainHeldFrom({merged.low, merged.high}, lowest, highest);
@@ -489,7 +493,7 @@ SGrainRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
   heldLow = merged.known && merged.low <= lowest;
   auto hold = [&](int i) __attribute__((always_inline)) {
     if (!merged.known || (heldLow && heldHigh) || range.high == 0) return;
-    const int index = i <= steadyRows ? steadyIndex : indexAt(nearestFrom(i));
+    const int index = indexFrom(i);
     heldHigh = heldHigh || (range.high <= merged.high && index >= heldFrom.high);
     heldLow = heldLow || (range.low >= merged.low && index >= heldFrom.low);
     if (heldHigh) range.high = highest;
