@@ -152,7 +152,6 @@ class CGrainProbeRows {
   int Step() const { return m_step; }
   float CentreY() const { return m_centre.y; }
   float K() const { return m_k; }
-  float PerK() const { return m_perK; }
   int GrainHeight() const { return m_grain.GetHeight(); }
   int ColumnFirst() const { return m_columnFirst; }
 
@@ -385,13 +384,21 @@ class CGrainProbeRows {
       return;
     }
     const int width = m_grain.GetWidth();
+    if (width >= kGrainRun) {
+      // The run wraps once: its samples up to the row's end, then those
+      // from the row's start, in order, each part read from its own place
+      // without a test of the wrap for every sample.
+      const int toEnd = width - from;
+      const uint64_t beforeEnd = (uint64_t{1} << toEnd) - 1;
+      auto beforeAt = [&](int k) __attribute__((always_inline)) { return Scaled(pixels[from + k]); };
+      auto afterAt = [&](int k) __attribute__((always_inline)) { return Scaled(pixels[k - toEnd]); };
+      WalkGrainMovers(loud & beforeEnd, anyBelow, weights, 0, beforeAt, &r->low, &r->high);
+      WalkGrainMovers(loud & ~beforeEnd, anyBelow, weights, 0, afterAt, &r->low, &r->high);
+      return;
+    }
     auto pixelAt = [&](int k) __attribute__((always_inline)) {
       int at = from + k;
-      if (width >= kGrainRun) {
-        at = at >= width ? at - width : at;
-      } else {
-        while (at >= width) at -= width;
-      }
+      while (at >= width) at -= width;
       return Scaled(pixels[at]);
     };
     WalkGrainMovers(loud, anyBelow, weights, 0, pixelAt, &r->low, &r->high);
@@ -447,9 +454,7 @@ SGrainRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
                       const SMergedRange& merged) {
   const float centreY = rows.CentreY(), k = rows.K();
   const int bandLast = bandFirst + rowCount - 1;
-  auto nearestFrom = [&](int i) { return NearestOfBand(centreY, k, bandFirst + i, bandLast); };
-  const float nearestOfBand = nearestFrom(0);
-  const float perK = rows.PerK();
+  const float nearestOfBand = NearestOfBand(centreY, k, bandFirst, bandLast);
   const int d = rows.Step(), gh = rows.GrainHeight();
   const int lowest = rows.Extremes().lowest, highest = rows.Extremes().highest;
   auto scanRow = [&](int i, const CGrainPhase& row, int from, SGrainRange* r) {
@@ -464,54 +469,23 @@ SGrainRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
   // - an end the merged range already has at its extreme, from the start;
   // - from row i on, when no sample can take the end past the most that
   //   samples of the falloff at the row nearest the centre, and within the
-  //   extremes, could take it to (see GrainHeldFrom);
-  // - after the last row with a sample that would move the merged range's
-  //   end, with the band's end within it: where an end lands after a
-  //   sample only rises with where it starts, so from within the merged
-  //   range it lands no farther than the merged end, which stays.
+  //   extremes, could take it to (see GrainHeldFrom).
   SGrainRange range;
   bool heldLow = false, heldHigh = false;
-  // The last rows with a sample moving the merged range's high and low end
-  // (rowCount: not looked for).
-  int passHigh = rowCount, passLow = rowCount;
-  // Looked for once the band's range is set (its first samples set it,
-  // whatever they weigh): from the last row up to row i.
-  auto lookAhead = [&](int i) {
-    SGrainRange passing{heldLow ? lowest : merged.low, heldHigh ? highest : merged.high};
-    passHigh = passLow = i - 1;
-    // Only the rows near enough the centre for their heaviest sample to
-    // move the merged range can (as the rows' own test, with a row to
-    // spare); the gaps only narrow from here.
-    const int lastIndex = GrainIndexEndToMove(passing, lowest, highest) - 1;
-    if (lastIndex < 0) return;
-    const float near = std::sqrt(static_cast<float>(lastIndex) + 0.5f) * perK + 1.0f;
-    const int top = std::max(i, static_cast<int>(std::floor(centreY - near)) - bandFirst);
-    const int bottom = std::min(rowCount - 1, static_cast<int>(std::ceil(centreY + near)) - bandFirst);
-    if (bottom < top) return;
-    CGrainPhase row(bandFirst + bottom, d, gh);
-    for (int r = bottom; r >= top; --r, row.Retreat()) {
-      if (passing.high == highest && passing.low == lowest) break;
-      const SGrainRange before = passing;
-      scanRow(r, row, rows.ColumnFirst(), &passing);
-      if (passing.high != before.high) {
-        passHigh = r;
-        passing.high = highest;
-      }
-      if (passing.low != before.low) {
-        passLow = r;
-        passing.low = lowest;
-      }
-    }
-  };
   // The falloff index at a squared scaled distance: as the rows' own test,
   // a squared term of 10000.5 or more lies outside, past every entry. The
   // nearest a sample from row i on lies is the same for every row up to the
-  // centre's.
+  // centre's; past them the rows only draw away, and it lies on row i.
   auto indexAt = [&](float nearest) {
     return nearest < 10000.5f ? RoundCellValue(nearest) : kStrokeFalloffEntries;
   };
   const int steadyRows = static_cast<int>(std::floor(centreY)) - bandFirst;
   const int steadyIndex = indexAt(nearestOfBand);
+  auto indexFrom = [&](int i) {
+    if (i <= steadyRows) return steadyIndex;
+    const float dy = (static_cast<float>(bandFirst + i) - centreY) * k;
+    return indexAt(dy * dy);
+  };
   // The falloff indexes from which on no sample can take an end of the
   // band's range, from within the merged range, past the merged end.
   const SGrainHeldFrom heldFrom = GrainHeldFrom({merged.low, merged.high}, lowest, highest);
@@ -519,9 +493,7 @@ SGrainRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
   heldLow = merged.known && merged.low <= lowest;
   auto hold = [&](int i) __attribute__((always_inline)) {
     if (!merged.known || (heldLow && heldHigh) || range.high == 0) return;
-    heldHigh = heldHigh || (i > passHigh && range.high <= merged.high);
-    heldLow = heldLow || (i > passLow && range.low >= merged.low);
-    const int index = i <= steadyRows ? steadyIndex : indexAt(nearestFrom(i));
+    const int index = indexFrom(i);
     heldHigh = heldHigh || (range.high <= merged.high && index >= heldFrom.high);
     heldLow = heldLow || (range.low >= merged.low && index >= heldFrom.low);
     if (heldHigh) range.high = highest;
@@ -533,8 +505,6 @@ SGrainRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
     return (heldLow && heldHigh) ||
            (range.high != 0 && range.high == highest && range.low == lowest);
   };
-  // Only a merged range both of whose ends samples set is looked ahead of.
-  const bool mergedSet = merged.known && merged.high > 0 && merged.low <= merged.high;
   CGrainPhase row(bandFirst, d, gh);
   for (int i = 0; i < rowCount && !spansAll(i); ++i, row.Advance()) {
     // The band's first sample sets its range, whatever it weighs, after
@@ -548,7 +518,6 @@ SGrainRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
       if (first.column == kNoColumn) continue;
       range = {first.value, first.value};
       from = first.column + 1;
-      if (mergedSet && range.high != 0 && passHigh == rowCount) lookAhead(i);
       if (spansAll(i)) break;
     }
     scanRow(i, row, from, &range);

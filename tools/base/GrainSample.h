@@ -25,12 +25,6 @@ class CGrainPhase {
     while (m_value >= m_wrap) m_value -= m_wrap;
     while (m_value < 0) m_value += m_wrap;
   }
-  // One cell back.
-  void Retreat() {
-    m_value -= m_step;
-    while (m_value < 0) m_value += m_wrap;
-    while (m_value >= m_wrap) m_value -= m_wrap;
-  }
   int Index() const { return static_cast<int>(m_value >> 16); }
   int Fraction() const { return static_cast<int>((m_value & 0xFFFF) >> 8); }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "framework/base/RowBands.h"
@@ -635,10 +637,10 @@ TEST(GrainProbe, OnOneThreadALoneSampleThatPassesTheMergedRangeCounts) {
   }
 }
 
-// On one thread a band's look ahead only takes the rows near enough the
-// centre for their heaviest sample to move the merged range: the farthest
-// row whose sample nearest the centre still weighs enough is among them,
-// above the centre and below it.
+// On one thread a band is left out after a look at only the rows near
+// enough the centre for their heaviest sample to move the merged range:
+// the farthest row whose sample nearest the centre still weighs enough is
+// among them, above the centre and below it.
 TEST(GrainProbe, OnOneThreadTheFarthestRowThatCanMoveTheMergedRangeCounts) {
   SEvenGrainDab dab;
   // From the even range, a bright sample steps the high end by 1 at a
@@ -660,5 +662,81 @@ TEST(GrainProbe, OnOneThreadTheFarthestRowThatCanMoveTheMergedRangeCounts) {
       EXPECT_EQ(probed.high, expectedHigh) << side << " " << multithreading;
       EXPECT_EQ(probed.low, SEvenGrainDab::kEven) << side << " " << multithreading;
     }
+  }
+}
+
+// Dabs drawn at random, as strokes bring them: grains of every width from
+// one pixel to wider than a run, strengths of both signs up to the
+// largest, whole, fractional and the extreme grain steps, scaled and not,
+// nibs from below one cell to wider than a run, rectangles of one row to
+// many bands cut anywhere by the canvas, centres at the grain's wrap, and
+// grains of noise, rare extremes, one value, or black and white only (so
+// that bands start unset). On one thread and band by band, the range is
+// that of every band's plain walk, merged.
+TEST(GrainProbe, RandomDabsGiveTheRangeOfEveryBand) {
+  BuildStrokeFalloffTable();
+  const int sides[] = {1, 3, 12, 16, 17, 33, 63, 64, 65, 100};
+  const int strengths[] = {1, 77, 200, 256, 512, -1, -77, -256, -512};
+  const int steps[] = {65536, 65536, 65536, 16384, 50000, 98304, 131072};
+  enum EGrain { kNoise, kRareExtremes, kOneValue, kBlackAndWhite, kGrainKinds };
+  std::mt19937 random(29);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+  auto between = [&](float a, float b) {
+    return a + (b - a) * static_cast<float>(random() % 10001) / 10000.0f;
+  };
+  for (int round = 0; round < 400; ++round) {
+    const int side = sides[below(std::size(sides))];
+    const int strength = strengths[below(std::size(strengths))];
+    const int step = steps[below(std::size(steps))];
+    const int scale = below(2);
+    const auto kind = static_cast<EGrain>(below(kGrainKinds));
+    CImage8 image(side, side);
+    CImNav8 grain(&image);
+    const uint8_t one = static_cast<uint8_t>(below(256));
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) {
+        const uint32_t v = random();
+        uint8_t g = static_cast<uint8_t>(v & 255);
+        if (kind == kRareExtremes) g = (v >> 8) % 97 == 0 ? (v & 1 ? 255 : 0) : 100 + (v & 63);
+        if (kind == kOneValue) g = one;
+        if (kind == kBlackAndWhite) g = (v >> 8) % 5 == 0 ? 255 : 0;
+        grain.GetRow(y)[x] = g;
+      }
+    }
+    const SStrokeTarget target = GrainTarget(&grain, strength, step);
+    const float nibSize = below(8) == 0 ? between(0.2f, 2.5f) : between(2.5f, 160.0f);
+    // Half the time the dab's first column lies near a multiple of the
+    // grain's width, where its run wraps.
+    const float x = below(2) ? static_cast<float>(side * (1 + below(6))) + between(-3.0f, 3.0f)
+                             : between(0.0f, 400.0f);
+    const tCPointF centre{x, between(-5.0f, 400.0f)};
+    const float h = nibSize / 2.0f + between(0.5f, 6.0f);
+    tCRect rect{std::max(0, static_cast<int>(std::floor(centre.x - h))),
+                std::max(0, static_cast<int>(std::floor(centre.y - h))),
+                std::min(400, static_cast<int>(centre.x + h) + 1),
+                std::min(400, static_cast<int>(centre.y + h) + 1)};
+    // A nib of one row: the rectangle cut to the centre's row.
+    if (below(8) == 0) {
+      rect.top = std::clamp(static_cast<int>(centre.y), 0, 399);
+      rect.bottom = rect.top + 1;
+    }
+    if (rect.right <= rect.left || rect.bottom <= rect.top) continue;
+    const SRange expected =
+        EveryBandMerged(grain, strength, step, rect, nibSize, centre, scale);
+    const std::string name = "round " + std::to_string(round);
+    CProbeTool here(centre);
+    ASSERT_EQ(here.ProbeGrainInBands(target, rect, nibSize, scale), 0) << name;
+    EXPECT_EQ(here.Head().grainMin, expected.low) << name;
+    EXPECT_EQ(here.Head().grainMax, expected.high) << name;
+    CProbeTool banded(centre);
+    const int rows = rect.bottom - rect.top;
+    const int bands = SRowBands::BandCount(rows, CToolBase::kProbeBands);
+    for (int b = 0; b < bands; ++b) {
+      const int first = SRowBands::BandStart(rows, bands, b);
+      banded.ProbeGrain(target, rect, nibSize, first,
+                        SRowBands::BandStart(rows, bands, b + 1) - first, scale);
+    }
+    EXPECT_EQ(banded.Head().grainMin, expected.low) << name << " banded";
+    ASSERT_EQ(banded.Head().grainMax, expected.high) << name << " banded";
   }
 }
