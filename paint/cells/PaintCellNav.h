@@ -170,6 +170,10 @@ class CPaintCellNav : public tCBaseObject {
            ((rect.left + x0) & kLastInTile) != kLastInTile &&
            ((rect.top + y0) & kLastInTile) != kLastInTile;
   }
+  // The four cells SampleCell blends at (u, v), as two pairs: the upper
+  // into upper[0..1], the lower into lower[0..1], empty cells outside the
+  // rectangle and over missing tiles.
+  void GatherCorners(int u, int v, CPaintCell* upper, CPaintCell* lower);
   // PeekCell over a tile other than the one held: it is fetched and held.
   const CPaintCell* PeekTile(int index, int x, int y);
   void SeekTo(int col, int row) {

@@ -658,6 +658,55 @@ TEST(PaintCellRowFormsTest, SplitStepsMatchTheOneCellBilerp) {
   }
 }
 
+// The split steps with a weight toward the lower row for each position,
+// as the cell sampler blends positions of a turned row, against
+// CPaintCell::Bilerp of the four cells around each: 108 positions run in
+// eight lanes and end on four.
+TEST(PaintCellRowFormsTest, SplitStepsAtAWeightAPositionMatchTheOneCellBilerp) {
+  constexpr int kCount = 108;
+  const int ends[] = {0, 1, 127, 128, 254, 255};
+  std::mt19937 engine(31);
+  const std::vector<CPaintCell> upper = SplitStepRow(engine, kCount);
+  const std::vector<CPaintCell> lower = SplitStepRow(engine, kCount);
+  SPaintCellColumns columns;
+  std::vector<int32_t> wy;
+  for (int j = 0; j < kCount; ++j) {
+    columns.left.push_back(j);
+    columns.right.push_back(j + 1 < kCount ? j + 1 : j);
+    columns.weight.push_back(j % 3 ? static_cast<int>(engine() & 0xFF) : ends[j % 6]);
+    wy.push_back(j % 5 ? static_cast<int32_t>(engine() & 0xFF) : ends[(j / 5) % 6]);
+  }
+  for (const EPaintCellBilerpLanes lanes : PaintCellBilerpForms()) {
+    SPaintCellSteppedRow steppedUpper, steppedLower;
+    StepAlongRow(upper.data(), columns, steppedUpper, lanes);
+    StepAlongRow(lower.data(), columns, steppedLower, lanes);
+    std::vector<CPaintCell> actual(kCount);
+    const auto at = [](const std::vector<int32_t>& v, int j) { return v[static_cast<size_t>(j)]; };
+    StepBetweenRows(
+        steppedUpper.colours.data(), steppedUpper.words.data(), steppedUpper.marks.data(),
+        steppedLower.colours.data(), steppedLower.words.data(), steppedLower.marks.data(),
+        static_cast<const int32_t*>(wy.data()), kCount, actual.data(),
+        [&](int j) {
+          const auto l = static_cast<size_t>(at(columns.left, j));
+          const auto r = static_cast<size_t>(at(columns.right, j));
+          return BilinearPixel(upper[l].colour, upper[r].colour, lower[l].colour, lower[r].colour,
+                               at(columns.weight, j), at(wy, j));
+        },
+        lanes);
+    for (int j = 0; j < kCount; ++j) {
+      const auto l = static_cast<size_t>(at(columns.left, j));
+      const auto r = static_cast<size_t>(at(columns.right, j));
+      CPaintCell expected{};
+      if (upper[l].HoldsPaint() || upper[r].HoldsPaint() || lower[l].HoldsPaint() ||
+          lower[r].HoldsPaint())
+        expected.Bilerp(upper[l], upper[r], lower[l], lower[r], at(columns.weight, j), at(wy, j));
+      ASSERT_EQ(std::memcmp(&expected, &actual[static_cast<size_t>(j)], sizeof expected), 0)
+          << "position " << j << ", weights " << at(columns.weight, j) << ", " << at(wy, j) << ", "
+          << (lanes == EPaintCellBilerpLanes::kEight ? "eight" : "four") << " lanes";
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
