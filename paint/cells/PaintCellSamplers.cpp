@@ -1,3 +1,5 @@
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -19,6 +21,8 @@ namespace {
 // Positions sampled at once: their cells and steps stay in the first-level
 // cache.
 constexpr int kSampledAtOnce = 64;
+// How far ahead of the position gathered the cells of another are fetched.
+constexpr int kFetchedAhead = 16;
 
 // The columns of the gathered pairs: position k between cells 2k and 2k + 1.
 struct SPairColumns {
@@ -92,6 +96,18 @@ void CPaintCellNav::SampleCells(const int* u, const int* v, int count, CPaintCel
     // Whole fours: a padded position samples nothing.
     const int padded = (n + 3) & ~3;
     for (int k = 0; k < n; ++k) {
+      // A turned row walks the source across its rows, where the
+      // processor foresees no reads: the cells of a position further on
+      // are fetched early.
+      if (first + k + kFetchedAhead < count) {
+        const auto column = static_cast<unsigned>((u[first + k + kFetchedAhead] >> 16) - held.left);
+        const auto row = static_cast<unsigned>((v[first + k + kFetchedAhead] >> 16) - held.top);
+        if (column < held.columns && row < held.rows && held.first) {
+          const CPaintCell* c = held.first + row * kTileSize + column;
+          _mm_prefetch(reinterpret_cast<const char*>(c), _MM_HINT_T0);
+          _mm_prefetch(reinterpret_cast<const char*>(c + kTileSize), _MM_HINT_T0);
+        }
+      }
       const int pu = u[first + k], pv = v[first + k];
       fx[k] = (pu >> 8) & 0xFF;
       fy[k] = (pv >> 8) & 0xFF;
