@@ -146,10 +146,17 @@ class CPaintCellNav : public tCBaseObject {
   // at a rectangle position inside the rectangle, null over a missing tile;
   // the tile stays locked for the next neighbour.
   const CPaintCell* PeekCell(int col, int row) {
+    if (const CPaintCell* held = HeldCell(col, row)) return held;
     const int x = rect.left + col;
     const int y = rect.top + row;
-    const int index = map->GetTileIndex(x, y);
-    if (!cell || cell != peekBase || index != tileIndex) return PeekTile(index, x, y);
+    return PeekTile(map->GetTileIndex(x, y), x, y);
+  }
+  // The same where the cell lies in the tile PeekCell holds, else null
+  // without a look-up: for fetching cells ahead of their reads.
+  const CPaintCell* HeldCell(int col, int row) const {
+    const int x = rect.left + col;
+    const int y = rect.top + row;
+    if (!cell || cell != peekBase || map->GetTileIndex(x, y) != tileIndex) return nullptr;
     return peekBase + ((y & 127) << 7) + (x & 127);
   }
 

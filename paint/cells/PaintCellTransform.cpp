@@ -1,3 +1,5 @@
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -26,6 +28,8 @@ namespace {
 constexpr float kFullTurn = 6.2831855f;
 constexpr int64_t kTwoCells = 0x20000;
 constexpr int64_t kTileSize = CPaintCellMap::kTileSize;
+// How far ahead of the box summed the rows of another are fetched.
+constexpr int64_t kBoxesAhead = 8;
 
 int Saturate(int64_t value) {
   return static_cast<int>(
@@ -286,6 +290,18 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
                                                              : averaged(SPaintCellBoxSum{}, n);
     return mask ? Faded(w, 255 - static_cast<uint32_t>(selected / n)) : w;
   };
+  // A turned row reads its boxes across the source's rows, where the
+  // processor foresees no reads: the rows of a box further on are fetched
+  // early, where they lie in the tile held.
+  const auto FetchBoxOfCells = [&](int64_t u, int64_t v) {
+    const int64_t x = std::max<int64_t>(u >> 16, 0);
+    const int64_t y1 = std::min<int64_t>((v + stepV) >> 16, source.height);
+    if (x >= source.width) return;
+    for (int64_t y = std::max<int64_t>(v >> 16, 0); y < y1; ++y) {
+      if (const CPaintCell* cell = source.HeldCell(static_cast<int>(x), static_cast<int>(y)))
+        _mm_prefetch(reinterpret_cast<const char*>(cell), _MM_HINT_T0);
+    }
+  };
   const auto Bilinear = [&source](int64_t u, int64_t v) {
     CPaintCell cell;
     source.SampleCell(Saturate(u), Saturate(v), &cell);
@@ -313,6 +329,7 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
       continue;
     }
     for (int i = 0; i < width; ++i, u += dudx, v += dvdx) {
+      if (longX && longY) FetchBoxOfCells(u + kBoxesAhead * dudx, v + kBoxesAhead * dvdx);
       CPaintCell& written = row[static_cast<size_t>(i)];
       if (!mask) {
         written = longX && longY ? SampleBoxOfCells(u, v) : SampleBoxOnAxis(u, v);
