@@ -261,29 +261,32 @@ TEST(PaintCellRowFormsTest, ResamplingMatchesTheCellByCellForm) {
 // several, from a rectangle off the tile grid and from the whole map.
 TEST(PaintCellRowFormsTest, HalvingMatchesTheCellByCellForm) {
   constexpr int kWidth = 300, kHeight = 270;
-  CPaintCellMap anyAlpha(kWidth, kHeight), oneAlpha(kWidth, kHeight), patches(kWidth, kHeight);
-  Paint(anyAlpha, kWidth, kHeight, 41);
-  Paint(oneAlpha, kWidth, kHeight, 42, 0xFF);
-  PaintPatches(patches, kWidth, kHeight, 43);
-  const tCRect inner{37, 5, 291, 263}, whole{0, 0, kWidth, kHeight};
-  for (CPaintCellMap* source : {&anyAlpha, &oneAlpha, &patches}) {
-    for (const tCRect& from : {inner, whole}) {
+  struct Source {
+    const char* what;
+    std::function<void(CPaintCellMap&)> paint;
+  };
+  const Source sources[] = {
+      {"any alpha", [](CPaintCellMap& map) { Paint(map, kWidth, kHeight, 41); }},
+      {"opaque", [](CPaintCellMap& map) { Paint(map, kWidth, kHeight, 42, 0xFF); }},
+      {"patches", [](CPaintCellMap& map) { PaintPatches(map, kWidth, kHeight, 43); }},
+  };
+  for (const Source& painted : sources) {
+    CPaintCellMap source(kWidth, kHeight);
+    painted.paint(source);
+    for (const tCRect& from : {tCRect{37, 5, 291, 263}, tCRect{0, 0, kWidth, kHeight}}) {
       const int width = (from.right - from.left) / 2, height = (from.bottom - from.top) / 2;
       CPaintCellMap expected(width, height);
       {
-        CPaintCellNav to(&expected), at(source, &from);
+        CPaintCellNav to(&expected), at(&source, &from);
         ResampleCellByCell(to, at, 0);
       }
       for (const int workers : {1, 8}) {
         const CWorkers scope(workers);
         CPaintCellMap actual(width, height);
-        CPaintCellNav to(&actual), at(source, &from);
+        CPaintCellNav to(&actual), at(&source, &from);
         ASSERT_EQ(to.ResampleFrom(at, 0), 0);
-        const std::string what = (source == &oneAlpha  ? std::string("one alpha")
-                                  : source == &patches ? std::string("patches")
-                                                       : std::string("any alpha")) +
-                                 ", " + std::to_string(width) + " x " + std::to_string(height) +
-                                 ", workers " + std::to_string(workers);
+        const std::string what = std::string(painted.what) + ", " + std::to_string(width) + " x " +
+                                 std::to_string(height) + ", workers " + std::to_string(workers);
         ExpectSameCells(expected, actual, what.c_str());
         EXPECT_EQ(CountTiles(actual), CountTiles(expected)) << what << ": tiles";
       }
