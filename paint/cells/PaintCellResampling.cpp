@@ -193,15 +193,18 @@ int CPaintCellNav::ResampleFrom(CPaintCellNav& source, int linear) {
   const int64_t sy = Step(sh, height);
   source.ReleaseTiles();
   // Each band walks both maps with navigators of its own.
-  RunInTileRowBands(rect.top, height, [&](int first, int last) {
-    CPaintCellNav to(map, &rect);
-    CPaintCellNav from(source.map, &source.rect);
-    if (sx == 2 * kOne && sy == 2 * kOne)
-      HalveBoxes(to, from, first, last);
-    else if (UsesBoxes(sx, sy))
-      AverageBoxes(to, from, sx, sy, first, last);
-    else
-      Interpolate(to, from, sx, sy, linear, first, last);
-  });
+  RunInTileRowBands(
+      rect.top, height,
+      [&](int first, int last) {
+        CPaintCellNav to(map, &rect);
+        CPaintCellNav from(source.map, &source.rect);
+        if (sx == 2 * kOne && sy == 2 * kOne)
+          HalveBoxes(to, from, first, last);
+        else if (UsesBoxes(sx, sy))
+          AverageBoxes(to, from, sx, sy, first, last);
+        else
+          Interpolate(to, from, sx, sy, linear, first, last);
+      },
+      kUnevenBandsPerJob);
   return kResultSuccess;
 }

@@ -118,14 +118,17 @@ int CPaintCellNav::TransformFrom(CPaintCellNav& source, const SLayerXFormState& 
   source.ReleaseTiles();
   // Rows are independent: each band walks both maps with navigators of
   // its own and reads the mask, which no band writes.
-  RunInTileRowBands(rect.top, height, [&](int first, int last) {
-    CPaintCellNav to(map, &rect);
-    CPaintCellNav from(source.map, &source.rect);
-    if (translation)
-      to.TranslateFrom(from, transform, selection, first, last);
-    else
-      to.TransformGeneral(from, transform, selection, first, last);
-  });
+  RunInTileRowBands(
+      rect.top, height,
+      [&](int first, int last) {
+        CPaintCellNav to(map, &rect);
+        CPaintCellNav from(source.map, &source.rect);
+        if (translation)
+          to.TranslateFrom(from, transform, selection, first, last);
+        else
+          to.TransformGeneral(from, transform, selection, first, last);
+      },
+      kUnevenBandsPerJob);
   return kResultSuccess;
 }
 
