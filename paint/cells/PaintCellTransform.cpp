@@ -265,6 +265,20 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
     // A box wholly outside the source sums nothing and averages to the
     // empty cell.
     if (x1 <= 0 || y1 <= 0 || x0 >= source.width || y0 >= source.height) return CPaintCell{};
+    const uint64_t n = static_cast<uint64_t>((x1 - x0) * (y1 - y0));
+    const int64_t last = kTileSize - 1;
+    if (!mask && x0 >= 0 && y0 >= 0 && x1 <= source.width && y1 <= source.height &&
+        n <= SPaintCellBoxLanes::kMostCells &&
+        ((source.rect.left + x0) & ~last) == ((source.rect.left + x1 - 1) & ~last) &&
+        ((source.rect.top + y0) & ~last) == ((source.rect.top + y1 - 1) & ~last)) {
+      // Inside the source and one tile: one look-up, its rows a tile's row apart.
+      SPaintCellBoxLanes sum;
+      if (const CPaintCell* cells = source.PeekCell(static_cast<int>(x0), static_cast<int>(y0))) {
+        for (int64_t y = 0; y < y1 - y0; ++y, cells += kTileSize)
+          for (int64_t x = 0; x < x1 - x0; ++x) sum.Add(cells[x]);
+      }
+      return sum.Average(n);
+    }
     uint64_t selected = 0;
     const auto averaged = [&](auto sum, uint64_t n) {
       for (int64_t y = std::max<int64_t>(y0, 0); y < std::min<int64_t>(y1, source.height); ++y) {
@@ -288,7 +302,6 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
     };
     // The box lanes give the 64-bit sums' average for boxes they can hold,
     // their quotients in a few steps instead of seven divisions.
-    const uint64_t n = static_cast<uint64_t>((x1 - x0) * (y1 - y0));
     const CPaintCell w = n <= SPaintCellBoxLanes::kMostCells ? averaged(SPaintCellBoxLanes{}, n)
                                                              : averaged(SPaintCellBoxSum{}, n);
     return mask ? Faded(w, 255 - static_cast<uint32_t>(selected / n)) : w;
