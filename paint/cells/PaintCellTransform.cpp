@@ -61,6 +61,43 @@ uint32_t SelectedAt(const CImNav16& mask, int64_t u, int64_t v) {
   return 255u - mask.SampleByteBilinear(Saturate(u), Saturate(v), 1);
 }
 
+// The cells [begin, end) of a row.
+struct SCellSpan {
+  int begin;
+  int end;
+};
+
+// a / b rounded toward minus infinity, for b > 0.
+int64_t FloorQuotient(int64_t a, int64_t b) { return a >= 0 ? a / b : -((b - 1 - a) / b); }
+
+// The cells i of a row of count cells whose positions p + i x step lie in
+// [low, high): one span, as the positions are evenly spaced.
+SCellSpan CellsWithin(int64_t p, int64_t step, int64_t low, int64_t high, int count) {
+  int64_t begin = 0;
+  int64_t end = count;
+  if (step > 0) {
+    begin = -FloorQuotient(p - low, step);
+    end = FloorQuotient(high - p - 1, step) + 1;
+  } else if (step < 0) {
+    begin = FloorQuotient(p - high, -step) + 1;
+    end = FloorQuotient(p - low, -step) + 1;
+  } else if (p < low || p >= high) {
+    end = 0;
+  }
+  begin = std::clamp<int64_t>(begin, 0, count);
+  return {static_cast<int>(begin), static_cast<int>(std::clamp<int64_t>(end, begin, count))};
+}
+
+// The cells of a row starting at (u, v) and stepping by (du, dv) whose
+// positions lie in [lowU, highU) x [lowV, highV).
+SCellSpan CellsWithin(int64_t u, int64_t v, int64_t du, int64_t dv, int64_t lowU, int64_t highU,
+                      int64_t lowV, int64_t highV, int count) {
+  const SCellSpan across = CellsWithin(u, du, lowU, highU, count);
+  const SCellSpan down = CellsWithin(v, dv, lowV, highV, count);
+  const int begin = std::max(across.begin, down.begin);
+  return {begin, std::max(begin, std::min(across.end, down.end))};
+}
+
 bool IsFinite(const SLayerXFormState& t) {
   return std::isfinite(t.angle) && std::isfinite(t.scaleX) && std::isfinite(t.scaleY) &&
          std::isfinite(t.offsetX) && std::isfinite(t.offsetY);
@@ -333,13 +370,50 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
     int64_t v = v0 + dvdy * j;
     const uint16_t* maskRow = mask ? mask->GetRow(j) : nullptr;
     if (baseNav) baseNav->Seek(0, j, 0);
+    // A turned or shrunk layer covers part of the row: the cells of
+    // positions beyond the source's reach are empty without sampling.
+    const auto emptyBeside = [&](SCellSpan inside) {
+      std::fill(row.begin(), row.begin() + inside.begin, CPaintCell{});
+      std::fill(row.begin() + inside.end, row.end(), CPaintCell{});
+    };
+    const int64_t lastU = u + dudx * (width - 1);
+    const int64_t lastV = v + dvdx * (width - 1);
     if (!mask && !longX && !longY) {
+      // A sample reads the cells from one left of and above the source;
+      // positions past the int range are saturated, so they are sampled.
+      SCellSpan inside{0, width};
+      if (u == Saturate(u) && v == Saturate(v) && lastU == Saturate(lastU) &&
+          lastV == Saturate(lastV)) {
+        inside = CellsWithin(u, v, dudx, dvdx, -65536, int64_t{source.width} * 65536, -65536,
+                             int64_t{source.height} * 65536, width);
+      }
+      emptyBeside(inside);
       // The row's positions first, then its samples in one go.
-      for (int i = 0; i < width; ++i, u += dudx, v += dvdx) {
+      u += dudx * inside.begin;
+      v += dvdx * inside.begin;
+      for (int i = inside.begin; i < inside.end; ++i, u += dudx, v += dvdx) {
         positionsU[static_cast<size_t>(i)] = Saturate(u);
         positionsV[static_cast<size_t>(i)] = Saturate(v);
       }
-      source.SampleCells(positionsU.data(), positionsV.data(), width, row.data());
+      source.SampleCells(positionsU.data() + inside.begin, positionsV.data() + inside.begin,
+                         inside.end - inside.begin, row.data() + inside.begin);
+      Seek(0, j, 0);
+      WriteCells(row.data(), width);
+      continue;
+    }
+    if (!mask && longX && longY) {
+      // Boxes that end before the source's first cell or start past its
+      // last are empty.
+      const SCellSpan inside =
+          CellsWithin(u, v, dudx, dvdx, 65536 - stepU, int64_t{source.width} * 65536, 65536 - stepV,
+                      int64_t{source.height} * 65536, width);
+      emptyBeside(inside);
+      u += dudx * inside.begin;
+      v += dvdx * inside.begin;
+      for (int i = inside.begin; i < inside.end; ++i, u += dudx, v += dvdx) {
+        FetchBoxOfCells(u + kBoxesAhead * dudx, v + kBoxesAhead * dvdx);
+        row[static_cast<size_t>(i)] = SampleBoxOfCells(u, v);
+      }
       Seek(0, j, 0);
       WriteCells(row.data(), width);
       continue;
@@ -348,7 +422,7 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
       if (longX && longY) FetchBoxOfCells(u + kBoxesAhead * dudx, v + kBoxesAhead * dvdx);
       CPaintCell& written = row[static_cast<size_t>(i)];
       if (!mask) {
-        written = longX && longY ? SampleBoxOfCells(u, v) : SampleBoxOnAxis(u, v);
+        written = SampleBoxOnAxis(u, v);
         continue;
       }
       const CPaintCell* base = baseNav->NextCell(0);
