@@ -146,17 +146,18 @@ class CPaintCellNav : public tCBaseObject {
   // at a rectangle position inside the rectangle, null over a missing tile;
   // the tile stays locked for the next neighbour.
   const CPaintCell* PeekCell(int col, int row) {
-    if (const CPaintCell* held = HeldCell(col, row)) return held;
     const int x = rect.left + col;
     const int y = rect.top + row;
-    return PeekTile(map->GetTileIndex(x, y), x, y);
+    const int index = map->GetTileIndex(x, y);
+    if (!Holds(index)) return PeekTile(index, x, y);
+    return peekBase + ((y & 127) << 7) + (x & 127);
   }
   // The same where the cell lies in the tile PeekCell holds, else null
   // without a look-up: for fetching cells ahead of their reads.
   const CPaintCell* HeldCell(int col, int row) const {
     const int x = rect.left + col;
     const int y = rect.top + row;
-    if (!cell || cell != peekBase || map->GetTileIndex(x, y) != tileIndex) return nullptr;
+    if (!Holds(map->GetTileIndex(x, y))) return nullptr;
     return peekBase + ((y & 127) << 7) + (x & 127);
   }
 
@@ -181,6 +182,8 @@ class CPaintCellNav : public tCBaseObject {
   // into upper[0..1], the lower into lower[0..1], empty cells outside the
   // rectangle and over missing tiles.
   void GatherCorners(int u, int v, CPaintCell* upper, CPaintCell* lower);
+  // Whether PeekCell holds the tile at index.
+  bool Holds(int index) const { return cell && cell == peekBase && index == tileIndex; }
   // PeekCell over a tile other than the one held: it is fetched and held.
   const CPaintCell* PeekTile(int index, int x, int y);
   void SeekTo(int col, int row) {
