@@ -335,6 +335,39 @@ TEST(PaintCellRowFormsTest, WritingARunMatchesWritingCellByCell) {
   }
 }
 
+// Runs of empty cells (some keeping a colour) ended by one cell of paint,
+// at every offset from a run's start, written over missing tiles as runs
+// and cell by cell: paint of a colour alone, of a depth alone under a clear
+// colour, of metallic alone, and of wet alone.
+TEST(PaintCellRowFormsTest, WritingRunsFindsTheFirstPaintAfterEmptyCells) {
+  const CPaintCell clearWithColour{0x00ABCDEFu, 0, 0, 0};
+  const CPaintCell paints[] = {
+      {0x01000000u, 0, 0, 0}, {0x00FFFFFFu, 1, 0, 0}, {0, 0, 0, 0x80}, {0, 0, 1, 0}};
+  const tCRect row{3, 0, 140, 1};
+  for (const CPaintCell& paint : paints) {
+    for (int at = 0; at < 12; ++at) {
+      std::vector<CPaintCell> values(20);
+      for (int i = 0; i < at; ++i)
+        values[static_cast<size_t>(i)] = i % 3 ? CPaintCell{} : clearWithColour;
+      values[static_cast<size_t>(at)] = paint;
+      CPaintCellMap oneByOne(140, 4), inRuns(140, 4);
+      {
+        CPaintCellNav nav(&oneByOne, &row);
+        nav.Seek(0, 0, 0);
+        for (const CPaintCell& value : values) nav.WriteCell(value);
+      }
+      {
+        CPaintCellNav nav(&inRuns, &row);
+        nav.Seek(0, 0, 0);
+        nav.WriteCells(values.data(), static_cast<int>(values.size()));
+      }
+      const std::string what = "paint at " + std::to_string(at);
+      ExpectSameCells(oneByOne, inRuns, what.c_str());
+      EXPECT_EQ(CountTiles(inRuns), 1) << what;
+    }
+  }
+}
+
 // The sampler's four look-ups, one per cell.
 CPaintCell SampleFourLookUps(CPaintCellNav& nav, int u, int v) {
   const int x0 = u >> 16, y0 = v >> 16;
