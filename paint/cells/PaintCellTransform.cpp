@@ -382,18 +382,20 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
       // A sample reads the cells from one left of and above the source;
       // positions past the int range are saturated, so they are sampled.
       SCellSpan inside{0, width};
-      if (u == Saturate(u) && v == Saturate(v) && lastU == Saturate(lastU) &&
-          lastV == Saturate(lastV)) {
+      const bool inIntRange = u == Saturate(u) && v == Saturate(v) && lastU == Saturate(lastU) &&
+                              lastV == Saturate(lastV);
+      if (inIntRange) {
         inside = CellsWithin(u, v, dudx, dvdx, -65536, int64_t{source.width} * 65536, -65536,
                              int64_t{source.height} * 65536, width);
       }
       emptyBeside(inside);
-      // The row's positions first, then its samples in one go.
+      // The row's positions first, then its samples in one go; a row whose
+      // ends lie in the int range has every position there.
       u += dudx * inside.begin;
       v += dvdx * inside.begin;
       for (int i = inside.begin; i < inside.end; ++i, u += dudx, v += dvdx) {
-        positionsU[static_cast<size_t>(i)] = Saturate(u);
-        positionsV[static_cast<size_t>(i)] = Saturate(v);
+        positionsU[static_cast<size_t>(i)] = inIntRange ? static_cast<int>(u) : Saturate(u);
+        positionsV[static_cast<size_t>(i)] = inIntRange ? static_cast<int>(v) : Saturate(v);
       }
       source.SampleCells(positionsU.data() + inside.begin, positionsV.data() + inside.begin,
                          inside.end - inside.begin, row.data() + inside.begin);
