@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 #include "framework/imaging/BilinearRowKernels.h"
 #include "paint/cells/PaintCell.h"
@@ -120,9 +121,16 @@ int StepBetweenRows(const PixelARGB* upperColours, const uint32_t* upperWords,
   const Register noneClear = L::Set(kNoneClear);
   mixedLanes = 0;
   int j = from;
+  // One weight for the row is set once; weights a position are loaded with
+  // their lanes.
+  constexpr bool kWeightsPerPosition = !std::is_same_v<Weights, int>;
+  Register weight = RowWeights<L>(wy, j);
+  Register rest = L::Subtract(byte, weight);
   while (j + L::kLanes <= count) {
-    const Register weight = RowWeights<L>(wy, j);
-    const Register rest = L::Subtract(byte, weight);
+    if constexpr (kWeightsPerPosition) {
+      weight = RowWeights<L>(wy, j);
+      rest = L::Subtract(byte, weight);
+    }
     const Register upperColour = L::Load(upperColours + j);
     const Register lowerColour = L::Load(lowerColours + j);
     const Register upperWord = L::Load(upperWords + j);
