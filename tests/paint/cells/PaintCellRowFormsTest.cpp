@@ -600,7 +600,7 @@ TEST(PaintCellRowFormsTest, TransformsMatchTheCellByCellFormBeyondTheSource) {
       {"half turn, moved", 0.5f, {1, 1}, {-150, 90}, 0},
       {"three quarters, flipped", 0.75f, {1, 1}, {20, 10}, 2},
       {"enlarged a lot", 0.05f, {7, 6}, {0, 0}, 0},
-      {"moved past the int range", 0.1f, {1, 1}, {-32900, 0}, 0},
+      {"moved past the int range", 0.1f, {1, 1}, {-45000, 0}, 0},
       {"moved far away", 0.1f, {1, 1}, {1e6f, 5}, 0},
       {"shrunk, turned, moved", 0.1f, {0.3f, 0.3f}, {120, 60}, 0},
       {"shrunk, turned back, flipped", -0.2f, {0.45f, 0.35f}, {-40, 25}, 1},
