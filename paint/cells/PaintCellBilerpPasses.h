@@ -60,10 +60,13 @@ inline EPaintCellBilerpLanes BestPaintCellBilerpLanes() {
 int StepAlongRowAvx2(const CPaintCell* cells, const int32_t* left, const int32_t* right,
                      const int32_t* weight, int count, PixelARGB* colours, uint32_t* words,
                      uint32_t* marks);
+// Weights is int (one weight for the row) or const int32_t* (one a
+// position); both are instantiated there.
+template <class Weights>
 int StepBetweenRowsAvx2(const PixelARGB* upperColours, const uint32_t* upperWords,
                         const uint32_t* upperMarks, const PixelARGB* lowerColours,
-                        const uint32_t* lowerWords, const uint32_t* lowerMarks, int wy, int from,
-                        int count, CPaintCell* out, int& mixedLanes);
+                        const uint32_t* lowerWords, const uint32_t* lowerMarks, Weights wy,
+                        int from, int count, CPaintCell* out, int& mixedLanes);
 
 namespace paint_cell_bilerp_passes_detail {
 
@@ -118,8 +121,22 @@ struct SBilerpLanes : paint_cell_row_bilerp_detail::SFourLanes {
 
 }  // namespace paint_cell_bilerp_passes_detail
 
-// Steps the cells of one source row at the columns into out; right[j] is
-// left[j] or left[j] + 1, and cells holds one cell past the last column.
+// Steps the cells of one source row at the count columns left, right and
+// weight into colours, words and marks, as SPaintCellSteppedRow holds
+// them; right[j] is left[j] or left[j] + 1, and cells holds one cell past
+// the last column. count is a multiple of four.
+inline void StepAlongRow(const CPaintCell* cells, const int32_t* left, const int32_t* right,
+                         const int32_t* weight, int count, PixelARGB* colours, uint32_t* words,
+                         uint32_t* marks,
+                         EPaintCellBilerpLanes lanes = BestPaintCellBilerpLanes()) {
+  int j = 0;
+  if (lanes == EPaintCellBilerpLanes::kEight)
+    j = StepAlongRowAvx2(cells, left, right, weight, count, colours, words, marks);
+  paint_cell_bilerp_steps::StepAlongRow<paint_cell_bilerp_passes_detail::SBilerpLanes>(
+      cells, left, right, weight, j, count, colours, words, marks);
+}
+
+// The same at the columns into out.
 inline void StepAlongRow(const CPaintCell* cells, const SPaintCellColumns& columns,
                          SPaintCellSteppedRow& out,
                          EPaintCellBilerpLanes lanes = BestPaintCellBilerpLanes()) {
@@ -127,26 +144,21 @@ inline void StepAlongRow(const CPaintCell* cells, const SPaintCellColumns& colum
   out.colours.resize(static_cast<size_t>(count));
   out.words.resize(static_cast<size_t>(count));
   out.marks.resize(static_cast<size_t>(count));
-  const int32_t* left = columns.left.data();
-  const int32_t* right = columns.right.data();
-  const int32_t* weight = columns.weight.data();
-  int j = 0;
-  if (lanes == EPaintCellBilerpLanes::kEight) {
-    j = StepAlongRowAvx2(cells, left, right, weight, count, out.colours.data(), out.words.data(),
-                         out.marks.data());
-  }
-  paint_cell_bilerp_steps::StepAlongRow<paint_cell_bilerp_passes_detail::SBilerpLanes>(
-      cells, left, right, weight, j, count, out.colours.data(), out.words.data(), out.marks.data());
+  StepAlongRow(cells, columns.left.data(), columns.right.data(), columns.weight.data(), count,
+               out.colours.data(), out.words.data(), out.marks.data(), lanes);
 }
 
-// Steps two stepped rows toward each other at weight wy (0..255) into the
-// padded count of cells of out: a cell with no paint around it is empty.
-// Where none of the four cells around is clear, BilinearPixel borrows no
-// colour and is the plain step on every byte; elsewhere the colour is
-// mixed(j), the four cells' BilinearPixel.
-template <class Mixed>
-void StepBetweenRows(const SPaintCellSteppedRow& upper, const SPaintCellSteppedRow& lower, int wy,
-                     int count, CPaintCell* out, Mixed mixed,
+// Steps two stepped rows, given by their colours, words and marks, toward
+// each other at weight wy (0..255; or wy[j] at position j when Weights is
+// const int32_t*) into the count cells of out, a multiple of four: a cell
+// with no paint around it is empty. Where none of the four cells around is
+// clear, BilinearPixel borrows no colour and is the plain step on every
+// byte; elsewhere the colour is mixed(j), the four cells' BilinearPixel.
+template <class Weights, class Mixed>
+void StepBetweenRows(const PixelARGB* upperColours, const uint32_t* upperWords,
+                     const uint32_t* upperMarks, const PixelARGB* lowerColours,
+                     const uint32_t* lowerWords, const uint32_t* lowerMarks, Weights wy, int count,
+                     CPaintCell* out, Mixed mixed,
                      EPaintCellBilerpLanes lanes = BestPaintCellBilerpLanes()) {
   using Four = paint_cell_bilerp_passes_detail::SBilerpLanes;
   const auto run = [&](auto step, int from, int registerLanes) {
@@ -164,17 +176,27 @@ void StepBetweenRows(const SPaintCellSteppedRow& upper, const SPaintCellSteppedR
   if (lanes == EPaintCellBilerpLanes::kEight) {
     j = run(
         [&](int from, int& mixedLanes) {
-          return StepBetweenRowsAvx2(upper.colours.data(), upper.words.data(), upper.marks.data(),
-                                     lower.colours.data(), lower.words.data(), lower.marks.data(),
-                                     wy, from, count, out, mixedLanes);
+          return StepBetweenRowsAvx2(upperColours, upperWords, upperMarks, lowerColours, lowerWords,
+                                     lowerMarks, wy, from, count, out, mixedLanes);
         },
         0, 8);
   }
   run(
       [&](int from, int& mixedLanes) {
-        return paint_cell_bilerp_steps::StepBetweenRows<Four>(
-            upper.colours.data(), upper.words.data(), upper.marks.data(), lower.colours.data(),
-            lower.words.data(), lower.marks.data(), wy, from, count, out, mixedLanes);
+        return paint_cell_bilerp_steps::StepBetweenRows<Four>(upperColours, upperWords, upperMarks,
+                                                              lowerColours, lowerWords, lowerMarks,
+                                                              wy, from, count, out, mixedLanes);
       },
       j, Four::kLanes);
+}
+
+// The same for two SPaintCellSteppedRow, at one weight for the row, into
+// their padded count of cells.
+template <class Mixed>
+void StepBetweenRows(const SPaintCellSteppedRow& upper, const SPaintCellSteppedRow& lower, int wy,
+                     int count, CPaintCell* out, Mixed mixed,
+                     EPaintCellBilerpLanes lanes = BestPaintCellBilerpLanes()) {
+  StepBetweenRows(upper.colours.data(), upper.words.data(), upper.marks.data(),
+                  lower.colours.data(), lower.words.data(), lower.marks.data(), wy, count, out,
+                  mixed, lanes);
 }

@@ -81,11 +81,18 @@ int StepAlongRowAvx2(const CPaintCell* cells, const int32_t* left, const int32_t
                                                              colours, words, marks);
 }
 
+template <class Weights>
 int StepBetweenRowsAvx2(const PixelARGB* upperColours, const uint32_t* upperWords,
                         const uint32_t* upperMarks, const PixelARGB* lowerColours,
-                        const uint32_t* lowerWords, const uint32_t* lowerMarks, int wy, int from,
-                        int count, CPaintCell* out, int& mixedLanes) {
+                        const uint32_t* lowerWords, const uint32_t* lowerMarks, Weights wy,
+                        int from, int count, CPaintCell* out, int& mixedLanes) {
   return paint_cell_bilerp_steps::StepBetweenRows<SBilerpLanes>(
       upperColours, upperWords, upperMarks, lowerColours, lowerWords, lowerMarks, wy, from, count,
       out, mixedLanes);
 }
+template int StepBetweenRowsAvx2(const PixelARGB*, const uint32_t*, const uint32_t*,
+                                 const PixelARGB*, const uint32_t*, const uint32_t*, int, int, int,
+                                 CPaintCell*, int&);
+template int StepBetweenRowsAvx2(const PixelARGB*, const uint32_t*, const uint32_t*,
+                                 const PixelARGB*, const uint32_t*, const uint32_t*, const int32_t*,
+                                 int, int, CPaintCell*, int&);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 #include "framework/imaging/BilinearRowKernels.h"
 #include "paint/cells/PaintCell.h"
@@ -88,30 +89,48 @@ int StepAlongRow(const CPaintCell* cells, const int32_t* left, const int32_t* ri
   return j;
 }
 
-// Two stepped rows stepped toward each other at weight wy (0..255) into
-// the cells of out from `from` on: a cell with no paint around it is
-// empty. Where none of the four cells around is clear the colour is the
+// The weights toward the lower row of the lanes from position j on: one
+// for the whole row, or one a position.
+template <class L>
+[[gnu::always_inline]] inline typename L::Register RowWeights(int wy, int) {
+  return L::Set(wy);
+}
+template <class L>
+[[gnu::always_inline]] inline typename L::Register RowWeights(const int32_t* wy, int j) {
+  return L::Load(wy + j);
+}
+
+// Two stepped rows stepped toward each other at weight wy (0..255, or
+// wy[j] at position j) into the cells of out from `from` on: a cell with
+// no paint around it is empty. Where none of the four cells around is clear the colour is the
 // plain step on every byte; the lanes whose colours are to be mixed from
 // the four cells instead stop the run after their register, which is then
 // left with those lanes' bits (from bit 0 for the register's first cell)
 // in mixedLanes.
-template <class L>
+template <class L, class Weights>
 int StepBetweenRows(const PixelARGB* upperColours, const uint32_t* upperWords,
                     const uint32_t* upperMarks, const PixelARGB* lowerColours,
-                    const uint32_t* lowerWords, const uint32_t* lowerMarks, int wy, int from,
+                    const uint32_t* lowerWords, const uint32_t* lowerMarks, Weights wy, int from,
                     int count, CPaintCell* out, int& mixedLanes) {
   using Register = typename L::Register;
-  const Register weight = L::Set(wy);
   const Register low16 = L::Set(0xFFFF);
   const Register byte = L::Set(0xFF);
   const Register shineBits = L::Set(0xFE);
   const Register one = L::Set(1);
   const Register holdsPaint = L::Set(kHoldsPaint);
   const Register noneClear = L::Set(kNoneClear);
-  const Register rest = L::Subtract(byte, weight);
   mixedLanes = 0;
   int j = from;
+  // One weight for the row is set once; weights a position are loaded with
+  // their lanes.
+  constexpr bool kWeightsPerPosition = !std::is_same_v<Weights, int>;
+  Register weight = RowWeights<L>(wy, j);
+  Register rest = L::Subtract(byte, weight);
   while (j + L::kLanes <= count) {
+    if constexpr (kWeightsPerPosition) {
+      weight = RowWeights<L>(wy, j);
+      rest = L::Subtract(byte, weight);
+    }
     const Register upperColour = L::Load(upperColours + j);
     const Register lowerColour = L::Load(lowerColours + j);
     const Register upperWord = L::Load(upperWords + j);

@@ -1,6 +1,8 @@
 #include "paint/cells/PaintCellNav.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -8,14 +10,43 @@ bool IsEmptyChannelValue(uint32_t value, int channel) {
   return value == 0 || (channel == 0 && (value >> 24) == 0);
 }
 
+// How many of the count cells from values on are empty before the first
+// that is not: four at a time by the bits an empty cell has clear (its
+// alpha and its second word), as transformed rows hold long runs of them.
+int LeadingEmptyCells(const CPaintCell* values, int count) {
+  constexpr uint64_t kPaintBits = 0xFFFFFFFFFF000000ull;
+  const auto bitsOf = [values](int k) {
+    uint64_t bits;
+    std::memcpy(&bits, values + k, sizeof bits);
+    return bits;
+  };
+  int k = 0;
+  while (k + 4 <= count &&
+         ((bitsOf(k) | bitsOf(k + 1) | bitsOf(k + 2) | bitsOf(k + 3)) & kPaintBits) == 0)
+    k += 4;
+  while (k < count && values[k].IsEmpty()) ++k;
+  return k;
+}
+
 void WriteChannel(CPaintCell* target, uint32_t value, int channel) {
   switch (channel) {
-    case 0: target->colour = value; break;
-    case 1: target->depth = static_cast<uint16_t>(value); break;
-    case 2: target->SetWet(value & 1u); break;
-    case 3: target->SetShine(value); break;
-    case 4: target->metallic = static_cast<uint8_t>(value); break;
-    default: break;
+    case 0:
+      target->colour = value;
+      break;
+    case 1:
+      target->depth = static_cast<uint16_t>(value);
+      break;
+    case 2:
+      target->SetWet(value & 1u);
+      break;
+    case 3:
+      target->SetShine(value);
+      break;
+    case 4:
+      target->metallic = static_cast<uint8_t>(value);
+      break;
+    default:
+      break;
   }
 }
 
@@ -64,7 +95,7 @@ void CPaintCellNav::WriteCells(const CPaintCell* values, int count) {
     if (!cell) {
       // Over a missing tile the values that carry no paint are dropped, up
       // to the first that does, which creates the tile.
-      while (skipped < run && values[skipped].IsEmpty()) ++skipped;
+      skipped = LeadingEmptyCells(values, run);
       if (skipped < run) FetchPaintTile(1, rowOffset + 127 - remaining + skipped);
     }
     if (cell) {

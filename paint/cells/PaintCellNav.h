@@ -149,7 +149,15 @@ class CPaintCellNav : public tCBaseObject {
     const int x = rect.left + col;
     const int y = rect.top + row;
     const int index = map->GetTileIndex(x, y);
-    if (!cell || cell != peekBase || index != tileIndex) return PeekTile(index, x, y);
+    if (!Holds(index)) return PeekTile(index, x, y);
+    return peekBase + ((y & 127) << 7) + (x & 127);
+  }
+  // The same where the cell lies in the tile PeekCell holds, else null
+  // without a look-up: for fetching cells ahead of their reads.
+  const CPaintCell* HeldCell(int col, int row) const {
+    const int x = rect.left + col;
+    const int y = rect.top + row;
+    if (!Holds(map->GetTileIndex(x, y))) return nullptr;
     return peekBase + ((y & 127) << 7) + (x & 127);
   }
 
@@ -170,6 +178,12 @@ class CPaintCellNav : public tCBaseObject {
            ((rect.left + x0) & kLastInTile) != kLastInTile &&
            ((rect.top + y0) & kLastInTile) != kLastInTile;
   }
+  // The four cells SampleCell blends at (u, v), as two pairs: the upper
+  // into upper[0..1], the lower into lower[0..1], empty cells outside the
+  // rectangle and over missing tiles.
+  void GatherCorners(int u, int v, CPaintCell* upper, CPaintCell* lower);
+  // Whether PeekCell holds the tile at index.
+  bool Holds(int index) const { return cell && cell == peekBase && index == tileIndex; }
   // PeekCell over a tile other than the one held: it is fetched and held.
   const CPaintCell* PeekTile(int index, int x, int y);
   void SeekTo(int col, int row) {

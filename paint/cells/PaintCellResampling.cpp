@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "framework/base/Result.h"
 #include "paint/cells/PaintCellBilerpPasses.h"
+#include "paint/cells/PaintCellBoxHalves.h"
 #include "paint/cells/PaintCellBoxLanes.h"
 #include "paint/cells/PaintCellBoxSum.h"
 #include "paint/cells/PaintCellNav.h"
@@ -117,6 +119,31 @@ void AverageBoxes(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t 
   }
 }
 
+// Boxes of 2 x 2 cells, as a shrink by exactly two on both axes makes
+// them: those of one alpha by shifts, the others summed.
+void HalveBoxes(CPaintCellNav& to, CPaintCellNav& source, int first, int last) {
+  const int width = to.GetWidth();
+  std::vector<CPaintCell> upper, lower;
+  std::vector<CPaintCell> averaged(static_cast<size_t>(width));
+  for (int i = first; i < last; ++i) {
+    ReadRow(source, 2 * int64_t{i}, upper);
+    ReadRow(source, 2 * int64_t{i} + 1, lower);
+    for (int j = 0; j < width; ++j) {
+      const CPaintCell* top = upper.data() + 2 * j;
+      const CPaintCell* bottom = lower.data() + 2 * j;
+      if (const std::optional<CPaintCell> halved = HalvedBoxOfOneAlpha(top, bottom)) {
+        averaged[static_cast<size_t>(j)] = *halved;
+        continue;
+      }
+      SPaintCellBoxLanes sum;
+      for (const CPaintCell* cell : {top, top + 1, bottom, bottom + 1}) sum.Add(*cell);
+      averaged[static_cast<size_t>(j)] = sum.Average(4);
+    }
+    to.Seek(0, i, 0);
+    to.WriteCells(averaged.data(), width);
+  }
+}
+
 void Interpolate(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t sy, int linear,
                  int first, int last) {
   const int width = to.GetWidth();
@@ -166,13 +193,18 @@ int CPaintCellNav::ResampleFrom(CPaintCellNav& source, int linear) {
   const int64_t sy = Step(sh, height);
   source.ReleaseTiles();
   // Each band walks both maps with navigators of its own.
-  RunInTileRowBands(rect.top, height, [&](int first, int last) {
-    CPaintCellNav to(map, &rect);
-    CPaintCellNav from(source.map, &source.rect);
-    if (UsesBoxes(sx, sy))
-      AverageBoxes(to, from, sx, sy, first, last);
-    else
-      Interpolate(to, from, sx, sy, linear, first, last);
-  });
+  RunInTileRowBands(
+      rect.top, height,
+      [&](int first, int last) {
+        CPaintCellNav to(map, &rect);
+        CPaintCellNav from(source.map, &source.rect);
+        if (sx == 2 * kOne && sy == 2 * kOne)
+          HalveBoxes(to, from, first, last);
+        else if (UsesBoxes(sx, sy))
+          AverageBoxes(to, from, sx, sy, first, last);
+        else
+          Interpolate(to, from, sx, sy, linear, first, last);
+      },
+      kUnevenBandsPerJob);
   return kResultSuccess;
 }

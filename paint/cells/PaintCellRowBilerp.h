@@ -4,15 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "framework/imaging/PackedLerp.h"
 #include "paint/blend/VectorLanesSse42.h"
 #include "paint/cells/PaintCell.h"
 #include "paint/cells/PaintCellBilerpSteps.h"
 
-// CPaintCell::Bilerp's halves four cells at a time, the same bits as the
-// one-cell forms give: the second words (depth, wet, shine and metallic)
-// always, the colours where all four pixels around each position share
-// one alpha, as most of a picture's do.
+// The second words (depth, wet, shine and metallic) of CPaintCell::Bilerp
+// four cells at a time, the same bits as the one-cell form gives.
 namespace paint_cell_row_bilerp_detail {
 
 // Four 32-bit lanes as the split steps take them.
@@ -97,59 +94,4 @@ inline void StoreSecondWords(__m128i words, const uint8_t* blend, CPaintCell* ou
     out[k].wetShine = static_cast<uint8_t>(lanes[k] >> 16);
     out[k].metallic = static_cast<uint8_t>(lanes[k] >> 24);
   }
-}
-
-// The pixels around four positions in lanes (position k in lane k of each)
-// and their weights (0..255), each position's in the four bytes of its lane.
-struct SFourPositions {
-  __m128i topLeft, topRight, bottomLeft, bottomRight;
-  __m128i weightsX, weightsY;
-};
-
-// Four weights w[0..3] in the bytes of their lanes.
-inline __m128i PositionWeights(__m128i w) { return _mm_mullo_epi32(w, _mm_set1_epi32(0x01010101)); }
-inline __m128i PositionWeights(const int* w) {
-  return PositionWeights(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
-}
-
-// BilinearPixel at four positions: true, with the colours in out[0..3],
-// when every position's four pixels share one non-zero alpha; false, with
-// nothing written, otherwise. Such pixels neither borrow nor replace
-// colours: the plain step on every byte gives BilinearPixel's bits.
-inline bool BilinearColoursOfEqualAlphas(const SFourPositions& p, PixelARGB* out) {
-  using packed_lerp_detail::LerpWords;
-  const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m128i otherAlphas =
-      _mm_and_si128(_mm_or_si128(_mm_or_si128(_mm_xor_si128(p.topLeft, p.topRight),
-                                              _mm_xor_si128(p.topLeft, p.bottomLeft)),
-                                 _mm_xor_si128(p.topLeft, p.bottomRight)),
-                    alphaByte);
-  const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(p.topLeft, alphaByte), _mm_setzero_si128());
-  if (!_mm_testz_si128(_mm_or_si128(otherAlphas, clear), _mm_set1_epi32(-1))) return false;
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i rounding = _mm_set1_epi16(127);
-  __m128i halves[2];
-  for (int half = 0; half < 2; ++half) {
-    const auto widen = [half, zero](__m128i v) {
-      return half ? _mm_unpackhi_epi8(v, zero) : _mm_unpacklo_epi8(v, zero);
-    };
-    const __m128i wx = widen(p.weightsX), wy = widen(p.weightsY);
-    const __m128i upper = LerpWords(widen(p.topLeft), widen(p.topRight), wx, rounding);
-    const __m128i lower = LerpWords(widen(p.bottomLeft), widen(p.bottomRight), wx, rounding);
-    halves[half] = LerpWords(upper, lower, wy, rounding);
-  }
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(halves[0], halves[1]));
-  return true;
-}
-
-// The same at four positions, each with its own pixels (tl[k], tr[k],
-// bl[k], br[k]) and weights (fx[k], fy[k]).
-inline bool BilinearColoursOfEqualAlphas(const PixelARGB* tl, const PixelARGB* tr,
-                                         const PixelARGB* bl, const PixelARGB* br, const int* fx,
-                                         const int* fy, PixelARGB* out) {
-  const auto load = [](const PixelARGB* at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  };
-  return BilinearColoursOfEqualAlphas(
-      {load(tl), load(tr), load(bl), load(br), PositionWeights(fx), PositionWeights(fy)}, out);
 }

@@ -1,3 +1,5 @@
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -26,6 +28,8 @@ namespace {
 constexpr float kFullTurn = 6.2831855f;
 constexpr int64_t kTwoCells = 0x20000;
 constexpr int64_t kTileSize = CPaintCellMap::kTileSize;
+// How far ahead of the box summed the rows of another are fetched.
+constexpr int64_t kBoxesAhead = 8;
 
 int Saturate(int64_t value) {
   return static_cast<int>(
@@ -55,6 +59,43 @@ CPaintCell StayingPart(const CPaintCell* base, uint32_t m) {
 // how much of the paint there is selected.
 uint32_t SelectedAt(const CImNav16& mask, int64_t u, int64_t v) {
   return 255u - mask.SampleByteBilinear(Saturate(u), Saturate(v), 1);
+}
+
+// The cells [begin, end) of a row.
+struct SCellSpan {
+  int begin;
+  int end;
+};
+
+// a / b rounded toward minus infinity, for b > 0.
+int64_t FloorQuotient(int64_t a, int64_t b) { return a >= 0 ? a / b : -((b - 1 - a) / b); }
+
+// The cells i of a row of count cells whose positions p + i x step lie in
+// [low, high): one span, as the positions are evenly spaced.
+SCellSpan CellsWithin(int64_t p, int64_t step, int64_t low, int64_t high, int count) {
+  int64_t begin = 0;
+  int64_t end = count;
+  if (step > 0) {
+    begin = -FloorQuotient(p - low, step);
+    end = FloorQuotient(high - p - 1, step) + 1;
+  } else if (step < 0) {
+    begin = FloorQuotient(p - high, -step) + 1;
+    end = FloorQuotient(p - low, -step) + 1;
+  } else if (p < low || p >= high) {
+    end = 0;
+  }
+  begin = std::clamp<int64_t>(begin, 0, count);
+  return {static_cast<int>(begin), static_cast<int>(std::clamp<int64_t>(end, begin, count))};
+}
+
+// The cells of a row starting at (u, v) and stepping by (du, dv) whose
+// positions lie in [lowU, highU) x [lowV, highV).
+SCellSpan CellsWithin(int64_t u, int64_t v, int64_t du, int64_t dv, int64_t lowU, int64_t highU,
+                      int64_t lowV, int64_t highV, int count) {
+  const SCellSpan across = CellsWithin(u, du, lowU, highU, count);
+  const SCellSpan down = CellsWithin(v, dv, lowV, highV, count);
+  const int begin = std::max(across.begin, down.begin);
+  return {begin, std::max(begin, std::min(across.end, down.end))};
 }
 
 bool IsFinite(const SLayerXFormState& t) {
@@ -114,14 +155,17 @@ int CPaintCellNav::TransformFrom(CPaintCellNav& source, const SLayerXFormState& 
   source.ReleaseTiles();
   // Rows are independent: each band walks both maps with navigators of
   // its own and reads the mask, which no band writes.
-  RunInTileRowBands(rect.top, height, [&](int first, int last) {
-    CPaintCellNav to(map, &rect);
-    CPaintCellNav from(source.map, &source.rect);
-    if (translation)
-      to.TranslateFrom(from, transform, selection, first, last);
-    else
-      to.TransformGeneral(from, transform, selection, first, last);
-  });
+  RunInTileRowBands(
+      rect.top, height,
+      [&](int first, int last) {
+        CPaintCellNav to(map, &rect);
+        CPaintCellNav from(source.map, &source.rect);
+        if (translation)
+          to.TranslateFrom(from, transform, selection, first, last);
+        else
+          to.TransformGeneral(from, transform, selection, first, last);
+      },
+      kUnevenBandsPerJob);
   return kResultSuccess;
 }
 
@@ -258,6 +302,20 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
     // A box wholly outside the source sums nothing and averages to the
     // empty cell.
     if (x1 <= 0 || y1 <= 0 || x0 >= source.width || y0 >= source.height) return CPaintCell{};
+    const uint64_t n = static_cast<uint64_t>((x1 - x0) * (y1 - y0));
+    const int64_t last = kTileSize - 1;
+    if (!mask && x0 >= 0 && y0 >= 0 && x1 <= source.width && y1 <= source.height &&
+        n <= SPaintCellBoxLanes::kMostCells &&
+        ((source.rect.left + x0) & ~last) == ((source.rect.left + x1 - 1) & ~last) &&
+        ((source.rect.top + y0) & ~last) == ((source.rect.top + y1 - 1) & ~last)) {
+      // Inside the source and one tile: one look-up, its rows a tile's row apart.
+      SPaintCellBoxLanes sum;
+      if (const CPaintCell* cells = source.PeekCell(static_cast<int>(x0), static_cast<int>(y0))) {
+        for (int64_t y = 0; y < y1 - y0; ++y, cells += kTileSize)
+          for (int64_t x = 0; x < x1 - x0; ++x) sum.Add(cells[x]);
+      }
+      return sum.Average(n);
+    }
     uint64_t selected = 0;
     const auto averaged = [&](auto sum, uint64_t n) {
       for (int64_t y = std::max<int64_t>(y0, 0); y < std::min<int64_t>(y1, source.height); ++y) {
@@ -281,10 +339,21 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
     };
     // The box lanes give the 64-bit sums' average for boxes they can hold,
     // their quotients in a few steps instead of seven divisions.
-    const uint64_t n = static_cast<uint64_t>((x1 - x0) * (y1 - y0));
     const CPaintCell w = n <= SPaintCellBoxLanes::kMostCells ? averaged(SPaintCellBoxLanes{}, n)
                                                              : averaged(SPaintCellBoxSum{}, n);
     return mask ? Faded(w, 255 - static_cast<uint32_t>(selected / n)) : w;
+  };
+  // A turned row reads its boxes across the source's rows, where the
+  // processor foresees no reads: the rows of a box further on are fetched
+  // early, where they lie in the tile held.
+  const auto FetchBoxOfCells = [&](int64_t u, int64_t v) {
+    const int64_t x = std::max<int64_t>(u >> 16, 0);
+    const int64_t y1 = std::min<int64_t>((v + stepV) >> 16, source.height);
+    if (x >= source.width) return;
+    for (int64_t y = std::max<int64_t>(v >> 16, 0); y < y1; ++y) {
+      if (const CPaintCell* cell = source.HeldCell(static_cast<int>(x), static_cast<int>(y)))
+        _mm_prefetch(reinterpret_cast<const char*>(cell), _MM_HINT_T0);
+    }
   };
   const auto Bilinear = [&source](int64_t u, int64_t v) {
     CPaintCell cell;
@@ -301,21 +370,61 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
     int64_t v = v0 + dvdy * j;
     const uint16_t* maskRow = mask ? mask->GetRow(j) : nullptr;
     if (baseNav) baseNav->Seek(0, j, 0);
+    // A turned or shrunk layer covers part of the row: the cells of
+    // positions beyond the source's reach are empty without sampling.
+    const auto emptyBeside = [&](SCellSpan inside) {
+      std::fill(row.begin(), row.begin() + inside.begin, CPaintCell{});
+      std::fill(row.begin() + inside.end, row.end(), CPaintCell{});
+    };
+    const int64_t lastU = u + dudx * (width - 1);
+    const int64_t lastV = v + dvdx * (width - 1);
     if (!mask && !longX && !longY) {
-      // The row's positions first, then its samples in one go.
-      for (int i = 0; i < width; ++i, u += dudx, v += dvdx) {
-        positionsU[static_cast<size_t>(i)] = Saturate(u);
-        positionsV[static_cast<size_t>(i)] = Saturate(v);
+      // A sample reads the cells from one left of and above the source;
+      // positions past the int range are saturated, so they are sampled.
+      SCellSpan inside{0, width};
+      const bool inIntRange = u == Saturate(u) && v == Saturate(v) && lastU == Saturate(lastU) &&
+                              lastV == Saturate(lastV);
+      if (inIntRange) {
+        inside = CellsWithin(u, v, dudx, dvdx, -65536, int64_t{source.width} * 65536, -65536,
+                             int64_t{source.height} * 65536, width);
       }
-      source.SampleCells(positionsU.data(), positionsV.data(), width, row.data());
+      emptyBeside(inside);
+      // The row's positions first, then its samples in one go; a row whose
+      // ends lie in the int range has every position there.
+      u += dudx * inside.begin;
+      v += dvdx * inside.begin;
+      for (int i = inside.begin; i < inside.end; ++i, u += dudx, v += dvdx) {
+        positionsU[static_cast<size_t>(i)] = inIntRange ? static_cast<int>(u) : Saturate(u);
+        positionsV[static_cast<size_t>(i)] = inIntRange ? static_cast<int>(v) : Saturate(v);
+      }
+      source.SampleCells(positionsU.data() + inside.begin, positionsV.data() + inside.begin,
+                         inside.end - inside.begin, row.data() + inside.begin);
+      Seek(0, j, 0);
+      WriteCells(row.data(), width);
+      continue;
+    }
+    if (!mask && longX && longY) {
+      // Boxes that end before the source's first cell or start past its
+      // last are empty.
+      const SCellSpan inside =
+          CellsWithin(u, v, dudx, dvdx, 65536 - stepU, int64_t{source.width} * 65536, 65536 - stepV,
+                      int64_t{source.height} * 65536, width);
+      emptyBeside(inside);
+      u += dudx * inside.begin;
+      v += dvdx * inside.begin;
+      for (int i = inside.begin; i < inside.end; ++i, u += dudx, v += dvdx) {
+        FetchBoxOfCells(u + kBoxesAhead * dudx, v + kBoxesAhead * dvdx);
+        row[static_cast<size_t>(i)] = SampleBoxOfCells(u, v);
+      }
       Seek(0, j, 0);
       WriteCells(row.data(), width);
       continue;
     }
     for (int i = 0; i < width; ++i, u += dudx, v += dvdx) {
+      if (longX && longY) FetchBoxOfCells(u + kBoxesAhead * dudx, v + kBoxesAhead * dvdx);
       CPaintCell& written = row[static_cast<size_t>(i)];
       if (!mask) {
-        written = longX && longY ? SampleBoxOfCells(u, v) : SampleBoxOnAxis(u, v);
+        written = SampleBoxOnAxis(u, v);
         continue;
       }
       const CPaintCell* base = baseNav->NextCell(0);

@@ -255,6 +255,45 @@ TEST(PaintCellRowFormsTest, ResamplingMatchesTheCellByCellForm) {
   }
 }
 
+// A shrink by exactly two on both axes, whose boxes of one alpha are
+// averaged by shifts, against the cell-by-cell form: boxes of one alpha
+// (opaque, translucent, clear with colour and depth left over) and of
+// several, from a rectangle off the tile grid and from the whole map.
+TEST(PaintCellRowFormsTest, HalvingMatchesTheCellByCellForm) {
+  constexpr int kWidth = 300, kHeight = 270;
+  struct Source {
+    const char* what;
+    std::function<void(CPaintCellMap&)> paint;
+  };
+  const Source sources[] = {
+      {"any alpha", [](CPaintCellMap& map) { Paint(map, kWidth, kHeight, 41); }},
+      {"opaque", [](CPaintCellMap& map) { Paint(map, kWidth, kHeight, 42, 0xFF); }},
+      {"patches", [](CPaintCellMap& map) { PaintPatches(map, kWidth, kHeight, 43); }},
+  };
+  for (const Source& painted : sources) {
+    CPaintCellMap source(kWidth, kHeight);
+    painted.paint(source);
+    for (const tCRect& from : {tCRect{37, 5, 291, 263}, tCRect{0, 0, kWidth, kHeight}}) {
+      const int width = (from.right - from.left) / 2, height = (from.bottom - from.top) / 2;
+      CPaintCellMap expected(width, height);
+      {
+        CPaintCellNav to(&expected), at(&source, &from);
+        ResampleCellByCell(to, at, 0);
+      }
+      for (const int workers : {1, 8}) {
+        const CWorkers scope(workers);
+        CPaintCellMap actual(width, height);
+        CPaintCellNav to(&actual), at(&source, &from);
+        ASSERT_EQ(to.ResampleFrom(at, 0), 0);
+        const std::string what = std::string(painted.what) + ", " + std::to_string(width) + " x " +
+                                 std::to_string(height) + ", workers " + std::to_string(workers);
+        ExpectSameCells(expected, actual, what.c_str());
+        EXPECT_EQ(CountTiles(actual), CountTiles(expected)) << what << ": tiles";
+      }
+    }
+  }
+}
+
 TEST(PaintCellRowFormsTest, WritingARunMatchesWritingCellByCell) {
   // Runs of empty cells (some with colour left over) and paint, written
   // over a row that starts part-way into a tile, into a map where one tile
@@ -293,6 +332,39 @@ TEST(PaintCellRowFormsTest, WritingARunMatchesWritingCellByCell) {
     }
     ExpectSameCells(oneByOne, inRuns, c.what);
     EXPECT_EQ(CountTiles(inRuns), CountTiles(oneByOne)) << c.what;
+  }
+}
+
+// Runs of empty cells (some keeping a colour) ended by one cell of paint,
+// at every offset from a run's start, written over missing tiles as runs
+// and cell by cell: paint of a colour alone, of a depth alone under a clear
+// colour, of metallic alone, and of wet alone.
+TEST(PaintCellRowFormsTest, WritingRunsFindsTheFirstPaintAfterEmptyCells) {
+  const CPaintCell clearWithColour{0x00ABCDEFu, 0, 0, 0};
+  const CPaintCell paints[] = {
+      {0x01000000u, 0, 0, 0}, {0x00FFFFFFu, 1, 0, 0}, {0, 0, 0, 0x80}, {0, 0, 1, 0}};
+  const tCRect row{3, 0, 140, 1};
+  for (const CPaintCell& paint : paints) {
+    for (int at = 0; at < 12; ++at) {
+      std::vector<CPaintCell> values(20);
+      for (int i = 0; i < at; ++i)
+        values[static_cast<size_t>(i)] = i % 3 ? CPaintCell{} : clearWithColour;
+      values[static_cast<size_t>(at)] = paint;
+      CPaintCellMap oneByOne(140, 4), inRuns(140, 4);
+      {
+        CPaintCellNav nav(&oneByOne, &row);
+        nav.Seek(0, 0, 0);
+        for (const CPaintCell& value : values) nav.WriteCell(value);
+      }
+      {
+        CPaintCellNav nav(&inRuns, &row);
+        nav.Seek(0, 0, 0);
+        nav.WriteCells(values.data(), static_cast<int>(values.size()));
+      }
+      const std::string what = "paint at " + std::to_string(at);
+      ExpectSameCells(oneByOne, inRuns, what.c_str());
+      EXPECT_EQ(CountTiles(inRuns), 1) << what;
+    }
   }
 }
 
@@ -459,6 +531,105 @@ TEST(PaintCellRowFormsTest, TranslationMatchesTheCellByCellForm) {
 
 // Every kind of transform, with a selection and without, cell for cell the
 // same in bands as on one thread.
+int Saturated(int64_t value) {
+  return static_cast<int>(
+      std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// The per-cell transform without a selection over whole maps, for turns
+// and scales whose steps stay below two cells on both axes or reach two on
+// both: each cell's position from the start and the steps, then a bilinear
+// sample from four look-ups, or the average of the box of cells at it,
+// each cell looked up on its own.
+void TransformCellByCell(CPaintCellMap& target, CPaintCellMap& source, const SLayerXFormState& t) {
+  const tCRect to = target.GetBounds(), from = source.GetBounds();
+  const float isx = 1.0f / t.scaleX, isy = 1.0f / t.scaleY;
+  const float theta = t.angle * 6.2831855f;
+  const float s = std::sin(theta), c = std::cos(theta);
+  const float cxD = static_cast<float>(to.right) * 0.5f, cyD = static_cast<float>(to.bottom) * 0.5f;
+  const float cxS = static_cast<float>(from.right) * 0.5f;
+  const float cyS = static_cast<float>(from.bottom) * 0.5f;
+  const float ox = t.flipX ? -t.offsetX : t.offsetX, oy = t.flipY ? -t.offsetY : t.offsetY;
+  const float a = (cxD * c - cyD * s) * isx, b = (cyD * c + cxD * s) * isy;
+  const bool oneFlip = (t.flipX != 0) != (t.flipY != 0);
+  const float c2 = oneFlip ? std::cos(-theta) : c, s2 = oneFlip ? std::sin(-theta) : s;
+  const float px = (t.flipX ? cxS + a : cxS - a) - (c2 * ox - s2 * oy) * isx;
+  const float py = (t.flipY ? cyS + b : cyS - b) - (c2 * oy + s2 * ox) * isy;
+  const float kx = t.flipX ? -65536.0f : 65536.0f, ky = t.flipY ? -65536.0f : 65536.0f;
+  const int64_t stepU = Rounded(isx * 65536.0f), stepV = Rounded(isy * 65536.0f);
+  const int64_t dudx = Rounded(isx * c * kx), dvdx = Rounded(isy * s * ky);
+  const int64_t dudy = Rounded(-s * isx * kx), dvdy = Rounded(isy * c * ky);
+  const int64_t u0 = Rounded(px * 65536.0f), v0 = Rounded(py * 65536.0f);
+  const bool boxes = stepU >= 0x20000;
+  ASSERT_EQ(boxes, stepV >= 0x20000) << "boxes along one axis are not held here";
+  CPaintCellNav nav(&target), reader(&source);
+  for (int j = 0; j < to.bottom; ++j) {
+    nav.Seek(0, j, 0);
+    for (int i = 0; i < to.right; ++i) {
+      const int64_t u = u0 + dudy * j + dudx * i, v = v0 + dvdy * j + dvdx * i;
+      if (!boxes) {
+        nav.WriteCell(SampleFourLookUps(reader, Saturated(u), Saturated(v)));
+        continue;
+      }
+      const int64_t x0 = u >> 16, x1 = (u + stepU) >> 16, y0 = v >> 16, y1 = (v + stepV) >> 16;
+      SPaintCellBoxSum sum;
+      for (int64_t y = std::max<int64_t>(y0, 0); y < std::min<int64_t>(y1, from.bottom); ++y)
+        for (int64_t x = std::max<int64_t>(x0, 0); x < std::min<int64_t>(x1, from.right); ++x)
+          sum.Add(Peeked(reader, x, y));
+      nav.WriteCell(sum.Average(static_cast<uint64_t>((x1 - x0) * (y1 - y0))));
+    }
+  }
+}
+
+// Turned and scaled transforms whose rows reach past the source on either
+// side, or wholly, against the per-cell form: the cells beyond the
+// source's reach are left empty without being sampled.
+TEST(PaintCellRowFormsTest, TransformsMatchTheCellByCellFormBeyondTheSource) {
+  CPaintCellMap source(300, 270);
+  Paint(source, 300, 270, 19);
+  // Flips: 1 mirrors x, 2 mirrors y.
+  struct Case {
+    const char* what;
+    float angle;
+    tCPointF scale, offset;
+    int flips;
+  };
+  const Case cases[] = {
+      {"turned, moved right", 0.1f, {1, 1}, {200, -30}, 0},
+      {"quarter turn, moved", 0.25f, {1, 1}, {-90, 40}, 0},
+      {"half turn, moved", 0.5f, {1, 1}, {-150, 90}, 0},
+      {"three quarters, flipped", 0.75f, {1, 1}, {20, 10}, 2},
+      {"enlarged a lot", 0.05f, {7, 6}, {0, 0}, 0},
+      {"moved past the int range", 0.1f, {1, 1}, {-45000, 0}, 0},
+      {"moved far away", 0.1f, {1, 1}, {1e6f, 5}, 0},
+      {"shrunk, turned, moved", 0.1f, {0.3f, 0.3f}, {120, 60}, 0},
+      {"shrunk, turned back, flipped", -0.2f, {0.45f, 0.35f}, {-40, 25}, 1},
+      {"unturned, shrunk, moved", 0, {0.4f, 0.25f}, {130, -70}, 0},
+      {"shrunk to a speck", 0.3f, {0.001f, 0.001f}, {0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SLayerXFormState transform;
+    transform.angle = c.angle;
+    transform.scaleX = c.scale.x;
+    transform.scaleY = c.scale.y;
+    transform.offsetX = c.offset.x;
+    transform.offsetY = c.offset.y;
+    transform.flipX = c.flips & 1;
+    transform.flipY = c.flips >> 1;
+    CPaintCellMap expected(260, 310);
+    TransformCellByCell(expected, source, transform);
+    for (const int workers : {1, 8}) {
+      const CWorkers scope(workers);
+      CPaintCellMap actual(260, 310);
+      CPaintCellNav to(&actual), from(&source);
+      ASSERT_EQ(to.TransformFrom(from, transform, nullptr), 0) << c.what;
+      const std::string what = std::string(c.what) + ", workers " + std::to_string(workers);
+      ExpectSameCells(expected, actual, what.c_str());
+      EXPECT_EQ(CountTiles(actual), CountTiles(expected)) << what << ": tiles";
+    }
+  }
+}
+
 TEST(PaintCellRowFormsTest, TransformsInBandsMatchOneThread) {
   constexpr int kWidth = 300, kHeight = 270;
   CPaintCellMap source(kWidth, kHeight);
@@ -654,6 +825,55 @@ TEST(PaintCellRowFormsTest, SplitStepsMatchTheOneCellBilerp) {
               << (lanes == EPaintCellBilerpLanes::kEight ? "eight" : "four") << " lanes";
         }
       }
+    }
+  }
+}
+
+// The split steps with a weight toward the lower row for each position,
+// as the cell sampler blends positions of a turned row, against
+// CPaintCell::Bilerp of the four cells around each: 108 positions run in
+// eight lanes and end on four.
+TEST(PaintCellRowFormsTest, SplitStepsAtAWeightAPositionMatchTheOneCellBilerp) {
+  constexpr int kCount = 108;
+  const int ends[] = {0, 1, 127, 128, 254, 255};
+  std::mt19937 engine(31);
+  const std::vector<CPaintCell> upper = SplitStepRow(engine, kCount);
+  const std::vector<CPaintCell> lower = SplitStepRow(engine, kCount);
+  SPaintCellColumns columns;
+  std::vector<int32_t> wy;
+  for (int j = 0; j < kCount; ++j) {
+    columns.left.push_back(j);
+    columns.right.push_back(j + 1 < kCount ? j + 1 : j);
+    columns.weight.push_back(j % 3 ? static_cast<int>(engine() & 0xFF) : ends[j % 6]);
+    wy.push_back(j % 5 ? static_cast<int32_t>(engine() & 0xFF) : ends[(j / 5) % 6]);
+  }
+  for (const EPaintCellBilerpLanes lanes : PaintCellBilerpForms()) {
+    SPaintCellSteppedRow steppedUpper, steppedLower;
+    StepAlongRow(upper.data(), columns, steppedUpper, lanes);
+    StepAlongRow(lower.data(), columns, steppedLower, lanes);
+    std::vector<CPaintCell> actual(kCount);
+    const auto at = [](const std::vector<int32_t>& v, int j) { return v[static_cast<size_t>(j)]; };
+    StepBetweenRows(
+        steppedUpper.colours.data(), steppedUpper.words.data(), steppedUpper.marks.data(),
+        steppedLower.colours.data(), steppedLower.words.data(), steppedLower.marks.data(),
+        static_cast<const int32_t*>(wy.data()), kCount, actual.data(),
+        [&](int j) {
+          const auto l = static_cast<size_t>(at(columns.left, j));
+          const auto r = static_cast<size_t>(at(columns.right, j));
+          return BilinearPixel(upper[l].colour, upper[r].colour, lower[l].colour, lower[r].colour,
+                               at(columns.weight, j), at(wy, j));
+        },
+        lanes);
+    for (int j = 0; j < kCount; ++j) {
+      const auto l = static_cast<size_t>(at(columns.left, j));
+      const auto r = static_cast<size_t>(at(columns.right, j));
+      CPaintCell expected{};
+      if (upper[l].HoldsPaint() || upper[r].HoldsPaint() || lower[l].HoldsPaint() ||
+          lower[r].HoldsPaint())
+        expected.Bilerp(upper[l], upper[r], lower[l], lower[r], at(columns.weight, j), at(wy, j));
+      ASSERT_EQ(std::memcmp(&expected, &actual[static_cast<size_t>(j)], sizeof expected), 0)
+          << "position " << j << ", weights " << at(columns.weight, j) << ", " << at(wy, j) << ", "
+          << (lanes == EPaintCellBilerpLanes::kEight ? "eight" : "four") << " lanes";
     }
   }
 }
