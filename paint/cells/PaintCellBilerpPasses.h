@@ -8,7 +8,7 @@
 #include "framework/imaging/ProcessorFeatures.h"
 #include "paint/cells/PaintCell.h"
 #include "paint/cells/PaintCellBilerpSteps.h"
-#include "paint/cells/PaintCellRowBilerp.h"
+#include "paint/blend/VectorLanesSse42.h"
 
 // CPaintCell::Bilerp split into a step along each source row and a step
 // between two stepped rows. Bilerp's second word, and its colour where no
@@ -92,7 +92,8 @@ struct SByteOps {
 };
 
 // The split steps' four lanes.
-struct SBilerpLanes : paint_cell_row_bilerp_detail::SFourLanes {
+struct SBilerpLanes : SSse42Lanes {
+  static Register Abs(Register a) { return _mm_abs_epi32(a); }
   struct SColumnPairs {
     Register leftColours, leftWords, rightColours, rightWords;
   };

@@ -23,7 +23,6 @@
 #include "paint/cells/PaintCellBoxLanes.h"
 #include "paint/cells/PaintCellBoxSum.h"
 #include "paint/cells/PaintCellNav.h"
-#include "paint/cells/PaintCellRowBilerp.h"
 #include "paint/cells/ResampleGeometry.h"
 #include "tests/paint/PaintMapTesting.h"
 
@@ -670,58 +669,6 @@ TEST(PaintCellRowFormsTest, TransformsInBandsMatchOneThread) {
         ASSERT_EQ(to.TransformFrom(from, c.transform, selection), 0) << c.what;
       }
       ExpectSameCells(one, banded, c.what);
-    }
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// The four-cell steps of depth, wet, shine and metallic at the weights'
-// ends and middle, over cells of extreme and random second words.
-TEST(PaintCellRowFormsTest, FourCellSecondWordsMatchTheOneCellStep) {
-  std::mt19937 engine(17);
-  constexpr int kCount = 67;
-  std::vector<CPaintCell> upper(kCount + 1), lower(kCount + 1);
-  const uint16_t depths[] = {0, 1, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF};
-  for (int i = 0; i <= kCount; ++i) {
-    for (std::vector<CPaintCell>* row : {&upper, &lower}) {
-      CPaintCell& cell = (*row)[static_cast<size_t>(i)];
-      cell.colour = static_cast<PixelARGB>(engine());
-      cell.depth = i % 2 ? depths[engine() % 6] : static_cast<uint16_t>(engine());
-      cell.wetShine = static_cast<uint8_t>(i % 3 ? engine() : (engine() & 1) * 0xFF);
-      cell.metallic = static_cast<uint8_t>(i % 5 ? engine() : 0xFF * (engine() & 1));
-    }
-  }
-  std::vector<uint8_t> blend(kCount);
-  for (int i = 0; i < kCount; ++i) blend[static_cast<size_t>(i)] = i % 7 != 3;
-  const int weights[] = {0, 1, 127, 128, 254, 255};
-  for (const int fx : weights) {
-    for (const int fy : weights) {
-      std::vector<CPaintCell> expected(kCount), actual(kCount);
-      for (int i = 0; i < kCount; ++i) {
-        if (blend[static_cast<size_t>(i)])
-          expected[static_cast<size_t>(i)].BilerpSecondWord(upper[i], upper[i + 1], lower[i],
-                                                            lower[i + 1], fx, fy);
-      }
-      int i = 0;
-      for (; i + 4 <= kCount; i += 4) {
-        const auto words = [&](const std::vector<CPaintCell>& row, int k) {
-          return SecondWordsOf(row[k], row[k + 1], row[k + 2], row[k + 3]);
-        };
-        const SCornerWords corners{words(upper, i), words(upper, i + 1), words(lower, i),
-                                   words(lower, i + 1)};
-        StoreSecondWords(BilerpSecondWords(corners, _mm_set1_epi32(fx), _mm_set1_epi32(fy)),
-                         &blend[static_cast<size_t>(i)], &actual[static_cast<size_t>(i)]);
-      }
-      for (; i < kCount; ++i) {
-        if (blend[static_cast<size_t>(i)])
-          actual[static_cast<size_t>(i)].BilerpSecondWord(upper[i], upper[i + 1], lower[i],
-                                                          lower[i + 1], fx, fy);
-      }
-      EXPECT_EQ(std::memcmp(expected.data(), actual.data(), kCount * sizeof(CPaintCell)), 0)
-          << fx << ", " << fy;
     }
   }
 }
