@@ -12,7 +12,10 @@
 #include "paint/blend/PaintLerp.h"
 #include "tools/PenNew.h"
 #include "tools/base/CellRounding.h"
+#include "tools/base/DabRun.h"
 #include "tools/base/GrainSample.h"
+#include "tools/base/NibPaintRead.h"
+#include "tools/base/NibSampling.h"
 #include "tools/base/StrokeCaps.h"
 
 namespace {
@@ -65,29 +68,76 @@ void CPenNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) {
   sample->colour = colour;
 }
 
-int CPenNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
-                        int coverage) {
-  const float t = alongAcross[0], s = alongAcross[1];
-  CPaintCell nib{};
-  float cover = 0.0f;
-  SampleNibPaint(&nib, &cover, t, nibReversed ? 1.0f - s : s, nibWidth);
-  cover = ShapeCapCoverage(segmentKind, t, s, cover);
+struct CPenNew::SPiece {
+  int kind;
+  bool reversed;
+  // A nib below the thin-line limit lays its deposit scaled by thinFactor.
+  bool thin;
+  float thinFactor;
+  int oldMin, newMin, oldMax, newMax;
+  float oldPressure, pressureStep;
+  float wetness;
+  bool opaque;
+  // How much of the nib's channel opaque ink keeps against the paper's.
+  uint32_t keep;
+  int metallic;
+};
 
-  const float a = static_cast<float>(nib.colour >> 24);
+CPenNew::SPiece CPenNew::PieceDab() const {
+  const float limit = ThinLineLimit();
+  return {segmentKind,
+          nibReversed != 0,
+          unclampedNib < limit,
+          unclampedNib / limit,
+          OldHd.grainMin,
+          NewHd.grainMin,
+          OldHd.grainMax,
+          NewHd.grainMax,
+          OldHd.point.pressure,
+          NewHd.point.pressure - OldHd.point.pressure,
+          wetness,
+          opaqueInk != 0,
+          static_cast<uint32_t>(std::clamp(256 - Round(128.0f * wetness), 0, 256)),
+          inkMetallic};
+}
+
+[[gnu::always_inline]] inline PixelARGB CPenNew::InkAt(float* cover, float newWeight,
+                                                        float position, float width) {
+  const SNibSpan span(position, width, kNibPaintPointLimit);
+  if (!span.point) {
+    CPaintCell nib{};
+    AverageNibPaint(&nib, cover, newWeight, span);
+    return nib.colour;
+  }
+  *cover = span.Interpolate([this](int k) { return nibProfile[k].first; });
+  return ReadNibColourPoint(OldHd.paint, NewHd.paint, span.index,
+                            static_cast<uint32_t>(span.fraction8), NibPointWeight8(newWeight));
+}
+
+[[gnu::always_inline]] inline void CPenNew::DabCell(const SPiece& piece, CPaintCell* cell,
+                                                     int grain, const float alongAcross[2],
+                                                     float nibWidth, int coverage) {
+  const float t = alongAcross[0], s = alongAcross[1];
+  float cover = 0.0f;
+  const PixelARGB nib = InkAt(&cover, t, piece.reversed ? 1.0f - s : s, nibWidth);
+  // The pieces between the ends, nearly all of them, keep their cover.
+  if (piece.kind != kSegmentBody) cover = ShapeCapCoverage(piece.kind, t, s, cover);
+
+  const float a = static_cast<float>(nib >> 24);
   const float e = static_cast<float>(coverage);
   float f = a * e * cover / 256.0f;
-  if (unclampedNib < ThinLineLimit()) f *= unclampedNib / ThinLineLimit();
+  if (piece.thin) f *= piece.thinFactor;
 
   // The grain, kept within the range found between the two steps.
   const int T = Round(256.0f * t);
-  const int high = GrainStep(OldHd.grainMax, NewHd.grainMax, T);
-  const int low = GrainStep(OldHd.grainMin, NewHd.grainMin, T);
+  const int high = GrainStep(piece.oldMax, piece.newMax, T);
+  const int low = GrainStep(piece.oldMin, piece.newMin, T);
   const int g = std::min(std::max(grain, low), high);
   const float gr = static_cast<float>(g - low) / static_cast<float>(std::max(1, high - low));
 
-  const float P = OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * t;
+  const float P = piece.oldPressure + piece.pressureStep * t;
   const float Pp = std::min(1.0f, 1.2f * std::sqrt(std::max(P, 0.0f)));
-  const float k = opaqueInk ? e * cover : a * e * cover / 255.0f;
+  const float k = piece.opaque ? e * cover : a * e * cover / 255.0f;
   const float kmax = std::min(210.0f, k);
 
   // Light pressure breaks the line up on the grain; wetness moves the
@@ -96,9 +146,9 @@ int CPenNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2],
   const float D = 0.3f * Pp + 0.7f;
   const float E = std::max(0.0f, 0.3f * Pp + gr + cover * Pp) / D;
   const float F = std::min(210.0f, f * E * E);
-  float G = F + wetness * (kmax - F);
-  const uint32_t sum = Channel(nib.colour, 16) + Channel(nib.colour, 8) + Channel(nib.colour, 0);
-  if (opaqueInk) {
+  float G = F + piece.wetness * (kmax - F);
+  const uint32_t sum = Channel(nib, 16) + Channel(nib, 8) + Channel(nib, 0);
+  if (piece.opaque) {
     G *= 1.2142857f;  // 255 / 210: opaque ink reaches full cover
   } else if (sum > 384) {
     G *= 1.0f - static_cast<float>(sum - 384) / 384.0f;
@@ -111,23 +161,36 @@ int CPenNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2],
   cell->depth = static_cast<uint16_t>(depth - std::min(depth, pressed));
 
   const uint32_t A = static_cast<uint32_t>(std::clamp(Round(G), 0, 255));
-  const PixelARGB onWhite = g_paintColourMixer.Mix(0xFFFFFFFFu, cell->colour);
+  // The cell as seen on white paper, before the ink thins it; wanted only
+  // where the ink lays some.
+  const PixelARGB onWhite = A != 0 ? g_paintColourMixer.Mix(0xFFFFFFFFu, cell->colour) : 0;
   if (cell->depth == 0) {
     if (A != 0) cell->SetWet(0);
     // Wet ink thins paint that has no body.
-    if (!opaqueInk) {
-      const int N = Round(BiasCurve(cover, 0.25f) * wetness * 70.0f);
+    if (!piece.opaque) {
+      const int N = Round(BiasCurve(cover, 0.25f) * piece.wetness * 70.0f);
       cell->colour = ScaleAlpha(cell->colour, static_cast<uint32_t>(std::clamp(256 - N, 0, 256)));
     }
   }
-  if (A == 0) return 0;
-  const uint32_t keep = static_cast<uint32_t>(std::clamp(256 - Round(128.0f * wetness), 0, 256));
+  if (A == 0) return;
   PixelARGB deposit = A << 24;
   for (int shift : {16, 8, 0}) {
-    uint32_t c = std::min(Channel(onWhite, shift), Channel(nib.colour, shift));
-    if (opaqueInk) c = Lerp8(c, Channel(nib.colour, shift), keep);
+    uint32_t c = std::min(Channel(onWhite, shift), Channel(nib, shift));
+    if (piece.opaque) c = Lerp8(c, Channel(nib, shift), piece.keep);
     deposit |= c << shift;
   }
-  g_paintColourMixer.Deposit(*cell, deposit, 128, inkMetallic);
+  g_paintColourMixer.Deposit(*cell, deposit, 128, piece.metallic);
+}
+
+int CPenNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
+                        int coverage) {
+  DabCell(PieceDab(), cell, grain, alongAcross, nibWidth, coverage);
   return 0;
+}
+
+void CPenNew::ComputeDabRun(const SDabRun& run) {
+  const SPiece piece = PieceDab();
+  for (int i = 0; i < run.count; ++i) {
+    DabCell(piece, run.cells[i], run.grain[i], run.alongAcross[i], run.widths[i], run.coverage[i]);
+  }
 }

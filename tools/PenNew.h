@@ -37,6 +37,7 @@ class CPenNew : public CToolBase {
   void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
+  void ComputeDabRun(const SDabRun& run) override;
   ToolPropertyTable PropertyTable() const override;
 
   PixelARGB GetInkColour() const { return inkColour; }
@@ -45,6 +46,16 @@ class CPenNew : public CToolBase {
   // Below this nib the line gets lighter rather than thinner; it grows
   // with a replay's scale as the nib does.
   float ThinLineLimit() const;
+  // What every cell of a piece shares, read once for a run and kept in
+  // locals: the cells' bytes may alias any of the tool's fields, so the
+  // compiler would read them again for every cell.
+  struct SPiece;
+  SPiece PieceDab() const;
+  // The ink's colour and the nib's cover at a cell, as SampleNibPaint finds
+  // them, without the rest of the paint, which the pen does not lay.
+  PixelARGB InkAt(float* cover, float newWeight, float position, float width);
+  void DabCell(const SPiece& piece, CPaintCell* cell, int grain, const float alongAcross[2],
+               float nibWidth, int coverage);
 
   float pressureWidth = 0.5f;
   float wetness = 0.5f;

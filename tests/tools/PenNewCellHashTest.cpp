@@ -140,7 +140,9 @@ TEST(PenNewCellHashTest, SeededStrokesKeepTheirCells) {
       const SStrokeHashes hashes = PaintAndHash(c, multithreading);
       EXPECT_EQ(hashes.cells, c.cells)
           << c.name << (multithreading ? " in bands" : " on one thread");
-      if (!multithreading) EXPECT_EQ(hashes.spans, c.spans) << c.name;
+      if (!multithreading) {
+        EXPECT_EQ(hashes.spans, c.spans) << c.name;
+      }
     }
   }
 }
