@@ -7,6 +7,7 @@
 #include "framework/base/Easing.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/imaging/ColourSpace.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/LayerOpacity.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/blend/PaintLerp.h"
@@ -68,22 +69,7 @@ void CPenNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) {
   sample->colour = colour;
 }
 
-struct CPenNew::SPiece {
-  int kind;
-  bool reversed;
-  // A nib below the thin-line limit lays its deposit scaled by thinFactor.
-  bool thin;
-  float thinFactor;
-  int oldMin, newMin, oldMax, newMax;
-  float oldPressure, pressureStep;
-  float wetness;
-  bool opaque;
-  // How much of the nib's channel opaque ink keeps against the paper's.
-  uint32_t keep;
-  int metallic;
-};
-
-CPenNew::SPiece CPenNew::PieceDab() const {
+SPenPiece CPenNew::PieceDab() const {
   const float limit = ThinLineLimit();
   return {segmentKind,
           nibReversed != 0,
@@ -114,15 +100,21 @@ CPenNew::SPiece CPenNew::PieceDab() const {
                             static_cast<uint32_t>(span.fraction8), NibPointWeight8(newWeight));
 }
 
-[[gnu::always_inline]] inline void CPenNew::DabCell(const SPiece& piece, CPaintCell* cell,
-                                                     int grain, const float alongAcross[2],
-                                                     float nibWidth, int coverage) {
+[[gnu::always_inline]] inline PixelARGB CPenNew::CellInk(const SPenPiece& piece,
+                                                          const float alongAcross[2],
+                                                          float nibWidth, float* cover) {
   const float t = alongAcross[0], s = alongAcross[1];
-  float cover = 0.0f;
-  const PixelARGB nib = InkAt(&cover, t, piece.reversed ? 1.0f - s : s, nibWidth);
+  const PixelARGB nib = InkAt(cover, t, piece.reversed ? 1.0f - s : s, nibWidth);
   // The pieces between the ends, nearly all of them, keep their cover.
-  if (piece.kind != kSegmentBody) cover = ShapeCapCoverage(piece.kind, t, s, cover);
+  if (piece.kind != kSegmentBody) *cover = ShapeCapCoverage(piece.kind, t, s, *cover);
+  return nib;
+}
 
+namespace {
+
+[[gnu::always_inline]] inline SPenCellTerms CellTerms(const SPenPiece& piece, PixelARGB nib,
+                                                      float cover, int grain, float t,
+                                                      int coverage, int depth) {
   const float a = static_cast<float>(nib >> 24);
   const float e = static_cast<float>(coverage);
   float f = a * e * cover / 256.0f;
@@ -155,22 +147,28 @@ CPenNew::SPiece CPenNew::PieceDab() const {
   }
 
   // Only pressure above the middle presses paint down.
-  const int depth = cell->depth;
   const int pressed =
       Round(std::max(0.0f, cover * (Pp - 0.5f) * static_cast<float>(depth) * 0.8f + 0.5f));
-  cell->depth = static_cast<uint16_t>(depth - std::min(depth, pressed));
+  const int pressedDepth = depth - std::min(depth, pressed);
+  // Wet transparent ink thins paint that has no body.
+  int thinned = 256;
+  if (!piece.opaque && pressedDepth == 0) {
+    const int N = Round(BiasCurve(cover, 0.25f) * piece.wetness * 70.0f);
+    thinned = std::clamp(256 - N, 0, 256);
+  }
+  return {std::clamp(Round(G), 0, 255), pressedDepth, thinned};
+}
 
-  const uint32_t A = static_cast<uint32_t>(std::clamp(Round(G), 0, 255));
+[[gnu::always_inline]] inline void LayInk(const SPenPiece& piece, CPaintCell* cell, PixelARGB nib,
+                                          const SPenCellTerms& terms) {
+  cell->depth = static_cast<uint16_t>(terms.depth);
+  const auto A = static_cast<uint32_t>(terms.alpha);
   // The cell as seen on white paper, before the ink thins it; wanted only
   // where the ink lays some.
   const PixelARGB onWhite = A != 0 ? g_paintColourMixer.Mix(0xFFFFFFFFu, cell->colour) : 0;
-  if (cell->depth == 0) {
+  if (terms.depth == 0) {
     if (A != 0) cell->SetWet(0);
-    // Wet ink thins paint that has no body.
-    if (!piece.opaque) {
-      const int N = Round(BiasCurve(cover, 0.25f) * piece.wetness * 70.0f);
-      cell->colour = ScaleAlpha(cell->colour, static_cast<uint32_t>(std::clamp(256 - N, 0, 256)));
-    }
+    if (!piece.opaque) cell->colour = ScaleAlpha(cell->colour, static_cast<uint32_t>(terms.thinned));
   }
   if (A == 0) return;
   PixelARGB deposit = A << 24;
@@ -182,6 +180,17 @@ CPenNew::SPiece CPenNew::PieceDab() const {
   g_paintColourMixer.Deposit(*cell, deposit, 128, piece.metallic);
 }
 
+}  // namespace
+
+[[gnu::always_inline]] inline void CPenNew::DabCell(const SPenPiece& piece, CPaintCell* cell,
+                                                     int grain, const float alongAcross[2],
+                                                     float nibWidth, int coverage) {
+  float cover = 0.0f;
+  const PixelARGB nib = CellInk(piece, alongAcross, nibWidth, &cover);
+  LayInk(piece, cell, nib,
+         CellTerms(piece, nib, cover, grain, alongAcross[0], coverage, cell->depth));
+}
+
 int CPenNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                         int coverage) {
   DabCell(PieceDab(), cell, grain, alongAcross, nibWidth, coverage);
@@ -189,8 +198,34 @@ int CPenNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2],
 }
 
 void CPenNew::ComputeDabRun(const SDabRun& run) {
-  const SPiece piece = PieceDab();
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  LayDabRun(run, hasAvx2 ? EDabRunForm::kAvx2 : EDabRunForm::kCellByCell);
+}
+
+void CPenNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
+  const SPenPiece piece = PieceDab();
+  if (form == EDabRunForm::kCellByCell) {
+    for (int i = 0; i < run.count; ++i) {
+      DabCell(piece, run.cells[i], run.grain[i], run.alongAcross[i], run.widths[i],
+              run.coverage[i]);
+    }
+    return;
+  }
+  // The nib's reads cell by cell, the terms eight at a time, the mixing
+  // into the cells cell by cell.
+  PixelARGB nibs[SDabRun::kCapacity];
+  float covers[SDabRun::kCapacity];
   for (int i = 0; i < run.count; ++i) {
-    DabCell(piece, run.cells[i], run.grain[i], run.alongAcross[i], run.widths[i], run.coverage[i]);
+    nibs[i] = CellInk(piece, run.alongAcross[i], run.widths[i], &covers[i]);
+  }
+  SPenRunTerms terms;
+  const uint32_t left = PenCellTermsAvx2(piece, run, nibs, covers, &terms);
+  for (int i = 0; i < run.count; ++i) {
+    CPaintCell* cell = run.cells[i];
+    const SPenCellTerms laned{terms.alpha[i], terms.depth[i], terms.thinned[i]};
+    LayInk(piece, cell, nibs[i],
+           (left >> (i / 8)) & 1 ? CellTerms(piece, nibs[i], covers[i], run.grain[i],
+                                             run.alongAcross[i][0], run.coverage[i], cell->depth)
+                                 : laned);
   }
 }

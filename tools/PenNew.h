@@ -1,4 +1,5 @@
 #pragma once
+#include "tools/PenPiece.h"
 #include "tools/base/ToolBase.h"
 
 // The pen: ink lines whose width follows the pressure. Its nib is the
@@ -42,19 +43,28 @@ class CPenNew : public CToolBase {
 
   PixelARGB GetInkColour() const { return inkColour; }
 
+  // How a run is laid: cell by cell (the reference), or with the cells'
+  // terms eight at a time with AVX2, which gives the same cells.
+  enum class EDabRunForm { kCellByCell, kAvx2 };
+
+ protected:
+  // ComputeDabRun in the given form; the AVX2 one only where the
+  // processor has it.
+  void LayDabRun(const SDabRun& run, EDabRunForm form);
+
  private:
   // Below this nib the line gets lighter rather than thinner; it grows
   // with a replay's scale as the nib does.
   float ThinLineLimit() const;
-  // What every cell of a piece shares, read once for a run and kept in
-  // locals: the cells' bytes may alias any of the tool's fields, so the
-  // compiler would read them again for every cell.
-  struct SPiece;
-  SPiece PieceDab() const;
+  SPenPiece PieceDab() const;
   // The ink's colour and the nib's cover at a cell, as SampleNibPaint finds
   // them, without the rest of the paint, which the pen does not lay.
   PixelARGB InkAt(float* cover, float newWeight, float position, float width);
-  void DabCell(const SPiece& piece, CPaintCell* cell, int grain, const float alongAcross[2],
+  // InkAt at a cell of the piece, its cover shaped by the caps of the
+  // ends' pieces.
+  PixelARGB CellInk(const SPenPiece& piece, const float alongAcross[2], float nibWidth,
+                    float* cover);
+  void DabCell(const SPenPiece& piece, CPaintCell* cell, int grain, const float alongAcross[2],
                float nibWidth, int coverage);
 
   float pressureWidth = 0.5f;

@@ -1,0 +1,121 @@
+// Compiled with AVX2 enabled and without contraction (see CMakeLists.txt):
+// only called where the processor has it. The pen's terms of eight cells
+// at a time: each lane takes the float steps of the cell-by-cell form in
+// its order, with std::min and std::max as the instructions' operand order
+// gives them, so it rounds as that form does.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "tools/PenPiece.h"
+#include "tools/base/LanesAvx2.h"
+#include "tools/base/RunLanesAvx2.h"
+
+namespace {
+
+// GrainStep of the piece's two grain bounds by the lanes' steps f.
+Ints GrainSteps(int a, int b, Ints f) {
+  const Ints rounding = All(127);
+  if (a > b) {
+    return _mm256_sub_epi32(
+        All(a), _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(All(a - b), f), rounding), 8));
+  }
+  return _mm256_add_epi32(
+      All(a), _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(All(b - a), f), rounding), 8));
+}
+
+// Lanes whose value the cell rounding takes to the nearest by the
+// processor's conversion: within 2^31 either side, not NaN.
+Floats Roundable(Floats v) {
+  const Floats size = _mm256_andnot_ps(All(-0.0f), v);
+  return _mm256_cmp_ps(size, All(2147483648.0f), _CMP_LT_OQ);
+}
+
+Ints Channel(Ints colour, int shift) {
+  return _mm256_and_si256(_mm256_srli_epi32(colour, shift), All(0xFF));
+}
+
+}  // namespace
+
+uint32_t PenCellTermsAvx2(const SPenPiece& piece, const SDabRun& run, const PixelARGB* nibs,
+                          const float* covers, SPenRunTerms* terms) {
+  const Floats zero = _mm256_setzero_ps();
+  uint32_t left = 0;
+  for (int from = 0; from < run.count; from += kRunLanes) {
+    const int lanes = std::min(kRunLanes, run.count - from);
+    const Ints valid = Valid(lanes);
+    Floats t, s;
+    AlongAcross(run, from, lanes, valid, &t, &s);
+    Ints colour, second;
+    LoadCells(run.cells + from, lanes, &colour, &second);
+    const Ints depth = _mm256_and_si256(second, All(0xFFFF));
+    const Ints nib = RunInts(reinterpret_cast<const int*>(nibs + from), lanes, valid);
+    const Floats cover = RunFloats(covers + from, lanes, valid);
+    const Ints grain = RunInts(run.grain + from, lanes, valid);
+    const Floats e = ToFloat(RunInts(run.coverage + from, lanes, valid));
+
+    const Floats a = ToFloat(_mm256_srli_epi32(nib, 24));
+    const Floats aeCover = _mm256_mul_ps(_mm256_mul_ps(a, e), cover);
+    Floats f = _mm256_div_ps(aeCover, All(256.0f));
+    if (piece.thin) f = _mm256_mul_ps(f, All(piece.thinFactor));
+
+    const Floats along256 = _mm256_mul_ps(All(256.0f), t);
+    const Ints T = Round(along256);
+    const Ints high = GrainSteps(piece.oldMax, piece.newMax, T);
+    const Ints low = GrainSteps(piece.oldMin, piece.newMin, T);
+    const Ints g = _mm256_min_epi32(_mm256_max_epi32(grain, low), high);
+    const Floats gr = _mm256_div_ps(ToFloat(_mm256_sub_epi32(g, low)),
+                                    ToFloat(_mm256_max_epi32(All(1), _mm256_sub_epi32(high, low))));
+
+    const Floats P = _mm256_add_ps(All(piece.oldPressure), _mm256_mul_ps(All(piece.pressureStep), t));
+    const Floats Pp = _mm256_min_ps(
+        _mm256_mul_ps(All(1.2f), _mm256_sqrt_ps(_mm256_max_ps(zero, P))), All(1.0f));
+    const Floats k = piece.opaque ? _mm256_mul_ps(e, cover) : _mm256_div_ps(aeCover, All(255.0f));
+    const Floats kmax = _mm256_min_ps(k, All(210.0f));
+
+    f = _mm256_mul_ps(f, _mm256_max_ps(Pp, All(0.2f)));
+    const Floats D = _mm256_add_ps(_mm256_mul_ps(All(0.3f), Pp), All(0.7f));
+    const Floats raised = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(All(0.3f), Pp), gr),
+                                        _mm256_mul_ps(cover, Pp));
+    const Floats E = _mm256_div_ps(_mm256_max_ps(raised, zero), D);
+    const Floats F = _mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(f, E), E), All(210.0f));
+    Floats G = _mm256_add_ps(F, _mm256_mul_ps(All(piece.wetness), _mm256_sub_ps(kmax, F)));
+    if (piece.opaque) {
+      G = _mm256_mul_ps(G, All(1.2142857f));
+    } else {
+      const Ints sum = _mm256_add_epi32(_mm256_add_epi32(Channel(nib, 16), Channel(nib, 8)),
+                                        Channel(nib, 0));
+      const Floats over = _mm256_div_ps(ToFloat(_mm256_sub_epi32(sum, All(384))), All(384.0f));
+      G = Select(_mm256_cmpgt_epi32(sum, All(384)), _mm256_mul_ps(G, _mm256_sub_ps(All(1.0f), over)),
+                 G);
+    }
+
+    const Floats press = _mm256_max_ps(
+        _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(cover, _mm256_sub_ps(Pp, All(0.5f))),
+                                                  ToFloat(depth)),
+                                    All(0.8f)),
+                      All(0.5f)),
+        zero);
+    // BiasCurve(cover, 0.25): its 1 / 0.25 - 2 is 2 exactly.
+    const Floats bias = _mm256_div_ps(
+        cover, _mm256_add_ps(_mm256_mul_ps(All(2.0f), _mm256_sub_ps(All(1.0f), cover)), All(1.0f)));
+    const Floats wetThinning = _mm256_mul_ps(_mm256_mul_ps(bias, All(piece.wetness)), All(70.0f));
+
+    const Floats roundable = _mm256_and_ps(
+        _mm256_and_ps(Roundable(along256), Roundable(press)),
+        _mm256_and_ps(Roundable(G), Roundable(wetThinning)));
+    const int valids = (1 << lanes) - 1;
+    if ((_mm256_movemask_ps(roundable) & valids) != valids) {
+      left |= 1u << (from / kRunLanes);
+      continue;
+    }
+    const Ints pressed = Round(press);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(terms->depth + from),
+                        _mm256_sub_epi32(depth, _mm256_min_epi32(depth, pressed)));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(terms->alpha + from), Clamp(Round(G), 0, 255));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(terms->thinned + from),
+                        Clamp(_mm256_sub_epi32(All(256), Round(wetThinning)), 0, 256));
+  }
+  return left;
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/imaging/PixelARGB.h"
+#include "tools/base/DabRun.h"
+
+// What every cell of a piece of the pen shares, read once for a run and
+// kept in locals: the cells' bytes may alias any of the tool's fields, so
+// the compiler would read them again for every cell.
+struct SPenPiece {
+  int kind;
+  bool reversed;
+  // A nib below the thin-line limit lays its deposit scaled by thinFactor.
+  bool thin;
+  float thinFactor;
+  int oldMin, newMin, oldMax, newMax;
+  float oldPressure, pressureStep;
+  float wetness;
+  bool opaque;
+  // How much of the nib's channel opaque ink keeps against the paper's.
+  uint32_t keep;
+  int metallic;
+};
+
+// What the ink does to a cell once the nib's colour and cover there are
+// known: the alpha it lays (0 lays none), the cell's depth after the nib
+// pressed it, and the share of the cell's alpha (0..256) that wet
+// transparent ink leaves where no depth is left.
+struct SPenCellTerms {
+  int alpha;
+  int depth;
+  int thinned;
+};
+
+// The terms of a run's cells side by side.
+struct SPenRunTerms {
+  int alpha[SDabRun::kCapacity];
+  int depth[SDabRun::kCapacity];
+  int thinned[SDabRun::kCapacity];
+};
+
+// The terms of the run's cells eight at a time from the nib's colours and
+// covers at them, every float step in the cell-by-cell form's order so that
+// each lane rounds as that form's cell does. Returns the eights, bit k for
+// cells 8k..8k + 7, whose values stray beyond what the lanes round as that
+// form does; their terms are left unwritten. Compiled for AVX2: call only
+// where the processor has it.
+uint32_t PenCellTermsAvx2(const SPenPiece& piece, const SDabRun& run, const PixelARGB* nibs,
+                          const float* covers, SPenRunTerms* terms);
