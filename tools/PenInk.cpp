@@ -84,7 +84,10 @@ SPenPiece CPenNew::PieceDab() const {
           wetness,
           opaqueInk != 0,
           static_cast<uint32_t>(std::clamp(256 - Round(128.0f * wetness), 0, 256)),
-          inkMetallic};
+          inkMetallic,
+          nibProfile,
+          OldHd.paint,
+          NewHd.paint};
 }
 
 [[gnu::always_inline]] inline PixelARGB CPenNew::InkAt(float* cover, float newWeight,
@@ -211,12 +214,17 @@ void CPenNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
     }
     return;
   }
-  // The nib's reads cell by cell, the terms eight at a time, the mixing
-  // into the cells cell by cell.
+  // The nib's point reads of a body piece and the terms eight at a time,
+  // the nib's other reads and the mixing into the cells cell by cell.
   PixelARGB nibs[SDabRun::kCapacity];
   float covers[SDabRun::kCapacity];
+  // A run whose first cell averages the samples is a narrow nib's, which
+  // averages them all.
+  const bool points = piece.kind == kSegmentBody && run.count > 0 &&
+                      SNibSpan(0.5f, run.widths[0], kNibPaintPointLimit).point;
+  const uint32_t unread = points ? PenPointInkAvx2(piece, run, nibs, covers) : ~0u;
   for (int i = 0; i < run.count; ++i) {
-    nibs[i] = CellInk(piece, run.alongAcross[i], run.widths[i], &covers[i]);
+    if ((unread >> (i / 8)) & 1) nibs[i] = CellInk(piece, run.alongAcross[i], run.widths[i], &covers[i]);
   }
   SPenRunTerms terms;
   const uint32_t left = PenCellTermsAvx2(piece, run, nibs, covers, &terms);

@@ -9,7 +9,9 @@
 #include <cstdint>
 
 #include "tools/PenPiece.h"
+#include "tools/base/ByteShares.h"
 #include "tools/base/LanesAvx2.h"
+#include "tools/base/NibPointLanesAvx2.h"
 #include "tools/base/RunLanesAvx2.h"
 
 namespace {
@@ -37,6 +39,58 @@ Ints Channel(Ints colour, int shift) {
 }
 
 }  // namespace
+
+uint32_t PenPointInkAvx2(const SPenPiece& piece, const SDabRun& run, PixelARGB* nibs,
+                         float* covers) {
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  constexpr int kLast = kSamples - 1;
+  static_assert(sizeof(SPaintSample) == 4 * sizeof(int32_t));
+  const auto* older = reinterpret_cast<const int*>(&piece.older[0].colour);
+  const auto* newer = reinterpret_cast<const int*>(&piece.newer[0].colour);
+  uint32_t left = 0;
+  for (int from = 0; from < run.count; from += kRunLanes) {
+    const int lanes = std::min(kRunLanes, run.count - from);
+    const Ints valid = Valid(lanes);
+    const int valids = (1 << lanes) - 1;
+    const Floats width = RunFloats(run.widths + from, lanes, valid);
+    const Floats point =
+        _mm256_cmp_ps(_mm256_div_ps(All(static_cast<float>(kSamples)), width), All(1.0f), _CMP_LE_OQ);
+    // Narrow nibs average every cell: their runs are left at once.
+    if ((_mm256_movemask_ps(point) & valids) != valids) {
+      left |= 1u << (from / kRunLanes);
+      continue;
+    }
+    Floats t, s;
+    AlongAcross(run, from, lanes, valid, &t, &s);
+    const Floats position = piece.reversed ? _mm256_sub_ps(All(1.0f), s) : s;
+    const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kLast)));
+    const Floats place = _mm256_mul_ps(_mm256_sub_ps(centre, All(0.5f)), All(256.0f));
+    const Floats weight = _mm256_mul_ps(t, All(255.0f));
+    if ((_mm256_movemask_ps(_mm256_and_ps(Roundable(place), Roundable(weight))) & valids) != valids) {
+      left |= 1u << (from / kRunLanes);
+      continue;
+    }
+    const Ints g = Clamp(Round(place), 0, kLast * 256 - 1);
+    const Ints index = _mm256_srli_epi32(g, 8);
+    const Ints f8 = _mm256_and_si256(g, All(255));
+    const Floats fraction = _mm256_i32gather_ps(kShareOf255.data(), f8, 4);
+    alignas(32) int32_t indices[kRunLanes];
+    _mm256_store_si256(reinterpret_cast<Ints*>(indices), index);
+    Floats at, next;
+    ProfilePairs(piece.profile, indices, &at, &next);
+    _mm256_storeu_ps(covers + from, _mm256_add_ps(at, _mm256_mul_ps(fraction, _mm256_sub_ps(next, at))));
+    // A sample's colour is the first of its four words.
+    const Ints word = _mm256_slli_epi32(index, 2);
+    const Ints nextWord = _mm256_add_epi32(word, All(4));
+    const Ints a8 = Clamp(Round(weight), 0, 255);
+    const Ints colour = Bilinear(_mm256_i32gather_epi32(older, word, 4),
+                                 _mm256_i32gather_epi32(older, nextWord, 4),
+                                 _mm256_i32gather_epi32(newer, word, 4),
+                                 _mm256_i32gather_epi32(newer, nextWord, 4), f8, a8);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(nibs + from), colour);
+  }
+  return left;
+}
 
 uint32_t PenCellTermsAvx2(const SPenPiece& piece, const SDabRun& run, const PixelARGB* nibs,
                           const float* covers, SPenRunTerms* terms) {

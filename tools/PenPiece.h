@@ -4,6 +4,9 @@
 #include "framework/imaging/PixelARGB.h"
 #include "tools/base/DabRun.h"
 
+struct SNibProfileSample;
+struct SPaintSample;
+
 // What every cell of a piece of the pen shares, read once for a run and
 // kept in locals: the cells' bytes may alias any of the tool's fields, so
 // the compiler would read them again for every cell.
@@ -20,6 +23,10 @@ struct SPenPiece {
   // How much of the nib's channel opaque ink keeps against the paper's.
   uint32_t keep;
   int metallic;
+  // The nib's profile and both heads' samples.
+  const SNibProfileSample* profile;
+  const SPaintSample* older;
+  const SPaintSample* newer;
 };
 
 // What the ink does to a cell once the nib's colour and cover there are
@@ -45,5 +52,14 @@ struct SPenRunTerms {
 // cells 8k..8k + 7, whose values stray beyond what the lanes round as that
 // form does; their terms are left unwritten. Compiled for AVX2: call only
 // where the processor has it.
+// The ink's colour and the nib's cover at the cells of a body piece's run,
+// as the cell-by-cell read finds them, where all eight of an eight read a
+// point between two samples. Returns the eights it leaves, bit k for cells
+// 8k..8k + 7: those whose cells average the samples, or whose places stray
+// beyond what the lanes round as that read does. Compiled for AVX2: call
+// only where the processor has it.
+uint32_t PenPointInkAvx2(const SPenPiece& piece, const SDabRun& run, PixelARGB* nibs,
+                         float* covers);
+
 uint32_t PenCellTermsAvx2(const SPenPiece& piece, const SDabRun& run, const PixelARGB* nibs,
                           const float* covers, SPenRunTerms* terms);

@@ -409,6 +409,7 @@ TEST(PenDabFormsTest, EightsTheLanesDoNotRoundGoCellByCell) {
     run.coverage[i] = static_cast<int>(random() % 257);
   }
   run.alongAcross[11][0] = std::numeric_limits<float>::quiet_NaN();
+  run.alongAcross[20][0] = std::numeric_limits<float>::quiet_NaN();
   for (int form = 0; form < 2; ++form) {
     for (int i = 0; i < run.count; ++i) run.cells[i] = &laid[form][i];
     pen.LayDabRun(run, form ? CPenNew::EDabRunForm::kAvx2 : CPenNew::EDabRunForm::kCellByCell);
