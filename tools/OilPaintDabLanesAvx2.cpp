@@ -20,15 +20,6 @@ static_assert(sizeof(SPaintSample) == 16);
 
 namespace {
 
-// a moved toward b by f / 256, rounded: GrainStep and Lerp8 lane by lane,
-// for steps whose product stays within 31 bits.
-Ints StepToward(Ints a, Ints b, Ints f) {
-  const Ints difference = _mm256_sub_epi32(b, a);
-  const Ints step = _mm256_srli_epi32(
-      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(difference), f), All(127)), 8);
-  return _mm256_add_epi32(a, _mm256_sign_epi32(step, difference));
-}
-
 // Rows of eight words to columns: out[j] holds word j of every row. The
 // loops over the rows are unrolled by pragma, as the build's -O2 leaves
 // them loops.

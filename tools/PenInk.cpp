@@ -214,8 +214,9 @@ void CPenNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
     }
     return;
   }
-  // The nib's point reads of a body piece and the terms eight at a time,
-  // the nib's other reads and the mixing into the cells cell by cell.
+  // The nib's point reads of a body piece, the terms and the cells that
+  // take no mixing eight at a time; the nib's other reads and the mixing
+  // into the cells cell by cell.
   PixelARGB nibs[SDabRun::kCapacity];
   float covers[SDabRun::kCapacity];
   // A run whose first cell averages the samples is a narrow nib's, which
@@ -227,13 +228,16 @@ void CPenNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
     if ((unread >> (i / 8)) & 1) nibs[i] = CellInk(piece, run.alongAcross[i], run.widths[i], &covers[i]);
   }
   SPenRunTerms terms;
-  const uint32_t left = PenCellTermsAvx2(piece, run, nibs, covers, &terms);
-  for (int i = 0; i < run.count; ++i) {
+  uint32_t unrounded = 0;
+  for (uint64_t unlaid = PenInkCellsAvx2(piece, run, nibs, covers, &terms, &unrounded);
+       unlaid != 0; unlaid &= unlaid - 1) {
+    const int i = __builtin_ctzll(unlaid);
     CPaintCell* cell = run.cells[i];
     const SPenCellTerms laned{terms.alpha[i], terms.depth[i], terms.thinned[i]};
     LayInk(piece, cell, nibs[i],
-           (left >> (i / 8)) & 1 ? CellTerms(piece, nibs[i], covers[i], run.grain[i],
-                                             run.alongAcross[i][0], run.coverage[i], cell->depth)
-                                 : laned);
+           (unrounded >> (i / 8)) & 1 ? CellTerms(piece, nibs[i], covers[i], run.grain[i],
+                                                  run.alongAcross[i][0], run.coverage[i],
+                                                  cell->depth)
+                                      : laned);
   }
 }

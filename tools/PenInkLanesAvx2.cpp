@@ -92,10 +92,11 @@ uint32_t PenPointInkAvx2(const SPenPiece& piece, const SDabRun& run, PixelARGB* 
   return left;
 }
 
-uint32_t PenCellTermsAvx2(const SPenPiece& piece, const SDabRun& run, const PixelARGB* nibs,
-                          const float* covers, SPenRunTerms* terms) {
+uint64_t PenInkCellsAvx2(const SPenPiece& piece, const SDabRun& run, const PixelARGB* nibs,
+                         const float* covers, SPenRunTerms* terms, uint32_t* unrounded) {
   const Floats zero = _mm256_setzero_ps();
   uint32_t left = 0;
+  uint64_t unlaid = 0;
   for (int from = 0; from < run.count; from += kRunLanes) {
     const int lanes = std::min(kRunLanes, run.count - from);
     const Ints valid = Valid(lanes);
@@ -162,14 +163,55 @@ uint32_t PenCellTermsAvx2(const SPenPiece& piece, const SDabRun& run, const Pixe
     const int valids = (1 << lanes) - 1;
     if ((_mm256_movemask_ps(roundable) & valids) != valids) {
       left |= 1u << (from / kRunLanes);
+      unlaid |= static_cast<uint64_t>(valids) << from;
       continue;
     }
-    const Ints pressed = Round(press);
-    _mm256_storeu_si256(reinterpret_cast<Ints*>(terms->depth + from),
-                        _mm256_sub_epi32(depth, _mm256_min_epi32(depth, pressed)));
-    _mm256_storeu_si256(reinterpret_cast<Ints*>(terms->alpha + from), Clamp(Round(G), 0, 255));
-    _mm256_storeu_si256(reinterpret_cast<Ints*>(terms->thinned + from),
-                        Clamp(_mm256_sub_epi32(All(256), Round(wetThinning)), 0, 256));
+    const Ints pressedDepth = _mm256_sub_epi32(depth, _mm256_min_epi32(depth, Round(press)));
+    const Ints A = Clamp(Round(G), 0, 255);
+    const Ints thinned = Clamp(_mm256_sub_epi32(All(256), Round(wetThinning)), 0, 256);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(terms->depth + from), pressedDepth);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(terms->alpha + from), A);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(terms->thinned + from), thinned);
+
+    // The cells that take no mixing: those the ink lays nothing on, bare
+    // ones, and opaque ones under ink laid whole. Seen on white, a bare
+    // cell is white and an opaque one itself; the deposit then replaces
+    // the colour, the shine and the metallic.
+    const Ints cellAlpha = _mm256_srli_epi32(colour, 24);
+    const Ints none = _mm256_cmpeq_epi32(A, _mm256_setzero_si256());
+    const Ints bare = _mm256_cmpeq_epi32(cellAlpha, _mm256_setzero_si256());
+    const Ints whole = _mm256_and_si256(_mm256_cmpeq_epi32(A, All(255)),
+                                        _mm256_cmpeq_epi32(cellAlpha, All(255)));
+    const Ints plain = _mm256_or_si256(none, _mm256_or_si256(bare, whole));
+    const int plains = _mm256_movemask_ps(_mm256_castsi256_ps(plain)) & valids;
+    unlaid |= static_cast<uint64_t>(valids & ~plains) << from;
+    if (plains == 0) continue;
+    const Ints dry = _mm256_cmpeq_epi32(pressedDepth, _mm256_setzero_si256());
+    Ints thin = colour;
+    if (!piece.opaque) {
+      const Ints scaled = _mm256_and_si256(
+          _mm256_mullo_epi32(_mm256_srli_epi32(colour, 8), thinned), All(static_cast<int>(0xFF000000u)));
+      thin = Select(dry, _mm256_or_si256(_mm256_and_si256(colour, All(0xFFFFFF)), scaled), colour);
+    }
+    const Ints onWhite = Select(bare, All(-1), colour);
+    Ints deposit = _mm256_slli_epi32(A, 24);
+    for (int shift : {16, 8, 0}) {
+      const Ints ink = Channel(nib, shift);
+      Ints c = _mm256_min_epu32(Channel(onWhite, shift), ink);
+      if (piece.opaque) c = StepToward(c, ink, All(static_cast<int>(piece.keep)));
+      deposit = _mm256_or_si256(deposit, _mm256_slli_epi32(c, shift));
+    }
+    // Byte 6: the wet flag and the shine; byte 7: the metallic.
+    const Ints flags = _mm256_srli_epi32(second, 16);
+    const Ints dried = Select(dry, _mm256_and_si256(flags, All(0xFFFE)), flags);
+    const Ints laid = _mm256_or_si256(_mm256_and_si256(dried, All(1)),
+                                      All(128 | ((piece.metallic & 0xFF) << 8)));
+    const Ints newColour = Select(none, thin, deposit);
+    const Ints newFlags = Select(none, flags, laid);
+    const Ints newSecond = _mm256_or_si256(pressedDepth, _mm256_slli_epi32(newFlags, 16));
+    StoreCells(run.cells + from, lanes, Select(plain, newColour, colour),
+               Select(plain, newSecond, second));
   }
-  return left;
+  *unrounded = left;
+  return unlaid;
 }

@@ -46,12 +46,6 @@ struct SPenRunTerms {
   int thinned[SDabRun::kCapacity];
 };
 
-// The terms of the run's cells eight at a time from the nib's colours and
-// covers at them, every float step in the cell-by-cell form's order so that
-// each lane rounds as that form's cell does. Returns the eights, bit k for
-// cells 8k..8k + 7, whose values stray beyond what the lanes round as that
-// form does; their terms are left unwritten. Compiled for AVX2: call only
-// where the processor has it.
 // The ink's colour and the nib's cover at the cells of a body piece's run,
 // as the cell-by-cell read finds them, where all eight of an eight read a
 // point between two samples. Returns the eights it leaves, bit k for cells
@@ -61,5 +55,14 @@ struct SPenRunTerms {
 uint32_t PenPointInkAvx2(const SPenPiece& piece, const SDabRun& run, PixelARGB* nibs,
                          float* covers);
 
-uint32_t PenCellTermsAvx2(const SPenPiece& piece, const SDabRun& run, const PixelARGB* nibs,
-                          const float* covers, SPenRunTerms* terms);
+// The terms of the run's cells eight at a time from the nib's colours and
+// covers at them, every float step in the cell-by-cell form's order so that
+// each lane rounds as that form's cell does, and the ink laid into the
+// cells that take no mixing: those it lays nothing on, bare ones, and
+// opaque ones under ink laid whole. Returns the cells it leaves, bit i for
+// cell i, for the cell-by-cell form to lay from their terms; unrounded
+// receives the eights, bit k for cells 8k..8k + 7, whose values stray
+// beyond what the lanes round as that form does, whose terms are left
+// unwritten too. Compiled for AVX2: call only where the processor has it.
+uint64_t PenInkCellsAvx2(const SPenPiece& piece, const SDabRun& run, const PixelARGB* nibs,
+                         const float* covers, SPenRunTerms* terms, uint32_t* unrounded);

@@ -1,7 +1,7 @@
 #pragma once
 // The point read of a nib wider than its samples, eight cells at a time:
-// the profile and the paint between two samples. Include only in files
-// compiled with AVX2 enabled (see LanesAvx2.h).
+// the profile and the paint between two samples, and the steps between
+// them. Include only in files compiled with AVX2 enabled (see LanesAvx2.h).
 #include <immintrin.h>
 
 #include <cstdint>
@@ -10,6 +10,15 @@
 #include "tools/base/StrokeInputState.h"
 
 namespace {
+
+// a moved toward b by f / 256, rounded: GrainStep and Lerp8 lane by lane,
+// for steps f of 0 or more whose product stays within 31 bits.
+[[maybe_unused]] Ints StepToward(Ints a, Ints b, Ints f) {
+  const Ints difference = _mm256_sub_epi32(b, a);
+  const Ints step = _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(difference), f), All(127)), 8);
+  return _mm256_add_epi32(a, _mm256_sign_epi32(step, difference));
+}
 
 // Every byte of the eight pixels moved toward q's by its pixel's weight
 // (0..255), as LerpByWeight moves each channel. Words hold one byte each;
