@@ -17,6 +17,7 @@
 #include "tools/base/GrainSample.h"
 #include "tools/base/NibPaintRead.h"
 #include "tools/base/NibSampling.h"
+#include "tools/base/NibSpanSamples.h"
 #include "tools/base/StrokeCaps.h"
 
 namespace {
@@ -115,6 +116,20 @@ SPenPiece CPenNew::PieceDab() const {
 
 namespace {
 
+// Bits 0..count - 1.
+uint64_t AllCells(int count) {
+  return count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+}
+
+// The cells of the eights, bit k for cells 8k..8k + 7, of a run of count.
+uint64_t CellsOfEights(uint32_t eights, int count) {
+  uint64_t cells = 0;
+  for (int k = 0; k < 8; ++k) {
+    if ((eights >> k) & 1) cells |= uint64_t{0xFF} << (8 * k);
+  }
+  return cells & AllCells(count);
+}
+
 [[gnu::always_inline]] inline SPenCellTerms CellTerms(const SPenPiece& piece, PixelARGB nib,
                                                       float cover, int grain, float t,
                                                       int coverage, int depth) {
@@ -205,6 +220,25 @@ void CPenNew::ComputeDabRun(const SDabRun& run) {
   LayDabRun(run, hasAvx2 ? EDabRunForm::kAvx2 : EDabRunForm::kCellByCell);
 }
 
+uint64_t CPenNew::AverageInk(const SPenPiece& piece, const SDabRun& run, PixelARGB* nibs,
+                             float* covers) {
+  if (!nibPaintSums.Ready() || nibPaintSums.Form() != CNibPaintSums::EForm::kAvx2) {
+    return AllCells(run.count);
+  }
+  SSpanSamples spans[SDabRun::kCapacity];
+  uint64_t averaged = 0;
+  for (int i = 0; i < run.count; ++i) {
+    const float s = run.alongAcross[i][1];
+    const SNibSpan span(piece.reversed ? 1.0f - s : s, run.widths[i], kNibPaintPointLimit);
+    if (span.point) continue;
+    spans[i] = SamplesOf(span);
+    covers[i] = SpanHeight(nibProfile, spans[i], span.perPixel);
+    averaged |= uint64_t{1} << i;
+  }
+  return (AllCells(run.count) & ~averaged) |
+         PenAveragedInkAvx2(nibPaintSums, run, spans, averaged, nibs);
+}
+
 void CPenNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   const SPenPiece piece = PieceDab();
   if (form == EDabRunForm::kCellByCell) {
@@ -219,13 +253,19 @@ void CPenNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   // into the cells cell by cell.
   PixelARGB nibs[SDabRun::kCapacity];
   float covers[SDabRun::kCapacity];
-  // A run whose first cell averages the samples is a narrow nib's, which
-  // averages them all.
-  const bool points = piece.kind == kSegmentBody && run.count > 0 &&
-                      SNibSpan(0.5f, run.widths[0], kNibPaintPointLimit).point;
-  const uint32_t unread = points ? PenPointInkAvx2(piece, run, nibs, covers) : ~0u;
-  for (int i = 0; i < run.count; ++i) {
-    if ((unread >> (i / 8)) & 1) nibs[i] = CellInk(piece, run.alongAcross[i], run.widths[i], &covers[i]);
+  uint64_t unread = AllCells(run.count);
+  if (piece.kind == kSegmentBody && run.count > 0) {
+    // A run whose first cell reads a point is a wide nib's, which reads
+    // points all along.
+    if (SNibSpan(0.5f, run.widths[0], kNibPaintPointLimit).point) {
+      unread = CellsOfEights(PenPointInkAvx2(piece, run, nibs, covers), run.count);
+    } else {
+      unread = AverageInk(piece, run, nibs, covers);
+    }
+  }
+  for (; unread != 0; unread &= unread - 1) {
+    const int i = __builtin_ctzll(unread);
+    nibs[i] = CellInk(piece, run.alongAcross[i], run.widths[i], &covers[i]);
   }
   SPenRunTerms terms;
   uint32_t unrounded = 0;

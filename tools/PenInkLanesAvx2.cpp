@@ -11,6 +11,7 @@
 #include "tools/PenPiece.h"
 #include "tools/base/ByteShares.h"
 #include "tools/base/LanesAvx2.h"
+#include "tools/base/NibAverageAvx2Blend.h"
 #include "tools/base/NibPointLanesAvx2.h"
 #include "tools/base/RunLanesAvx2.h"
 
@@ -88,6 +89,18 @@ uint32_t PenPointInkAvx2(const SPenPiece& piece, const SDabRun& run, PixelARGB* 
                                  _mm256_i32gather_epi32(newer, word, 4),
                                  _mm256_i32gather_epi32(newer, nextWord, 4), f8, a8);
     _mm256_storeu_si256(reinterpret_cast<Ints*>(nibs + from), colour);
+  }
+  return left;
+}
+
+uint64_t PenAveragedInkAvx2(const CNibPaintSums& sums, const SDabRun& run,
+                            const SSpanSamples* spans, uint64_t cells, PixelARGB* nibs) {
+  uint64_t left = 0;
+  for (; cells != 0; cells &= cells - 1) {
+    const int i = __builtin_ctzll(cells);
+    if (!BlendBothHeadsColourInline(sums, spans[i], run.alongAcross[i][0], &nibs[i])) {
+      left |= uint64_t{1} << i;
+    }
   }
   return left;
 }

@@ -66,6 +66,10 @@ class CPenNew : public CToolBase {
                     float* cover);
   void DabCell(const SPenPiece& piece, CPaintCell* cell, int grain, const float alongAcross[2],
                float nibWidth, int coverage);
+  // The ink's colour and the nib's cover, as InkAt finds them, at the
+  // cells of a body piece's run that average the samples, out of the sums
+  // built for AVX2; returns the cells it leaves to InkAt, bit i for cell i.
+  uint64_t AverageInk(const SPenPiece& piece, const SDabRun& run, PixelARGB* nibs, float* covers);
 
   float pressureWidth = 0.5f;
   float wetness = 0.5f;
