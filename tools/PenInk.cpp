@@ -52,16 +52,26 @@ void CPenNew::BuildNibProfile() {
   inkColour = opaqueInk ? paint : TransparentInk(paint);
   inkMetallic = static_cast<int>(ByteOf(GetMetallicValue()));
   for (SPaintSample& sample : NewHd.paint) sample = SPaintSample{inkColour, 0, 0, 0};
+  RefreshPickupScales();
 }
 
 // Paint with body gives more of itself to the nib than a stain does.
+void CPenNew::RefreshPickupScales() {
+  for (const int body : {0, 1}) {
+    const int q = body ? 120 : (opaqueInk ? 40 : 20);
+    const int e = RoundHalfEvenToInt(static_cast<float>(q) * wetness * wetness);
+    pickedScale[body] = static_cast<uint32_t>(e) + 1u;
+  }
+  for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
+    const int n = std::max(5, RoundHalfEvenToInt(100.0f * nibProfile[i].second));
+    refills[i] = ScaleAlpha(inkColour, static_cast<uint32_t>(n) + 1u);
+  }
+}
+
 void CPenNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) {
   if (!cell) return;
-  const int q = cell->depth > 0 ? 120 : (opaqueInk ? 40 : 20);
-  const int e = RoundHalfEvenToInt(static_cast<float>(q) * wetness * wetness);
-  const PixelARGB picked = ScaleAlpha(cell->colour, static_cast<uint32_t>(e + 1));
-  const int n = std::max(5, RoundHalfEvenToInt(100.0f * nibProfile[index].second));
-  const PixelARGB refill = ScaleAlpha(inkColour, static_cast<uint32_t>(n + 1));
+  const PixelARGB picked = ScaleAlpha(cell->colour, pickedScale[cell->depth > 0 ? 1 : 0]);
+  const PixelARGB refill = refills[index];
   PixelARGB colour = g_paintColourMixer.Mix(g_paintColourMixer.Mix(sample->colour, picked), refill);
   if (!opaqueInk) {
     const uint32_t alpha = ((inkColour >> 24) + 10u * (colour >> 24)) / 11u;

@@ -71,10 +71,17 @@ class CPenNew : public CToolBase {
   // built for AVX2; returns the cells it leaves to InkAt, bit i for cell i.
   uint64_t AverageInk(const SPenPiece& piece, const SDabRun& run, PixelARGB* nibs, float* covers);
 
+  // The pickup's scales, which follow the settings and the ink: the
+  // alpha scale (1..256) of paint picked up from a cell without depth and
+  // from one with, and each sample's refill from the pen.
+  void RefreshPickupScales();
+
   float pressureWidth = 0.5f;
   float wetness = 0.5f;
   int opaqueInk = 0;
   PixelARGB inkColour = 0;
   int inkMetallic = 0;
   float unclampedNib = 0.0f;
+  uint32_t pickedScale[2] = {};
+  PixelARGB refills[SStrokeInputState::kPaintSamples] = {};
 };
