@@ -17,7 +17,6 @@
 #include "tools/base/GrainSample.h"
 #include "tools/base/NibPaintRead.h"
 #include "tools/base/NibSampling.h"
-#include "tools/base/NibSpanSamples.h"
 #include "tools/base/StrokeCaps.h"
 
 namespace {
@@ -235,18 +234,7 @@ uint64_t CPenNew::AverageInk(const SPenPiece& piece, const SDabRun& run, PixelAR
   if (!nibPaintSums.Ready() || nibPaintSums.Form() != CNibPaintSums::EForm::kAvx2) {
     return AllCells(run.count);
   }
-  SSpanSamples spans[SDabRun::kCapacity];
-  uint64_t averaged = 0;
-  for (int i = 0; i < run.count; ++i) {
-    const float s = run.alongAcross[i][1];
-    const SNibSpan span(piece.reversed ? 1.0f - s : s, run.widths[i], kNibPaintPointLimit);
-    if (span.point) continue;
-    spans[i] = SamplesOf(span);
-    covers[i] = SpanHeight(nibProfile, spans[i], span.perPixel);
-    averaged |= uint64_t{1} << i;
-  }
-  return (AllCells(run.count) & ~averaged) |
-         PenAveragedInkAvx2(nibPaintSums, run, spans, averaged, nibs);
+  return PenAveragedInkAvx2(piece, nibPaintSums, run, nibs, covers);
 }
 
 void CPenNew::LayDabRun(const SDabRun& run, EDabRunForm form) {

@@ -13,6 +13,7 @@
 #include "tools/base/LanesAvx2.h"
 #include "tools/base/NibAverageAvx2Blend.h"
 #include "tools/base/NibPointLanesAvx2.h"
+#include "tools/base/NibSpanLanesAvx2.h"
 #include "tools/base/RunLanesAvx2.h"
 
 namespace {
@@ -93,13 +94,51 @@ uint32_t PenPointInkAvx2(const SPenPiece& piece, const SDabRun& run, PixelARGB* 
   return left;
 }
 
-uint64_t PenAveragedInkAvx2(const CNibPaintSums& sums, const SDabRun& run,
-                            const SSpanSamples* spans, uint64_t cells, PixelARGB* nibs) {
+uint64_t PenAveragedInkAvx2(const SPenPiece& piece, const CNibPaintSums& sums,
+                            const SDabRun& run, PixelARGB* nibs, float* covers) {
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  const auto* profile = reinterpret_cast<const float*>(piece.profile);
   uint64_t left = 0;
-  for (; cells != 0; cells &= cells - 1) {
-    const int i = __builtin_ctzll(cells);
-    if (!BlendBothHeadsColourInline(sums, spans[i], run.alongAcross[i][0], &nibs[i])) {
-      left |= uint64_t{1} << i;
+  for (int from = 0; from < run.count; from += kRunLanes) {
+    const int lanes = std::min(kRunLanes, run.count - from);
+    const Ints valid = Valid(lanes);
+    const int valids = (1 << lanes) - 1;
+    const Floats width = RunFloats(run.widths + from, lanes, valid);
+    const Floats perPixel =
+        _mm256_div_ps(All(static_cast<float>(SStrokeInputState::kPaintSamples)), width);
+    Floats t, s;
+    AlongAcross(run, from, lanes, valid, &t, &s);
+    const Floats position = piece.reversed ? _mm256_sub_ps(All(1.0f), s) : s;
+    const SNibSpanLanes span =
+        NibSpanLanes(_mm256_mul_ps(position, All(static_cast<float>(kLast))), perPixel);
+    // The cells that average, their span's ends rounded as the cell's read
+    // rounds them.
+    const Floats averaging = _mm256_and_ps(
+        _mm256_cmp_ps(perPixel, All(1.0f), _CMP_NLE_UQ),
+        _mm256_and_ps(Roundable(_mm256_add_ps(span.low, All(0.5f))),
+                      Roundable(_mm256_sub_ps(span.high, All(0.5f)))));
+    const int averaged = _mm256_movemask_ps(averaging) & valids;
+    left |= static_cast<uint64_t>(valids & ~averaged) << from;
+    if (averaged == 0) continue;
+    _mm256_storeu_ps(covers + from, SpanProfileAverage(profile, span, perPixel));
+    alignas(32) int32_t before[kRunLanes], first[kRunLanes], end[kRunLanes], last[kRunLanes];
+    alignas(32) float beforeShare[kRunLanes], lastShare[kRunLanes], along[kRunLanes];
+    _mm256_store_si256(reinterpret_cast<Ints*>(before), span.before);
+    _mm256_store_si256(reinterpret_cast<Ints*>(first), span.first);
+    _mm256_store_si256(reinterpret_cast<Ints*>(end), span.end);
+    _mm256_store_si256(reinterpret_cast<Ints*>(last), span.last);
+    _mm256_store_ps(beforeShare, span.beforeShare);
+    _mm256_store_ps(lastShare, span.lastShare);
+    _mm256_store_ps(along, t);
+    for (int cells = averaged; cells != 0; cells &= cells - 1) {
+      const int k = __builtin_ctz(static_cast<unsigned>(cells));
+      // A span without whole samples visits only its two edges.
+      const bool whole = end[k] > first[k];
+      const SSpanSamples samples{before[k], beforeShare[k], whole ? first[k] : 0,
+                                 whole ? end[k] : 0, last[k], lastShare[k]};
+      if (!BlendBothHeadsColourInline(sums, samples, along[k], &nibs[from + k])) {
+        left |= uint64_t{1} << (from + k);
+      }
     }
   }
   return left;

@@ -7,7 +7,6 @@
 class CNibPaintSums;
 struct SNibProfileSample;
 struct SPaintSample;
-struct SSpanSamples;
 
 // What every cell of a piece of the pen shares, read once for a run and
 // kept in locals: the cells' bytes may alias any of the tool's fields, so
@@ -57,14 +56,15 @@ struct SPenRunTerms {
 uint32_t PenPointInkAvx2(const SPenPiece& piece, const SDabRun& run, PixelARGB* nibs,
                          float* covers);
 
-// The ink's colour at the given cells of a run, bit i for cell i, out of
-// both heads' sums over the samples each cell's span covers, as the
-// averaging read of a wide nib finds it. Returns the cells where the heads
-// do not both hold paint, whose colours it leaves to that read. Compiled
-// for AVX2: call only where the processor has it, with the sums built for
-// it.
-uint64_t PenAveragedInkAvx2(const CNibPaintSums& sums, const SDabRun& run,
-                            const SSpanSamples* spans, uint64_t cells, PixelARGB* nibs);
+// The ink's colour and the nib's cover at the cells of a body piece's run
+// that average the samples, as the cell-by-cell read finds them, the
+// colour out of both heads' sums over each cell's span. Returns the cells
+// it leaves to that read, bit i for cell i: those that read a point, whose
+// span's ends stray beyond what the lanes round, or where the heads do not
+// both hold paint. Compiled for AVX2: call only where the processor has it,
+// with the sums built for it.
+uint64_t PenAveragedInkAvx2(const SPenPiece& piece, const CNibPaintSums& sums,
+                            const SDabRun& run, PixelARGB* nibs, float* covers);
 
 // The terms of the run's cells eight at a time from the nib's colours and
 // covers at them, every float step in the cell-by-cell form's order so that

@@ -12,7 +12,6 @@
 #include "tools/base/NibPaintAlike.h"
 #include "tools/base/NibPaintRead.h"
 #include "tools/base/NibProfileRead.h"
-#include "tools/base/NibSpanSamples.h"
 #include "tools/base/ToolBase.h"
 
 namespace {
@@ -259,6 +258,23 @@ SLoad SmoothLoad(const SPaintSample& a, const SPaintSample& b, const SPaintSampl
   if (pa) return {la.load16 / 2, la.value6, la.value7};
   if (pc) return {lc.load16 / 2, lc.value6, lc.value7};
   return lb;
+}
+
+// The samples the span covers, as ForEachEdgeAndRun visits them.
+[[gnu::always_inline]] inline SSpanSamples SamplesOf(const SNibSpan& span) {
+  SSpanSamples samples{0, 0.0f, 0, 0, 0, 0.0f};
+  bool atFirstEdge = true;
+  span.ForEachEdgeAndRun(
+      [&](int i, float weight) __attribute__((always_inline)) {
+        (atFirstEdge ? samples.before : samples.last) = i;
+        (atFirstEdge ? samples.beforeWeight : samples.lastWeight) = weight;
+        atFirstEdge = false;
+      },
+      [&](int from, int to) __attribute__((always_inline)) {
+        samples.first = from;
+        samples.end = to;
+      });
+  return samples;
 }
 
 // Four samples side by side, a word of each to a lane.
@@ -515,7 +531,10 @@ void CToolBase::AverageNibPaint(CPaintCell* cell, float* height, float newWeight
   }
   // The visits of ForEachWeighted, in its order.
   const SSpanSamples samples = SamplesOf(span);
-  *height = SpanHeight(nibProfile, samples, span.perPixel);
+  profile += nibProfile[samples.before].first * samples.beforeWeight;
+  for (int i = samples.first; i < samples.end; ++i) profile += nibProfile[i].first * 1.0f;
+  profile += nibProfile[samples.last].first * samples.lastWeight;
+  *height = profile / span.perPixel;
   if (nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2 &&
       BlendBothHeadsAvx2(nibPaintSums, samples, newWeight, cell)) {
     return;
