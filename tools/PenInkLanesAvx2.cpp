@@ -40,32 +40,46 @@ Ints Channel(Ints colour, int shift) {
   return _mm256_and_si256(_mm256_srli_epi32(colour, shift), All(0xFF));
 }
 
+// The eight of a run from cell `from` on: its lanes, the nib's samples per
+// pixel at its cells and their place along and across the piece.
+struct SRunEight {
+  SRunEight(const SDabRun& run, int from)
+      : lanes(std::min(kRunLanes, run.count - from)), valid(Valid(lanes)), valids((1 << lanes) - 1) {
+    perPixel = _mm256_div_ps(All(static_cast<float>(SStrokeInputState::kPaintSamples)),
+                             RunFloats(run.widths + from, lanes, valid));
+    AlongAcross(run, from, lanes, valid, &along, &across);
+  }
+  // The place across the nib its profile and samples are read at.
+  Floats Position(const SPenPiece& piece) const {
+    return piece.reversed ? _mm256_sub_ps(All(1.0f), across) : across;
+  }
+
+  int lanes;
+  Ints valid;
+  int valids;
+  Floats perPixel, along, across;
+};
+
 }  // namespace
 
 uint32_t PenPointInkAvx2(const SPenPiece& piece, const SDabRun& run, PixelARGB* nibs,
                          float* covers) {
-  constexpr int kSamples = SStrokeInputState::kPaintSamples;
-  constexpr int kLast = kSamples - 1;
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
   static_assert(sizeof(SPaintSample) == 4 * sizeof(int32_t));
   const auto* older = reinterpret_cast<const int*>(&piece.older[0].colour);
   const auto* newer = reinterpret_cast<const int*>(&piece.newer[0].colour);
   uint32_t left = 0;
   for (int from = 0; from < run.count; from += kRunLanes) {
-    const int lanes = std::min(kRunLanes, run.count - from);
-    const Ints valid = Valid(lanes);
-    const int valids = (1 << lanes) - 1;
-    const Floats width = RunFloats(run.widths + from, lanes, valid);
-    const Floats point =
-        _mm256_cmp_ps(_mm256_div_ps(All(static_cast<float>(kSamples)), width), All(1.0f), _CMP_LE_OQ);
+    const SRunEight eight(run, from);
+    const int valids = eight.valids;
+    const Floats point = _mm256_cmp_ps(eight.perPixel, All(1.0f), _CMP_LE_OQ);
     // Narrow nibs average every cell: their runs are left at once.
     if ((_mm256_movemask_ps(point) & valids) != valids) {
       left |= 1u << (from / kRunLanes);
       continue;
     }
-    Floats t, s;
-    AlongAcross(run, from, lanes, valid, &t, &s);
-    const Floats position = piece.reversed ? _mm256_sub_ps(All(1.0f), s) : s;
-    const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kLast)));
+    const Floats t = eight.along;
+    const Floats centre = _mm256_mul_ps(eight.Position(piece), All(static_cast<float>(kLast)));
     const Floats place = _mm256_mul_ps(_mm256_sub_ps(centre, All(0.5f)), All(256.0f));
     const Floats weight = _mm256_mul_ps(t, All(255.0f));
     if ((_mm256_movemask_ps(_mm256_and_ps(Roundable(place), Roundable(weight))) & valids) != valids) {
@@ -100,17 +114,11 @@ uint64_t PenAveragedInkAvx2(const SPenPiece& piece, const CNibPaintSums& sums,
   const auto* profile = reinterpret_cast<const float*>(piece.profile);
   uint64_t left = 0;
   for (int from = 0; from < run.count; from += kRunLanes) {
-    const int lanes = std::min(kRunLanes, run.count - from);
-    const Ints valid = Valid(lanes);
-    const int valids = (1 << lanes) - 1;
-    const Floats width = RunFloats(run.widths + from, lanes, valid);
-    const Floats perPixel =
-        _mm256_div_ps(All(static_cast<float>(SStrokeInputState::kPaintSamples)), width);
-    Floats t, s;
-    AlongAcross(run, from, lanes, valid, &t, &s);
-    const Floats position = piece.reversed ? _mm256_sub_ps(All(1.0f), s) : s;
+    const SRunEight eight(run, from);
+    const int valids = eight.valids;
+    const Floats perPixel = eight.perPixel, t = eight.along;
     const SNibSpanLanes span =
-        NibSpanLanes(_mm256_mul_ps(position, All(static_cast<float>(kLast))), perPixel);
+        NibSpanLanes(_mm256_mul_ps(eight.Position(piece), All(static_cast<float>(kLast))), perPixel);
     // The cells that average, their span's ends rounded as the cell's read
     // rounds them.
     const Floats averaging = _mm256_and_ps(
@@ -150,10 +158,10 @@ uint64_t PenInkCellsAvx2(const SPenPiece& piece, const SDabRun& run, const Pixel
   uint32_t left = 0;
   uint64_t unlaid = 0;
   for (int from = 0; from < run.count; from += kRunLanes) {
-    const int lanes = std::min(kRunLanes, run.count - from);
-    const Ints valid = Valid(lanes);
-    Floats t, s;
-    AlongAcross(run, from, lanes, valid, &t, &s);
+    const SRunEight eight(run, from);
+    const int lanes = eight.lanes;
+    const Ints valid = eight.valid;
+    const Floats t = eight.along;
     Ints colour, second;
     LoadCells(run.cells + from, lanes, &colour, &second);
     const Ints depth = _mm256_and_si256(second, All(0xFFFF));
@@ -212,7 +220,7 @@ uint64_t PenInkCellsAvx2(const SPenPiece& piece, const SDabRun& run, const Pixel
     const Floats roundable = _mm256_and_ps(
         _mm256_and_ps(Roundable(along256), Roundable(press)),
         _mm256_and_ps(Roundable(G), Roundable(wetThinning)));
-    const int valids = (1 << lanes) - 1;
+    const int valids = eight.valids;
     if ((_mm256_movemask_ps(roundable) & valids) != valids) {
       left |= 1u << (from / kRunLanes);
       unlaid |= static_cast<uint64_t>(valids) << from;

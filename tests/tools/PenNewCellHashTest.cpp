@@ -9,9 +9,6 @@
 #include <cstdint>
 #include <random>
 
-#include "framework/imaging/ImNav.h"
-#include "framework/imaging/Image.h"
-#include "paint/LayerBase.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/tools/CellHash.h"
@@ -63,18 +60,10 @@ class CMetallicColourSource : public CColourSource {
 SStrokeHashes PaintAndHash(const SHashCase& c, int multithreading) {
   const CJobSettings jobs(multithreading, 8);
   platform::headless::HeadlessPlatform headless;
-  CCellCanvas canvas(kSide, kSide);
-  canvas.paper = 0xFFF0E8D0u;
-  SPaintBed bed(kSide, kSide, 64);
-  SPaintBed backup(kSide, kSide);
+  SHashPainting painting(kSide, c.masked, c.keptAlpha);
+  SPaintBed& bed = painting.bed;
   std::mt19937 seed(503);
   if (c.underPaint) LaySeededUnderPaint(bed, seed, kSide);
-  CImage16 maskImage(kSide, kSide);
-  CImNav16 mask(&maskImage);
-  if (c.masked) PutUnderMask(bed, backup, mask);
-  CLayerBase layer;
-  layer.SetTransparencyLock(c.keptAlpha ? 1 : 0);
-  bed.target.layer = &layer;
   bed.Slope(c.grain);
   const int blending = g_paintColourMixer.GetRealBlending();
   g_paintColourMixer.SetRealBlending(c.realBlending ? 1 : 0);
@@ -94,18 +83,19 @@ SStrokeHashes PaintAndHash(const SHashCase& c, int multithreading) {
     // Dark and light inks, the light ones laid as translucent mid-tones.
     colour.colour = (0x80u + (seed() & 0x7Fu)) << 24 | (seed() & 0xFFFFFFu);
     pen.SettingsChanged();
-    DragStroke(headless, pen, canvas, bed.target, a, b, pose);
+    DragStroke(headless, pen, painting.canvas, bed.target, a, b, pose);
     if (c.taps) {
       const tCPointF at{place(), place()};
-      EXPECT_EQ(pen.StrokeStart(&canvas, bed.target, PoseAt(at.x, at.y, pose)), 0);
+      EXPECT_EQ(pen.StrokeStart(&painting.canvas, bed.target, PoseAt(at.x, at.y, pose)), 0);
       headless.GetClock().AdvanceMilliseconds(8);
-      EXPECT_EQ(pen.StrokeEnd(&canvas, bed.target, PoseAt(at.x, at.y, pose)), 0);
+      EXPECT_EQ(pen.StrokeEnd(&painting.canvas, bed.target, PoseAt(at.x, at.y, pose)), 0);
     }
   }
   g_paintColourMixer.SetRealBlending(blending);
   CFnv cells, spans;
   cells.Add(bed.Snapshot());
-  if (c.masked) cells.Add(backup.Snapshot());
+  if (c.masked) cells.Add(painting.backup.Snapshot());
+  const CCellCanvas& canvas = painting.canvas;
   for (size_t y = 0; y < canvas.first.size(); ++y) {
     spans.Add(static_cast<uint64_t>(static_cast<uint32_t>(canvas.first[y])) << 32 |
               static_cast<uint32_t>(canvas.last[y]));
