@@ -40,24 +40,27 @@ Ints Channel(Ints colour, int shift) {
   return _mm256_and_si256(_mm256_srli_epi32(colour, shift), All(0xFF));
 }
 
-// The eight of a run from cell `from` on: its lanes, the nib's samples per
-// pixel at its cells and their place along and across the piece.
+// The eight of a run from cell `from` on: its lanes and its cells' place
+// along and across the piece.
 struct SRunEight {
   SRunEight(const SDabRun& run, int from)
       : lanes(std::min(kRunLanes, run.count - from)), valid(Valid(lanes)), valids((1 << lanes) - 1) {
-    perPixel = _mm256_div_ps(All(static_cast<float>(SStrokeInputState::kPaintSamples)),
-                             RunFloats(run.widths + from, lanes, valid));
     AlongAcross(run, from, lanes, valid, &along, &across);
   }
   // The place across the nib its profile and samples are read at.
   Floats Position(const SPenPiece& piece) const {
     return piece.reversed ? _mm256_sub_ps(All(1.0f), across) : across;
   }
+  // The nib's samples per pixel at its cells.
+  Floats PerPixel(const SDabRun& run, int from) const {
+    return _mm256_div_ps(All(static_cast<float>(SStrokeInputState::kPaintSamples)),
+                         RunFloats(run.widths + from, lanes, valid));
+  }
 
   int lanes;
   Ints valid;
   int valids;
-  Floats perPixel, along, across;
+  Floats along, across;
 };
 
 }  // namespace
@@ -72,7 +75,7 @@ uint32_t PenPointInkAvx2(const SPenPiece& piece, const SDabRun& run, PixelARGB* 
   for (int from = 0; from < run.count; from += kRunLanes) {
     const SRunEight eight(run, from);
     const int valids = eight.valids;
-    const Floats point = _mm256_cmp_ps(eight.perPixel, All(1.0f), _CMP_LE_OQ);
+    const Floats point = _mm256_cmp_ps(eight.PerPixel(run, from), All(1.0f), _CMP_LE_OQ);
     // Narrow nibs average every cell: their runs are left at once.
     if ((_mm256_movemask_ps(point) & valids) != valids) {
       left |= 1u << (from / kRunLanes);
@@ -116,7 +119,7 @@ uint64_t PenAveragedInkAvx2(const SPenPiece& piece, const CNibPaintSums& sums,
   for (int from = 0; from < run.count; from += kRunLanes) {
     const SRunEight eight(run, from);
     const int valids = eight.valids;
-    const Floats perPixel = eight.perPixel, t = eight.along;
+    const Floats perPixel = eight.PerPixel(run, from), t = eight.along;
     const SNibSpanLanes span =
         NibSpanLanes(_mm256_mul_ps(eight.Position(piece), All(static_cast<float>(kLast))), perPixel);
     // The cells that average, their span's ends rounded as the cell's read
