@@ -137,9 +137,10 @@ uint64_t PenAveragedInkAvx2(const SPenPiece& piece, const CNibPaintSums& sums,
     _mm256_store_si256(reinterpret_cast<Ints*>(before), span.before);
     _mm256_store_si256(reinterpret_cast<Ints*>(first), span.first);
     _mm256_store_si256(reinterpret_cast<Ints*>(end), span.end);
-    _mm256_store_si256(reinterpret_cast<Ints*>(last), span.last);
+    const Ints spanLast = LastOf(span);
+    _mm256_store_si256(reinterpret_cast<Ints*>(last), spanLast);
     _mm256_store_ps(beforeShare, span.beforeShare);
-    _mm256_store_ps(lastShare, span.lastShare);
+    _mm256_store_ps(lastShare, LastShareOf(span, spanLast));
     _mm256_store_ps(along, t);
     for (int cells = averaged; cells != 0; cells &= cells - 1) {
       const int k = __builtin_ctz(static_cast<unsigned>(cells));

@@ -12,9 +12,6 @@ struct SNibSpanLanes {
   Floats low, high;
   Ints first, end, before;
   Floats beforeShare;
-  // The sample the span ends in and its share.
-  Ints last;
-  Floats lastShare;
 };
 
 [[maybe_unused]] SNibSpanLanes NibSpanLanes(Floats centre, Floats perPixel) {
@@ -29,9 +26,15 @@ struct SNibSpanLanes {
   span.end = Round(_mm256_sub_ps(span.high, All(0.5f)));
   span.before = _mm256_max_epi32(_mm256_sub_epi32(span.first, All(1)), _mm256_setzero_si256());
   span.beforeShare = _mm256_sub_ps(All(1.0f), _mm256_sub_ps(span.low, ToFloat(span.before)));
-  span.last = Clamp(span.end, 0, SStrokeInputState::kPaintSamples - 1);
-  span.lastShare = _mm256_sub_ps(span.high, ToFloat(span.last));
   return span;
+}
+
+// The sample the spans end in, and its share.
+[[maybe_unused]] Ints LastOf(const SNibSpanLanes& span) {
+  return Clamp(span.end, 0, SStrokeInputState::kPaintSamples - 1);
+}
+[[maybe_unused]] Floats LastShareOf(const SNibSpanLanes& span, Ints last) {
+  return _mm256_sub_ps(span.high, ToFloat(last));
 }
 
 // The profile's first values at the sample indexes (a sample is two
@@ -60,7 +63,8 @@ struct SNibSpanLanes {
     const Floats more = _mm256_add_ps(sum, ProfileAt(profile, Clamp(i, 0, kLastSample)));
     sum = Select(_mm256_castsi256_ps(inside), more, sum);
   }
-  sum = _mm256_add_ps(sum, _mm256_mul_ps(ProfileAt(profile, span.last), span.lastShare));
+  const Ints last = LastOf(span);
+  sum = _mm256_add_ps(sum, _mm256_mul_ps(ProfileAt(profile, last), LastShareOf(span, last)));
   return _mm256_div_ps(sum, perPixel);
 }
 
