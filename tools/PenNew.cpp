@@ -80,6 +80,7 @@ int CPenNew::RebuildTables() {
     const float refill = opaqueInk ? 0.12f * size + 0.84f : 0.8f;
     nibProfile[i].second = 1.0f - 0.95f * BiasCurve(t, refill);
   }
+  RefreshPickupScales();
   return 0;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "tools/PenPiece.h"
 #include "tools/base/ToolBase.h"
 
 // The pen: ink lines whose width follows the pressure. Its nib is the
@@ -37,14 +38,43 @@ class CPenNew : public CToolBase {
   void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
+  void ComputeDabRun(const SDabRun& run) override;
   ToolPropertyTable PropertyTable() const override;
 
   PixelARGB GetInkColour() const { return inkColour; }
+
+  // How a run is laid: cell by cell (the reference), or with the cells'
+  // terms eight at a time with AVX2, which gives the same cells.
+  enum class EDabRunForm { kCellByCell, kAvx2 };
+
+ protected:
+  // ComputeDabRun in the given form; the AVX2 one only where the
+  // processor has it.
+  void LayDabRun(const SDabRun& run, EDabRunForm form);
 
  private:
   // Below this nib the line gets lighter rather than thinner; it grows
   // with a replay's scale as the nib does.
   float ThinLineLimit() const;
+  SPenPiece PieceDab() const;
+  // The ink's colour and the nib's cover at a cell, as SampleNibPaint finds
+  // them, without the rest of the paint, which the pen does not lay.
+  PixelARGB InkAt(float* cover, float newWeight, float position, float width);
+  // InkAt at a cell of the piece, its cover shaped by the caps of the
+  // ends' pieces.
+  PixelARGB CellInk(const SPenPiece& piece, const float alongAcross[2], float nibWidth,
+                    float* cover);
+  void DabCell(const SPenPiece& piece, CPaintCell* cell, int grain, const float alongAcross[2],
+               float nibWidth, int coverage);
+  // The ink's colour and the nib's cover, as InkAt finds them, at the
+  // cells of a body piece's run that average the samples, out of the sums
+  // built for AVX2; returns the cells it leaves to InkAt, bit i for cell i.
+  uint64_t AverageInk(const SPenPiece& piece, const SDabRun& run, PixelARGB* nibs, float* covers);
+
+  // The pickup's scales, which follow the settings and the ink: the
+  // alpha scale (1..256) of paint picked up from a cell without depth and
+  // from one with, and each sample's refill from the pen.
+  void RefreshPickupScales();
 
   float pressureWidth = 0.5f;
   float wetness = 0.5f;
@@ -52,4 +82,6 @@ class CPenNew : public CToolBase {
   PixelARGB inkColour = 0;
   int inkMetallic = 0;
   float unclampedNib = 0.0f;
+  uint32_t pickedScale[2] = {};
+  PixelARGB refills[SStrokeInputState::kPaintSamples] = {};
 };

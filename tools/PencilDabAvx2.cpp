@@ -29,11 +29,6 @@ constexpr float kPointLimit = 1.7f;
 static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
 
 
-// The profile's first values at the sample indexes.
-Floats ProfileAt(const float* profile, Ints index) {
-  return _mm256_i32gather_ps(profile, _mm256_slli_epi32(index, 1), 4);
-}
-
 // A narrow nib: the place between two samples.
 Floats PointCover(const float* profile, Floats centre) {
   const Ints g = Clamp(Round(_mm256_mul_ps(_mm256_sub_ps(centre, All(0.5f)), All(256.0f))), 0,
@@ -46,32 +41,10 @@ Floats PointCover(const float* profile, Floats centre) {
   return _mm256_add_ps(a, _mm256_mul_ps(fraction, _mm256_sub_ps(b, a)));
 }
 
-// A wide nib: the average of the samples the cell covers, the partial
-// ones at both ends weighed by their share.
+// A wide nib: the average of the samples the cell covers.
 Floats AverageCover(const float* profile, Floats centre, Floats perPixel) {
-  const SNibSpanLanes span = NibSpanLanes(centre, perPixel);
-  const Floats high = span.high;
-  const Ints first = span.first, end = span.end, before = span.before;
-  const Floats beforeShare = span.beforeShare;
-  Floats sum =
-      _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(ProfileAt(profile, before), beforeShare));
-  // The whole samples, as many steps as the lane with most has; a counted
-  // loop, so that the reads can run ahead of the sums.
-  const Ints whole = _mm256_sub_epi32(end, first);
-  __m128i most = _mm_max_epi32(_mm256_castsi256_si128(whole), _mm256_extracti128_si256(whole, 1));
-  most = _mm_max_epi32(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(1, 0, 3, 2)));
-  const int steps =
-      _mm_cvtsi128_si32(_mm_max_epi32(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1))));
-  Ints i = first;
-  for (int k = 0; k < steps; ++k, i = _mm256_add_epi32(i, All(1))) {
-    const Ints inside = _mm256_cmpgt_epi32(whole, All(k));
-    const Floats more = _mm256_add_ps(sum, ProfileAt(profile, Clamp(i, 0, kLastSample)));
-    sum = Select(_mm256_castsi256_ps(inside), more, sum);
-  }
-  const Ints last = Clamp(end, 0, kLastSample);
-  const Floats lastShare = _mm256_sub_ps(high, ToFloat(last));
-  sum = _mm256_add_ps(sum, _mm256_mul_ps(ProfileAt(profile, last), lastShare));
-  return _mm256_add_ps(_mm256_setzero_ps(), _mm256_div_ps(sum, perPixel));
+  return _mm256_add_ps(_mm256_setzero_ps(),
+                       SpanProfileAverage(profile, NibSpanLanes(centre, perPixel), perPixel));
 }
 
 // The nib profile at the across positions for nibs of the widths.

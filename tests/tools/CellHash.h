@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+#include "paint/LayerBase.h"
 #include "tests/tools/base/FillTesting.h"
 
 // A running 64-bit FNV-1a hash of words, a byte at a time: what the cell
@@ -67,3 +69,24 @@ inline void AddStrokeResult(CFnv& hash, SPaintBed& bed, SPaintBed* backup,
              static_cast<uint32_t>(canvas.last[y]));
   }
 }
+
+// A painting for a seeded stroke: the bed, with a grain of 64 square, on a
+// canvas of tinted paper, under the mask of PutUnderMask beside its backup
+// where masked, on a layer that keeps its transparency or not.
+struct SHashPainting {
+  SHashPainting(int side, bool masked, bool keptAlpha)
+      : canvas(side, side), bed(side, side, 64), backup(side, side), maskImage(side, side),
+        mask(&maskImage) {
+    canvas.paper = 0xFFF0E8D0u;
+    if (masked) PutUnderMask(bed, backup, mask);
+    layer.SetTransparencyLock(keptAlpha ? 1 : 0);
+    bed.target.layer = &layer;
+  }
+
+  CCellCanvas canvas;
+  SPaintBed bed;
+  SPaintBed backup;
+  CImage16 maskImage;
+  CImNav16 mask;
+  CLayerBase layer;
+};

@@ -1,6 +1,6 @@
 // The roller's and the palette knife blade's eight-cell nib reads and
-// cells, and the tube's eight-cell wrinkles and body and cap cells against
-// the cell-by-cell forms:
+// cells, the tube's eight-cell wrinkles and body and cap cells, and the
+// pen's eight-cell terms against the cell-by-cell forms:
 // every run of real strokes (long and short ones, taps and turns back) is
 // laid both ways and compared byte for byte, and again with its cells moved
 // to odd places, widths either side of the nib's samples and pressures, a
@@ -11,6 +11,7 @@
 // too, sample by sample and as the tool takes it, and again over odd cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -24,6 +25,7 @@
 #include "tests/tools/PaintToolTesting.h"
 #include "tools/PaintRoller.h"
 #include "tools/PaletteKnifeNew.h"
+#include "tools/PenNew.h"
 #include "tools/TubeDabLanes.h"
 #include "tools/TubeNew.h"
 #include "tools/base/DabRun.h"
@@ -343,6 +345,79 @@ TEST(PaletteKnifeDabFormsTest, TheEmptyEdgeBladesEightCellReadsAndCellsLayTheCel
 
 TEST(RollerTubeDabFormsTest, TheTubesEightCellWrinklesAndBodyCellsLayTheCellsOfTheCellByCellForm) {
   ExpectBothFormsAlike<CTubeNew>({0.3f, 1.0f, 3.0f, 0.05f}, false);
+}
+
+// Transparent ink, which thins the paint without body it wets, and opaque
+// ink; from the thinnest line, which is lighter rather than thinner, to
+// nibs that read a point between two samples.
+template <int kOpaque, int kWetnessPercent>
+class CPenInk : public CPenNew {
+ public:
+  CPenInk() {
+    SetProperty(kOpaqueInkId, static_cast<float>(kOpaque));
+    SetProperty(kWetnessId, static_cast<float>(kWetnessPercent) / 100.0f);
+  }
+};
+
+TEST(PenDabFormsTest, TheTransparentInksEightCellTermsLayTheCellsOfTheCellByCellForm) {
+  ExpectBothFormsAlike<CPenInk<0, 50>>({0.01f, 0.4f, 1.5f, 3.0f}, true);
+  ExpectBothFormsAlike<CPenInk<0, 100>>({0.2f, 0.8f, 2.0f, 0.05f}, true);
+}
+
+TEST(PenDabFormsTest, TheOpaqueInksEightCellTermsLayTheCellsOfTheCellByCellForm) {
+  ExpectBothFormsAlike<CPenInk<1, 0>>({0.01f, 0.4f, 1.5f, 3.0f}, false);
+  ExpectBothFormsAlike<CPenInk<1, 80>>({0.2f, 0.8f, 2.0f, 0.05f}, false);
+}
+
+// A pen whose runs are laid by hand: both heads at one point with the nib
+// full of ink, a body piece.
+class CPenOfRuns : public CPenNew {
+ public:
+  using CPenNew::LayDabRun;
+  CPenOfRuns() {
+    BuildStrokeFalloffTable();
+    SettingsChanged();
+    GetNibSize(0.8f);
+    BuildNibProfile();
+    std::copy(std::begin(NewHd.paint), std::end(NewHd.paint), OldHd.paint);
+    OldHd.point = NewHd.point = PenAt(50.0f, 50.0f, 0.8f);
+    OldHd.grainMin = NewHd.grainMin = 20;
+    OldHd.grainMax = NewHd.grainMax = 200;
+  }
+};
+
+// A place along the piece that is no number, which no row fill gives,
+// leaves its eight to the cell-by-cell form: the run's cells are those of
+// that form, the eights around it laid by the lanes alike.
+TEST(PenDabFormsTest, EightsTheLanesDoNotRoundGoCellByCell) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  CColourSource colour(0xFF204080u);
+  CPenOfRuns pen;
+  std::mt19937 random(3);
+  CPaintCell laid[2][27];
+  SDabRun run;
+  run.count = 27;
+  for (int i = 0; i < run.count; ++i) {
+    laid[0][i] = CPaintCell{random() % 3 == 0 ? 0u : static_cast<uint32_t>(random()),
+                            static_cast<uint16_t>(random() % 2 == 0 ? 0 : random() & 0xFFFF),
+                            static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
+    laid[1][i] = laid[0][i];
+    run.grain[i] = static_cast<int>(random() % 256);
+    run.alongAcross[i][0] = static_cast<float>(random() % 1000) / 999.0f;
+    run.alongAcross[i][1] = static_cast<float>(random() % 1000) / 999.0f;
+    run.widths[i] = i < 13 ? 40.0f : 200.0f;
+    run.coverage[i] = static_cast<int>(random() % 257);
+  }
+  run.alongAcross[11][0] = std::numeric_limits<float>::quiet_NaN();
+  run.alongAcross[20][0] = std::numeric_limits<float>::quiet_NaN();
+  for (int form = 0; form < 2; ++form) {
+    for (int i = 0; i < run.count; ++i) run.cells[i] = &laid[form][i];
+    pen.LayDabRun(run, form ? CPenNew::EDabRunForm::kAvx2 : CPenNew::EDabRunForm::kCellByCell);
+  }
+  EXPECT_EQ(std::memcmp(laid[0], laid[1], sizeof laid[0]), 0);
+  int inked = 0;
+  for (const CPaintCell& cell : laid[0]) inked += (cell.colour & 0xFFFFFFu) == 0x204080u;
+  EXPECT_GT(inked, 0);
 }
 
 // How many of the places (eight at a time) the lanes give other floats

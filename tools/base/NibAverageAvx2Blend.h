@@ -65,35 +65,60 @@ struct SSpanSums {
           _mm256_add_pd(sum.q2, last.q2), _mm256_add_pd(sum.q3, last.q3)};
 }
 
+// The alphas and weights of both heads over the span, each twice, for
+// the divisions of the averages; false unless both heads hold paint there.
+[[gnu::always_inline]] inline bool HeldSpan(const SSpanSums& sum, __m256d* alpha, __m256d* count) {
+  const __m256d zero = _mm256_setzero_pd();
+  *alpha = _mm256_permute4x64_pd(sum.q0, _MM_SHUFFLE(1, 0, 1, 0));
+  *count = _mm256_permute4x64_pd(sum.q3, _MM_SHUFFLE(3, 2, 3, 2));
+  const __m256d held = _mm256_and_pd(_mm256_cmp_pd(*alpha, zero, _CMP_NEQ_UQ),
+                                     _mm256_cmp_pd(*count, zero, _CMP_NEQ_UQ));
+  return _mm256_movemask_pd(held) == 0xF;
+}
+
+// The blended colour: alpha over the weights and the colour channels over
+// alpha, moved from the newer head toward the older by u, each channel held
+// to a byte.
+[[gnu::always_inline]] inline uint32_t BlendedColour(const SSpanSums& sum, __m256d alpha,
+                                                     __m256d count, __m256d u) {
+  using namespace nib_average_avx2;
+  // [alpha, green, red, blue].
+  const __m128i colour = _mm_cvtps_epi32(_mm256_cvtpd_ps(
+      Blend(_mm256_div_pd(sum.q0, _mm256_blend_pd(count, alpha, 0xC)), _mm256_div_pd(sum.q1, alpha),
+            u)));
+  // Blue, green, red, alpha, each held to a byte.
+  const __m128i argb = _mm_shuffle_epi32(colour, _MM_SHUFFLE(0, 2, 1, 3));
+  const __m128i words = _mm_packs_epi32(argb, argb);
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+
 [[gnu::always_inline]] inline bool BlendBothHeadsInline(const CNibPaintSums& sums,
                                                         const SSpanSamples& span, float newWeight,
                                                         SBlendedNibPaint* paint) {
   using namespace nib_average_avx2;
   const SSpanSums sum = SumSpan(sums, span);
-  const __m256d zero = _mm256_setzero_pd();
-  const __m256d alpha = _mm256_permute4x64_pd(sum.q0, _MM_SHUFFLE(1, 0, 1, 0));
-  const __m256d count = _mm256_permute4x64_pd(sum.q3, _MM_SHUFFLE(3, 2, 3, 2));
-  const __m256d held = _mm256_and_pd(_mm256_cmp_pd(alpha, zero, _CMP_NEQ_UQ),
-                                     _mm256_cmp_pd(count, zero, _CMP_NEQ_UQ));
-  if (_mm256_movemask_pd(held) != 0xF) return false;
-  // Alpha over the weights, the colour channels and the depth over alpha,
-  // shine and metallic over the weights.
-  const __m256d averages[] = {
-      _mm256_div_pd(sum.q0, _mm256_blend_pd(count, alpha, 0xC)),
-      _mm256_div_pd(sum.q1, alpha),
-      _mm256_div_pd(sum.q2, _mm256_blend_pd(alpha, count, 0xC)),
-      _mm256_div_pd(sum.q3, count),
-  };
+  __m256d alpha, count;
+  if (!HeldSpan(sum, &alpha, &count)) return false;
   const __m256d u = _mm256_set1_pd(1.0 - newWeight);
-  // [alpha, green, red, blue] and [depth, metallic, shine, -].
-  const __m128i colour = _mm_cvtps_epi32(_mm256_cvtpd_ps(Blend(averages[0], averages[1], u)));
-  const __m128i rest = _mm_cvtps_epi32(_mm256_cvtpd_ps(Blend(averages[2], averages[3], u)));
-  // Blue, green, red, alpha, each held to a byte.
-  const __m128i argb = _mm_shuffle_epi32(colour, _MM_SHUFFLE(0, 2, 1, 3));
-  const __m128i words = _mm_packs_epi32(argb, argb);
-  paint->colour = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+  paint->colour = BlendedColour(sum, alpha, count, u);
+  // The depth over alpha, shine and metallic over the weights: [depth,
+  // metallic, shine, -].
+  const __m128i rest = _mm_cvtps_epi32(_mm256_cvtpd_ps(Blend(
+      _mm256_div_pd(sum.q2, _mm256_blend_pd(alpha, count, 0xC)), _mm256_div_pd(sum.q3, count), u)));
   paint->depth = (paint->colour >> 24) != 0 ? Clamped(_mm_cvtsi128_si32(rest), 0xFFFF) : 0;
   paint->shine = Clamped(_mm_extract_epi32(rest, 2), 255) & 0xFEu;
   paint->metallic = Clamped(_mm_extract_epi32(rest, 1), 255);
+  return true;
+}
+
+// BlendBothHeadsInline's colour alone, for a reader that takes nothing
+// else of the paint.
+[[gnu::always_inline]] inline bool BlendBothHeadsColourInline(const CNibPaintSums& sums,
+                                                              const SSpanSamples& span,
+                                                              float newWeight, uint32_t* colour) {
+  const SSpanSums sum = SumSpan(sums, span);
+  __m256d alpha, count;
+  if (!HeldSpan(sum, &alpha, &count)) return false;
+  *colour = BlendedColour(sum, alpha, count, _mm256_set1_pd(1.0 - newWeight));
   return true;
 }

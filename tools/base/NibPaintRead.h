@@ -17,20 +17,30 @@ inline constexpr float kNibPaintPointLimit = 1.0f;
 // The point read of both heads' paint between their samples i and i + 1,
 // f8 / 256 of the way, the newer head weighted by newWeight; without its
 // depth for a reader that lays none (the cell's depth left as it was).
+// The newer head's weight as the point read blends by it, 0..255.
+[[gnu::always_inline]] inline uint32_t NibPointWeight8(float newWeight) {
+  return static_cast<uint32_t>(std::clamp(RoundCellValue(newWeight * 255.0f), 0, 255));
+}
+
+// The colour alone of the point read below, for a reader that takes
+// nothing else of the paint.
+[[gnu::always_inline]] inline PixelARGB ReadNibColourPoint(const SPaintSample* o,
+                                                           const SPaintSample* n, int i,
+                                                           uint32_t f8, uint32_t a8) {
+  // Four equal samples, as a tip loaded with one paint holds, read as
+  // themselves: every blend between them moves nothing.
+  const PixelARGB c = o[i].colour;
+  if ((c >> 24) != 0 && o[i + 1].colour == c && n[i].colour == c && n[i + 1].colour == c) return c;
+  return BilinearPixel(c, o[i + 1].colour, n[i].colour, n[i + 1].colour, static_cast<int>(f8),
+                       static_cast<int>(a8));
+}
+
 template <bool kWithDepth = true>
 [[gnu::always_inline]] inline void ReadNibPaintPoint(const SPaintSample* o, const SPaintSample* n,
                                                      int i, uint32_t f8, float newWeight,
                                                      CPaintCell* cell) {
-  const uint32_t a8 = static_cast<uint32_t>(std::clamp(RoundCellValue(newWeight * 255.0f), 0, 255));
-  // Four equal samples, as a tip loaded with one paint holds, read as
-  // themselves: every blend between them moves nothing.
-  const PixelARGB c = o[i].colour;
-  if ((c >> 24) != 0 && o[i + 1].colour == c && n[i].colour == c && n[i + 1].colour == c) {
-    cell->colour = c;
-  } else {
-    cell->colour = BilinearPixel(c, o[i + 1].colour, n[i].colour, n[i + 1].colour,
-                                 static_cast<int>(f8), static_cast<int>(a8));
-  }
+  const uint32_t a8 = NibPointWeight8(newWeight);
+  cell->colour = ReadNibColourPoint(o, n, i, f8, a8);
   auto across = [&](auto field) {
     const uint32_t v = field(o[i]);
     if (field(o[i + 1]) == v && field(n[i]) == v && field(n[i + 1]) == v) return v;
