@@ -460,11 +460,14 @@ int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STile
 }
 
 // The most pixels of a row laid out in one go, that many of each value
-// written at once: short rows in eights, a narrow nib's diagonal rows of
-// nine to twelve in twelves, longer ones in sixteens, and rows of a wide
-// nib's far-spaced pieces in thirty-twos (alone: four of those would not
-// fit a run).
+// written at once: the rows of four cells at most that a thin piece across
+// a slanted nib has, as a knife's closely spaced blade does, in fours;
+// other short rows in eights, a narrow nib's diagonal rows of nine to
+// twelve in twelves, longer ones in sixteens, and rows of a wide nib's
+// far-spaced pieces in thirty-twos (alone: four of those would not fit a
+// run).
 constexpr int kShortRow = 8;
+constexpr int kThinRow = kShortRow / 2;
 constexpr int kMiddleShortRow = kShortRow + 4;
 constexpr int kLongShortRow = 2 * kShortRow;
 constexpr int kWideShortRow = 4 * kShortRow;
@@ -795,7 +798,8 @@ class CRowRuns {
   // added, where that leaves it.
   bool AddShort(const SShortRow& row, STileCells* tile) {
     const int whole = row.stop - row.x;
-    return whole <= kShortRow         ? AddShortRow<kShortRow>(row, whole, tile)
+    return whole <= kThinRow          ? AddShortRow<kThinRow>(row, whole, tile)
+           : whole <= kShortRow       ? AddShortRow<kShortRow>(row, whole, tile)
            : whole <= kMiddleShortRow ? AddShortRow<kMiddleShortRow>(row, whole, tile)
            : whole <= kLongShortRow   ? AddShortRow<kLongShortRow>(row, whole, tile)
            : whole <= kWideShortRow   ? AddShortRow<kWideShortRow>(row, whole, tile)
@@ -803,15 +807,17 @@ class CRowRuns {
   }
 
   // Four rows through LayOutFourShortRows; false, with nothing added,
-  // where that leaves them.
-  bool AddFourShort(const SFourShortRows& rows, STileCells* tile) {
+  // where that leaves them. Inlined: a call for every four rows, with the
+  // registers it spills, weighs beside their few cells.
+  [[gnu::always_inline]] bool AddFourShort(const SFourShortRows& rows, STileCells* tile) {
     const __m128i whole =
         _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(rows.stop)),
                       _mm_load_si128(reinterpret_cast<const __m128i*>(rows.x)));
     auto anyOver = [&](int n) {
       return _mm_movemask_epi8(_mm_cmpgt_epi32(whole, _mm_set1_epi32(n))) != 0;
     };
-    return !anyOver(kShortRow)         ? AddFourShortRows<kShortRow>(rows, tile)
+    return !anyOver(kThinRow)          ? AddFourShortRows<kThinRow>(rows, tile)
+           : !anyOver(kShortRow)       ? AddFourShortRows<kShortRow>(rows, tile)
            : !anyOver(kMiddleShortRow) ? AddFourShortRows<kMiddleShortRow>(rows, tile)
            : !anyOver(kLongShortRow)   ? AddFourShortRows<kLongShortRow>(rows, tile)
                                        : false;

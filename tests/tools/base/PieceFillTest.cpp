@@ -523,17 +523,18 @@ TEST_F(PieceFillTest, RowsFilledTogetherGiveTheCellsOfRowsFilledAlone) {
 // Short rows are laid out in one go where their cells lie in one tile and
 // their grain pixels in order; every cell is handed what the pixel-by-pixel
 // lay-out under a mask that hides nothing hands it, and the dirty spans
-// come out alike: rows of a few cells with ramps at both ends, rows of
-// nine to sixteen and of seventeen to thirty-two, rows ending at a tile
-// edge or cut by the map's, rows whose grain runs past the grain row's
-// end, grains narrower than the lay-out's eight pixels, without grain,
-// with strengths of both signs and one beyond a word, and steps of whole
-// columns, of whole widths and a column, and fractions; four rows laid
-// out together across a tile's bottom edge, rows in a tile's last columns
-// and across its right edge, and four rows in two tile columns; fours
-// holding rows the pass leaves out: grazed rows, rows above the map and
-// past the pass's end, with the rows near the corners, whose ends lie on
-// side edges, among them; the triangles of crossing cross-sections.
+// come out alike: rows of a few cells with ramps at both ends, rows of up
+// to four, of nine to sixteen and of seventeen to thirty-two, rows ending
+// at a tile edge or cut by the map's, rows whose grain runs past the grain
+// row's end, grains narrower than the lay-out's four or eight pixels,
+// without grain, with strengths of both signs and one beyond a word, and
+// steps of whole columns, of whole widths and a column, and fractions;
+// four rows laid out together across a tile's bottom edge, rows in a
+// tile's last columns and across its right edge, and four rows in two
+// tile columns; fours holding rows the pass leaves out: grazed rows, rows
+// above the map and past the pass's end, with the rows near the corners,
+// whose ends lie on side edges, among them; the triangles of crossing
+// cross-sections.
 TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut) {
   const struct {
     tCPointF oldL, oldR, newL, newR;
@@ -623,6 +624,18 @@ TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut
       {{90, 100}, {130, 140}, {95, 95}, {135, 135}, 64, 0, 65536},
       {{60, 100}, {100, 140}, {65, 95}, {105, 135}, 64, 300, 65536, 41},
       {{110, 100}, {150, 140}, {115, 95}, {155, 135}, 50, 300, 65536},
+      // Rows of up to four cells, as a thin piece across a slanted nib
+      // has: over a grain row's end, on grains of seven and of three
+      // pixels, without grain, in fours across the tile edges at row 128
+      // and at column 128, and cut by the map's left edge.
+      {{110, 150}, {150, 110}, {112, 152}, {152, 112}, 64, 300, 65536},
+      {{90, 100}, {130, 140}, {92, 98}, {132, 138}, 50, -256, 65536},
+      {{90, 100}, {130, 140}, {92, 98}, {132, 138}, 7, 256, 65536},
+      {{90, 100}, {130, 140}, {92, 98}, {132, 138}, 3, 300, 65536},
+      {{90, 100}, {130, 140}, {92, 98}, {132, 138}, 64, 0, 65536},
+      {{60, 100}, {100, 140}, {62, 98}, {102, 138}, 64, 300, 65536, 41},
+      {{110, 100}, {150, 140}, {112, 98}, {152, 138}, 50, 300, 65536},
+      {{-12, 100}, {28, 140}, {-10, 98}, {30, 138}, 64, 300, 65536},
       // Narrow triangles, rows of up to twelve cells, crossing at (108, 110).
       {{100, 60}, {116, 160}, {112, 60}, {104, 160}, 64, 300, 65536, 41, 200,
        CToolBase::kQuadRightTriangle, {108, 110}},
