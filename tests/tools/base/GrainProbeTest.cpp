@@ -553,16 +553,16 @@ namespace {
 struct SEvenGrainDab {
   static constexpr uint8_t kEven = 128;
   const tCRect rect{0, 0, 64, 64};
-  const tCPointF centre{32.3f, 32.6f};
+  tCPointF centre{32.3f, 32.6f};
   const float nibSize = 60.0f, k = 100.0f / 30.0f;
   CImage8 image{64, 64};
   CImNav8 grain{&image};
   const SStrokeTarget target = GrainTarget(&grain, 256, 65536);
 
   SEvenGrainDab() { BuildStrokeFalloffTable(); }
-  void MakeEven() {
+  void MakeEven(uint8_t value = kEven) {
     for (int y = 0; y < 64; ++y) {
-      for (int x = 0; x < 64; ++x) grain.GetRow(y)[x] = kEven;
+      for (int x = 0; x < 64; ++x) grain.GetRow(y)[x] = value;
     }
   }
   int FalloffIndexAt(int x, int y) const {
@@ -570,7 +570,8 @@ struct SEvenGrainDab {
     const float dx = (static_cast<float>(x) - centre.x) * k;
     return RoundCellValue(dy * dy + dx * dx);
   }
-  // The bands are rows 8 b .. 8 b + 7; the centre lies in band 4.
+  // The bands are rows 8 b .. 8 b + 7; the centre lies in band 4 unless a
+  // test moves it.
   SRange EveryBandMerged() {
     SRange merged{kNoRangeYet, 0};
     for (int b = 0; b < 8; ++b) {
@@ -661,6 +662,72 @@ TEST(GrainProbe, OnOneThreadTheFarthestRowThatCanMoveTheMergedRangeCounts) {
       const SRange probed = dab.Probed(multithreading);
       EXPECT_EQ(probed.high, expectedHigh) << side << " " << multithreading;
       EXPECT_EQ(probed.low, SEvenGrainDab::kEven) << side << " " << multithreading;
+    }
+  }
+}
+
+// On one thread a band's end is held once no later sample of the band can
+// take it past the merged end. A lone sample at the farthest falloff index
+// that still steps the even range's end by 1 lies exactly where that stops:
+// the dab's centre is placed so that the sample's row, at the centre's
+// column, has that index. It counts on a lower band's first, middle and
+// last row (the rows there are looked at one by one) and on an upper band's
+// last row (the band's row nearest the centre stands for all its rows), for
+// either end, from grains whose gap to the extreme puts that index near the
+// rim or halfway in. Random dabs all but never meet this: the one row and
+// column of that index must carry an extreme sample while the band's end
+// still sits at the merged one.
+TEST(GrainProbe, OnOneThreadASampleAtTheLastIndexThatMovesAnEndCounts) {
+  SEvenGrainDab dab;
+  const struct {
+    const char* name;
+    uint8_t even, lone;
+  } grains[] = {
+      {"bright on grey, near the rim", 128, 255},
+      {"dark on grey, near the rim", 128, 0},
+      {"bright on light, halfway", 250, 255},
+      {"dark on dark, halfway", 5, 0},
+  };
+  const struct {
+    const char* name;
+    int side;  // 1 below the centre, -1 above
+    int rowInBand;
+  } places[] = {
+      {"a lower band's first row", 1, 0},
+      {"a lower band's middle row", 1, 3},
+      {"a lower band's last row", 1, 7},
+      {"an upper band's last row", -1, 7},
+  };
+  const int column = 32;
+  for (const auto& g : grains) {
+    int lastIndex = -1;
+    for (int i = 0; i < kStrokeFalloffEntries; ++i) {
+      if (Toward(g.even, g.lone, StrokeFalloffWeights[i]) != g.even) lastIndex = i;
+    }
+    ASSERT_GT(lastIndex, 0) << g.name;
+    const float reach = std::sqrt(static_cast<float>(lastIndex)) / dab.k;
+    for (const auto& p : places) {
+      const std::string name = std::string(g.name) + ", " + p.name;
+      const int row = 8 * static_cast<int>((32.6f + p.side * reach) / 8.0f) + p.rowInBand;
+      // The centre's row, a hundred-thousandth of a cell at a time, until
+      // the sample's index is the last one.
+      bool placed = false;
+      for (int step = -5000; step <= 5000 && !placed; ++step) {
+        dab.centre = {static_cast<float>(column),
+                      static_cast<float>(row) - p.side * reach + 1e-5f * static_cast<float>(step)};
+        placed = dab.FalloffIndexAt(column, row) == lastIndex;
+      }
+      ASSERT_TRUE(placed) << name;
+      ASSERT_GE(std::abs(row / 8 - static_cast<int>(dab.centre.y) / 8), 1) << name;
+      dab.MakeEven(g.even);
+      dab.grain.GetRow(row)[column] = g.lone;
+      const SRange expected = dab.EveryBandMerged();
+      ASSERT_TRUE(expected.low != g.even || expected.high != g.even) << name;
+      for (const int multithreading : {0, 1}) {
+        const SRange probed = dab.Probed(multithreading);
+        EXPECT_EQ(probed.low, expected.low) << name << " " << multithreading;
+        EXPECT_EQ(probed.high, expected.high) << name << " " << multithreading;
+      }
     }
   }
 }
