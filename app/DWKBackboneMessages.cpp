@@ -379,7 +379,11 @@ int CDWKBackbone::FailResize(int code) {
 }
 
 CDWKBackbone::SOwnAnswer CDWKBackbone::ReplayStep(int undo) {
-  if (!m_canvas || m_canvas->autoPaintBusy || m_canvas->viewGestureBusy) return Stop(0);
+  // A step replayed under a running stroke could take away the layer it
+  // paints.
+  if (!m_canvas || m_canvas->autoPaintBusy || m_canvas->viewGestureBusy ||
+      m_canvas->GetStrokeActive())
+    return Stop(0);
   m_undo.Replay(undo);
   OnMessage(kMessageDocumentModified, this, 0, 1);
   return Forward();

@@ -7,6 +7,7 @@ namespace platform {
 // inside a signal handler: it writes one line to the standard error stream,
 // puts the default action back and raises the signal again, so the process
 // ends as it would have and leaves a core where the system keeps them.
+// The sanitizer builds keep the sanitizer's own handler and its report.
 void InstallCrashHandler();
 
 // Restart registration is not offered by this system: the answer is false,

@@ -98,6 +98,14 @@ int CCanvasPointerInput::HandlePointerEvent(CCanvas* canvas, CWidget* widget, CW
     if (handled) *handled = widget;
     return kResultSuccess;
   }
+  // A press read by a running stroke's own message pump (the next press of a
+  // painter ahead of a lagging stroke) starts nothing inside it: its end
+  // would mark the stroke as over while it still paints, and the keys read
+  // next would run commands, an undo taking the stroke's layer away.
+  if (canvas->GetStrokeActive()) {
+    if (handled) *handled = widget;
+    return kResultSuccess;
+  }
   canvas->SetLastPressure(0.75f);
   // A press while the window shows its overlay only takes the overlay away.
   auto* window = widget ? dynamic_cast<CSelectionBackdrop*>(widget->GetBackdrop()) : nullptr;

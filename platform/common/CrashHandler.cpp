@@ -1,5 +1,7 @@
 #include "platform/CrashHandler.h"
 
+#include "platform/SanitizerBuild.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -23,6 +25,9 @@ void OnFatalSignal(int signal) {
 }  // namespace
 
 void InstallCrashHandler() {
+  // The sanitizer's report names the fault and its stack; one line of ours
+  // in its place would hide both.
+  if constexpr (kSanitizerBuild) return;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = OnFatalSignal;

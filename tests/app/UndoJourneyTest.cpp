@@ -174,14 +174,20 @@ TEST_F(UndoJourneyTest, ThirtyEditsAreUndoneAndRedoneOneByOneAcrossLevelFiles) {
   EXPECT_EQ(Undo().CanRedo(), 0);
 }
 
+// A running stroke among them: the step would take away the layer it paints
+// (a command can reach the backbone from inside the stroke's message pump).
 TEST_F(UndoJourneyTest, UndoAndRedoWaitWhileTheCanvasIsBusy) {
   Add(1);
   const auto added = LookOfStack(Stack());
-  for (int* busy : {&canvas->autoPaintBusy, &canvas->viewGestureBusy}) {
-    *busy = 1;
+  const std::function<void(int)> busies[] = {
+      [&](int busy) { canvas->autoPaintBusy = busy; },
+      [&](int busy) { canvas->viewGestureBusy = busy; },
+      [&](int busy) { canvas->SetStrokeActive(busy); }};
+  for (size_t i = 0; i < std::size(busies); ++i) {
+    busies[i](1);
     EXPECT_EQ(Request(CDWKBackbone::kMessageUndo), 0);
-    EXPECT_EQ(LookOfStack(Stack()), added);
-    *busy = 0;
+    EXPECT_EQ(LookOfStack(Stack()), added) << i;
+    busies[i](0);
   }
   EXPECT_EQ(Modified(), 0);
   EXPECT_EQ(Request(CDWKBackbone::kMessageUndo), 0);

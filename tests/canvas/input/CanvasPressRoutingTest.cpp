@@ -124,6 +124,46 @@ TEST_F(CanvasPressRouting, AWaitingScriptTakesThePressInsteadOfTheTool) {
   EXPECT_EQ(brush.starts.size(), 1u);
 }
 
+// A tool whose first stroke point sees a press come in, as a stroke's
+// message pump reads the painter's next press when the stroke lags behind
+// the pointer; notes whether its own stroke still counts as running then.
+class PressedAgainTool : public SpyTool {
+ public:
+  PressedAgainTool(CCanvasPointerInput& input, CCanvas& canvas, CWidget* widget)
+      : SpyTool(4900), m_input(input), m_canvas(canvas), m_widget(widget) {}
+  int StrokePoint(CStrokeCanvas* strokeCanvas, const SStrokeTarget& target, SStrokePoint* p,
+                  int flags) override {
+    if (!m_pressed) {
+      m_pressed = true;
+      CWidget* handled = nullptr;
+      m_input.HandlePointerEvent(&m_canvas, m_widget, &handled, {20, 40});
+      activeAfterPress = m_canvas.GetStrokeActive();
+    }
+    return SpyTool::StrokePoint(strokeCanvas, target, p, flags);
+  }
+  int activeAfterPress = -1;
+
+ private:
+  CCanvasPointerInput& m_input;
+  CCanvas& m_canvas;
+  CWidget* m_widget;
+  bool m_pressed = false;
+};
+
+// Had it started a stroke of its own, that stroke's end would have left the
+// keys to the shortcuts while the first still painted: an undo then took
+// away the layer under it.
+TEST_F(CanvasPressRouting, APressReadWhileAStrokeRunsStartsNoStrokeInsideIt) {
+  UnplugPen();
+  PressedAgainTool brush(input, canvas, shown);
+  Use(&brush);
+  MouseDrag();
+  EXPECT_EQ(brush.starts.size(), 1u);
+  EXPECT_EQ(brush.ends.size(), 1u);
+  EXPECT_EQ(brush.activeAfterPress, 1);
+  EXPECT_EQ(canvas.GetStrokeActive(), 0);
+}
+
 // A main window that shows its overlay until a press takes it away.
 class OverlaidWindow : public CSelectionBackdrop {
  public:

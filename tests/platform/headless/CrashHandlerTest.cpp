@@ -1,18 +1,37 @@
 #include "platform/CrashHandler.h"
 
+#include "platform/SanitizerBuild.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 
 namespace {
 
+constexpr int kSignals[] = {SIGSEGV, SIGFPE};
+
 TEST(CrashHandler, AFatalSignalIsNotedAndStillEndsTheProcessByThatSignal) {
-  for (const int signal : {SIGSEGV, SIGFPE}) {
+  if (platform::kSanitizerBuild) GTEST_SKIP() << "the sanitizer's handler stays";
+  for (const int signal : kSignals) {
     EXPECT_EXIT(
         {
           platform::InstallCrashHandler();
           raise(signal);
         },
         testing::KilledBySignal(signal), "tintora: fatal signal")
+        << signal;
+  }
+}
+
+// Its report carries the faulting stack, which one line of ours would hide.
+TEST(CrashHandler, ASanitizerBuildKeepsTheSanitizersReport) {
+  if (!platform::kSanitizerBuild) GTEST_SKIP() << "no sanitizer in this build";
+  for (const int signal : kSignals) {
+    EXPECT_EXIT(
+        {
+          platform::InstallCrashHandler();
+          raise(signal);
+        },
+        [](int) { return true; }, "Sanitizer: (SEGV|FPE) on unknown address")
         << signal;
   }
 }
