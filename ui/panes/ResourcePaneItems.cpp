@@ -40,6 +40,16 @@ int IsShiftDown() {
   return app ? app->IsShiftDown() : 0;
 }
 
+// The entry of that very file: names compare ignoring case and without
+// the extension, so other files, built in, in other categories or beside
+// it, may answer to the same name.
+int IndexOfFile(CTN3ResourceCategory* category, const tCFRef& file) {
+  const tCString path = file.GetPath();
+  for (int i = 0; category && i < category->GetItemCount(); ++i)
+    if (category->GetItem(i)->GetPath() == path) return i;
+  return -1;
+}
+
 template <class Entry>
 void AddData(tCArray<Entry>& entries, int32_t key, int64_t value) {
   Entry entry;
@@ -157,11 +167,11 @@ int CTN3ResourcePane::DeleteItem(int index, int confirmed) {
     return Run(kShowYesNoDialog, CommandParameter::Record(&setup), this);
   }
   const tCFRef deleted(*item);
-  const tCString name = deleted.GetName();
   // The collection deletes only a file of the category it lists, which
   // lies inside the library's roots.
-  if (collection->DeleteItemByName(m_currentCategory, name)) return ShowFailure(index);
-  const int recent = collection->recentItems.IndexOfItemByName(name);
+  const int listed = IndexOfFile(collection->FindCategoryById(m_currentCategory), deleted);
+  if (listed < 0 || collection->DeleteItem(m_currentCategory, listed)) return ShowFailure(index);
+  const int recent = IndexOfFile(&collection->recentItems, deleted);
   if (recent >= 0) collection->recentItems.RemoveItemAt(recent);
   OnItemDeleted(m_currentCategory, &deleted);
   SelectCategory(m_currentCategory, 1);
@@ -204,8 +214,11 @@ int CTN3ResourcePane::RenameItem(int index, tCString newName, int reply) {
     ReportError(kResultBadParameter, PaneText(kNameTakenString));
     return 0;
   }
-  if (collection->RenameItemByName(m_currentCategory, oldName, name)) return ShowFailure(index);
-  if (tCFRef* recent = collection->recentItems.FindItemByName(oldName)) recent->SetName(name);
+  const int listed = IndexOfFile(collection->FindCategoryById(m_currentCategory), renamed);
+  if (listed < 0 || collection->RenameItem(m_currentCategory, listed, name))
+    return ShowFailure(index);
+  const int recent = IndexOfFile(&collection->recentItems, renamed);
+  if (recent >= 0) collection->recentItems.GetItem(recent)->SetName(name);
   OnItemRenamed(m_currentCategory, &renamed, name);
   SelectCategory(m_currentCategory, 1);
   return 0;
