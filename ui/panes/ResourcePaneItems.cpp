@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "content/library/ContentNames.h"
+#include "content/library/ResourceCategory.h"
 #include "content/library/ResourceCollection.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/BasePath.h"
@@ -38,16 +39,6 @@ int Run(uint32_t command, const CommandParameter& parameter, tCCmdTarget* reques
 int IsShiftDown() {
   CAppBase* app = GetApp();
   return app ? app->IsShiftDown() : 0;
-}
-
-// The entry of that very file: names compare ignoring case and without
-// the extension, so other files, built in, in other categories or beside
-// it, may answer to the same name.
-int IndexOfFile(CTN3ResourceCategory* category, const tCFRef& file) {
-  const tCString path = file.GetPath();
-  for (int i = 0; category && i < category->GetItemCount(); ++i)
-    if (category->GetItem(i)->GetPath() == path) return i;
-  return -1;
 }
 
 template <class Entry>
@@ -169,9 +160,10 @@ int CTN3ResourcePane::DeleteItem(int index, int confirmed) {
   const tCFRef deleted(*item);
   // The collection deletes only a file of the category it lists, which
   // lies inside the library's roots.
-  const int listed = IndexOfFile(collection->FindCategoryById(m_currentCategory), deleted);
+  CTN3ResourceCategory* category = collection->FindCategoryById(m_currentCategory);
+  const int listed = IndexOfItemFile(category, deleted.GetPath());
   if (listed < 0 || collection->DeleteItem(m_currentCategory, listed)) return ShowFailure(index);
-  const int recent = IndexOfFile(&collection->recentItems, deleted);
+  const int recent = IndexOfItemFile(&collection->recentItems, deleted.GetPath());
   if (recent >= 0) collection->recentItems.RemoveItemAt(recent);
   OnItemDeleted(m_currentCategory, &deleted);
   SelectCategory(m_currentCategory, 1);
@@ -214,10 +206,11 @@ int CTN3ResourcePane::RenameItem(int index, tCString newName, int reply) {
     ReportError(kResultBadParameter, PaneText(kNameTakenString));
     return 0;
   }
-  const int listed = IndexOfFile(collection->FindCategoryById(m_currentCategory), renamed);
+  CTN3ResourceCategory* category = collection->FindCategoryById(m_currentCategory);
+  const int listed = IndexOfItemFile(category, renamed.GetPath());
   if (listed < 0 || collection->RenameItem(m_currentCategory, listed, name))
     return ShowFailure(index);
-  const int recent = IndexOfFile(&collection->recentItems, renamed);
+  const int recent = IndexOfItemFile(&collection->recentItems, renamed.GetPath());
   if (recent >= 0) collection->recentItems.GetItem(recent)->SetName(name);
   OnItemRenamed(m_currentCategory, &renamed, name);
   SelectCategory(m_currentCategory, 1);
