@@ -140,6 +140,13 @@ class ResourcePaneTest : public DialogTest {
     CTN3ResourceCategory* category = Library().FindCategoryByName(Text(name));
     return category ? category->GetSerial() : -1;
   }
+  // Closes the pane and forgets the library and its folders.
+  void StartAfresh() {
+    if (pane) manager.ReleasePane(pane);
+    pane = nullptr;
+    library.reset();
+    fs::remove_all(scratch.Path("library"));
+  }
   CWidget* Cell(int index) { return pane->GetItemButtons()[index]->GetWidget(); }
   // The filler is the one cell without a button.
   CWidget* Filler() {
@@ -399,10 +406,7 @@ TEST_F(ResourcePaneTest, DeletingAsksFirstUnlessShiftIsHeldAndFollowsTheRecentIt
 TEST_F(ResourcePaneTest, DeletingOrRenamingFollowsOnlyTheItemsOwnRecentEntry) {
   for (const bool renamed : {true, false}) {
     SCOPED_TRACE(renamed ? "renamed" : "deleted");
-    if (pane) manager.ReleasePane(pane);
-    pane = nullptr;
-    library.reset();
-    fs::remove_all(scratch.Path("library"));
+    StartAfresh();
     Item(BuiltIn(), "Shapes/Blot");
     Item(User(), "Shapes/Blot");
     Item(User(), "Other/Blot");
@@ -446,10 +450,7 @@ TEST_F(ResourcePaneTest, OnlyTheChosenOfTwoFilesAnsweringToOneNameChanges) {
   for (const auto& pair : pairs)
     for (const bool renamed : {true, false}) {
       SCOPED_TRACE(std::string(pair.chosen) + (renamed ? " renamed" : " deleted"));
-      if (pane) manager.ReleasePane(pane);
-      pane = nullptr;
-      library.reset();
-      fs::remove_all(User());
+      StartAfresh();
       Item(User(), std::string("Mine/") + pair.chosen);
       Item(User(), std::string("Mine/") + pair.other);
       Open();
