@@ -198,3 +198,9 @@ void CTN3ResourceCategory::DeleteItems() {
   m_items.RemoveAll();
   m_listed = 0;
 }
+
+int IndexOfItemFile(CTN3ResourceCategory* category, const tCString& path) {
+  for (int i = 0; category && i < category->GetItemCount(); ++i)
+    if (category->GetItem(i)->GetPath() == path) return i;
+  return -1;
+}

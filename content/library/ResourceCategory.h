@@ -75,3 +75,8 @@ class CTN3ResourceCategory : public tCBaseObject {
   int m_folderBacked;
   int m_listed = 0;
 };
+
+// The index of the item that is this very file, its path compared exactly;
+// -1 when none or for a null category. Names compare ignoring case and
+// without the extension, so other files may answer to the item's name.
+int IndexOfItemFile(CTN3ResourceCategory* category, const tCString& path);

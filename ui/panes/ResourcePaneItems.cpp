@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "content/library/ContentNames.h"
+#include "content/library/ResourceCategory.h"
 #include "content/library/ResourceCollection.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/BasePath.h"
@@ -157,11 +158,12 @@ int CTN3ResourcePane::DeleteItem(int index, int confirmed) {
     return Run(kShowYesNoDialog, CommandParameter::Record(&setup), this);
   }
   const tCFRef deleted(*item);
-  const tCString name = deleted.GetName();
   // The collection deletes only a file of the category it lists, which
   // lies inside the library's roots.
-  if (collection->DeleteItemByName(m_currentCategory, name)) return ShowFailure(index);
-  const int recent = collection->recentItems.IndexOfItemByName(name);
+  CTN3ResourceCategory* category = collection->FindCategoryById(m_currentCategory);
+  const int listed = IndexOfItemFile(category, deleted.GetPath());
+  if (listed < 0 || collection->DeleteItem(m_currentCategory, listed)) return ShowFailure(index);
+  const int recent = IndexOfItemFile(&collection->recentItems, deleted.GetPath());
   if (recent >= 0) collection->recentItems.RemoveItemAt(recent);
   OnItemDeleted(m_currentCategory, &deleted);
   SelectCategory(m_currentCategory, 1);
@@ -204,8 +206,12 @@ int CTN3ResourcePane::RenameItem(int index, tCString newName, int reply) {
     ReportError(kResultBadParameter, PaneText(kNameTakenString));
     return 0;
   }
-  if (collection->RenameItemByName(m_currentCategory, oldName, name)) return ShowFailure(index);
-  if (tCFRef* recent = collection->recentItems.FindItemByName(oldName)) recent->SetName(name);
+  CTN3ResourceCategory* category = collection->FindCategoryById(m_currentCategory);
+  const int listed = IndexOfItemFile(category, renamed.GetPath());
+  if (listed < 0 || collection->RenameItem(m_currentCategory, listed, name))
+    return ShowFailure(index);
+  const int recent = IndexOfItemFile(&collection->recentItems, renamed.GetPath());
+  if (recent >= 0) collection->recentItems.GetItem(recent)->SetName(name);
   OnItemRenamed(m_currentCategory, &renamed, name);
   SelectCategory(m_currentCategory, 1);
   return 0;

@@ -267,7 +267,9 @@ int CTN3ToolPresetsPane::DeletePreset(int index, int confirmed) {
   if (IsShiftDown()) confirmed = 1;
   if (!confirmed) return AskAbout(index, kDeleteEntry, AppText(kDeleteQuestionString), kDeleteButton);
   CTN3ResourceCollection* collection = ToolCollection();
-  if (collection->DeleteItemByName(m_currentCategory, preset->GetName())) {
+  CTN3ResourceCategory* category = collection->FindCategoryById(m_currentCategory);
+  const int listed = IndexOfItemFile(category, preset->GetPath());
+  if (listed < 0 || collection->DeleteItem(m_currentCategory, listed)) {
     AskToOpenFolder(index);
     return 0;
   }
@@ -325,7 +327,9 @@ int CTN3ToolPresetsPane::RenameTo(int index, const tCString& name) {
   CTN3ToolPreset* preset = ChangeablePreset(index);
   if (!preset) return 0;
   CTN3ResourceCollection* collection = ToolCollection();
-  if (collection->RenameItemByName(m_currentCategory, preset->GetName(), name)) {
+  CTN3ResourceCategory* category = collection->FindCategoryById(m_currentCategory);
+  const int listed = IndexOfItemFile(category, preset->GetPath());
+  if (listed < 0 || collection->RenameItem(m_currentCategory, listed, name)) {
     AskToOpenFolder(index);
     return 0;
   }

@@ -140,6 +140,13 @@ class ResourcePaneTest : public DialogTest {
     CTN3ResourceCategory* category = Library().FindCategoryByName(Text(name));
     return category ? category->GetSerial() : -1;
   }
+  // Closes the pane and forgets the library and its folders.
+  void StartAfresh() {
+    if (pane) manager.ReleasePane(pane);
+    pane = nullptr;
+    library.reset();
+    fs::remove_all(scratch.Path("library"));
+  }
   CWidget* Cell(int index) { return pane->GetItemButtons()[index]->GetWidget(); }
   // The filler is the one cell without a button.
   CWidget* Filler() {
@@ -392,6 +399,76 @@ TEST_F(ResourcePaneTest, DeletingAsksFirstUnlessShiftIsHeldAndFollowsTheRecentIt
   EXPECT_FALSE(fs::exists(User() / "Mine/Beta"));
   EXPECT_EQ(Library().recentItems.GetItemCount(), 0);
   EXPECT_EQ(pane->deleted, (std::vector<std::string>{"Alpha", "Beta"}));
+}
+
+// Recent items of the same name, built in or in another category, are
+// other files: deleting or renaming one item leaves their entries alone.
+TEST_F(ResourcePaneTest, DeletingOrRenamingFollowsOnlyTheItemsOwnRecentEntry) {
+  for (const bool renamed : {true, false}) {
+    SCOPED_TRACE(renamed ? "renamed" : "deleted");
+    StartAfresh();
+    Item(BuiltIn(), "Shapes/Blot");
+    Item(User(), "Shapes/Blot");
+    Item(User(), "Other/Blot");
+    Open();
+    ASSERT_EQ(pane->SelectCategory(Serial("Other"), 0), 0);
+    Library().AddRecentItem(pane->GetItemReference(0), 0);
+    ASSERT_EQ(pane->SelectCategory(Serial("Shapes"), 0), 0);
+    ASSERT_EQ(Names(), (std::vector<std::string>{"Blot", "Blot"}));
+    const int mine = Library().IsBuiltInFile(pane->GetItemReference(0)) ? 1 : 0;
+    Library().AddRecentItem(pane->GetItemReference(mine), 0);
+    Library().AddRecentItem(pane->GetItemReference(1 - mine), 0);
+    if (renamed) {
+      ASSERT_EQ(pane->RenameItem(mine, tCString(u"Splash"), 1), 0);
+    } else {
+      Shift(true);
+      ASSERT_EQ(pane->DeleteItem(mine, 0), 0);
+      Shift(false);
+    }
+    std::vector<std::string> recent;
+    for (int i = 0; i < Library().recentItems.GetItemCount(); ++i)
+      recent.push_back(fs::relative(Library().recentItems.GetItem(i)->GetPath().ToNarrow(),
+                                    scratch.Path("library"))
+                           .string());
+    std::vector<std::string> expected{"builtin/Shapes/Blot"};
+    if (renamed) expected.push_back("user/Shapes/Splash");
+    expected.push_back("user/Other/Blot");
+    EXPECT_EQ(recent, expected);
+  }
+}
+
+// Names compare ignoring case and extension, yet each is a file of its own:
+// only the one chosen is deleted or renamed.
+TEST_F(ResourcePaneTest, OnlyTheChosenOfTwoFilesAnsweringToOneNameChanges) {
+  const struct {
+    const char* chosen;
+    const char* other;
+  } pairs[] = {{"Blot.png", "blot.png"},
+               {"blot.png", "Blot.png"},
+               {"Wash.jpg", "Wash.png"},
+               {"Wash.png", "Wash.jpg"}};
+  for (const auto& pair : pairs)
+    for (const bool renamed : {true, false}) {
+      SCOPED_TRACE(std::string(pair.chosen) + (renamed ? " renamed" : " deleted"));
+      StartAfresh();
+      Item(User(), std::string("Mine/") + pair.chosen);
+      Item(User(), std::string("Mine/") + pair.other);
+      Open();
+      ASSERT_EQ(pane->SelectCategory(Serial("Mine"), 0), 0);
+      const fs::path chosen = User() / "Mine" / pair.chosen;
+      const int index = pane->GetItemReference(0)->GetPath().ToNarrow() == chosen.string() ? 0 : 1;
+      if (renamed) {
+        EXPECT_EQ(pane->RenameItem(index, tCString(u"Splash"), 1), 0);
+      } else {
+        Shift(true);
+        EXPECT_EQ(pane->DeleteItem(index, 0), 0);
+        Shift(false);
+      }
+      EXPECT_FALSE(fs::exists(chosen));
+      EXPECT_TRUE(fs::exists(User() / "Mine" / pair.other));
+      const fs::path splash = chosen.parent_path() / ("Splash" + chosen.extension().string());
+      EXPECT_EQ(fs::exists(splash), renamed);
+    }
 }
 
 TEST_F(ResourcePaneTest, AReplyAboutAnItemThatMovedOrWentActsOnNothing) {

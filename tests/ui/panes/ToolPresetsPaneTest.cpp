@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "content/library/ResourceCollection.h"
 #include "content/presets/AddPresetDialog.h"
@@ -391,6 +392,34 @@ TEST_F(ToolPresetsPaneTest, AUserPresetBesideABuiltInOneOfItsNameIsTheOneChanged
   EXPECT_FALSE(fs::exists(mine));
   EXPECT_TRUE(fs::exists(builtIn));
   EXPECT_EQ(pane->GetPresetCount(), 1);
+}
+
+// Preset names compare ignoring case, yet each file is a preset of its
+// own: only the one chosen is deleted or renamed.
+TEST_F(ToolPresetsPaneTest, OnlyTheChosenOfTwoPresetsDifferingInCaseChanges) {
+  const std::pair<const char*, const char*> pairs[] = {{"Thick.prs", "thick.prs"},
+                                                       {"thick.prs", "Thick.prs"}};
+  for (const auto& [chosen, beside] : pairs)
+    for (const bool renamed : {true, false}) {
+      SCOPED_TRACE(std::string(chosen) + (renamed ? " renamed" : " deleted"));
+      if (pane) manager.ReleasePane(pane);
+      pane = nullptr;
+      fs::remove_all(UserRoot() / "Mine");
+      const fs::path mine = UserPreset(std::string("Mine/") + chosen);
+      const fs::path other = UserPreset(std::string("Mine/") + beside);
+      Oil()->SetCurrentCategoryName(tCString(u"Mine"));
+      Open();
+      ASSERT_EQ(pane->GetPresetCount(), 2);
+      const int index = pane->GetPreset(0)->GetPath().ToNarrow() == mine.string() ? 0 : 1;
+      if (renamed) {
+        EXPECT_EQ(pane->RenamePreset(index, Text("Heavy"), 1), 0);
+      } else {
+        EXPECT_EQ(pane->DeletePreset(index, 1), 0);
+      }
+      EXPECT_FALSE(fs::exists(mine));
+      EXPECT_TRUE(fs::exists(other));
+      EXPECT_EQ(fs::exists(UserRoot() / "Mine/Heavy.prs"), renamed);
+    }
 }
 
 TEST_F(ToolPresetsPaneTest, TheImportMenuEndsWithItsImportEntryOnceHoweverOftenItOpens) {
