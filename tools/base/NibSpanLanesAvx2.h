@@ -51,24 +51,17 @@ struct SNibSpanLanes {
   Floats sum = _mm256_add_ps(_mm256_setzero_ps(),
                              _mm256_mul_ps(ProfileAt(profile, span.before), span.beforeShare));
   // The whole samples, as many steps as the lane with most has; a counted
-  // loop, so that the reads can run ahead of the sums. A lane past its
-  // whole samples reads none and adds +0, which leaves its sum as it is: a
-  // sum begun from +0 is never -0.
-  Ints whole = _mm256_sub_epi32(span.end, span.first);
+  // loop, so that the reads can run ahead of the sums.
+  const Ints whole = _mm256_sub_epi32(span.end, span.first);
   __m128i most = _mm_max_epi32(_mm256_castsi256_si128(whole), _mm256_extracti128_si256(whole, 1));
   most = _mm_max_epi32(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(1, 0, 3, 2)));
   const int steps =
       _mm_cvtsi128_si32(_mm_max_epi32(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1))));
-  // A sample is two floats; the first is the profile's.
-  Ints word = _mm256_slli_epi32(span.first, 1);
-  for (int k = 0; k < steps; ++k) {
-    const Ints inside = _mm256_cmpgt_epi32(whole, _mm256_setzero_si256());
-    const Floats value = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), profile,
-                                                  Clamp(word, 0, 2 * kLastSample),
-                                                  _mm256_castsi256_ps(inside), 4);
-    sum = _mm256_add_ps(sum, value);
-    whole = _mm256_sub_epi32(whole, All(1));
-    word = _mm256_add_epi32(word, All(2));
+  Ints i = span.first;
+  for (int k = 0; k < steps; ++k, i = _mm256_add_epi32(i, All(1))) {
+    const Ints inside = _mm256_cmpgt_epi32(whole, All(k));
+    const Floats more = _mm256_add_ps(sum, ProfileAt(profile, Clamp(i, 0, kLastSample)));
+    sum = Select(_mm256_castsi256_ps(inside), more, sum);
   }
   const Ints last = LastOf(span);
   sum = _mm256_add_ps(sum, _mm256_mul_ps(ProfileAt(profile, last), LastShareOf(span, last)));
