@@ -402,6 +402,20 @@ class CPenOfRuns : public CPenNew {
   }
 };
 
+// Cell i of a run laid by hand, the same in both forms' copies: bare or
+// painted, with or without depth, at a seeded place, grain and coverage;
+// its width is the caller's.
+void SeedRunCell(std::mt19937& random, int i, CPaintCell* cell, CPaintCell* copy, SDabRun* run) {
+  *cell = CPaintCell{random() % 3 == 0 ? 0u : static_cast<uint32_t>(random()),
+                     static_cast<uint16_t>(random() % 2 == 0 ? 0 : random() & 0xFFFF),
+                     static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
+  *copy = *cell;
+  run->grain[i] = static_cast<int>(random() % 256);
+  run->alongAcross[i][0] = static_cast<float>(random() % 1000) / 999.0f;
+  run->alongAcross[i][1] = static_cast<float>(random() % 1000) / 999.0f;
+  run->coverage[i] = static_cast<int>(random() % 257);
+}
+
 // A place along the piece that is no number, which no row fill gives,
 // leaves its eight to the cell-by-cell form: the run's cells are those of
 // that form, the eights around it laid by the lanes alike.
@@ -414,15 +428,8 @@ TEST(PenDabFormsTest, EightsTheLanesDoNotRoundGoCellByCell) {
   SDabRun run;
   run.count = 27;
   for (int i = 0; i < run.count; ++i) {
-    laid[0][i] = CPaintCell{random() % 3 == 0 ? 0u : static_cast<uint32_t>(random()),
-                            static_cast<uint16_t>(random() % 2 == 0 ? 0 : random() & 0xFFFF),
-                            static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
-    laid[1][i] = laid[0][i];
-    run.grain[i] = static_cast<int>(random() % 256);
-    run.alongAcross[i][0] = static_cast<float>(random() % 1000) / 999.0f;
-    run.alongAcross[i][1] = static_cast<float>(random() % 1000) / 999.0f;
+    SeedRunCell(random, i, &laid[0][i], &laid[1][i], &run);
     run.widths[i] = i < 13 ? 40.0f : 200.0f;
-    run.coverage[i] = static_cast<int>(random() % 257);
   }
   run.alongAcross[11][0] = std::numeric_limits<float>::quiet_NaN();
   run.alongAcross[20][0] = std::numeric_limits<float>::quiet_NaN();
@@ -454,17 +461,10 @@ TEST(PenDabFormsTest, NarrowNibsAveragingUnlikeSamplesLayTheCellsOfTheCellByCell
     SDabRun run;
     run.count = kCount;
     for (int i = 0; i < run.count; ++i) {
-      laid[0][i] = CPaintCell{random() % 3 == 0 ? 0u : static_cast<uint32_t>(random()),
-                              static_cast<uint16_t>(random() % 2 == 0 ? 0 : random() & 0xFFFF),
-                              static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
-      laid[1][i] = laid[0][i];
-      run.grain[i] = static_cast<int>(random() % 256);
-      run.alongAcross[i][0] = static_cast<float>(random() % 1000) / 999.0f;
-      // Both edges of the nib, and places between.
-      run.alongAcross[i][1] = i % 7 == 0 ? static_cast<float>(i % 2)
-                                         : static_cast<float>(random() % 1000) / 999.0f;
+      SeedRunCell(random, i, &laid[0][i], &laid[1][i], &run);
+      // Both edges of the nib too.
+      if (i % 7 == 0) run.alongAcross[i][1] = static_cast<float>(i % 2);
       run.widths[i] = kWidths[(round + i / 8) % std::size(kWidths)];
-      run.coverage[i] = static_cast<int>(random() % 257);
     }
     for (int form = 0; form < 2; ++form) {
       for (int i = 0; i < run.count; ++i) run.cells[i] = &laid[form][i];
