@@ -63,6 +63,40 @@ struct SRunEight {
   Floats along, across;
 };
 
+// The weights of an eight's spans in double precision, as the sums take
+// them, four lanes at a time: the edge samples' shares, their total with
+// the whole samples between (a span without whole samples has its edges
+// alone), and the older head's share of each cell.
+struct SSpanWeightLanes {
+  SSpanWeightLanes(const SNibSpanLanes& span, Floats lastShare, Floats along) {
+    const Ints wholes = _mm256_sub_epi32(span.end, span.first);
+    const Ints whole = _mm256_cmpgt_epi32(span.end, span.first);
+    for (int half = 0; half < 2; ++half) {
+      const __m256d share = _mm256_cvtps_pd(Half(span.beforeShare, half));
+      const __m256d lastWeight = _mm256_cvtps_pd(Half(lastShare, half));
+      const __m256d withWholes = _mm256_add_pd(share, _mm256_cvtepi32_pd(Half(wholes, half)));
+      const __m256d hasWholes = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(Half(whole, half)));
+      const __m256d sum = _mm256_add_pd(_mm256_blendv_pd(share, withWholes, hasWholes), lastWeight);
+      _mm256_store_pd(before + 4 * half, share);
+      _mm256_store_pd(last + 4 * half, lastWeight);
+      _mm256_store_pd(total + 4 * half, sum);
+      _mm256_store_pd(older + 4 * half,
+                      _mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_cvtps_pd(Half(along, half))));
+    }
+  }
+  static __m128 Half(Floats v, int half) {
+    return half == 0 ? _mm256_castps256_ps128(v) : _mm256_extractf128_ps(v, 1);
+  }
+  static __m128i Half(Ints v, int half) {
+    return half == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1);
+  }
+
+  alignas(32) double before[kRunLanes];
+  alignas(32) double last[kRunLanes];
+  alignas(32) double total[kRunLanes];
+  alignas(32) double older[kRunLanes];
+};
+
 }  // namespace
 
 uint32_t PenPointInkAvx2(const SPenPiece& piece, const SDabRun& run, PixelARGB* nibs,
@@ -133,22 +167,18 @@ uint64_t PenAveragedInkAvx2(const SPenPiece& piece, const CNibPaintSums& sums,
     if (averaged == 0) continue;
     _mm256_storeu_ps(covers + from, SpanProfileAverage(profile, span, perPixel));
     alignas(32) int32_t before[kRunLanes], first[kRunLanes], end[kRunLanes], last[kRunLanes];
-    alignas(32) float beforeShare[kRunLanes], lastShare[kRunLanes], along[kRunLanes];
     _mm256_store_si256(reinterpret_cast<Ints*>(before), span.before);
     _mm256_store_si256(reinterpret_cast<Ints*>(first), span.first);
     _mm256_store_si256(reinterpret_cast<Ints*>(end), span.end);
     const Ints spanLast = LastOf(span);
     _mm256_store_si256(reinterpret_cast<Ints*>(last), spanLast);
-    _mm256_store_ps(beforeShare, span.beforeShare);
-    _mm256_store_ps(lastShare, LastShareOf(span, spanLast));
-    _mm256_store_ps(along, t);
+    const SSpanWeightLanes weights(span, LastShareOf(span, spanLast), t);
     for (int cells = averaged; cells != 0; cells &= cells - 1) {
       const int k = __builtin_ctz(static_cast<unsigned>(cells));
-      // A span without whole samples visits only its two edges.
-      const bool whole = end[k] > first[k];
-      const SSpanSamples samples{before[k], beforeShare[k], whole ? first[k] : 0,
-                                 whole ? end[k] : 0, last[k], lastShare[k]};
-      if (!BlendBothHeadsColourInline(sums, samples, along[k], &nibs[from + k])) {
+      const SSpanWeights samples{before[k],          first[k],          end[k],
+                                 last[k],            weights.before[k], weights.last[k],
+                                 weights.total[k],   weights.older[k]};
+      if (!BlendBothHeadsColourInline(sums, samples, &nibs[from + k])) {
         left |= uint64_t{1} << (from + k);
       }
     }

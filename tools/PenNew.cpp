@@ -19,7 +19,8 @@ constexpr float kSizeOffset = 0.01f;
 
 }  // namespace
 
-CPenNew::CPenNew() : CToolBase(kToolId) {}
+// The pen reads the nib's sums for its colours alone.
+CPenNew::CPenNew() : CToolBase(kToolId) { nibPaintSums.SetRunsWanted(false); }
 
 CPenNew::~CPenNew() = default;
 

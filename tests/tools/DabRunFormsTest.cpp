@@ -384,7 +384,37 @@ class CPenOfRuns : public CPenNew {
     OldHd.grainMin = NewHd.grainMin = 20;
     OldHd.grainMax = NewHd.grainMax = 200;
   }
+  // Both heads of many paints, in runs of one, with a stretch of the older
+  // head bare, and the sums the averaging reads take built over them.
+  void FillHeads(std::mt19937& random) {
+    for (SPaintSample* head : {OldHd.paint, NewHd.paint}) {
+      SPaintSample paint{};
+      for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
+        if (random() % 4 == 0) {
+          paint = SPaintSample{static_cast<uint32_t>(random()), static_cast<uint32_t>(random() % 8000),
+                               static_cast<uint32_t>(random() % 256), static_cast<uint32_t>(random() % 256)};
+        }
+        head[i] = paint;
+      }
+    }
+    for (int i = 90; i < 104; ++i) OldHd.paint[i].colour &= 0xFFFFFFu;
+    nibPaintSums.Build(OldHd.paint, NewHd.paint);
+  }
 };
+
+// Cell i of a run laid by hand, the same in both forms' copies: bare or
+// painted, with or without depth, at a seeded place, grain and coverage;
+// its width is the caller's.
+void SeedRunCell(std::mt19937& random, int i, CPaintCell* cell, CPaintCell* copy, SDabRun* run) {
+  *cell = CPaintCell{random() % 3 == 0 ? 0u : static_cast<uint32_t>(random()),
+                     static_cast<uint16_t>(random() % 2 == 0 ? 0 : random() & 0xFFFF),
+                     static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
+  *copy = *cell;
+  run->grain[i] = static_cast<int>(random() % 256);
+  run->alongAcross[i][0] = static_cast<float>(random() % 1000) / 999.0f;
+  run->alongAcross[i][1] = static_cast<float>(random() % 1000) / 999.0f;
+  run->coverage[i] = static_cast<int>(random() % 257);
+}
 
 // A place along the piece that is no number, which no row fill gives,
 // leaves its eight to the cell-by-cell form: the run's cells are those of
@@ -398,15 +428,8 @@ TEST(PenDabFormsTest, EightsTheLanesDoNotRoundGoCellByCell) {
   SDabRun run;
   run.count = 27;
   for (int i = 0; i < run.count; ++i) {
-    laid[0][i] = CPaintCell{random() % 3 == 0 ? 0u : static_cast<uint32_t>(random()),
-                            static_cast<uint16_t>(random() % 2 == 0 ? 0 : random() & 0xFFFF),
-                            static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
-    laid[1][i] = laid[0][i];
-    run.grain[i] = static_cast<int>(random() % 256);
-    run.alongAcross[i][0] = static_cast<float>(random() % 1000) / 999.0f;
-    run.alongAcross[i][1] = static_cast<float>(random() % 1000) / 999.0f;
+    SeedRunCell(random, i, &laid[0][i], &laid[1][i], &run);
     run.widths[i] = i < 13 ? 40.0f : 200.0f;
-    run.coverage[i] = static_cast<int>(random() % 257);
   }
   run.alongAcross[11][0] = std::numeric_limits<float>::quiet_NaN();
   run.alongAcross[20][0] = std::numeric_limits<float>::quiet_NaN();
@@ -418,6 +441,42 @@ TEST(PenDabFormsTest, EightsTheLanesDoNotRoundGoCellByCell) {
   int inked = 0;
   for (const CPaintCell& cell : laid[0]) inked += (cell.colour & 0xFFFFFFu) == 0x204080u;
   EXPECT_GT(inked, 0);
+}
+
+// Narrow nibs average the samples of each cell's span: over heads of
+// unlike paints, spans with and without whole samples, at the nib's edges,
+// and where one head holds no paint, the lanes' reads lay the cells of the
+// cell-by-cell form.
+TEST(PenDabFormsTest, NarrowNibsAveragingUnlikeSamplesLayTheCellsOfTheCellByCellForm) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  CColourSource colour(0xFF204080u);
+  CPenOfRuns pen;
+  std::mt19937 random(5);
+  pen.FillHeads(random);
+  constexpr float kWidths[] = {2.5f, 3.0f, 7.5f, 13.0f, 40.0f, 119.0f};
+  constexpr int kCount = 61;
+  int differing = 0, inked = 0;
+  for (int round = 0; round < 40; ++round) {
+    CPaintCell laid[2][kCount];
+    SDabRun run;
+    run.count = kCount;
+    for (int i = 0; i < run.count; ++i) {
+      SeedRunCell(random, i, &laid[0][i], &laid[1][i], &run);
+      // Both edges of the nib too.
+      if (i % 7 == 0) run.alongAcross[i][1] = static_cast<float>(i % 2);
+      run.widths[i] = kWidths[(round + i / 8) % std::size(kWidths)];
+    }
+    for (int form = 0; form < 2; ++form) {
+      for (int i = 0; i < run.count; ++i) run.cells[i] = &laid[form][i];
+      pen.LayDabRun(run, form ? CPenNew::EDabRunForm::kAvx2 : CPenNew::EDabRunForm::kCellByCell);
+    }
+    for (int i = 0; i < kCount; ++i) {
+      differing += std::memcmp(&laid[0][i], &laid[1][i], sizeof(CPaintCell)) != 0;
+      inked += laid[0][i].colour >> 24 != 0;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(inked, 1000);
 }
 
 // How many of the places (eight at a time) the lanes give other floats

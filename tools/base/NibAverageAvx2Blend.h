@@ -79,13 +79,12 @@ struct SSpanSums {
 // The blended colour: alpha over the weights and the colour channels over
 // alpha, moved from the newer head toward the older by u, each channel held
 // to a byte.
-[[gnu::always_inline]] inline uint32_t BlendedColour(const SSpanSums& sum, __m256d alpha,
+[[gnu::always_inline]] inline uint32_t BlendedColour(__m256d q0, __m256d q1, __m256d alpha,
                                                      __m256d count, __m256d u) {
   using namespace nib_average_avx2;
   // [alpha, green, red, blue].
   const __m128i colour = _mm_cvtps_epi32(_mm256_cvtpd_ps(
-      Blend(_mm256_div_pd(sum.q0, _mm256_blend_pd(count, alpha, 0xC)), _mm256_div_pd(sum.q1, alpha),
-            u)));
+      Blend(_mm256_div_pd(q0, _mm256_blend_pd(count, alpha, 0xC)), _mm256_div_pd(q1, alpha), u)));
   // Blue, green, red, alpha, each held to a byte.
   const __m128i argb = _mm_shuffle_epi32(colour, _MM_SHUFFLE(0, 2, 1, 3));
   const __m128i words = _mm_packs_epi32(argb, argb);
@@ -100,7 +99,7 @@ struct SSpanSums {
   __m256d alpha, count;
   if (!HeldSpan(sum, &alpha, &count)) return false;
   const __m256d u = _mm256_set1_pd(1.0 - newWeight);
-  paint->colour = BlendedColour(sum, alpha, count, u);
+  paint->colour = BlendedColour(sum.q0, sum.q1, alpha, count, u);
   // The depth over alpha, shine and metallic over the weights: [depth,
   // metallic, shine, -].
   const __m128i rest = _mm_cvtps_epi32(_mm256_cvtpd_ps(Blend(
@@ -111,14 +110,37 @@ struct SSpanSums {
   return true;
 }
 
+// A span's samples with their weights in double precision, as the sums
+// take them; the weights' total, which is what either head's count adds to
+// over the span, the same exact sum; and the older head's share, one less
+// the newer's weight.
+struct SSpanWeights {
+  int before, first, end, last;
+  double beforeWeight, lastWeight, total, older;
+};
+
 // BlendBothHeadsInline's colour alone, for a reader that takes nothing
-// else of the paint.
+// else of the paint: only the alpha and colour sums are read.
 [[gnu::always_inline]] inline bool BlendBothHeadsColourInline(const CNibPaintSums& sums,
-                                                              const SSpanSamples& span,
-                                                              float newWeight, uint32_t* colour) {
-  const SSpanSums sum = SumSpan(sums, span);
-  __m256d alpha, count;
-  if (!HeldSpan(sum, &alpha, &count)) return false;
-  *colour = BlendedColour(sum, alpha, count, _mm256_set1_pd(1.0 - newWeight));
+                                                              const SSpanWeights& span,
+                                                              uint32_t* colour) {
+  using namespace nib_average_avx2;
+  auto weighted = [&](int i, double weight, int k) {
+    return _mm256_mul_pd(Quantities(sums.Sample(i), k), _mm256_set1_pd(weight));
+  };
+  __m256d q0 = weighted(span.before, span.beforeWeight, 0);
+  __m256d q1 = weighted(span.before, span.beforeWeight, 1);
+  if (span.end > span.first) {
+    const CNibPaintSums::STerms& low = sums.UpTo(span.first);
+    const CNibPaintSums::STerms& high = sums.UpTo(span.end);
+    q0 = _mm256_add_pd(q0, _mm256_sub_pd(Quantities(high, 0), Quantities(low, 0)));
+    q1 = _mm256_add_pd(q1, _mm256_sub_pd(Quantities(high, 1), Quantities(low, 1)));
+  }
+  q0 = _mm256_add_pd(q0, weighted(span.last, span.lastWeight, 0));
+  q1 = _mm256_add_pd(q1, weighted(span.last, span.lastWeight, 1));
+  const __m256d alpha = _mm256_permute4x64_pd(q0, _MM_SHUFFLE(1, 0, 1, 0));
+  const int held = _mm256_movemask_pd(_mm256_cmp_pd(alpha, _mm256_setzero_pd(), _CMP_NEQ_UQ));
+  if (held != 0xF || span.total == 0.0) return false;
+  *colour = BlendedColour(q0, q1, alpha, _mm256_set1_pd(span.total), _mm256_set1_pd(span.older));
   return true;
 }
