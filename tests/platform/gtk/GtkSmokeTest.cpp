@@ -2836,6 +2836,19 @@ TEST_F(GtkSmokeTest, TwoDroppedPicturesBecomeLayersOfThePainting) {
 
 namespace {
 
+// Where the parts stand in the main window.
+constexpr int kOakTickX = 315, kOakTickY = 460;
+constexpr int kInstallerOkX = 514, kInstallerOkY = 587;
+constexpr int kFileMenuX = 45, kFileMenuY = 25;
+constexpr int kPackagesItemX = 89, kPackagesItemY = 257;
+constexpr int kShowInstalledX = 309, kShowInstalledY = 282;
+constexpr int kRemoveX = 339, kRemoveY = 241;
+constexpr int kQuestionYesX = 334, kQuestionYesY = 383;
+constexpr int kCreatePackageX = 309, kCreatePackageY = 307;
+constexpr int kAddGroupX = 339, kAddGroupY = 415;
+constexpr int kOptionsX = 459, kOptionsY = 415;
+constexpr int kPromptOkX = 414, kPromptOkY = 486;
+
 // The program on a screen tall enough for the package panes: the window is
 // 922 x 691 at the top left of the screen's middle, and both package panes
 // open in windows of their own over its middle.
@@ -2853,6 +2866,20 @@ class GtkPackageSmokeTest : public GtkSmokeTest {
   int MoveTo(int x, int y) {
     return Tool({"xdotool", "mousemove", "--sync", "--window", m_main, std::to_string(x),
                  std::to_string(y)});
+  }
+  // Opens File, then its Packages submenu, and rests on the submenu. Each
+  // menu is a window of its own, waited for: a loaded display can take
+  // longer than any fixed pause to show it.
+  bool OpenPackagesMenu() {
+    const size_t before = ShownWindows().size();
+    if (ClickAt(kFileMenuX, kFileMenuY) != 0 ||
+        !Eventually([&] { return ShownWindows().size() > before; }, 20s))
+      return false;
+    const size_t withFileMenu = ShownWindows().size();
+    if (MoveTo(kPackagesItemX, kPackagesItemY) != 0 ||
+        !Eventually([&] { return ShownWindows().size() > withFileMenu; }, 20s))
+      return false;
+    return MoveTo(kPackagesItemX + 190, kPackagesItemY) == 0;
   }
   // The files below the folder, relative to it, in order.
   static std::vector<std::string> Files(const std::filesystem::path& folder) {
@@ -2886,18 +2913,6 @@ class GtkPackageSmokeTest : public GtkSmokeTest {
   std::string m_main;
 };
 
-// Where the parts stand in the main window.
-constexpr int kOakTickX = 315, kOakTickY = 460;
-constexpr int kInstallerOkX = 514, kInstallerOkY = 587;
-constexpr int kFileMenuX = 45, kFileMenuY = 25;
-constexpr int kPackagesItemX = 89, kPackagesItemY = 257;
-constexpr int kShowInstalledX = 309, kShowInstalledY = 282;
-constexpr int kRemoveX = 339, kRemoveY = 241;
-constexpr int kQuestionYesX = 334, kQuestionYesY = 383;
-constexpr int kCreatePackageX = 309, kCreatePackageY = 307;
-constexpr int kAddGroupX = 339, kAddGroupY = 415;
-constexpr int kOptionsX = 459, kOptionsY = 415;
-constexpr int kPromptOkX = 414, kPromptOkY = 486;
 
 }  // namespace
 
@@ -2943,10 +2958,7 @@ TEST_F(GtkPackageSmokeTest, APackageInstallsListsAndRemovesAsThePainterSeesIt) {
   ASSERT_TRUE(Eventually([&] { return ShownWindows().size() < withInstaller; }, 20s))
       << "OK closes the installer";
 
-  ASSERT_EQ(ClickAt(kFileMenuX, kFileMenuY), 0);
-  ASSERT_EQ(MoveTo(kPackagesItemX, kPackagesItemY), 0);
-  std::this_thread::sleep_for(500ms);
-  ASSERT_EQ(MoveTo(kPackagesItemX + 190, kPackagesItemY), 0);
+  ASSERT_TRUE(OpenPackagesMenu()) << "File › Packages shows its menu";
   ASSERT_EQ(ClickAt(kShowInstalledX, kShowInstalledY), 0);
   // The installed package's preview, lower down in its pane.
   ASSERT_TRUE(Eventually(
@@ -2997,10 +3009,7 @@ TEST_F(GtkPackageSmokeTest, TheCreatorsMenusShowOverItsWindowAndTakeTheirChoice)
   }
   EXPECT_TRUE(Settle());
   const size_t alone = ShownWindows().size();
-  ASSERT_EQ(ClickAt(kFileMenuX, kFileMenuY), 0);
-  ASSERT_EQ(MoveTo(kPackagesItemX, kPackagesItemY), 0);
-  std::this_thread::sleep_for(500ms);
-  ASSERT_EQ(MoveTo(kPackagesItemX + 190, kPackagesItemY), 0);
+  ASSERT_TRUE(OpenPackagesMenu()) << "File › Packages shows its menu";
   ASSERT_EQ(ClickAt(kCreatePackageX, kCreatePackageY), 0);
   ASSERT_TRUE(Eventually([&] { return ShownWindows().size() > alone; }, 20s))
       << "the creator shows";
