@@ -25,7 +25,6 @@
 #include "framework/app/WinWindow.h"
 #include "framework/base/BasePath.h"
 #include "framework/base/ErrorReporter.h"
-#include "framework/base/FailureTitles.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FileRelative.h"

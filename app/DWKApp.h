@@ -38,6 +38,8 @@ class CDWKApp : public CApp {
   static constexpr int kMainWindowSizingBorder = 0x20;
   static constexpr int kMainWindowMaximised = 0x01;
   static constexpr int kMainWindowCentred = 0x02 | 0x04;
+  // The failure titles, one per result code.
+  static constexpr int kFailureTitleBase = 1010000;
   // A week between two update prompts.
   static constexpr int kUpdatePromptDays = 7;
   // The clipboard format the layers are copied in.
@@ -54,8 +56,8 @@ class CDWKApp : public CApp {
   // or damaged.
   int InitResources() override;
   // The failure box: the detail under the title that the string files give
-  // the code (string kFailureTitleBase + code); nothing when that title is
-  // unset, or while a failure box is already shown. 0.
+  // the code (string 1010000 + code); nothing when that title is unset, or
+  // while a failure box is already shown. 0.
   int ShowErrorMessage(int code, const tCString& detail) override;
   // The interface hub (its frames closed by the kit's buttons), the backdrop
   // (tracking the hover) and the backbone, the main window with

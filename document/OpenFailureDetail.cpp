@@ -1,8 +1,14 @@
 #include "document/OpenFailureDetail.h"
 
 #include "framework/app/AppBase.h"
-#include "framework/base/FailureTitles.h"
 #include "framework/base/StringTable.h"
+
+namespace {
+
+// The failure titles: one string per result code.
+constexpr int kFailureTitleBase = 1010000;
+
+}  // namespace
 
 tCString OpenFailureDetail(const tCString& path, int code) {
   tCString detail = path;

@@ -19,8 +19,7 @@ constexpr float kSizeOffset = 0.01f;
 
 }  // namespace
 
-// The pen reads the nib's sums for its colours alone.
-CPenNew::CPenNew() : CToolBase(kToolId) { nibPaintSums.SetRunsWanted(false); }
+CPenNew::CPenNew() : CToolBase(kToolId) {}
 
 CPenNew::~CPenNew() = default;
 

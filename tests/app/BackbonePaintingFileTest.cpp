@@ -22,7 +22,6 @@
 #include "framework/app/App.h"
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
-#include "framework/base/FailureTitles.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/StringFileWriter.h"
 #include "framework/base/Progress.h"
@@ -642,7 +641,7 @@ TEST_F(RestartPaintingTest, ACopyThatCannotBeOpenedSaysWhyBelowItsPath) {
   tCMemFile strings;
   tCStringFileWriter writer(&strings);
   for (const auto& [code, title] : titles)
-    ASSERT_EQ(writer.WriteEntry(kFailureTitleBase + code, u"", title), 0);
+    ASSERT_EQ(writer.WriteEntry(CTN3UIManager::kFailureStringBase + code, u"", title), 0);
   ASSERT_EQ(strings.SeekToStart(), 0);
   ASSERT_EQ(app.GetResources().GetStringTable().Load(&strings, 1), 0);
   PaintAfterSave();

@@ -22,7 +22,6 @@
 #include "framework/app/App.h"
 #include "canvas/Renderer.h"
 #include "content/presets/ToolPreset.h"
-#include "framework/base/FailureTitles.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FileTypeList.h"
@@ -301,7 +300,7 @@ TEST_F(BuiltResourcesStartUp, TheResourceStepFindsEveryFileAndTheTextsItAsksFor)
     EXPECT_FALSE(IsUnset(text)) << part;
   }
   for (int code = 0; code < kResultTextCount; ++code) {
-    app.GetString(text, kFailureTitleBase + code);
+    app.GetString(text, 1010000 + code);
     EXPECT_FALSE(IsUnset(text)) << code;
   }
 }

@@ -54,9 +54,8 @@ void CNibPaintSums::Build(const SPaintSample* older, const SPaintSample* newer, 
     return;
   }
   const auto findRuns = form == EForm::kAvx2 ? FindRunsAvx2 : FindRuns;
-  // Without the runs no head is known alike in all but its depths.
-  const bool newerAlike = m_runsWanted && findRuns(newer, m_sameFrom[0]);
-  const bool olderAlike = m_runsWanted && findRuns(older, m_sameFrom[1]);
+  const bool newerAlike = findRuns(newer, m_sameFrom[0]);
+  const bool olderAlike = findRuns(older, m_sameFrom[1]);
   m_older = older;
   m_newer = newer;
   m_depthsOnly.store(false, std::memory_order_relaxed);

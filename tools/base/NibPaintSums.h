@@ -59,9 +59,6 @@ class CNibPaintSums {
   // heads by other means wants none, and Build leaves the sums not ready,
   // as for a nib too wide to average.
   void SetWanted(bool wanted) { m_wanted = wanted; }
-  // Whether Build finds the runs SameFrom gives: a reader that never asks
-  // for them, nor for the sums of the depths alone, wants none.
-  void SetRunsWanted(bool wanted) { m_runsWanted = wanted; }
   EForm Form() const { return m_form; }
   // Sample i's quantities.
   const STerms& Sample(int i) const { return m_samples[i]; }
@@ -71,7 +68,7 @@ class CNibPaintSums {
   // older head, whose samples hold the same colour, shine and metallic
   // (their depths may differ): over samples j..i with j >= SameFrom(i),
   // where they hold paint, the averages of all but the depth are those
-  // values exactly. Only while the runs are wanted.
+  // values exactly.
   int SameFrom(bool newer, int i) const { return m_sameFrom[newer ? 0 : 1][i]; }
 
  private:
@@ -99,6 +96,5 @@ class CNibPaintSums {
   bool m_depthsAloneForOnePaint = false;
   bool m_depthsAloneForOneColour = false;
   bool m_wanted = true;
-  bool m_runsWanted = true;
   EForm m_form = EForm::kSse2;
 };

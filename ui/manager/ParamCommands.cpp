@@ -9,7 +9,6 @@
 
 #include "framework/app/AppBase.h"
 #include "framework/base/ErrorReporter.h"
-#include "framework/base/FailureTitles.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Backdrop.h"
@@ -247,7 +246,8 @@ int LoadReferenceImage(const SParamCall& call, const SParamRow&) {
   const int result = call.ui.LoadReferenceImage(file->IsSet() ? file : nullptr);
   if (!result) return 0;
   const bool isCode = result >= 1 && result <= 31;
-  ReportWithString(kResultReadWriteFailed, isCode ? kFailureTitleBase + result : result);
+  ReportWithString(kResultReadWriteFailed,
+                   isCode ? CTN3UIManager::kFailureStringBase + result : result);
   return 0;
 }
 

@@ -91,6 +91,8 @@ class CTN3UIManager : public tCCmdTarget {
   // The momentary flips while their key is held.
   static constexpr uint32_t kTemporaryHFlipCommand = 0xB2DFA092u;
   static constexpr uint32_t kTemporaryVFlipCommand = 0xB2DFA093u;
+  // The first of a command failure's titles: one string per result code.
+  static constexpr int kFailureStringBase = 1010000;
 
   // A stroke point (payload: the address of two floats, window
   // coordinates) and the stroke's end.
@@ -225,7 +227,7 @@ class CTN3UIManager : public tCCmdTarget {
   virtual int ExecuteCommand(uint32_t id, const CommandParameter& parameter,
                              tCCmdTarget* requester);
   // A command's failure as the user sees it: the title of the result code
-  // (kFailureTitleBase + code) in the error box.
+  // (kFailureStringBase + code) in the error box.
   void ShowCommandFailure(int result);
   // The executors by range; a command whose parameter is not of the kind
   // its row declares, or is a null record, is refused with 6.

@@ -1,6 +1,5 @@
 #include "framework/app/AppBase.h"
 #include "framework/base/ErrorReporter.h"
-#include "framework/base/FailureTitles.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "ui/command/CommandTable.h"
@@ -68,7 +67,7 @@ int CTN3UIManager::ExecuteCommand(uint32_t id, const CommandParameter& parameter
 // Codes 1 to 31 have a title each; any other result is an interface string
 // id itself.
 void CTN3UIManager::ShowCommandFailure(int result) {
-  const int stringId = result >= 1 && result <= 31 ? kFailureTitleBase + result : result;
+  const int stringId = result >= 1 && result <= 31 ? kFailureStringBase + result : result;
   tCString text;
   if (CAppBase* app = GetApp()) app->GetString(text, stringId);
   ReportError(kResultFailure, text);

@@ -1,7 +1,6 @@
 #include "ui/script/ScriptRecorder.h"
 
 #include "framework/base/ErrorReporter.h"
-#include "framework/base/FailureTitles.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/TxWidget.h"
 #include "platform/FileOperations.h"
@@ -79,9 +78,10 @@ int CTN3ScriptRecorder::Accept(int buttonId) {
     // The recording's file refused (a full temporary folder), or not made
     // (a temporary folder gone or not writable), says why.
     if (written == kResultReadWriteFailed)
-      ReportWriteFailure(kResultFailure, AppString(kFailureTitleBase + written));
+      ReportWriteFailure(kResultFailure, AppString(CTN3UIManager::kFailureStringBase + written));
     else if (!platform::LastWriteFailure().empty())
-      ReportWriteFailure(kResultFailure, AppString(kFailureTitleBase + kResultCreateFailed));
+      ReportWriteFailure(kResultFailure,
+                         AppString(CTN3UIManager::kFailureStringBase + kResultCreateFailed));
     else if (ui)
       ui->ShowCommandFailure(written);
   }

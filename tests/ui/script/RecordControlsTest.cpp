@@ -1,7 +1,6 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "framework/base/FailureTitles.h"
 #include "framework/text/widgets/MLTxEdWidget.h"
 #include "framework/text/widgets/TxEdWidget.h"
 #include "framework/widgets/TxWidget.h"
@@ -301,7 +300,7 @@ TEST_F(RecordControlsTest, ARecordingTheDiskRefusesSaysWhy) {
   const std::string told =
       tCString(headless.GetMessageBoxes().GetAsked().back().text.c_str()).ToNarrow();
   tCString failure;
-  app.GetString(failure, kFailureTitleBase + kResultReadWriteFailed);
+  app.GetString(failure, CTN3UIManager::kFailureStringBase + kResultReadWriteFailed);
   EXPECT_NE(told.find(failure.ToNarrow() + "\nFile too large"), std::string::npos) << told;
 }
 
@@ -324,7 +323,7 @@ TEST_F(RecordControlsTest, ARecordingWhoseFileCannotBeMadeSaysWhy) {
   const std::string told =
       tCString(headless.GetMessageBoxes().GetAsked().back().text.c_str()).ToNarrow();
   tCString failure;
-  app.GetString(failure, kFailureTitleBase + kResultCreateFailed);
+  app.GetString(failure, CTN3UIManager::kFailureStringBase + kResultCreateFailed);
   EXPECT_NE(told.find(failure.ToNarrow() + "\nNo such file or directory"), std::string::npos)
       << told;
 }
