@@ -9,6 +9,8 @@ namespace platform {
 // ends as it would have and leaves a core where the system keeps them.
 // The sanitizer builds keep the sanitizer's own handler and its report.
 void InstallCrashHandler();
+// The handler above, installed in any build.
+void InstallFatalSignalNote();
 
 // Restart registration is not offered by this system: the answer is false,
 // and callers go on as they do where it is missing.

@@ -27,7 +27,10 @@ void OnFatalSignal(int signal) {
 void InstallCrashHandler() {
   // The sanitizer's report names the fault and its stack; one line of ours
   // in its place would hide both.
-  if constexpr (kSanitizerBuild) return;
+  if constexpr (!kSanitizerBuild) InstallFatalSignalNote();
+}
+
+void InstallFatalSignalNote() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = OnFatalSignal;

@@ -9,12 +9,13 @@ namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGFPE};
 
+// The note itself runs in every build, the sanitizer's too, where the
+// program does not install it.
 TEST(CrashHandler, AFatalSignalIsNotedAndStillEndsTheProcessByThatSignal) {
-  if (platform::kSanitizerBuild) GTEST_SKIP() << "the sanitizer's handler stays";
   for (const int signal : kSignals) {
     EXPECT_EXIT(
         {
-          platform::InstallCrashHandler();
+          platform::InstallFatalSignalNote();
           raise(signal);
         },
         testing::KilledBySignal(signal), "tintora: fatal signal")
