@@ -364,7 +364,8 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
           first = std::min(first, rect.left + start + low);
           last = std::max(last, rect.left + start + high);
         }
-        at = firstAdding(amounts.data(), std::min(end, start + count), end);
+        // A made tile took the stretch to its end.
+        at = cell ? end : firstAdding(amounts.data(), at + 1, end);
       }
       i = end;
     }
