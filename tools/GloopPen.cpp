@@ -283,7 +283,14 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
   grainColumns.assign(grained ? room : 0, 0);
   grainFractions.assign(grainColumns.size(), 0);
   bool whole = true;
-  if (grained) {
+  if (grained && target.grainStep == 65536) {
+    // One grain pixel a cell: the columns count on from the first, wrapping,
+    // and no cell has a fraction.
+    for (int i = 0, c = CGrainPhase(rect.left, 65536, grainSide).Index(); i < width; ++i) {
+      grainColumns[i] = c;
+      c = c == grainSide - 1 ? 0 : c + 1;
+    }
+  } else if (grained) {
     CGrainPhase column(rect.left, target.grainStep, grainSide);
     for (int i = 0; i < width; ++i, column.Advance()) {
       grainColumns[i] = column.Index();
