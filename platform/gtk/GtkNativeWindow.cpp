@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/Cursor.h"
 #include "platform/FileDrop.h"
@@ -453,6 +454,9 @@ void GtkNativeWindow::HandleKey(const GdkEventKey* event) {
   const VirtualKey key = VirtualKeyOfEvent(event);
   const bool altHeld = (event->state & GDK_MOD1_MASK) != 0;
   const bool controlHeld = (event->state & GDK_CONTROL_MASK) != 0;
+  const uint32_t keyState = kKeyStateKnown | (altHeld ? kKeyStateAlt : 0) |
+                            (controlHeld ? kKeyStateControl : 0) |
+                            ((event->state & GDK_SHIFT_MASK) ? kKeyStateShift : 0);
   if (key.code) {
     // Keys with Alt, Alt itself and F10 are the system's keys.
     const bool system = altHeld || key.code == kKeyMenu || key.code == kKeyF1 + 9;
@@ -465,19 +469,20 @@ void GtkNativeWindow::HandleKey(const GdkEventKey* event) {
     params.altHeld = altHeld;
     params.wasDown = wasDown;
     params.released = released;
-    const uint32_t keyState = kKeyStateKnown | (altHeld ? kKeyStateAlt : 0) |
-                        (controlHeld ? kKeyStateControl : 0) |
-                        ((event->state & GDK_SHIFT_MASK) ? kKeyStateShift : 0);
     PostUserInput(m_handle, message, static_cast<uintptr_t>(key.code), KeyParam(params), keyState);
   }
   if (released || altHeld) return;
-  if (!controlHeld &&
-      gtk_im_context_filter_keypress(m_inputMethod, const_cast<GdkEventKey*>(event)))
-    return;
-  // The keypad's Enter is told from the main one by the extended bit, as
-  // the character message of a desktop carries it.
-  if (const char16_t character = ControlCharacterOf(event->keyval, controlHeld))
-    PostCharacters(std::u16string_view(&character, 1), key.extended ? 1 | (1 << 24) : 1);
+  // The characters a press types carry the modifiers held with it, as its
+  // key message does: a busy program reads them after the chord is over.
+  const uint32_t outerState = std::exchange(m_pressKeyState, keyState);
+  if (controlHeld ||
+      !gtk_im_context_filter_keypress(m_inputMethod, const_cast<GdkEventKey*>(event))) {
+    // The keypad's Enter is told from the main one by the extended bit, as
+    // the character message of a desktop carries it.
+    if (const char16_t character = ControlCharacterOf(event->keyval, controlHeld))
+      PostCharacters(std::u16string_view(&character, 1), key.extended ? 1 | (1 << 24) : 1);
+  }
+  m_pressKeyState = outerState;
 }
 
 void GtkNativeWindow::OnCommit(GtkIMContext*, const char* text, gpointer self) {
@@ -487,7 +492,8 @@ void GtkNativeWindow::OnCommit(GtkIMContext*, const char* text, gpointer self) {
 void GtkNativeWindow::PostCharacters(std::u16string_view characters, intptr_t param) {
   // Characters beyond the first plane arrive as their two surrogates, one
   // message each.
-  for (const char16_t unit : characters) Post(kMessageChar, unit, param);
+  for (const char16_t unit : characters)
+    PostUserInput(m_handle, kMessageChar, unit, param, m_pressKeyState);
 }
 
 gboolean GtkNativeWindow::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer self) {

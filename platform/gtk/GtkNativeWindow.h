@@ -152,6 +152,9 @@ class GtkNativeWindow {
   // Hardware key codes held, so that auto-repeat presses are marked as
   // repeats.
   std::set<unsigned> m_keysHeld;
+  // The modifiers of the key press being handled, for the characters it
+  // types; 0 outside a press (an input method may commit later).
+  uint32_t m_pressKeyState = 0;
   // Touch sequences as contact ids.
   std::map<const GdkEventSequence*, uint32_t> m_touchIds;
   uint32_t m_nextTouchId = 1;

@@ -275,20 +275,24 @@ void HeadlessBackend::InjectWheel(WindowHandle window, int delta, int x, int y) 
               PointParam(screen.left + x, screen.top + y));
 }
 
+uint32_t HeadlessBackend::HeldKeyState() {
+  return kKeyStateKnown | (IsKeyDown(kKeyShift) ? kKeyStateShift : 0) |
+         (IsKeyDown(kKeyControl) ? kKeyStateControl : 0) |
+         (IsKeyDown(kKeyMenu) ? kKeyStateAlt : 0);
+}
+
 void HeadlessBackend::InjectKey(WindowHandle window, int virtualKey, bool down) {
   SetKey(virtualKey, down);
   const bool system = IsKeyDown(kKeyMenu) || virtualKey == kKeyMenu || virtualKey == kF10;
   const uint32_t message = system ? (down ? kMessageSysKeyDown : kMessageSysKeyUp)
                                   : (down ? kMessageKeyDown : kMessageKeyUp);
-  const uint32_t keyState = kKeyStateKnown | (IsKeyDown(kKeyShift) ? kKeyStateShift : 0) |
-                            (IsKeyDown(kKeyControl) ? kKeyStateControl : 0) |
-                            (IsKeyDown(kKeyMenu) ? kKeyStateAlt : 0);
   PostUserInput(window, message, static_cast<uintptr_t>(virtualKey),
-                down ? kKeyPressParam : kKeyReleaseParam, keyState);
+                down ? kKeyPressParam : kKeyReleaseParam, HeldKeyState());
 }
 
+// A character carries the modifiers held as it was typed, as its key does.
 void HeadlessBackend::InjectChar(WindowHandle window, char16_t character) {
-  PostUserInput(window, kMessageChar, character, kKeyPressParam);
+  PostUserInput(window, kMessageChar, character, kKeyPressParam, HeldKeyState());
 }
 
 }  // namespace platform::headless

@@ -263,8 +263,10 @@ TEST_F(AppWinTest, AKeyIsHandledWithTheModifiersHeldWithIt) {
   seen.clear();
   const platform::WindowHandle window = platform::CreateWindowHandle(
       [](platform::WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) {
-        if (m == platform::kMessageKeyDown || m == platform::kMessageMouseMove)
-          seen.push_back(std::to_string(m == platform::kMessageKeyDown ? wp : 0) + " " +
+        if (m == platform::kMessageKeyDown || m == platform::kMessageChar ||
+            m == platform::kMessageMouseMove)
+          seen.push_back((m == platform::kMessageChar ? "c" : "") +
+                         std::to_string(m == platform::kMessageMouseMove ? 0 : wp) + " " +
                          std::to_string(answering->IsShiftDown()) +
                          std::to_string(answering->IsControlDown()) +
                          std::to_string(answering->IsAltDown()));
@@ -272,10 +274,12 @@ TEST_F(AppWinTest, AKeyIsHandledWithTheModifiersHeldWithIt) {
       },
       nullptr, {4, 4, u""});
   auto& keys = headless.GetBackend();
-  // Ctrl+A all up before anything is handled; then B, with Shift pressed
-  // after it but before it is handled; then a move while Shift is held.
+  // Ctrl+A, with the character it types, all up before anything is
+  // handled; then B, with Shift pressed after it but before it is handled;
+  // then a move while Shift is held.
   keys.InjectKey(window, platform::kKeyControl, true);
   keys.InjectKey(window, 'A', true);
+  keys.InjectChar(window, 1);
   keys.InjectKey(window, 'A', false);
   keys.InjectKey(window, platform::kKeyControl, false);
   keys.InjectKey(window, 'B', true);
@@ -289,7 +293,7 @@ TEST_F(AppWinTest, AKeyIsHandledWithTheModifiersHeldWithIt) {
   }
   platform::DestroyWindowHandle(window);
   EXPECT_EQ(seen, (std::vector<std::string>{std::to_string(platform::kKeyControl) + " 010",
-                                            "65 010", "66 000",
+                                            "65 010", "c1 010", "66 000",
                                             std::to_string(platform::kKeyShift) + " 100",
                                             "0 100"}));
 }

@@ -2030,15 +2030,17 @@ TEST_F(GtkSmokeTest, TheProgramsStringPromptsAskAtThePointerAndAnswerTheirReques
 
   ASSERT_EQ(Tool({"xdotool", "type", "--delay", "50", "250"}), 0);
   ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);
-  ASSERT_TRUE(logged("refused\n")) << FileContent(log);
+  ASSERT_TRUE(logged("refused 250\n")) << FileContent(log);
   EXPECT_EQ(FileContent(log).find("answer"), std::string::npos) << "a refused text is no answer";
   const std::string refusal = WindowTakingKeys({window, prompt});
   ASSERT_FALSE(refusal.empty()) << "the refusal did not take the keyboard";
   // Enter answers the refusal; the prompt holds the refused text still.
   ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);
   ASSERT_TRUE(WindowHides(refusal)) << "the refusal stayed open";
+  ASSERT_TRUE(logged("refusal closed\n")) << FileContent(log);
   // With no window manager on the display, nothing gives the prompt the
-  // keyboard back as a desktop would.
+  // keyboard back as a desktop would. The probe is busy as Ctrl+A goes by:
+  // the chord still selects the whole text.
   ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", prompt}), 0);
   ASSERT_EQ(Tool({"xdotool", "key", "ctrl+a"}), 0);
   ASSERT_EQ(Tool({"xdotool", "type", "--delay", "50", "42"}), 0);

@@ -7,16 +7,22 @@
 // number through "CID_ShowStringPrompt" (integers, at most 4 characters,
 // "10" to begin with, a check refusing values above 100) and writes
 // "prompt at X Y in L T R B" (the pointer it opened at and its window on
-// the screen) and "selected N" (the characters selected). It writes
-// "refused" when the refusal dialog shows with the prompt still open, and
-// "answer <text>" for every answer, line breaks written as "\n". After the
+// the screen) and "selected N" (the characters selected), then "number
+// <text>" whenever the field's text changes. It writes "refused <text>"
+// when the refusal dialog shows with the prompt still open, "refusal
+// closed" when it goes, and "answer <text>" for every answer, line breaks
+// written as "\n". The first Control press after a refusal stalls it half
+// a second, as a busy program is, so that the chord is over before it
+// reads the characters the chord typed. After the
 // first answer it asks through "CID_ShowMLStringPrompt" with "abc" and
 // writes "notes OK at X Y" (the screen centre of its OK button), then
 // "notes <text>" whenever the field's text changes. It ends when its
 // window is closed.
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/DWKApp.h"
 #include "framework/app/ProgramEntry.h"
@@ -26,6 +32,7 @@
 #include "framework/text/widgets/TxEdWidget.h"
 #include "platform/Backend.h"
 #include "platform/Messages.h"
+#include "platform/VirtualKeys.h"
 #include "platform/gtk/GtkBackend.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "ui/command/CommandParameter.h"
@@ -76,6 +83,12 @@ class PromptProbeApp : public CDWKApp {
  public:
   int HookMessage(const platform::Message* message) override {
     if (message->message == platform::kMessageKeyDown) m_asked = true;
+    // Busy once: the chord is over before the program reads what it typed.
+    if (m_refusalClosed && !m_stalled && message->message == platform::kMessageKeyDown &&
+        message->wParam == platform::kKeyControl) {
+      m_stalled = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
     return CDWKApp::HookMessage(message);
   }
   int TickHook() override {
@@ -137,8 +150,19 @@ class PromptProbeApp : public CDWKApp {
   void WatchNumber(CTN3UIManager* manager) {
     CTN3Pane* refusal = manager->FindPane(kYesNoDialog, nullptr, 0, nullptr);
     const bool refusalShown = refusal && refusal->IsShown();
-    if (refusalShown && !m_refusalSeen && m_prompt->IsShown()) Say("refused");
+    CTxEdWidget* field = m_prompt->GetEditControl()->GetTextWidget();
+    if (refusalShown && !m_refusalSeen && m_prompt->IsShown())
+      Say("refused " + OneLine(tCString(field->GetText())));
+    if (!refusalShown && m_refusalSeen) {
+      Say("refusal closed");
+      m_refusalClosed = true;
+    }
     m_refusalSeen = refusalShown;
+    if (m_prompt->IsShown()) {
+      const std::string text = OneLine(tCString(field->GetText()));
+      if (text != m_numberText) Say("number " + text);
+      m_numberText = text;
+    }
     if (m_requester->answers > 0) m_phase = 2;
   }
   void AskNotes(CTN3UIManager* manager) {
@@ -171,9 +195,12 @@ class PromptProbeApp : public CDWKApp {
   CStringPrompt* m_prompt = nullptr;
   CMLStringPrompt* m_notes = nullptr;
   std::string m_notesText;
+  std::string m_numberText;
   bool m_ready = false;
   bool m_asked = false;
   bool m_refusalSeen = false;
+  bool m_refusalClosed = false;
+  bool m_stalled = false;
   int m_phase = 0;
 };
 
