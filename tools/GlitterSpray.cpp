@@ -328,11 +328,18 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
       (HasAvx2() ? ScreenCandidatesAvx2 : ScreenCandidates)(frame, draws, window, outcome);
       int j = 0;
       while (j < window && candidate < N) {
-        ++candidate;
-        if (outcome[j] != kCandidateAccepted) {
-          j += outcome[j];
-          continue;
+        // The candidates the nib leaves out are walked over in a loop of
+        // their own, whose counts the flake's many values do not push out
+        // of the registers.
+        int start = j, walked = candidate;
+        while (walked < N && start < window && outcome[start] != kCandidateAccepted) {
+          start += outcome[start];
+          ++walked;
         }
+        j = start;
+        candidate = walked;
+        if (j >= window || candidate == N) break;
+        ++candidate;
         const float rx = CandidatePlace(Bw - 1, draws[j]);
         const float ry = CandidatePlace(Bh - 1, draws[j + 1]);
         j += 3 + sprayFlake(rx, ry, j + 3);
