@@ -17,21 +17,49 @@ constexpr int kLanes = 8;
 
 [[gnu::always_inline]] inline Floats Negate(Floats v) { return _mm256_xor_ps(v, All(-0.0f)); }
 
-// Lerp8 on heights, which a facet may take below 0.
+// Lerp8 on heights, which a facet may take below 0, from a toward b
+// given as the distance |b - a| and whether b lies below a.
+[[gnu::always_inline]] inline Ints SignedLerp8(Ints a, Ints distance, Ints falls, Ints w) {
+  const Ints step =
+      _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(w, distance), All(127)), 8);
+  return Select(falls, _mm256_sub_epi32(a, step), _mm256_add_epi32(a, step));
+}
 [[gnu::always_inline]] inline Ints SignedLerp8(Ints a, Ints b, Ints w) {
-  const Ints step = _mm256_srai_epi32(
-      _mm256_add_epi32(_mm256_mullo_epi32(w, _mm256_abs_epi32(_mm256_sub_epi32(b, a))), All(127)),
-      8);
-  return Select(_mm256_cmpgt_epi32(a, b), _mm256_sub_epi32(a, step), _mm256_add_epi32(a, step));
+  return SignedLerp8(a, _mm256_abs_epi32(_mm256_sub_epi32(b, a)), _mm256_cmpgt_epi32(a, b), w);
 }
 
-[[gnu::always_inline]] inline Ints FacetHeight(const SGlitterFlake& flake, Floats u, Floats v) {
-  const Floats F = All(flake.size);
+// A disc of radius F: F, (F - 1)^2 and F^2 in every lane.
+struct SDiscLanes {
+  explicit SDiscLanes(float size)
+      : F(All(size)), core(All((size - 1.0f) * (size - 1.0f))), reach(All(size * size)) {}
+  Floats F, core, reach;
+};
+
+// A flat flake's own numbers in lanes, taken once a flake rather than at
+// every group: the cells' stores could reach the flake as far as the
+// compiler knows, which would have it read and work them out anew.
+struct SFacetLanes {
+  explicit SFacetLanes(const SGlitterFlake& flake)
+      : disc(flake.size), lowEdge(All(1.0f - flake.size)), highEdge(All(flake.size - 1.0f)),
+        rx(All(flake.rx)), dx(All(flake.dx)), sine(All(flake.sine)), cosine(All(flake.cosine)),
+        h0(All(flake.height[0])), h3(All(flake.height[3])),
+        across0(_mm256_abs_epi32(_mm256_sub_epi32(All(flake.height[1]), h0))),
+        across3(_mm256_abs_epi32(_mm256_sub_epi32(All(flake.height[2]), h3))),
+        falls0(_mm256_cmpgt_epi32(h0, All(flake.height[1]))),
+        falls3(_mm256_cmpgt_epi32(h3, All(flake.height[2]))) {}
+  SDiscLanes disc;
+  Floats lowEdge, highEdge;
+  Floats rx, dx, sine, cosine;
+  // Corners 0 and 3 and the steps toward 1 and 2 along the top and bottom.
+  Ints h0, h3, across0, across3, falls0, falls3;
+};
+
+[[gnu::always_inline]] inline Ints FacetHeight(const SFacetLanes& facet, Floats u, Floats v) {
+  const Floats F = facet.disc.F;
   const Ints wx = Round(_mm256_mul_ps(_mm256_add_ps(_mm256_div_ps(u, F), All(1.0f)), All(127.5f)));
   const Ints wy = Round(_mm256_mul_ps(_mm256_add_ps(_mm256_div_ps(v, F), All(1.0f)), All(127.5f)));
-  const int* h = flake.height;
-  const Ints top = SignedLerp8(All(h[0]), All(h[1]), wx);
-  const Ints bottom = SignedLerp8(All(h[3]), All(h[2]), wx);
+  const Ints top = SignedLerp8(facet.h0, facet.across0, facet.falls0, wx);
+  const Ints bottom = SignedLerp8(facet.h3, facet.across3, facet.falls3, wx);
   return SignedLerp8(top, bottom, wy);
 }
 
@@ -40,9 +68,9 @@ constexpr int kLanes = 8;
 
 // The square's coverage, 0 outside it, as the plain form's branches give
 // it.
-[[gnu::always_inline]] inline Floats SquareCoverage(float size, Floats u, Floats v) {
-  const Floats F = All(size), zero = All(0.0f), one = All(1.0f);
-  const Floats lowEdge = All(1.0f - size), highEdge = All(size - 1.0f);
+[[gnu::always_inline]] inline Floats SquareCoverage(const SFacetLanes& facet, Floats u, Floats v) {
+  const Floats F = facet.disc.F, zero = All(0.0f), one = All(1.0f);
+  const Floats lowEdge = facet.lowEdge, highEdge = facet.highEdge;
   const Floats across =
       Select(Less(u, lowEdge), _mm256_add_ps(u, F),
              Select(Less(u, F), Select(Greater(u, highEdge), _mm256_sub_ps(F, u), one), zero));
@@ -55,12 +83,13 @@ constexpr int kLanes = 8;
 }
 
 // The disc's coverage, -1 outside it, and the squared distance.
-[[gnu::always_inline]] inline Floats DiscCoverage(float size, Floats u, Floats v, Floats* r2) {
+[[gnu::always_inline]] inline Floats DiscCoverage(const SDiscLanes& disc, Floats u, Floats v,
+                                                  Floats* r2) {
   *r2 = _mm256_add_ps(_mm256_mul_ps(u, u), _mm256_mul_ps(v, v));
-  const Floats F = All(size);
+  const Floats F = disc.F;
   const Floats edge = _mm256_min_ps(All(1.0f), _mm256_max_ps(All(0.0f), _mm256_sub_ps(F, _mm256_sqrt_ps(*r2))));
-  const Floats core = Less(*r2, All((size - 1.0f) * (size - 1.0f)));
-  const Floats outside = _mm256_cmp_ps(*r2, All(size * size), _CMP_GE_OQ);
+  const Floats core = Less(*r2, disc.core);
+  const Floats outside = _mm256_cmp_ps(*r2, disc.reach, _CMP_GE_OQ);
   return Select(outside, All(-1.0f), Select(core, All(1.0f), edge));
 }
 
@@ -198,15 +227,13 @@ struct SGatheredCells {
     std::memset(grains + count, 0, kLanes);
   }
   // The eight from i in the flake's frame.
-  [[gnu::always_inline]] void Frame(const SGlitterFlake& flake, int i, Floats* u, Floats* v) const {
+  [[gnu::always_inline]] void Frame(const SFacetLanes& facet, int i, Floats* u, Floats* v) const {
     const Floats lx = _mm256_sub_ps(
-        _mm256_sub_ps(ToFloat(_mm256_loadu_si256(reinterpret_cast<const Ints*>(xs + i))),
-                      All(flake.rx)),
-        All(flake.dx));
+        _mm256_sub_ps(ToFloat(_mm256_loadu_si256(reinterpret_cast<const Ints*>(xs + i))), facet.rx),
+        facet.dx);
     const Floats ly = _mm256_loadu_ps(lys + i);
-    *u = _mm256_add_ps(_mm256_mul_ps(lx, All(flake.cosine)), _mm256_mul_ps(ly, All(flake.sine)));
-    *v = _mm256_add_ps(_mm256_mul_ps(Negate(lx), All(flake.sine)),
-                       _mm256_mul_ps(ly, All(flake.cosine)));
+    *u = _mm256_add_ps(_mm256_mul_ps(lx, facet.cosine), _mm256_mul_ps(ly, facet.sine));
+    *v = _mm256_add_ps(_mm256_mul_ps(Negate(lx), facet.sine), _mm256_mul_ps(ly, facet.cosine));
   }
 
   CPaintCell* at[kHeld + kLanes];
@@ -218,29 +245,31 @@ struct SGatheredCells {
 
 // The flat square's or disc's coverage byte, kOutsideFlake where the cell
 // takes nothing, and the facet's height at eight cells.
-[[gnu::always_inline]] inline void FacetGroup(const SGlitterFlake& flake, int disc, Floats U, Floats V, Ints* cover,
-                Ints* height) {
+[[gnu::always_inline]] inline void FacetGroup(const SFacetLanes& facet, int disc, Floats U,
+                                              Floats V, Ints* cover, Ints* height) {
   Floats outside;
   Floats a0;
   if (disc) {
     Floats r2;
-    a0 = DiscCoverage(flake.size, U, V, &r2);
+    a0 = DiscCoverage(facet.disc, U, V, &r2);
     outside = Less(a0, All(0.0f));
   } else {
-    a0 = SquareCoverage(flake.size, U, V);
+    a0 = SquareCoverage(facet, U, V);
     outside = _mm256_cmp_ps(a0, All(0.0f), _CMP_LE_OQ);
   }
   *cover = Select(_mm256_castps_si256(outside), All(kOutsideFlake),
                   Round(_mm256_mul_ps(a0, All(255.0f))));
-  *height = FacetHeight(flake, U, V);
+  *height = FacetHeight(facet, U, V);
 }
 
 // Lays up to eight cells, those of the first left whose cover is not
 // kOutsideFlake, as the plain form lays them; not for kept transparency.
 struct SLayLanes {
   explicit SLayLanes(const SFlakeLay& lay)
-      : lay(lay), inverse(lay.invertsGrain && lay.grainStrength < 0),
-        paint(All(static_cast<int>(lay.colour))) {
+      : inverse(lay.invertsGrain && lay.grainStrength < 0),
+        paint(All(static_cast<int>(lay.colour))),
+        strength(All(lay.grainStrength)), metallic(All(static_cast<int>(lay.metallic & 0xFFu))),
+        coat(All(static_cast<int>((lay.metallic & 0xFFu) << 24 | 0xFEu << 16))) {
     int most = 0;
     for (int c = 0; c < 3; ++c) {
       const int linear = g_paintGammaTable.toLinear[(lay.colour >> (8 * c)) & 0xFFu];
@@ -270,7 +299,7 @@ struct SLayLanes {
     const Ints blended = _mm256_andnot_si256(_mm256_or_si256(plain, none), inside);
     if (Mask(blended)) Blend(laid, blended, &colours, &words);
     const Ints lowered = _mm256_srai_epi32(
-        _mm256_mullo_epi32(inverse ? _mm256_sub_epi32(All(255), g) : g, All(lay.grainStrength)), 8);
+        _mm256_mullo_epi32(inverse ? _mm256_sub_epi32(All(255), g) : g, strength), 8);
     const Ints target = Clamp(_mm256_sub_epi32(height, lowered), 0, 65535);
     const Ints depth = _mm256_and_si256(words, All(0xFFFF));
     const Ints weight = _mm256_srli_epi32(_mm256_mullo_epi32(a, All(0x810101)), 23);
@@ -283,7 +312,6 @@ struct SLayLanes {
     // The wet flag cleared; a plain coat's shine full and its metallic the
     // flake's.
     const Ints kept = _mm256_and_si256(words, All(static_cast<int>(0xFFFE0000u)));
-    const Ints coat = All(static_cast<int>((lay.metallic & 0xFFu) << 24 | 0xFEu << 16));
     const Ints second = _mm256_or_si256(moved, Select(plain, coat, kept));
     StoreCells(at, Select(inside, Select(plain, laid, colours), colours),
                Select(inside, second, words));
@@ -300,7 +328,6 @@ struct SLayLanes {
     const Ints sameRgb = _mm256_cmpeq_epi32(_mm256_and_si256(*colours, rgb), _mm256_and_si256(laid, rgb));
     const Ints shine = _mm256_and_si256(_mm256_srli_epi32(*words, 16), All(0xFE));
     const Ints metal = _mm256_srli_epi32(*words, 24);
-    const Ints metallic = All(static_cast<int>(lay.metallic & 0xFFu));
     // FloorStep16 toward the coat's shine 254 and metallic.
     const auto floorStep = [&](Ints old, Ints target) {
       return _mm256_and_si256(
@@ -376,9 +403,11 @@ struct SLayLanes {
     *words = Select(mask, newWords, *words);
   }
 
-  const SFlakeLay& lay;
   const bool inverse;
   const Ints paint;
+  // The grain strength, the flake's metallic, and a plain coat's shine
+  // and metallic in the cell's second word.
+  const Ints strength, metallic, coat;
   // The coat's channels in linear light.
   Ints top[3];
   // The channel bytes of those linear values and of the ones below them,
@@ -391,7 +420,7 @@ struct SLayLanes {
 class CGatheredLaying {
  public:
   CGatheredLaying(const SGlitterFlake& flake, int disc, const SFlakeLay& lay)
-      : flake(flake), disc(disc), lanes(lay) {}
+      : facet(flake), disc(disc), lanes(lay) {}
   [[gnu::always_inline]] void Add(const SFacetRow& row) {
     for (int j = 0; j < row.count; j += kLanes) {
       gathered.Add(row.cells + j, row.x + j, row.ly, row.grain + j,
@@ -414,14 +443,14 @@ class CGatheredLaying {
   void LayGroups(int count) {
     for (int i = 0; i < count; i += kLanes) {
       Floats U, V;
-      gathered.Frame(flake, i, &U, &V);
+      gathered.Frame(facet, i, &U, &V);
       Ints a, h;
-      FacetGroup(flake, disc, U, V, &a, &h);
+      FacetGroup(facet, disc, U, V, &a, &h);
       lanes.Lay(gathered.at + i, a, h, LoadGrain(gathered.grains + i), count - i);
     }
   }
 
-  const SGlitterFlake& flake;
+  const SFacetLanes facet;
   const int disc;
   const SLayLanes lanes;
   SGatheredCells gathered;
@@ -488,9 +517,10 @@ void FlakeRowSpansOfRowsAvx2(const SGlitterFlake& flake, const SFlakeRowSpans& s
 
 void FacetRunCoverAvx2(const SGlitterFlake& flake, int disc, const float* u, const float* v,
                        int count, int32_t* cover, int32_t* height) {
+  const SFacetLanes facet(flake);
   for (int i = 0; i < count; i += kLanes) {
     Ints a, h;
-    FacetGroup(flake, disc, _mm256_loadu_ps(u + i), _mm256_loadu_ps(v + i), &a, &h);
+    FacetGroup(facet, disc, _mm256_loadu_ps(u + i), _mm256_loadu_ps(v + i), &a, &h);
     _mm256_storeu_si256(reinterpret_cast<Ints*>(cover + i), a);
     _mm256_storeu_si256(reinterpret_cast<Ints*>(height + i), h);
   }
@@ -499,9 +529,10 @@ void FacetRunCoverAvx2(const SGlitterFlake& flake, int disc, const float* u, con
 void DomeRunCoverAvx2(const SGlitterFlake& flake, const float* u, const float* v, int count,
                       float* cover, int32_t* rise) {
   const float F = flake.size;
+  const SDiscLanes disc(F);
   for (int i = 0; i < count; i += kLanes) {
     Floats r2;
-    const Floats a0 = DiscCoverage(F, _mm256_loadu_ps(u + i), _mm256_loadu_ps(v + i), &r2);
+    const Floats a0 = DiscCoverage(disc, _mm256_loadu_ps(u + i), _mm256_loadu_ps(v + i), &r2);
     _mm256_storeu_ps(cover + i, a0);
     _mm256_storeu_si256(reinterpret_cast<Ints*>(rise + i),
                         Round(_mm256_mul_ps(_mm256_sub_ps(All(F * F), r2), All(15.0f))));

@@ -75,13 +75,17 @@ int CornerGrain(const SCornerGrain& grain, CGlitterGun::SGrainPhases& phases, in
   const int32_t X = GrainPhase(phases.columns, px, phases.step, gw);
   const int32_t Y = GrainPhase(phases.rows, py, phases.step, gh);
   const int x0 = X >> 16, y0 = Y >> 16;
-  const int x1 = x0 == gw - 1 ? 0 : x0 + 1, y1 = y0 == gh - 1 ? 0 : y0 + 1;
   const uint32_t fx = static_cast<uint32_t>(X & 0xFFFF) >> 8,
                  fy = static_cast<uint32_t>(Y & 0xFFFF) >> 8;
-  const uint8_t* r0 = grain.pixels + y0 * grain.rowBytes;
-  const uint8_t* r1 = grain.pixels + y1 * grain.rowBytes;
+  // A grain at its own scale puts every cell on a pixel: a weight of 0,
+  // whose step gives the pixel itself.
+  const auto across = [&](int y) {
+    const uint8_t* row = grain.pixels + y * grain.rowBytes;
+    return fx == 0 ? uint32_t{row[x0]} : Lerp8(row[x0], row[x0 == gw - 1 ? 0 : x0 + 1], fx);
+  };
+  const uint32_t upper = across(y0);
   const int value =
-      static_cast<int>(Lerp8(Lerp8(r0[x0], r0[x1], fx), Lerp8(r1[x0], r1[x1], fx), fy));
+      static_cast<int>(fy == 0 ? upper : Lerp8(upper, across(y0 == gh - 1 ? 0 : y0 + 1), fy));
   const int s = grain.strength;
   return s < 0 ? ((value - 255) * s) >> 8 : (value * s) >> 8;
 }
@@ -217,6 +221,7 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     flake.metallic = M;
     flake.dx = static_cast<float>(B.left - W.left);
     flake.dy = static_cast<float>(B.top - W.top);
+    const int facetRise = Round(F * 1.4f) + 1;
     // The draws ahead and the sequence after each, and the outcome of a
     // candidate starting at each: the walk takes a candidate's two or three
     // draws at a look, and an accepted one's own too, which the window
@@ -264,7 +269,7 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
       // No corner on the canvas gives no highest corner to tilt the facet
       // from: such a flake is left out.
       if (highest < 0 || top - flake.grainMax >= kHighestTop) return taken;
-      FacetCorners(flake.height, highest, Round(F * 1.4f) + 1);
+      FacetCorners(flake.height, highest, facetRise);
 
       PixelARGB c = 0;
       GetPaintColour(&c);
@@ -323,11 +328,18 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
       (HasAvx2() ? ScreenCandidatesAvx2 : ScreenCandidates)(frame, draws, window, outcome);
       int j = 0;
       while (j < window && candidate < N) {
-        ++candidate;
-        if (outcome[j] != kCandidateAccepted) {
-          j += outcome[j];
-          continue;
+        // The candidates the nib leaves out are walked over in a loop of
+        // their own, whose counts the flake's many values do not push out
+        // of the registers.
+        int start = j, walked = candidate;
+        while (walked < N && start < window && outcome[start] != kCandidateAccepted) {
+          start += outcome[start];
+          ++walked;
         }
+        j = start;
+        candidate = walked;
+        if (j >= window || candidate == N) break;
+        ++candidate;
         const float rx = CandidatePlace(Bw - 1, draws[j]);
         const float ry = CandidatePlace(Bh - 1, draws[j + 1]);
         j += 3 + sprayFlake(rx, ry, j + 3);
