@@ -51,10 +51,13 @@ struct SRunEight {
   Floats Position(const SPenPiece& piece) const {
     return piece.reversed ? _mm256_sub_ps(All(1.0f), across) : across;
   }
-  // The nib's samples per pixel at its cells.
+  // The nib's samples per pixel at its cells; 1 past the run's end, where
+  // a width of 0 would have the averaging walk every sample of the nib.
   Floats PerPixel(const SDabRun& run, int from) const {
-    return _mm256_div_ps(All(static_cast<float>(SStrokeInputState::kPaintSamples)),
-                         RunFloats(run.widths + from, lanes, valid));
+    constexpr float kSamples = SStrokeInputState::kPaintSamples;
+    const Floats widths = RunFloats(run.widths + from, lanes, valid);
+    return _mm256_div_ps(All(kSamples),
+                         lanes == kRunLanes ? widths : Select(valid, widths, All(kSamples)));
   }
 
   int lanes;
