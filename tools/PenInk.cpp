@@ -12,6 +12,7 @@
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/blend/PaintLerp.h"
 #include "tools/PenNew.h"
+#include "tools/PenPickupLanes.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/GrainSample.h"
@@ -77,6 +78,30 @@ void CPenNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) {
     colour = (alpha << 24) | (colour & 0xFFFFFFu);
   }
   sample->colour = colour;
+}
+
+void CPenNew::PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples]) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  PickUpAcross(under, hasAvx2 ? EPickupForm::kAvx2 : EPickupForm::kSampleBySample);
+}
+
+void CPenNew::PickUpAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples],
+                           EPickupForm form) {
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  // Each sample reads its own cell and changes nothing else: the order of
+  // the samples does not matter, and the lanes may go first.
+  static_assert(kSamples > 64 && kSamples <= 128);
+  uint64_t left[2] = {~uint64_t{0}, (uint64_t{1} << (kSamples - 64)) - 1};
+  if (form == EPickupForm::kAvx2) {
+    PenPickUpAcrossAvx2({pickedScale, refills, inkColour, opaqueInk != 0}, NewHd.paint, under,
+                        left);
+  }
+  for (int word = 0; word < 2; ++word) {
+    for (uint64_t bits = left[word]; bits != 0; bits &= bits - 1) {
+      const int i = 64 * word + __builtin_ctzll(bits);
+      CPenNew::PickUpPaint(under[i], &NewHd.paint[i], i);
+    }
+  }
 }
 
 SPenPiece CPenNew::PieceDab() const {

@@ -36,6 +36,7 @@ class CPenNew : public CToolBase {
   float GetStartCapLength() override { return 2.0f; }
   int PicksUpPaint() override { return 1; }
   void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
+  void PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples]) override;
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
   void ComputeDabRun(const SDabRun& run) override;
@@ -46,11 +47,17 @@ class CPenNew : public CToolBase {
   // How a run is laid: cell by cell (the reference), or with the cells'
   // terms eight at a time with AVX2, which gives the same cells.
   enum class EDabRunForm { kCellByCell, kAvx2 };
+  // How the pickup across the nib is taken: sample by sample (the
+  // reference), or eight samples at a time with AVX2 where the mixes take
+  // no blending, which gives the same samples.
+  enum class EPickupForm { kSampleBySample, kAvx2 };
 
  protected:
   // ComputeDabRun in the given form; the AVX2 one only where the
   // processor has it.
   void LayDabRun(const SDabRun& run, EDabRunForm form);
+  // PickUpPaintAcross in the given form, likewise.
+  void PickUpAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples], EPickupForm form);
 
  private:
   // Below this nib the line gets lighter rather than thinner; it grows

@@ -1,0 +1,90 @@
+// Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
+// processor has it.
+#include <immintrin.h>
+
+#include "tools/PenPickupLanes.h"
+#include "tools/base/LanesAvx2.h"
+#include "tools/base/SampleWordsAvx2.h"
+
+namespace {
+
+Ints AlphaOf(Ints colour) { return _mm256_srli_epi32(colour, 24); }
+Ints RgbOf(Ints colour) { return _mm256_and_si256(colour, All(0xFFFFFF)); }
+Ints WithAlpha(Ints colour, Ints alpha) {
+  return _mm256_or_si256(RgbOf(colour), _mm256_slli_epi32(alpha, 24));
+}
+
+// The colour with its alpha scaled by a weight up to 256: the top byte of
+// the product, which stays within 32 bits.
+Ints ScaledAlpha(Ints colour, Ints by) {
+  const Ints product = _mm256_mullo_epi32(_mm256_srli_epi32(colour, 8), by);
+  return _mm256_or_si256(RgbOf(colour),
+                         _mm256_and_si256(product, All(static_cast<int>(0xFF000000u))));
+}
+
+// The mixer's mix of over onto under where it takes no blending: over laid
+// by no alpha leaves under, over laid whole or onto no alpha replaces it,
+// and one RGB joins the alphas. Lanes that need the blending are set in
+// *blends.
+[[gnu::always_inline]] inline Ints MixedUnblended(Ints under, Ints over, Ints* blends) {
+  const Ints zero = _mm256_setzero_si256();
+  const Ints underAlpha = AlphaOf(under), overAlpha = AlphaOf(over);
+  const Ints keeps = _mm256_cmpeq_epi32(overAlpha, zero);
+  const Ints replaces = _mm256_or_si256(_mm256_cmpeq_epi32(overAlpha, All(255)),
+                                        _mm256_cmpeq_epi32(underAlpha, zero));
+  const Ints oneRgb = _mm256_cmpeq_epi32(RgbOf(under), RgbOf(over));
+  // 0xFFFF less the product of what both leave uncovered, in 16 bits; the
+  // product of two such stays within 32 unsigned bits.
+  auto uncovered = [](Ints alpha) {
+    return _mm256_sub_epi32(All(0xFFFF), _mm256_mullo_epi32(alpha, All(257)));
+  };
+  const Ints open = _mm256_mullo_epi32(uncovered(underAlpha), uncovered(overAlpha));
+  const Ints union16 = _mm256_sub_epi32(All(0xFFFF), _mm256_srli_epi32(open, 16));
+  const Ints joined = WithAlpha(under, _mm256_srli_epi32(union16, 8));
+  const Ints unblended = _mm256_or_si256(keeps, _mm256_or_si256(replaces, oneRgb));
+  *blends = _mm256_or_si256(*blends, _mm256_xor_si256(unblended, All(-1)));
+  return Select(keeps, under, Select(replaces, over, joined));
+}
+
+}  // namespace
+
+void PenPickUpAcrossAvx2(const SPenPickup& pickup, SPaintSample* head,
+                         CPaintCell* const under[SStrokeInputState::kPaintSamples],
+                         uint64_t left[2]) {
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  static_assert(kSamples % 8 == 0);
+  left[0] = left[1] = 0;
+  const Ints bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  const Ints inkAlpha = All(static_cast<int>(pickup.ink >> 24));
+  for (int first = 0; first < kSamples; first += 8) {
+    alignas(32) uint32_t cellColours[8];
+    alignas(32) uint32_t scales[8];
+    int present = 0;
+    for (int k = 0; k < 8; ++k) {
+      const CPaintCell* cell = under[first + k];
+      cellColours[k] = cell ? cell->colour : 0u;
+      scales[k] = pickup.pickedScale[cell && cell->depth > 0 ? 1 : 0];
+      present |= cell ? 1 << k : 0;
+    }
+    if (present == 0) continue;
+    const SSampleWords samples = SSampleWords::Load(head + first);
+    const Ints picked = ScaledAlpha(_mm256_load_si256(reinterpret_cast<const Ints*>(cellColours)),
+                                    _mm256_load_si256(reinterpret_cast<const Ints*>(scales)));
+    const Ints refill = _mm256_loadu_si256(reinterpret_cast<const Ints*>(pickup.refills + first));
+    Ints blends = _mm256_setzero_si256();
+    Ints colour = MixedUnblended(MixedUnblended(samples.colour, picked, &blends), refill, &blends);
+    if (!pickup.opaque) {
+      // At most 255 + 10 x 255, well within the division's reach.
+      const Ints pulled = _mm256_add_epi32(inkAlpha, _mm256_mullo_epi32(All(10), AlphaOf(colour)));
+      colour = WithAlpha(colour, DividedBy<0xBA2E8BA3u, 3>(pulled));
+    }
+    const Ints over = _mm256_cmpeq_epi32(_mm256_and_si256(All(present), bits), bits);
+    const Ints laid = _mm256_andnot_si256(blends, over);
+    const int lanes = _mm256_movemask_ps(_mm256_castsi256_ps(laid));
+    left[first / 64] |= static_cast<uint64_t>(present & ~lanes) << (first % 64);
+    if (lanes == 0) continue;
+    SSampleWords{Select(laid, colour, samples.colour), samples.depthLoad, samples.value6,
+                 samples.value7}
+        .Store(head + first);
+  }
+}
