@@ -254,6 +254,19 @@ void CPenNew::ComputeDabRun(const SDabRun& run) {
   LayDabRun(run, hasAvx2 ? EDabRunForm::kAvx2 : EDabRunForm::kCellByCell);
 }
 
+int CPenNew::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPointF r) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  inkAlphas.ready = false;
+  if (hasAvx2) inkAlphas.Build(OldHd.paint, NewHd.paint);
+  // The alphas stand in for the sums: the odd cell the lanes leave reads as
+  // well without them.
+  nibPaintSums.SetWanted(!inkAlphas.ready);
+  const int result = CToolBase::FillSegmentQuad(target, crossing, r);
+  nibPaintSums.SetWanted(true);
+  inkAlphas.ready = false;
+  return result;
+}
+
 uint64_t CPenNew::AverageInk(const SPenPiece& piece, const SDabRun& run, PixelARGB* nibs,
                              float* covers) {
   if (!nibPaintSums.Ready() || nibPaintSums.Form() != CNibPaintSums::EForm::kAvx2) {
@@ -282,6 +295,8 @@ void CPenNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
     // points all along.
     if (SNibSpan(0.5f, run.widths[0], kNibPaintPointLimit).point) {
       unread = CellsOfEights(PenPointInkAvx2(piece, run, nibs, covers), run.count);
+    } else if (inkAlphas.ready) {
+      unread = PenOneColourInkAvx2(piece, inkAlphas, run, nibs, covers);
     } else {
       unread = AverageInk(piece, run, nibs, covers);
     }

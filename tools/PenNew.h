@@ -1,4 +1,5 @@
 #pragma once
+#include "tools/PenInkAlphas.h"
 #include "tools/PenPiece.h"
 #include "tools/base/ToolBase.h"
 
@@ -40,6 +41,9 @@ class CPenNew : public CToolBase {
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
   void ComputeDabRun(const SDabRun& run) override;
+  // Finds whether both heads hold one RGB before the piece's rows are
+  // filled.
+  int FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPointF r) override;
   ToolPropertyTable PropertyTable() const override;
 
   PixelARGB GetInkColour() const { return inkColour; }
@@ -58,6 +62,10 @@ class CPenNew : public CToolBase {
   void LayDabRun(const SDabRun& run, EDabRunForm form);
   // PickUpPaintAcross in the given form, likewise.
   void PickUpAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples], EPickupForm form);
+
+  // Ready while a piece is filled where both heads hold one RGB and the
+  // processor has AVX2; the nib's paint sums are not built then.
+  SPenInkAlphas inkAlphas;
 
  private:
   // Below this nib the line gets lighter rather than thinner; it grows

@@ -583,3 +583,67 @@ TEST(RollerTubeDabFormsTest, TheTubesEightExponentialsAreTheLibrarysFloats) {
 }
 
 }  // namespace
+
+// Both heads in the ink's RGB at many alphas, a stretch of each bare, as
+// the nib carries the ink over bare paper: the lanes' reads out of the
+// heads' alphas lay the cells of the cell-by-cell form, which adds the
+// samples up, for either ink, nibs narrow and wide, spans at the nib's
+// edges and places along that are not finite.
+template <int kOpaque>
+class CPenOfOneColour : public CPenOfRuns {
+ public:
+  CPenOfOneColour() { SetProperty(kOpaqueInkId, static_cast<float>(kOpaque)); }
+  void FillHeads(std::mt19937& random) {
+    for (SPaintSample* head : {OldHd.paint, NewHd.paint}) {
+      for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
+        const uint32_t alpha = random() % 4 == 0 ? 0u : static_cast<uint32_t>(random() % 256);
+        head[i] = SPaintSample{alpha << 24 | 0x204080u, 0, 0, 0};
+      }
+    }
+    for (int i = 20; i < 31; ++i) NewHd.paint[i].colour &= 0xFFFFFFu;
+    for (int i = 90; i < 104; ++i) OldHd.paint[i].colour &= 0xFFFFFFu;
+    inkAlphas.Build(OldHd.paint, NewHd.paint);
+  }
+  bool AlphasReady() const { return inkAlphas.ready; }
+};
+
+template <int kOpaque>
+void ExpectOneColourFormsAlike() {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  CColourSource colour(0xFF204080u);
+  CPenOfOneColour<kOpaque> pen;
+  std::mt19937 random(7);
+  pen.FillHeads(random);
+  ASSERT_TRUE(pen.AlphasReady());
+  constexpr float kWidths[] = {2.5f, 3.0f, 7.5f, 13.0f, 40.0f, 119.0f, 200.0f};
+  constexpr float kAlongs[] = {std::numeric_limits<float>::quiet_NaN(),
+                               std::numeric_limits<float>::infinity(), 0.0f, 1.0f};
+  constexpr int kCount = 61;
+  int differing = 0, inked = 0;
+  for (int round = 0; round < 40; ++round) {
+    CPaintCell laid[2][kCount];
+    SDabRun run;
+    run.count = kCount;
+    for (int i = 0; i < run.count; ++i) {
+      SeedRunCell(random, i, &laid[0][i], &laid[1][i], &run);
+      if (i % 7 == 0) run.alongAcross[i][1] = static_cast<float>(i % 2);
+      if (i % 11 == 3) run.alongAcross[i][0] = kAlongs[(round + i) % std::size(kAlongs)];
+      run.widths[i] = kWidths[(round + i / 8) % std::size(kWidths)];
+    }
+    for (int form = 0; form < 2; ++form) {
+      for (int i = 0; i < run.count; ++i) run.cells[i] = &laid[form][i];
+      pen.LayDabRun(run, form ? CPenNew::EDabRunForm::kAvx2 : CPenNew::EDabRunForm::kCellByCell);
+    }
+    for (int i = 0; i < kCount; ++i) {
+      differing += std::memcmp(&laid[0][i], &laid[1][i], sizeof(CPaintCell)) != 0;
+      inked += (laid[0][i].colour & 0xFFFFFFu) == 0x204080u;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(inked, 100);
+}
+
+TEST(PenDabFormsTest, NarrowNibsAveragingOneColourLayTheCellsOfTheCellByCellForm) {
+  ExpectOneColourFormsAlike<0>();
+  ExpectOneColourFormsAlike<1>();
+}
