@@ -300,6 +300,15 @@ void CPenNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
     } else {
       unread = AverageInk(piece, run, nibs, covers);
     }
+  } else if (inkAlphas.ready && run.count > 0) {
+    // An end's cells read the nib as a body's do, their cover then shaped
+    // by the cap.
+    unread = PenOneColourInkAvx2(piece, inkAlphas, run, nibs, covers);
+    for (uint64_t read = AllCells(run.count) & ~unread; read != 0; read &= read - 1) {
+      const int i = __builtin_ctzll(read);
+      covers[i] =
+          ShapeCapCoverage(piece.kind, run.alongAcross[i][0], run.alongAcross[i][1], covers[i]);
+    }
   }
   for (; unread != 0; unread &= unread - 1) {
     const int i = __builtin_ctzll(unread);
