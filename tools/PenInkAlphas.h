@@ -11,7 +11,8 @@
 // the high 16; a head's alphas add up to at most 120 x 255, so the running
 // sums stay apart too.
 struct SPenInkAlphas {
-  // Ready when both heads hold one RGB throughout.
+  // Ready when both heads hold one RGB throughout. Compiled for AVX2: call
+  // only where the processor has it.
   void Build(const SPaintSample* older, const SPaintSample* newer);
 
   // Sample i's alphas, and those of samples 0..i-1 summed.
