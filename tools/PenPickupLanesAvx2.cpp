@@ -46,6 +46,19 @@ Ints ScaledAlpha(Ints colour, Ints by) {
   return Select(keeps, under, Select(replaces, over, joined));
 }
 
+// The cell under all eight samples from under on, as over bare paper ahead
+// of the paint the sweep places one cell for a whole stretch; null where
+// they lie over none or over more than one.
+const CPaintCell* OneCellUnder(CPaintCell* const* under) {
+  static_assert(sizeof(CPaintCell*) == sizeof(long long));
+  const Ints first = _mm256_set1_epi64x(reinterpret_cast<long long>(under[0]));
+  auto four = [&](int k) {
+    return _mm256_cmpeq_epi64(_mm256_loadu_si256(reinterpret_cast<const Ints*>(under + k)), first);
+  };
+  const bool one = _mm256_movemask_epi8(_mm256_and_si256(four(0), four(4))) == -1;
+  return one ? under[0] : nullptr;
+}
+
 }  // namespace
 
 void PenPickUpAcrossAvx2(const SPenPickup& pickup, SPaintSample* head,
@@ -56,20 +69,31 @@ void PenPickUpAcrossAvx2(const SPenPickup& pickup, SPaintSample* head,
   left[0] = left[1] = 0;
   const Ints bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
   const Ints inkAlpha = All(static_cast<int>(pickup.ink >> 24));
+  auto scaleOf = [&](const CPaintCell* cell) {
+    return static_cast<int>(pickup.pickedScale[cell->depth > 0 ? 1 : 0]);
+  };
   for (int first = 0; first < kSamples; first += 8) {
-    alignas(32) uint32_t cellColours[8];
-    alignas(32) uint32_t scales[8];
-    int present = 0;
-    for (int k = 0; k < 8; ++k) {
-      const CPaintCell* cell = under[first + k];
-      cellColours[k] = cell ? cell->colour : 0u;
-      scales[k] = pickup.pickedScale[cell && cell->depth > 0 ? 1 : 0];
-      present |= cell ? 1 << k : 0;
+    Ints cellColour, scale;
+    int present = 0xFF;
+    if (const CPaintCell* cell = OneCellUnder(under + first)) {
+      cellColour = All(static_cast<int>(cell->colour));
+      scale = All(scaleOf(cell));
+    } else {
+      alignas(32) uint32_t cellColours[8];
+      alignas(32) int scales[8];
+      present = 0;
+      for (int k = 0; k < 8; ++k) {
+        const CPaintCell* at = under[first + k];
+        cellColours[k] = at ? at->colour : 0u;
+        scales[k] = at ? scaleOf(at) : 0;
+        present |= at ? 1 << k : 0;
+      }
+      cellColour = _mm256_load_si256(reinterpret_cast<const Ints*>(cellColours));
+      scale = _mm256_load_si256(reinterpret_cast<const Ints*>(scales));
     }
     if (present == 0) continue;
     const SSampleWords samples = SSampleWords::Load(head + first);
-    const Ints picked = ScaledAlpha(_mm256_load_si256(reinterpret_cast<const Ints*>(cellColours)),
-                                    _mm256_load_si256(reinterpret_cast<const Ints*>(scales)));
+    const Ints picked = ScaledAlpha(cellColour, scale);
     const Ints refill = _mm256_loadu_si256(reinterpret_cast<const Ints*>(pickup.refills + first));
     Ints blends = _mm256_setzero_si256();
     Ints colour = MixedUnblended(MixedUnblended(samples.colour, picked, &blends), refill, &blends);

@@ -647,3 +647,59 @@ TEST(PenDabFormsTest, NarrowNibsAveragingOneColourLayTheCellsOfTheCellByCellForm
   ExpectOneColourFormsAlike<0>();
   ExpectOneColourFormsAlike<1>();
 }
+
+// The pickup across the nib over one cell for whole eights of samples, as
+// the sweep places a stretch of even paint, and over cells of their own,
+// none, bare paper, paint of the ink's RGB (with and without depth, which
+// gives more of itself) and of another: the lanes' pickup gives the
+// samples of the sample-by-sample form, for either ink.
+class CPenPickups : public CPenNew {
+ public:
+  using CPenNew::PickUpAcross;
+  CPenPickups() {
+    SettingsChanged();
+    BuildNibProfile();
+  }
+  SPaintSample* Samples() { return NewHd.paint; }
+};
+
+TEST(PenPickupFormsTest, OneCellUnderEightSamplesGivesTheSamplesOfTheSampleBySampleForm) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  CColourSource colour(0xC0204080u);
+  const CPaintCell kCells[] = {
+      {0, 0, 0, 0},           {0x40204080u, 0, 1, 0}, {0xFF204080u, 900, 1, 0},
+      {0x01204080u, 3, 0, 0}, {0x00FFFFFFu, 0, 0, 0}, {0x80C04020u, 0, 1, 0}};
+  std::mt19937 random(13);
+  int differing = 0, taken = 0;
+  for (const bool opaque : {false, true}) {
+    CPenPickups pen;
+    pen.SetProperty(CPenNew::kOpaqueInkId, opaque ? 1.0f : 0.0f);
+    pen.SetProperty(CPenNew::kWetnessId, 0.9f);
+    pen.BuildNibProfile();
+    for (int round = 0; round < 50; ++round) {
+      CPaintCell cells[kSamples];
+      CPaintCell* under[kSamples];
+      for (int first = 0; first < kSamples; first += 8) {
+        // Whole eights over one cell most often.
+        const bool one = random() % 4 != 0;
+        for (int k = first; k < first + 8; ++k) {
+          cells[k] = kCells[random() % std::size(kCells)];
+          under[k] = random() % 6 == 0 ? nullptr : &cells[one ? first : k];
+        }
+      }
+      SPaintSample before[kSamples], reference[kSamples];
+      std::copy_n(pen.Samples(), kSamples, before);
+      pen.PickUpAcross(under, CPenNew::EPickupForm::kSampleBySample);
+      std::copy_n(pen.Samples(), kSamples, reference);
+      std::copy_n(before, kSamples, pen.Samples());
+      pen.PickUpAcross(under, CPenNew::EPickupForm::kAvx2);
+      for (int i = 0; i < kSamples; ++i) {
+        differing += std::memcmp(&reference[i], &pen.Samples()[i], sizeof(SPaintSample)) != 0;
+        taken += reference[i].colour != before[i].colour;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(taken, 1000);
+}
