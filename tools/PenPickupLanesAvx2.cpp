@@ -8,6 +8,9 @@
 
 namespace {
 
+constexpr int kSamples = SStrokeInputState::kPaintSamples;
+static_assert(kSamples % 8 == 0);
+
 Ints AlphaOf(Ints colour) { return _mm256_srli_epi32(colour, 24); }
 Ints RgbOf(Ints colour) { return _mm256_and_si256(colour, All(0xFFFFFF)); }
 Ints WithAlpha(Ints colour, Ints alpha) {
@@ -64,8 +67,6 @@ const CPaintCell* OneCellUnder(CPaintCell* const* under) {
 void PenPickUpAcrossAvx2(const SPenPickup& pickup, SPaintSample* head,
                          CPaintCell* const under[SStrokeInputState::kPaintSamples],
                          uint64_t left[2]) {
-  constexpr int kSamples = SStrokeInputState::kPaintSamples;
-  static_assert(kSamples % 8 == 0);
   left[0] = left[1] = 0;
   const Ints bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
   const Ints inkAlpha = All(static_cast<int>(pickup.ink >> 24));

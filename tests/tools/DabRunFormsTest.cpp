@@ -17,6 +17,7 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -443,6 +444,43 @@ TEST(PenDabFormsTest, EightsTheLanesDoNotRoundGoCellByCell) {
   EXPECT_GT(inked, 0);
 }
 
+// Runs of seeded cells laid by hand both ways, 40 of 61 cells: each
+// cell's width is taken from widths by its eight and the round, its place
+// across now and then at either edge of the nib, and its place along now
+// and then from alongs (none when empty). Counts the cells that differ,
+// those that hold paint and those of the ink's RGB.
+struct SLaidBothWays {
+  int differing = 0, held = 0, ink = 0;
+};
+SLaidBothWays LayBothWays(CPenOfRuns& pen, std::mt19937& random, std::span<const float> widths,
+                          std::span<const float> alongs) {
+  constexpr int kCount = 61;
+  SLaidBothWays counts;
+  for (size_t round = 0; round < 40; ++round) {
+    CPaintCell laid[2][kCount];
+    SDabRun run;
+    run.count = kCount;
+    for (int i = 0; i < run.count; ++i) {
+      SeedRunCell(random, i, &laid[0][i], &laid[1][i], &run);
+      if (i % 7 == 0) run.alongAcross[i][1] = static_cast<float>(i % 2);
+      if (!alongs.empty() && i % 11 == 3) {
+        run.alongAcross[i][0] = alongs[(round + static_cast<size_t>(i)) % alongs.size()];
+      }
+      run.widths[i] = widths[(round + static_cast<size_t>(i / 8)) % widths.size()];
+    }
+    for (int form = 0; form < 2; ++form) {
+      for (int i = 0; i < run.count; ++i) run.cells[i] = &laid[form][i];
+      pen.LayDabRun(run, form ? CPenNew::EDabRunForm::kAvx2 : CPenNew::EDabRunForm::kCellByCell);
+    }
+    for (int i = 0; i < kCount; ++i) {
+      counts.differing += std::memcmp(&laid[0][i], &laid[1][i], sizeof(CPaintCell)) != 0;
+      counts.held += laid[0][i].colour >> 24 != 0;
+      counts.ink += (laid[0][i].colour & 0xFFFFFFu) == 0x204080u;
+    }
+  }
+  return counts;
+}
+
 // Narrow nibs average the samples of each cell's span: over heads of
 // unlike paints, spans with and without whole samples, at the nib's edges,
 // and where one head holds no paint, the lanes' reads lay the cells of the
@@ -454,29 +492,9 @@ TEST(PenDabFormsTest, NarrowNibsAveragingUnlikeSamplesLayTheCellsOfTheCellByCell
   std::mt19937 random(5);
   pen.FillHeads(random);
   constexpr float kWidths[] = {2.5f, 3.0f, 7.5f, 13.0f, 40.0f, 119.0f};
-  constexpr int kCount = 61;
-  int differing = 0, inked = 0;
-  for (int round = 0; round < 40; ++round) {
-    CPaintCell laid[2][kCount];
-    SDabRun run;
-    run.count = kCount;
-    for (int i = 0; i < run.count; ++i) {
-      SeedRunCell(random, i, &laid[0][i], &laid[1][i], &run);
-      // Both edges of the nib too.
-      if (i % 7 == 0) run.alongAcross[i][1] = static_cast<float>(i % 2);
-      run.widths[i] = kWidths[(round + i / 8) % std::size(kWidths)];
-    }
-    for (int form = 0; form < 2; ++form) {
-      for (int i = 0; i < run.count; ++i) run.cells[i] = &laid[form][i];
-      pen.LayDabRun(run, form ? CPenNew::EDabRunForm::kAvx2 : CPenNew::EDabRunForm::kCellByCell);
-    }
-    for (int i = 0; i < kCount; ++i) {
-      differing += std::memcmp(&laid[0][i], &laid[1][i], sizeof(CPaintCell)) != 0;
-      inked += laid[0][i].colour >> 24 != 0;
-    }
-  }
-  EXPECT_EQ(differing, 0);
-  EXPECT_GT(inked, 1000);
+  const SLaidBothWays laid = LayBothWays(pen, random, kWidths, {});
+  EXPECT_EQ(laid.differing, 0);
+  EXPECT_GT(laid.held, 1000);
 }
 
 // How many of the places (eight at a time) the lanes give other floats
@@ -618,29 +636,9 @@ void ExpectOneColourFormsAlike() {
   constexpr float kWidths[] = {2.5f, 3.0f, 7.5f, 13.0f, 40.0f, 119.0f, 200.0f};
   constexpr float kAlongs[] = {std::numeric_limits<float>::quiet_NaN(),
                                std::numeric_limits<float>::infinity(), 0.0f, 1.0f};
-  constexpr int kCount = 61;
-  int differing = 0, inked = 0;
-  for (int round = 0; round < 40; ++round) {
-    CPaintCell laid[2][kCount];
-    SDabRun run;
-    run.count = kCount;
-    for (int i = 0; i < run.count; ++i) {
-      SeedRunCell(random, i, &laid[0][i], &laid[1][i], &run);
-      if (i % 7 == 0) run.alongAcross[i][1] = static_cast<float>(i % 2);
-      if (i % 11 == 3) run.alongAcross[i][0] = kAlongs[(round + i) % std::size(kAlongs)];
-      run.widths[i] = kWidths[(round + i / 8) % std::size(kWidths)];
-    }
-    for (int form = 0; form < 2; ++form) {
-      for (int i = 0; i < run.count; ++i) run.cells[i] = &laid[form][i];
-      pen.LayDabRun(run, form ? CPenNew::EDabRunForm::kAvx2 : CPenNew::EDabRunForm::kCellByCell);
-    }
-    for (int i = 0; i < kCount; ++i) {
-      differing += std::memcmp(&laid[0][i], &laid[1][i], sizeof(CPaintCell)) != 0;
-      inked += (laid[0][i].colour & 0xFFFFFFu) == 0x204080u;
-    }
-  }
-  EXPECT_EQ(differing, 0);
-  EXPECT_GT(inked, 100);
+  const SLaidBothWays laid = LayBothWays(pen, random, kWidths, kAlongs);
+  EXPECT_EQ(laid.differing, 0);
+  EXPECT_GT(laid.ink, 100);
 }
 
 TEST(PenDabFormsTest, NarrowNibsAveragingOneColourLayTheCellsOfTheCellByCellForm) {
