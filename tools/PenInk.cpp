@@ -12,6 +12,7 @@
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/blend/PaintLerp.h"
 #include "tools/PenNew.h"
+#include "tools/PenPickupLanes.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/GrainSample.h"
@@ -77,6 +78,30 @@ void CPenNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) {
     colour = (alpha << 24) | (colour & 0xFFFFFFu);
   }
   sample->colour = colour;
+}
+
+void CPenNew::PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples]) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  PickUpAcross(under, hasAvx2 ? EPickupForm::kAvx2 : EPickupForm::kSampleBySample);
+}
+
+void CPenNew::PickUpAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples],
+                           EPickupForm form) {
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  // Each sample reads its own cell and changes nothing else: the order of
+  // the samples does not matter, and the lanes may go first.
+  static_assert(kSamples > 64 && kSamples <= 128);
+  uint64_t left[2] = {~uint64_t{0}, (uint64_t{1} << (kSamples - 64)) - 1};
+  if (form == EPickupForm::kAvx2) {
+    PenPickUpAcrossAvx2({pickedScale, refills, inkColour, opaqueInk != 0}, NewHd.paint, under,
+                        left);
+  }
+  for (int word = 0; word < 2; ++word) {
+    for (uint64_t bits = left[word]; bits != 0; bits &= bits - 1) {
+      const int i = 64 * word + __builtin_ctzll(bits);
+      CPenNew::PickUpPaint(under[i], &NewHd.paint[i], i);
+    }
+  }
 }
 
 SPenPiece CPenNew::PieceDab() const {
@@ -229,6 +254,19 @@ void CPenNew::ComputeDabRun(const SDabRun& run) {
   LayDabRun(run, hasAvx2 ? EDabRunForm::kAvx2 : EDabRunForm::kCellByCell);
 }
 
+int CPenNew::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPointF r) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  inkAlphas.ready = false;
+  if (hasAvx2) inkAlphas.Build(OldHd.paint, NewHd.paint);
+  // The alphas stand in for the sums: the odd cell the lanes leave reads as
+  // well without them.
+  nibPaintSums.SetWanted(!inkAlphas.ready);
+  const int result = CToolBase::FillSegmentQuad(target, crossing, r);
+  nibPaintSums.SetWanted(true);
+  inkAlphas.ready = false;
+  return result;
+}
+
 uint64_t CPenNew::AverageInk(const SPenPiece& piece, const SDabRun& run, PixelARGB* nibs,
                              float* covers) {
   if (!nibPaintSums.Ready() || nibPaintSums.Form() != CNibPaintSums::EForm::kAvx2) {
@@ -257,8 +295,19 @@ void CPenNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
     // points all along.
     if (SNibSpan(0.5f, run.widths[0], kNibPaintPointLimit).point) {
       unread = CellsOfEights(PenPointInkAvx2(piece, run, nibs, covers), run.count);
+    } else if (inkAlphas.ready) {
+      unread = PenOneColourInkAvx2(piece, inkAlphas, run, nibs, covers);
     } else {
       unread = AverageInk(piece, run, nibs, covers);
+    }
+  } else if (inkAlphas.ready && run.count > 0) {
+    // An end's cells read the nib as a body's do, their cover then shaped
+    // by the cap.
+    unread = PenOneColourInkAvx2(piece, inkAlphas, run, nibs, covers);
+    for (uint64_t read = AllCells(run.count) & ~unread; read != 0; read &= read - 1) {
+      const int i = __builtin_ctzll(read);
+      covers[i] =
+          ShapeCapCoverage(piece.kind, run.alongAcross[i][0], run.alongAcross[i][1], covers[i]);
     }
   }
   for (; unread != 0; unread &= unread - 1) {

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
+#include "tools/PenInkAlphas.h"
 #include "tools/PenPiece.h"
 #include "tools/base/ByteShares.h"
 #include "tools/base/LanesAvx2.h"
@@ -51,10 +53,13 @@ struct SRunEight {
   Floats Position(const SPenPiece& piece) const {
     return piece.reversed ? _mm256_sub_ps(All(1.0f), across) : across;
   }
-  // The nib's samples per pixel at its cells.
+  // The nib's samples per pixel at its cells; 1 past the run's end, where
+  // a width of 0 would have the averaging walk every sample of the nib.
   Floats PerPixel(const SDabRun& run, int from) const {
-    return _mm256_div_ps(All(static_cast<float>(SStrokeInputState::kPaintSamples)),
-                         RunFloats(run.widths + from, lanes, valid));
+    constexpr float kSamples = SStrokeInputState::kPaintSamples;
+    const Floats widths = RunFloats(run.widths + from, lanes, valid);
+    return _mm256_div_ps(All(kSamples),
+                         lanes == kRunLanes ? widths : Select(valid, widths, All(kSamples)));
   }
 
   int lanes;
@@ -182,6 +187,81 @@ uint64_t PenAveragedInkAvx2(const SPenPiece& piece, const CNibPaintSums& sums,
         left |= uint64_t{1} << (from + k);
       }
     }
+  }
+  return left;
+}
+
+uint64_t PenOneColourInkAvx2(const SPenPiece& piece, const SPenInkAlphas& alphas,
+                             const SDabRun& run, PixelARGB* nibs, float* covers) {
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  const auto* profile = reinterpret_cast<const float*>(piece.profile);
+  const auto* of = reinterpret_cast<const int*>(alphas.of);
+  const auto* upTo = reinterpret_cast<const int*>(alphas.upTo);
+  const Ints rgb = All(static_cast<int>(alphas.rgb));
+  const __m256d zero = _mm256_setzero_pd();
+  uint64_t left = 0;
+  for (int from = 0; from < run.count; from += kRunLanes) {
+    const SRunEight eight(run, from);
+    const int valids = eight.valids;
+    const Floats perPixel = eight.PerPixel(run, from), t = eight.along;
+    const SNibSpanLanes span = NibSpanLanes(
+        _mm256_mul_ps(eight.Position(piece), All(static_cast<float>(kLast))), perPixel);
+    // The cells that average, as PenAveragedInkAvx2 finds them, at a
+    // finite place along.
+    const Floats finite = _mm256_cmp_ps(_mm256_andnot_ps(All(-0.0f), t),
+                                        All(std::numeric_limits<float>::infinity()), _CMP_LT_OQ);
+    const Floats averaging =
+        _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(perPixel, All(1.0f), _CMP_NLE_UQ), finite),
+                      _mm256_and_ps(Roundable(_mm256_add_ps(span.low, All(0.5f))),
+                                    Roundable(_mm256_sub_ps(span.high, All(0.5f)))));
+    const int averaged = _mm256_movemask_ps(averaging) & valids;
+    if (averaged == 0) {
+      left |= static_cast<uint64_t>(valids) << from;
+      continue;
+    }
+    _mm256_storeu_ps(covers + from, SpanProfileAverage(profile, span, perPixel));
+    // Only the averaging lanes' samples are read.
+    const Ints inside = _mm256_castps_si256(averaging);
+    auto read = [&](const int* table, Ints index) {
+      return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), table, index, inside, 4);
+    };
+    const Ints spanLast = LastOf(span);
+    const Ints before = read(of, span.before), last = read(of, spanLast);
+    const Ints wholes =
+        _mm256_and_si256(_mm256_cmpgt_epi32(span.end, span.first),
+                         _mm256_sub_epi32(read(upTo, span.end), read(upTo, span.first)));
+    const SSpanWeightLanes weights(span, LastShareOf(span, spanLast), t);
+    __m128 blended[2];
+    int held = 0;
+    for (int half = 0; half < 2; ++half) {
+      const __m256d beforeWeight = _mm256_load_pd(weights.before + 4 * half);
+      const __m256d lastWeight = _mm256_load_pd(weights.last + 4 * half);
+      const __m256d total = _mm256_load_pd(weights.total + 4 * half);
+      // Both heads' alphas over the span; every product and sum exact, as
+      // the sums' are.
+      auto summed = [&](int shift) {
+        auto head = [&](Ints words) {
+          return _mm256_cvtepi32_pd(SSpanWeightLanes::Half(
+              _mm256_and_si256(_mm256_srli_epi32(words, shift), All(0xFFFF)), half));
+        };
+        return _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(head(before), beforeWeight), head(wholes)),
+                             _mm256_mul_pd(head(last), lastWeight));
+      };
+      const __m256d newer = summed(0), older = summed(16);
+      const __m256d holds = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(newer, zero, _CMP_NEQ_UQ),
+                                                        _mm256_cmp_pd(older, zero, _CMP_NEQ_UQ)),
+                                          _mm256_cmp_pd(total, zero, _CMP_NEQ_UQ));
+      held |= _mm256_movemask_pd(holds) << (4 * half);
+      const __m256d n = _mm256_div_pd(newer, total);
+      const __m256d o = _mm256_div_pd(older, total);
+      const __m256d u = _mm256_load_pd(weights.older + 4 * half);
+      blended[half] = _mm256_cvtpd_ps(_mm256_add_pd(n, _mm256_mul_pd(u, _mm256_sub_pd(o, n))));
+    }
+    const int laid = averaged & held;
+    left |= static_cast<uint64_t>(valids & ~laid) << from;
+    const Ints alpha = Clamp(Round(_mm256_set_m128(blended[1], blended[0])), 0, 255);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(nibs + from),
+                        _mm256_or_si256(_mm256_slli_epi32(alpha, 24), rgb));
   }
   return left;
 }

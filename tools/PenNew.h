@@ -1,4 +1,5 @@
 #pragma once
+#include "tools/PenInkAlphas.h"
 #include "tools/PenPiece.h"
 #include "tools/base/ToolBase.h"
 
@@ -36,9 +37,13 @@ class CPenNew : public CToolBase {
   float GetStartCapLength() override { return 2.0f; }
   int PicksUpPaint() override { return 1; }
   void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
+  void PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples]) override;
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
   void ComputeDabRun(const SDabRun& run) override;
+  // Finds whether both heads hold one RGB before the piece's rows are
+  // filled.
+  int FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPointF r) override;
   ToolPropertyTable PropertyTable() const override;
 
   PixelARGB GetInkColour() const { return inkColour; }
@@ -46,11 +51,21 @@ class CPenNew : public CToolBase {
   // How a run is laid: cell by cell (the reference), or with the cells'
   // terms eight at a time with AVX2, which gives the same cells.
   enum class EDabRunForm { kCellByCell, kAvx2 };
+  // How the pickup across the nib is taken: sample by sample (the
+  // reference), or eight samples at a time with AVX2 where the mixes take
+  // no blending, which gives the same samples.
+  enum class EPickupForm { kSampleBySample, kAvx2 };
 
  protected:
   // ComputeDabRun in the given form; the AVX2 one only where the
   // processor has it.
   void LayDabRun(const SDabRun& run, EDabRunForm form);
+  // PickUpPaintAcross in the given form, likewise.
+  void PickUpAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples], EPickupForm form);
+
+  // Ready while a piece is filled where both heads hold one RGB and the
+  // processor has AVX2; the nib's paint sums are not built then.
+  SPenInkAlphas inkAlphas;
 
  private:
   // Below this nib the line gets lighter rather than thinner; it grows

@@ -7,6 +7,7 @@
 class CNibPaintSums;
 struct SNibProfileSample;
 struct SPaintSample;
+struct SPenInkAlphas;
 
 // What every cell of a piece of the pen shares, read once for a run and
 // kept in locals: the cells' bytes may alias any of the tool's fields, so
@@ -65,6 +66,15 @@ uint32_t PenPointInkAvx2(const SPenPiece& piece, const SDabRun& run, PixelARGB* 
 // with the sums built for it.
 uint64_t PenAveragedInkAvx2(const SPenPiece& piece, const CNibPaintSums& sums,
                             const SDabRun& run, PixelARGB* nibs, float* covers);
+
+// PenAveragedInkAvx2 where both heads hold one RGB throughout: the colour
+// is that RGB with the alpha averaged out of both heads' alphas, eight
+// cells at a time. Returns the cells it leaves to the cell-by-cell read, as
+// PenAveragedInkAvx2 does, and those whose place along the piece is not
+// finite, where that read's blend of the RGB comes to none. Compiled for
+// AVX2: call only where the processor has it, with the alphas ready.
+uint64_t PenOneColourInkAvx2(const SPenPiece& piece, const SPenInkAlphas& alphas,
+                             const SDabRun& run, PixelARGB* nibs, float* covers);
 
 // The terms of the run's cells eight at a time from the nib's colours and
 // covers at them, every float step in the cell-by-cell form's order so that

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -443,6 +444,43 @@ TEST(PenDabFormsTest, EightsTheLanesDoNotRoundGoCellByCell) {
   EXPECT_GT(inked, 0);
 }
 
+// Runs of seeded cells laid by hand both ways, 40 of 61 cells: each
+// cell's width is taken from widths by its eight and the round, its place
+// across now and then at either edge of the nib, and its place along now
+// and then from alongs (none when empty). Counts the cells that differ,
+// those that hold paint and those of the ink's RGB.
+struct SLaidBothWays {
+  int differing = 0, held = 0, ink = 0;
+};
+SLaidBothWays LayBothWays(CPenOfRuns& pen, std::mt19937& random, std::span<const float> widths,
+                          std::span<const float> alongs) {
+  constexpr int kCount = 61;
+  SLaidBothWays counts;
+  for (size_t round = 0; round < 40; ++round) {
+    CPaintCell laid[2][kCount];
+    SDabRun run;
+    run.count = kCount;
+    for (int i = 0; i < run.count; ++i) {
+      SeedRunCell(random, i, &laid[0][i], &laid[1][i], &run);
+      if (i % 7 == 0) run.alongAcross[i][1] = static_cast<float>(i % 2);
+      if (!alongs.empty() && i % 11 == 3) {
+        run.alongAcross[i][0] = alongs[(round + static_cast<size_t>(i)) % alongs.size()];
+      }
+      run.widths[i] = widths[(round + static_cast<size_t>(i / 8)) % widths.size()];
+    }
+    for (int form = 0; form < 2; ++form) {
+      for (int i = 0; i < run.count; ++i) run.cells[i] = &laid[form][i];
+      pen.LayDabRun(run, form ? CPenNew::EDabRunForm::kAvx2 : CPenNew::EDabRunForm::kCellByCell);
+    }
+    for (int i = 0; i < kCount; ++i) {
+      counts.differing += std::memcmp(&laid[0][i], &laid[1][i], sizeof(CPaintCell)) != 0;
+      counts.held += laid[0][i].colour >> 24 != 0;
+      counts.ink += (laid[0][i].colour & 0xFFFFFFu) == 0x204080u;
+    }
+  }
+  return counts;
+}
+
 // Narrow nibs average the samples of each cell's span: over heads of
 // unlike paints, spans with and without whole samples, at the nib's edges,
 // and where one head holds no paint, the lanes' reads lay the cells of the
@@ -454,29 +492,9 @@ TEST(PenDabFormsTest, NarrowNibsAveragingUnlikeSamplesLayTheCellsOfTheCellByCell
   std::mt19937 random(5);
   pen.FillHeads(random);
   constexpr float kWidths[] = {2.5f, 3.0f, 7.5f, 13.0f, 40.0f, 119.0f};
-  constexpr int kCount = 61;
-  int differing = 0, inked = 0;
-  for (int round = 0; round < 40; ++round) {
-    CPaintCell laid[2][kCount];
-    SDabRun run;
-    run.count = kCount;
-    for (int i = 0; i < run.count; ++i) {
-      SeedRunCell(random, i, &laid[0][i], &laid[1][i], &run);
-      // Both edges of the nib too.
-      if (i % 7 == 0) run.alongAcross[i][1] = static_cast<float>(i % 2);
-      run.widths[i] = kWidths[(round + i / 8) % std::size(kWidths)];
-    }
-    for (int form = 0; form < 2; ++form) {
-      for (int i = 0; i < run.count; ++i) run.cells[i] = &laid[form][i];
-      pen.LayDabRun(run, form ? CPenNew::EDabRunForm::kAvx2 : CPenNew::EDabRunForm::kCellByCell);
-    }
-    for (int i = 0; i < kCount; ++i) {
-      differing += std::memcmp(&laid[0][i], &laid[1][i], sizeof(CPaintCell)) != 0;
-      inked += laid[0][i].colour >> 24 != 0;
-    }
-  }
-  EXPECT_EQ(differing, 0);
-  EXPECT_GT(inked, 1000);
+  const SLaidBothWays laid = LayBothWays(pen, random, kWidths, {});
+  EXPECT_EQ(laid.differing, 0);
+  EXPECT_GT(laid.held, 1000);
 }
 
 // How many of the places (eight at a time) the lanes give other floats
@@ -583,3 +601,103 @@ TEST(RollerTubeDabFormsTest, TheTubesEightExponentialsAreTheLibrarysFloats) {
 }
 
 }  // namespace
+
+// Both heads in the ink's RGB at many alphas, a stretch of each bare, as
+// the nib carries the ink over bare paper: the lanes' reads out of the
+// heads' alphas lay the cells of the cell-by-cell form, which adds the
+// samples up, for either ink, nibs narrow and wide, spans at the nib's
+// edges and places along that are not finite.
+template <int kOpaque>
+class CPenOfOneColour : public CPenOfRuns {
+ public:
+  CPenOfOneColour() { SetProperty(kOpaqueInkId, static_cast<float>(kOpaque)); }
+  void FillHeads(std::mt19937& random) {
+    for (SPaintSample* head : {OldHd.paint, NewHd.paint}) {
+      for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
+        const uint32_t alpha = random() % 4 == 0 ? 0u : static_cast<uint32_t>(random() % 256);
+        head[i] = SPaintSample{alpha << 24 | 0x204080u, 0, 0, 0};
+      }
+    }
+    for (int i = 20; i < 31; ++i) NewHd.paint[i].colour &= 0xFFFFFFu;
+    for (int i = 90; i < 104; ++i) OldHd.paint[i].colour &= 0xFFFFFFu;
+    inkAlphas.Build(OldHd.paint, NewHd.paint);
+  }
+  bool AlphasReady() const { return inkAlphas.ready; }
+};
+
+template <int kOpaque>
+void ExpectOneColourFormsAlike() {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  CColourSource colour(0xFF204080u);
+  CPenOfOneColour<kOpaque> pen;
+  std::mt19937 random(7);
+  pen.FillHeads(random);
+  ASSERT_TRUE(pen.AlphasReady());
+  constexpr float kWidths[] = {2.5f, 3.0f, 7.5f, 13.0f, 40.0f, 119.0f, 200.0f};
+  constexpr float kAlongs[] = {std::numeric_limits<float>::quiet_NaN(),
+                               std::numeric_limits<float>::infinity(), 0.0f, 1.0f};
+  const SLaidBothWays laid = LayBothWays(pen, random, kWidths, kAlongs);
+  EXPECT_EQ(laid.differing, 0);
+  EXPECT_GT(laid.ink, 100);
+}
+
+TEST(PenDabFormsTest, NarrowNibsAveragingOneColourLayTheCellsOfTheCellByCellForm) {
+  ExpectOneColourFormsAlike<0>();
+  ExpectOneColourFormsAlike<1>();
+}
+
+// The pickup across the nib over one cell for whole eights of samples, as
+// the sweep places a stretch of even paint, and over cells of their own,
+// none, bare paper, paint of the ink's RGB (with and without depth, which
+// gives more of itself) and of another: the lanes' pickup gives the
+// samples of the sample-by-sample form, for either ink.
+class CPenPickups : public CPenNew {
+ public:
+  using CPenNew::PickUpAcross;
+  CPenPickups() {
+    SettingsChanged();
+    BuildNibProfile();
+  }
+  SPaintSample* Samples() { return NewHd.paint; }
+};
+
+TEST(PenPickupFormsTest, OneCellUnderEightSamplesGivesTheSamplesOfTheSampleBySampleForm) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  CColourSource colour(0xC0204080u);
+  const CPaintCell kCells[] = {
+      {0, 0, 0, 0},           {0x40204080u, 0, 1, 0}, {0xFF204080u, 900, 1, 0},
+      {0x01204080u, 3, 0, 0}, {0x00FFFFFFu, 0, 0, 0}, {0x80C04020u, 0, 1, 0}};
+  std::mt19937 random(13);
+  int differing = 0, taken = 0;
+  for (const bool opaque : {false, true}) {
+    CPenPickups pen;
+    pen.SetProperty(CPenNew::kOpaqueInkId, opaque ? 1.0f : 0.0f);
+    pen.SetProperty(CPenNew::kWetnessId, 0.9f);
+    pen.BuildNibProfile();
+    for (int round = 0; round < 50; ++round) {
+      CPaintCell cells[kSamples];
+      CPaintCell* under[kSamples];
+      for (int first = 0; first < kSamples; first += 8) {
+        // Whole eights over one cell most often.
+        const bool one = random() % 4 != 0;
+        for (int k = first; k < first + 8; ++k) {
+          cells[k] = kCells[random() % std::size(kCells)];
+          under[k] = random() % 6 == 0 ? nullptr : &cells[one ? first : k];
+        }
+      }
+      SPaintSample before[kSamples], reference[kSamples];
+      std::copy_n(pen.Samples(), kSamples, before);
+      pen.PickUpAcross(under, CPenNew::EPickupForm::kSampleBySample);
+      std::copy_n(pen.Samples(), kSamples, reference);
+      std::copy_n(before, kSamples, pen.Samples());
+      pen.PickUpAcross(under, CPenNew::EPickupForm::kAvx2);
+      for (int i = 0; i < kSamples; ++i) {
+        differing += std::memcmp(&reference[i], &pen.Samples()[i], sizeof(SPaintSample)) != 0;
+        taken += reference[i].colour != before[i].colour;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(taken, 1000);
+}
