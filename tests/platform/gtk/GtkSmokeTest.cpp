@@ -2132,6 +2132,76 @@ TEST_F(GtkSmokeTest, AToolTipShowsBesideTheRestingPointerAndAFivePixelMoveCloses
 #endif
 }
 
+// A tool chosen while its tip shows paints at the first stroke, begun as
+// soon as a painter's hand reaches the canvas: the tip, shown only to tell,
+// never takes the keys from the painting's window, whose loss would start
+// the guard against the click that activates the program.
+TEST_F(GtkWindowSizeSmokeTest, AToolChosenUnderItsTipPaintsAtTheFirstStroke) {
+#ifndef TINTORA_PROGRAM
+  GTEST_SKIP() << "the program is built without the gtk backend";
+#else
+  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
+  const std::string window = ProgramWindow();
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  const auto focused = [&] {
+    const std::string found = ToolOutput({"xdotool", "getwindowfocus"});
+    return found.substr(0, found.find('\n'));
+  };
+  ASSERT_TRUE(Eventually([&] { return focused() == window; }, 20s))
+      << "the painting's window never took the keys";
+  XwdImage painting;
+  XwdImage previous;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        if (!Screenshot("root", painting)) return false;
+        const bool settled = HasDrawn(painting) && SamePixels(painting, previous);
+        previous = painting;
+        return settled;
+      },
+      20s))
+      << "the painting was not presented";
+
+  const auto moveTo = [&](int x, int y) {
+    return Tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  };
+  // The pencil, first of the tool picker's second row, and its tip's lime
+  // pixels below and to the right of the pointer resting on it.
+  const int toolX = 223, toolY = 607;
+  const auto tipPixels = [&] {
+    XwdImage image;
+    if (!Screenshot("root", image)) return -1;
+    int count = 0;
+    for (int y = toolY; y < toolY + 40; ++y)
+      for (int x = toolX; x < toolX + 110; ++x) count += image.Rgb(x, y) == 0xD3FF4Cu;
+    return count;
+  };
+  const int withoutTip = tipPixels();
+  ASSERT_EQ(moveTo(toolX, toolY), 0);
+  ASSERT_TRUE(Eventually([&] { return tipPixels() > withoutTip + 200; }, 10s))
+      << "no tip beside the pointer";
+  EXPECT_EQ(focused(), window) << "the tip took the keys";
+
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_EQ(moveTo(300, 200), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  for (int x = 320; x <= 600; x += 20) ASSERT_EQ(moveTo(x, 200), 0);
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+  // Away from the path, so that the pointer's outline leaves it.
+  ASSERT_EQ(moveTo(700, 450), 0);
+  XwdImage painted;
+  EXPECT_TRUE(Eventually(
+      [&] {
+        return Screenshot("root", painted) &&
+               ChangedPixels(painted, painting, 320, 194, 580, 206) > 200;
+      },
+      60s))
+      << ChangedPixels(painted, painting, 320, 194, 580, 206) << " pixels of the path painted";
+  EXPECT_EQ(focused(), window);
+  // The painting changed: the close asks to save it, and the test's end
+  // closes the program.
+#endif
+}
+
 }  // namespace
 
 // The control gallery in the program itself under GTK: the probe's home
