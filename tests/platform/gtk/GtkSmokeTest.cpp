@@ -294,6 +294,9 @@ class GtkSmokeTest : public testing::Test {
         20s);
   }
 
+  // The shot once two in a row agree.
+  bool Settled(XwdImage& shot, const std::string& window);
+
   std::filesystem::path m_folder;
   std::string m_displayName;
   ChildProcess m_display;
@@ -664,6 +667,18 @@ bool SamePixels(const XwdImage& a, const XwdImage& b) {
     for (int x = 0; x < a.GetWidth(); ++x)
       if (a.Rgb(x, y) != b.Rgb(x, y)) return false;
   return true;
+}
+
+bool GtkSmokeTest::Settled(XwdImage& shot, const std::string& window) {
+  XwdImage previous;
+  return Eventually(
+      [&] {
+        if (!Screenshot(window, shot)) return false;
+        const bool same = HasDrawn(shot) && SamePixels(shot, previous);
+        previous = shot;
+        return same;
+      },
+      60s);
 }
 
 TEST_F(GtkSmokeTest, LabelsShowTheirTextInTheEmbeddedFaces) {
@@ -2150,16 +2165,7 @@ TEST_F(GtkWindowSizeSmokeTest, AToolChosenUnderItsTipPaintsAtTheFirstStroke) {
   ASSERT_TRUE(Eventually([&] { return focused() == window; }, 20s))
       << "the painting's window never took the keys";
   XwdImage painting;
-  XwdImage previous;
-  ASSERT_TRUE(Eventually(
-      [&] {
-        if (!Screenshot("root", painting)) return false;
-        const bool settled = HasDrawn(painting) && SamePixels(painting, previous);
-        previous = painting;
-        return settled;
-      },
-      20s))
-      << "the painting was not presented";
+  ASSERT_TRUE(Settled(painting, "root")) << "the painting was not presented";
 
   const auto moveTo = [&](int x, int y) {
     return Tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
@@ -2680,18 +2686,6 @@ class GtkToolSettingsSmokeTest : public GtkSmokeTest {
     for (int x = 710; x <= 1050; x += 10) ASSERT_EQ(MoveTo(x, y), 0);
     ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
     ASSERT_EQ(MoveTo(1000, 60), 0);
-  }
-  // The shot once two in a row agree.
-  bool Settled(XwdImage& shot, const std::string& window) {
-    XwdImage previous;
-    return Eventually(
-        [&] {
-          if (!Screenshot(window, shot)) return false;
-          const bool same = HasDrawn(shot) && SamePixels(shot, previous);
-          previous = shot;
-          return same;
-        },
-        60s);
   }
   // How many pixels of the column across a stroke's row changed.
   static int StrokeHeight(const XwdImage& after, const XwdImage& before, int y) {
