@@ -1102,16 +1102,7 @@ TEST_F(GtkSmokeTest, TheProgramsOutlineCursorFollowsThePointerAndLeavesNothingBe
   const std::string window = ProgramWindow();
   ASSERT_FALSE(window.empty()) << "the program showed no window";
   XwdImage painting;
-  XwdImage previous;
-  ASSERT_TRUE(Eventually(
-      [&] {
-        if (!Screenshot(window, painting)) return false;
-        const bool settled = HasDrawn(painting) && SamePixels(painting, previous);
-        previous = painting;
-        return settled;
-      },
-      20s))
-      << "the painting was not presented";
+  ASSERT_TRUE(Settled(painting, window)) << "the painting was not presented";
   ASSERT_GT(painting.GetWidth(), 560);
   ASSERT_GT(painting.GetHeight(), 420);
 
@@ -1193,16 +1184,7 @@ TEST_F(GtkSmokeTest, AProgramPaneShowsItsButtonsRunsTheirCommandsAndClosesByItsB
   ASSERT_NO_FATAL_FAILURE(StartPaneProbe(log, window));
   // The painting alone, once two shots agree.
   XwdImage painting;
-  XwdImage previous;
-  ASSERT_TRUE(Eventually(
-      [&] {
-        if (!Screenshot(window, painting)) return false;
-        const bool settled = HasDrawn(painting) && SamePixels(painting, previous);
-        previous = painting;
-        return settled;
-      },
-      20s))
-      << "the painting was not presented";
+  ASSERT_TRUE(Settled(painting, window)) << "the painting was not presented";
 
   ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
   ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "shift"}), 0);
@@ -3123,16 +3105,7 @@ TEST_F(GtkSmokeTest, AProgramsSelectionRectangleShowsItsAntsAndKeepsAStrokeInsid
   const std::string window = ProgramWindow();
   ASSERT_FALSE(window.empty()) << "the program showed no window";
   XwdImage painting;
-  XwdImage previous;
-  ASSERT_TRUE(Eventually(
-      [&] {
-        if (!Screenshot(window, painting)) return false;
-        const bool settled = HasDrawn(painting) && SamePixels(painting, previous);
-        previous = painting;
-        return settled;
-      },
-      20s))
-      << "the painting was not presented";
+  ASSERT_TRUE(Settled(painting, window)) << "the painting was not presented";
   auto moveTo = [&](int x, int y) {
     return Tool({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(x),
                  std::to_string(y)});
@@ -3275,19 +3248,8 @@ TEST_F(GtkSmokeTest, TheViewZoomsAndPansAndTheMoveToolsFrameScalesAPaintedDisc) 
   ASSERT_TRUE(m_window.Start({program}, Environment()));
   const std::string window = ProgramWindow();
   ASSERT_FALSE(window.empty()) << "the program showed no window";
-  const auto settled = [&](XwdImage& shot) {
-    XwdImage previous;
-    return Eventually(
-        [&] {
-          if (!Screenshot(window, shot)) return false;
-          const bool same = HasDrawn(shot) && SamePixels(shot, previous);
-          previous = shot;
-          return same;
-        },
-        30s);
-  };
   XwdImage shot;
-  ASSERT_TRUE(settled(shot)) << "the painting was not presented";
+  ASSERT_TRUE(Settled(shot, window)) << "the painting was not presented";
   const auto moveTo = [&](int x, int y) {
     return Tool({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(x),
                  std::to_string(y)});
@@ -3297,7 +3259,7 @@ TEST_F(GtkSmokeTest, TheViewZoomsAndPansAndTheMoveToolsFrameScalesAPaintedDisc) 
   const auto restingBox = [&] {
     EXPECT_EQ(moveTo(440, 300), 0);
     XwdImage rested;
-    EXPECT_TRUE(settled(rested));
+    EXPECT_TRUE(Settled(rested, window));
     return BlueIn(rested);
   };
   const auto drag = [&](int button, int x, int y, int dx, int dy, int steps) {
@@ -3386,7 +3348,7 @@ TEST_F(GtkSmokeTest, TheViewZoomsAndPansAndTheMoveToolsFrameScalesAPaintedDisc) 
   // right: the line runs straight from the press to the release.
   ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "o"}), 0);
   XwdImage before;
-  ASSERT_TRUE(settled(before));
+  ASSERT_TRUE(Settled(before, window));
   ASSERT_EQ(moveTo(300, 60), 0);
   ASSERT_EQ(Tool({"xdotool", "keydown", "ctrl"}), 0);
   ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
@@ -3396,7 +3358,7 @@ TEST_F(GtkSmokeTest, TheViewZoomsAndPansAndTheMoveToolsFrameScalesAPaintedDisc) 
   ASSERT_EQ(Tool({"xdotool", "keyup", "ctrl"}), 0);
   ASSERT_EQ(moveTo(440, 300), 0);
   XwdImage lined;
-  ASSERT_TRUE(settled(lined));
+  ASSERT_TRUE(Settled(lined, window));
   EXPECT_GT(ChangedPixels(lined, before, 328, 120, 336, 128), 50) << "the line's middle";
   // Where the pointer wandered, 90 pixels right of the line.
   EXPECT_EQ(ChangedPixels(lined, before, 393, 71, 403, 81), 0) << "the zigzag was painted";
