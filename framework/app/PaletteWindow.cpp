@@ -13,6 +13,7 @@
 #include "framework/imaging/Image.h"
 #include "platform/FileDrop.h"
 #include "platform/Window.h"
+#include "platform/WindowFocus.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ void CPaletteWindow::UpdateInputShape() {
 
 void CPaletteWindow::SetTakesPointer(int takes) {
   m_takesPointer = takes ? 1 : 0;
+  platform::SetWindowTakesFocus(m_handle, m_takesPointer != 0);
   UpdateInputShape();
 }
 

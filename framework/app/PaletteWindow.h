@@ -38,7 +38,8 @@ class CPaletteWindow : public CAppWindow {
 
   int GetBringToTop() const { return m_bringToTop; }
   // A window that takes no pointer lets every click through to the windows
-  // below, wherever its picture lies.
+  // below, wherever its picture lies, and only shows something: it takes
+  // no keys either, leaving them with the window that has them.
   void SetTakesPointer(int takes);
   int GetTakesPointer() const { return m_takesPointer; }
 

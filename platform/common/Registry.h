@@ -37,6 +37,9 @@ struct WindowRecord {
   bool acceptsDrops = false;
   // An input shape without any pixel lets the pointer through the window.
   bool takesPointer = true;
+  // A window that only shows something takes neither the keys nor the
+  // activation.
+  bool takesFocus = true;
   bool destroying = false;
   // Higher is nearer the top.
   uint64_t zOrder = 0;

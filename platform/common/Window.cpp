@@ -10,6 +10,7 @@
 #include "platform/FileDrop.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
+#include "platform/WindowFocus.h"
 #include "platform/common/Registry.h"
 
 namespace platform {
@@ -61,6 +62,11 @@ bool Update(WindowHandle window, Change change) {
   if (it == gWindows.end()) return false;
   change(it->second);
   return true;
+}
+
+bool RefusesFocus(WindowHandle window) {
+  WindowRecord record;
+  return detail::FindWindow(window, record) && !record.takesFocus;
 }
 
 void SendActivation(WindowHandle previous, WindowHandle next, bool post) {
@@ -352,7 +358,12 @@ void FlashWindow(WindowHandle window) {
   if (Backend* backend = GetBackend()) backend->FlashNativeWindow(window);
 }
 
+void SetWindowTakesFocus(WindowHandle window, bool takes) {
+  Update(window, [takes](WindowRecord& r) { r.takesFocus = takes; });
+}
+
 void SetFocus(WindowHandle window) {
+  if (RefusesFocus(window)) return;
   const WindowHandle focus = IsWindowHandle(window) ? window : 0;
   gFocus = focus;
   if (Backend* backend = GetBackend()) backend->FocusNativeWindow(focus);
@@ -361,6 +372,7 @@ void SetFocus(WindowHandle window) {
 WindowHandle GetFocus() { return gFocus; }
 
 void SetActiveWindow(WindowHandle window) {
+  if (RefusesFocus(window)) return;
   const WindowHandle next = IsWindowHandle(window) ? window : 0;
   const WindowHandle previous = gActive.exchange(next);
   if (previous == next) return;

@@ -157,6 +157,9 @@ bool GtkDesktopBackend::PlaceNativeWindow(WindowHandle window, const WindowRect&
 void GtkDesktopBackend::ShowNativeWindow(WindowHandle window, int showCommand) {
   GtkNativeWindow* native = Find(window);
   if (!native) return;
+  // Settled before the window maps, when a window manager gives the focus.
+  detail::WindowRecord record;
+  if (detail::FindWindow(window, record)) native->SetTakesFocus(record.takesFocus);
   native->Show(showCommand);
   m_menus.RaiseOpenMenus();
 }

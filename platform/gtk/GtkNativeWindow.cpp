@@ -354,6 +354,11 @@ void GtkNativeWindow::Activate() {
   gtk_window_present(GetGtkWindow());
 }
 
+void GtkNativeWindow::SetTakesFocus(bool takes) {
+  gtk_window_set_accept_focus(GetGtkWindow(), takes);
+  gtk_window_set_focus_on_map(GetGtkWindow(), takes);
+}
+
 void GtkNativeWindow::SetAcceptsDrops(bool accept) {
   if (accept)
     gtk_drag_dest_set(m_window, GTK_DEST_DEFAULT_ALL, &kUriList, 1, GDK_ACTION_COPY);

@@ -79,6 +79,9 @@ class GtkNativeWindow {
   // Brings the window to the front with the keyboard focus, unless it has
   // it already.
   void Activate();
+  // Whether a window manager may give the window the focus, as it maps or
+  // when it is clicked.
+  void SetTakesFocus(bool takes);
   void SetAcceptsDrops(bool accept);
   void ApplyCursor();
   // Where the window takes the pointer (one byte a client pixel); null for

@@ -307,6 +307,34 @@ TEST_F(WindowTest, APressRightAfterActivationOnAGuardedWidgetIsDropped) {
   platform::headless::RunUntilIdle(100);
 }
 
+// The guard starts when the program is activated and when a popup menu
+// closes. A press after the program lost the focus cannot be the click that
+// activated it: it is the painter's.
+TEST_F(WindowTest, TheActivationGuardStartsWithAnActivationOrAClosingMenuButNotALostFocus) {
+  CWinWindow* window = MakeMain(300, 200);
+  CWidget* guarded = reinterpret_cast<CWidget*>(&backdrop->presses);
+  backdrop->hover = guarded;
+  backdrop->ClickGuardList().Add(guarded);
+  struct Case {
+    uint32_t message;
+    uintptr_t wParam;
+    size_t taken;
+  };
+  const Case cases[] = {{platform::kMessageActivateApp, 1, 0},
+                        {platform::kMessageUninitMenuPopup, 0, 0},
+                        {platform::kMessageActivateApp, 0, 1}};
+  for (const Case& c : cases) {
+    headless.GetClock().AdvanceMilliseconds(150);
+    backdrop->presses.clear();
+    platform::SendMessage(window->GetHandle(), c.message, c.wParam, 0);
+    backend().InjectMouseButton(window->GetHandle(), 0, true, 5, 6);
+    platform::headless::RunUntilIdle(100);
+    EXPECT_EQ(backdrop->presses.size(), c.taken) << std::hex << c.message << " " << c.wParam;
+    backend().InjectMouseButton(window->GetHandle(), 0, false, 5, 6);
+    platform::headless::RunUntilIdle(100);
+  }
+}
+
 TEST_F(WindowTest, ASizeMessageOfTheStoredSizeWhileMaximisedOnlyResizesTheBuffer) {
   CWinWindow* window = MakeMain(300, 200);
   platform::SendMessage(window->GetHandle(), platform::kMessageSize, platform::kSizeMaximized,

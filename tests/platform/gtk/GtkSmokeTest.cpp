@@ -294,6 +294,9 @@ class GtkSmokeTest : public testing::Test {
         20s);
   }
 
+  // The shot once two in a row agree.
+  bool Settled(XwdImage& shot, const std::string& window);
+
   std::filesystem::path m_folder;
   std::string m_displayName;
   ChildProcess m_display;
@@ -664,6 +667,18 @@ bool SamePixels(const XwdImage& a, const XwdImage& b) {
     for (int x = 0; x < a.GetWidth(); ++x)
       if (a.Rgb(x, y) != b.Rgb(x, y)) return false;
   return true;
+}
+
+bool GtkSmokeTest::Settled(XwdImage& shot, const std::string& window) {
+  XwdImage previous;
+  return Eventually(
+      [&] {
+        if (!Screenshot(window, shot)) return false;
+        const bool same = HasDrawn(shot) && SamePixels(shot, previous);
+        previous = shot;
+        return same;
+      },
+      60s);
 }
 
 TEST_F(GtkSmokeTest, LabelsShowTheirTextInTheEmbeddedFaces) {
@@ -1087,16 +1102,7 @@ TEST_F(GtkSmokeTest, TheProgramsOutlineCursorFollowsThePointerAndLeavesNothingBe
   const std::string window = ProgramWindow();
   ASSERT_FALSE(window.empty()) << "the program showed no window";
   XwdImage painting;
-  XwdImage previous;
-  ASSERT_TRUE(Eventually(
-      [&] {
-        if (!Screenshot(window, painting)) return false;
-        const bool settled = HasDrawn(painting) && SamePixels(painting, previous);
-        previous = painting;
-        return settled;
-      },
-      20s))
-      << "the painting was not presented";
+  ASSERT_TRUE(Settled(painting, window)) << "the painting was not presented";
   ASSERT_GT(painting.GetWidth(), 560);
   ASSERT_GT(painting.GetHeight(), 420);
 
@@ -1178,16 +1184,7 @@ TEST_F(GtkSmokeTest, AProgramPaneShowsItsButtonsRunsTheirCommandsAndClosesByItsB
   ASSERT_NO_FATAL_FAILURE(StartPaneProbe(log, window));
   // The painting alone, once two shots agree.
   XwdImage painting;
-  XwdImage previous;
-  ASSERT_TRUE(Eventually(
-      [&] {
-        if (!Screenshot(window, painting)) return false;
-        const bool settled = HasDrawn(painting) && SamePixels(painting, previous);
-        previous = painting;
-        return settled;
-      },
-      20s))
-      << "the painting was not presented";
+  ASSERT_TRUE(Settled(painting, window)) << "the painting was not presented";
 
   ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
   ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "shift"}), 0);
@@ -2134,6 +2131,67 @@ TEST_F(GtkSmokeTest, AToolTipShowsBesideTheRestingPointerAndAFivePixelMoveCloses
 #endif
 }
 
+// A tool chosen while its tip shows paints at the first stroke, begun as
+// soon as a painter's hand reaches the canvas: the tip, shown only to tell,
+// never takes the keys from the painting's window, whose loss would start
+// the guard against the click that activates the program.
+TEST_F(GtkWindowSizeSmokeTest, AToolChosenUnderItsTipPaintsAtTheFirstStroke) {
+#ifndef TINTORA_PROGRAM
+  GTEST_SKIP() << "the program is built without the gtk backend";
+#else
+  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
+  const std::string window = ProgramWindow();
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  const auto focused = [&] {
+    const std::string found = ToolOutput({"xdotool", "getwindowfocus"});
+    return found.substr(0, found.find('\n'));
+  };
+  ASSERT_TRUE(Eventually([&] { return focused() == window; }, 20s))
+      << "the painting's window never took the keys";
+  XwdImage painting;
+  ASSERT_TRUE(Settled(painting, "root")) << "the painting was not presented";
+
+  const auto moveTo = [&](int x, int y) {
+    return Tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  };
+  // The pencil, first of the tool picker's second row, and its tip's lime
+  // pixels below and to the right of the pointer resting on it.
+  const int toolX = 223, toolY = 607;
+  const auto tipPixels = [&] {
+    XwdImage image;
+    if (!Screenshot("root", image)) return -1;
+    int count = 0;
+    for (int y = toolY; y < toolY + 40; ++y)
+      for (int x = toolX; x < toolX + 110; ++x) count += image.Rgb(x, y) == 0xD3FF4Cu;
+    return count;
+  };
+  const int withoutTip = tipPixels();
+  ASSERT_EQ(moveTo(toolX, toolY), 0);
+  ASSERT_TRUE(Eventually([&] { return tipPixels() > withoutTip + 200; }, 10s))
+      << "no tip beside the pointer";
+  EXPECT_EQ(focused(), window) << "the tip took the keys";
+
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_EQ(moveTo(300, 200), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  for (int x = 320; x <= 600; x += 20) ASSERT_EQ(moveTo(x, 200), 0);
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+  // Away from the path, so that the pointer's outline leaves it.
+  ASSERT_EQ(moveTo(700, 450), 0);
+  XwdImage painted;
+  EXPECT_TRUE(Eventually(
+      [&] {
+        return Screenshot("root", painted) &&
+               ChangedPixels(painted, painting, 320, 194, 580, 206) > 200;
+      },
+      60s))
+      << ChangedPixels(painted, painting, 320, 194, 580, 206) << " pixels of the path painted";
+  EXPECT_EQ(focused(), window);
+  // The painting changed: the close asks to save it, and the test's end
+  // closes the program.
+#endif
+}
+
 }  // namespace
 
 // The control gallery in the program itself under GTK: the probe's home
@@ -2613,18 +2671,6 @@ class GtkToolSettingsSmokeTest : public GtkSmokeTest {
     ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
     ASSERT_EQ(MoveTo(1000, 60), 0);
   }
-  // The shot once two in a row agree.
-  bool Settled(XwdImage& shot, const std::string& window) {
-    XwdImage previous;
-    return Eventually(
-        [&] {
-          if (!Screenshot(window, shot)) return false;
-          const bool same = HasDrawn(shot) && SamePixels(shot, previous);
-          previous = shot;
-          return same;
-        },
-        60s);
-  }
   // How many pixels of the column across a stroke's row changed.
   static int StrokeHeight(const XwdImage& after, const XwdImage& before, int y) {
     return ChangedPixels(after, before, 875, y - 60, 876, y + 60);
@@ -3061,16 +3107,7 @@ TEST_F(GtkSmokeTest, AProgramsSelectionRectangleShowsItsAntsAndKeepsAStrokeInsid
   const std::string window = ProgramWindow();
   ASSERT_FALSE(window.empty()) << "the program showed no window";
   XwdImage painting;
-  XwdImage previous;
-  ASSERT_TRUE(Eventually(
-      [&] {
-        if (!Screenshot(window, painting)) return false;
-        const bool settled = HasDrawn(painting) && SamePixels(painting, previous);
-        previous = painting;
-        return settled;
-      },
-      20s))
-      << "the painting was not presented";
+  ASSERT_TRUE(Settled(painting, window)) << "the painting was not presented";
   auto moveTo = [&](int x, int y) {
     return Tool({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(x),
                  std::to_string(y)});
@@ -3213,19 +3250,8 @@ TEST_F(GtkSmokeTest, TheViewZoomsAndPansAndTheMoveToolsFrameScalesAPaintedDisc) 
   ASSERT_TRUE(m_window.Start({program}, Environment()));
   const std::string window = ProgramWindow();
   ASSERT_FALSE(window.empty()) << "the program showed no window";
-  const auto settled = [&](XwdImage& shot) {
-    XwdImage previous;
-    return Eventually(
-        [&] {
-          if (!Screenshot(window, shot)) return false;
-          const bool same = HasDrawn(shot) && SamePixels(shot, previous);
-          previous = shot;
-          return same;
-        },
-        30s);
-  };
   XwdImage shot;
-  ASSERT_TRUE(settled(shot)) << "the painting was not presented";
+  ASSERT_TRUE(Settled(shot, window)) << "the painting was not presented";
   const auto moveTo = [&](int x, int y) {
     return Tool({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(x),
                  std::to_string(y)});
@@ -3235,7 +3261,7 @@ TEST_F(GtkSmokeTest, TheViewZoomsAndPansAndTheMoveToolsFrameScalesAPaintedDisc) 
   const auto restingBox = [&] {
     EXPECT_EQ(moveTo(440, 300), 0);
     XwdImage rested;
-    EXPECT_TRUE(settled(rested));
+    EXPECT_TRUE(Settled(rested, window));
     return BlueIn(rested);
   };
   const auto drag = [&](int button, int x, int y, int dx, int dy, int steps) {
@@ -3324,7 +3350,7 @@ TEST_F(GtkSmokeTest, TheViewZoomsAndPansAndTheMoveToolsFrameScalesAPaintedDisc) 
   // right: the line runs straight from the press to the release.
   ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "o"}), 0);
   XwdImage before;
-  ASSERT_TRUE(settled(before));
+  ASSERT_TRUE(Settled(before, window));
   ASSERT_EQ(moveTo(300, 60), 0);
   ASSERT_EQ(Tool({"xdotool", "keydown", "ctrl"}), 0);
   ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
@@ -3334,7 +3360,7 @@ TEST_F(GtkSmokeTest, TheViewZoomsAndPansAndTheMoveToolsFrameScalesAPaintedDisc) 
   ASSERT_EQ(Tool({"xdotool", "keyup", "ctrl"}), 0);
   ASSERT_EQ(moveTo(440, 300), 0);
   XwdImage lined;
-  ASSERT_TRUE(settled(lined));
+  ASSERT_TRUE(Settled(lined, window));
   EXPECT_GT(ChangedPixels(lined, before, 328, 120, 336, 128), 50) << "the line's middle";
   // Where the pointer wandered, 90 pixels right of the line.
   EXPECT_EQ(ChangedPixels(lined, before, 393, 71, 403, 81), 0) << "the zigzag was painted";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Window.h"
+#include "platform/WindowFocus.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace {
@@ -235,6 +236,27 @@ TEST_F(MessageQueueTest, AWindowWithAnEmptyInputShapeIsNotUnderThePointer) {
   platform::SetWindowInputShape(upper, none, 2, 2);
   platform::SetWindowInputShape(upper, nullptr, 2, 2);
   EXPECT_EQ(platform::WindowFromPoint(5, 5), upper);
+}
+
+// A window told to take no focus leaves the keys and the activation with
+// the window that has them, until it is told to take it again.
+TEST_F(MessageQueueTest, AWindowThatTakesNoFocusLeavesTheKeysWhereTheyAre) {
+  const platform::WindowHandle painting = MakeWindow();
+  const platform::WindowHandle tip = MakeWindow();
+  platform::SetActiveWindow(painting);
+  platform::SetFocus(painting);
+  platform::SetWindowTakesFocus(tip, false);
+  platform::SetActiveWindow(tip);
+  platform::SetFocus(tip);
+  EXPECT_EQ(platform::GetActiveWindow(), painting);
+  EXPECT_EQ(platform::GetFocus(), painting);
+  platform::SetWindowTakesFocus(tip, true);
+  platform::SetActiveWindow(tip);
+  platform::SetFocus(tip);
+  EXPECT_EQ(platform::GetActiveWindow(), tip);
+  EXPECT_EQ(platform::GetFocus(), tip);
+  platform::SetActiveWindow(0);
+  platform::SetFocus(0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "framework/app/PaletteWindow.h"
 #include "framework/widgets/TxWidget.h"
+#include "platform/Window.h"
 #include "tests/ui/kit/DialogTesting.h"
 #include "ui/kit/ToolTip.h"
 #include "ui/manager/PaneFactory.h"
@@ -101,14 +102,20 @@ TEST_F(ToolTipTest, TheTipIsShiftedInsideTheRightAndBottomEdgesOnly) {
 }
 
 // The tip's window stands at the pointer and lets it through to the
-// control below.
-TEST_F(ToolTipTest, TheTipStandsAtThePointerAndTakesNone) {
+// control below; the keys stay with the window that had them, and with
+// them the activation, whose loss and return would drop the next press.
+TEST_F(ToolTipTest, TheTipStandsAtThePointerAndTakesNeitherThePointerNorTheKeys) {
+  const platform::WindowHandle main = GetMainWindow()->GetHandle();
+  platform::SetActiveWindow(main);
+  platform::SetFocus(main);
   PointAt(300, 200);
   manager.ShowToolTip(tCString(u"Tip"));
   auto* window = dynamic_cast<CPaletteWindow*>(tip->GetFloatingWindow());
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->GetTakesPointer(), 0);
   EXPECT_EQ(window->GetScreenOrigin(), tCPoint(300, 200));
+  EXPECT_EQ(platform::GetFocus(), main);
+  EXPECT_EQ(platform::GetActiveWindow(), main);
 }
 
 }  // namespace
