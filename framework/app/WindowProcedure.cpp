@@ -105,12 +105,7 @@ intptr_t CWinWindow::WindowProc(platform::WindowHandle window, uint32_t message,
       if (PostBehindQueuedPointerInput({window, message, wParam, lParam})) return 1;
       if (app) app->OnTerminate(static_cast<int>(lParam));
       return 1;
-    // The guard against activation clicks starts here. A press after the
-    // program lost the focus cannot be the click that activated it: without a
-    // window manager no click brings the focus back, and the press is meant.
     case kMessageActivateApp:
-      if (app && wParam) app->GetActivationTimer().Start();
-      break;
     case kMessageUninitMenuPopup:
       if (app) app->GetActivationTimer().Start();
       break;

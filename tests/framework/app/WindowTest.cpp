@@ -307,10 +307,9 @@ TEST_F(WindowTest, APressRightAfterActivationOnAGuardedWidgetIsDropped) {
   platform::headless::RunUntilIdle(100);
 }
 
-// The guard starts when the program is activated and when a popup menu
-// closes. A press after the program lost the focus cannot be the click that
-// activated it: it is the painter's.
-TEST_F(WindowTest, TheActivationGuardStartsWithAnActivationOrAClosingMenuButNotALostFocus) {
+// The guard starts when the program is activated or deactivated and when a
+// popup menu closes.
+TEST_F(WindowTest, TheActivationGuardStartsWithAChangeOfActivationOrAClosingMenu) {
   CWinWindow* window = MakeMain(300, 200);
   CWidget* guarded = reinterpret_cast<CWidget*>(&backdrop->presses);
   backdrop->hover = guarded;
@@ -322,7 +321,7 @@ TEST_F(WindowTest, TheActivationGuardStartsWithAnActivationOrAClosingMenuButNotA
   };
   const Case cases[] = {{platform::kMessageActivateApp, 1, 0},
                         {platform::kMessageUninitMenuPopup, 0, 0},
-                        {platform::kMessageActivateApp, 0, 1}};
+                        {platform::kMessageActivateApp, 0, 0}};
   for (const Case& c : cases) {
     headless.GetClock().AdvanceMilliseconds(150);
     backdrop->presses.clear();
