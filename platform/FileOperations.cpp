@@ -75,14 +75,27 @@ void SyncFolderOf(const std::string& path) {
   if (folder.Get() >= 0) fsync(folder.Get());
 }
 
+// A file nobody may write, or this process may not: writing it in place
+// would be refused, and putting a new file at its name must not get round
+// that (errno set).
+bool IsWriteProtected(const std::string& path, const struct stat& status) {
+  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    errno = EACCES;
+    return true;
+  }
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 // A symbolic link is written through: the file it names, also one not made
 // yet, gets the new content and the link stays a link. False, with errno
-// set, for a loop of links and for anything but a plain file at the end (a
-// fifo, a device, a folder), which a write must never replace.
+// set, for a loop of links, for anything but a plain file at the end (a
+// fifo, a device, a folder), which a write must never replace, and for a
+// read-only file.
 bool ResolveWriteTarget(std::string& path) {
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat status;
-    if (lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return true;
+    if (lstat(path.c_str(), &status) != 0) return true;
+    if (S_ISREG(status.st_mode)) return !IsWriteProtected(path, status);
     if (!S_ISLNK(status.st_mode)) {
       errno = S_ISDIR(status.st_mode) ? EISDIR : ENOTSUP;
       return false;

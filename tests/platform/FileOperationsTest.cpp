@@ -139,6 +139,8 @@ TEST_F(FileOperations, AFailedWriteSaysWhy) {
   fs::create_directory(folder);
   const std::string fifo = scratch.Path("pipe");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string readOnly = scratch.WriteFile("kept.png", "kept");
+  fs::permissions(readOnly, fs::perms(0444));
   const struct {
     std::string target;
     const char16_t* reason;
@@ -146,6 +148,7 @@ TEST_F(FileOperations, AFailedWriteSaysWhy) {
       {scratch.Path("none/file.png"), u"No such file or directory"},
       {folder, u"Is a directory"},
       {fifo, u"Operation not supported"},
+      {readOnly, u"Permission denied"},
   };
   for (const auto& failing : kCases) {
     EXPECT_NE(platform::WriteFileReplacing(platform::NarrowToUtf16(failing.target), "x", 1),
@@ -335,6 +338,25 @@ TEST_F(FileOperationsThroughLinks, ASpecialFileIsRefusedAndKept) {
     for (const std::string& target : {fifo, folder + "/to-pipe"}) {
       EXPECT_EQ(writer.write(target, "x"), platform::FileOutcome::kFailed) << target;
       EXPECT_TRUE(fs::is_fifo(fifo));
+      EXPECT_EQ(EntryCount(folder), 2u);
+    }
+  }
+}
+
+// A file marked read-only keeps its content when a write would replace it,
+// also one reached through a link, as a write in place would be refused.
+TEST_F(FileOperationsThroughLinks, AReadOnlyFileIsRefusedAndKept) {
+  for (const ReplacingWriter& writer : kReplacingWriters) {
+    SCOPED_TRACE(writer.name);
+    ScratchFolder local;
+    const std::string folder = local.Path("paintings");
+    fs::create_directories(folder);
+    const std::string painting = local.WriteFile("paintings/painting.tn3", "kept");
+    fs::permissions(painting, fs::perms(0444));
+    fs::create_symlink("painting.tn3", folder + "/to-painting");
+    for (const std::string& target : {painting, folder + "/to-painting"}) {
+      EXPECT_EQ(writer.write(target, "new"), platform::FileOutcome::kFailed) << target;
+      EXPECT_EQ(FileContent(painting), "kept");
       EXPECT_EQ(EntryCount(folder), 2u);
     }
   }
