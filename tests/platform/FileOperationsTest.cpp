@@ -324,40 +324,27 @@ TEST_F(FileOperationsThroughLinks, ALinkIsWrittenThroughAndStays) {
   }
 }
 
-// A fifo is not a file to be replaced: the write is refused
-// and leaves it, and nothing else, in its folder.
-TEST_F(FileOperationsThroughLinks, ASpecialFileIsRefusedAndKept) {
+// Neither a fifo nor a file marked read-only is a file to be replaced: the
+// write is refused, also through a link, as a write in place would be, and
+// leaves them as they were, and nothing else, in their folder.
+TEST_F(FileOperationsThroughLinks, ASpecialOrReadOnlyFileIsRefusedAndKept) {
   for (const ReplacingWriter& writer : kReplacingWriters) {
     SCOPED_TRACE(writer.name);
     ScratchFolder local;
-    const std::string folder = local.Path("pipes");
+    const std::string folder = local.Path("kept");
     fs::create_directories(folder);
     const std::string fifo = folder + "/pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     fs::create_symlink("pipe", folder + "/to-pipe");
-    for (const std::string& target : {fifo, folder + "/to-pipe"}) {
-      EXPECT_EQ(writer.write(target, "x"), platform::FileOutcome::kFailed) << target;
-      EXPECT_TRUE(fs::is_fifo(fifo));
-      EXPECT_EQ(EntryCount(folder), 2u);
-    }
-  }
-}
-
-// A file marked read-only keeps its content when a write would replace it,
-// also one reached through a link, as a write in place would be refused.
-TEST_F(FileOperationsThroughLinks, AReadOnlyFileIsRefusedAndKept) {
-  for (const ReplacingWriter& writer : kReplacingWriters) {
-    SCOPED_TRACE(writer.name);
-    ScratchFolder local;
-    const std::string folder = local.Path("paintings");
-    fs::create_directories(folder);
-    const std::string painting = local.WriteFile("paintings/painting.tn3", "kept");
+    const std::string painting = local.WriteFile("kept/painting.tn3", "kept");
     fs::permissions(painting, fs::perms(0444));
     fs::create_symlink("painting.tn3", folder + "/to-painting");
-    for (const std::string& target : {painting, folder + "/to-painting"}) {
-      EXPECT_EQ(writer.write(target, "new"), platform::FileOutcome::kFailed) << target;
+    for (const std::string& target :
+         {fifo, folder + "/to-pipe", painting, folder + "/to-painting"}) {
+      EXPECT_EQ(writer.write(target, "x"), platform::FileOutcome::kFailed) << target;
+      EXPECT_TRUE(fs::is_fifo(fifo));
       EXPECT_EQ(FileContent(painting), "kept");
-      EXPECT_EQ(EntryCount(folder), 2u);
+      EXPECT_EQ(EntryCount(folder), 4u);
     }
   }
 }
