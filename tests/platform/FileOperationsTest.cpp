@@ -22,14 +22,29 @@ namespace fs = std::filesystem;
 
 using FileOperations = ScratchFolderTest;
 
-TEST_F(FileOperations, CopyKeepsThePermissions) {
-  const std::string source = scratch.WriteFile("tool.sh", "#!/bin/sh\n");
-  fs::permissions(source, fs::perms(0750));
-  const std::string target = scratch.Path("copy.sh");
-  ASSERT_EQ(
-      platform::CopyFile(platform::NarrowToUtf16(source), platform::NarrowToUtf16(target), false),
-      platform::FileOutcome::kDone);
-  EXPECT_EQ(fs::status(target).permissions(), fs::perms(0750));
+// A copy of a read-only file is one its owner may write: a preset imported
+// from a read-only disc must stay one a new preset of its name can replace.
+TEST_F(FileOperations, CopyKeepsThePermissionsButTheReadOnlyMark) {
+  const struct {
+    const char* name;
+    fs::perms source;
+    fs::perms copy;
+  } kCases[] = {
+      {"tool.sh", fs::perms(0750), fs::perms(0750)},
+      {"preset.prs", fs::perms(0444), fs::perms(0644)},
+  };
+  for (const auto& copied : kCases) {
+    const std::string source = scratch.WriteFile(copied.name, "content");
+    fs::permissions(source, copied.source);
+    const std::string target = scratch.Path(std::string("copy-") + copied.name);
+    ASSERT_EQ(
+        platform::CopyFile(platform::NarrowToUtf16(source), platform::NarrowToUtf16(target), false),
+        platform::FileOutcome::kDone);
+    EXPECT_EQ(fs::status(target).permissions(), copied.copy) << copied.name;
+    EXPECT_EQ(platform::WriteFileReplacing(platform::NarrowToUtf16(target), "new", 3),
+              platform::FileOutcome::kDone)
+        << copied.name;
+  }
 }
 
 // Only runs where a second file system (the shared-memory one) is at hand.
