@@ -75,14 +75,27 @@ void SyncFolderOf(const std::string& path) {
   if (folder.Get() >= 0) fsync(folder.Get());
 }
 
+// A file nobody may write, or this process may not: writing it in place
+// would be refused, and putting a new file at its name must not get round
+// that (errno set).
+bool IsWriteProtected(const std::string& path, const struct stat& status) {
+  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    errno = EACCES;
+    return true;
+  }
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 // A symbolic link is written through: the file it names, also one not made
 // yet, gets the new content and the link stays a link. False, with errno
-// set, for a loop of links and for anything but a plain file at the end (a
-// fifo, a device, a folder), which a write must never replace.
+// set, for a loop of links, for anything but a plain file at the end (a
+// fifo, a device, a folder), which a write must never replace, and for a
+// read-only file.
 bool ResolveWriteTarget(std::string& path) {
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat status;
-    if (lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return true;
+    if (lstat(path.c_str(), &status) != 0) return true;
+    if (S_ISREG(status.st_mode)) return !IsWriteProtected(path, status);
     if (!S_ISLNK(status.st_mode)) {
       errno = S_ISDIR(status.st_mode) ? EISDIR : ENOTSUP;
       return false;
@@ -132,7 +145,10 @@ int ModeOfExistingFile(const std::string& target) {
   return -1;
 }
 
-FileOutcome CopyDiskFile(const std::string& source, std::string target, bool replace) {
+// A copy is its writer's own file, which its owner may write whatever the
+// source's read-only mark; a moved file keeps its permissions exactly.
+FileOutcome CopyDiskFile(const std::string& source, std::string target, bool replace,
+                         bool ownerWrites) {
   if (replace && !ResolveWriteTarget(target)) return FileOutcome::kFailed;
   Descriptor from(open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (from.Get() < 0)
@@ -142,7 +158,8 @@ FileOutcome CopyDiskFile(const std::string& source, std::string target, bool rep
   struct stat existing;
   // Saves copying for nothing; the placing below decides for certain.
   if (!replace && lstat(target.c_str(), &existing) == 0) return FileOutcome::kTargetExists;
-  return PlaceNewFile(target, static_cast<int>(status.st_mode & 0777), replace,
+  const mode_t mode = (status.st_mode & 0777) | (ownerWrites ? S_IWUSR : 0);
+  return PlaceNewFile(target, static_cast<int>(mode), replace,
                       [&](int to) { return CopyContent(from.Get(), to); });
 }
 
@@ -203,7 +220,7 @@ FileOutcome CopyFile(std::u16string_view source, std::u16string_view target, boo
   if (!ToDiskPath(source, diskSource)) return FileOutcome::kSourceMissing;
   if (!ToDiskPath(target, diskTarget)) return FileOutcome::kFailed;
   errno = 0;
-  const FileOutcome outcome = CopyDiskFile(diskSource, diskTarget, replace);
+  const FileOutcome outcome = CopyDiskFile(diskSource, diskTarget, replace, true);
   tLastWriteError = outcome == FileOutcome::kDone ? 0 : errno;
   return outcome;
 }
@@ -223,7 +240,7 @@ FileOutcome MoveFile(std::u16string_view source, std::u16string_view target) {
   // copied (never over an existing target) and the source deleted after.
   if ((error != EXDEV && error != EINVAL && error != ENOSYS) || !S_ISREG(status.st_mode))
     return OutcomeOfError(error);
-  const FileOutcome copied = CopyDiskFile(diskSource, diskTarget, false);
+  const FileOutcome copied = CopyDiskFile(diskSource, diskTarget, false, false);
   if (copied != FileOutcome::kDone) return copied;
   if (unlink(diskSource.c_str()) == 0) return FileOutcome::kDone;
   // The file must not end up in both places.

@@ -22,10 +22,11 @@ enum class FileOutcome {
 // Deletes a file or a symbolic link itself; a folder is refused.
 FileOutcome RemoveFile(std::u16string_view path);
 
-// Copies a file's content and permissions. The copy is written beside the
-// target under a temporary name and then put in place in one step, so the
-// target is never seen half written. Without replace, an existing target
-// (also one that appears meanwhile) is never replaced.
+// Copies a file's content and permissions, less a read-only mark: its owner
+// may write the copy. The copy is written beside the target under a
+// temporary name and then put in place in one step, so the target is never
+// seen half written. Without replace, an existing target (also one that
+// appears meanwhile) is never replaced.
 FileOutcome CopyFile(std::u16string_view source, std::u16string_view target, bool replace);
 
 // Moves or renames a file or folder; an existing target is never replaced.

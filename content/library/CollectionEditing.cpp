@@ -55,13 +55,15 @@ void ShowNameTaken(CTN3ResourceCollection* collection) {
   ui->ExecuteCommand(kShowYesNoDialogCommand, CommandParameter::Record(&setup), collection);
 }
 
-// The first item of that name that is the user's: a built-in item of the
-// same name, which stays whoever asks, may come before it.
+// The first item of that name that is the user's, passing over the one of
+// the index skipped: a built-in item of the same name, which stays whoever
+// asks, may come before it.
 int IndexOfUserItem(const CTN3ResourceCollection& collection, CTN3ResourceCategory* category,
-                    const tCString& name) {
+                    const tCString& name, int skipped = -1) {
   for (int i = 0; category && i < category->GetItemCount(); ++i) {
     const tCFRef* item = category->GetItem(i);
-    if (SameContentName(item->GetName(), name) && !collection.IsBuiltInFile(item)) return i;
+    if (i != skipped && SameContentName(item->GetName(), name) && !collection.IsBuiltInFile(item))
+      return i;
   }
   return -1;
 }
@@ -141,7 +143,9 @@ int CTN3ResourceCollection::RenameItem(int32_t categorySerial, int index, const 
   if (!item || IsBuiltInFile(item) || !IsPlainContentName(newName)) return kResultBadParameter;
   tCFRef target(*item);
   if (const int result = target.SetName(newName)) return result;
-  if (FileExists(target)) {
+  // Names compare ignoring case: another of the user's items under the name
+  // in other letters holds it too, though the disk lets both files stand.
+  if (FileExists(target) || IndexOfUserItem(*this, category, newName, index) >= 0) {
     ShowNameTaken(this);
     return 0;
   }

@@ -1,6 +1,8 @@
 #include "content/packages/InstallSession.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "content/packages/ContentRoots.h"
 #include "content/packages/InstallRecord.h"
@@ -9,12 +11,14 @@
 #include "content/packages/PackageGroupKinds.h"
 #include "content/packages/PackageNames.h"
 #include "content/library/ContentFolders.h"
+#include "content/library/ContentNames.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FolderListing.h"
 #include "framework/base/FolderRef.h"
 #include "framework/base/MemBlock.h"
 #include "framework/base/Result.h"
 #include "platform/FileOperations.h"
+#include "platform/FolderListing.h"
 
 namespace {
 
@@ -106,8 +110,20 @@ int CPackageInstallSession::Stage(std::unique_ptr<CTN3PackageFileGroupData> entr
 }
 
 int CPackageInstallSession::Choose(SStaged& file, std::set<std::u16string>& taken) {
+  // The library compares names ignoring case: a file under the name in
+  // other letters, the user's own say, holds it as well.
+  std::vector<platform::FolderEntry> present;
+  platform::ListFolder((file.root + file.group).View(), present);
+  const auto heldInOtherLetters = [&](const tCString& name) {
+    return std::any_of(present.begin(), present.end(), [&](const platform::FolderEntry& entry) {
+      return entry.name != name.View() &&
+             SameContentName(tCString(entry.name.c_str(), static_cast<int>(entry.name.size())),
+                             name);
+    });
+  };
   const auto free = [&](const tCString& name) {
     return file.folder->Inspect(name.View()) == ConfinedFolder::Entry::kNone &&
+           !heldInOtherLetters(name) &&
            !taken.count(std::u16string(file.root.View()) + u"/" + std::u16string(file.group.View()) +
                         u"/" + std::u16string(name.View()));
   };

@@ -22,14 +22,29 @@ namespace fs = std::filesystem;
 
 using FileOperations = ScratchFolderTest;
 
-TEST_F(FileOperations, CopyKeepsThePermissions) {
-  const std::string source = scratch.WriteFile("tool.sh", "#!/bin/sh\n");
-  fs::permissions(source, fs::perms(0750));
-  const std::string target = scratch.Path("copy.sh");
-  ASSERT_EQ(
-      platform::CopyFile(platform::NarrowToUtf16(source), platform::NarrowToUtf16(target), false),
-      platform::FileOutcome::kDone);
-  EXPECT_EQ(fs::status(target).permissions(), fs::perms(0750));
+// A copy of a read-only file is one its owner may write: a preset imported
+// from a read-only disc must stay one a new preset of its name can replace.
+TEST_F(FileOperations, CopyKeepsThePermissionsButTheReadOnlyMark) {
+  const struct {
+    const char* name;
+    fs::perms source;
+    fs::perms copy;
+  } kCases[] = {
+      {"tool.sh", fs::perms(0750), fs::perms(0750)},
+      {"preset.prs", fs::perms(0444), fs::perms(0644)},
+  };
+  for (const auto& copied : kCases) {
+    const std::string source = scratch.WriteFile(copied.name, "content");
+    fs::permissions(source, copied.source);
+    const std::string target = scratch.Path(std::string("copy-") + copied.name);
+    ASSERT_EQ(
+        platform::CopyFile(platform::NarrowToUtf16(source), platform::NarrowToUtf16(target), false),
+        platform::FileOutcome::kDone);
+    EXPECT_EQ(fs::status(target).permissions(), copied.copy) << copied.name;
+    EXPECT_EQ(platform::WriteFileReplacing(platform::NarrowToUtf16(target), "new", 3),
+              platform::FileOutcome::kDone)
+        << copied.name;
+  }
 }
 
 // Only runs where a second file system (the shared-memory one) is at hand.
@@ -139,6 +154,8 @@ TEST_F(FileOperations, AFailedWriteSaysWhy) {
   fs::create_directory(folder);
   const std::string fifo = scratch.Path("pipe");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string readOnly = scratch.WriteFile("kept.png", "kept");
+  fs::permissions(readOnly, fs::perms(0444));
   const struct {
     std::string target;
     const char16_t* reason;
@@ -146,6 +163,7 @@ TEST_F(FileOperations, AFailedWriteSaysWhy) {
       {scratch.Path("none/file.png"), u"No such file or directory"},
       {folder, u"Is a directory"},
       {fifo, u"Operation not supported"},
+      {readOnly, u"Permission denied"},
   };
   for (const auto& failing : kCases) {
     EXPECT_NE(platform::WriteFileReplacing(platform::NarrowToUtf16(failing.target), "x", 1),
@@ -321,21 +339,27 @@ TEST_F(FileOperationsThroughLinks, ALinkIsWrittenThroughAndStays) {
   }
 }
 
-// A fifo is not a file to be replaced: the write is refused
-// and leaves it, and nothing else, in its folder.
-TEST_F(FileOperationsThroughLinks, ASpecialFileIsRefusedAndKept) {
+// Neither a fifo nor a file marked read-only is a file to be replaced: the
+// write is refused, also through a link, as a write in place would be, and
+// leaves them as they were, and nothing else, in their folder.
+TEST_F(FileOperationsThroughLinks, ASpecialOrReadOnlyFileIsRefusedAndKept) {
   for (const ReplacingWriter& writer : kReplacingWriters) {
     SCOPED_TRACE(writer.name);
     ScratchFolder local;
-    const std::string folder = local.Path("pipes");
+    const std::string folder = local.Path("kept");
     fs::create_directories(folder);
     const std::string fifo = folder + "/pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     fs::create_symlink("pipe", folder + "/to-pipe");
-    for (const std::string& target : {fifo, folder + "/to-pipe"}) {
+    const std::string painting = local.WriteFile("kept/painting.tn3", "kept");
+    fs::permissions(painting, fs::perms(0444));
+    fs::create_symlink("painting.tn3", folder + "/to-painting");
+    for (const std::string& target :
+         {fifo, folder + "/to-pipe", painting, folder + "/to-painting"}) {
       EXPECT_EQ(writer.write(target, "x"), platform::FileOutcome::kFailed) << target;
       EXPECT_TRUE(fs::is_fifo(fifo));
-      EXPECT_EQ(EntryCount(folder), 2u);
+      EXPECT_EQ(FileContent(painting), "kept");
+      EXPECT_EQ(EntryCount(folder), 4u);
     }
   }
 }

@@ -118,16 +118,17 @@ int CStickerImportDlg::SaveSheet() {
   if (chosen) return chosen;
   sheetFileRef.SetExtension(SheetExtension(), 0, ChunkTag('D', 'W', 'S', 'K'));
   // Re-saving over the file the sheet came from keeps its id, so that
-  // paintings using it still find it; any other file gets a new one.
-  if (!loadedSheetRef.IsSet() || !IsSamePath(loadedSheetRef, sheetFileRef) || IsZero(sheetId)) {
-    uint8_t made[CStickerSheet::kIdSize] = {};
-    if (const int result = CreateUuid(made)) return result;
-    std::memcpy(sheetId, made, sizeof sheetId);
-  }
+  // paintings using it still find it; any other file gets a new one. The
+  // sheet takes it only once written: after a refused file, the sheet's
+  // own file must still get the id it has.
   uint8_t id[CStickerSheet::kIdSize];
   std::memcpy(id, sheetId, sizeof id);
+  if (!loadedSheetRef.IsSet() || !IsSamePath(loadedSheetRef, sheetFileRef) || IsZero(sheetId)) {
+    if (const int result = CreateUuid(id)) return result;
+  }
   sheet.SetId(id);
   if (const int result = WriteSheetFile(&sheet, sheetFileRef)) return result;
+  std::memcpy(sheetId, id, sizeof sheetId);
   Close();
   SendToBackbone(kMessageReloadLibrary, this, 0);
   return kResultSuccess;

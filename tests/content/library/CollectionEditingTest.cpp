@@ -175,16 +175,22 @@ TEST_F(CollectionEditingTest, ByNameOnlyTheUsersItemIsRenamedOrDeletedBesideABui
   }
 }
 
+// Names compare ignoring case, so the other letters of a name are taken as
+// well: the disk would let both files stand, listed under one name.
 TEST_F(CollectionEditingTest, RenamingOntoAnExistingNameShowsTheMessageAndKeepsBoth) {
   Item("home/user/Stencils/Mine/Blot.png");
   Item("home/user/Stencils/Mine/Wash.png");
   Open(0);
   const int32_t mine = Serial("Mine");
-  EXPECT_EQ(collection->RenameItemByName(mine, u"Blot", u"Wash"), 0);
-  EXPECT_TRUE(std::filesystem::exists(User("Mine/Blot.png")));
-  EXPECT_TRUE(std::filesystem::exists(User("Mine/Wash.png")));
-  ASSERT_EQ(questions->questions.size(), 1u);
-  const QuestionRecorder::Question& asked = questions->questions[0];
+  for (const char16_t* taken : {u"Wash", u"wASH"}) {
+    EXPECT_EQ(collection->RenameItemByName(mine, u"Blot", taken), 0);
+  }
+  EXPECT_EQ(ItemNames(Category("Mine")), (Strings{"Blot", "Wash"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(User("Mine")),
+                          std::filesystem::directory_iterator()),
+            2);
+  ASSERT_EQ(questions->questions.size(), 2u);
+  const QuestionRecorder::Question& asked = questions->questions[1];
   EXPECT_EQ(asked.caption, static_cast<int32_t>(3000000645u));
   EXPECT_EQ(asked.message, "Taken.\nChoose another.");
   EXPECT_EQ(asked.yesLabel, static_cast<int32_t>(3000000016u));
@@ -202,6 +208,10 @@ TEST_F(CollectionEditingTest, RenamingMovesTheFileAndKeepsTheItemsPlace) {
   EXPECT_FALSE(std::filesystem::exists(User("Mine/Blot.png")));
   EXPECT_TRUE(std::filesystem::exists(User("Mine/Splash.png")));
   EXPECT_EQ(ItemNames(Category("Mine")), (Strings{"Splash", "Wash"}));
+  // Its own name in other letters is no other item's.
+  EXPECT_EQ(collection->RenameItem(mine, 0, u"SPLASH"), 0);
+  EXPECT_TRUE(std::filesystem::exists(User("Mine/SPLASH.png")));
+  EXPECT_EQ(ItemNames(Category("Mine")), (Strings{"SPLASH", "Wash"}));
   EXPECT_TRUE(questions->questions.empty());
 }
 

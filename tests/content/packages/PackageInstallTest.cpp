@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/packages/InstallRecord.h"
+#include "content/packages/InstalledFileRemoval.h"
 #include "content/packages/PackageFile.h"
 #include "content/packages/PackageGroup.h"
 #include "framework/base/File.h"
@@ -131,6 +132,26 @@ TEST_F(PackageInstallTest, ATakenNameGetsTheNextNumberUpTo49) {
   EXPECT_EQ(Tree(Stickers("Mine")).size(), 49u);
   EXPECT_FALSE(std::filesystem::exists(Records("full")));
   EXPECT_EQ(Tree(Records()).size(), 1u);
+}
+
+// The library lists names ignoring case: the user's file under the name in
+// other letters is taken as the same name, and the removal of the package
+// later leaves it.
+TEST_F(PackageInstallTest, ANameTakenInOtherLettersGetsTheNextNumber) {
+  scratch.WriteFile("home/.local/share/Brackwel Works/Tintora 3/Stickers/Mine/A.png", "theirs");
+  const std::string path = MakePackage("pack.tpk", {{"Mine", {{"a.png", "A"}}}});
+  CTN3PackageFile package;
+  RecordingOwner owner;
+  package.SetOwner(&owner);
+  ASSERT_EQ(Install(path, package), 0);
+  EXPECT_EQ(Tree(Stickers("Mine")),
+            (std::map<std::string, std::string>{{"A.png", "theirs"}, {"a_2.png", "A"}}));
+  EXPECT_EQ(owner.PayloadsOf(CTN3PackageFile::kMessageEntryInstalled), (std::vector<int64_t>{2}));
+  const std::string line = RecordLines(Records("pack"))[1];
+  const std::string installed = line.substr(line.find('|') + 1);
+  EXPECT_EQ(installed, Stickers("Mine/a_2.png"));
+  EXPECT_EQ(RemoveInstalledFile(Wide(installed)), InstalledFileRemoval::kRemoved);
+  EXPECT_EQ(Tree(Stickers("Mine")), (std::map<std::string, std::string>{{"A.png", "theirs"}}));
 }
 
 TEST_F(PackageInstallTest, AReinstallIsAskedAndThenReplacesTheRecordedFiles) {

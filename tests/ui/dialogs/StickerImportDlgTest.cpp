@@ -277,6 +277,34 @@ TEST_F(StickerImportDlgTest, AFailedWriteIsReportedAndKeepsTheWindowOpen) {
   EXPECT_EQ(std::string(kept.begin(), kept.end()), "plain file");
 }
 
+// A save the disk refused does not count as saving elsewhere: saved over
+// its own file next, the sheet keeps the id that paintings know it by.
+TEST_F(StickerImportDlgTest, AfterARefusedSaveTheSheetsOwnFileKeepsItsId) {
+  Dialog* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(LoadRow(dialog, 0, Png("colour.png", 20, 20)), 0);
+  const std::filesystem::path saved = std::filesystem::path(scratch.Path()) / "dots.tsk";
+  chooser.files = {saved};
+  ASSERT_EQ(dialog->RunButton(Dialog::kOkId), 0);
+  uint8_t firstId[16];
+  std::memcpy(firstId, dialog->GetSheetId(), sizeof firstId);
+
+  Open();
+  chooser.files = {saved};
+  ASSERT_EQ(dialog->RunButton(Dialog::kLoadSheetId), 0);
+  const std::filesystem::path notFolder = std::filesystem::path(scratch.Path()) / "plain";
+  { std::ofstream(notFolder, std::ios::binary) << "plain file"; }
+  chooser.files = {notFolder / "kept.tsk"};
+  EXPECT_EQ(dialog->RunButton(Dialog::kOkId), 16);
+  chooser.files = {saved};
+  ASSERT_EQ(dialog->RunButton(Dialog::kOkId), 0);
+
+  Open();
+  chooser.files = {saved};
+  ASSERT_EQ(dialog->RunButton(Dialog::kLoadSheetId), 0);
+  EXPECT_EQ(std::memcmp(dialog->GetSheetId(), firstId, sizeof firstId), 0);
+}
+
 TEST_F(StickerImportDlgTest, WithoutARegisteredImporterTheMessageAnswersAFailure) {
   manager.SetStickerImporterFactory(nullptr);
   EXPECT_NE(manager.OnMessage(Dialog::kMessageOpen, nullptr, 0, 1), 0);
