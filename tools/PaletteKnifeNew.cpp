@@ -46,9 +46,6 @@ CPaletteKnifeNew::CPaletteKnifeNew() {
   fleckCount = 0.0f;
   fleckSoftness = 0.5f;
   travel = 0.5f;
-  // A blade that picks nothing up carries one paint but for its depths,
-  // which its eight-cell reads take from the depths' sums alone.
-  nibPaintSums.SumDepthsAloneForOnePaint(true);
   autoClean = 1;
 }
 
