@@ -33,8 +33,8 @@ inline void BorrowColours(__m128i& first, __m128i& second) {
 
 // A block of four cells blended at places within it: what the places
 // share, the cells' channels as words with the colours borrowed across
-// each row, their depths and wet flags, is taken once, as the sweep's
-// samples over one block are several.
+// each row, is taken once, as the sweep's samples over one block are
+// several.
 class CCellBlockBlend {
  public:
   // The block's cells (x, y) and (x + 1, y) in upper, (x, y + 1) and
@@ -43,17 +43,8 @@ class CCellBlockBlend {
     using cell_block_blend_detail::BorrowColours;
     static_assert(sizeof(CPaintCell) == 8 && offsetof(CPaintCell, depth) == 4 &&
                   offsetof(CPaintCell, wetShine) == 6);
-    // The depth and the wet flag on their own: words 2 and 6 of a row, and
-    // bit 0 of words 3 and 7.
-    auto wordOf = [](int bits) { return static_cast<uint32_t>(bits); };
-    m_depths[0] = wordOf(_mm_extract_epi16(upper, 2));
-    m_depths[1] = wordOf(_mm_extract_epi16(upper, 6));
-    m_depths[2] = wordOf(_mm_extract_epi16(lower, 2));
-    m_depths[3] = wordOf(_mm_extract_epi16(lower, 6));
-    m_wet[0] = wordOf(_mm_extract_epi16(upper, 3)) & 1u;
-    m_wet[1] = wordOf(_mm_extract_epi16(upper, 7)) & 1u;
-    m_wet[2] = wordOf(_mm_extract_epi16(lower, 3)) & 1u;
-    m_wet[3] = wordOf(_mm_extract_epi16(lower, 7)) & 1u;
+    m_upper = upper;
+    m_lower = lower;
     // Colour, shine (without its wet flag) and metallic move as bytes. The
     // depth's bytes go along unused.
     const __m128i shine = _mm_set1_epi64x(static_cast<long long>(0xFFFEFFFFFFFFFFFFull));
@@ -76,12 +67,20 @@ class CCellBlockBlend {
     using cell_block_blend_detail::BorrowColours;
     using packed_lerp_detail::LerpWords;
     using paint_cell_detail::DepthStep;
-    const uint32_t top = DepthStep(m_depths[0], m_depths[1], fx);
-    const uint32_t bottom = DepthStep(m_depths[2], m_depths[3], fx);
+    // The depth and the wet flag on their own: words 2 and 6 of a row, and
+    // bit 0 of words 3 and 7. Taken from the rows at each place, as stored
+    // apart they would go through memory.
+    auto wordOf = [](int bits) { return static_cast<uint32_t>(bits); };
+    const uint32_t top = DepthStep(wordOf(_mm_extract_epi16(m_upper, 2)),
+                                   wordOf(_mm_extract_epi16(m_upper, 6)), fx);
+    const uint32_t bottom = DepthStep(wordOf(_mm_extract_epi16(m_lower, 2)),
+                                      wordOf(_mm_extract_epi16(m_lower, 6)), fx);
     const uint32_t ufx = static_cast<uint32_t>(fx), ufy = static_cast<uint32_t>(fy);
     const uint32_t gx = 255u - ufx, gy = 255u - ufy;
-    const uint32_t wet =
-        m_wet[0] * gx * gy + m_wet[1] * ufx * gy + m_wet[2] * gx * ufy + m_wet[3] * ufx * ufy;
+    const uint32_t wet = (wordOf(_mm_extract_epi16(m_upper, 3)) & 1u) * gx * gy +
+                         (wordOf(_mm_extract_epi16(m_upper, 7)) & 1u) * ufx * gy +
+                         (wordOf(_mm_extract_epi16(m_lower, 3)) & 1u) * gx * ufy +
+                         (wordOf(_mm_extract_epi16(m_lower, 7)) & 1u) * ufx * ufy;
     const __m128i rounding = _mm_set1_epi16(127);
     const __m128i x = _mm_set1_epi16(static_cast<int16_t>(fx));
     __m128i upperRow = LerpWords(m_topLeft, m_topRight, x, rounding);
@@ -100,8 +99,8 @@ class CCellBlockBlend {
   }
 
  private:
+  __m128i m_upper, m_lower;
   __m128i m_topLeft, m_topRight, m_bottomLeft, m_bottomRight;
-  uint32_t m_depths[4], m_wet[4];
   bool m_clear;
 };
 

@@ -300,13 +300,13 @@ void PlaceSamples(tCPointF from, tCPointF along, int32_t first, SSamplePlaces* p
 [[gnu::noinline]] void BlendRun(const CBlockUnder& block, const CImNav16* mask, tCPointF from,
                                 tCPointF along, int first, int end, CPaintCell* blended,
                                 CPaintCell** placed) {
-  auto each = [&](auto cellAt) __attribute__((always_inline)) {
+  auto each = [&](const CImNav16* under, auto cellAt) __attribute__((always_inline)) {
     for (int i = first; i < end; ++i) {
       placed[i] = nullptr;
       const tCPointF p = from + along * kSampleShares[static_cast<size_t>(i)];
-      if (mask) {
-        const uint16_t m = mask->SampleBytesBilinear(RoundHalfEvenToInt(p.x * 65536.0f),
-                                                     RoundHalfEvenToInt(p.y * 65536.0f));
+      if (under) {
+        const uint16_t m = under->SampleBytesBilinear(RoundHalfEvenToInt(p.x * 65536.0f),
+                                                      RoundHalfEvenToInt(p.y * 65536.0f));
         if ((m & 0xFFu) == 0xFFu || (m >> 8) == 0xFFu) continue;
       }
       blended[i] = cellAt(p);
@@ -314,14 +314,20 @@ void PlaceSamples(tCPointF from, tCPointF along, int32_t first, SSamplePlaces* p
     }
   };
   if (block.Even()) {
-    each([&](tCPointF) { return block.EvenCell(); });
+    each(mask, [&](tCPointF) { return block.EvenCell(); });
     return;
   }
-  // What the run's blends share is taken from the block once.
+  // What the run's blends share is taken from the block once; without a
+  // mask, no call in the loop makes it go through memory.
   const CCellBlockBlend blend = block.Blender();
-  each([&](tCPointF p) {
+  auto blendAt = [&](tCPointF p) __attribute__((always_inline)) {
     return blend.At(Truncated(p.x * 256.0f) & 255, Truncated(p.y * 256.0f) & 255);
-  });
+  };
+  if (mask) {
+    each(mask, blendAt);
+  } else {
+    each(nullptr, blendAt);
+  }
 }
 
 // Asks for the blocks under a cross-section from left to right ahead of
