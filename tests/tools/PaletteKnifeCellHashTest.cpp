@@ -57,7 +57,9 @@ struct SHashCase {
   int mode;
   float size;
   float pressure;
-  float setting;  // the carry or the blur amount; the fleck size in scatter
+  // The carry or the blur amount; the fleck size in scatter; the blade's
+  // loading in modes 0 and 1.
+  float setting;
   bool masked;
   bool keptAlpha;
   bool realBlending;
@@ -89,6 +91,7 @@ uint64_t PaintAndHash(const SHashCase& c, int multithreading) {
   CHashedKnife knife;
   knife.SetProperty(CPaletteKnifeNew::kModeId, static_cast<float>(c.mode));
   knife.SetProperty(CToolProperty::kSizeId, c.size);
+  if (c.mode < CSmudgeNew::kModeDrag) knife.SetProperty(CPaletteKnifeNew::kLoadingId, c.setting);
   if (c.mode == CSmudgeNew::kModeDrag) knife.SetProperty(CPaletteKnifeNew::kCarryId, c.setting);
   if (c.mode == CSmudgeNew::kModeBlur)
     knife.SetProperty(CPaletteKnifeNew::kBlurAmountId, c.setting);
@@ -178,6 +181,26 @@ const SHashCase kCases[] = {
      0x4414599A40007E27ull},
     {"blur-r150-kept", 3, 2.04f, 1.0f, 0.4f, false, true, false, 0x22DD542462E5B2F7ull,
      0x22DD542462E5B2F7ull},
+    // The blade, empty (it lays only what it picks up) and loaded, across
+    // its whole width and from one edge.
+    {"blade-small", 0, 0.05f, 0.7f, 0.0f, false, false, false, 0x614FFFA892EEEB18ull,
+     0x614FFFA892EEEB18ull},
+    {"blade-20", 0, 0.25f, 0.8f, 0.0f, false, false, false, 0xB25364D421EC0753ull,
+     0xB25364D421EC0753ull},
+    {"blade-20-loaded", 0, 0.25f, 0.9f, 0.8f, false, false, false, 0xD0AF4DEBA22B734Dull,
+     0xD0AF4DEBA22B734Dull},
+    {"blade-75-masked", 0, 0.5f, 0.6f, 0.3f, true, false, false, 0x8A2FD98616CC5A4Eull,
+     0x8A2FD98616CC5A4Eull},
+    {"blade-75-kept", 0, 0.5f, 0.9f, 1.0f, false, true, false, 0xAA043AE48CC41706ull,
+     0xAA043AE48CC41706ull},
+    {"blade-75-real", 0, 0.5f, 0.8f, 0.5f, false, false, true, 0x5C09629E7CCA0D3Dull,
+     0x5C09629E7CCA0D3Dull},
+    {"blade-150-loaded", 0, 1.0f, 0.8f, 0.6f, false, false, false, 0x520A869DCB4041D8ull,
+     0x520A869DCB4041D8ull},
+    {"edge-20", 1, 0.25f, 0.8f, 0.0f, false, false, false, 0xD68F29ED9BEC0D65ull,
+     0xD68F29ED9BEC0D65ull},
+    {"edge-75-loaded", 1, 0.5f, 0.7f, 0.7f, false, false, false, 0xFD7516449BCA1B41ull,
+     0xFD7516449BCA1B41ull},
 };
 
 TEST(PaletteKnifeCellHashTest, SeededStrokesKeepTheirCells) {

@@ -175,8 +175,8 @@ class CBlockUnder {
     std::memcpy(&cell, &m_evenBytes, sizeof cell);
     return cell;
   }
-  // CPaintCell::Bilerp of the block.
-  CPaintCell Blend(int fx, int fy) const { return BlendCellBlock(m_upper, m_lower, fx, fy); }
+  // CPaintCell::Bilerp of the block, at any places within it.
+  CCellBlockBlend Blender() const { return {m_upper, m_lower}; }
 
  private:
   __m128i m_upper, m_lower;
@@ -300,18 +300,33 @@ void PlaceSamples(tCPointF from, tCPointF along, int32_t first, SSamplePlaces* p
 [[gnu::noinline]] void BlendRun(const CBlockUnder& block, const CImNav16* mask, tCPointF from,
                                 tCPointF along, int first, int end, CPaintCell* blended,
                                 CPaintCell** placed) {
-  for (int i = first; i < end; ++i) {
-    placed[i] = nullptr;
-    const tCPointF p = from + along * kSampleShares[static_cast<size_t>(i)];
-    if (mask) {
-      const uint16_t m = mask->SampleBytesBilinear(RoundHalfEvenToInt(p.x * 65536.0f),
-                                                   RoundHalfEvenToInt(p.y * 65536.0f));
-      if ((m & 0xFFu) == 0xFFu || (m >> 8) == 0xFFu) continue;
+  auto each = [&](const CImNav16* under, auto cellAt) __attribute__((always_inline)) {
+    for (int i = first; i < end; ++i) {
+      placed[i] = nullptr;
+      const tCPointF p = from + along * kSampleShares[static_cast<size_t>(i)];
+      if (under) {
+        const uint16_t m = under->SampleBytesBilinear(RoundHalfEvenToInt(p.x * 65536.0f),
+                                                      RoundHalfEvenToInt(p.y * 65536.0f));
+        if ((m & 0xFFu) == 0xFFu || (m >> 8) == 0xFFu) continue;
+      }
+      blended[i] = cellAt(p);
+      placed[i] = &blended[i];
     }
-    blended[i] = block.Even() ? block.EvenCell()
-                              : block.Blend(Truncated(p.x * 256.0f) & 255,
-                                            Truncated(p.y * 256.0f) & 255);
-    placed[i] = &blended[i];
+  };
+  if (block.Even()) {
+    each(mask, [&](tCPointF) { return block.EvenCell(); });
+    return;
+  }
+  // What the run's blends share is taken from the block once; without a
+  // mask, no call in the loop makes it go through memory.
+  const CCellBlockBlend blend = block.Blender();
+  auto blendAt = [&](tCPointF p) __attribute__((always_inline)) {
+    return blend.At(Truncated(p.x * 256.0f) & 255, Truncated(p.y * 256.0f) & 255);
+  };
+  if (mask) {
+    each(mask, blendAt);
+  } else {
+    each(nullptr, blendAt);
   }
 }
 

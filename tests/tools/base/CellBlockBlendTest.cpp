@@ -58,4 +58,31 @@ TEST(CellBlockBlend, EveryWeightGivesTheBilerpOfTheBlock) {
   }
 }
 
+// One block blended at place after place, as the sweep's samples over it
+// are: each place gives the block's own bilinear cell, whatever places
+// came before.
+TEST(CellBlockBlend, OneBlockAtPlaceAfterPlaceGivesTheBilerpOfEach) {
+  std::mt19937 random(29);
+  for (int k = 0; k < 200; ++k) {
+    CPaintCell block[4];
+    for (CPaintCell& cell : block) {
+      const uint32_t r = random();
+      cell = CPaintCell{static_cast<uint32_t>(random()), static_cast<uint16_t>(r),
+                        static_cast<uint8_t>(r >> 16), static_cast<uint8_t>(r >> 24)};
+      if (random() % 3 == 0) cell.colour &= random() % 2 ? 0x00FFFFFFu : 0u;
+    }
+    __m128i rows[2];
+    std::memcpy(rows, block, sizeof rows);
+    const CCellBlockBlend blend(rows[0], rows[1]);
+    for (int n = 0; n < 64; ++n) {
+      const int fx = static_cast<int>(random() & 255u), fy = static_cast<int>(random() & 255u);
+      CPaintCell expected;
+      expected.Bilerp(block[0], block[1], block[2], block[3], fx, fy);
+      const CPaintCell got = blend.At(fx, fy);
+      ASSERT_EQ(got.colour, expected.colour) << k << ": " << fx << "," << fy;
+      ASSERT_EQ(got.GetSecondWord(), expected.GetSecondWord()) << k << ": " << fx << "," << fy;
+    }
+  }
+}
+
 }  // namespace
