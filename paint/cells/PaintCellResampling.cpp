@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "framework/base/Result.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/cells/PaintCellBilerpPasses.h"
 #include "paint/cells/PaintCellBoxHalves.h"
 #include "paint/cells/PaintCellBoxLanes.h"
@@ -120,24 +120,22 @@ void AverageBoxes(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t 
 }
 
 // Boxes of 2 x 2 cells, as a shrink by exactly two on both axes makes
-// them: those of one alpha by shifts, the others summed.
+// them: those of one alpha by shifts, four at a time in AVX2 where the
+// processor has it, the others summed.
 void HalveBoxes(CPaintCellNav& to, CPaintCellNav& source, int first, int last) {
+  static const bool inFours = ProcessorHasAvx2();
   const int width = to.GetWidth();
   std::vector<CPaintCell> upper, lower;
   std::vector<CPaintCell> averaged(static_cast<size_t>(width));
   for (int i = first; i < last; ++i) {
     ReadRow(source, 2 * int64_t{i}, upper);
     ReadRow(source, 2 * int64_t{i} + 1, lower);
-    for (int j = 0; j < width; ++j) {
-      const CPaintCell* top = upper.data() + 2 * j;
-      const CPaintCell* bottom = lower.data() + 2 * j;
-      if (const std::optional<CPaintCell> halved = HalvedBoxOfOneAlpha(top, bottom)) {
-        averaged[static_cast<size_t>(j)] = *halved;
-        continue;
-      }
-      SPaintCellBoxLanes sum;
-      for (const CPaintCell* cell : {top, top + 1, bottom, bottom + 1}) sum.Add(*cell);
-      averaged[static_cast<size_t>(j)] = sum.Average(4);
+    for (int j = 0; j < width;) {
+      if (inFours)
+        j = HalveBoxesOfOneAlphaAvx2(upper.data(), lower.data(), j, width, averaged.data());
+      // Up to four boxes the plain way, past those of several alphas.
+      for (const int end = std::min(width, j + 4); j < end; ++j)
+        averaged[static_cast<size_t>(j)] = HalvedBox(upper.data() + 2 * j, lower.data() + 2 * j);
     }
     to.Seek(0, i, 0);
     to.WriteCells(averaged.data(), width);
