@@ -293,8 +293,9 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
     const CPaintCell w = sum.Average(n);
     return mask ? Faded(w, 255 - static_cast<uint32_t>(selected / n)) : w;
   };
-  // Boxes of whole cells, read directly.
-  const auto SampleBoxOfCells = [&](int64_t u, int64_t v) {
+  // Boxes of whole cells, read directly; inlined where the rows call it,
+  // as a shrunk layer takes one for each of its cells.
+  const auto SampleBoxOfCells = [&](int64_t u, int64_t v) __attribute__((always_inline)) {
     const int64_t x0 = u >> 16;
     const int64_t x1 = (u + stepU) >> 16;
     const int64_t y0 = v >> 16;
@@ -314,7 +315,7 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
         for (int64_t y = 0; y < y1 - y0; ++y, cells += kTileSize)
           for (int64_t x = 0; x < x1 - x0; ++x) sum.Add(cells[x]);
       }
-      return sum.Average(n);
+      return n <= kFewBoxCells ? AverageOfFew(sum, n) : sum.Average(n);
     }
     uint64_t selected = 0;
     const auto averaged = [&](auto sum, uint64_t n) {

@@ -201,6 +201,43 @@ TEST(PaintCellRowFormsTest, BoxLanesAverageAsTheBoxSum) {
   }
 }
 
+// The few cells' float quotients against the 64-bit sums', over every
+// count of cells up to the most they take and every count of positions
+// from there: cells of the largest values (each sum at its highest), of
+// one alpha with every other byte random, and of random bytes.
+TEST(PaintCellRowFormsTest, FewCellsAverageAsTheBoxSum) {
+  std::mt19937 engine(22);
+  const auto randomCell = [&engine](uint32_t alphaMask) {
+    return CPaintCell{static_cast<uint32_t>(engine()) | alphaMask, static_cast<uint16_t>(engine()),
+                      static_cast<uint8_t>(engine()), static_cast<uint8_t>(engine())};
+  };
+  const struct {
+    const char* what;
+    std::function<CPaintCell()> cell;
+  } fills[] = {
+      {"fullest",
+       [] {
+         return CPaintCell{0xFFFFFFFFu, 0xFFFF, 0xFF, 0xFF};
+       }},
+      {"opaque", [&] { return randomCell(0xFF000000u); }},
+      {"random", [&] { return randomCell(0); }},
+  };
+  for (const auto& fill : fills) {
+    SPaintCellBoxSum sum;
+    SPaintCellBoxLanes lanes;
+    for (uint64_t cells = 1; cells <= kFewBoxCells; ++cells) {
+      const CPaintCell cell = fill.cell();
+      sum.Add(cell);
+      lanes.Add(cell);
+      for (uint64_t positions = cells; positions <= kFewBoxCells; ++positions) {
+        const CPaintCell want = sum.Average(positions), got = AverageOfFew(lanes, positions);
+        ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+            << fill.what << ": cells " << cells << ", positions " << positions;
+      }
+    }
+  }
+}
+
 TEST(PaintCellRowFormsTest, ResamplingMatchesTheCellByCellForm) {
   constexpr int kWidth = 300, kHeight = 270;
   CPaintCellMap anyAlpha(kWidth, kHeight), oneAlpha(kWidth, kHeight), patches(kWidth, kHeight);
