@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -373,9 +374,12 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
     if (baseNav) baseNav->Seek(0, j, 0);
     // A turned or shrunk layer covers part of the row: the cells of
     // positions beyond the source's reach are empty without sampling.
+    // The empty cell is all zero bytes, set in long stores rather than
+    // field by field: most of such a row lies beside the source.
     const auto emptyBeside = [&](SCellSpan inside) {
-      std::fill(row.begin(), row.begin() + inside.begin, CPaintCell{});
-      std::fill(row.begin() + inside.end, row.end(), CPaintCell{});
+      std::memset(row.data(), 0, static_cast<size_t>(inside.begin) * sizeof(CPaintCell));
+      std::memset(row.data() + inside.end, 0,
+                  static_cast<size_t>(width - inside.end) * sizeof(CPaintCell));
     };
     const int64_t lastU = u + dudx * (width - 1);
     const int64_t lastV = v + dvdx * (width - 1);
