@@ -316,7 +316,10 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
         for (int64_t y = 0; y < y1 - y0; ++y, cells += kTileSize)
           for (int64_t x = 0; x < x1 - x0; ++x) sum.Add(cells[x]);
       }
-      return n <= kFewBoxCells ? AverageOfFew(sum, n) : sum.Average(n);
+      // A copy for the averages, so that the sums stay in registers while
+      // the cells are added.
+      const SPaintCellBoxLanes total = sum;
+      return n <= kFewBoxCells ? AverageOfFew(total, n) : total.Average(n);
     }
     uint64_t selected = 0;
     const auto averaged = [&](auto sum, uint64_t n) {
