@@ -119,23 +119,42 @@ void AverageBoxes(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t 
   }
 }
 
-// Boxes of 2 x 2 cells, as a shrink by exactly two on both axes makes
-// them: those of one alpha by shifts, four at a time in AVX2 where the
-// processor has it, the others summed.
-void HalveBoxes(CPaintCellNav& to, CPaintCellNav& source, int first, int last) {
+// count boxes of 2 x 2 cells from the rows upper and lower into out: those
+// of one alpha by shifts, four at a time in AVX2 where the processor has
+// it, the others summed.
+void HalveRun(const CPaintCell* upper, const CPaintCell* lower, int count, CPaintCell* out) {
   static const bool inFours = ProcessorHasAvx2();
+  for (int j = 0; j < count;) {
+    if (inFours) j = HalveBoxesOfOneAlphaAvx2(upper, lower, j, count, out);
+    // Up to four boxes the plain way, past those of several alphas.
+    for (const int end = std::min(count, j + 4); j < end; ++j)
+      out[j] = HalvedBox(upper + 2 * j, lower + 2 * j);
+  }
+}
+
+// Boxes of 2 x 2 cells, as a shrink by exactly two on both axes makes
+// them. From a rectangle on even map columns and rows each box lies in one
+// tile, read there without copying its rows.
+void HalveBoxes(CPaintCellNav& to, CPaintCellNav& source, int first, int last) {
+  constexpr int kTileSize = CPaintCellMap::kTileSize;
   const int width = to.GetWidth();
+  const bool inTiles = ((source.GetRect().left | source.GetRect().top) & 1) == 0;
   std::vector<CPaintCell> upper, lower;
   std::vector<CPaintCell> averaged(static_cast<size_t>(width));
   for (int i = first; i < last; ++i) {
-    ReadRow(source, 2 * int64_t{i}, upper);
-    ReadRow(source, 2 * int64_t{i} + 1, lower);
-    for (int j = 0; j < width;) {
-      if (inFours)
-        j = HalveBoxesOfOneAlphaAvx2(upper.data(), lower.data(), j, width, averaged.data());
-      // Up to four boxes the plain way, past those of several alphas.
-      for (const int end = std::min(width, j + 4); j < end; ++j)
-        averaged[static_cast<size_t>(j)] = HalvedBox(upper.data() + 2 * j, lower.data() + 2 * j);
+    if (inTiles) {
+      ForEachTileRun(source, 2 * i, 0, 2 * width, [&](int x, const CPaintCell* cells, int count) {
+        CPaintCell* out = averaged.data() + x / 2;
+        if (cells) {
+          HalveRun(cells, cells + kTileSize, count / 2, out);
+        } else {
+          std::fill(out, out + count / 2, CPaintCell{});
+        }
+      });
+    } else {
+      ReadRow(source, 2 * int64_t{i}, upper);
+      ReadRow(source, 2 * int64_t{i} + 1, lower);
+      HalveRun(upper.data(), lower.data(), width, averaged.data());
     }
     to.Seek(0, i, 0);
     to.WriteCells(averaged.data(), width);

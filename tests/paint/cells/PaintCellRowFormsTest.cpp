@@ -330,6 +330,34 @@ TEST(PaintCellRowFormsTest, HalvingMatchesTheCellByCellForm) {
   }
 }
 
+// A halving from a rectangle on even columns and rows reads its boxes in
+// the tiles: rectangles whose runs start inside a tile, two cells before
+// its edge and on it, over missing tiles and patches of one alpha.
+TEST(PaintCellRowFormsTest, HalvingInTilesMatchesTheCellByCellForm) {
+  constexpr int kWidth = 400, kHeight = 300;
+  CPaintCellMap patches(kWidth, kHeight), translucent(kWidth, kHeight);
+  PaintPatches(patches, kWidth, kHeight, 44);
+  Paint(translucent, kWidth, kHeight, 45, 0x80);
+  for (CPaintCellMap* source : {&patches, &translucent}) {
+    for (const tCRect& from : {tCRect{38, 6, 292, 264}, tCRect{126, 2, 400, 300},
+                               tCRect{128, 128, 384, 256}, tCRect{0, 0, 2, 2}}) {
+      const int width = (from.right - from.left) / 2, height = (from.bottom - from.top) / 2;
+      CPaintCellMap expected(width, height), actual(width, height);
+      {
+        CPaintCellNav to(&expected), at(source, &from);
+        ResampleCellByCell(to, at, 0);
+      }
+      CPaintCellNav to(&actual), at(source, &from);
+      ASSERT_EQ(to.ResampleFrom(at, 0), 0);
+      const std::string what = std::string(source == &patches ? "patches" : "translucent") +
+                               " from " + std::to_string(from.left) + ", " +
+                               std::to_string(from.top);
+      ExpectSameCells(expected, actual, what.c_str());
+      EXPECT_EQ(CountTiles(actual), CountTiles(expected)) << what << ": tiles";
+    }
+  }
+}
+
 TEST(PaintCellRowFormsTest, WritingARunMatchesWritingCellByCell) {
   // Runs of empty cells (some with colour left over) and paint, written
   // over a row that starts part-way into a tile, into a map where one tile
