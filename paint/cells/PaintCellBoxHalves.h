@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "paint/cells/PaintCell.h"
+#include "paint/cells/PaintCellBoxLanes.h"
 
 // The average of a box of 2 x 2 cells, upper[0..1] over lower[0..1], when
 // all four share one alpha, as a shrink by exactly two meets it over most
@@ -50,3 +51,20 @@ inline std::optional<CPaintCell> HalvedBoxOfOneAlpha(const CPaintCell* upper,
   out.metallic = static_cast<uint8_t>(_mm_extract_epi16(quarters, 7));
   return out;
 }
+
+// The average of a box of 2 x 2 cells whatever its alphas: by shifts where
+// they are one, else summed. Needs SSE4.1.
+inline CPaintCell HalvedBox(const CPaintCell* upper, const CPaintCell* lower) {
+  if (const std::optional<CPaintCell> halved = HalvedBoxOfOneAlpha(upper, lower)) return *halved;
+  SPaintCellBoxLanes sum;
+  for (const CPaintCell* cell : {upper, upper + 1, lower, lower + 1}) sum.Add(*cell);
+  return sum.Average(4);
+}
+
+// The boxes [from, count) of a halved row, box j from upper[2j..2j+1] over
+// lower[2j..2j+1] into out[j], four at a time as HalvedBoxOfOneAlpha gives
+// them (PaintCellBoxHalvesAvx2.cpp, only where the processor has AVX2).
+// Returns where it stopped: at four boxes of which one has several
+// alphas, or fewer than four before count.
+int HalveBoxesOfOneAlphaAvx2(const CPaintCell* upper, const CPaintCell* lower, int from, int count,
+                             CPaintCell* out);

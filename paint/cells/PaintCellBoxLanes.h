@@ -71,3 +71,33 @@ struct SPaintCellBoxLanes {
     return out;
   }
 };
+
+// Boxes of up to kFewBoxCells positions, as shrinks by up to sixteen on
+// each axis make them, hold sums below 2^24 in every lane.
+constexpr uint64_t kFewBoxCells = 256;
+
+// SPaintCellBoxLanes::Average of such a box, its seven quotients from two
+// divisions of four floats. Floats hold integers below 2^24 exactly, and
+// the quotient of two is exact once truncated: its rounding error stays
+// below x / d x 2^-24 < 1 / d, less than a quotient that is not whole lies
+// below the next one.
+inline CPaintCell AverageOfFew(const SPaintCellBoxLanes& sums, uint64_t n) {
+  const __m128 count = _mm_set1_ps(static_cast<float>(n));
+  CPaintCell out{};
+  if (_mm_extract_epi32(sums.colour, 3) != 0) {
+    // Blue, green and red by the alpha sum, the alpha by n.
+    const __m128 alpha = _mm_cvtepi32_ps(_mm_shuffle_epi32(sums.colour, _MM_SHUFFLE(3, 3, 3, 3)));
+    const __m128i channels =
+        _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sums.colour), _mm_blend_ps(alpha, count, 0x8)));
+    const __m128i words = _mm_packus_epi32(channels, channels);
+    out.colour = static_cast<PixelARGB>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+  }
+  // Depth, shine and metallic by n; the wet count is compared.
+  const __m128i quotients = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sums.second), count));
+  const auto wet = static_cast<uint32_t>(_mm_extract_epi32(sums.second, 1));
+  out.depth = static_cast<uint16_t>(_mm_cvtsi128_si32(quotients));
+  out.wetShine =
+      static_cast<uint8_t>((_mm_extract_epi32(quotients, 2) & 0xFE) | (wet > (n >> 1) ? 1 : 0));
+  out.metallic = static_cast<uint8_t>(_mm_extract_epi32(quotients, 3));
+  return out;
+}

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "framework/base/Result.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/cells/PaintCellBilerpPasses.h"
 #include "paint/cells/PaintCellBoxHalves.h"
 #include "paint/cells/PaintCellBoxLanes.h"
@@ -119,25 +119,42 @@ void AverageBoxes(CPaintCellNav& to, CPaintCellNav& source, int64_t sx, int64_t 
   }
 }
 
+// count boxes of 2 x 2 cells from the rows upper and lower into out: those
+// of one alpha by shifts, four at a time in AVX2 where the processor has
+// it, the others summed.
+void HalveRun(const CPaintCell* upper, const CPaintCell* lower, int count, CPaintCell* out) {
+  static const bool inFours = ProcessorHasAvx2();
+  for (int j = 0; j < count;) {
+    if (inFours) j = HalveBoxesOfOneAlphaAvx2(upper, lower, j, count, out);
+    // Up to four boxes the plain way, past those of several alphas.
+    for (const int end = std::min(count, j + 4); j < end; ++j)
+      out[j] = HalvedBox(upper + 2 * j, lower + 2 * j);
+  }
+}
+
 // Boxes of 2 x 2 cells, as a shrink by exactly two on both axes makes
-// them: those of one alpha by shifts, the others summed.
+// them. From a rectangle on even map columns and rows each box lies in one
+// tile, read there without copying its rows.
 void HalveBoxes(CPaintCellNav& to, CPaintCellNav& source, int first, int last) {
+  constexpr int kTileSize = CPaintCellMap::kTileSize;
   const int width = to.GetWidth();
+  const bool inTiles = ((source.GetRect().left | source.GetRect().top) & 1) == 0;
   std::vector<CPaintCell> upper, lower;
   std::vector<CPaintCell> averaged(static_cast<size_t>(width));
   for (int i = first; i < last; ++i) {
-    ReadRow(source, 2 * int64_t{i}, upper);
-    ReadRow(source, 2 * int64_t{i} + 1, lower);
-    for (int j = 0; j < width; ++j) {
-      const CPaintCell* top = upper.data() + 2 * j;
-      const CPaintCell* bottom = lower.data() + 2 * j;
-      if (const std::optional<CPaintCell> halved = HalvedBoxOfOneAlpha(top, bottom)) {
-        averaged[static_cast<size_t>(j)] = *halved;
-        continue;
-      }
-      SPaintCellBoxLanes sum;
-      for (const CPaintCell* cell : {top, top + 1, bottom, bottom + 1}) sum.Add(*cell);
-      averaged[static_cast<size_t>(j)] = sum.Average(4);
+    if (inTiles) {
+      ForEachTileRun(source, 2 * i, 0, 2 * width, [&](int x, const CPaintCell* cells, int count) {
+        CPaintCell* out = averaged.data() + x / 2;
+        if (cells) {
+          HalveRun(cells, cells + kTileSize, count / 2, out);
+        } else {
+          std::fill(out, out + count / 2, CPaintCell{});
+        }
+      });
+    } else {
+      ReadRow(source, 2 * int64_t{i}, upper);
+      ReadRow(source, 2 * int64_t{i} + 1, lower);
+      HalveRun(upper.data(), lower.data(), width, averaged.data());
     }
     to.Seek(0, i, 0);
     to.WriteCells(averaged.data(), width);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -293,8 +294,9 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
     const CPaintCell w = sum.Average(n);
     return mask ? Faded(w, 255 - static_cast<uint32_t>(selected / n)) : w;
   };
-  // Boxes of whole cells, read directly.
-  const auto SampleBoxOfCells = [&](int64_t u, int64_t v) {
+  // Boxes of whole cells, read directly; inlined where the rows call it,
+  // as a shrunk layer takes one for each of its cells.
+  const auto SampleBoxOfCells = [&](int64_t u, int64_t v) __attribute__((always_inline)) {
     const int64_t x0 = u >> 16;
     const int64_t x1 = (u + stepU) >> 16;
     const int64_t y0 = v >> 16;
@@ -314,7 +316,10 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
         for (int64_t y = 0; y < y1 - y0; ++y, cells += kTileSize)
           for (int64_t x = 0; x < x1 - x0; ++x) sum.Add(cells[x]);
       }
-      return sum.Average(n);
+      // A copy for the averages, so that the sums stay in registers while
+      // the cells are added.
+      const SPaintCellBoxLanes total = sum;
+      return n <= kFewBoxCells ? AverageOfFew(total, n) : total.Average(n);
     }
     uint64_t selected = 0;
     const auto averaged = [&](auto sum, uint64_t n) {
@@ -372,9 +377,12 @@ void CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormSta
     if (baseNav) baseNav->Seek(0, j, 0);
     // A turned or shrunk layer covers part of the row: the cells of
     // positions beyond the source's reach are empty without sampling.
+    // The empty cell is all zero bytes, set in long stores rather than
+    // field by field: most of such a row lies beside the source.
     const auto emptyBeside = [&](SCellSpan inside) {
-      std::fill(row.begin(), row.begin() + inside.begin, CPaintCell{});
-      std::fill(row.begin() + inside.end, row.end(), CPaintCell{});
+      std::memset(row.data(), 0, static_cast<size_t>(inside.begin) * sizeof(CPaintCell));
+      std::memset(row.data() + inside.end, 0,
+                  static_cast<size_t>(width - inside.end) * sizeof(CPaintCell));
     };
     const int64_t lastU = u + dudx * (width - 1);
     const int64_t lastV = v + dvdx * (width - 1);

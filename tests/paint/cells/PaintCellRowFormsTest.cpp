@@ -201,6 +201,43 @@ TEST(PaintCellRowFormsTest, BoxLanesAverageAsTheBoxSum) {
   }
 }
 
+// The few cells' float quotients against the 64-bit sums', over every
+// count of cells up to the most they take and every count of positions
+// from there: cells of the largest values (each sum at its highest), of
+// one alpha with every other byte random, and of random bytes.
+TEST(PaintCellRowFormsTest, FewCellsAverageAsTheBoxSum) {
+  std::mt19937 engine(22);
+  const auto randomCell = [&engine](uint32_t alphaMask) {
+    return CPaintCell{static_cast<uint32_t>(engine()) | alphaMask, static_cast<uint16_t>(engine()),
+                      static_cast<uint8_t>(engine()), static_cast<uint8_t>(engine())};
+  };
+  const struct {
+    const char* what;
+    std::function<CPaintCell()> cell;
+  } fills[] = {
+      {"fullest",
+       [] {
+         return CPaintCell{0xFFFFFFFFu, 0xFFFF, 0xFF, 0xFF};
+       }},
+      {"opaque", [&] { return randomCell(0xFF000000u); }},
+      {"random", [&] { return randomCell(0); }},
+  };
+  for (const auto& fill : fills) {
+    SPaintCellBoxSum sum;
+    SPaintCellBoxLanes lanes;
+    for (uint64_t cells = 1; cells <= kFewBoxCells; ++cells) {
+      const CPaintCell cell = fill.cell();
+      sum.Add(cell);
+      lanes.Add(cell);
+      for (uint64_t positions = cells; positions <= kFewBoxCells; ++positions) {
+        const CPaintCell want = sum.Average(positions), got = AverageOfFew(lanes, positions);
+        ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+            << fill.what << ": cells " << cells << ", positions " << positions;
+      }
+    }
+  }
+}
+
 TEST(PaintCellRowFormsTest, ResamplingMatchesTheCellByCellForm) {
   constexpr int kWidth = 300, kHeight = 270;
   CPaintCellMap anyAlpha(kWidth, kHeight), oneAlpha(kWidth, kHeight), patches(kWidth, kHeight);
@@ -289,6 +326,34 @@ TEST(PaintCellRowFormsTest, HalvingMatchesTheCellByCellForm) {
         ExpectSameCells(expected, actual, what.c_str());
         EXPECT_EQ(CountTiles(actual), CountTiles(expected)) << what << ": tiles";
       }
+    }
+  }
+}
+
+// A halving from a rectangle on even columns and rows reads its boxes in
+// the tiles: rectangles whose runs start inside a tile, two cells before
+// its edge and on it, over missing tiles and patches of one alpha.
+TEST(PaintCellRowFormsTest, HalvingInTilesMatchesTheCellByCellForm) {
+  constexpr int kWidth = 400, kHeight = 300;
+  CPaintCellMap patches(kWidth, kHeight), translucent(kWidth, kHeight);
+  PaintPatches(patches, kWidth, kHeight, 44);
+  Paint(translucent, kWidth, kHeight, 45, 0x80);
+  for (CPaintCellMap* source : {&patches, &translucent}) {
+    for (const tCRect& from : {tCRect{38, 6, 292, 264}, tCRect{126, 2, 400, 300},
+                               tCRect{128, 128, 384, 256}, tCRect{0, 0, 2, 2}}) {
+      const int width = (from.right - from.left) / 2, height = (from.bottom - from.top) / 2;
+      CPaintCellMap expected(width, height), actual(width, height);
+      {
+        CPaintCellNav to(&expected), at(source, &from);
+        ResampleCellByCell(to, at, 0);
+      }
+      CPaintCellNav to(&actual), at(source, &from);
+      ASSERT_EQ(to.ResampleFrom(at, 0), 0);
+      const std::string what = std::string(source == &patches ? "patches" : "translucent") +
+                               " from " + std::to_string(from.left) + ", " +
+                               std::to_string(from.top);
+      ExpectSameCells(expected, actual, what.c_str());
+      EXPECT_EQ(CountTiles(actual), CountTiles(expected)) << what << ": tiles";
     }
   }
 }
