@@ -93,6 +93,13 @@ bool IsImage(const uint32_t* pixels, int width, int height, int stride) {
   return pixels && width >= 0 && height >= 0 && stride >= width;
 }
 
+// The modifiers held now, as key messages carry them.
+uint32_t HeldKeyState(HeadlessBackend& keys) {
+  return kKeyStateKnown | (keys.IsKeyDown(kKeyShift) ? kKeyStateShift : 0) |
+         (keys.IsKeyDown(kKeyControl) ? kKeyStateControl : 0) |
+         (keys.IsKeyDown(kKeyMenu) ? kKeyStateAlt : 0);
+}
+
 }  // namespace
 
 void HeadlessBackend::Present(WindowHandle window, const uint32_t* pixels, int width, int height,
@@ -275,24 +282,18 @@ void HeadlessBackend::InjectWheel(WindowHandle window, int delta, int x, int y) 
               PointParam(screen.left + x, screen.top + y));
 }
 
-uint32_t HeadlessBackend::HeldKeyState() {
-  return kKeyStateKnown | (IsKeyDown(kKeyShift) ? kKeyStateShift : 0) |
-         (IsKeyDown(kKeyControl) ? kKeyStateControl : 0) |
-         (IsKeyDown(kKeyMenu) ? kKeyStateAlt : 0);
-}
-
 void HeadlessBackend::InjectKey(WindowHandle window, int virtualKey, bool down) {
   SetKey(virtualKey, down);
   const bool system = IsKeyDown(kKeyMenu) || virtualKey == kKeyMenu || virtualKey == kF10;
   const uint32_t message = system ? (down ? kMessageSysKeyDown : kMessageSysKeyUp)
                                   : (down ? kMessageKeyDown : kMessageKeyUp);
   PostUserInput(window, message, static_cast<uintptr_t>(virtualKey),
-                down ? kKeyPressParam : kKeyReleaseParam, HeldKeyState());
+                down ? kKeyPressParam : kKeyReleaseParam, HeldKeyState(*this));
 }
 
 // A character carries the modifiers held as it was typed, as its key does.
 void HeadlessBackend::InjectChar(WindowHandle window, char16_t character) {
-  PostUserInput(window, kMessageChar, character, kKeyPressParam, HeldKeyState());
+  PostUserInput(window, kMessageChar, character, kKeyPressParam, HeldKeyState(*this));
 }
 
 }  // namespace platform::headless

@@ -193,8 +193,6 @@ class HeadlessBackend final : public Backend {
   // unknown window. The lock is held by the caller.
   WindowImage* FrontOfSize(WindowHandle window, int width, int height);
   uintptr_t MouseFlags() const;
-  // The modifiers held now, as key messages carry them.
-  uint32_t HeldKeyState();
   void SetKey(int virtualKey, bool down);
 
   mutable std::mutex m_mutex;
