@@ -4,6 +4,7 @@
 
 #include "content/library/ContentNames.h"
 #include "content/library/ResourceCollection.h"
+#include "content/library/TakenItemPaths.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FileSystemOps.h"
 #include "framework/base/FolderRef.h"
@@ -141,7 +142,7 @@ int CTN3ResourceCollection::RenameItem(int32_t categorySerial, int index, const 
   if (!item || IsBuiltInFile(item) || !IsPlainContentName(newName)) return kResultBadParameter;
   tCFRef target(*item);
   if (const int result = target.SetName(newName)) return result;
-  if (FileExists(target)) {
+  if (IsItemPathTaken(category, target, item->GetPath())) {
     ShowNameTaken(this);
     return 0;
   }

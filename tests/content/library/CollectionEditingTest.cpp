@@ -175,14 +175,24 @@ TEST_F(CollectionEditingTest, ByNameOnlyTheUsersItemIsRenamedOrDeletedBesideABui
   }
 }
 
+// A name differing only in case is the other item's too: on a disk that
+// tells case apart the two files would stand side by side.
 TEST_F(CollectionEditingTest, RenamingOntoAnExistingNameShowsTheMessageAndKeepsBoth) {
-  Item("home/user/Stencils/Mine/Blot.png");
-  Item("home/user/Stencils/Mine/Wash.png");
-  Open(0);
-  const int32_t mine = Serial("Mine");
-  EXPECT_EQ(collection->RenameItemByName(mine, u"Blot", u"Wash"), 0);
-  EXPECT_TRUE(std::filesystem::exists(User("Mine/Blot.png")));
-  EXPECT_TRUE(std::filesystem::exists(User("Mine/Wash.png")));
+  for (const char16_t* name : {u"Wash", u"wASH"}) {
+    SCOPED_TRACE(Narrow(name));
+    std::filesystem::remove_all(scratch.Path("home/user/Stencils"));
+    questions->questions.clear();
+    Item("home/user/Stencils/Mine/Blot.png");
+    Item("home/user/Stencils/Mine/Wash.png");
+    Open(0);
+    EXPECT_EQ(collection->RenameItem(Serial("Mine"), 0, name), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(User("Mine")),
+                            std::filesystem::directory_iterator()),
+              2);
+    EXPECT_TRUE(std::filesystem::exists(User("Mine/Blot.png")));
+    EXPECT_TRUE(std::filesystem::exists(User("Mine/Wash.png")));
+    EXPECT_EQ(questions->questions.size(), 1u);
+  }
   ASSERT_EQ(questions->questions.size(), 1u);
   const QuestionRecorder::Question& asked = questions->questions[0];
   EXPECT_EQ(asked.caption, static_cast<int32_t>(3000000645u));
@@ -202,6 +212,10 @@ TEST_F(CollectionEditingTest, RenamingMovesTheFileAndKeepsTheItemsPlace) {
   EXPECT_FALSE(std::filesystem::exists(User("Mine/Blot.png")));
   EXPECT_TRUE(std::filesystem::exists(User("Mine/Splash.png")));
   EXPECT_EQ(ItemNames(Category("Mine")), (Strings{"Splash", "Wash"}));
+  // Its own name in another case is no other item's.
+  EXPECT_EQ(collection->RenameItem(mine, 0, u"SPLASH"), 0);
+  EXPECT_FALSE(std::filesystem::exists(User("Mine/Splash.png")));
+  EXPECT_TRUE(std::filesystem::exists(User("Mine/SPLASH.png")));
   EXPECT_TRUE(questions->questions.empty());
 }
 
