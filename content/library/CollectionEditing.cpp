@@ -56,15 +56,28 @@ void ShowNameTaken(CTN3ResourceCollection* collection) {
   ui->ExecuteCommand(kShowYesNoDialogCommand, CommandParameter::Record(&setup), collection);
 }
 
-// The first item of that name that is the user's: a built-in item of the
-// same name, which stays whoever asks, may come before it.
+// The user's item the name means: the only one answering to it, else the
+// only one named exactly so; -1 when none is, since names compare ignoring
+// case and extension and several files may answer. Built-in items of the
+// name, which stay whoever asks, are not counted.
 int IndexOfUserItem(const CTN3ResourceCollection& collection, CTN3ResourceCategory* category,
                     const tCString& name) {
+  int answering = -1;
+  int answers = 0;
+  int exact = -1;
+  int exacts = 0;
   for (int i = 0; category && i < category->GetItemCount(); ++i) {
     const tCFRef* item = category->GetItem(i);
-    if (SameContentName(item->GetName(), name) && !collection.IsBuiltInFile(item)) return i;
+    if (!SameContentName(item->GetName(), name) || collection.IsBuiltInFile(item)) continue;
+    answering = i;
+    ++answers;
+    if (item->GetName() == name) {
+      exact = i;
+      ++exacts;
+    }
   }
-  return -1;
+  if (answers == 1) return answering;
+  return exacts == 1 ? exact : -1;
 }
 
 }  // namespace

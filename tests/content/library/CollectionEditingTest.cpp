@@ -175,6 +175,34 @@ TEST_F(CollectionEditingTest, ByNameOnlyTheUsersItemIsRenamedOrDeletedBesideABui
   }
 }
 
+// Names compare ignoring case and extension, so one name may answer for
+// several of the user's files: it means the only one answering, else the
+// only one of exactly that name; else it is refused and nothing changes.
+TEST_F(CollectionEditingTest, ByNameOnlyTheOneItemTheNameMeansChanges) {
+  const char* files[] = {"Blot.png", "blot.png", "Wash.png", "Wash.jpg", "Ink.png"};
+  const struct {
+    const char16_t* name;
+    const char* changed;  // null: refused
+  } cases[] = {{u"Blot", "Blot.png"}, {u"blot", "blot.png"}, {u"BLOT", nullptr},
+               {u"Wash", nullptr},    {u"wash", nullptr},    {u"INK", "Ink.png"}};
+  for (const auto& c : cases)
+    for (const bool renamed : {true, false}) {
+      SCOPED_TRACE(Narrow(c.name) + (renamed ? " renamed" : " deleted"));
+      std::filesystem::remove_all(scratch.Path("home/user/Stencils"));
+      for (const char* file : files) Item(std::string("home/user/Stencils/Mine/") + file);
+      Open(0);
+      const int32_t mine = Serial("Mine");
+      const int result = renamed ? collection->RenameItemByName(mine, c.name, u"Splash")
+                                 : collection->DeleteItemByName(mine, c.name);
+      EXPECT_EQ(result, c.changed ? 0 : kResultBadParameter);
+      for (const char* file : files)
+        EXPECT_EQ(std::filesystem::exists(User("Mine/") + file),
+                  !c.changed || std::string(file) != c.changed)
+            << file;
+      EXPECT_EQ(std::filesystem::exists(User("Mine/Splash.png")), renamed && c.changed);
+    }
+}
+
 // A name differing only in case is the other item's too: on a disk that
 // tells case apart the two files would stand side by side.
 TEST_F(CollectionEditingTest, RenamingOntoAnExistingNameShowsTheMessageAndKeepsBoth) {
