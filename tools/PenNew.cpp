@@ -90,7 +90,11 @@ ToolPropertyTable CPenNew::PropertyTable() const {
       MousePressureRow(RebuildToolTables),
       SettingRow<&CPenNew::pressureWidth>(kPressureWidthId, CToolProperty::kDial,
                                           RebuildToolTables),
-      SettingRow<&CPenNew::wetness>(kWetnessId, CToolProperty::kDial, RebuildToolTables),
+      // Held in 0..1 as the record holds it: the ink's integer sums grow with
+      // it and a script may write any number.
+      {kWetnessId, CToolProperty::kDial, ReadSetting<&CPenNew::wetness>,
+       [](CToolBase& tool, float value) { static_cast<CPenNew&>(tool).wetness = ClampUnit(value); },
+       RebuildToolTables},
       SettingRow<&CPenNew::opaqueInk>(kOpaqueInkId, CToolProperty::kToggle, RebuildToolTables),
       ActionRow(RebuildToolTables),
       SizeRow(RebuildToolTables),

@@ -7,11 +7,11 @@
 #include "content/library/ImmutableTexts.h"
 #include "content/library/ResourceCollection.h"
 #include "content/library/SignatureLine.h"
+#include "content/library/TakenItemPaths.h"
 #include "framework/base/Chunks.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
-#include "framework/base/FileSystemOps.h"
 #include "framework/base/FolderRef.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
@@ -223,7 +223,7 @@ int CTN3CanvasPresetManager::ImportFileInto(int grains, CTN3ResourceCategory& ca
     Report(kResultReadWriteFailed, kNotStoredString);
     return kResultReadWriteFailed;
   }
-  const int copied = CopyFileToFolder(file, *folder, 1);
+  const int copied = CopyFileIntoCategory(file, *folder, &category);
   if (copied == kResultReadWriteFailed || copied == kResultFileExists) {
     Report(kResultReadWriteFailed, kNameTakenString);
     return copied;

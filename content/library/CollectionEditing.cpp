@@ -4,6 +4,7 @@
 
 #include "content/library/ContentNames.h"
 #include "content/library/ResourceCollection.h"
+#include "content/library/TakenItemPaths.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FileSystemOps.h"
 #include "framework/base/FolderRef.h"
@@ -55,17 +56,28 @@ void ShowNameTaken(CTN3ResourceCollection* collection) {
   ui->ExecuteCommand(kShowYesNoDialogCommand, CommandParameter::Record(&setup), collection);
 }
 
-// The first item of that name that is the user's, passing over the one of
-// the index skipped: a built-in item of the same name, which stays whoever
-// asks, may come before it.
+// The user's item the name means: the only one answering to it, else the
+// only one named exactly so; -1 when none is, since names compare ignoring
+// case and extension and several files may answer. Built-in items of the
+// name, which stay whoever asks, are not counted.
 int IndexOfUserItem(const CTN3ResourceCollection& collection, CTN3ResourceCategory* category,
-                    const tCString& name, int skipped = -1) {
+                    const tCString& name) {
+  int answering = -1;
+  int answers = 0;
+  int exact = -1;
+  int exacts = 0;
   for (int i = 0; category && i < category->GetItemCount(); ++i) {
     const tCFRef* item = category->GetItem(i);
-    if (i != skipped && SameContentName(item->GetName(), name) && !collection.IsBuiltInFile(item))
-      return i;
+    if (!SameContentName(item->GetName(), name) || collection.IsBuiltInFile(item)) continue;
+    answering = i;
+    ++answers;
+    if (item->GetName() == name) {
+      exact = i;
+      ++exacts;
+    }
   }
-  return -1;
+  if (answers == 1) return answering;
+  return exacts == 1 ? exact : -1;
 }
 
 }  // namespace
@@ -143,9 +155,7 @@ int CTN3ResourceCollection::RenameItem(int32_t categorySerial, int index, const 
   if (!item || IsBuiltInFile(item) || !IsPlainContentName(newName)) return kResultBadParameter;
   tCFRef target(*item);
   if (const int result = target.SetName(newName)) return result;
-  // Names compare ignoring case: another of the user's items under the name
-  // in other letters holds it too, though the disk lets both files stand.
-  if (FileExists(target) || IndexOfUserItem(*this, category, newName, index) >= 0) {
+  if (IsItemPathTaken(category, target, item->GetPath())) {
     ShowNameTaken(this);
     return 0;
   }

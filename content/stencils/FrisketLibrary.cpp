@@ -4,19 +4,19 @@
 
 #include "content/library/ContentFolders.h"
 #include "content/library/ImmutableTexts.h"
+#include "content/library/ResourceCategory.h"
 #include "content/library/ResourceCollection.h"
+#include "content/library/TakenItemPaths.h"
 #include "content/stencils/FrisketManager.h"
 #include "content/stencils/FrisketWidget.h"
+#include "framework/app/AppBase.h"
+#include "framework/base/ErrorReporter.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FileTypeList.h"
 #include "framework/base/FolderRef.h"
-#include "framework/app/AppBase.h"
-#include "framework/base/ErrorReporter.h"
-#include "framework/base/WideChar.h"
-#include "framework/base/FileSystemOps.h"
 #include "framework/base/Result.h"
-#include "content/library/ResourceCategory.h"
+#include "framework/base/WideChar.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageImport.h"
 #include "framework/text/TextList.h"
@@ -111,7 +111,7 @@ int CTN3FrisketManager::ImportFileIntoCategory(int32_t categoryId, const tCFRef&
   }
   tCFolderRef* folder = category->GetUserFolder(1);
   if (!folder) return refuse(kImportFailedString);
-  switch (CopyFileToFolder(file, *folder, 1)) {
+  switch (CopyFileIntoCategory(file, *folder, category)) {
     case 0:
       break;
     case kResultHandled:

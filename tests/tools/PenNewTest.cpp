@@ -78,7 +78,7 @@ TEST_F(PenNewTest, PropertiesAndTheSettingsRecord) {
   pen.SetProperty(CPenNew::kOpaqueInkId, 0.25f);
   EXPECT_EQ(pen.GetProperty(CPenNew::kOpaqueInkId), 1.0f);
   pen.SetProperty(CPenNew::kWetnessId, 1.5f);
-  EXPECT_EQ(pen.GetProperty(CPenNew::kWetnessId), 1.5f) << "stored unclamped";
+  EXPECT_EQ(pen.GetProperty(CPenNew::kWetnessId), 1.0f) << "held in 0..1 as the record holds it";
   pen.SetProperty(CPenNew::kWetnessId, 0.7f);
   pen.SetProperty(CPenNew::kPressureWidthId, 0.2f);
 
@@ -251,6 +251,32 @@ TEST_F(PenNewTest, TheNibPicksUpWetPaintItCrosses) {
   EXPECT_GT((pen.NibSample(60).colour >> 16) & 0xFFu, 0u);
   EXPECT_GT((bed.Cell(84, 100).colour >> 16) & 0xFFu, 0u);
   EXPECT_EQ((bed.Cell(50, 100).colour >> 16) & 0xFFu, 0u);
+}
+
+// The ink's sums are integers: a wetness far outside the dial's range,
+// which a script may set, draws as the nearer end does.
+TEST_F(PenNewTest, AWetnessOutsideTheDialDrawsAsItsNearerEnd) {
+  CPaintCell red{};
+  red.colour = 0xFFFF0000u;
+  red.depth = 400;
+  red.SetWet(1);
+  const auto drawn = [&](float wetness) {
+    SPaintBed painted{200, 200};
+    for (int y = 90; y <= 110; ++y)
+      for (int x = 60; x <= 80; ++x) painted.SetCell(x, y, red);
+    pen.SetProperty(CPenNew::kWetnessId, wetness);
+    Drag(pen, painted, {30, 100}, {100, 100}, {1.0f, 1.0f, 0.0f});
+    std::vector<uint32_t> colours;
+    for (int x = 20; x <= 110; ++x) colours.push_back(painted.Cell(x, 100).colour);
+    return colours;
+  };
+  pen.SetProperty(CToolProperty::kSizeId, 0.2f);
+  for (const int opaque : {0, 1}) {
+    SCOPED_TRACE(opaque);
+    pen.SetProperty(CPenNew::kOpaqueInkId, static_cast<float>(opaque));
+    EXPECT_EQ(drawn(-1e10f), drawn(0.0f));
+    EXPECT_EQ(drawn(1e10f), drawn(1.0f));
+  }
 }
 
 TEST_F(PenNewTest, BandsGiveTheSameCellsAsOneThread) {

@@ -8,6 +8,7 @@
 #include "content/library/ContentNames.h"
 #include "content/library/ResourceCategory.h"
 #include "content/library/ResourceCollection.h"
+#include "content/library/TakenItemPaths.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/BasePath.h"
 #include "framework/base/ErrorReporter.h"
@@ -202,11 +203,11 @@ int CTN3ResourcePane::RenameItem(int index, tCString newName, int reply) {
   }
   const tCFRef renamed(*item);
   tCFRef target(*item);
-  if (target.SetName(name) || FileExists(target)) {
+  CTN3ResourceCategory* category = collection->FindCategoryById(m_currentCategory);
+  if (target.SetName(name) || IsItemPathTaken(category, target, renamed.GetPath())) {
     ReportError(kResultBadParameter, PaneText(kNameTakenString));
     return 0;
   }
-  CTN3ResourceCategory* category = collection->FindCategoryById(m_currentCategory);
   const int listed = IndexOfItemFile(category, renamed.GetPath());
   if (listed < 0 || collection->RenameItem(m_currentCategory, listed, name))
     return ShowFailure(index);
@@ -228,8 +229,12 @@ int CTN3ResourcePane::ValidateNewName(CTN3Pane* prompt, tCString text, int32_t* 
   const tCString name = TrimmedName(text);
   if (name.IsEmpty() || name == item->GetName()) return 1;
   const bool plain = IsUsableItemName(name);
+  CTN3ResourceCollection* collection = pane->GetCollection();
+  CTN3ResourceCategory* category =
+      collection ? collection->FindCategoryById(pane->m_currentCategory) : nullptr;
   tCFRef target(*item);
-  if (plain && target.SetName(name) == 0 && !FileExists(target)) return 1;
+  if (plain && target.SetName(name) == 0 && !IsItemPathTaken(category, target, item->GetPath()))
+    return 1;
   if (messageId) *messageId = plain ? kNameTakenString : kNameNotPlainString;
   if (titleId) *titleId = plain ? kNameTakenTitle : -1;
   return 0;

@@ -6,6 +6,7 @@
 
 #include "content/library/ResourceCategory.h"
 #include "content/library/ResourceCollection.h"
+#include "content/library/TakenItemPaths.h"
 #include "content/presets/AddPresetDialog.h"
 #include "content/presets/PresetManager.h"
 #include "content/presets/PresetNames.h"
@@ -347,8 +348,12 @@ int CTN3ToolPresetsPane::ValidatePresetName(CTN3Pane* prompt, tCString text, int
   if (name.IsEmpty() || name == preset->GetName()) return 1;
   // A name that cannot be a file name is refused too, for what it is.
   const bool plain = IsUsablePresetName(name);
+  CTN3ResourceCollection* collection = pane->ToolCollection();
+  CTN3ResourceCategory* category =
+      collection ? collection->FindCategoryById(pane->m_currentCategory) : nullptr;
   tCFRef file(preset->GetPath());
-  if (plain && file.SetName(name) == 0 && !FileExists(file)) return 1;
+  if (plain && file.SetName(name) == 0 && !IsItemPathTaken(category, file, preset->GetPath()))
+    return 1;
   if (messageId) *messageId = plain ? kNameTakenText : kNameNotPlainText;
   if (titleId) *titleId = plain ? kNameTakenTitle : -1;
   return 0;

@@ -4,10 +4,10 @@
 
 #include "content/library/ContentFolders.h"
 #include "content/library/ResourceCollection.h"
+#include "content/library/TakenItemPaths.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
-#include "framework/base/FileSystemOps.h"
 #include "framework/base/FolderRef.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
@@ -98,7 +98,7 @@ void CTN3CustomPickerManager::CopyIntoCategory(const tCFRef& chosen,
     Report(kResultReadWriteFailed, kNotStoredString);
     return;
   }
-  const int copied = CopyFileToFolder(chosen, *folder, 1);
+  const int copied = CopyFileIntoCategory(chosen, *folder, &category);
   if (copied == kResultHandled) return;
   if (copied == kResultReadWriteFailed || copied == kResultFileExists) {
     Report(kResultReadWriteFailed, kNameTakenString);

@@ -174,9 +174,14 @@ TEST_F(CanvasPresetManagerTest, AnImportedGrainIsCopiedIntoTheUserFolderAndNamed
   const fs::path copy = fs::path(category->GetUserFolder(1)->GetPath().ToNarrow()) / "Burlap.png";
   EXPECT_TRUE(fs::exists(copy));
   EXPECT_EQ(Announced(Manager::kMessageGrainsChanged), std::vector<int64_t>{category->GetSerial()});
-  // A second import of the same name keeps the file there.
+  // A second import of the same name keeps the file there, and one of the
+  // name in other letter case makes no twin beside it.
   ASSERT_EQ(made->ImportPaperGrain(category->GetSerial()), 0);
   EXPECT_EQ(Shown().size(), 1u);
+  chooser.chosen = WriteGrain("BURLAP.png", 16);
+  ASSERT_EQ(made->ImportPaperGrain(category->GetSerial()), 0);
+  EXPECT_EQ(Shown().size(), 2u);
+  EXPECT_FALSE(fs::exists(copy.parent_path() / "BURLAP.png"));
 
   // A preset may name the grain by its base name, never by a path.
   for (const auto& [name, found] : {std::pair{u"Burlap", true}, std::pair{u"../Rough/Burlap", false}}) {

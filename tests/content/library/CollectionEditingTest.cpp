@@ -175,22 +175,54 @@ TEST_F(CollectionEditingTest, ByNameOnlyTheUsersItemIsRenamedOrDeletedBesideABui
   }
 }
 
-// Names compare ignoring case, so the other letters of a name are taken as
-// well: the disk would let both files stand, listed under one name.
+// Names compare ignoring case and extension, so one name may answer for
+// several of the user's files: it means the only one answering, else the
+// only one of exactly that name; else it is refused and nothing changes.
+TEST_F(CollectionEditingTest, ByNameOnlyTheOneItemTheNameMeansChanges) {
+  const char* files[] = {"Blot.png", "blot.png", "Wash.png", "Wash.jpg", "Ink.png"};
+  const struct {
+    const char16_t* name;
+    const char* changed;  // null: refused
+  } cases[] = {{u"Blot", "Blot.png"}, {u"blot", "blot.png"}, {u"BLOT", nullptr},
+               {u"Wash", nullptr},    {u"wash", nullptr},    {u"INK", "Ink.png"}};
+  for (const auto& c : cases)
+    for (const bool renamed : {true, false}) {
+      SCOPED_TRACE(Narrow(c.name) + (renamed ? " renamed" : " deleted"));
+      std::filesystem::remove_all(scratch.Path("home/user/Stencils"));
+      for (const char* file : files) Item(std::string("home/user/Stencils/Mine/") + file);
+      Open(0);
+      const int32_t mine = Serial("Mine");
+      const int result = renamed ? collection->RenameItemByName(mine, c.name, u"Splash")
+                                 : collection->DeleteItemByName(mine, c.name);
+      EXPECT_EQ(result, c.changed ? 0 : kResultBadParameter);
+      for (const char* file : files)
+        EXPECT_EQ(std::filesystem::exists(User("Mine/") + file),
+                  !c.changed || std::string(file) != c.changed)
+            << file;
+      EXPECT_EQ(std::filesystem::exists(User("Mine/Splash.png")), renamed && c.changed);
+    }
+}
+
+// A name differing only in case is the other item's too: on a disk that
+// tells case apart the two files would stand side by side.
 TEST_F(CollectionEditingTest, RenamingOntoAnExistingNameShowsTheMessageAndKeepsBoth) {
-  Item("home/user/Stencils/Mine/Blot.png");
-  Item("home/user/Stencils/Mine/Wash.png");
-  Open(0);
-  const int32_t mine = Serial("Mine");
-  for (const char16_t* taken : {u"Wash", u"wASH"}) {
-    EXPECT_EQ(collection->RenameItemByName(mine, u"Blot", taken), 0);
+  for (const char16_t* name : {u"Wash", u"wASH"}) {
+    SCOPED_TRACE(Narrow(name));
+    std::filesystem::remove_all(scratch.Path("home/user/Stencils"));
+    questions->questions.clear();
+    Item("home/user/Stencils/Mine/Blot.png");
+    Item("home/user/Stencils/Mine/Wash.png");
+    Open(0);
+    EXPECT_EQ(collection->RenameItem(Serial("Mine"), 0, name), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(User("Mine")),
+                            std::filesystem::directory_iterator()),
+              2);
+    EXPECT_TRUE(std::filesystem::exists(User("Mine/Blot.png")));
+    EXPECT_TRUE(std::filesystem::exists(User("Mine/Wash.png")));
+    EXPECT_EQ(questions->questions.size(), 1u);
   }
-  EXPECT_EQ(ItemNames(Category("Mine")), (Strings{"Blot", "Wash"}));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(User("Mine")),
-                          std::filesystem::directory_iterator()),
-            2);
-  ASSERT_EQ(questions->questions.size(), 2u);
-  const QuestionRecorder::Question& asked = questions->questions[1];
+  ASSERT_EQ(questions->questions.size(), 1u);
+  const QuestionRecorder::Question& asked = questions->questions[0];
   EXPECT_EQ(asked.caption, static_cast<int32_t>(3000000645u));
   EXPECT_EQ(asked.message, "Taken.\nChoose another.");
   EXPECT_EQ(asked.yesLabel, static_cast<int32_t>(3000000016u));
@@ -208,10 +240,10 @@ TEST_F(CollectionEditingTest, RenamingMovesTheFileAndKeepsTheItemsPlace) {
   EXPECT_FALSE(std::filesystem::exists(User("Mine/Blot.png")));
   EXPECT_TRUE(std::filesystem::exists(User("Mine/Splash.png")));
   EXPECT_EQ(ItemNames(Category("Mine")), (Strings{"Splash", "Wash"}));
-  // Its own name in other letters is no other item's.
+  // Its own name in another case is no other item's.
   EXPECT_EQ(collection->RenameItem(mine, 0, u"SPLASH"), 0);
+  EXPECT_FALSE(std::filesystem::exists(User("Mine/Splash.png")));
   EXPECT_TRUE(std::filesystem::exists(User("Mine/SPLASH.png")));
-  EXPECT_EQ(ItemNames(Category("Mine")), (Strings{"SPLASH", "Wash"}));
   EXPECT_TRUE(questions->questions.empty());
 }
 

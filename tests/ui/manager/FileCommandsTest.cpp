@@ -133,7 +133,9 @@ class FileCommandsTest : public CommandExecutorsTest {
   int NewPaintingOpenings() {
     return Pane<2000>() ? static_cast<int>(Pane<2000>()->openings.size()) : 0;
   }
-  // What the manager gives back to the prompt: a failure the window would report.
+  // What the manager gives back to the prompt: the failure that keeps the
+  // painting. The prompt only hands it back to the click or key that
+  // answered it, which shows nothing: the save has shown its own box.
   int Answer(uint32_t answer, int action) {
     if (!Pane<1000>()) {
       ADD_FAILURE() << "no prompt";

@@ -247,6 +247,12 @@ TEST_F(FrisketPaneTest, AnImportedPictureIsListedInItsCategoryAndAFalseOneCopies
   EXPECT_TRUE(fs::exists(User() / "Mine" / "Drop.png"));
   EXPECT_GE(mine->IndexOfItemByName(tCString(u"Drop")), 0);
   EXPECT_TRUE(boxes.boxes.empty());
+  // The name in other letter case is the listed stencil's: no twin is made.
+  WritePicture(elsewhere / "DROP.png", 30, 20);
+  EXPECT_EQ(import("DROP.png"), 0);
+  EXPECT_FALSE(fs::exists(User() / "Mine" / "DROP.png"));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  boxes.boxes.clear();
 
   EXPECT_EQ(import("Fake.png"), 0);
   EXPECT_FALSE(fs::exists(User() / "Mine" / "Fake.png"));

@@ -509,10 +509,10 @@ TEST_F(ResourcePaneTest, RenamingTrimsAndRefusesNamesThatAreNoPlainFileName) {
     const char* typed;
     const char* file;
   } cases[] = {
-      {"", "Old.png"},          {" \t\r\n", "Old.png"},  {"/:*?<>|", "Old.png"},
-      {".", "Old.png"},         {"..", "Old.png"},       {"../Escaped", "Old.png"},
-      {"a/b", "Old.png"},       {"a\\b", "Old.png"},     {"Taken", "Old.png"},
-      {"  Fresh \t", "Fresh.png"}, {"\"Quoted\"", "Quoted.png"},
+      {"", "Old.png"},      {" \t\r\n", "Old.png"},      {"/:*?<>|", "Old.png"},
+      {".", "Old.png"},     {"..", "Old.png"},           {"../Escaped", "Old.png"},
+      {"a/b", "Old.png"},   {"a\\b", "Old.png"},         {"Taken", "Old.png"},
+      {"tAKEN", "Old.png"}, {"  Fresh \t", "Fresh.png"}, {"\"Quoted\"", "Quoted.png"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -567,7 +567,9 @@ TEST_F(ResourcePaneTest, TheRenamePromptKeepsANameTakenAndLetsOthersGo) {
     int message;
     int title;
   } cases[] = {{" Taken ", 0, kTaken, Pane::kNameTakenTitle},
+               {"TAKEN", 0, kTaken, Pane::kNameTakenTitle},
                {"Old", 1, -1, -1},
+               {"OLD", 1, -1, -1},
                {"   ", 1, -1, -1},
                {"New", 1, -1, -1},
                {"a/b", 0, kNotPlain, -1},

@@ -298,7 +298,9 @@ TEST_F(ToolPresetsPaneTest, ThePromptRefusesTheNameOfAnotherPresetFile) {
     int message;
     int title;
   } cases[] = {{" Thin ", 0, kTaken, CTN3ToolPresetsPane::kNameTakenTitle},
+               {"tHIN", 0, kTaken, CTN3ToolPresetsPane::kNameTakenTitle},
                {"Thick", 1, -1, -1},
+               {"THICK", 1, -1, -1},
                {"   ", 1, -1, -1},
                {"Other", 1, -1, -1},
                {"a/b", 0, kNotPlain, -1},

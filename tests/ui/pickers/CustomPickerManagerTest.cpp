@@ -92,6 +92,20 @@ TEST_F(CustomPickerManagerTest, ACopyOntoAnExistingNameKeepsThatFileAndNeitherRe
   EXPECT_EQ(category->GetItemCount(), 0);
 }
 
+TEST_F(CustomPickerManagerTest, ACopyOntoAPickersNameInOtherLetterCaseMakesNoTwin) {
+  CTN3ResourceCategory* category = Category("Mine");
+  ASSERT_NE(category, nullptr);
+  fs::copy_file(WritePicture("elsewhere/lower/sky.png", 4, 4), UserRoot() / "Mine" / "sky.png");
+  category->ScanFiles(0);
+  ASSERT_EQ(category->GetItemCount(), 1);
+  chooser.chosen = WritePicture("elsewhere/Sky.png", 4, 4);
+  EXPECT_EQ(pickers().ImportPicker(category->GetSerial()), 0);
+  ASSERT_EQ(Told().size(), 1u);
+  EXPECT_TRUE(LastToldHas(Manager::kNameTakenString));
+  EXPECT_FALSE(fs::exists(UserRoot() / "Mine" / "Sky.png"));
+  EXPECT_TRUE(listener.changes.empty());
+}
+
 TEST_F(CustomPickerManagerTest, PicturesTheDecodersRefuseAreNeitherImportedNorListedNorActivated) {
   CTN3ResourceCategory* category = Category("Odd");
   ASSERT_NE(category, nullptr);
