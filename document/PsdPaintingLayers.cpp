@@ -132,10 +132,14 @@ class CChannelReader {
                              &packedRow);
       if (result) return result;
       const int64_t target = int64_t{m_bounds.top} + y;
-      if (target < 0 || target >= m_shape.height || last <= first) continue;
-      PlaceRow(m_cells, channel.id,
-               row.GetBuffer() + int64_t{first - m_bounds.left} * m_shape.bytesPerSample,
-               m_shape.bytesPerSample, first, last - first, static_cast<int>(target));
+      if (target >= 0 && target < m_shape.height && first < last)
+        PlaceRow(m_cells, channel.id,
+                 row.GetBuffer() + int64_t{first - m_bounds.left} * m_shape.bytesPerSample,
+                 m_shape.bytesPerSample, first, last - first, static_cast<int>(target));
+      // The zero rows after the deflated data would cost a row's work each
+      // however few bytes the file gave: a tall channel of no data would
+      // hold the open for minutes. A fresh cell's byte is zero already.
+      if (zipped && zipRows.Ended()) break;
     }
     return kResultSuccess;
   }

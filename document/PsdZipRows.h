@@ -20,6 +20,9 @@ class CPsdZipRows {
   // does not hold together, 5 out of memory, or the stream's code.
   int ReadRow(unsigned char* row, int rowBytes);
 
+  // True once the deflated data is used up: every row after is zero.
+  bool Ended() const { return m_ended; }
+
  private:
   struct SInflater;
   int Refill();

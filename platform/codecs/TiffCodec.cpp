@@ -11,6 +11,7 @@
 
 #include "platform/codecs/CodecEntries.h"
 #include "platform/codecs/CodecSupport.h"
+#include "platform/codecs/OrientedPixels.h"
 #include "platform/codecs/TiffBlocks.h"
 #include "platform/codecs/TiffClient.h"
 #include "platform/codecs/TiffSamples.h"
@@ -19,13 +20,20 @@ namespace platform {
 
 namespace {
 
+// libtiff's own reader flips but never transposes, so a transposed
+// orientation (5 to 8) would come back mirrored: those are turned afterwards.
+bool IsTransposed(uint16_t orientation) {
+  return orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT;
+}
+
 // libtiff's general reader hands back colour multiplied by alpha, whatever
 // the file held, with red in the low byte; ours is straight with blue there.
-int ReadGeneral(TIFF* tiff, DecodedImage* image) {
+// Asked for the file's own orientation it leaves the rows as stored.
+int ReadGeneral(TIFF* tiff, uint16_t orientation, DecodedImage* image) {
   auto* raster = reinterpret_cast<uint32_t*>(image->pixels.get());
+  const int wanted = IsTransposed(orientation) ? orientation : ORIENTATION_TOPLEFT;
   if (!TIFFReadRGBAImageOriented(tiff, static_cast<uint32_t>(image->width),
-                                 static_cast<uint32_t>(image->height), raster, ORIENTATION_TOPLEFT,
-                                 1))
+                                 static_cast<uint32_t>(image->height), raster, wanted, 1))
     return kCodecDamaged;
   const size_t count = static_cast<size_t>(image->width) * image->height;
   for (size_t i = 0; i < count; ++i) {
@@ -67,8 +75,12 @@ int DecodeTiff(IStream* stream, uint64_t dataBytes, DecodedImage* image) {
     return result;
   image->xDpi = TiffDotsPerInch(tiff.get(), TIFFTAG_XRESOLUTION);
   image->yDpi = TiffDotsPerInch(tiff.get(), TIFFTAG_YRESOLUTION);
-  if (ours) return ReadTiffBlocks(tiff.get(), layout, dataBytes, image);
-  return ReadGeneral(tiff.get(), image);
+  uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
+  const int result = ours ? ReadTiffBlocks(tiff.get(), layout, dataBytes, image)
+                          : ReadGeneral(tiff.get(), orientation, image);
+  if (result != kCodecOk || !IsTransposed(orientation)) return result;
+  return TurnToOrientation(image, orientation);
 }
 
 int EncodeTiff(IStream* stream, const PixelRows& rows, const EncodeOptions& options) {

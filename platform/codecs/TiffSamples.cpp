@@ -41,18 +41,15 @@ void FindAlpha(TIFF* tiff, TiffSampleLayout* layout) {
 void SetOrientation(TIFF* tiff, TiffSampleLayout* layout) {
   uint16_t orientation = ORIENTATION_TOPLEFT;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
-  // The transposed orientations are read as their untransposed companions.
+  // The transposed orientations are read as stored: the decoder turns them.
   switch (orientation) {
     case ORIENTATION_TOPRIGHT:
-    case ORIENTATION_RIGHTTOP:
       layout->flipColumns = true;
       break;
     case ORIENTATION_BOTRIGHT:
-    case ORIENTATION_RIGHTBOT:
       layout->flipColumns = layout->flipRows = true;
       break;
     case ORIENTATION_BOTLEFT:
-    case ORIENTATION_LEFTBOT:
       layout->flipRows = true;
       break;
     default:

@@ -17,7 +17,7 @@ struct TiffSampleLayout {
   bool associatedAlpha = false;  // the colour samples are multiplied by alpha
   bool minIsWhite = false;
   bool planar = false;  // one plane per sample
-  // The file's orientation, mapped as libtiff's own reader maps it.
+  // The file's orientation when it needs no transposing (2 to 4).
   bool flipRows = false;
   bool flipColumns = false;
 

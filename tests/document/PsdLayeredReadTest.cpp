@@ -359,6 +359,18 @@ TEST(PsdLayeredHostile, AnExportCutInsideAnySectionIsRefused) {
   EXPECT_EQ(Open(whole, file), 0);
 }
 
+// A deflated channel claims its rows whatever data it brings: thousands of
+// 30000 x 30000 channels of no data must not hold the open row by row.
+TEST(PsdLayeredHostile, DeflatedChannelsTallerThanTheirDataOpenAtOnce) {
+  constexpr int kRecords = 16;
+  Record tall{0, 0, 30000, 30000, std::vector<Channel>(1000, Channel{0, std::string("\0\2", 2), {}})};
+  CFakePaintingHost host;
+  ASSERT_EQ(Open(host, psd_files::Bytes(WithRecords(std::vector<Record>(kRecords, tall)))), 0);
+  ASSERT_EQ(host.layers.GetLayerCount(), kRecords);
+  // Without an alpha channel the layer is opaque, its unread colour black.
+  EXPECT_EQ(CellAt(PaintAt(host.layers, 0), 59, 49).colour, 0xFF000000u);
+}
+
 TEST(PsdLayeredHostile, AFailedOpenThroughTheCommandReportsItAndKeepsTheDocument) {
   char folder[] = "/tmp/psd-hostile-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);

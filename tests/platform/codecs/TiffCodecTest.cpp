@@ -157,6 +157,60 @@ TEST(TiffGreyTest, SixteenBitGreyKeepsItsPrecisionInTilesAndPlanes) {
     }
 }
 
+// A camera's orientation tag is obeyed as it is for JPEG: the transposed
+// ones (5 to 8) turn the picture, never mirror it, through our reader and
+// through libtiff's (CMYK) alike.
+TEST(TiffOrientationTest, EveryOrientationShowsThePictureAsMeant) {
+  constexpr int kWidth = 3;
+  constexpr int kHeight = 2;
+  // The stored pixel that lands at (x, y) of the picture as seen.
+  struct SCase {
+    uint16_t orientation;
+    int (*storedX)(int x, int y);
+    int (*storedY)(int x, int y);
+  };
+  const SCase cases[] = {
+      {ORIENTATION_TOPLEFT, [](int x, int) { return x; }, [](int, int y) { return y; }},
+      {ORIENTATION_TOPRIGHT, [](int x, int) { return kWidth - 1 - x; }, [](int, int y) { return y; }},
+      {ORIENTATION_BOTRIGHT, [](int x, int) { return kWidth - 1 - x; },
+       [](int, int y) { return kHeight - 1 - y; }},
+      {ORIENTATION_BOTLEFT, [](int x, int) { return x; }, [](int, int y) { return kHeight - 1 - y; }},
+      {ORIENTATION_LEFTTOP, [](int, int y) { return y; }, [](int x, int) { return x; }},
+      {ORIENTATION_RIGHTTOP, [](int, int y) { return y; }, [](int x, int) { return kHeight - 1 - x; }},
+      {ORIENTATION_RIGHTBOT, [](int, int y) { return kWidth - 1 - y; },
+       [](int x, int) { return kHeight - 1 - x; }},
+      {ORIENTATION_LEFTBOT, [](int, int y) { return kWidth - 1 - y; }, [](int x, int) { return x; }},
+  };
+  const auto value = [](int x, int y) { return static_cast<uint8_t>(10 + 40 * y + 10 * x); };
+  for (const bool cmyk : {false, true}) {
+    for (const SCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << (cmyk ? ", CMYK" : ""));
+      TiffFixtureLayout layout{.width = kWidth, .height = kHeight, .orientation = c.orientation};
+      if (cmyk) {
+        layout.photometric = PHOTOMETRIC_SEPARATED;
+        layout.extraKind = -1;
+      }
+      // Cyan alone carries the value under CMYK, red alone under RGB.
+      const std::vector<uint8_t> file = TiffFixtureWriter::Write(layout, [&](int x, int y, int s) {
+        if (cmyk) return static_cast<uint16_t>(s == 0 ? value(x, y) : 0);
+        return static_cast<uint16_t>(s == 0 ? value(x, y) : s == 3 ? 255 : 0);
+      });
+      DecodedImage image;
+      ASSERT_EQ(DecodeFile(file, &image), kCodecOk);
+      const bool turned = c.orientation >= ORIENTATION_LEFTTOP;
+      ASSERT_EQ(image.width, turned ? kHeight : kWidth);
+      ASSERT_EQ(image.height, turned ? kWidth : kHeight);
+      for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+          const uint8_t v = value(c.storedX(x, y), c.storedY(x, y));
+          const uint32_t expected = cmyk ? 0xFF00FFFFu | uint32_t{255u - v} << 16
+                                         : 0xFF000000u | uint32_t{v} << 16;
+          EXPECT_EQ(PixelAt(image, x, y), expected) << "at " << x << ", " << y;
+        }
+    }
+  }
+}
+
 TEST(TiffHostileDataTest, GarbledOrCutTilesAreAnErrorNotAPicture) {
   const TiffFixtureLayout layout{.bits = 16, .tiled = true, .planar = true};
   const std::vector<uint8_t> file = TiffFixtureWriter::Write(
