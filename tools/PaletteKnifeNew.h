@@ -99,8 +99,8 @@ class CPaletteKnifeNew : public CSmudgeNew {
   // As it was set; the base turns the blade by its finite fraction.
   float bladeAngle = 0.0f;
   SNibEdges nibEdges;
-  // The samples the last sweep found over paint (those the lanes left to
-  // the single calls, or those over cells with alpha), as a guide to the
+  // The samples the last sweep's lanes left to the single calls (or, where
+  // it took none in lanes, those mixing two paints), as a guide to the
   // next sweep's pickup: 0 at each stroke's start.
-  int samplesOverPaint = 0;
+  int samplesLeft = 0;
 };
