@@ -65,7 +65,7 @@ class CPaletteKnifeNew : public CSmudgeNew {
   int PicksUpPaint() override { return Blade(); }
   void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
   // Eight samples at a time with AVX2 where the processor has it, those
-  // that take colour one at a time.
+  // that mix two paints one at a time.
   void PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples]) override;
   int BeginStroke(const SStrokeTarget& target, tCRect* dirty) override;
   int ContinueStroke(const SStrokeTarget& target, tCRect* dirty) override;
