@@ -64,7 +64,7 @@ int CPaletteKnifeNew::RebuildTables() {
 }
 
 void CPaletteKnifeNew::BuildNibProfile() {
-  samplesOverPaint = 0;
+  samplesLeft = 0;
   PixelARGB paint = 0;
   GetPaintColour(&paint);
   const uint32_t alpha = AlphaOf(paint);
@@ -96,21 +96,26 @@ void CPaletteKnifeNew::PickUpPaintAcross(
     CPaintCell* const under[SStrokeInputState::kPaintSamples]) {
   constexpr int kSamples = SStrokeInputState::kPaintSamples;
   static const bool hasAvx2 = ProcessorHasAvx2();
-  // Where nearly every sample met paint last time, as a blade dragged
-  // through paint meets it, the lanes would leave nearly all of them to
-  // the single calls, which give the same samples: every one goes there.
-  constexpr int kMostlyOverPaint = kSamples - kSamples / 8;
-  if (!hasAvx2 || samplesOverPaint >= kMostlyOverPaint) {
-    samplesOverPaint = static_cast<int>(
-        std::count_if(under, under + kSamples,
-                      [](const CPaintCell* cell) { return cell && AlphaOf(cell->colour) != 0; }));
+  // Where the lanes left nearly every sample last time, as a blade carrying
+  // one paint through another meets them, every one goes to the single
+  // calls, which give the same samples.
+  constexpr int kMostlyLeft = kSamples - kSamples / 8;
+  if (!hasAvx2 || samplesLeft >= kMostlyLeft) {
+    // The lanes would leave those that mix the paint they carry with
+    // another.
+    samplesLeft = 0;
+    for (int g = 0; g < kSamples; ++g) {
+      const PixelARGB carried = NewHd.paint[g].colour;
+      samplesLeft += under[g] && AlphaOf(under[g]->colour) != 0 && AlphaOf(carried) != 0 &&
+                     ((under[g]->colour ^ carried) & 0xFFFFFFu) != 0;
+    }
     CToolBase::PickUpPaintAcross(under);
     return;
   }
   uint64_t left[2];
-  PickUpUntakenAvx2({nibProfile, NewHd.point.pressure}, NewHd.paint, under, left);
-  samplesOverPaint = __builtin_popcountll(left[0]) + __builtin_popcountll(left[1]);
-  // The samples that take colour from their cells, one at a time.
+  PickUpInLanesAvx2({nibProfile, NewHd.point.pressure}, NewHd.paint, under, left);
+  samplesLeft = __builtin_popcountll(left[0]) + __builtin_popcountll(left[1]);
+  // The samples the lanes left, one at a time.
   for (int word = 0; word < 2; ++word) {
     for (uint64_t bits = left[word]; bits != 0; bits &= bits - 1) {
       const int g = 64 * word + __builtin_ctzll(bits);

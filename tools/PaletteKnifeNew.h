@@ -65,7 +65,7 @@ class CPaletteKnifeNew : public CSmudgeNew {
   int PicksUpPaint() override { return Blade(); }
   void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
   // Eight samples at a time with AVX2 where the processor has it, those
-  // that take colour one at a time.
+  // that mix two paints one at a time.
   void PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples]) override;
   int BeginStroke(const SStrokeTarget& target, tCRect* dirty) override;
   int ContinueStroke(const SStrokeTarget& target, tCRect* dirty) override;
@@ -99,8 +99,8 @@ class CPaletteKnifeNew : public CSmudgeNew {
   // As it was set; the base turns the blade by its finite fraction.
   float bladeAngle = 0.0f;
   SNibEdges nibEdges;
-  // The samples the last sweep found over paint (those the lanes left to
-  // the single calls, or those over cells with alpha), as a guide to the
+  // The samples the last sweep's lanes left to the single calls (or, where
+  // it took none in lanes, those mixing two paints), as a guide to the
   // next sweep's pickup: 0 at each stroke's start.
-  int samplesOverPaint = 0;
+  int samplesLeft = 0;
 };

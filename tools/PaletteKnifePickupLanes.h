@@ -5,8 +5,8 @@
 #include "tools/base/StrokeInputState.h"
 
 // The palette knife blade's pickup (CPaletteKnifeNew::PickUpPaint) for
-// eight samples at once where it takes no colour from the cell: no cell
-// under the sample, or one whose take rounds to nothing. The AVX2 form
+// eight samples at once where the colour it takes from the cell, if any,
+// mixes plainly: the same paint, or either side without paint. The AVX2 form
 // takes every float step in its order, without contraction, and every
 // integer step within 32 bits, so that each lane gives the single call's
 // sample; it is called only where the processor has it.
@@ -17,11 +17,12 @@ struct SKnifePickup {
   float pressure;
 };
 
-// Every sample of head over the cell under it (null: none) that takes no
-// colour, eight at a time; bit k % 64 of left[k / 64] is set for each
-// sample k left for the single call: one that takes colour from its cell,
-// a metallic value beyond 31 bits, or a value beyond what the lanes round.
+// Every sample of head over the cell under it (null: none), eight at a
+// time; bit k % 64 of left[k / 64] is set for each sample k left for the
+// single call: one that mixes two paints or takes an amount the lanes do
+// not, a metallic value beyond 31 bits, or a value beyond what the lanes
+// round.
 // PickUpPaint reads the cell and no other sample, so the single calls may
 // follow.
-void PickUpUntakenAvx2(const SKnifePickup& pickup, SPaintSample* head,
+void PickUpInLanesAvx2(const SKnifePickup& pickup, SPaintSample* head,
                        CPaintCell* const under[SStrokeInputState::kPaintSamples], uint64_t left[2]);
