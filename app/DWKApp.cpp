@@ -382,7 +382,6 @@ int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {
   tCRect systemArea;
   GetWorkArea(systemArea, nullptr);
   ChooseMainWindowSize(width, height, systemArea);
-  m_uiManager->SetWindowSize(width, height);
   width = std::clamp(width, kMinWindowWidth, kMaxWindowSide);
   height = std::clamp(height, kMinWindowHeight, kMaxWindowSide);
   int positionStored = stored.positionStored;
@@ -390,6 +389,9 @@ int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {
   const int y = std::clamp(stored.y, -kFarthestWindowPlace, kFarthestWindowPlace);
   tCRect rect(x, y, x + width, y + height);
   rect = FitIntoWorkArea(rect, WorkAreaAround(rect), kCaptionButtonHeight, positionStored);
+  // A maximised window is restored to this size and writes it back at
+  // quit, so it is the fitted size, not the stored one.
+  m_uiManager->SetWindowSize(Width(rect), Height(rect));
 
   CProjectInfo description;
   const tCRect shown = stored.maximised ? WorkAreaAround(rect) : rect;

@@ -9,6 +9,7 @@
 #include "app/DWKBackdrop.h"
 #include "app/MainWindowPlacement.h"
 #include "canvas/Canvas.h"
+#include "framework/app/DesktopServices.h"
 #include "framework/app/PenInputSettings.h"
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
@@ -165,6 +166,41 @@ TEST_F(DWKAppStartupTest, TheMainWindowOpensOnANewPaintingOfItsSize) {
   // The interface's current tool, the oil brush until settings name
   // another, is the one the pen paints with.
   EXPECT_EQ(app.toolId, 4900);
+}
+
+// Starts on the geometry a hand-edited settings file gives, noting the
+// size the interface would restore the window to and write back.
+class StoredGeometryApp : public ObservedApp {
+ public:
+  explicit StoredGeometryApp(const SStoredWindowGeometry& geometry)
+      : ObservedApp(nullptr), geometry(geometry) {}
+  void ReadStoredGeometry(SStoredWindowGeometry& stored) override { stored = geometry; }
+  int TickHook() override {
+    if (ticks == 0) {
+      GetUIManager()->GetWindowSize(&kept.x, &kept.y);
+      GetWorkArea(area, nullptr);
+    }
+    return ObservedApp::TickHook();
+  }
+  SStoredWindowGeometry geometry;
+  tCPoint kept;
+  tCRect area;
+};
+
+TEST_F(DWKAppStartupTest, AStoredSizePastTheScreenIsKeptFittedMaximisedOrNot) {
+  for (const int maximised : {1, 0}) {
+    SCOPED_TRACE(maximised);
+    SStoredWindowGeometry geometry;
+    geometry.width = 50000;
+    geometry.height = 40000;
+    geometry.maximised = maximised;
+    StoredGeometryApp app(geometry);
+    ASSERT_EQ(Run(app), 0);
+    EXPECT_GE(app.kept.x, 400);
+    EXPECT_LE(app.kept.x, app.area.right - app.area.left);
+    EXPECT_GE(app.kept.y, 300);
+    EXPECT_LE(app.kept.y, app.area.bottom - app.area.top);
+  }
 }
 
 TEST_F(DWKAppStartupTest, TheRestartOfferTakesThePlaceOfTheWeeklyPrompt) {

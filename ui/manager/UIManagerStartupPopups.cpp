@@ -3,6 +3,7 @@
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/Result.h"
 #include "ui/manager/AppString.h"
+#include "ui/manager/Pane.h"
 #include "ui/manager/PaneFactory.h"
 #include "ui/manager/ToolTipPane.h"
 #include "ui/manager/UIBaseObject.h"
@@ -25,6 +26,18 @@ constexpr int kColourPickerPane = 122300;
 
 bool IsPlacedByPods(int paneId) {
   return paneId == kMenuBarPane || paneId == kToolPickerPane || paneId == kColourPickerPane;
+}
+
+// A pane that opens only on what a command hands it (a file to read, say)
+// cannot be opened from a remembered state: it stays closed, unreported
+// at every start, and is remembered closed.
+bool ReopenPane(CTN3UIManager& manager, int paneId) {
+  tCCmdTarget* pods = manager.GetManager(InterfaceManager::kPods);
+  CTN3Pane* pane = manager.FindPane(paneId, pods, 1, nullptr);
+  if (!pane) return false;
+  if (pane->IsShown() || pane->Open(1, 1, 0, 0, pods ? pods : &manager) == 0) return true;
+  manager.ReleasePane(pane);
+  return false;
 }
 
 }  // namespace
@@ -50,12 +63,13 @@ int CTN3UIManager::OpenStartupPopups() {
 
 int CTN3UIManager::RestoreOpenPanes() {
   for (int index = 0; index < m_panelStates.GetStateCount(); ++index) {
-    const CTN3PanelState* state = m_panelStates.GetStateAt(index);
+    CTN3PanelState* state = m_panelStates.GetStateAt(index);
     if (!state || !state->shown) continue;
     const int paneId = CTN3PanelStateManager::PaneIdFromStateTag(state->tag);
     if (paneId <= 0 || paneId == kPlaybackControlsPane) continue;
     if (IsPlacedByPods(paneId) && state->unplaced) continue;
-    ShowPane(paneId, 0, GetManager(InterfaceManager::kPods), 0, 1, nullptr);
+    if (!ReopenPane(*this, paneId)) state->shown = 0;
   }
   return 0;
 }
+

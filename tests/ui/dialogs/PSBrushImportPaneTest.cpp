@@ -19,6 +19,8 @@
 #include "tests/plugins/brushes/AbrFileBytes.h"
 #include "tests/ui/kit/DialogTesting.h"
 #include "tools/StickerGun.h"
+#include "ui/manager/PaneFactory.h"
+#include "ui/manager/PanelState.h"
 
 namespace {
 
@@ -230,3 +232,22 @@ TEST(BrushPresetNameTest, NamesLoseWhatAFileNameCannotHold) {
 }
 
 }  // namespace
+
+// The pane opens only on a brush file, so a state remembered as shown
+// (set by hand in the settings) cannot be honoured at start: it is dropped
+// without a word, and the pane still opens on a file afterwards.
+TEST_F(PSBrushImportPaneTest, AStateRememberedShownIsDroppedQuietlyAtStart) {
+  CTN3PaneClassRegistration registration{CTN3PSBrushImportPane::kPaneId,
+                                         ConstructPane<CTN3PSBrushImportPane>};
+  CTN3PanelState* state = manager.GetPanelStateManager().FindState(
+      static_cast<int32_t>(CTN3PSBrushImportPane::kPanelStateTag), 1);
+  ASSERT_NE(state, nullptr);
+  state->shown = 1;
+  EXPECT_EQ(manager.RestoreOpenPanes(), 0);
+  EXPECT_TRUE(headless.GetMessageBoxes().GetAsked().empty());
+  EXPECT_EQ(state->shown, 0);
+  EXPECT_EQ(manager.FindPane(CTN3PSBrushImportPane::kPaneId, nullptr, 0, nullptr), nullptr);
+  EXPECT_EQ(manager.GetPanelStateManager().GetModalPaneCount(), 0);
+  Open();
+  EXPECT_TRUE(pane->IsShown());
+}
