@@ -2532,16 +2532,7 @@ TEST_F(GtkSmokeTest, ALayerCopiedInOneProgramPastesIntoAnotherOnTheSameDisplay) 
         },
         30s);
     if (window.empty()) return window;
-    XwdImage previous;
-    const bool settled = Eventually(
-        [&] {
-          if (!Screenshot(window, shown)) return false;
-          const bool same = HasDrawn(shown) && SamePixels(shown, previous);
-          previous = shown;
-          return same;
-        },
-        20s);
-    return settled ? window : std::string();
+    return Settled(shown, window) ? window : std::string();
   };
   const auto bluish = [](uint32_t rgb) { return (rgb & 0xFF) > (rgb >> 16 & 0xFF) + 0x30; };
   constexpr int kX = 300, kY = 130;
