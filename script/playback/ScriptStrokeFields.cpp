@@ -12,10 +12,11 @@ namespace {
 
 constexpr float kFullTurn = 6.2831855f;
 
-// Beyond the largest painting with the widest view at the least zoom
-// beside it, so farther than any recorded pen reaches. A stroke stepped out
-// to a point past it and back would take hours and paint nothing there.
-constexpr float kPenReach = 131072.0f;
+// Far beyond the largest painting seen at the least zoom on the widest
+// screen, so farther than any recorded pen reaches, with room for a
+// playback scale. A stroke stepped out to a point past it and back would
+// take hours and paint nothing there.
+constexpr float kPenReach = 1048576.0f;
 
 // False for a position that is not finite as well.
 bool WithinPenReach(tCPointF position) {

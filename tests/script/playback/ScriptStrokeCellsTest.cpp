@@ -228,7 +228,7 @@ TEST_F(ScriptStrokeCellsTest, PointsBeyondThePensReachArePassedOver) {
   };
   const std::vector<int> near = play(u"");
   EXPECT_GT(std::count_if(near.begin(), near.end(), [](int opacity) { return opacity > 0; }), 100);
-  for (const std::u16string far : {u"(2e9, 2e9)", u"(-3e38, 128)", u"(100, 1e10)", u"(140000, 128)"}) {
+  for (const std::u16string far : {u"(2e9, 2e9)", u"(-3e38, 128)", u"(100, 1e10)", u"(1.5e6, 128)"}) {
     SCOPED_TRACE(std::string(far.begin(), far.end()));
     EXPECT_EQ(play(far), near);
   }
