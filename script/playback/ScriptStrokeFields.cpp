@@ -12,17 +12,6 @@ namespace {
 
 constexpr float kFullTurn = 6.2831855f;
 
-// Far beyond the largest painting seen at the least zoom on the widest
-// screen, so farther than any recorded pen reaches, with room for a
-// playback scale. A stroke stepped out to a point past it and back would
-// take hours and paint nothing there.
-constexpr float kPenReach = 1048576.0f;
-
-// False for a position that is not finite as well.
-bool WithinPenReach(tCPointF position) {
-  return std::fabs(position.x) <= kPenReach && std::fabs(position.y) <= kPenReach;
-}
-
 // A NaN from a script would pass the clamps untouched.
 float ClampUnitValue(float value) {
   if (std::isnan(value)) return 0.0f;
@@ -45,9 +34,8 @@ int CScriptManager::ReadStrokeSampleFields(SPenSample& sample) {
     const bool placed = m_placementPoint.x != kNoPoint || m_placementPoint.y != kNoPoint;
     if (!m_placementPending && placed) position = position + m_placementPoint;
     m_drawState.MapPoint(position, m_playbackScale);
-    // A position that is not finite, or beyond any pen's reach, is none:
-    // the replay draws nothing there.
-    if (!WithinPenReach(position)) position = {kNoPoint, kNoPoint};
+    // A position that is not finite is none: the replay draws nothing there.
+    if (!std::isfinite(position.x) || !std::isfinite(position.y)) position = {kNoPoint, kNoPoint};
     sample.x = position.x;
     sample.y = position.y;
   }
