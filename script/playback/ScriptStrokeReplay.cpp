@@ -3,6 +3,7 @@
 // their warning signs, a paint layer where the layer cannot take paint, an
 // undo record and the paper grain; the tool then starts from the state the
 // header recorded.
+#include <cmath>
 #include <new>
 #include <optional>
 
@@ -21,6 +22,17 @@
 #include "tools/base/ToolBase.h"
 
 namespace {
+
+// Far beyond the largest painting seen at the least zoom on the widest
+// screen, so farther than any recorded pen reaches, with room for a
+// playback scale. A stroke stepped out to a point past it and back would
+// take hours and paint nothing there.
+constexpr float kPenReach = 1048576.0f;
+
+// False for a point of no place as well.
+bool WithinPenReach(const SStylusPoint& point) {
+  return std::fabs(point.x) <= kPenReach && std::fabs(point.y) <= kPenReach;
+}
 
 // The sticker spray's paint mode: 0 sprays stickers into a sticker layer.
 constexpr int kStickerPaintModeId = static_cast<int>(3000000144u);
@@ -180,7 +192,7 @@ int CScriptManager::HandStrokeHeader(CToolBase* tool, const SStrokeTarget& targe
 int CScriptManager::ReplayStroke(const SStylusPoint& point, int mode) {
   CToolBase* tool = nullptr;
   QueryBackbone(kQueryCurrentTool, this, PayloadOf(&tool));
-  if (!tool || !ScriptStrokeState::HasPosition(point)) return kResultSuccess;
+  if (!tool || !WithinPenReach(point)) return kResultSuccess;
   if (!m_replay.canvas) mode = kReplayBegin;
   if (mode == kReplayBegin) {
     if (const int begun = BeginReplayedStroke(tool, point)) return begun;

@@ -155,6 +155,23 @@ TEST_F(ScriptStencilReplayTest, AnUnknownIdOrUnusableValuesChangeNothing) {
   }
 }
 
+// A stencil sent far off the painting and made huge there is placed
+// where the event says, its frame kept within reach of the view rather
+// than its sides wrapping when rounded to pixels.
+TEST_F(ScriptStencilReplayTest, AStencilSentFarOffAndMadeHugeKeepsAFrameInReach) {
+  for (const std::u16string far : {u"(2e9, 2e9)", u"(-2e9, -2e9)", u"(2e9, -2e9)"}) {
+    SCOPED_TRACE(std::string(far.begin(), far.end()));
+    ASSERT_EQ(script.ReplayFrisketXForm(
+                  Line(u"FrisketXForm\tIdx: " + Id(circle) + u"\tLoc: " + far + u"\tScale: 1e6")),
+              0);
+    EXPECT_EQ(std::fabs(circle->GetCanvasPosition().x), 2e9f);
+    EXPECT_FLOAT_EQ(circle->scale, 1e6f);
+    const tCRect frame = circle->GetFrame();
+    EXPECT_LT(frame.left, frame.right);
+    EXPECT_LT(frame.top, frame.bottom);
+  }
+}
+
 TEST_F(ScriptStencilReplayTest, DeletingByIdRemovesThatOneAndMinusOneAll) {
   const uint32_t rulerId = ruler->GetStencilId();
   ASSERT_EQ(script.ReplayDeleteFrisket(Line(u"DeleteFrisket\tIdx: " + Id(circle))), 0);

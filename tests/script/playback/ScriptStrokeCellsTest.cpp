@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -193,6 +194,43 @@ TEST_F(ScriptStrokeCellsTest, AReplayedScriptPaintsTheCellsItPaintedBefore) {
     }
     EXPECT_GT(painted, 800);
     EXPECT_EQ(hash.value, expected[lineMode ? 1 : 0]);
+  }
+}
+
+// Points a script puts far beyond any pen's reach are passed over, as the
+// ones that are no number are: the stroke paints the cells it paints with
+// points of no place there, and the playback ends.
+TEST_F(ScriptStrokeCellsTest, PointsBeyondThePensReachArePassedOver) {
+  pencil.SetProperty(CToolProperty::kSizeId, 0.3f);
+  const auto play = [&](const std::u16string& far) {
+    std::vector<std::u16string> points;
+    for (int i = 1; i < 40; ++i) {
+      // Every third point is the far one, or, for the stroke to match, a
+      // point with no place at all.
+      tCString line(u"\tWait: 0.016s");
+      if (i % 3 != 0) line += u"\tLoc: " + FormatScriptRealPair(40.0f + 4.0f * i, 128.0f);
+      if (i % 3 == 0 && !far.empty()) line += u"\tLoc: " + tCString(far.c_str());
+      line += u"\tPr: 0.6\tTi: 1\tRo: 0\tRv: NO\tIv: NO";
+      points.emplace_back(line.View());
+    }
+    std::vector<std::u16string> lines{u"<Events>"};
+    const std::vector<std::u16string> event = StrokeEvent({EventPt(u"40, 128")}, points);
+    lines.insert(lines.end(), event.begin(), event.end());
+    lines.push_back(u"</Events>");
+    Layer().ResetPaint();
+    EXPECT_EQ(Play(Script("reach.txt", lines)), kResultSuccess);
+    for (int tick = 0; tick < 2000 && manager->GetMode() == kScriptPlaying; ++tick) {
+      manager->Tick();
+      clock.AdvanceMilliseconds(20);
+    }
+    EXPECT_EQ(manager->GetMode(), kScriptPlaybackStopped);
+    return Opacities(Layer());
+  };
+  const std::vector<int> near = play(u"");
+  EXPECT_GT(std::count_if(near.begin(), near.end(), [](int opacity) { return opacity > 0; }), 100);
+  for (const std::u16string far : {u"(2e9, 2e9)", u"(-3e38, 128)", u"(100, 1e10)", u"(1.5e6, 128)"}) {
+    SCOPED_TRACE(std::string(far.begin(), far.end()));
+    EXPECT_EQ(play(far), near);
   }
 }
 
