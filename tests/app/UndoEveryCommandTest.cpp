@@ -25,8 +25,9 @@ using namespace layer_message;
 
 constexpr int32_t kMultiplyId = static_cast<int32_t>(3000000176u);
 
-// A resampled layer keeps colour in cells it left without cover or depth,
-// which show nothing and are not stored: only the cells that show count.
+// Resampled or locked paint keeps colour in cells without cover, which
+// shows nothing and is not stored: a cell's colour counts only with cover,
+// and a cell with nothing else left counts as empty.
 uint64_t HashShownCells(CLayerBase* base) {
   auto* layer = dynamic_cast<CLayer*>(base);
   if (!layer) return 0;
@@ -35,10 +36,14 @@ uint64_t HashShownCells(CLayerBase* base) {
   for (int y = 0; y < layer->GetHeight(); ++y)
     for (int x = 0; x < layer->GetWidth(); ++x) {
       const CPaintCell* cell = CellAt(*layer->GetPaintCellMap(), x, y);
-      if (!cell || (cell->colour >> 24 == 0 && cell->depth == 0)) continue;
+      if (!cell) continue;
+      const PixelARGB colour = cell->colour >> 24 ? cell->colour : 0;
+      const uint64_t rest =
+          static_cast<uint64_t>(cell->depth) << 16 | cell->wetShine << 8 | cell->metallic;
+      if (colour == 0 && rest == 0) continue;
       mix(static_cast<uint64_t>(x) << 32 | static_cast<uint32_t>(y));
-      mix(cell->colour);
-      mix(static_cast<uint64_t>(cell->depth) << 16 | cell->wetShine << 8 | cell->metallic);
+      mix(colour);
+      mix(rest);
     }
   return hash;
 }
@@ -216,7 +221,7 @@ TEST_F(UndoEveryCommandTest, EachCommandIsUndoneAndRedoneToItsStates) {
 
 TEST_F(UndoEveryCommandTest, SeededRunsMeetEveryRecordedStateAgain) {
   const std::vector<SCommand> commands = Commands();
-  for (unsigned seed = 1; seed <= 5; ++seed) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     // The states of the history, and where the painting stands in it.
@@ -299,6 +304,31 @@ TEST_F(UndoEveryCommandTest, AHiddenLayerKeepsItsKindWhenTheNextStepAddsALayerIn
     Undo();
     Undo();
   }
+}
+
+// A stroke begun on a group gets a new paint layer first, a step tied to
+// the stroke's own; a stroke that paints nothing (here, all of it off the
+// painting) must still end that step, or the next command's undo takes the
+// new layer with it and its redo brings the command back with the layer.
+TEST_F(UndoEveryCommandTest, AStrokeThatPaintsNothingOnAGroupLeavesTheNextStepItsOwn) {
+  ASSERT_EQ(Send(kAddLayer, CLayerBase::kKindGroupOpen), 0);
+  const std::vector<std::string> grouped = Look();
+  Stack().SetCurrentLayer(Stack().GetLayerCount() - 1);
+  ASSERT_EQ(Send(CDWKBackbone::kMessagePickTool, tool_id::kFill), 0);
+  DragThrough({{60.0f, 145.0f}, {70.0f, 150.0f}, {80.0f, 155.0f}}, 0.5f, 0.9f);
+  const std::vector<std::string> stroked = Look();
+  ASSERT_EQ(stroked.size(), grouped.size() + 1) << "no layer was made for the stroke";
+  Transform(-1, 0.05f, 0.8f, 1);
+  const std::vector<std::string> transformed = Look();
+
+  Undo();
+  EXPECT_EQ(Look(), stroked) << "undo of the transform";
+  Undo();
+  EXPECT_EQ(Look(), grouped) << "undo of the stroke";
+  Redo();
+  EXPECT_EQ(Look(), stroked) << "redo of the stroke";
+  Redo();
+  EXPECT_EQ(Look(), transformed) << "redo of the transform";
 }
 
 }  // namespace
