@@ -180,7 +180,8 @@ class UndoEveryCommandTest : public BackbonePainterTest {
            ASSERT_EQ(Send(kPaste), 0);
            SLayerXFormState* live = GetLayerBackbone()->GetLiveLayerXForm();
            live->offsetX += 20.0f;
-           ASSERT_EQ(Send(kEndTransform, 1), 0);
+           // Placed as Enter places it, its frame ending with it.
+           ASSERT_EQ(Stack().CommitPendingTransform(), 0);
          }},
         {"oil", [&] { Stroke(tool_id::kOilBrush, 30.0f); }},
         {"pencil", [&] { Stroke(tool_id::kPencil, 40.0f); }},
