@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "document/project/PaintingResizeRequest.h"
 #include "paint/LayerBackbone.h"
 #include "paint/LayerXFormState.h"
 #include "paint/ToolIds.h"
 #include "paint/layers/LayerManager.h"
 #include "paint/layers/LayerMessages.h"
 #include "tests/app/BackbonePainterTesting.h"
+#include "tests/app/PaintingResize.h"
 #include "tests/paint/undo/StackLook.h"
 
 namespace {
@@ -103,13 +103,7 @@ class UndoEveryCommandTest : public BackbonePainterTest {
     ASSERT_EQ(SendArg(kLayerName, arg), 0);
   }
   void Resize(int width, int height, int resample, int offsetX, int offsetY) {
-    SPaintingResizeRequest request;
-    request.width = width;
-    request.height = height;
-    request.resample = resample;
-    request.offsetX = offsetX;
-    request.offsetY = offsetY;
-    ASSERT_EQ(Send(CDWKBackbone::kMessageResizePainting, PayloadOf(&request)), 0);
+    ASSERT_EQ(ResizePainting(backbone, width, height, resample, offsetX, offsetY), 0);
   }
   // Confirmed as the overlay confirms it.
   void Transform(int index, float angle, float scale, int flipX) {
@@ -132,6 +126,19 @@ class UndoEveryCommandTest : public BackbonePainterTest {
   }
   void Undo() { ASSERT_EQ(Send(CDWKBackbone::kMessageUndo), 0); }
   void Redo() { ASSERT_EQ(Send(CDWKBackbone::kMessageRedo), 0); }
+  // Two steps undone one by one to the looks before them, and redone.
+  void ExpectTwoStepsEachUndoneAndRedone(const std::vector<std::string>& before,
+                                         const std::vector<std::string>& first,
+                                         const std::vector<std::string>& second) {
+    Undo();
+    EXPECT_EQ(Look(), first) << "undo of the second step";
+    Undo();
+    EXPECT_EQ(Look(), before) << "undo of the first step";
+    Redo();
+    EXPECT_EQ(Look(), first) << "redo of the first step";
+    Redo();
+    EXPECT_EQ(Look(), second) << "redo of the second step";
+  }
 
   // The stack with every layer's size and shown cells, the canvas size
   // last. The pending-kind mark goes too whenever a layer's preview is
@@ -291,16 +298,7 @@ TEST_F(UndoEveryCommandTest, AHiddenLayerKeepsItsKindWhenTheNextStepAddsALayerIn
     Stack().SetCurrentLayer(top - 1);
     ASSERT_EQ(Send(kAddLayer, CLayerBase::kKindPaint), 0);
     ASSERT_EQ(Stack().GetLayer(top + 1)->GetKind(), c.kind);
-    const std::vector<std::string> added = Look();
-
-    Undo();
-    EXPECT_EQ(Look(), hiddenLook) << "undo of the new layer";
-    Undo();
-    EXPECT_EQ(Look(), shown) << "undo of the hiding";
-    Redo();
-    EXPECT_EQ(Look(), hiddenLook) << "redo of the hiding";
-    Redo();
-    EXPECT_EQ(Look(), added) << "redo of the new layer";
+    ExpectTwoStepsEachUndoneAndRedone(shown, hiddenLook, Look());
     Undo();
     Undo();
     Undo();
@@ -320,16 +318,7 @@ TEST_F(UndoEveryCommandTest, AStrokeThatPaintsNothingOnAGroupLeavesTheNextStepIt
   const std::vector<std::string> stroked = Look();
   ASSERT_EQ(stroked.size(), grouped.size() + 1) << "no layer was made for the stroke";
   Transform(-1, 0.05f, 0.8f, 1);
-  const std::vector<std::string> transformed = Look();
-
-  Undo();
-  EXPECT_EQ(Look(), stroked) << "undo of the transform";
-  Undo();
-  EXPECT_EQ(Look(), grouped) << "undo of the stroke";
-  Redo();
-  EXPECT_EQ(Look(), stroked) << "redo of the stroke";
-  Redo();
-  EXPECT_EQ(Look(), transformed) << "redo of the transform";
+  ExpectTwoStepsEachUndoneAndRedone(grouped, stroked, Look());
 }
 
 }  // namespace
