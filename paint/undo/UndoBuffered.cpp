@@ -212,7 +212,12 @@ void CDWKUndoManager::FlushBufferedRecord() {
     return;
   }
   SUndoRecordHeader header = BufferedHeader();
-  const bool nothingToKeep = header.kind == undo_kind::kPaintBlocks || m_continuation;
+  // A stroke that painted nothing is kept all the same after the layer
+  // change made for it: that record takes the one after it as its own half,
+  // which would otherwise be the next command's.
+  const bool nothingToKeep = (header.kind == undo_kind::kPaintBlocks &&
+                              !IsChainedUndoKind(PeekPreviousKind())) ||
+                             m_continuation;
   m_continuation = 0;
   if (nothingToKeep && header.n == 0 && !m_bufferBroken) {
     m_fill = 0;

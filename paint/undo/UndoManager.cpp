@@ -194,6 +194,7 @@ void CDWKUndoManager::RequestLayerSnapshot(int index, CLayerArray& layers) {
   if (result == kResultSuccess) result = m_pendingSnapshot.WriteInt32(index);
   const int from = index == -1 ? 0 : std::clamp(index, 0, count - 1);
   const int to = index == -1 ? count - 1 : from;
+  m_pendingKind = index >= 0 && index < count && layers[index] ? layers[index]->GetKind() : 0;
   for (int i = from; i <= to && result == kResultSuccess; ++i)
     if (layers[i]) result = layers[i]->WriteRecord(&m_pendingSnapshot);
   if (result != kResultSuccess) {
@@ -206,13 +207,9 @@ void CDWKUndoManager::RequestLayerSnapshot(int index, CLayerArray& layers) {
 
 void CDWKUndoManager::FlushPendingLayerSnapshot() {
   if (m_pendingIndex == -2) return;
-  const int index = m_pendingIndex;
   m_pendingIndex = -2;
-  CLayerArray* layers = StackLayers();
-  const CLayerBase* layer =
-      layers && index >= 0 && index < layers->GetCount() ? (*layers)[index] : nullptr;
   const int64_t size = m_pendingSnapshot.GetDataSize();
-  if (tCStream* stream = BeginRecord(undo_kind::kLayerSnapshot, 0, layer ? layer->GetKind() : 0)) {
+  if (tCStream* stream = BeginRecord(undo_kind::kLayerSnapshot, 0, m_pendingKind)) {
     const int result = size > INT32_MAX ? kResultOutOfMemory
                                         : stream->Write(m_pendingSnapshot.GetData(),
                                                         static_cast<int>(size));

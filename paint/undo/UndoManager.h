@@ -362,6 +362,9 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   CLayerCanvas* m_canvas = nullptr;
   tCMemFile m_pendingSnapshot;
   int m_pendingIndex = -2;
+  // The kind of the layer the snapshot holds, taken with it: by the time the
+  // next step writes it, that step may have put another layer in its place.
+  int m_pendingKind = 0;
   int m_lastKind = -1;
   // Set between a BeginRecord that returned the file and its EndRecord.
   SUndoRecordHeader m_streamHeader;

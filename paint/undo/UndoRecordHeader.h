@@ -76,6 +76,13 @@ inline int UndoEntrySize(int kind) {
 
 inline bool IsBufferedUndoKind(int kind) { return UndoEntrySize(kind) != 1; }
 
+// The kinds written just before the record of the change they prepare:
+// undo and redo take the two as one step.
+inline bool IsChainedUndoKind(int kind) {
+  return kind == undo_kind::kLayerAddedChained || kind == undo_kind::kLayerConverted ||
+         kind == undo_kind::kLayerCleared;
+}
+
 // A nudge of the selection is kept and read back like any selection change.
 inline bool IsSelectionUndoKind(int kind) {
   return kind == undo_kind::kSelectionBlocks || kind == undo_kind::kSelectionNudge;

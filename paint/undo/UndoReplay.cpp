@@ -11,13 +11,6 @@
 
 namespace {
 
-// The kinds written just before the record of the change they prepare:
-// undo and redo take the two as one step.
-bool IsChainedKind(int kind) {
-  return kind == undo_kind::kLayerAddedChained || kind == undo_kind::kLayerConverted ||
-         kind == undo_kind::kLayerCleared;
-}
-
 int64_t RecordSize(const SUndoRecordHeader& header) {
   return int64_t{header.n} * UndoEntrySize(header.kind) + 32;
 }
@@ -85,7 +78,7 @@ void CDWKUndoManager::EndStep(int undo, int chained, int kind) {
   if (CWidget* view = m_canvas->GetWidget()) view->Present();
   // A chained kind ties itself to the record after it, never to the one
   // before, and a tied record ends the chain.
-  if (undo && !chained && !IsChainedKind(kind)) ContinueUndoChain();
+  if (undo && !chained && !IsChainedUndoKind(kind)) ContinueUndoChain();
 }
 
 void CDWKUndoManager::RedoTiedRecord() {
@@ -96,7 +89,7 @@ void CDWKUndoManager::RedoTiedRecord() {
 
 void CDWKUndoManager::ContinueUndoChain() {
   if (!CanUndo()) return;
-  if (IsChainedKind(PeekPreviousKind())) ReplayStep(1, 1);
+  if (IsChainedUndoKind(PeekPreviousKind())) ReplayStep(1, 1);
 }
 
 int CDWKUndoManager::PeekPreviousKind() {

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "document/project/PaintingResizeRequest.h"
 #include "framework/text/RichText.h"
 #include "paint/LayerBackbone.h"
 #include "paint/LayerXFormState.h"
@@ -21,6 +20,7 @@
 #include "paint/layers/LayerMessages.h"
 #include "paint/textlayer/TextLayer.h"
 #include "tests/app/BackbonePainterTesting.h"
+#include "tests/app/PaintingResize.h"
 #include "tests/paint/undo/StackLook.h"
 
 namespace {
@@ -138,14 +138,7 @@ class LayerKindsUndoTest : public BackbonePainterTest {
     return Send(kEndTransform, 1);
   }
   int Resize(int width, int height, int resample, int offsetX, int offsetY) {
-    SPaintingResizeRequest request;
-    request.width = width;
-    request.height = height;
-    request.resample = resample;
-    request.offsetX = offsetX;
-    request.offsetY = offsetY;
-    return backbone.SendToBackbone(CDWKBackbone::kMessageResizePainting, nullptr,
-                                   PayloadOf(&request));
+    return ResizePainting(backbone, width, height, resample, offsetX, offsetY);
   }
   // The index of the layer pane's "duplicate" of a group: right above it.
   int AboveGroup(int head) {
