@@ -296,6 +296,10 @@ class GtkSmokeTest : public testing::Test {
 
   // The shot once two in a row agree.
   bool Settled(XwdImage& shot, const std::string& window);
+  // Whether the window's rectangle comes to differ from the shot before in
+  // more than the least pixels, asked for a minute; the last shot stays.
+  bool ShotChanges(const std::string& window, XwdImage& shot, const XwdImage& before, int left,
+                   int top, int right, int bottom, int least);
 
   std::filesystem::path m_folder;
   std::string m_displayName;
@@ -1070,6 +1074,16 @@ int ChangedPixels(const XwdImage& a, const XwdImage& b, int left, int top, int r
   return changed;
 }
 
+bool GtkSmokeTest::ShotChanges(const std::string& window, XwdImage& shot, const XwdImage& before,
+                               int left, int top, int right, int bottom, int least) {
+  return Eventually(
+      [&] {
+        return Screenshot(window, shot) &&
+               ChangedPixels(shot, before, left, top, right, bottom) > least;
+      },
+      60s);
+}
+
 // Where the pixels around a point changed between two shots: how many
 // changed, and the nearest and farthest of them from the point.
 struct SChangeAround {
@@ -1147,12 +1161,7 @@ TEST_F(GtkSmokeTest, TheProgramsOutlineCursorFollowsThePointerAndLeavesNothingBe
   XwdImage painted;
   // The sanitized program on a busy machine may take long over the stroke;
   // the pointer leaves once the stroke has ended, as a painter's hand does.
-  EXPECT_TRUE(Eventually(
-      [&] {
-        return Screenshot(window, painted) &&
-               ChangedPixels(painted, painting, 200, 140, 400, 160) > 3000;
-      },
-      60s))
+  EXPECT_TRUE(ShotChanges(window, painted, painting, 200, 140, 400, 160, 3000))
       << ChangedPixels(painted, painting, 200, 140, 400, 160) << " pixels of the path painted";
   ASSERT_EQ(moveTo(496, 99), 0);
   ASSERT_EQ(moveTo(500, 100), 0);
@@ -2179,12 +2188,7 @@ TEST_F(GtkWindowSizeSmokeTest, AToolChosenUnderItsTipPaintsAtTheFirstStroke) {
   // Away from the path, so that the pointer's outline leaves it.
   ASSERT_EQ(moveTo(700, 450), 0);
   XwdImage painted;
-  EXPECT_TRUE(Eventually(
-      [&] {
-        return Screenshot("root", painted) &&
-               ChangedPixels(painted, painting, 320, 194, 580, 206) > 200;
-      },
-      60s))
+  EXPECT_TRUE(ShotChanges("root", painted, painting, 320, 194, 580, 206, 200))
       << ChangedPixels(painted, painting, 320, 194, 580, 206) << " pixels of the path painted";
   EXPECT_EQ(focused(), window);
   // The painting changed: the close asks to save it, and the test's end
@@ -2701,12 +2705,8 @@ TEST_F(GtkToolSettingsSmokeTest, ThePaneTheSizeAndAPresetChangeTheOilBrushAsTheP
   ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
   ASSERT_EQ(MoveTo(1000, 60), 0);
   XwdImage pane;
-  ASSERT_TRUE(Eventually(
-      [&] {
-        return Screenshot("root", pane) &&
-               ChangedPixels(pane, screen, kPaneLeft, kPaneTop, kPaneRight, kPaneBottom) > 40000;
-      },
-      60s))
+  ASSERT_TRUE(
+      ShotChanges("root", pane, screen, kPaneLeft, kPaneTop, kPaneRight, kPaneBottom, 40000))
       << "the settings pane did not open";
   ASSERT_TRUE(Settled(pane, "root"));
   XwdImage painting;
@@ -2736,14 +2736,9 @@ TEST_F(GtkToolSettingsSmokeTest, ThePaneTheSizeAndAPresetChangeTheOilBrushAsTheP
   const SWindowFrame window = FrameOf(m_main);
   const auto shows = [&](const XwdImage& before, int left, int top, int right, int bottom) {
     XwdImage now;
-    return Eventually(
-        [&] {
-          return Screenshot("root", now) &&
-                 ChangedPixels(now, before, window.x + kPresetsPodX + left,
-                               window.y + kPresetsPodY + top, window.x + kPresetsPodX + right,
-                               window.y + kPresetsPodY + bottom) > 100;
-        },
-        60s);
+    return ShotChanges("root", now, before, window.x + kPresetsPodX + left,
+                       window.y + kPresetsPodY + top, window.x + kPresetsPodX + right,
+                       window.y + kPresetsPodY + bottom, 100);
   };
   ASSERT_EQ(MoveTo(kPresetsPodX, kPresetsPodY), 0);
   XwdImage closed;
