@@ -290,7 +290,11 @@ std::u16string CreateEmptyFileBeside(std::u16string_view target) {
   std::string temporary;
   if (!ToDiskPath(target, diskTarget) || !ResolveWriteTarget(diskTarget)) return {};
   Descriptor made(CreateDiskFileBeside(diskTarget, &temporary));
-  return made.Get() < 0 ? std::u16string() : FromDiskPath(temporary);
+  if (made.Get() < 0) {
+    NoteRefusedWrite(errno);
+    return {};
+  }
+  return FromDiskPath(temporary);
 }
 
 void RemoveLeftoversBeside(std::u16string_view target) {

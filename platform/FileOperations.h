@@ -59,7 +59,8 @@ void NoteRefusedWrite(int error);
 void ClearLastWriteFailure();
 
 // A new empty file beside the target under a name nobody else uses, made
-// exclusively; its path, or empty when none could be made.
+// exclusively; its path, or empty when none could be made (the refusal
+// noted for LastWriteFailure).
 std::u16string CreateEmptyFileBeside(std::u16string_view target);
 
 // Removes the temporary files that writes into the target's folder left

@@ -18,6 +18,7 @@
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
 #include "framework/widgets/WidgetEvents.h"
+#include "platform/FileOperations.h"
 #include "script/recorder/ScriptManager.h"
 #include "tools/base/ApplicationHighlight.h"
 #include "tools/base/CanvasHighlight.h"
@@ -384,7 +385,12 @@ int CTN3ScriptSaver::ChooseAndSave(CScriptManager& script, CTN3UIManager& ui) {
   int result = ui.ChooseFile(kScriptFileKind, 0, script.GetHeader().scriptName, &file);
   if (result == kResultSuccess) {
     script.StopRecording(0);
+    platform::ClearLastWriteFailure();
     result = script.SaveScriptAs(&file);
+    // The pane stays for another try; the painter is told why this one
+    // failed, in the system's words where the disk refused.
+    if (result)
+      ReportWriteFailure(kResultFailure, AppString(CTN3UIManager::kFailureStringBase + result));
   }
   m_saving = false;
   return result;

@@ -1,4 +1,5 @@
 #include <deque>
+#include <filesystem>
 
 #include "content/drop/DropManager.h"
 #include "content/drop/DropManagerEvent.h"
@@ -130,6 +131,25 @@ TEST_F(ScriptSaverTest, EmptyFieldsHandNothingOverAndTheScriptIsSavedWithWhatThe
   EXPECT_EQ(script.GetMode(), kScriptIdle);
   EXPECT_EQ(drops.GetTargetCount(), 0);
   EXPECT_EQ(std::u16string(script.GetHeader().scriptName.View()), u"kept");
+}
+
+// A save the disk refuses says why and keeps the pane, which the next OK
+// saves from once the place is right.
+TEST_F(ScriptSaverTest, ARefusedSaveSaysWhyAndTheNextOkSavesIt) {
+  Saver* saver = OpenSaver();
+  ASSERT_NE(saver, nullptr);
+  const size_t before = headless.GetMessageBoxes().GetAsked().size();
+  const std::string good = scratch.Path("saved.txt");
+  chooser.answers = {scratch.Path("no such folder/saved.txt"), good};
+  EXPECT_NE(saver->Accept(CTN3ControlPane::kOkId), 0);
+  EXPECT_EQ(Find<Saver>(Saver::kPaneId), saver);
+  ASSERT_EQ(headless.GetMessageBoxes().GetAsked().size(), before + 1);
+  const std::string told =
+      tCString(headless.GetMessageBoxes().GetAsked().back().text.c_str()).ToNarrow();
+  EXPECT_NE(told.find("\nNo such file or directory"), std::string::npos) << told;
+  EXPECT_EQ(saver->Accept(CTN3ControlPane::kOkId), 0);
+  EXPECT_TRUE(std::filesystem::exists(good));
+  EXPECT_EQ(headless.GetMessageBoxes().GetAsked().size(), before + 1);
 }
 
 TEST_F(ScriptSaverTest, TheFieldsFollowTheirPromptsAndAClearedNameIsNotHandedOver) {
