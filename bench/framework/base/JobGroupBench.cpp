@@ -5,11 +5,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <latch>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
-#include "framework/base/JobGroup.h"
 #include "bench/BesideFloor.h"
+#include "framework/base/JobGroup.h"
+#include "platform/ProcessInfo.h"
+#include "platform/ThreadPriority.h"
 
 namespace {
 
@@ -97,6 +101,10 @@ int NoteStartAndHold(intptr_t target, intptr_t job) {
   return 0;
 }
 
+double Microseconds(StartClock::duration span) {
+  return std::chrono::duration<double, std::micro>(span).count();
+}
+
 double Median(std::vector<double>& values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -108,9 +116,6 @@ void BM_JobStartLatency(benchmark::State& state) {
   std::vector<double> first;
   std::vector<double> last;
   double workers = 0;
-  const auto microseconds = [](StartClock::duration span) {
-    return std::chrono::duration<double, std::micro>(span).count();
-  };
   for (auto _ : state) {
     std::this_thread::sleep_for(pause);
     StartedJobs started;
@@ -125,8 +130,8 @@ void BM_JobStartLatency(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(done - posted).count());
     const auto [earliest, latest] =
         std::minmax_element(started.start.begin(), started.start.begin() + jobs);
-    first.push_back(microseconds(*earliest - posted));
-    last.push_back(microseconds(*latest - posted));
+    first.push_back(Microseconds(*earliest - posted));
+    last.push_back(Microseconds(*latest - posted));
     std::sort(started.thread.begin(), started.thread.begin() + jobs);
     workers += static_cast<double>(
         std::unique(started.thread.begin(), started.thread.begin() + jobs) - started.thread.begin());
@@ -144,6 +149,117 @@ BENCHMARK(BM_JobStartLatency)
     ->Args({4, 2})
     ->Args({8, 2})
     ->Args({8, 0})
+    ->UseManualTime();
+
+// The floor under BM_JobStartLatency: threads of the pool's kind (each held
+// to a processor of its own, at the workers' priority), each asleep on a
+// wake-up of its own, woken one after another by a thread on another
+// processor after the same pause, with no pool, queue or job in between.
+// "waker_us" is the median time the waker spends waking them all, and
+// "first_us" and "last_us" the medians of the first and the last wake
+// against the first wake-up call: on processors the process has to itself,
+// no pool that lets its workers sleep starts a batch sooner. Each sleeper
+// waits for its own processor, so a busy one shows here as it would not in
+// the pool, where any worker takes any job.
+class CSleepers {
+ public:
+  // The waker is held to the first processor the process may run on, the
+  // sleepers to the next ones, until the sleepers go.
+  explicit CSleepers(int count) : m_slots(count), m_processors(platform::AllowedProcessors()) {
+    for (int i = 0; i < count; ++i) {
+      const int processor = m_processors.empty()
+                                ? -1
+                                : m_processors[static_cast<size_t>(i + 1) % m_processors.size()];
+      m_threads.emplace_back([this, i, processor] { Sleep(m_slots[i], processor); });
+    }
+    if (!m_processors.empty()) platform::HoldCurrentThreadTo({m_processors.data(), 1});
+    m_ready.wait();
+  }
+  ~CSleepers() {
+    m_stopping = true;
+    for (SSlot& slot : m_slots) slot.wake.release();
+    for (std::thread& thread : m_threads) thread.join();
+    if (!m_processors.empty()) platform::HoldCurrentThreadTo(m_processors);
+  }
+  CSleepers(const CSleepers&) = delete;
+  CSleepers& operator=(const CSleepers&) = delete;
+
+  // Wakes every sleeper and waits until all are awake; the times are
+  // against the first wake-up call.
+  struct SRound {
+    StartClock::duration waking;
+    StartClock::duration first;
+    StartClock::duration last;
+  };
+  SRound WakeAll() {
+    m_awake = 0;
+    const auto start = StartClock::now();
+    for (SSlot& slot : m_slots) slot.wake.release();
+    const auto woken = StartClock::now();
+    while (m_awake.load(std::memory_order_acquire) < static_cast<int>(m_slots.size())) {
+    }
+    auto first = StartClock::time_point::max();
+    auto last = StartClock::time_point::min();
+    for (const SSlot& slot : m_slots) {
+      first = std::min(first, slot.awoke);
+      last = std::max(last, slot.awoke);
+    }
+    return {woken - start, first - start, last - start};
+  }
+
+ private:
+  struct SSlot {
+    std::binary_semaphore wake{0};
+    StartClock::time_point awoke;
+  };
+
+  void Sleep(SSlot& slot, int processor) {
+    if (processor >= 0) platform::HoldCurrentThreadTo({&processor, 1});
+    platform::SetCurrentThreadPriority(platform::kTimeCriticalThreadPriority);
+    m_ready.count_down();
+    for (;;) {
+      slot.wake.acquire();
+      if (m_stopping) return;
+      slot.awoke = StartClock::now();
+      m_awake.fetch_add(1, std::memory_order_release);
+    }
+  }
+
+  std::vector<SSlot> m_slots;
+  const std::vector<int> m_processors;
+  std::vector<std::thread> m_threads;
+  std::latch m_ready{static_cast<std::ptrdiff_t>(m_slots.size())};
+  std::atomic<int> m_awake{0};
+  std::atomic<bool> m_stopping{false};
+};
+
+void BM_ThreadWakeFloor(benchmark::State& state) {
+  const int sleepers = static_cast<int>(state.range(0));
+  const auto pause = std::chrono::milliseconds(state.range(1));
+  std::vector<double> waking;
+  std::vector<double> first;
+  std::vector<double> last;
+  {
+    CSleepers threads(sleepers);
+    for (auto _ : state) {
+      std::this_thread::sleep_for(pause);
+      const CSleepers::SRound round = threads.WakeAll();
+      state.SetIterationTime(std::chrono::duration<double>(round.last).count());
+      waking.push_back(Microseconds(round.waking));
+      first.push_back(Microseconds(round.first));
+      last.push_back(Microseconds(round.last));
+    }
+  }
+  if (last.empty()) return;
+  state.counters["waker_us"] = Median(waking);
+  state.counters["first_us"] = Median(first);
+  state.counters["last_us"] = Median(last);
+}
+BENCHMARK(BM_ThreadWakeFloor)
+    ->ArgNames({"sleepers", "pause_ms"})
+    ->Args({1, 2})
+    ->Args({7, 2})
+    ->Args({7, 0})
     ->UseManualTime();
 
 }  // namespace
