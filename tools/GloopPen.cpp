@@ -355,9 +355,12 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
     constexpr int kTile = CPaintCellMap::kTileSize;
     for (int i = from; i < to;) {
       const int end = std::min(to, i + kTile - ((rect.left + i) & (kTile - 1)));
-      int at = firstAdding(amounts.data(), i, end);
+      // A tile made already takes the whole stretch, with no look for its
+      // first adding cell: the cells before that take nothing.
+      uint16_t* made = transit.Cell(rect.left + i, y, 0);
+      int at = made ? i : firstAdding(amounts.data(), i, end);
       while (at < end) {
-        uint16_t* cell = transit.Cell(rect.left + at, y, 1);
+        uint16_t* cell = made ? made : transit.Cell(rect.left + at, y, 1);
         // Where the tile cannot be made each cell asks for it again.
         const int start = cell ? i + ((at - i) & ~7) : at;
         // Cells past the row's end but in the tile's row are this band's:
