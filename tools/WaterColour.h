@@ -7,6 +7,7 @@
 #include "paint/cells/PaintCellTile.h"
 #include "paint/cells/PaintCellTileNav.h"
 #include "tools/WaterColourDepositColumns.h"
+#include "tools/WetMaskAcross.h"
 #include "tools/WetNibBox.h"
 #include "tools/base/ScratchCopies.h"
 #include "tools/base/ToolBase.h"
@@ -140,4 +141,6 @@ class CWaterColour : public CToolBase {
   std::vector<SCellRun> nibRuns;
   CDepositColumns pickupColumns, depositColumns;
   std::optional<CWetMaskSpans> pickupSpans, depositSpans;
+  // Of a scaled segment's mask, for the passes' lanes.
+  CWetMaskAcross maskAcross;
 };

@@ -38,6 +38,11 @@ struct SWetCoverRow {
   int maskSide;
   int maskWeight;
   int scaled;
+  // Scaled, the same two rows' steps across to the box's columns, as
+  // CWetMaskAcross keeps them (below null past the mask): the eight-lane
+  // forms read these, the plain forms step the mask rows themselves.
+  const uint16_t* acrossTop;
+  const uint16_t* acrossBelow;
   // How far the brush's coverage still reaches, 0..65536.
   uint32_t scale;
   int hard;

@@ -1,7 +1,8 @@
 #pragma once
-// The watercolour's eight-lane steps that its deposit and its pickup
-// share: include only in files compiled with AVX2, after LanesAvx2.h. The
-// steps are local to each such file, as LanesAvx2.h's are.
+// The watercolour's eight-lane steps that its deposit, its pickup and its
+// mask rows' steps across share: include only in files compiled with AVX2,
+// after LanesAvx2.h. The steps are local to each such file, as
+// LanesAvx2.h's are.
 #include <cstddef>
 #include <cstring>
 
@@ -105,23 +106,28 @@ template <int kWord>
   return LoadLanes<int32_t, 8>(words + kWord, index, asked);
 }
 
+// The 16-bit values at the offsets from start and one past them, 0 where
+// not valid: two loads of eight values.
+[[gnu::always_inline]] inline void ReadNearPairs(const uint16_t* start, Ints offsets, Ints valid,
+                                                 Ints* at, Ints* next) {
+  const auto eight = [&](const uint16_t* from) {
+    const Ints values =
+        _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+    return _mm256_and_si256(valid, _mm256_permutevar8x32_epi32(values, offsets));
+  };
+  *at = eight(start);
+  *next = eight(start + 1);
+}
+
 // The 16-bit values at index and index + 1 (0 past the row's side): a
 // four-byte read at index where the pair lies in the row, else one from
 // the value before, so that no read leaves the row. side is at least 2.
 [[gnu::always_inline]] inline void ReadPairs(const uint16_t* row, Ints index, int side, Ints valid,
                                              Ints* at, Ints* next) {
-  // Eight pairs near one another, each inside the row: two loads of eight
-  // values.
+  // Eight pairs near one another, each inside the row.
   Ints offsets;
   if (NearFirst(index, valid, side - 1, &offsets)) {
-    const uint16_t* start = row + _mm256_cvtsi256_si32(index);
-    const auto eight = [&](const uint16_t* from) {
-      const Ints values =
-          _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
-      return _mm256_and_si256(valid, _mm256_permutevar8x32_epi32(values, offsets));
-    };
-    *at = eight(start);
-    *next = eight(start + 1);
+    ReadNearPairs(row + _mm256_cvtsi256_si32(index), offsets, valid, at, next);
     return;
   }
   const Ints inRow = _mm256_cmpgt_epi32(All(side - 1), index);
@@ -132,20 +138,26 @@ template <int kWord>
   *next = _mm256_and_si256(inRow, high);
 }
 
+// Eight of a mask row's steps across from column c, 0 where not valid.
+[[gnu::always_inline]] inline Ints AcrossSteps(const uint16_t* across, int c, Ints valid) {
+  const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(across + c));
+  return _mm256_and_si256(valid, _mm256_cvtepu16_epi32(eight));
+}
+
 // WetMaskCoverage of the columns c to c + 7 where valid; the mask's side
 // is at least 2.
 [[gnu::always_inline]] inline Ints WetMaskCoverage8(const SWetCoverRow& row,
                                                     const SWetDepositColumns& columns, int c,
                                                     Ints valid) {
-  const Ints ix = Load(columns.maskIndex + c, valid);
-  Ints tl, tr;
-  ReadPairs(row.maskTop, ix, row.maskSide, valid, &tl, &tr);
-  Ints mask = tl;
+  Ints mask;
   if (row.scaled) {
-    const Ints fx = Load(columns.maskWeight + c, valid);
-    Ints bl = _mm256_setzero_si256(), br = bl;
-    if (row.maskBelow) ReadPairs(row.maskBelow, ix, row.maskSide, valid, &bl, &br);
-    mask = StepToward(StepToward(tl, tr, fx), StepToward(bl, br, fx), All(row.maskWeight));
+    // Below the mask the lower row's steps are 0, as its values are.
+    const Ints below =
+        row.acrossBelow ? AcrossSteps(row.acrossBelow, c, valid) : _mm256_setzero_si256();
+    mask = StepToward(AcrossSteps(row.acrossTop, c, valid), below, All(row.maskWeight));
+  } else {
+    Ints unused;
+    ReadPairs(row.maskTop, Load(columns.maskIndex + c, valid), row.maskSide, valid, &mask, &unused);
   }
   // Unsigned: the product may reach the top bit.
   return _mm256_srli_epi32(_mm256_mullo_epi32(mask, All(static_cast<int>(row.scale))), 16);

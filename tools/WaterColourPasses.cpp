@@ -108,15 +108,23 @@ SCellRun Within(SCellRun nib, SCellRun mask) {
 
 // The mask rows one canvas row reads, for the passes' lanes: its own nib
 // row where the nib box maps one to one, else the two rows of the bilinear
-// sample CImNav16::SampleBilinear takes, and the weight between them.
-void DescribeMaskRows(const SWetNibBox& g, const CImNav16& mask, SNibPlace my, SWetCoverRow* row) {
+// sample CImNav16::SampleBilinear takes, their steps across, and the
+// weight between them. Inline: most of it is the same for every row.
+[[gnu::always_inline]] inline void DescribeMaskRows(const SWetNibBox& g, const CImNav16& mask,
+                                                    const CWetMaskAcross::SRows& across,
+                                                    SNibPlace my, SWetCoverRow* row) {
   const bool scaled = g.O != g.N;
   const int iy = scaled ? FixedIndex(my.fixed) : my.index;
+  const bool below = iy + 1 < mask.GetHeight();
   row->maskTop = mask.GetRow(iy);
-  row->maskBelow = iy + 1 < mask.GetHeight() ? mask.GetRow(iy + 1) : nullptr;
+  row->maskBelow = below ? mask.GetRow(iy + 1) : nullptr;
   row->maskSide = mask.GetWidth();
   row->maskWeight = static_cast<int>(FixedWeight(my.fixed));
   row->scaled = scaled;
+  if (scaled) {
+    row->acrossTop = across.Row(iy);
+    row->acrossBelow = below ? across.Row(iy + 1) : nullptr;
+  }
 }
 
 // The two brush tile rows a scaled nib box's bilinear sample reads under
@@ -167,6 +175,13 @@ void CWaterColour::MeasurePassTables(const SStrokeTarget& target, const SWetNibB
   pickupColumns.Measure(g, columns, nullptr, box, 0);
   depositColumns.Measure(g, columns, DepositsGrain(target) ? target.grain : nullptr, box,
                          target.grainStep);
+  // Only the lanes read the steps across, and only where the mask has the
+  // two columns they step between.
+  static const bool avx2 = ProcessorHasAvx2();
+  if (avx2 && g.O != g.N && mask.GetWidth() >= 2) {
+    maskAcross.Measure(mask.GetRow(0), mask.GetStride(), mask.GetWidth(), mask.GetHeight(),
+                       pickupColumns.Lanes(), box.right - box.left);
+  }
   // Where the mask is 0 the brush takes nothing up; only a cell the
   // coverage covers more than half paints (w > 0.5 in the deposit), and as
   // the brush runs dry fewer mask values reach that.
@@ -234,11 +249,12 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
   pickup.metal = metal;
   pickup.realBlending = g_paintColourMixer.GetRealBlending();
   SWetPickups taken;
+  const CWetMaskAcross::SRows across = maskAcross.Rows();
   CCellCursor cells(*target.paintCells);
   for (int i = 0; i < rowCount; ++i) {
     const int cy = box.top + firstRow + i;
     const SNibPlace my = nibPlaces.Row(g, cy);
-    DescribeMaskRows(g, mask, my, &pickup.cover);
+    DescribeMaskRows(g, mask, across, my, &pickup.cover);
     pickup.cover.scale = scale;
     pickup.cover.hard = hard;
     const SCellRun nib = nibRuns[static_cast<size_t>(cy - box.top)];
@@ -297,6 +313,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   // The lanes mix as the plain blending does.
   const bool mixLanes = avx2 && !g_paintColourMixer.GetRealBlending();
   const bool scaled = g.O != g.N;
+  const CWetMaskAcross::SRows across = maskAcross.Rows();
   SWetShapes shapes;
   SWetLaid laid;
   // Without a mask the changed cells are mixed together, once they fill
@@ -314,7 +331,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
     const SNibPlace my = nibPlaces.Row(g, cy);
     const SWetBrushRow brushRow = scaled ? BrushRowsOf(brush, my) : SWetBrushRow{};
     SWetCoverRow coverRow{};
-    DescribeMaskRows(g, mask, my, &coverRow);
+    DescribeMaskRows(g, mask, across, my, &coverRow);
     coverRow.scale = scale;
     coverRow.hard = hard;
     if (grained && !hard) {

@@ -17,6 +17,7 @@
 #include "framework/imaging/ProcessorFeatures.h"
 #include "paint/cells/PaintCell.h"
 #include "tools/WaterColourDepositLanes.h"
+#include "tools/WetMaskAcross.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ struct SCoverBed {
   std::vector<uint16_t> mask;
   std::vector<uint8_t> grain;
   std::vector<int32_t> maskIndex, maskWeight, grainLeft, grainRight, grainWeight;
+  CWetMaskAcross across;
   SWetCoverRow row{};
 
   // Running columns go up from a seeded start, the mask's to its last and
@@ -106,6 +108,12 @@ struct SCoverBed {
       grainLeft.assign(kBoxSide, 0);
       grainRight.assign(kBoxSide, 0);
       grainWeight.assign(kBoxSide, 0);
+    }
+    // The lanes read the two rows' steps across, as the passes measure them.
+    if (scaled) {
+      across.Measure(mask.data(), side, side, side, Columns(), kBoxSide);
+      row.acrossTop = across.Rows().Row(top);
+      row.acrossBelow = row.maskBelow ? across.Rows().Row(top + 1) : nullptr;
     }
   }
 

@@ -15,6 +15,7 @@
 #include "paint/blend/PaintCellLerp.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "tools/WaterColourPickupLanes.h"
+#include "tools/WetMaskAcross.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ struct SPickupBed {
   std::vector<CPaintCell> brush;
   std::vector<SNibPlace> places;
   std::vector<int32_t> maskIndex, maskWeight, unused;
+  CWetMaskAcross across;
   SWetPickupRow row{};
 
   // In a box's own columns the places and mask columns go up from a seeded
@@ -96,6 +98,12 @@ struct SPickupBed {
     row.places = places.data();
     row.columns = {maskIndex.data(), maskWeight.data(), unused.data(), unused.data(),
                    unused.data()};
+    // The lanes read the two rows' steps across, as the passes measure them.
+    if (scaled) {
+      across.Measure(mask.data(), side, side, side, row.columns, kBoxSide);
+      row.cover.acrossTop = across.Rows().Row(top);
+      row.cover.acrossBelow = row.cover.maskBelow ? across.Rows().Row(top + 1) : nullptr;
+    }
     const float pulls[] = {0.0f, 10.0f / 255.0f, 0.02f, 0.5f, 0.999f, 1.0f, 1.5f};
     row.pull =
         pulls[seed() % 7] * (seed() % 4 == 0 ? static_cast<float>(seed() % 100) / 100.0f : 1.0f);
