@@ -322,13 +322,16 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
         ahead.NextInts(window + kLanesRoom + 2, draws, afterS0, afterS1);
       }
       (HasAvx2() ? ScreenCandidatesAvx2 : ScreenCandidates)(frame, draws, window, outcome);
+      // The walk over left-out candidates stops at the window's end as at
+      // an accepted one: a candidate ends at most two draws past it.
+      std::fill_n(outcome + window, 3, kCandidateAccepted);
       int j = 0;
       while (j < window && candidate < N) {
         // The candidates the nib leaves out are walked over in a loop of
         // their own, whose counts the flake's many values do not push out
         // of the registers.
         int start = j, walked = candidate;
-        while (walked < N && start < window && outcome[start] != kCandidateAccepted) {
+        while (walked < N && outcome[start] != kCandidateAccepted) {
           start += outcome[start];
           ++walked;
         }
