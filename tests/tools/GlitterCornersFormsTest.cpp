@@ -33,7 +33,7 @@ TEST(GlitterCornersFormsTest, FourCornersAtATimeFallAsThePlainOnes) {
     const float angle = k % 5 == 0 ? 1.5707964f * static_cast<float>(seed() % 5)
                                    : unit(seed) * 6.2831855f;
     const float rx = k % 3 == 0 ? static_cast<float>(seed() % 300) : unit(seed) * 300.0f;
-    const float ry = unit(seed) * 300.0f;
+    const float ry = k % 3 == 0 ? static_cast<float>(seed() % 300) : unit(seed) * 300.0f;
     const int left = static_cast<int>(seed() % 5000) - 400, top = static_cast<int>(seed() % 5000) - 400;
     ExpectSameCorners(F, angle, rx, ry, left, top);
   }
