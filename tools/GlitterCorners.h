@@ -79,8 +79,7 @@ inline SFlakeCorners FlakeCornersSse(float F, SSineCosine phi, float rx, float r
   const __m128 highest = _mm_unpacklo_ps(Highest(x), Highest(y));
   const __m128 edges =
       _mm_add_ps(_mm_movelh_ps(lowest, highest), _mm_setr_ps(-0.5f, -0.5f, 0.5f, 0.5f));
-  const __m128i rect =
-      _mm_add_epi32(_mm_cvtps_epi32(edges), _mm_setr_epi32(left, top, left, top));
+  const __m128i rect = _mm_add_epi32(_mm_cvtps_epi32(edges), _mm_setr_epi32(left, top, left, top));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(&out.rect), rect);
   return out;
 }

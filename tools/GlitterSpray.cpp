@@ -209,9 +209,10 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     const float ox = at.x - static_cast<float>(B.left), oy = at.y - static_cast<float>(B.top);
     const CCanvasTracing* tracing = canvas->GetStrokeTracing();
     const SCornerGrain cornerGrain(target);
-    const SGlitterSurface surface{&target, &cells,
-                                  W,       target.layer && target.layer->GetTransparencyLock(),
-                                  &random, &grainLock};
+    SCoatGamma coat = CoatGamma(0);
+    const SGlitterSurface surface{
+        &target, &cells,     W,    target.layer && target.layer->GetTransparencyLock(),
+        &random, &grainLock, &coat};
     // Without variation a flake's colour depends on the paint colour alone:
     // the last one is kept, and its draws are taken only for what draws
     // after them.

@@ -30,11 +30,12 @@ TEST(GlitterCornersFormsTest, FourCornersAtATimeFallAsThePlainOnes) {
     // Sizes from the tool's own to ones the rectangle's rounding meets at
     // halves, places from the nib box's corner to far across the canvas.
     const float F = k % 7 == 0 ? 0.5f * static_cast<float>(seed() % 40) : 1.6f + unit(seed) * 50.0f;
-    const float angle = k % 5 == 0 ? 1.5707964f * static_cast<float>(seed() % 5)
-                                   : unit(seed) * 6.2831855f;
+    const float angle =
+        k % 5 == 0 ? 1.5707964f * static_cast<float>(seed() % 5) : unit(seed) * 6.2831855f;
     const float rx = k % 3 == 0 ? static_cast<float>(seed() % 300) : unit(seed) * 300.0f;
     const float ry = k % 3 == 0 ? static_cast<float>(seed() % 300) : unit(seed) * 300.0f;
-    const int left = static_cast<int>(seed() % 5000) - 400, top = static_cast<int>(seed() % 5000) - 400;
+    const int left = static_cast<int>(seed() % 5000) - 400,
+              top = static_cast<int>(seed() % 5000) - 400;
     ExpectSameCorners(F, angle, rx, ry, left, top);
   }
 }
@@ -52,7 +53,8 @@ TEST(GlitterCornersFormsTest, CornersBeyondTheLanesFallAsThePlainOnes) {
       {inf, 10.0f, 0},            // a size beyond floats: not-a-number corners
   };
   for (const SCase& c : cases) {
-    for (float angle : {0.0f, 0.3f, 1.5707964f, 2.5f}) ExpectSameCorners(c.F, angle, c.rx, 7.0f, c.left, 0);
+    for (float angle : {0.0f, 0.3f, 1.5707964f, 2.5f})
+      ExpectSameCorners(c.F, angle, c.rx, 7.0f, c.left, 0);
   }
 }
 
@@ -71,7 +73,8 @@ TEST(GlitterCornersFormsTest, FourHeightsAtATimeAreThePlainOnes) {
     for (int i = 0; i < 4; ++i) {
       if (onCanvas >> i & 1) depths[i] = k % 4 == 0 ? 65535.0f : static_cast<float>(seed() % 65536);
     }
-    const float F = k % 9 == 0 ? static_cast<float>(seed() % 8) + 0.5f / 55.0f : 1.6f + unit(seed) * 20.0f;
+    const float F =
+        k % 9 == 0 ? static_cast<float>(seed() % 8) + 0.5f / 55.0f : 1.6f + unit(seed) * 20.0f;
     int plain[4], lanes[4];
     CornerHeights(F, s0, s1, draw, depths, onCanvas, plain);
     CornerHeightsSse(F, s0, s1, draw, depths, onCanvas, lanes);
