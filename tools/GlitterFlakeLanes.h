@@ -72,6 +72,8 @@ struct SFlakeLay {
   // The disc and the domes lower by the grain's inverse under a negative
   // strength, the square by the grain itself.
   int invertsGrain = 0;
+  // The colour's gamma values, where known.
+  const SCoatGamma* gamma = nullptr;
 };
 
 // A depth target: depths are 16-bit, and a target past the top would wrap

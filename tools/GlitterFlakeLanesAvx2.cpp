@@ -270,15 +270,15 @@ struct SLayLanes {
         paint(All(static_cast<int>(lay.colour))),
         strength(All(lay.grainStrength)), metallic(All(static_cast<int>(lay.metallic & 0xFFu))),
         coat(All(static_cast<int>((lay.metallic & 0xFFu) << 24 | 0xFEu << 16))) {
-    int most = 0;
+    SCoatGamma own;
+    const SCoatGamma* gamma = lay.gamma;
+    if (!gamma) own = CoatGamma(lay.colour), gamma = &own;
     for (int c = 0; c < 3; ++c) {
-      const int linear = g_paintGammaTable.toLinear[(lay.colour >> (8 * c)) & 0xFFu];
-      top[c] = All(linear);
-      topByte[c] = All(static_cast<int>(g_paintGammaTable.fromLinear[linear]));
-      belowTopByte[c] = All(static_cast<int>(g_paintGammaTable.fromLinear[std::max(linear - 1, 0)]));
-      most = std::max(most, linear);
+      top[c] = All(gamma->linear[c]);
+      topByte[c] = All(gamma->linearByte[c]);
+      belowTopByte[c] = All(gamma->belowByte[c]);
     }
-    topMost = All(most);
+    topMost = All(gamma->most);
   }
   [[gnu::always_inline]] void Lay(CPaintCell* const* at, Ints a, Ints height, Ints g, int n) const {
     const Ints steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);

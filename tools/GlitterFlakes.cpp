@@ -42,13 +42,20 @@ struct SFlakeRun {
   uint8_t wrapped[kFlakeRunRoom];
 };
 
+// The burst's kept gamma values, worked out anew for another colour.
+const SCoatGamma* KeptCoat(PixelARGB colour, SCoatGamma* kept) {
+  if (kept && kept->colour != colour) *kept = CoatGamma(colour);
+  return kept;
+}
+
 class CFlakePainter {
  public:
   CFlakePainter(const SGlitterFlake& flake, const SGlitterSurface& surface)
       : flake(flake), surface(surface), F(flake.size),
         masked(surface.target->mask && surface.target->scratchCells),
         lay{flake.colour, flake.metallic, surface.target->grainStrength,
-            surface.keepsTransparency, flake.shape != CGlitterGun::kFlatSquare} {}
+            surface.keepsTransparency, flake.shape != CGlitterGun::kFlatSquare,
+            KeptCoat(flake.colour, surface.coat)} {}
 
   void Paint() {
     switch (flake.shape) {
@@ -274,6 +281,18 @@ class CFlakePainter {
 };
 
 }  // namespace
+
+SCoatGamma CoatGamma(PixelARGB colour) {
+  SCoatGamma gamma{colour, {}, {}, {}, 0};
+  for (int c = 0; c < 3; ++c) {
+    const int linear = g_paintGammaTable.toLinear[(colour >> (8 * c)) & 0xFFu];
+    gamma.linear[c] = linear;
+    gamma.linearByte[c] = g_paintGammaTable.fromLinear[linear];
+    gamma.belowByte[c] = g_paintGammaTable.fromLinear[std::max(linear - 1, 0)];
+    gamma.most = std::max(gamma.most, linear);
+  }
+  return gamma;
+}
 
 void PaintGlitterFlake(const SGlitterFlake& flake, const SGlitterSurface& surface) {
   if (!surface.cells || !surface.target) return;

@@ -28,6 +28,16 @@ struct SGlitterFlake {
   uint32_t metallic = 0;
 };
 
+// The coat colour's channels in linear light by the paint gamma table, the
+// bytes the table gives back for them and for the values one below, and
+// the largest of the three: the same for every flake of one colour.
+struct SCoatGamma {
+  PixelARGB colour;
+  int linear[3], linearByte[3], belowByte[3];
+  int most;
+};
+SCoatGamma CoatGamma(PixelARGB colour);
+
 // What every flake of a burst paints into.
 struct SGlitterSurface {
   const SStrokeTarget* target = nullptr;
@@ -40,6 +50,9 @@ struct SGlitterSurface {
   tCRandom* random = nullptr;
   // Guards the copies of tiles into the scratch map.
   std::mutex* lock = nullptr;
+  // The gamma values of the colour last laid, kept from flake to flake;
+  // without it each flake works its own out.
+  SCoatGamma* coat = nullptr;
 };
 
 // Lays the flake into the cells of its rectangle: colour, metallic, the

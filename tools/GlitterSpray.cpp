@@ -15,6 +15,7 @@
 #include "paint/LayerBase.h"
 #include "paint/blend/PaintLerp.h"
 #include "tools/GlitterCandidates.h"
+#include "tools/GlitterCorners.h"
 #include "tools/GlitterDraws.h"
 #include "tools/GlitterFlakes.h"
 #include "tools/GlitterGun.h"
@@ -208,9 +209,10 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     const float ox = at.x - static_cast<float>(B.left), oy = at.y - static_cast<float>(B.top);
     const CCanvasTracing* tracing = canvas->GetStrokeTracing();
     const SCornerGrain cornerGrain(target);
-    const SGlitterSurface surface{&target, &cells,
-                                  W,       target.layer && target.layer->GetTransparencyLock(),
-                                  &random, &grainLock};
+    SCoatGamma coat = CoatGamma(0);
+    const SGlitterSurface surface{
+        &target, &cells,     W,    target.layer && target.layer->GetTransparencyLock(),
+        &random, &grainLock, &coat};
     // Without variation a flake's colour depends on the paint colour alone:
     // the last one is kept, and its draws are taken only for what draws
     // after them.
@@ -236,31 +238,26 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
       int taken = 1;
       const int r4 = draws[at];
       const SSineCosine phi = TableSineCosine(static_cast<float>(r4) * kTwoPi / 65535.0f);
-      const tCPointF corners[4] = {{-F, -F}, {F, -F}, {F, F}, {-F, F}};
-      tCPointF offsets[4];
-      float lowX = 1000000.0f, lowY = 1000000.0f, highX = -1000000.0f, highY = -1000000.0f;
-      for (int i = 0; i < 4; ++i) {
-        offsets[i] = {corners[i].x * phi.cosine - corners[i].y * phi.sine + rx,
-                      corners[i].x * phi.sine + corners[i].y * phi.cosine + ry};
-        lowX = std::min(lowX, offsets[i].x), highX = std::max(highX, offsets[i].x);
-        lowY = std::min(lowY, offsets[i].y), highY = std::max(highY, offsets[i].y);
-      }
-      tCRect rect{Round(lowX - 0.5f) + B.left, Round(lowY - 0.5f) + B.top,
-                  Round(highX + 0.5f) + B.left, Round(highY + 0.5f) + B.top};
+      const SFlakeCorners corners = FlakeCornersSse(F, phi, rx, ry, B.left, B.top);
+      tCRect rect = corners.rect;
       FetchRows(cells, rect, width, height);
+      // The corners on the canvas take the draws after the angle's in turn.
+      int onCanvas = 0, drawOf[4] = {at, at, at, at};
+      float depths[4] = {};
+      for (int i = 0; i < 4; ++i) {
+        const int px = corners.x[i], py = corners.y[i];
+        if (px < 0 || px >= width || py < 0 || py >= height) continue;
+        const CPaintCell* under = cells.Cell(px, py, 0);
+        depths[i] = under ? static_cast<float>(under->depth) : 0.0f;
+        drawOf[i] = at + taken++;
+        onCanvas |= 1 << i;
+      }
+      CornerHeightsSse(F, afterS0, afterS1, drawOf, depths, onCanvas, flake.height);
       int highest = -1, top = -1000000;
       flake.grainMax = 0;
       for (int i = 0; i < 4; ++i) {
-        flake.height[i] = 0;
-        const int px = Round(static_cast<float>(B.left) + offsets[i].x);
-        const int py = Round(static_cast<float>(B.top) + offsets[i].y);
-        if (px < 0 || px >= width || py < 0 || py >= height) continue;
-        const CPaintCell* under = cells.Cell(px, py, 0);
-        const float depth = under ? static_cast<float>(under->depth) : 0.0f;
-        const float r = tCRandom::FloatAfter(afterS0[at + taken], afterS1[at + taken]);
-        flake.height[i] = Round(r * F * 55.0f + depth);
-        ++taken;
-        const int gc = CornerGrain(cornerGrain, grainPhases, px, py);
+        if (!(onCanvas >> i & 1)) continue;
+        const int gc = CornerGrain(cornerGrain, grainPhases, corners.x[i], corners.y[i]);
         flake.height[i] += gc;
         flake.grainMax = std::max(flake.grainMax, gc);
         if (flake.height[i] > top) top = flake.height[i], highest = i;
@@ -326,13 +323,16 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
         ahead.NextInts(window + kLanesRoom + 2, draws, afterS0, afterS1);
       }
       (HasAvx2() ? ScreenCandidatesAvx2 : ScreenCandidates)(frame, draws, window, outcome);
+      // The walk over left-out candidates stops at the window's end as at
+      // an accepted one: a candidate ends at most two draws past it.
+      std::fill_n(outcome + window, 3, kCandidateAccepted);
       int j = 0;
       while (j < window && candidate < N) {
         // The candidates the nib leaves out are walked over in a loop of
         // their own, whose counts the flake's many values do not push out
         // of the registers.
         int start = j, walked = candidate;
-        while (walked < N && start < window && outcome[start] != kCandidateAccepted) {
+        while (walked < N && outcome[start] != kCandidateAccepted) {
           start += outcome[start];
           ++walked;
         }
