@@ -32,8 +32,12 @@ float CGlitterGun::GetNibSize(float pressure) {
 }
 
 float CGlitterGun::FlakeSize() const {
+  // A script may set any size. Past this half side a flake covers any
+  // canvas many times over; the cap keeps its corners and work box within
+  // int arithmetic.
+  constexpr float kLargestFlake = 16777216.0f;
   const float s = std::isfinite(glitterSize) ? std::max(glitterSize, 0.0f) : 0.0f;
-  return s * 5.2f + 1.6f;
+  return std::min(s * 5.2f + 1.6f, kLargestFlake);
 }
 
 float CGlitterGun::BurstAltitude(float previousTilt, float currentTilt) {

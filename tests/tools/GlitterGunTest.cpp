@@ -137,7 +137,8 @@ TEST(GlitterGunTest, FlakeSizeAndAltitudeStayInTheirRanges) {
   const struct {
     float size;
     float flake;
-  } sizes[] = {{0.25f, 2.9f}, {0.0f, 1.6f}, {-2.0f, 1.6f}, {NAN, 1.6f}, {1.0f, 6.8f}};
+  } sizes[] = {{0.25f, 2.9f}, {0.0f, 1.6f}, {-2.0f, 1.6f}, {NAN, 1.6f}, {1.0f, 6.8f},
+                 {3.4e38f, 16777216.0f}};
   for (const auto& s : sizes) {
     glitter.SetProperty(CGlitterGun::kGlitterSizeId, s.size);
     EXPECT_FLOAT_EQ(glitter.FlakeSize(), s.flake) << s.size;

@@ -253,3 +253,23 @@ TEST_F(GlitterSprayTest, ANearlyFlatPenKeepsTheNibBoxBounded) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script can set any glitter size: flakes far larger than the canvas
+// still lay only inside it.
+TEST_F(GlitterSprayTest, FlakesOfAnyFiniteSizeStayInsideTheCanvas) {
+  for (const float size : {3e8f, 1e20f, 3.4e38f}) {
+    glitter.SetProperty(CGlitterGun::kGlitterSizeId, size);
+    CCellCanvas on(kSide, kSide);
+    SPaintBed fresh(kSide, kSide);
+    tCRect dirty;
+    ASSERT_EQ(Burst(on, fresh, {150, 150}, {1.0f}, {1.0f, 0.0f}, &dirty), 2) << size;
+    EXPECT_GE(dirty.left, 0) << size;
+    EXPECT_GE(dirty.top, 0) << size;
+    EXPECT_LE(dirty.right, kSide) << size;
+    EXPECT_LE(dirty.bottom, kSide) << size;
+  }
+}
+
+}  // namespace
