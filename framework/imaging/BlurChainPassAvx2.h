@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
+#include <utility>
 
 namespace blur_lanes {
 
@@ -97,12 +99,8 @@ void ChainPassesTwoThenOne(uint32_t* lanes, std::ptrdiff_t stride, int count, __
     const __m256i below = i + 3 < count ? at(i + 3) : after;
     const __m256i next = i + 1 < count ? first(x0, x2, below) : after;
     Store(lanes + i * stride, second(y0, y1, next));
-    x0 = x1;
-    x1 = x2;
-    x2 = x3;
-    x3 = below;
-    y0 = y1;
-    y1 = next;
+    std::tie(x0, x1, x2, x3) = std::make_tuple(x1, x2, x3, below);
+    std::tie(y0, y1) = std::make_pair(y1, next);
   }
 }
 
