@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
+#include <utility>
 
 namespace blur_lanes {
 
@@ -54,6 +56,51 @@ void ChainPass(uint32_t* lanes, std::ptrdiff_t stride, int count, int spacing, _
       value = right;
     }
     Store(here, tap(previous, value, after));
+  }
+}
+
+// A pass at spacing 2 with the tap first, then one at spacing 1 with the
+// tap second, in one walk down the rows of lanes: each row of the second
+// pass is made as soon as the first pass has made the row below it, so the
+// first pass's rows stay in registers instead of going to memory and back.
+// The values are those of the two ChainPass calls, the same ends standing
+// for the neighbours beyond them in both. count is at least 2.
+template <class FirstTap, class SecondTap>
+void ChainPassesTwoThenOne(uint32_t* lanes, std::ptrdiff_t stride, int count, __m256i before,
+                           __m256i after, FirstTap first, SecondTap second) {
+  const auto at = [&](int i) { return Load(lanes + i * stride); };
+  // The input rows i - 1 .. i + 2 and the first pass's rows i - 1 and i.
+  __m256i x0 = before, x1 = at(0), x2 = at(1), x3 = count > 2 ? at(2) : after;
+  __m256i y0 = before, y1 = first(before, x1, x3);
+  // Row i of the second pass from the input rows i - 1 and i + 1 (up and
+  // down), the first pass's rows i - 1 and i (above, here) and its row
+  // i + 1, made from up, down and below (the input row i + 3). below then
+  // takes up's place among the input rows, the row i + 1 above's.
+  const auto turn = [&](int i, __m256i& up, __m256i down, __m256i& above, __m256i here,
+                        __m256i below) {
+    const __m256i next = first(up, down, below);
+    Store(lanes + i * stride, second(above, here, next));
+    up = below;
+    above = next;
+  };
+  int i = 0;
+  // Four turns a round, each row in the register it was loaded into: the
+  // rows take their places in turn instead of being moved.
+  for (; i + 6 < count; i += 4) {
+    turn(i, x0, x2, y0, y1, at(i + 3));
+    turn(i + 1, x1, x3, y1, y0, at(i + 4));
+    turn(i + 2, x2, x0, y0, y1, at(i + 5));
+    turn(i + 3, x3, x1, y1, y0, at(i + 6));
+  }
+  // The rows left, moved into the first places after each turn; past the
+  // input's end its last row stands for those beyond it, and past the
+  // first pass's end likewise.
+  for (; i < count; ++i) {
+    const __m256i below = i + 3 < count ? at(i + 3) : after;
+    const __m256i next = i + 1 < count ? first(x0, x2, below) : after;
+    Store(lanes + i * stride, second(y0, y1, next));
+    std::tie(x0, x1, x2, x3) = std::make_tuple(x1, x2, x3, below);
+    std::tie(y0, y1) = std::make_pair(y1, next);
   }
 }
 

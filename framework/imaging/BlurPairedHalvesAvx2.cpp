@@ -14,6 +14,7 @@
 namespace {
 
 using blur_lanes::ChainPass;
+using blur_lanes::ChainPassesTwoThenOne;
 using blur_lanes::CopyLanes;
 using blur_lanes::Load;
 using blur_lanes::Store;
@@ -174,9 +175,17 @@ void BlurPairedHalvesColumnsAvx2(uint32_t* first, ptrdiff_t stride, int lines, i
   // The ends as they were before the first pass, for every pass.
   const __m256i before = Load(lanes);
   const __m256i after = Load(lanes + (count - 1) * pitch);
-  SLinePasses(count, step, weight).Run([&](int spacing, auto tap, bool) {
-    ChainPass(lanes, pitch, count, spacing, before, after, tap);
-  }, STruncatedBinomial());
+  const SLinePasses passes(count, step, weight);
+  const STruncatedBinomial binomial;
+  // Passes that end at spacings 2 and 1 take those two in one walk.
+  const bool lastTwoTogether = passes.step > 2 || (passes.step == 2 && passes.weight != 0);
+  passes.Run([&](int spacing, auto tap, bool) {
+    if (!lastTwoTogether || spacing > 2) {
+      ChainPass(lanes, pitch, count, spacing, before, after, tap);
+    } else if (spacing == 2) {
+      ChainPassesTwoThenOne(lanes, pitch, count, before, after, tap, binomial);
+    }
+  }, binomial);
   if (!inPlace) {
     for (int y = 0; y < count; ++y) CopyLanes(room + y * 8, row(y), lines);
   }

@@ -74,12 +74,15 @@ TEST(BlurHalfLanes, EightLinesEqualTheLineFiltersOneByOne) {
 
 // Both halves of up to eight lines at once equal the lines filtered one by
 // one with both halves, for the same passes and lengths (shorter than
-// eight, whole eights, and eights with a few left over), every count of
-// lines, and values whose every bit is set, the largest sums.
+// eight, whole eights, and eights with a few left over; the columns' last
+// two passes go four rows a round, and lengths 2 to 10 end those rounds at
+// every place), every count of lines, and values whose every bit is set,
+// the largest sums. 1.2 is the palette knife's blur radius at a nib of 150,
+// pressure 0.8 and its default amount.
 TEST(BlurPairedHalves, LinesEqualTheLineFiltersOneByOne) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2";
-  for (float radius : {0.5f, 1.5f, 2.4f, 3.0f, 40.0f})
-    for (int length : {1, 2, 3, 7, 8, 9, 15, 16, 70, 150})
+  for (float radius : {0.5f, 1.2f, 1.5f, 2.4f, 3.0f, 40.0f})
+    for (int length : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 70, 150, 151})
       for (int lines : {1, 2, 3, 4, 5, 6, 7, 8})
         for (uint32_t seed : {0u, 5u}) {
           const BlurPassStep step = BlurPassStepForLevel(BlurLevelForRadius(radius));
