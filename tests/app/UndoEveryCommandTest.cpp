@@ -229,7 +229,7 @@ TEST_F(UndoEveryCommandTest, EachCommandIsUndoneAndRedoneToItsStates) {
 
 TEST_F(UndoEveryCommandTest, SeededRunsMeetEveryRecordedStateAgain) {
   const std::vector<SCommand> commands = Commands();
-  for (unsigned seed = 1; seed <= 6; ++seed) {
+  for (unsigned seed = 1; seed <= 30; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     // The states of the history, and where the painting stands in it.
@@ -319,6 +319,94 @@ TEST_F(UndoEveryCommandTest, AStrokeThatPaintsNothingOnAGroupLeavesTheNextStepIt
   ASSERT_EQ(stroked.size(), grouped.size() + 1) << "no layer was made for the stroke";
   Transform(-1, 0.05f, 0.8f, 1);
   ExpectTwoStepsEachUndoneAndRedone(grouped, stroked, Look());
+}
+
+// A layer whose transform frame is still open (begun only, or its
+// transform applied by message as a replay applies it) ends that frame as
+// it goes, and the frame's end calls back into the stack: the stack must
+// hold only live layers by then, and the step is undone and redone whole.
+TEST_F(UndoEveryCommandTest, ALayerThatGoesWithItsTransformFrameOpenLeavesAWholeStack) {
+  const struct {
+    const char* name;
+    int framed;
+    std::function<void()> removal;
+  } removals[] = {
+      {"merge visible", 1, [&] { ASSERT_EQ(Send(kMergeAll), 0); }},
+      {"merge down", 2, [&] { Pair(kMergePair, 2, 1); }},
+      {"delete", 1, [&] { ASSERT_EQ(Send(kDeleteLayer, 1), 0); }},
+  };
+  for (const auto& c : removals) {
+    for (const bool applied : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (applied ? ", transform applied" : ", frame begun"));
+      if (applied) {
+        Transform(c.framed, 0.0f, 1.0f, 1);
+      } else {
+        ASSERT_EQ(Send(kBeginTransform, c.framed), 0);
+      }
+      ASSERT_EQ(GetLayerBackbone()->GetTransformTarget(), Stack().GetLayer(c.framed));
+      const std::vector<std::string> framed = Look();
+      c.removal();
+      EXPECT_EQ(GetLayerBackbone()->GetTransformTarget(), nullptr);
+      const std::vector<std::string> removed = Look();
+      EXPECT_NE(removed, framed);
+      Undo();
+      EXPECT_EQ(Look(), framed) << "undo";
+      Redo();
+      EXPECT_EQ(Look(), removed) << "redo";
+      Undo();
+      if (applied) Undo();
+    }
+  }
+}
+
+// A transform ended for a layer that is not there is spent: a layer that
+// comes to that index later does not take it with its next step.
+TEST_F(UndoEveryCommandTest, ATransformEndedForAMissingLayerIsNotLeftForTheNextLayerThere) {
+  Transform(3, 0.0f, 1.0f, 1);
+  EXPECT_EQ(GetLayerBackbone()->GetLiveLayerXForm()->targetLayer, SLayerXFormState::kNoLayer);
+  Pair(kDuplicateLayer, 2, 3);
+  const std::vector<std::string> copied = Look();
+  Stroke(tool_id::kPencil, 40.0f);
+  const std::vector<std::string> stroked = Look();
+  Undo();
+  EXPECT_EQ(Look(), copied) << "undo of the stroke";
+  Redo();
+  EXPECT_EQ(Look(), stroked) << "redo of the stroke";
+}
+
+// Hiding a hidden layer changes nothing, and must not take the waiting
+// step of the first hide for a change put back.
+TEST_F(UndoEveryCommandTest, HidingAHiddenLayerKeepsTheFirstHideUndoable) {
+  const std::vector<std::string> shown = Look();
+  SetValue(kVisibility, 1, 0.0f);
+  const std::vector<std::string> hidden = Look();
+  SetValue(kVisibility, 1, 0.0f);
+  EXPECT_EQ(Look(), hidden);
+  SetValue(kOpacity, 1, 0.35f);
+  ExpectTwoStepsEachUndoneAndRedone(shown, hidden, Look());
+}
+
+// A paste still being placed is merged where it is shown, as the pair
+// merge merges it, and the merge is undone to the placed paste.
+TEST_F(UndoEveryCommandTest, MergingVisibleLayersPlacesAPasteStillBeingPlacedFirst) {
+  auto pasteMovedRight = [&] {
+    Stack().SetCurrentLayer(2);
+    ASSERT_EQ(Send(kCopy, 1), 0);
+    ASSERT_EQ(Send(kPaste), 0);
+    GetLayerBackbone()->GetLiveLayerXForm()->offsetX += 20.0f;
+  };
+  pasteMovedRight();
+  ASSERT_EQ(Stack().CommitPendingTransform(), 0);
+  const std::vector<std::string> placed = Look();
+  ASSERT_EQ(Send(kMergeAll), 0);
+  const std::vector<std::string> mergedPlaced = Look();
+  Undo();
+  Undo();
+  pasteMovedRight();
+  ASSERT_EQ(Send(kMergeAll), 0);
+  EXPECT_EQ(Look(), mergedPlaced);
+  Undo();
+  EXPECT_EQ(Look(), placed);
 }
 
 }  // namespace
