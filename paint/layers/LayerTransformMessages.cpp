@@ -94,9 +94,9 @@ int CLayerManager::EndTransformMessage(int64_t apply) {
   if (!state.relative) {
     if (CLayerScriptRecorder* script = RecordingLayerScript()) script->RecordLayerXForm(index, state);
     if (!RecordTransformUndo(state)) {
-      // No layer there to take it: the transform is spent, not left for a
-      // layer that comes to the index later.
-      live->Reset();
+      // A layer named that is not there: the transform is spent, not left
+      // for a layer that comes to the index later.
+      if (index >= 0) live->Reset();
       return 0;
     }
     if (state.mode)
