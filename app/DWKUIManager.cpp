@@ -68,7 +68,14 @@ int CDWKUIManager::MakeStencil(int mode, tCStream* stream, tCPoint place) {
   request.x = place.x;
   request.y = place.y;
   // The stencil owns the picture from here, made or not.
-  return stencils->CreateStencil(&request) ? 0 : kResultCreateFailed;
+  CFrisketWidget* stencil = stencils->CreateStencil(&request);
+  if (!stencil) return kResultCreateFailed;
+  // Its placing is a step of its own, undone by taking it away, except for
+  // one dropped under the pointer out of the pane.
+  constexpr tCPoint kAtPointer{-2, -2};
+  if (place != kAtPointer)
+    SendToBackbone(CTN3FrisketManager::kMessageCreatedFromData, stencil, PayloadOf(stencil));
+  return 0;
 }
 
 int CDWKUIManager::CreateRulerAtPoint(int64_t point) {

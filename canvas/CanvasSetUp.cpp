@@ -7,6 +7,7 @@
 #include "framework/base/Result.h"
 #include "framework/widgets/Backdrop.h"
 #include "paint/LayerBackbone.h"
+#include "paint/LayerXFormState.h"
 
 namespace {
 
@@ -63,6 +64,10 @@ int CCanvas::SetUpForSize(const CProjectInfo& description) {
   const int h = description.height;
   // A preview's set-up leaves the painter's transform alone.
   if (CLayerBackbone* backbone = isProxy ? nullptr : GetLayerBackbone()) {
+    // What was still being placed goes with the old painting: left live, the
+    // next commit would land it on whichever layer of the new one has its
+    // index.
+    if (SLayerXFormState* live = backbone->GetLiveLayerXForm()) live->Reset();
     if (tCCmdTarget* target = backbone->GetTransformTarget()) backbone->EndTransform(target, 0);
   }
   UpdateShadow(0);

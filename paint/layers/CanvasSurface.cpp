@@ -153,8 +153,7 @@ void CLayerManager::SetGrainImage(const CImageBase* image) {
 int CLayerManager::ResetForNewPainting(const SCanvasSetUp& request) {
   const CCanvasInfo defaults;
   const CCanvasInfo& surface = request.surface ? *request.surface : defaults;
-  for (int i = 0; i < layers.GetCount(); ++i) delete layers[i];
-  layers.RemoveAll();
+  DestroyLayers(0, layers.GetCount() - 1);
   if (grainImage && grainImage->IsPooled()) grainImage = nullptr;
   pool.Clear();
   auto* first = new (std::nothrow) CLayer();

@@ -116,8 +116,7 @@ int CLayerManager::ChangeLayerKind(int index, int kind) {
   if (!layer) return kResultHandled;
   if (layer->GetKind() == kind || IsGroupEntry(layer->GetKind())) return kResultSuccess;
   if (const int result = CreateLayerOfKind(index + 1, kind)) return result;
-  delete layer;
-  layers.RemoveAt(index, 1);
+  DestroyLayers(index, index);
   RefreshLayerStates();
   return kResultSuccess;
 }
@@ -153,8 +152,10 @@ int CLayerManager::NewPaintCopy(int index, CLayer** copy) {
 }
 
 void CLayerManager::ReplaceLayer(int index, CLayerBase* layer) {
-  delete layers[index];
+  // The new one is in place before the old one's end sets anything off.
+  CLayerBase* replaced = layers[index];
   layers[index] = layer;
+  delete replaced;
 }
 
 int CLayerManager::ConvertToPaintLayers(int index) {

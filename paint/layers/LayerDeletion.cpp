@@ -12,16 +12,17 @@ void CLayerManager::DeleteLayer(int index) {
   const int count = layers.GetCount();
   if (count == 0) return;
   index = ClampUnsigned(index, count);
-  if (CLayerBase* layer = layers[index]) {
-    if (IsGroupHeader(layer->GetKind())) {
-      DeleteGroup(index);
-      return;
-    }
-    delete layer;
+  CLayerBase* layer = layers[index];
+  if (layer && IsGroupHeader(layer->GetKind())) {
+    DeleteGroup(index);
+    return;
   }
+  // Out of the stack, and the current index past it, before it is
+  // destroyed: what its end sets off must meet the stack as it will be.
   layers.RemoveAt(index, 1);
   if (currentIndex >= index) currentIndex = std::max(currentIndex - 1, 0);
   ClampCurrentIndex();
+  delete layer;
   if (layers.GetCount() > 0) RefreshLayerStates();
 }
 
@@ -33,11 +34,14 @@ void CLayerManager::DeleteGroup(int index) {
   // A head without an end marker goes alone: its undo record holds only
   // the head, so the layers below could not come back.
   const int end = FindEndMarker(index, index - 1, -1);
+  // Kept aside while the block goes: what a layer's end sets off may clamp
+  // the stored index.
+  int current = currentIndex;
   for (int i = index; i >= (end >= 0 ? end : index); --i) {
-    delete layers[i];
-    layers.RemoveAt(i, 1);
-    if (currentIndex >= i) --currentIndex;
+    if (current >= i) --current;
+    DestroyLayers(i, i);
   }
+  currentIndex = current;
   const int left = layers.GetCount();
   ClampCurrentIndex();
   auto content = [&](int i) { return layers[i] && IsContentKind(layers[i]->GetKind()); };

@@ -30,8 +30,7 @@ SLayerGroupState TopLevelState() {
 CLayerManager::CLayerManager() = default;
 
 CLayerManager::~CLayerManager() {
-  for (int i = 0; i < layers.GetCount(); ++i) delete layers[i];
-  layers.RemoveAll();
+  DestroyLayers(0, layers.GetCount() - 1);
   delete scratchLayer;
   delete protectionBackup;
   delete wholeLayerBackup;

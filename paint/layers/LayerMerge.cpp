@@ -36,8 +36,13 @@ struct SHeadLook {
 }  // namespace
 
 void CLayerManager::DestroyLayers(int from, int to) {
-  for (int i = to; i >= from; --i) delete layers[i];
-  layers.RemoveAt(from, to - from + 1);
+  // Each leaves the stack before it is destroyed: what its end sets off (a
+  // transform frame open on it ends and calls back) must meet live layers.
+  for (int i = to; i >= from; --i) {
+    CLayerBase* gone = layers[i];
+    layers.RemoveAt(i, 1);
+    delete gone;
+  }
 }
 
 void CLayerManager::MergeLayers(SLayerIndexPair* pair, int recordUndo) {
@@ -96,6 +101,8 @@ void CLayerManager::MergeLayers(SLayerIndexPair* pair, int recordUndo) {
 }
 
 void CLayerManager::MergeGroup(int headIndex, int recordUndo) {
+  // A picture or paste still being placed is merged where it is shown.
+  if (recordUndo && CommitPendingTransform()) return;
   const int count = layers.GetCount();
   if (count < 2) return;
   const int head = ClampUnsigned(headIndex, count);
@@ -158,6 +165,7 @@ void CLayerManager::MergeGroup(int headIndex, int recordUndo) {
 }
 
 void CLayerManager::MergeAllLayers(int recordUndo) {
+  if (recordUndo && CommitPendingTransform()) return;
   const int count = layers.GetCount();
   if (count < 2) return;
   auto* merged = new (std::nothrow) CLayer();

@@ -140,8 +140,12 @@ int CLayerManager::SetVisibility(int index, float value) {
   CLayerRecorder* recorder = Recorder();
   CLayerBase* layer = layers[index];
   if (value != -1.0f) {
-    if (recorder) recorder->RequestLayerSnapshot(index, layers);
-    layer->SetVisible(value != 0.0f ? 1 : 0);
+    const int visible = value != 0.0f ? 1 : 0;
+    // A second request for the waiting step's layer takes it for the
+    // change put back: one that changes nothing must not drop that step.
+    if (recorder && visible != (layer->IsVisible() ? 1 : 0))
+      recorder->RequestLayerSnapshot(index, layers);
+    layer->SetVisible(visible);
     RefreshLayerStates();
     return RedrawAfterChange(layer);
   }

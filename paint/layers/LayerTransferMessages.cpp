@@ -146,16 +146,12 @@ int CLayerManager::PasteMessage() {
   auto* text = KindOf(fresh) == CLayerBase::kKindText ? dynamic_cast<CTextLayerAccess*>(fresh)
                                                        : nullptr;
   if (!text) {
-    if (fresh) {
-      delete fresh;
-      layers.RemoveAt(index, 1);
-    }
+    if (fresh) DestroyLayers(index, index);
     currentIndex = index;
     if (recorder) recorder->DropLastRecord();
     return made ? made : kResultOutOfMemory;
   }
-  delete layers[index + 1];
-  layers.RemoveAt(index + 1, 1);
+  DestroyLayers(index + 1, index + 1);
   currentIndex = index;
   RefreshLayerStates();
   fresh->SetFresh(0);

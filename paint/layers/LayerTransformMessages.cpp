@@ -79,8 +79,7 @@ int CLayerManager::EndTransformMessage(int64_t apply) {
       }
     } else if (KindOf(target) == CLayerBase::kKindPaint) {
       // The layer a paste added goes again with its transform.
-      delete target;
-      layers.RemoveAt(index, 1);
+      DestroyLayers(index, index);
       ClampCurrentIndex();
       RefreshLayerStates();
       if (CLayerScriptRecorder* script = RecordingLayerScript()) script->DropLastEvent();
@@ -94,7 +93,12 @@ int CLayerManager::EndTransformMessage(int64_t apply) {
   const SLayerXFormState state = *live;
   if (!state.relative) {
     if (CLayerScriptRecorder* script = RecordingLayerScript()) script->RecordLayerXForm(index, state);
-    if (!RecordTransformUndo(state)) return 0;
+    if (!RecordTransformUndo(state)) {
+      // A layer named that is not there: the transform is spent, not left
+      // for a layer that comes to the index later.
+      if (index >= 0) live->Reset();
+      return 0;
+    }
     if (state.mode)
       if (const int result = ConvertToPaintLayers(index)) return result;
     ApplyLiveTransform();

@@ -1,7 +1,8 @@
 // Stickers in the running program on the headless display: the test
 // command places three stickers of a built-in sheet on a new sticker
-// layer; the move tool drags one, and the window's pixels follow it; the
-// rotate tool turns another; the
+// layer; the move tool drags one, and the window's pixels follow it, and
+// the painter's undo and redo take the move back and forth while its frame
+// is still open; the rotate tool turns another; the
 // pen's eraser end takes another away, leaving the cells under it clear so
 // that the paper shows; a save and an open bring the layer's cells and the
 // painting's sheet back.
@@ -64,6 +65,7 @@ class StickerApp : public CDWKApp {
       CStickerLayer* layer = Stickers();
       if (!layer || layer->GetStickerCount() != 3) return Quit(result);
       for (int i = 0; i < 3; ++i) placed.push_back(layer->GetSticker(i)->GetPosition());
+      looks.placed = Look();
       backend.GetWindowImage(GetMainWindow()->GetHandle(), windows[0]);
       picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, tool_id::kMove);
       m_headless.GetClock().AdvanceMilliseconds(500);
@@ -80,6 +82,7 @@ class StickerApp : public CDWKApp {
     } else if (phase == EPhase::kMoving && settled && ++m_idle > 2) {
       m_idle = 0;
       moved = Stickers()->GetSticker(1)->GetPosition();
+      looks.moved = UndoneAndRedone(looks.moveUndone, looks.moveRedone);
       starFrom = WindowPixelOf(placed[1]);
       starTo = WindowPixelOf(moved);
       discAt = WindowPixelOf(placed[0]);
@@ -106,9 +109,11 @@ class StickerApp : public CDWKApp {
     } else if (phase == EPhase::kTurning && settled && ++m_idle > 2) {
       m_idle = 0;
       heartTurn = Stickers()->GetSticker(2)->params.rotation;
+      looks.turned = Look();
       // Another tool closes the frame the press may have opened; the pen's
       // eraser end then takes the disc away.
       SendToBackbone(CDWKBackbone::kMessagePickTool, this, tool_id::kPen);
+      looks.penPicked = Look();
       const tCPoint at = WindowPixelOf(placed[0]);
       std::vector<Step> steps = PenDragSteps({at, at + tCPoint(1, 0), at + tCPoint(2, 0)}, 0.3f, 0.3f);
       for (Step& step : steps) step.pen.eraser = true;
@@ -175,6 +180,12 @@ class StickerApp : public CDWKApp {
   WindowImage windows[3];
   std::vector<uint32_t> saved, reopened;
   std::vector<SStickerParams> savedParams, reopenedParams;
+  // The sticker layer's stickers and cells before and after the move, after
+  // its undo and its redo, after the turn and once the pen is picked. The
+  // turn's drag writes no step of its own.
+  struct SLooks {
+    std::string placed, moved, moveUndone, moveRedone, turned, penPicked;
+  } looks;
   int saveResult = -1, openResult = -1, reopenedLayers = 0, reopenedKind = -1, paintingSheets = -1;
 
  private:
@@ -184,6 +195,29 @@ class StickerApp : public CDWKApp {
   }
   CStickerLayer* Stickers() {
     return dynamic_cast<CStickerLayer*>(GetBackbone()->GetCanvas()->GetLayerManager()->GetLayer(1));
+  }
+  std::string Look() {
+    CStickerLayer* layer = Stickers();
+    if (!layer) return "no sticker layer";
+    std::string look;
+    for (int i = 0; i < layer->GetStickerCount(); ++i)
+      look.append(reinterpret_cast<const char*>(layer->GetStickerParams(i)),
+                  sizeof(SStickerParams));
+    for (const uint32_t cell : Cells(layer))
+      look.append(reinterpret_cast<const char*>(&cell), sizeof cell);
+    return look;
+  }
+  // The look after a step; its undo's and its redo's, run as the painter
+  // runs them with the step's frame still open, into the two given.
+  std::string UndoneAndRedone(std::string& undone, std::string& redone) {
+    constexpr uint32_t kUndo = 0xB2DFA095u;
+    constexpr uint32_t kRedo = 0xB2DFA096u;
+    const std::string after = Look();
+    GetUIManager()->ExecuteCommand(kUndo, {}, nullptr);
+    undone = Look();
+    GetUIManager()->ExecuteCommand(kRedo, {}, nullptr);
+    redone = Look();
+    return after;
   }
   std::vector<uint32_t> Cells(CLayer* layer) {
     std::vector<uint32_t> cells;
@@ -267,6 +301,13 @@ TEST_F(ProgramStickerCheck, StickersArePlacedDraggedErasedSavedAndOpenedAgain) {
   const uint32_t discAfter = StickerApp::Pixel(app.windows[2], app.discAt);
   EXPECT_GT(Red(discBefore), Green(discBefore) + 100) << std::hex << discBefore;
   EXPECT_LT(Red(discAfter), Green(discAfter) + 40) << std::hex << discAfter;
+  // The move is undone to the placed stickers and redone, its frame still
+  // open; picking the pen after the turn applies nothing again.
+  EXPECT_NE(app.looks.moved, app.looks.placed);
+  EXPECT_TRUE(app.looks.moveUndone == app.looks.placed) << "undo of the move";
+  EXPECT_TRUE(app.looks.moveRedone == app.looks.moved) << "redo of the move";
+  EXPECT_NE(app.looks.turned, app.looks.moved);
+  EXPECT_TRUE(app.looks.penPicked == app.looks.turned) << "the pen picked";
   EXPECT_EQ(app.undoneCount, 3);
   EXPECT_EQ(app.undoneCell >> 24, 0xFFu) << std::hex << app.undoneCell;
   EXPECT_EQ(app.redoneCount, 2);

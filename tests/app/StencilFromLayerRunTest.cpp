@@ -1,7 +1,8 @@
 // A stencil made from a painted layer by the layer menu's command, in the
 // program on the headless display: the command's request and the redo's
 // reach the stencil manager whole, the stencil comes with the layer's
-// coverage, the undo takes it away and the redo brings it back with its id.
+// coverage, the undo takes it away and the redo brings it back with its id;
+// so do they a stencil placed from a picture as the stencil pane places it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "paint/Layer.h"
 #include "paint/layers/LayerManager.h"
 #include "tests/app/ProgramRunTesting.h"
+#include "tests/app/SolidStencil.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "ui/command/CommandParameter.h"
 #include "ui/manager/UIManager.h"
@@ -23,11 +25,13 @@ namespace {
 
 constexpr uint32_t kMakeStencilFromLayer = 0xB2DFA059u;
 constexpr uint32_t kStencilFromSpecificLayer = 0xB2DFA146u;
+constexpr uint32_t kLoadStencilFromStream = 0xB2DFA18Cu;
 constexpr uint32_t kUndo = 0xB2DFA095u;
 constexpr uint32_t kRedo = 0xB2DFA096u;
 
 // Tick 2 paints a square on the bottom layer and makes the stencil by the
-// command; tick 3 undoes, tick 4 redoes; tick 5 notes and quits.
+// command (or places a solid one by the picture's); tick 3 undoes, tick 4
+// redoes; tick 5 notes and quits.
 class StencilFromLayerApp : public CDWKApp {
  public:
   explicit StencilFromLayerApp(uint32_t command) : m_command(command) {}
@@ -43,9 +47,12 @@ class StencilFromLayerApp : public CDWKApp {
         for (int y = 20; y < 60; ++y)
           for (int x = 30; x < 90; ++x)
             PutCell(*layer->GetPaintCellMap(), x, y, CPaintCell{0xFF3060A0u, 40, 0, 0});
-        made = m_command == kMakeStencilFromLayer
-                   ? ui->ExecuteCommand(m_command, {}, nullptr)
-                   : ui->ExecuteCommand(m_command, CommandParameter::Integer(0), nullptr);
+        if (m_command == kLoadStencilFromStream)
+          made = PlaceSolidStencil(*ui);
+        else if (m_command == kMakeStencilFromLayer)
+          made = ui->ExecuteCommand(m_command, {}, nullptr);
+        else
+          made = ui->ExecuteCommand(m_command, CommandParameter::Integer(0), nullptr);
         madeCount = stencils->GetCount();
         if (madeCount == 1) {
           madeId = stencils->GetAt(0)->GetStencilId();
@@ -84,8 +91,9 @@ class StencilFromLayerApp : public CDWKApp {
 class StencilFromLayerRunTest
     : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {};
 
-TEST_F(StencilFromLayerRunTest, TheStencilOfALayerIsUndoneAndRedoneWithItsId) {
-  for (const uint32_t command : {kMakeStencilFromLayer, kStencilFromSpecificLayer}) {
+TEST_F(StencilFromLayerRunTest, AMadeOrPlacedStencilIsUndoneAndRedoneWithItsId) {
+  for (const uint32_t command :
+       {kMakeStencilFromLayer, kStencilFromSpecificLayer, kLoadStencilFromStream}) {
     SCOPED_TRACE(command);
     StencilFromLayerApp app(command);
     ASSERT_EQ(Run(app), 0);

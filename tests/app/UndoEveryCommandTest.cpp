@@ -18,6 +18,8 @@
 #include "tests/app/BackbonePainterTesting.h"
 #include "tests/app/PaintingResize.h"
 #include "tests/paint/undo/StackLook.h"
+#include "tests/platform/ScratchFolder.h"
+#include "tools/PaletteKnifeNew.h"
 
 namespace {
 
@@ -118,10 +120,15 @@ class UndoEveryCommandTest : public BackbonePainterTest {
     live->flipX = flipX;
     ASSERT_EQ(Send(kEndTransform, 1), 0);
   }
-  void Stroke(int tool, float top) {
+  // The knife in the mode given; other tools take no mode.
+  void Stroke(int tool, float top, int knifeMode = 0) {
     ASSERT_EQ(Send(CDWKBackbone::kMessagePickTool, tool), 0);
+    if (tool == tool_id::kPaletteKnife)
+      backbone.GetTool(tool, 1)->SetProperty(CPaletteKnifeNew::kModeId,
+                                             static_cast<float>(knifeMode));
     std::vector<tCPointF> cells;
-    for (float t = 0.0f; t <= 1.0f; t += 0.02f) cells.push_back({10.0f + 120.0f * t, top + 50.0f * t});
+    for (float t = 0.0f; t <= 1.0f; t += 0.02f)
+      cells.push_back({10.0f + 120.0f * t, top + 50.0f * t});
     DragThrough(cells, 0.5f, 0.9f);
   }
   void Undo() { ASSERT_EQ(Send(CDWKBackbone::kMessageUndo), 0); }
@@ -149,8 +156,9 @@ class UndoEveryCommandTest : public BackbonePainterTest {
       CLayerBase* layer = Stack().GetLayer(i);
       look[i].erase(look[i].rfind(" #"));
       if (!withKindMark) look[i].erase(look[i].rfind(" f"), 3);
-      look[i] += " " + std::to_string(layer->GetWidth()) + "x" + std::to_string(layer->GetHeight()) +
-                 " shown #" + std::to_string(HashShownCells(layer));
+      look[i] += " " + std::to_string(layer->GetWidth()) + "x" +
+                 std::to_string(layer->GetHeight()) + " shown #" +
+                 std::to_string(HashShownCells(layer));
     }
     look.push_back(std::to_string(canvas->GetWidth()) + "x" + std::to_string(canvas->GetHeight()));
     return look;
@@ -182,7 +190,8 @@ class UndoEveryCommandTest : public BackbonePainterTest {
         {"resize", [&] { Resize(97, 181, 1, 0, 0); }},
         {"crop", [&] { Resize(70, 60, 0, -33, -21); }},
         {"grow canvas", [&] { Resize(170, 150, 0, 9, 4); }},
-        {"paste", [&] {
+        {"paste",
+         [&] {
            ASSERT_EQ(Send(kCopy, 1), 0);
            ASSERT_EQ(Send(kPaste), 0);
            SLayerXFormState* live = GetLayerBackbone()->GetLiveLayerXForm();
@@ -195,6 +204,10 @@ class UndoEveryCommandTest : public BackbonePainterTest {
         {"airbrush", [&] { Stroke(tool_id::kAirbrush, 50.0f); }},
         {"eraser", [&] { Stroke(tool_id::kEraser, 20.0f); }},
         {"knife", [&] { Stroke(tool_id::kPaletteKnife, 25.0f); }},
+        {"knife from an edge", [&] { Stroke(tool_id::kPaletteKnife, 28.0f, 1); }},
+        {"knife drag", [&] { Stroke(tool_id::kPaletteKnife, 31.0f, 2); }},
+        {"knife blur", [&] { Stroke(tool_id::kPaletteKnife, 34.0f, 3); }},
+        {"knife scatter", [&] { Stroke(tool_id::kPaletteKnife, 37.0f, 4); }},
         {"glitter", [&] { Stroke(tool_id::kGlitter, 60.0f); }},
         {"watercolour", [&] { Stroke(tool_id::kWaterColour, 35.0f); }},
         {"ink", [&] { Stroke(tool_id::kInkPen, 45.0f); }},
@@ -227,55 +240,58 @@ TEST_F(UndoEveryCommandTest, EachCommandIsUndoneAndRedoneToItsStates) {
   }
 }
 
-TEST_F(UndoEveryCommandTest, SeededRunsMeetEveryRecordedStateAgain) {
+// Each seed its own run from the fixture's stack: a failure names its seed.
+class UndoSeededRunTest : public UndoEveryCommandTest,
+                          public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(UndoSeededRunTest, MeetsEveryRecordedStateAgain) {
   const std::vector<SCommand> commands = Commands();
-  for (unsigned seed = 1; seed <= 6; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    // The states of the history, and where the painting stands in it.
-    std::vector<std::vector<std::string>> states{Look(false)};
-    std::vector<std::string> madeBy{"the start"};
-    size_t at = 0;
-    std::vector<std::string> trail;
-    for (int step = 0; step < 60; ++step) {
-      const unsigned pick = random() % 10;
-      if (pick < 2 && at > 0) {
-        Undo();
-        --at;
-        trail.push_back("undo");
-      } else if (pick < 4 && at + 1 < states.size()) {
-        Redo();
-        ++at;
-        trail.push_back("redo");
-      } else {
-        const SCommand& command = commands[random() % commands.size()];
-        CDWKUndoManager& history = backbone.GetUndoManager();
-        const int64_t position = history.GetPosition();
-        const int level = history.GetCurrentLevel();
-        // A layer's property is a step waiting for the next one to write it.
-        constexpr int kNoneWaiting = -2;
-        const bool waiting = history.GetPendingLayerIndex() != kNoneWaiting;
-        command.run();
-        trail.push_back(command.name);
-        // A command with nothing to change may record no step.
-        if ((!waiting && history.GetPendingLayerIndex() != kNoneWaiting) ||
-            history.GetPosition() != position || history.GetCurrentLevel() != level) {
-          states.resize(at + 1);
-          states.push_back(Look(false));
-          madeBy.resize(at + 1);
-          madeBy.push_back(command.name + (" at " + std::to_string(trail.size())));
-          ++at;
-        }
-      }
-      ASSERT_EQ(Look(false), states[at]) << Trail(trail);
-    }
-    while (at > 0) {
+  std::mt19937 random(GetParam());
+  // The states of the history, and where the painting stands in it.
+  std::vector<std::vector<std::string>> states{Look(false)};
+  std::vector<std::string> madeBy{"the start"};
+  size_t at = 0;
+  std::vector<std::string> trail;
+  for (int step = 0; step < 60; ++step) {
+    const unsigned pick = random() % 10;
+    if (pick < 2 && at > 0) {
       Undo();
       --at;
-      ASSERT_EQ(Look(false), states[at]) << "back to after " << madeBy[at] << ": " << Trail(trail);
+      trail.push_back("undo");
+    } else if (pick < 4 && at + 1 < states.size()) {
+      Redo();
+      ++at;
+      trail.push_back("redo");
+    } else {
+      const SCommand& command = commands[random() % commands.size()];
+      CDWKUndoManager& history = backbone.GetUndoManager();
+      const int64_t position = history.GetPosition();
+      const int level = history.GetCurrentLevel();
+      // A layer's property is a step waiting for the next one to write it.
+      constexpr int kNoneWaiting = -2;
+      const bool waiting = history.GetPendingLayerIndex() != kNoneWaiting;
+      command.run();
+      trail.push_back(command.name);
+      // A command with nothing to change may record no step.
+      if ((!waiting && history.GetPendingLayerIndex() != kNoneWaiting) ||
+          history.GetPosition() != position || history.GetCurrentLevel() != level) {
+        states.resize(at + 1);
+        states.push_back(Look(false));
+        madeBy.resize(at + 1);
+        madeBy.push_back(command.name + (" at " + std::to_string(trail.size())));
+        ++at;
+      }
     }
+    ASSERT_EQ(Look(false), states[at]) << Trail(trail);
+  }
+  while (at > 0) {
+    Undo();
+    --at;
+    ASSERT_EQ(Look(false), states[at]) << "back to after " << madeBy[at] << ": " << Trail(trail);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, UndoSeededRunTest, ::testing::Range(1u, 31u));
 
 // The visibility's step is written only by the next one, which may first
 // have put a layer of another kind where the hidden one was: the step must
@@ -319,6 +335,141 @@ TEST_F(UndoEveryCommandTest, AStrokeThatPaintsNothingOnAGroupLeavesTheNextStepIt
   ASSERT_EQ(stroked.size(), grouped.size() + 1) << "no layer was made for the stroke";
   Transform(-1, 0.05f, 0.8f, 1);
   ExpectTwoStepsEachUndoneAndRedone(grouped, stroked, Look());
+}
+
+// A layer whose transform frame is still open (begun only, or its
+// transform applied by message as a replay applies it) ends that frame as
+// it goes, and the frame's end calls back into the stack: the stack must
+// hold only live layers by then, and the step is undone and redone whole.
+TEST_F(UndoEveryCommandTest, ALayerThatGoesWithItsTransformFrameOpenLeavesAWholeStack) {
+  const struct {
+    const char* name;
+    int framed;
+    std::function<void()> removal;
+  } removals[] = {
+      {"merge visible", 1, [&] { ASSERT_EQ(Send(kMergeAll), 0); }},
+      {"merge down", 2, [&] { Pair(kMergePair, 2, 1); }},
+      {"delete", 1, [&] { ASSERT_EQ(Send(kDeleteLayer, 1), 0); }},
+  };
+  for (const auto& c : removals) {
+    for (const bool applied : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (applied ? ", transform applied" : ", frame begun"));
+      if (applied) {
+        Transform(c.framed, 0.0f, 1.0f, 1);
+      } else {
+        ASSERT_EQ(Send(kBeginTransform, c.framed), 0);
+      }
+      ASSERT_EQ(GetLayerBackbone()->GetTransformTarget(), Stack().GetLayer(c.framed));
+      const std::vector<std::string> framed = Look();
+      c.removal();
+      EXPECT_EQ(GetLayerBackbone()->GetTransformTarget(), nullptr);
+      const std::vector<std::string> removed = Look();
+      EXPECT_NE(removed, framed);
+      Undo();
+      EXPECT_EQ(Look(), framed) << "undo";
+      Redo();
+      EXPECT_EQ(Look(), removed) << "redo";
+      Undo();
+      if (applied) Undo();
+    }
+  }
+}
+
+// A transform ended for a layer that is not there is spent: a layer that
+// comes to that index later does not take it with its next step.
+TEST_F(UndoEveryCommandTest, ATransformEndedForAMissingLayerIsNotLeftForTheNextLayerThere) {
+  Transform(3, 0.0f, 1.0f, 1);
+  EXPECT_EQ(GetLayerBackbone()->GetLiveLayerXForm()->targetLayer, SLayerXFormState::kNoLayer);
+  Pair(kDuplicateLayer, 2, 3);
+  const std::vector<std::string> copied = Look();
+  Stroke(tool_id::kPencil, 40.0f);
+  const std::vector<std::string> stroked = Look();
+  Undo();
+  EXPECT_EQ(Look(), copied) << "undo of the stroke";
+  Redo();
+  EXPECT_EQ(Look(), stroked) << "redo of the stroke";
+}
+
+// Hiding a hidden layer changes nothing, and must not take the waiting
+// step of the first hide for a change put back.
+TEST_F(UndoEveryCommandTest, HidingAHiddenLayerKeepsTheFirstHideUndoable) {
+  const std::vector<std::string> shown = Look();
+  SetValue(kVisibility, 1, 0.0f);
+  const std::vector<std::string> hidden = Look();
+  SetValue(kVisibility, 1, 0.0f);
+  EXPECT_EQ(Look(), hidden);
+  SetValue(kOpacity, 1, 0.35f);
+  ExpectTwoStepsEachUndoneAndRedone(shown, hidden, Look());
+}
+
+// A paste still being placed is merged where it is shown, as the pair
+// merge merges it, and the merge is undone to the placed paste.
+TEST_F(UndoEveryCommandTest, MergingVisibleLayersPlacesAPasteStillBeingPlacedFirst) {
+  auto pasteMovedRight = [&] {
+    Stack().SetCurrentLayer(2);
+    ASSERT_EQ(Send(kCopy, 1), 0);
+    ASSERT_EQ(Send(kPaste), 0);
+    GetLayerBackbone()->GetLiveLayerXForm()->offsetX += 20.0f;
+  };
+  pasteMovedRight();
+  ASSERT_EQ(Stack().CommitPendingTransform(), 0);
+  const std::vector<std::string> placed = Look();
+  ASSERT_EQ(Send(kMergeAll), 0);
+  const std::vector<std::string> mergedPlaced = Look();
+  Undo();
+  Undo();
+  pasteMovedRight();
+  ASSERT_EQ(Send(kMergeAll), 0);
+  EXPECT_EQ(Look(), mergedPlaced);
+  Undo();
+  EXPECT_EQ(Look(), placed);
+}
+
+// Opening a painting starts its history afresh: nothing done to the
+// painting before, undone, waiting or still being placed, comes undone or
+// redone onto the opened one, and its own steps undo back to it as opened.
+TEST_F(UndoEveryCommandTest, AnOpenedPaintingHasNoneOfTheHistoryBeforeIt) {
+  ScratchFolder scratch;
+  ASSERT_TRUE(scratch.IsReady());
+  tCString path;
+  ASSERT_EQ(path.AssignNarrow(scratch.Path("kept.ptg").c_str()), 0);
+  CProjectInfo file;
+  file.name = u"Kept";
+  file.file = tCFRef(path);
+  Stroke(tool_id::kOilBrush, 30.0f);
+  Transform(1, 0.125f, 1.0f, 0);
+  ASSERT_EQ(Send(CDWKBackbone::kMessageSavePainting, PayloadOf(&file)), 0);
+  const std::vector<std::string> saved = Look(false);
+  Stroke(tool_id::kPencil, 40.0f);
+  SetValue(kOpacity, 2, 0.35f);
+  Undo();
+  SetValue(kVisibility, 0, 0.0f);
+  ASSERT_EQ(Send(kCopy, 1), 0);
+  ASSERT_EQ(Send(kPaste), 0);
+  GetLayerBackbone()->GetLiveLayerXForm()->offsetX += 20.0f;
+  ASSERT_EQ(Send(CDWKBackbone::kMessageOpenPainting, PayloadOf(&file)), 0);
+  EXPECT_EQ(Look(false), saved);
+  auto asked = [&](uint32_t code) {
+    int32_t answer = -1;
+    backbone.QueryBackbone(code, nullptr, PayloadOf(&answer));
+    return answer;
+  };
+  EXPECT_EQ(asked(CDWKBackbone::kMessageCanUndo), 0);
+  EXPECT_EQ(asked(CDWKBackbone::kMessageCanRedo), 0);
+  Undo();
+  EXPECT_EQ(Look(false), saved) << "undo";
+  Redo();
+  EXPECT_EQ(Look(false), saved) << "redo";
+  Stroke(tool_id::kChalk, 70.0f);
+  const std::vector<std::string> stroked = Look(false);
+  Undo();
+  EXPECT_EQ(Look(false), saved) << "undo of the stroke after the open";
+  Undo();
+  EXPECT_EQ(Look(false), saved) << "a second undo";
+  Redo();
+  EXPECT_EQ(Look(false), stroked) << "redo of the stroke";
+  Redo();
+  EXPECT_EQ(Look(false), stroked) << "a second redo";
 }
 
 }  // namespace
