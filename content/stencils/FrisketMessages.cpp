@@ -7,6 +7,7 @@
 #include "content/stencils/FrisketManager.h"
 #include "content/stencils/FrisketRecording.h"
 #include "content/stencils/FrisketWidget.h"
+#include "content/stencils/StencilScale.h"
 #include "content/library/ResourceCollection.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
@@ -190,7 +191,7 @@ int CTN3FrisketManager::OnRealMessage(uint32_t code, StencilValueRequest* reques
   bool same = false;
   switch (code) {
     case kMessageRotation: value = IntoTurn(value); same = value == stencil->rotation; break;
-    case kMessageScale: value = std::max(std::min(value, 100.0f), 0.005f); same = value == stencil->scale; break;
+    case kMessageScale: value = std::max(std::min(value, kLargestStencilScale), 0.005f); same = value == stencil->scale; break;
     case kMessageAspect: value = std::min(std::max(value, 0.1f), 10.0f); same = value == stencil->aspect; break;
     default: same = stencil->scale == 1.0f && stencil->aspect == 1.0f; break;
   }

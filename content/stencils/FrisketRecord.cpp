@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/stencils/FrisketWidget.h"
+#include "content/stencils/StencilScale.h"
 #include "framework/base/ChunkWalker.h"
 #include "framework/base/Chunks.h"
 #include "framework/base/MemFile.h"
@@ -36,7 +37,6 @@ constexpr int kAspect = static_cast<int>(0xFF00380Fu);
 
 // The largest mask side a record may bring.
 constexpr uint32_t kMaxMaskSide = 16384;
-constexpr float kMaxScale = 100.0f;
 
 // A float of the payload; a value that is not finite leaves the old one.
 int ReadFinite(tCChunkWalker& walk, float* value) {
@@ -208,7 +208,7 @@ int CFrisketWidget::Read(tCStream* stream, int64_t size) {
   if (!(rotation < 1.0f)) rotation = 0.0f;
   aspect = std::clamp(aspect, 0.1f, 10.0f);
   rulerLength = std::clamp(rulerLength, 10.0f, 10000.0f);
-  scale = std::clamp(scale, GetLeastScale(), kMaxScale);
+  scale = std::clamp(scale, GetLeastScale(), kLargestStencilScale);
   ApplyMode(readMode);
   if (!result) MarkDirty();
   return result;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/stencils/FrisketHost.h"
+#include "content/stencils/StencilScale.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/Backdrop.h"
@@ -92,7 +93,7 @@ int CFrisketWidget::SetPinOffset(tCPointF value, int update) {
 
 int CFrisketWidget::SetScale(float value, int aboutPin, int update) {
   const float least = GetLeastScale();
-  const float next = value > least ? value : least;
+  const float next = std::min(value > least ? value : least, kLargestStencilScale);
   if (next != scale) {
     MarkDirty();
     if (aboutPin && scale > 0.0f) {

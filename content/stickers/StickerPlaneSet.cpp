@@ -158,6 +158,11 @@ int CStickerPlaneSet::CutCell(int plane, const CImNavBase* source, tCRect cell,
   if (!planeImages[plane]->HasPixels() || !source || !source->IsValid()) return kResultOutOfMemory;
   const tCRect inside = Intersect(cell, {0, 0, source->GetWidth(), source->GetHeight()});
   if (IsEmpty(inside)) return kResultSuccess;
+  // A sheet opens only planes of sides a sticker may have: a larger cell
+  // would be written into a sheet that no longer opens.
+  if (cell.right - cell.left > CSticker::kMaxPlaneSide ||
+      cell.bottom - cell.top > CSticker::kMaxPlaneSide)
+    return kResultBadParameter;
   std::unique_ptr<CImageBase> image(NewPlaneImage(plane));
   if (!image || image->Allocate(cell.right - cell.left, cell.bottom - cell.top))
     return kResultOutOfMemory;

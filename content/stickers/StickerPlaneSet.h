@@ -81,7 +81,8 @@ class CStickerPlaneSet {
   static int CutRowJob(intptr_t cutting, intptr_t row);
   void CutRow(SCutting& cutting, int row) const;
   // 0, with *cut the new image or left null outside the plane; 5 when the
-  // plane or the new image cannot be locked or made.
+  // plane or the new image cannot be locked or made; 6 for a cell wider or
+  // higher than a sticker's plane may be.
   int CutCell(int plane, const CImNavBase* source, tCRect cell, CImageBase** cut) const;
   // The sheet takes the cut as the plane of the cell's sticker.
   void PlaceCut(CStickerSheet* sheet, int plane, CImageBase* image, int column, int row) const;

@@ -150,6 +150,28 @@ TEST_F(FrisketRecordTest, RecordsReadBackAsWritten) {
   }
 }
 
+// However far the painter enlarges a stencil (its handles, a pinch, the
+// transform overlay, a scaled canvas), it stops at the largest scale its
+// record keeps: the painting reopened, or a step undone, gives back the
+// stencil as it was left.
+TEST_F(FrisketRecordTest, AStencilEnlargedAsFarAsItGoesComesBackAsLarge) {
+  for (const int aboutPin : {0, 1}) {
+    CFrisketWidget written;
+    ASSERT_EQ(written.SetMaskImage(MakeMask(10, 10, [](int x, int y) { return x + y; })), 0);
+    written.SetPinOffset({4.0f, 2.0f}, 0);
+    written.SetScale(40.0f, aboutPin, 0);
+    written.SetScale(150.0f, aboutPin, 0);
+    EXPECT_FLOAT_EQ(written.scale, 100.0f) << aboutPin;
+    tCMemFile file;
+    ASSERT_EQ(written.Write(&file, 1), 0);
+    CFrisketWidget read;
+    ASSERT_EQ(ReadBack(Bytes(file), &read), 0) << aboutPin;
+    EXPECT_EQ(read.scale, written.scale) << aboutPin;
+    EXPECT_EQ(read.position, written.position) << aboutPin;
+    EXPECT_EQ(read.pinOffset, written.pinOffset) << aboutPin;
+  }
+}
+
 TEST_F(FrisketRecordTest, HostileMembersAreRefusedOrBroughtIntoRange) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const int32_t nine = 9, minusThree = -3, three = 3;

@@ -96,6 +96,34 @@ TEST(StickerPlaneSetTest, WithoutACuttableColourPlaneNoSheetIsBuilt) {
   }
 }
 
+// A sheet opens only stickers whose planes keep within a plane's largest
+// side: a cell beyond it is refused before any sheet is made, one within it
+// opens back.
+TEST(StickerPlaneSetTest, ACellBeyondTheLargestPlaneSideMakesNoSheet) {
+  constexpr int kWide = CSticker::kMaxPlaneSide + 2;
+  struct Case {
+    int plane;
+    int columns;
+    int result;
+  };
+  for (const Case c : {Case{0, 1, 6}, Case{4, 1, 6}, Case{0, 2, 0}}) {
+    CStickerPlaneSet set;
+    set.SetImage(c.plane, MakeFilled(kWide, 4, 0xFF808080u));
+    set.SetGrid(c.columns, 1);
+    CStickerSheet built;
+    ASSERT_EQ(set.BuildSheet(&built), c.result) << c.plane << " " << c.columns;
+    if (c.result) continue;
+    const uint8_t id[16] = {7};
+    built.SetId(id);
+    tCMemFile stream;
+    ASSERT_EQ(built.Write(&stream, 1), 0);
+    stream.SetPosition(0);
+    CStickerSheet read;
+    ASSERT_EQ(read.Read(&stream), 0) << c.columns;
+    EXPECT_EQ(read.GetStickerCount(), c.columns);
+  }
+}
+
 TEST(StickerPlaneSetTest, ASmallerPlaneGivesOnlyTheCellsThatLieInsideIt) {
   CStickerPlaneSet set;
   set.SetImage(0, MakeImage(400, 300, Where));
