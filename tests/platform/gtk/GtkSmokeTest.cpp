@@ -3014,7 +3014,9 @@ TEST_F(GtkPackageSmokeTest, APackageInstallsListsAndRemovesAsThePainterSeesIt) {
   ASSERT_EQ(ClickAt(kQuestionYesX, kQuestionYesY), 0);
   EXPECT_TRUE(Eventually([&] { return Files(data / "Stickers").empty(); }, 20s))
       << "the package's files are gone";
-  EXPECT_TRUE(Files(data / "Installed Packages").empty()) << "and its record";
+  // The record goes after the files, so a busy program may still be at it.
+  EXPECT_TRUE(Eventually([&] { return Files(data / "Installed Packages").empty(); }, 20s))
+      << "and its record";
   EXPECT_TRUE(std::filesystem::is_directory(data / "Stickers"));
   EXPECT_TRUE(Settle()) << "the question fades out";
   Keep("package-removed.xwd");
