@@ -68,6 +68,14 @@ class CFilterImagesStack : public tCCmdTarget {
   CLayerManager m_stack;
 };
 
+// A rate of the filter's, in steps of 1/256. One below a quarter magnifies
+// the layer into buffers of up to 2 GB: the host fills them as asked, in
+// minutes under the sanitizers, so the smallest rate drawn is a quarter.
+int32_t Rate(CFields& in) {
+  const int32_t rate = in.Signed16() * 0x100;
+  return rate > 0 ? std::max(rate, 0x4000) : rate;
+}
+
 void PrepareFilterBuffers(CFields& in) {
   static CFilterImagesStack stack;
   tCCmdTarget::SetBackboneTarget(&stack);
@@ -92,13 +100,13 @@ void PrepareFilterBuffers(CFields& in) {
     r.inRect = {in.Signed16(), in.Signed16(), in.Signed16(), in.Signed16()};
     r.inLoPlane = in.Byte() % 6 - 1;
     r.inHiPlane = in.Byte() % 6 - 1;
-    r.inputRate = in.Signed16() * 0x100;
+    r.inputRate = Rate(in);
     r.inPlaneBytes = in.Byte() % 3;
     r.outRect = {in.Signed16(), in.Signed16(), in.Signed16(), in.Signed16()};
     r.outLoPlane = in.Byte() % 6 - 1;
     r.outHiPlane = in.Byte() % 6 - 1;
     r.maskRect = {in.Signed16(), in.Signed16(), in.Signed16(), in.Signed16()};
-    r.maskRate = in.Signed16() * 0x100;
+    r.maskRate = Rate(in);
     if (filter.PrepareBuffers() != 0) continue;
     FUZZ_CHECK(!r.inData || r.inData == input.GetBuffer());
     FUZZ_CHECK(!r.maskData || r.maskData == mask.GetBuffer());
