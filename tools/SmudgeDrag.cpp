@@ -235,10 +235,12 @@ void CSmudgeNew::CDragPickUp::Row(int row) {
   const int start = std::max(0, -source.x);
   if (m_inLanes) {
     // No mask to read and no moves to gather: each run is moved at once.
+    static const auto pickUpRun =
+        ProcessorHasAvx512() ? smudge::DragPickUpRunAvx512 : smudge::DragPickUpRunAvx2;
     for (int i = start; i < end;) {
       const int spanEnd = smudge::TileSpanEnd(source.x + i, source.x + end) - source.x;
-      smudge::DragPickUpRunAvx2(carried + i, smudge::TileRowAt(map, source.x + i, source.y, 0),
-                                spanEnd - i, m_replaced);
+      pickUpRun(carried + i, smudge::TileRowAt(map, source.x + i, source.y, 0), spanEnd - i,
+                m_replaced);
       i = spanEnd;
     }
     return;

@@ -1,6 +1,7 @@
 // The drag pass's runs in lanes against its cell-by-cell walk: the pick-up
-// and the lay-down of seeded runs of every length up to a few lanes, with
-// carry cells that hold nothing, cells alike, a run with no tile behind,
+// in each of its lane forms and the lay-down of seeded runs of every length
+// up to a few lanes, with carry cells that hold nothing, cells alike, runs
+// of paint the carry holds already, a run with no tile behind,
 // runs of paint throughout and of opaque paint, weights about the least
 // that moves a cell, cells outside the disc and a layer that keeps its
 // transparency, every pair of alphas at the rim; and the chord's falloffs.
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "framework/imaging/ProcessorFeatures.h"
@@ -28,8 +31,9 @@ uint64_t Bits(const CPaintCell& c) {
 // What the runs hold: any paint, carry cells that hold nothing among it
 // and bare cells; paint in every cell; opaque paint in every cell; opaque
 // paint but where the carry holds nothing, over bare cells, so that the
-// cells that change are opaque among others that are not.
-enum class ERuns { kAny, kPaint, kOpaque, kOpaqueBesideEmpty };
+// cells that change are opaque among others that are not; paint the carry
+// holds already, but now and then a cell.
+enum class ERuns { kAny, kPaint, kOpaque, kOpaqueBesideEmpty, kCarried };
 
 CPaintCell SeededCell(std::mt19937& seed, ERuns kind) {
   static constexpr uint32_t kAlphas[] = {0, 1, 128, 254, 255};
@@ -54,9 +58,10 @@ SRuns SeededRuns(std::mt19937& seed, int count, ERuns kind) {
     const uint32_t pick = seed() % 6;
     const bool empty = pick == 0 && (kind == ERuns::kAny || kind == ERuns::kOpaqueBesideEmpty);
     if (empty && kind == ERuns::kOpaqueBesideEmpty) runs.other.back().colour &= 0xFFFFFFu;
-    runs.moved.push_back(empty       ? smudge::kEmptyCarry
-                         : pick == 1 ? runs.other.back()
-                                     : SeededCell(seed, kind));
+    const bool carried = pick == 1 || (kind == ERuns::kCarried && seed() % 40 != 0);
+    runs.moved.push_back(empty     ? smudge::kEmptyCarry
+                         : carried ? runs.other.back()
+                                   : SeededCell(seed, kind));
   }
   return runs;
 }
@@ -66,12 +71,27 @@ void Lerp(CPaintCell& cell, const CPaintCell& toward, float amount) {
                                  paint_cell_lerp::PlainRgb);
 }
 
-TEST(SmudgeDragRowsTest, PickUpRunsGiveTheCellByCellCarry) {
-  if (!ProcessorHasAvx2() || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2 and FMA";
+// The pick-up's lane forms, each where the processor has what it needs.
+struct SPickUpForm {
+  const char* name;
+  bool (*runs)();
+  void (*pickUp)(CPaintCell* carried, const CPaintCell* behind, int count, float amount);
+};
+void PrintTo(const SPickUpForm& form, std::ostream* out) { *out << form.name; }
+bool HasAvx2AndFma() { return ProcessorHasAvx2() && __builtin_cpu_supports("fma"); }
+bool HasAvx512() { return HasAvx2AndFma() && ProcessorHasAvx512(); }
+
+class SmudgeDragPickUpFormsTest : public ::testing::TestWithParam<SPickUpForm> {};
+
+TEST_P(SmudgeDragPickUpFormsTest, RunsGiveTheCellByCellCarry) {
+  const SPickUpForm& form = GetParam();
+  if (!form.runs()) GTEST_SKIP() << "not on this processor";
   std::mt19937 seed(106);
-  for (const ERuns kind : {ERuns::kAny, ERuns::kPaint, ERuns::kOpaque, ERuns::kOpaqueBesideEmpty}) {
+  for (const ERuns kind :
+       {ERuns::kAny, ERuns::kPaint, ERuns::kOpaque, ERuns::kOpaqueBesideEmpty, ERuns::kCarried}) {
     for (float amount : {0.8f, 0.0f, 1.0f, 0.37f}) {
-      for (int count = 1; count <= 40; ++count) {
+      // Every length of a few rounds, and a tile's row.
+      for (int count = 1; count <= 129; count = count < 40 ? count + 1 : count + 89) {
         for (bool tiled : {true, false}) {
           SRuns runs = SeededRuns(seed, count, kind);
           if (!tiled) {
@@ -85,8 +105,7 @@ TEST(SmudgeDragRowsTest, PickUpRunsGiveTheCellByCellCarry) {
               Lerp(expected[i], runs.other[i], amount);
             }
           }
-          smudge::DragPickUpRunAvx2(runs.moved.data(), tiled ? runs.other.data() : nullptr, count,
-                                    amount);
+          form.pickUp(runs.moved.data(), tiled ? runs.other.data() : nullptr, count, amount);
           for (int i = 0; i < count; ++i) {
             ASSERT_EQ(Bits(runs.moved[i]), Bits(expected[i]))
                 << "runs " << static_cast<int>(kind) << " amount " << amount << " run " << count
@@ -97,6 +116,12 @@ TEST(SmudgeDragRowsTest, PickUpRunsGiveTheCellByCellCarry) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lanes, SmudgeDragPickUpFormsTest,
+    ::testing::Values(SPickUpForm{"Avx2", HasAvx2AndFma, smudge::DragPickUpRunAvx2},
+                      SPickUpForm{"Avx512", HasAvx512, smudge::DragPickUpRunAvx512}),
+    [](const ::testing::TestParamInfo<SPickUpForm>& info) { return std::string(info.param.name); });
 
 TEST(SmudgeDragRowsTest, LayDownRunsGiveTheCellByCellCells) {
   if (!ProcessorHasAvx2() || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2 and FMA";
