@@ -45,7 +45,9 @@ void LayDownRunsInLanes(CPaintCellMap& map, int y, const smudge::SChord& chord, 
     while (x < spanEnd && std::isnan(weights[x - left])) ++x;
     CPaintCell* cells = x < spanEnd ? smudge::TileRowAt(map, x, y, 1) : nullptr;
     if (cells) {
-      const smudge::SChangedRun changed = smudge::DragLayDownRunAvx2(
+      static const auto layDownRun =
+          ProcessorHasAvx512() ? smudge::DragLayDownRunAvx512 : smudge::DragLayDownRunAvx2;
+      const smudge::SChangedRun changed = layDownRun(
           cells, carried + (x - left), weights + (x - left), spanEnd - x, strength, kept);
       if (changed.first >= 0) {
         *first = std::min(*first, x + changed.first);

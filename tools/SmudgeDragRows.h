@@ -26,4 +26,11 @@ void DragPickUpRunAvx512(CPaintCell* carried, const CPaintCell* behind, int coun
 SChangedRun DragLayDownRunAvx2(CPaintCell* cells, const CPaintCell* carried, const float* falloffs,
                                int count, float strength, const SKeptAlpha& kept);
 
+// DragLayDownRunAvx2 with the same cells and changed columns, sixteen cells
+// at a time in AVX-512 lanes, for the same processors as
+// DragPickUpRunAvx512.
+SChangedRun DragLayDownRunAvx512(CPaintCell* cells, const CPaintCell* carried,
+                                 const float* falloffs, int count, float strength,
+                                 const SKeptAlpha& kept);
+
 }  // namespace smudge

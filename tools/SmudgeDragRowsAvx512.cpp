@@ -1,9 +1,10 @@
-// The drag pass's pick-up runs sixteen cells at a time in AVX-512 lanes (this
+// The drag pass's runs of cells sixteen at a time in AVX-512 lanes (this
 // file alone is built for them; the pass asks the processor first). Each
-// lane takes the steps of the AVX2 lanes' move, in the same order with
+// lane takes the steps of the AVX2 lanes' moves, in the same order with
 // the same roundings; the 16-bit steps two to a lane, where no product
 // leaves 16 bits.
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/imaging/Avx512Intrinsics.h"
 #include "tools/SmudgeDragRows.h"
@@ -159,6 +160,18 @@ inline bool AllOpaque(const SSixteenCells& a, const SSixteenCells& b, __mmask16 
          lanes;
 }
 
+// The lanes a move at the rim (weights up to half a 256th) leaves as they
+// are, as the AVX2 lanes tell them: cells that hold paint, moved toward
+// paint of at most twice their alpha.
+inline __mmask16 StillAtRim(const SSixteenCells& cell, const SSixteenCells& toward,
+                            __mmask16 lanes) {
+  const __m512i ac8 = _mm512_srli_epi32(cell.colours, 24);
+  const __m512i as8 = _mm512_srli_epi32(toward.colours, 24);
+  return _mm512_mask_cmpgt_epi32_mask(lanes, ac8, _mm512_setzero_si512()) &
+         _mm512_mask_cmpgt_epi32_mask(
+             lanes, _mm512_add_epi32(_mm512_slli_epi32(ac8, 1), _mm512_set1_epi32(1)), as8);
+}
+
 }  // namespace
 
 void DragPickUpRunAvx512(CPaintCell* carried, const CPaintCell* behind, int count, float amount) {
@@ -193,6 +206,52 @@ void DragPickUpRunAvx512(CPaintCell* carried, const CPaintCell* behind, int coun
                                           empty, s.seconds);
     StoreSixteen(carried + i, moved, lanes);
   }
+}
+
+SChangedRun DragLayDownRunAvx512(CPaintCell* cells, const CPaintCell* carried,
+                                 const float* falloffs, int count, float strength,
+                                 const SKeptAlpha& kept) {
+  SChangedRun run;
+  const __m512 s = _mm512_set1_ps(strength);
+  const __m512 one = _mm512_set1_ps(1.0f);
+  for (int i = 0; i < count; i += 16) {
+    const int n = std::min(16, count - i);
+    const auto lanes = static_cast<__mmask16>((1u << n) - 1u);
+    // Lanes past the run weigh nothing.
+    const __m512 falloff = _mm512_maskz_loadu_ps(lanes, falloffs + i);
+    const __m512 w = _mm512_min_ps(_mm512_mul_ps(falloff, s), one);
+    // Outside the disc (NaN) nothing changes, whatever the minimum made of it.
+    const __mmask16 weighs = _mm512_cmp_ps_mask(falloff, falloff, _CMP_ORD_Q) &
+                             _mm512_cmp_ps_mask(w, _mm512_setzero_ps(), _CMP_GT_OQ);
+    if (weighs == 0) continue;
+    const SSixteenCells from = LoadSixteen(carried + i, lanes);
+    const SSixteenCells c = LoadSixteen(cells + i, lanes);
+    const auto change = static_cast<__mmask16>(weighs & ~(Empty(from) | Same(c, from, lanes)));
+    if (change == 0) continue;
+    if (run.first < 0) run.first = i + __builtin_ctz(change);
+    run.last = i + 31 - __builtin_clz(change);
+    // At the rim of a large nib the weights are too small to change paint.
+    const __mmask16 atRim =
+        _mm512_mask_cmp_ps_mask(change, w, _mm512_set1_ps(1.0f / 512.0f), _CMP_LE_OQ);
+    if (atRim == change && StillAtRim(c, from, change) == change) continue;
+    SSixteenCells moved =
+        MovedWithin(c, from, w, _mm512_cvtps_epi32(_mm512_mul_ps(_mm512_set1_ps(256.0f), w)));
+    // A weight of 1, under a small nib, gives the carried paint.
+    const __mmask16 whole = _mm512_mask_cmp_ps_mask(change, w, one, _CMP_EQ_OQ);
+    moved.colours = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(c.colours, change, moved.colours),
+                                          whole, from.colours);
+    moved.seconds = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(c.seconds, change, moved.seconds),
+                                          whole, from.seconds);
+    StoreSixteen(cells + i, moved, lanes);
+    if (!kept.on) continue;
+    alignas(64) uint32_t before[16];
+    _mm512_store_si512(before, c.colours);
+    for (unsigned left = change; left != 0; left &= left - 1) {
+      const int lane = __builtin_ctz(left);
+      kept.Apply(cells + i + lane, before[lane] >> 24);
+    }
+  }
+  return run;
 }
 
 }  // namespace smudge

@@ -71,20 +71,23 @@ void Lerp(CPaintCell& cell, const CPaintCell& toward, float amount) {
                                  paint_cell_lerp::PlainRgb);
 }
 
-// The pick-up's lane forms, each where the processor has what it needs.
-struct SPickUpForm {
+// The runs' lane forms, each where the processor has what it needs.
+struct SRunForm {
   const char* name;
   bool (*runs)();
   void (*pickUp)(CPaintCell* carried, const CPaintCell* behind, int count, float amount);
+  smudge::SChangedRun (*layDown)(CPaintCell* cells, const CPaintCell* carried,
+                                 const float* falloffs, int count, float strength,
+                                 const smudge::SKeptAlpha& kept);
 };
-void PrintTo(const SPickUpForm& form, std::ostream* out) { *out << form.name; }
+void PrintTo(const SRunForm& form, std::ostream* out) { *out << form.name; }
 bool HasAvx2AndFma() { return ProcessorHasAvx2() && __builtin_cpu_supports("fma"); }
 bool HasAvx512() { return HasAvx2AndFma() && ProcessorHasAvx512(); }
 
-class SmudgeDragPickUpFormsTest : public ::testing::TestWithParam<SPickUpForm> {};
+class SmudgeDragRunFormsTest : public ::testing::TestWithParam<SRunForm> {};
 
-TEST_P(SmudgeDragPickUpFormsTest, RunsGiveTheCellByCellCarry) {
-  const SPickUpForm& form = GetParam();
+TEST_P(SmudgeDragRunFormsTest, PickUpRunsGiveTheCellByCellCarry) {
+  const SRunForm& form = GetParam();
   if (!form.runs()) GTEST_SKIP() << "not on this processor";
   std::mt19937 seed(106);
   for (const ERuns kind :
@@ -117,14 +120,9 @@ TEST_P(SmudgeDragPickUpFormsTest, RunsGiveTheCellByCellCarry) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lanes, SmudgeDragPickUpFormsTest,
-    ::testing::Values(SPickUpForm{"Avx2", HasAvx2AndFma, smudge::DragPickUpRunAvx2},
-                      SPickUpForm{"Avx512", HasAvx512, smudge::DragPickUpRunAvx512}),
-    [](const ::testing::TestParamInfo<SPickUpForm>& info) { return std::string(info.param.name); });
-
-TEST(SmudgeDragRowsTest, LayDownRunsGiveTheCellByCellCells) {
-  if (!ProcessorHasAvx2() || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2 and FMA";
+TEST_P(SmudgeDragRunFormsTest, LayDownRunsGiveTheCellByCellCells) {
+  const SRunForm& form = GetParam();
+  if (!form.runs()) GTEST_SKIP() << "not on this processor";
   std::mt19937 seed(107);
   for (const bool keeps : {false, true}) {
     smudge::SKeptAlpha kept{{}, nullptr};
@@ -135,7 +133,7 @@ TEST(SmudgeDragRowsTest, LayDownRunsGiveTheCellByCellCells) {
       for (float strength : {0.25f, 0.94f, 3.0f}) {
         // Weights of half a 256th and about it, as at a large nib's rim.
         const float rim = 0.5f / 256.0f / strength;
-        for (int count = 1; count <= 27; ++count) {
+        for (int count = 1; count <= 40; ++count) {
           SRuns runs = SeededRuns(seed, count, kind);
           std::vector<float> falloffs;
           // Now and then a run weighs little throughout.
@@ -165,8 +163,8 @@ TEST(SmudgeDragRowsTest, LayDownRunsGiveTheCellByCellCells) {
             if (first < 0) first = i;
             last = i;
           }
-          const smudge::SChangedRun changed = smudge::DragLayDownRunAvx2(
-              cells.data(), runs.moved.data(), falloffs.data(), count, strength, kept);
+          const smudge::SChangedRun changed =
+              form.layDown(cells.data(), runs.moved.data(), falloffs.data(), count, strength, kept);
           EXPECT_EQ(changed.first, first) << count;
           EXPECT_EQ(changed.last, last) << count;
           for (int i = 0; i < count; ++i) {
@@ -183,8 +181,9 @@ TEST(SmudgeDragRowsTest, LayDownRunsGiveTheCellByCellCells) {
 // At the rim, where the weights lie about half a 256th, every pair of
 // alphas: the lanes leave a cell as it is only where the cell-by-cell move
 // would.
-TEST(SmudgeDragRowsTest, LayDownRunsAtTheRimGiveTheCellByCellCellsForEveryPairOfAlphas) {
-  if (!ProcessorHasAvx2() || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2 and FMA";
+TEST_P(SmudgeDragRunFormsTest, LayDownRunsAtTheRimGiveTheCellByCellCellsForEveryPairOfAlphas) {
+  const SRunForm& form = GetParam();
+  if (!form.runs()) GTEST_SKIP() << "not on this processor";
   std::mt19937 seed(108);
   constexpr float kRim = 1.0f / 512.0f;
   for (const float weight :
@@ -212,8 +211,7 @@ TEST(SmudgeDragRowsTest, LayDownRunsAtTheRimGiveTheCellByCellCellsForEveryPairOf
           kept.Apply(&expected[i], a0);
         }
         const std::vector<float> falloffs(static_cast<size_t>(count), weight);
-        smudge::DragLayDownRunAvx2(cells.data(), carried.data(), falloffs.data(), count, 1.0f,
-                                   kept);
+        form.layDown(cells.data(), carried.data(), falloffs.data(), count, 1.0f, kept);
         for (int i = 0; i < count; ++i) {
           ASSERT_EQ(Bits(cells[i]), Bits(expected[i]))
               << "weight " << weight << " alphas " << i << " toward " << towardAlpha
@@ -223,6 +221,13 @@ TEST(SmudgeDragRowsTest, LayDownRunsAtTheRimGiveTheCellByCellCellsForEveryPairOf
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lanes, SmudgeDragRunFormsTest,
+    ::testing::Values(
+        SRunForm{"Avx2", HasAvx2AndFma, smudge::DragPickUpRunAvx2, smudge::DragLayDownRunAvx2},
+        SRunForm{"Avx512", HasAvx512, smudge::DragPickUpRunAvx512, smudge::DragLayDownRunAvx512}),
+    [](const ::testing::TestParamInfo<SRunForm>& info) { return std::string(info.param.name); });
 
 TEST(SmudgeDragRowsTest, ChordFalloffsInLanesAreTheChordsFalloffs) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
