@@ -34,18 +34,28 @@ SSourceRow SourceRowOf(int y, int left, tCPointF unit, int width, int height) {
   return {sy, sx, sy >= 0 && sy < height && sx < width};
 }
 
-// The lay-down of one row's chord in lanes, a tile's run at a time; the
-// columns changed widen the row's span.
-void LayDownRunsInLanes(CPaintCellMap& map, int y, const smudge::SChord& chord, int left,
-                        const float* weights, const CPaintCell* carried, float strength,
-                        const smudge::SKeptAlpha& kept, int* first, int* last) {
+// The sixteen-cell lanes, where the processor has them, for a step box up
+// to this many columns wide: beyond it the eight-cell lanes are faster
+// (measured: sixteens faster at nibs of 40 and 150, slower at 300).
+constexpr int kWidestBoxInSixteens = 160;
+bool RunsInSixteens(const tCRect& box) {
+  static const bool hasSixteens = ProcessorHasAvx512();
+  return hasSixteens && box.right - box.left <= kWidestBoxInSixteens;
+}
+
+// The lay-down of one row's chord in lanes by the run's form, a tile's run
+// at a time; the columns changed widen the row's span.
+void LayDownRunsInLanes(decltype(&smudge::DragLayDownRunAvx2) layDownRun, CPaintCellMap& map, int y,
+                        const smudge::SChord& chord, int left, const float* weights,
+                        const CPaintCell* carried, float strength, const smudge::SKeptAlpha& kept,
+                        int* first, int* last) {
   for (int x = chord.first; x < chord.end;) {
     const int spanEnd = smudge::TileSpanEnd(x, chord.end);
     // The tile is made where the first cell of the disc in it lies.
     while (x < spanEnd && std::isnan(weights[x - left])) ++x;
     CPaintCell* cells = x < spanEnd ? smudge::TileRowAt(map, x, y, 1) : nullptr;
     if (cells) {
-      const smudge::SChangedRun changed = smudge::DragLayDownRunAvx2(
+      const smudge::SChangedRun changed = layDownRun(
           cells, carried + (x - left), weights + (x - left), spanEnd - x, strength, kept);
       if (changed.first >= 0) {
         *first = std::min(*first, x + changed.first);
@@ -136,6 +146,8 @@ class CSmudgeNew::CDragRows {
   // Nothing to do: no layer, no canvas or no carry tile.
   bool m_off;
   bool m_inLanes;
+  // In lanes of sixteen cells rather than eight.
+  bool m_inSixteens;
   tCPointF m_unit{};
   int m_width = 0, m_height = 0;
 };
@@ -209,7 +221,8 @@ CSmudgeNew::CDragRows::CDragRows(CSmudgeNew& tool, const SDragJob& job)
     : m_job(job),
       m_tile(&tool.carryTile),
       m_off(!job.target->paintCells || !tool.canvas || !m_tile.IsValid()),
-      m_inLanes(smudge::RunsInLanes(*job.target)) {
+      m_inLanes(smudge::RunsInLanes(*job.target)),
+      m_inSixteens(m_inLanes && RunsInSixteens(job.box)) {
   if (m_off) return;
   m_unit = {(tool.currentPosition.x - tool.previousPosition.x) / tool.segmentLength,
             (tool.currentPosition.y - tool.previousPosition.y) / tool.segmentLength};
@@ -235,10 +248,11 @@ void CSmudgeNew::CDragPickUp::Row(int row) {
   const int start = std::max(0, -source.x);
   if (m_inLanes) {
     // No mask to read and no moves to gather: each run is moved at once.
+    const auto pickUpRun = m_inSixteens ? smudge::DragPickUpRunAvx512 : smudge::DragPickUpRunAvx2;
     for (int i = start; i < end;) {
       const int spanEnd = smudge::TileSpanEnd(source.x + i, source.x + end) - source.x;
-      smudge::DragPickUpRunAvx2(carried + i, smudge::TileRowAt(map, source.x + i, source.y, 0),
-                                spanEnd - i, m_replaced);
+      pickUpRun(carried + i, smudge::TileRowAt(map, source.x + i, source.y, 0), spanEnd - i,
+                m_replaced);
       i = spanEnd;
     }
     return;
@@ -315,7 +329,8 @@ void CSmudgeNew::CDragLayDown::Row(int row) {
     const int eights = (chord.end - chord.first + 7) / 8 * 8;
     smudge::ChordFalloffsOfSquaresAvx2(weights, {chord.first, chord.first + eights}, left,
                                        m_squares.data(), dy);
-    LayDownRunsInLanes(map, y, chord, left, weights, carried, m_strength, m_kept, first, last);
+    LayDownRunsInLanes(m_inSixteens ? smudge::DragLayDownRunAvx512 : smudge::DragLayDownRunAvx2,
+                       map, y, chord, left, weights, carried, m_strength, m_kept, first, last);
     return;
   }
   smudge::ChordFalloffsOfSquares(weights, chord, left, m_squares.data(), dy);

@@ -1,19 +1,8 @@
 // Compiled with AVX-512 F and BW enabled (see CMakeLists.txt): only called
 // where the processor has them.
-
-// GCC 12 finds its own AVX-512 intrinsics' undefined registers "maybe
-// uninitialized" wherever they are inlined.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#else
-#include <immintrin.h>
-#endif
-
 #include <cstddef>
 
+#include "framework/imaging/Avx512Intrinsics.h"
 #include "framework/imaging/BilinearRowKernels.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The drag pass's runs in lanes against its cell-by-cell walk: the pick-up
-// and the lay-down of seeded runs of every length up to a few lanes, with
-// carry cells that hold nothing, cells alike, a run with no tile behind,
+// in each of its lane forms and the lay-down of seeded runs of every length
+// up to a few lanes, with carry cells that hold nothing, cells alike, runs
+// of paint the carry holds already, a run with no tile behind,
 // runs of paint throughout and of opaque paint, weights about the least
 // that moves a cell, cells outside the disc and a layer that keeps its
 // transparency, every pair of alphas at the rim; and the chord's falloffs.
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "framework/imaging/ProcessorFeatures.h"
@@ -28,8 +31,9 @@ uint64_t Bits(const CPaintCell& c) {
 // What the runs hold: any paint, carry cells that hold nothing among it
 // and bare cells; paint in every cell; opaque paint in every cell; opaque
 // paint but where the carry holds nothing, over bare cells, so that the
-// cells that change are opaque among others that are not.
-enum class ERuns { kAny, kPaint, kOpaque, kOpaqueBesideEmpty };
+// cells that change are opaque among others that are not; paint the carry
+// holds already, but now and then a cell.
+enum class ERuns { kAny, kPaint, kOpaque, kOpaqueBesideEmpty, kCarried };
 
 CPaintCell SeededCell(std::mt19937& seed, ERuns kind) {
   static constexpr uint32_t kAlphas[] = {0, 1, 128, 254, 255};
@@ -54,9 +58,10 @@ SRuns SeededRuns(std::mt19937& seed, int count, ERuns kind) {
     const uint32_t pick = seed() % 6;
     const bool empty = pick == 0 && (kind == ERuns::kAny || kind == ERuns::kOpaqueBesideEmpty);
     if (empty && kind == ERuns::kOpaqueBesideEmpty) runs.other.back().colour &= 0xFFFFFFu;
-    runs.moved.push_back(empty       ? smudge::kEmptyCarry
-                         : pick == 1 ? runs.other.back()
-                                     : SeededCell(seed, kind));
+    const bool carried = pick == 1 || (kind == ERuns::kCarried && seed() % 40 != 0);
+    runs.moved.push_back(empty     ? smudge::kEmptyCarry
+                         : carried ? runs.other.back()
+                                   : SeededCell(seed, kind));
   }
   return runs;
 }
@@ -66,12 +71,30 @@ void Lerp(CPaintCell& cell, const CPaintCell& toward, float amount) {
                                  paint_cell_lerp::PlainRgb);
 }
 
-TEST(SmudgeDragRowsTest, PickUpRunsGiveTheCellByCellCarry) {
-  if (!ProcessorHasAvx2() || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2 and FMA";
+// The runs' lane forms, each where the processor has what it needs.
+struct SRunForm {
+  const char* name;
+  bool (*runs)();
+  void (*pickUp)(CPaintCell* carried, const CPaintCell* behind, int count, float amount);
+  smudge::SChangedRun (*layDown)(CPaintCell* cells, const CPaintCell* carried,
+                                 const float* falloffs, int count, float strength,
+                                 const smudge::SKeptAlpha& kept);
+};
+void PrintTo(const SRunForm& form, std::ostream* out) { *out << form.name; }
+bool HasAvx2AndFma() { return ProcessorHasAvx2() && __builtin_cpu_supports("fma"); }
+bool HasAvx512() { return HasAvx2AndFma() && ProcessorHasAvx512(); }
+
+class SmudgeDragRunFormsTest : public ::testing::TestWithParam<SRunForm> {};
+
+TEST_P(SmudgeDragRunFormsTest, PickUpRunsGiveTheCellByCellCarry) {
+  const SRunForm& form = GetParam();
+  if (!form.runs()) GTEST_SKIP() << "not on this processor";
   std::mt19937 seed(106);
-  for (const ERuns kind : {ERuns::kAny, ERuns::kPaint, ERuns::kOpaque, ERuns::kOpaqueBesideEmpty}) {
+  for (const ERuns kind :
+       {ERuns::kAny, ERuns::kPaint, ERuns::kOpaque, ERuns::kOpaqueBesideEmpty, ERuns::kCarried}) {
     for (float amount : {0.8f, 0.0f, 1.0f, 0.37f}) {
-      for (int count = 1; count <= 40; ++count) {
+      // Every length of a few rounds, and a tile's row.
+      for (int count = 1; count <= 129; count = count < 40 ? count + 1 : count + 89) {
         for (bool tiled : {true, false}) {
           SRuns runs = SeededRuns(seed, count, kind);
           if (!tiled) {
@@ -85,8 +108,7 @@ TEST(SmudgeDragRowsTest, PickUpRunsGiveTheCellByCellCarry) {
               Lerp(expected[i], runs.other[i], amount);
             }
           }
-          smudge::DragPickUpRunAvx2(runs.moved.data(), tiled ? runs.other.data() : nullptr, count,
-                                    amount);
+          form.pickUp(runs.moved.data(), tiled ? runs.other.data() : nullptr, count, amount);
           for (int i = 0; i < count; ++i) {
             ASSERT_EQ(Bits(runs.moved[i]), Bits(expected[i]))
                 << "runs " << static_cast<int>(kind) << " amount " << amount << " run " << count
@@ -98,8 +120,9 @@ TEST(SmudgeDragRowsTest, PickUpRunsGiveTheCellByCellCarry) {
   }
 }
 
-TEST(SmudgeDragRowsTest, LayDownRunsGiveTheCellByCellCells) {
-  if (!ProcessorHasAvx2() || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2 and FMA";
+TEST_P(SmudgeDragRunFormsTest, LayDownRunsGiveTheCellByCellCells) {
+  const SRunForm& form = GetParam();
+  if (!form.runs()) GTEST_SKIP() << "not on this processor";
   std::mt19937 seed(107);
   for (const bool keeps : {false, true}) {
     smudge::SKeptAlpha kept{{}, nullptr};
@@ -110,7 +133,7 @@ TEST(SmudgeDragRowsTest, LayDownRunsGiveTheCellByCellCells) {
       for (float strength : {0.25f, 0.94f, 3.0f}) {
         // Weights of half a 256th and about it, as at a large nib's rim.
         const float rim = 0.5f / 256.0f / strength;
-        for (int count = 1; count <= 27; ++count) {
+        for (int count = 1; count <= 40; ++count) {
           SRuns runs = SeededRuns(seed, count, kind);
           std::vector<float> falloffs;
           // Now and then a run weighs little throughout.
@@ -140,8 +163,8 @@ TEST(SmudgeDragRowsTest, LayDownRunsGiveTheCellByCellCells) {
             if (first < 0) first = i;
             last = i;
           }
-          const smudge::SChangedRun changed = smudge::DragLayDownRunAvx2(
-              cells.data(), runs.moved.data(), falloffs.data(), count, strength, kept);
+          const smudge::SChangedRun changed =
+              form.layDown(cells.data(), runs.moved.data(), falloffs.data(), count, strength, kept);
           EXPECT_EQ(changed.first, first) << count;
           EXPECT_EQ(changed.last, last) << count;
           for (int i = 0; i < count; ++i) {
@@ -158,8 +181,9 @@ TEST(SmudgeDragRowsTest, LayDownRunsGiveTheCellByCellCells) {
 // At the rim, where the weights lie about half a 256th, every pair of
 // alphas: the lanes leave a cell as it is only where the cell-by-cell move
 // would.
-TEST(SmudgeDragRowsTest, LayDownRunsAtTheRimGiveTheCellByCellCellsForEveryPairOfAlphas) {
-  if (!ProcessorHasAvx2() || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2 and FMA";
+TEST_P(SmudgeDragRunFormsTest, LayDownRunsAtTheRimGiveTheCellByCellCellsForEveryPairOfAlphas) {
+  const SRunForm& form = GetParam();
+  if (!form.runs()) GTEST_SKIP() << "not on this processor";
   std::mt19937 seed(108);
   constexpr float kRim = 1.0f / 512.0f;
   for (const float weight :
@@ -187,8 +211,7 @@ TEST(SmudgeDragRowsTest, LayDownRunsAtTheRimGiveTheCellByCellCellsForEveryPairOf
           kept.Apply(&expected[i], a0);
         }
         const std::vector<float> falloffs(static_cast<size_t>(count), weight);
-        smudge::DragLayDownRunAvx2(cells.data(), carried.data(), falloffs.data(), count, 1.0f,
-                                   kept);
+        form.layDown(cells.data(), carried.data(), falloffs.data(), count, 1.0f, kept);
         for (int i = 0; i < count; ++i) {
           ASSERT_EQ(Bits(cells[i]), Bits(expected[i]))
               << "weight " << weight << " alphas " << i << " toward " << towardAlpha
@@ -198,6 +221,13 @@ TEST(SmudgeDragRowsTest, LayDownRunsAtTheRimGiveTheCellByCellCellsForEveryPairOf
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lanes, SmudgeDragRunFormsTest,
+    ::testing::Values(
+        SRunForm{"Avx2", HasAvx2AndFma, smudge::DragPickUpRunAvx2, smudge::DragLayDownRunAvx2},
+        SRunForm{"Avx512", HasAvx512, smudge::DragPickUpRunAvx512, smudge::DragLayDownRunAvx512}),
+    [](const ::testing::TestParamInfo<SRunForm>& info) { return std::string(info.param.name); });
 
 TEST(SmudgeDragRowsTest, ChordFalloffsInLanesAreTheChordsFalloffs) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
