@@ -275,16 +275,8 @@ TEST_F(StickerImportDlgTest, AFailedWriteIsReportedAndKeepsTheWindowOpen) {
   EXPECT_EQ(GetTopModalWidget(), dialog->GetWindow());
   const std::vector<char> kept = Bytes(notFolder);
   EXPECT_EQ(std::string(kept.begin(), kept.end()), "plain file");
-}
-
-// A save the disk refuses, clicked as the painter clicks it, is told in one
-// box that names the file and the system's reason.
-TEST_F(StickerImportDlgTest, ARefusedSaveClickedNamesTheSystemsReasonOnce) {
-  Dialog* dialog = Open();
-  ASSERT_NE(dialog, nullptr);
-  ASSERT_EQ(LoadRow(dialog, 0, Png("colour.png", 20, 20)), 0);
-  const std::filesystem::path notFolder = std::filesystem::path(scratch.Path()) / "plain";
-  { std::ofstream(notFolder, std::ios::binary) << "plain file"; }
+  // Clicked as the painter clicks it, the refusal is told in one box that
+  // names the file and the system's reason.
   chooser.files = {notFolder / "kept.tsk"};
   CWidget* ok = dialog->GetWindow()->FindChildById(Dialog::kOkId);
   ASSERT_NE(ok, nullptr);
