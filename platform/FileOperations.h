@@ -42,7 +42,7 @@ FileOutcome LinkFile(std::u16string_view source, std::u16string_view target);
 FileOutcome WriteFileReplacing(std::u16string_view target, const void* data, size_t size);
 
 // Why this thread's last WriteFileReplacing or CopyFile failed, or the
-// write a file stream noted since, in the system's words ("Permission
+// write a file stream or MakeFolder noted since, in the system's words ("Permission
 // denied", "No space left on device"); empty when it did not.
 std::u16string LastWriteFailure();
 

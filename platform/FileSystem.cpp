@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/DiskPath.h"
+#include "platform/FileOperations.h"
 #include "platform/ProcessInfo.h"
 
 extern char** environ;
@@ -163,7 +164,12 @@ bool IsRegularFile(std::u16string_view path) {
 bool MakeFolder(std::u16string_view path) {
   std::string diskPath;
   if (!ToDiskPath(path, diskPath)) return false;
-  return mkdir(diskPath.c_str(), 0777) == 0 || (errno == EEXIST && FolderExists(path));
+  if (mkdir(diskPath.c_str(), 0777) == 0) return true;
+  const int refused = errno;
+  if (refused == EEXIST && FolderExists(path)) return true;
+  // The write this folder was for names the folder's reason, not its own.
+  NoteRefusedWrite(refused);
+  return false;
 }
 
 std::u16string ProgramFolder() {

@@ -20,7 +20,8 @@ bool IsReadableFile(std::u16string_view path);
 bool IsRegularFile(std::u16string_view path);
 
 // Makes one folder whose parent exists; true when the path names a folder
-// afterwards, also when it already did.
+// afterwards, also when it already did. A folder the system refuses is
+// noted for LastWriteFailure.
 bool MakeFolder(std::u16string_view path);
 
 // The folder that the program's own files are found below, ending with '/':

@@ -57,6 +57,18 @@ int ResultOf(platform::FileOutcome outcome) {
   }
 }
 
+// Whether the category's user folder is there to write into; when it is
+// not, the painter is told why, in the system's words where it refused the
+// folder (a plain file in its place, say).
+bool UserFolderReady(const tCFolderRef* folder, int missingCode) {
+  if (folder && folder->Exists()) return true;
+  if (platform::LastWriteFailure().empty())
+    Tell(missingCode, CTN3PresetManager::kNoCategoryString);
+  else
+    ReportWriteFailure(kResultCreateFailed, AppText(CTN3PresetManager::kNotStoredString));
+  return false;
+}
+
 CTN3Pane* ShownPane(int paneId) {
   CTN3UIManager* ui = GetUIManager();
   CTN3Pane* pane = ui ? ui->FindPane(paneId, nullptr, 0, nullptr) : nullptr;
@@ -78,16 +90,14 @@ int CTN3PresetManager::AddPreset(const tCString& name, const tCString& categoryN
     TellNameRefused(cleaned);
     return 0;
   }
+  platform::ClearLastWriteFailure();
   CTN3ResourceCategory* category = collection->FindCategoryByName(categoryName);
   if (!category) {
     collection->CreateCategory(categoryName, 0);
     category = collection->FindCategoryByName(categoryName);
   }
   tCFolderRef* folder = category ? category->GetUserFolder(1) : nullptr;
-  if (!folder) {
-    Tell(kResultBadParameter, kNoCategoryString);
-    return 0;
-  }
+  if (!UserFolderReady(folder, kResultBadParameter)) return 0;
   const tCString extension = AppText(kExtensionString);
   if (extension.IsEmpty() || IsUnsetStringText(extension)) {
     Tell(kResultBadParameter, kNoExtensionString);
@@ -196,11 +206,9 @@ int CTN3PresetManager::ImportPresetFile(const tCFRef& chosen, int32_t categoryId
   if (!collection) return kResultCreateFailed;
   CTN3ResourceCategory* category = collection->FindCategoryById(categoryId);
   if (!category) return 0;
+  platform::ClearLastWriteFailure();
   tCFolderRef* folder = category->GetUserFolder(1);
-  if (!folder) {
-    Tell(kResultCreateFailed, kNoCategoryString);
-    return 0;
-  }
+  if (!UserFolderReady(folder, kResultCreateFailed)) return 0;
   const tCString name = CleanPresetName(chosen.GetName());
   if (!IsUsablePresetName(name)) {
     TellNameRefused(name);

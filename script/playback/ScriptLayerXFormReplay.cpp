@@ -4,8 +4,10 @@
 // transform being ended, so the stack records its undo step, turns text
 // and sticker layers into paint when asked and applies it under its
 // progress, as for the user's own transform.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "canvas/Canvas.h"
@@ -54,6 +56,11 @@ int CScriptManager::ReplayLayerXForm(const tCString& text) {
     if (at < 0) continue;
     if (const int read = ReadFlagField(*flag, text, at)) return read;
   }
+  // A turn or move that is no number is a malformed event, refused as a
+  // sticker's is; scales are kept to their range below.
+  const float values[] = {rotation, offset.x, offset.y};
+  if (!std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); }))
+    return kResultBadParameter;
   m_replay.canvas = nullptr;
   CCanvas* canvas = nullptr;
   QueryBackbone(kQueryCanvas, this, PayloadOf(&canvas));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/FileOperations.h"
 #include "platform/TextCodec.h"
 #include "tests/platform/FileContent.h"
 #include "tests/platform/ScratchFolder.h"
@@ -43,8 +44,11 @@ TEST_F(FileSystem, FoldersAreMadeUnderTheirExactUtf8Name) {
 
 TEST_F(FileSystem, MakeFolderRefusesWhatItCannotMakeExactly) {
   const std::string file = scratch.WriteFile("taken");
+  // The system's reason is kept for the write the folder was made for.
   EXPECT_FALSE(platform::MakeFolder(Wide(file)));
+  EXPECT_EQ(platform::LastWriteFailure(), u"File exists");
   EXPECT_FALSE(platform::MakeFolder(Wide(scratch.Path("no/parent"))));
+  EXPECT_EQ(platform::LastWriteFailure(), u"No such file or directory");
   EXPECT_FALSE(platform::MakeFolder(u""));
   // An unpaired surrogate has no UTF-8 form: nothing of a similar name is made.
   const std::u16string broken = Wide(scratch.Path("broken")) + u'\xD800';

@@ -7,6 +7,7 @@
 #include "content/library/ImmutableTexts.h"
 #include "content/stickers/StickerSheet.h"
 #include "framework/app/AppBase.h"
+#include "framework/base/ErrorReporter.h"
 #include "framework/base/File.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
@@ -72,7 +73,13 @@ int CStickerImportDlg::OnButtonClick(intptr_t data, CWidget* widget, CWidget** h
   button->SetFillColour(colour, 1, 1);
   // A release outside the button does nothing.
   if (end.result || !end.released || !IsUnderPointer(button)) return end.result;
-  return dialog->RunButton(button->GetId());
+  platform::ClearLastWriteFailure();
+  const int result = dialog->RunButton(button->GetId());
+  // A sheet file the disk refused is told here with the file and the
+  // system's reason; the window would tell the bare code.
+  if (result != kResultReadWriteFailed || platform::LastWriteFailure().empty()) return result;
+  ReportWriteFailure(result, dialog->sheetFileRef.GetPathCopy());
+  return kResultSuccess;
 }
 
 int CStickerImportDlg::RunButton(int id) {

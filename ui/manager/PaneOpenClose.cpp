@@ -38,6 +38,17 @@ void BringMainWindowToTop() {
   if (CWinWindow* window = GetMainWindow()) window->BringToTop();
 }
 
+// A modal pane whose opening was refused leaves the list it was put on.
+// Still on top, it goes as a closing one does and the pane below is no
+// longer dimmed; under panes its Refresh opened, only its own entry goes
+// and those stay as they are.
+void LeaveModalListUnopened(CTN3PanelStateManager& states, CTN3Pane* pane, int listedWithIt) {
+  if (states.GetModalPaneCount() == listedWithIt)
+    states.PopModalPane(pane);
+  else
+    states.ForgetPane(pane);
+}
+
 }  // namespace
 
 int CTN3Pane::Open(int transition, int redraw, int64_t first, int64_t second,
@@ -56,16 +67,18 @@ int CTN3Pane::Open(int transition, int redraw, int64_t first, int64_t second,
   CancelTransition();
   if (requester) m_requester = requester;
   if (!TransitionsOn()) transition = 0;
-  if (m_modal) {
-    if (CTN3PanelStateManager* states = PanelStates()) states->PushModalPane(this);
-  }
+  CTN3PanelStateManager* const states = m_modal ? PanelStates() : nullptr;
+  const int listedBefore = states ? states->GetModalPaneCount() : 0;
+  if (states) states->PushModalPane(this);
+  const int listedAfter = states ? states->GetModalPaneCount() : 0;
   if (m_grip) {
     RefreshGrip();
     m_frame->RefreshEffects(0);
   }
-  const int refused = Refresh(0, redraw, first, second);
-  if (refused == kResultHandled) return 0;
-  if (refused) return refused;
+  if (const int refused = Refresh(0, redraw, first, second)) {
+    if (listedAfter > listedBefore) LeaveModalListUnopened(*states, this, listedAfter);
+    return refused == kResultHandled ? 0 : refused;
+  }
   m_frame->BringToFront(0);
   m_isOpen = 1;
   if (m_content) m_frame->ResizeContent(m_content->GetWidth(), m_content->GetHeight(), 0);

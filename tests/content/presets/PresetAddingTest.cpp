@@ -165,6 +165,34 @@ TEST_F(PresetAddingTest, AWriteThatFailsMidwayLeavesTheOldPresetByteForByte) {
   EXPECT_EQ(FilesBelow(folder), 1);
 }
 
+// A category folder that cannot be made (a plain file in its place) is
+// refused with the system's reason for the folder, not for the file that
+// would have gone into it; the plain file stays as it was.
+TEST_F(PresetAddingTest, ACategoryFolderThatCannotBeMadeNamesTheSystemsReason) {
+  WriteBytes(BuiltInRoot() / "Basic" / "Fine.prs", PresetBytes(tools.oil));
+  Oil()->Rescan();
+  const fs::path source = fs::path(scratch.Path("outside")) / "Wet.prs";
+  WriteBytes(source, PresetBytes(tools.oil));
+  const struct {
+    const char* category;  // built in, or new
+    bool import;
+  } cases[] = {{"Basic", false}, {"Basic", true}, {"New", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.category) + (c.import ? " import" : " add"));
+    WriteBytes(UserRoot() / c.category, "a plain file");
+    const size_t told = Told().size();
+    if (c.import)
+      EXPECT_EQ(presets.ImportPresetFile(tCFRef(Text(source.string())), CategorySerial("Basic")), 0);
+    else
+      EXPECT_EQ(presets.AddPreset(Text("Thick"), Text(c.category), nullptr, 0), 0);
+    ASSERT_EQ(Told().size(), told + 1);
+    EXPECT_EQ(LastTold().rfind(GetResultText(kResultCreateFailed), 0), 0u) << LastTold();
+    EXPECT_NE(LastTold().find("Not stored\nFile exists"), std::string::npos) << LastTold();
+    EXPECT_EQ(FileContent((UserRoot() / c.category).string()), "a plain file");
+  }
+  EXPECT_EQ(FilesBelow(UserRoot()), 2);
+}
+
 // An import whose copy the disk refuses says why, and leaves no part of the
 // copy in the category.
 TEST_F(PresetAddingTest, AnImportTheDiskRefusesNamesTheSystemsReason) {

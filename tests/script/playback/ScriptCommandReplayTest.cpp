@@ -25,6 +25,8 @@
 #include "content/stickers/StickerSheet.h"
 #include "content/stickers/StickerSheetTable.h"
 #include "framework/imaging/ImNav.h"
+#include "paint/LayerBackbone.h"
+#include "paint/LayerXFormState.h"
 #include "paint/XFormRecord.h"
 #include "script/recorder/ScriptStickerEventText.h"
 
@@ -440,6 +442,43 @@ TEST_F(ScriptLayerEventReplayTest, AResizeIsScaledAlongEachAxisAndKeptToThePaint
     EXPECT_FLOAT_EQ(resized.resolution, 150.0f);
     EXPECT_EQ(resized.mode, 1);
     EXPECT_EQ(resized.resample, c.stretched);
+  }
+}
+
+// The renderer's live layer transform, which a played transform fills in.
+class LiveTransformBackbone : public CLayerBackbone {
+ public:
+  LiveTransformBackbone() { SetLayerBackbone(this); }
+  ~LiveTransformBackbone() override { SetLayerBackbone(nullptr); }
+  SLayerXFormState* GetLiveLayerXForm() override { return &live; }
+  tCCmdTarget* GetTransformTarget() override { return nullptr; }
+  void SetTransformShown(int, int) override {}
+  void EndTransform(tCCmdTarget*, int) override {}
+  SLayerXFormState live;
+};
+
+TEST_F(ScriptLayerEventReplayTest, ALayerTransformThatIsNoNumberIsRefusedAndNothingIsApplied) {
+  LiveTransformBackbone layerBackbone;
+  ASSERT_EQ(PlayEvent({u"CommandID: LayerXForm\tIdx: 0\tRot: 0.25\tOff: (3, 4)"}), 0);
+  EXPECT_FLOAT_EQ(layerBackbone.live.angle, 0.25f);
+  EXPECT_EQ(Sent(layer_message::kEndTransform), (std::vector<int64_t>{1}));
+  const struct {
+    const char16_t* fields;
+    const char* file;
+  } cases[] = {
+      {u"\tRot: 1e30*1e30", "b.txt"},
+      {u"\tRot: 1e30*1e30-1e30*1e30", "c.txt"},
+      {u"\tOff: (1e30*1e30, 0)", "d.txt"},
+      {u"\tOff: (0, -1e30*1e30)", "e.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    layerBackbone.live.Reset();
+    EXPECT_EQ(PlayEvent({u"CommandID: LayerXForm\tIdx: 0" + std::u16string(c.fields)}, {1, 1},
+                        c.file),
+              kResultBadParameter);
+    EXPECT_EQ(layerBackbone.live.angle, 0.0f);
+    EXPECT_EQ(Sent(layer_message::kEndTransform).size(), 1u);
   }
 }
 

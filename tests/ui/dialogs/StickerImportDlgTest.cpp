@@ -275,6 +275,26 @@ TEST_F(StickerImportDlgTest, AFailedWriteIsReportedAndKeepsTheWindowOpen) {
   EXPECT_EQ(GetTopModalWidget(), dialog->GetWindow());
   const std::vector<char> kept = Bytes(notFolder);
   EXPECT_EQ(std::string(kept.begin(), kept.end()), "plain file");
+  // Clicked as the painter clicks it, the refusal is told in one box that
+  // names the file and the system's reason.
+  chooser.files = {notFolder / "kept.tsk"};
+  CWidget* ok = dialog->GetWindow()->FindChildById(Dialog::kOkId);
+  ASSERT_NE(ok, nullptr);
+  const tCPoint size = ok->GetFrame().Size();
+  tCRect area(0, 0, size.x, size.y);
+  ok->LocalToWindowRect(area);
+  const auto [x, y] = area.Centre();
+  const size_t asked = headless.GetMessageBoxes().GetAsked().size();
+  const platform::WindowHandle window = GetMainWindow()->GetHandle();
+  backend().InjectMouseButton(window, 0, true, x, y);
+  backend().InjectMouseButton(window, 0, false, x, y);
+  platform::headless::RunUntilIdle(100);
+  const auto& boxes = headless.GetMessageBoxes().GetAsked();
+  ASSERT_EQ(boxes.size(), asked + 1);
+  const std::string text = tCString(boxes.back().text.c_str()).ToNarrow();
+  EXPECT_EQ(text.rfind(GetResultText(kResultReadWriteFailed), 0), 0u) << text;
+  EXPECT_NE(text.find("kept.tsk\nNot a directory"), std::string::npos) << text;
+  EXPECT_TRUE(dialog->IsShown());
 }
 
 // A save the disk refused does not count as saving elsewhere: saved over

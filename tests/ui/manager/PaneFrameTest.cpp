@@ -488,6 +488,51 @@ TEST_F(PaneFrameTest, ModalPanesTakeTheInputAndDimThePaneBelow) {
   EXPECT_EQ(GetTopModalWidget(), nullptr);
 }
 
+// A modal pane whose Refresh refuses the opening, after opening the pane
+// given (when one is) as a prompt of its own would.
+class RefusingPane : public CountingPane {
+ public:
+  RefusingPane() { m_modal = 1; }
+  int Refresh(int, int, int64_t, int64_t) override {
+    if (opensFirst) opensFirst->Open(0, 1, 0, 0, nullptr);
+    return refusal;
+  }
+  int refusal = kResultHandled;
+  CTN3Pane* opensFirst = nullptr;
+};
+
+// A pane that did not open leaves the modal list again: the one below is
+// no longer dimmed as covered; a pane its own Refresh opened stays listed
+// and keeps the one below dimmed.
+TEST_F(PaneFrameTest, AModalPaneRefusedByItsRefreshLeavesTheModalList) {
+  CTN3PanelStateManager& states = manager.GetPanelStateManager();
+  CountingPane& below = Built(false);
+  below.m_modal = 1;
+  ASSERT_EQ(below.Open(0, 1, 0, 0, nullptr), 0);
+  for (const int refusal : {static_cast<int>(kResultHandled), static_cast<int>(kResultCreateFailed)}) {
+    SCOPED_TRACE(refusal);
+    RefusingPane& refused = Built<RefusingPane>(false);
+    refused.refusal = refusal;
+    EXPECT_EQ(refused.Open(0, 1, 0, 0, nullptr), refusal == kResultHandled ? 0 : refusal);
+    EXPECT_EQ(states.GetModalPaneCount(), 1);
+    EXPECT_FLOAT_EQ(below.GetFloatingWindow()->GetOpacity(), 1.0f);
+  }
+  CountingPane& prompt = Built(false);
+  prompt.m_modal = 1;
+  RefusingPane& asking = Built<RefusingPane>(false);
+  asking.opensFirst = &prompt;
+  EXPECT_EQ(asking.Open(0, 1, 0, 0, nullptr), 0);
+  EXPECT_EQ(states.GetModalPaneCount(), 2);
+  EXPECT_TRUE(prompt.IsShown());
+  EXPECT_FLOAT_EQ(below.GetFloatingWindow()->GetOpacity(),
+                  CTN3PanelStateManager::kCoveredModalOpacity);
+  ASSERT_EQ(prompt.Close(0, 1, 0, 0), 0);
+  EXPECT_EQ(states.GetModalPaneCount(), 1);
+  EXPECT_FLOAT_EQ(below.GetFloatingWindow()->GetOpacity(), 1.0f);
+  ASSERT_EQ(below.Close(0, 1, 0, 0), 0);
+  EXPECT_EQ(states.GetModalPaneCount(), 0);
+}
+
 // What the panes ask of the cursor manager.
 class PointerImageLog : public CPointerImageUpdater {
  public:

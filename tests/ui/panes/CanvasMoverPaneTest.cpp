@@ -221,7 +221,10 @@ class CanvasMoverPaneTest : public DialogTest {
   std::string AngleText() { return pane->GetAngleText()->GetText().ToNarrow(); }
   CWidget* Widget(int id) { return pane->GetWidget()->FindChildById(id); }
   tCPoint CentreOf(CWidget* widget) {
-    tCPoint point(widget->GetWidth() / 2, widget->GetHeight() / 2);
+    return WindowPoint(widget, {widget->GetWidth() / 2, widget->GetHeight() / 2});
+  }
+  // A point of the widget in its floating window's coordinates.
+  tCPoint WindowPoint(CWidget* widget, tCPoint point) {
     widget->LocalToRootPoint(point);
     dynamic_cast<CBackdrop*>(pane->GetFloatingWindow()->GetBackdrop())->ScreenToLocalPoint(point);
     return point;
@@ -315,6 +318,25 @@ TEST_F(CanvasMoverPaneTest, AQuarterTurnButtonMovedFivePixelsClicksAndSixDragThe
   backbone.rotation = 0.5f;
   Drag(Widget(128053), 0, 0);
   EXPECT_FLOAT_EQ(backbone.rotation, 0.0f);
+}
+
+// A quarter-turn button takes a click anywhere on it, between the strokes of
+// its label as well as on them.
+TEST_F(CanvasMoverPaneTest, AQuarterTurnButtonTakesAClickAnywhereOnIt) {
+  const std::pair<int, float> turns[] = {
+      {128050, 0.25f}, {128051, 0.5f}, {128052, 0.75f}, {128053, 0.0f}};
+  for (const auto& [id, angle] : turns) {
+    SCOPED_TRACE(id);
+    CWidget* button = Widget(id);
+    ASSERT_NE(button, nullptr);
+    for (const tCPoint corner : {tCPoint(1, 1), tCPoint(button->GetWidth() - 2, 1)}) {
+      backbone.rotation = 0.125f;
+      const tCPoint at = WindowPoint(button, corner);
+      Script({Step::Move(at.x, at.y), Step::Button(0, true, at.x, at.y),
+              Step::Button(0, false, at.x, at.y)});
+      EXPECT_FLOAT_EQ(backbone.rotation, angle) << corner.x;
+    }
+  }
 }
 
 // A drag hides the transform overlay for its length; the drags, the
