@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -140,17 +141,18 @@ class ToolPropertyExtremesTest : public ::testing::TestWithParam<SToolMaker> {
     }
   }
 
-  // Begin, a few points and the end, at pressures 0, 0.5 and 1.
-  void ShortStroke(CToolBase& tool, CCellCanvas& canvas, SPaintBed& bed) {
-    tool.StrokeStart(&canvas, bed.target, PenAt(8, 10, 0.0f));
-    const float pressures[] = {0.0f, 0.5f, 1.0f, 0.5f};
-    for (int i = 0; i < 4; ++i) {
+  // Begin, the points between and the end, 8 ms apart.
+  void Stroke(CToolBase& tool, CCellCanvas& canvas, SPaintBed& bed,
+              std::initializer_list<SStrokePoint> points) {
+    const SStrokePoint* p = points.begin();
+    tool.StrokeStart(&canvas, bed.target, *p);
+    for (++p; p + 1 < points.end(); ++p) {
       headless.GetClock().AdvanceMilliseconds(8);
-      SStrokePoint p = PenAt(8.0f + 12.0f * (i + 1), 10.0f + 9.0f * (i + 1), pressures[i]);
-      tool.StrokePoint(&canvas, bed.target, &p, 1);
+      SStrokePoint sample = *p;
+      tool.StrokePoint(&canvas, bed.target, &sample, 1);
     }
     headless.GetClock().AdvanceMilliseconds(8);
-    tool.StrokeEnd(&canvas, bed.target, PenAt(58, 55, 1.0f));
+    tool.StrokeEnd(&canvas, bed.target, *p);
   }
 
   platform::headless::HeadlessPlatform headless;
@@ -162,11 +164,24 @@ TEST_P(ToolPropertyExtremesTest, AnyValueOfAnyPropertyLeavesAStrokeInsideTheCanv
   for (const int id : ids) {
     for (const float value : kValues) {
       std::unique_ptr<CToolBase> tool = GetParam().make();
+      const float usual = tool->GetProperty(id);
       tool->SetProperty(id, value);
       SPaintBed bed(kSide, kSide);
       LayWetPaint(bed);
       CCellCanvas canvas(kSide, kSide);
-      ShortStroke(*tool, canvas, bed);
+      // Inside the canvas at pressures 0, 0.5 and 1; again under the
+      // usual setting, with what the value left in the nib's paint; then,
+      // at the value, from beyond one corner to beyond the other, easing
+      // off from a sudden press.
+      const auto inside = {PenAt(8, 10, 0.0f),  PenAt(20, 19, 0.0f), PenAt(32, 28, 0.5f),
+                           PenAt(44, 37, 1.0f), PenAt(56, 46, 0.5f), PenAt(58, 55, 1.0f)};
+      Stroke(*tool, canvas, bed, inside);
+      tool->SetProperty(id, usual);
+      Stroke(*tool, canvas, bed, inside);
+      tool->SetProperty(id, value);
+      Stroke(*tool, canvas, bed,
+             {PenAt(-20, -30, 1.0f), PenAt(10, 5, 0.0f), PenAt(40, 40, 0.3f), PenAt(70, 75, 0.6f),
+              PenAt(100, 110, 0.9f), PenAt(100, 120, 0.0f)});
       EXPECT_EQ(StrayDirt(canvas), "")
           << "property " << std::hex << static_cast<uint32_t>(id) << " = " << value;
     }
