@@ -49,8 +49,10 @@ float CEraserNew::GetNibSize(float pressure) {
   // size does.
   const float scale = GetNibMinimumScale();
   const float least = GetMinNibSize(), most = GetMaxNibSize();
+  // A script may set any softness; past 0..1 the nib would grow without bound.
+  const float soft = ClampUnit(softness);
   return least * scale +
-         (most - least) * ((size + 0.01f * scale) * (1.0f - a * (1.0f - softness) / 1.4f));
+         (most - least) * ((size + 0.01f * scale) * (1.0f - a * (1.0f - soft) / 1.4f));
 }
 
 int CEraserNew::WriteSettings(tCStream* stream) { return stream->WriteFloat(softness); }

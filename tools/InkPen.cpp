@@ -49,7 +49,7 @@ float CInkPen::GetNibSize(float pressure) {
 }
 
 float CInkPen::GetDabSpacing(float nibSize) {
-  return flatNib ? 1.0f : nibSize / 16.0f * nibAspect + 0.2f;
+  return flatNib ? 1.0f : nibSize / 16.0f * UsedNibAspect() + 0.2f;
 }
 
 float CInkPen::UsedNibAngle() const {
@@ -59,6 +59,8 @@ float CInkPen::UsedNibAngle() const {
 }
 
 float CInkPen::UsedSmoothing() const { return std::min(smoothing, 1.0f); }
+
+float CInkPen::UsedNibAspect() const { return ClampUnit(nibAspect); }
 
 bool CInkPen::Refines() const {
   return !(UsedSmoothing() < kLeastRefinement && taper < kLeastRefinement);
@@ -214,7 +216,7 @@ void CInkPen::ReplayStroke(const SStrokeTarget& target) {
 void CInkPen::RefineRecordedPoints() {
   if (recorded.GetCount() < 3) return;
   if (UsedSmoothing() >= kLeastRefinement) {
-    const float f = flatNib ? 1.0f : 2.0f - nibAspect;
+    const float f = flatNib ? 1.0f : 2.0f - UsedNibAspect();
     SmoothSamples(&recorded[0], recorded.GetCount(), UsedSmoothing() * 50.0f * f);
   }
   if (taper >= kLeastRefinement) TaperPoints();

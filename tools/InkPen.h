@@ -94,6 +94,9 @@ class CInkPen : public CToolBase {
   SNibAxes NibAxes(float h) const;
   // At most 1: beyond, 2 to its power overflows.
   float UsedSmoothing() const;
+  // Within 0..1: SetProperty keeps any float, and past that the nib's
+  // reach and the smoothing's strength grow without bound.
+  float UsedNibAspect() const;
   // Whether the stroke is refined and stamped again at pen-up.
   bool Refines() const;
   // Stamps the refined stroke in place of the live one. When the live

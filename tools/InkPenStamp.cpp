@@ -199,8 +199,8 @@ int LastLit(const uint16_t* values, int from, int to) {
 }  // namespace
 
 CInkPen::SNibAxes CInkPen::NibAxes(float h) const {
-  const float R =
-      flatNib ? std::max(h * nibAspect, std::min(h, 2.0f)) : std::max(h * nibAspect, 1.0f);
+  const float aspect = UsedNibAspect();
+  const float R = flatNib ? std::max(h * aspect, std::min(h, 2.0f)) : std::max(h * aspect, 1.0f);
   return {R, R > 2.0f ? (R - 2.0f) * (R - 2.0f) : 0.0f};
 }
 
@@ -223,7 +223,8 @@ int CInkPen::StampDab(const SStrokeTarget& target, tCRect* rect, int measureOnly
   if (softEdge && lastRawNibSize < 2.0f) cap = lastRawNibSize / 2.0f * kFullInk;
 
   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-  const float a = nibAspect * h;
+  const float aspect = UsedNibAspect();
+  const float a = aspect * h;
   for (const tCPointF corner :
        {tCPointF(-a, -h), tCPointF(a, -h), tCPointF(-a, h), tCPointF(a, h)}) {
     const float x = corner.x * C + corner.y * S;
@@ -242,8 +243,8 @@ int CInkPen::StampDab(const SStrokeTarget& target, tCRect* rect, int measureOnly
     // Coverage cleared since the last stamp took its core with it.
     if (laidCore.map != target.paintCells || !target.paintCells->IsTransitUsed()) laidCore = {};
     tileMissed = 0;
-    const CInkStampReaches::SNib nib{*rect,    NewHd.point.x, NewHd.point.y, h,         S,
-                                     C,        cap,           theta,         nibAspect, flatNib,
+    const CInkStampReaches::SNib nib{*rect,    NewHd.point.x, NewHd.point.y, h,      S,
+                                     C,        cap,           theta,         aspect, flatNib,
                                      softEdge, target.mask};
     const bool inLanes = NibRowsInLanes(target, NewHd.point.x - static_cast<float>(rect->left),
                                         NewHd.point.y - static_cast<float>(rect->top), h * h, cap);

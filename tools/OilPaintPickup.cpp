@@ -13,6 +13,7 @@
 #include "tools/OilPaintPickupLanes.h"
 #include "tools/base/ByteShares.h"
 #include "tools/base/CellRounding.h"
+#include "tools/base/UnitClamp.h"
 
 namespace {
 
@@ -112,7 +113,9 @@ void COilPaintNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index
 
 void COilPaintNew::PickUpWithStreak(CPaintCell* cell, SPaintSample* sample, int index, float n) {
   const float p = NewHd.point.pressure;
-  const float T = thinners;
+  // A script may set any thinners; past 0..1 the alpha grown back from
+  // the cell outgrows int arithmetic.
+  const float T = ClampUnit(thinners);
   const float A = nibProfile[index].first;
   const float B = nibProfile[index].second;
   const float reserve = static_cast<float>(sample->GetLoad16() * 20u);
@@ -207,10 +210,12 @@ void COilPaintNew::PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::
     return;
   }
   StreakNoise(0);
-  const float t2 = std::min(1.0f, 2.0f * thinners);
+  // The thinners as the cell by cell pickup uses them.
+  const float T = ClampUnit(thinners);
+  const float t2 = std::min(1.0f, 2.0f * T);
   const float p = NewHd.point.pressure;
   const SOilPickup pickup{nibProfile, streakNoise,     p,
-                          thinners,   p * 2000.0f * (1.3f - t2), loading == 1.0f,
+                          T,          p * 2000.0f * (1.3f - t2), loading == 1.0f,
                           loading == 0.0f, dry};
   uint64_t left[2];
   PickUpNothingAvx2(pickup, NewHd.paint, under, left);

@@ -1,6 +1,7 @@
 #pragma once
 #include "tools/NibEdges.h"
 #include "tools/base/ToolBase.h"
+#include "tools/base/UnitClamp.h"
 
 // The paint roller: a wide roller whose width does not follow pressure. It
 // lays an even, thin coat across almost all of its width, presses the
@@ -70,6 +71,9 @@ class CPaintRoller : public CToolBase {
               int coverage);
   // The most a sample lays at the current pressure.
   float MostLaid() const;
+  // Within 0..1: SetProperty keeps any float, and past that the coat's
+  // depth outgrows int arithmetic.
+  float UsedThinners() const { return ClampUnit(thinners); }
   // The share of its reserve a sample over a cell lays.
   float ShareLaid() const;
   // The cap of a piece that is not a body piece: the amount, frayed.

@@ -37,7 +37,7 @@ float CPaintRoller::ShapeCap(float amount, float along, float across, float nibW
                      65535.0f;
     lo = (1.0f - loading) * 0.3f + 0.1f;
     hi = lo + 0.23f;
-    level = z1 * lo + std::min(CapBell(along - 0.5f), 0.7f * thinners + 0.3f) - 0.2f;
+    level = z1 * lo + std::min(CapBell(along - 0.5f), 0.7f * UsedThinners() + 0.3f) - 0.2f;
   } else {
     const float n =
         static_cast<float>(ValueNoise2D(&random, Wrapped(noiseOffset, Round(40.0f * along)),
@@ -92,7 +92,7 @@ void CPaintRoller::LayDabRun(const SDabRun& run, EDabRunForm form) {
       NibReadPiece(nibProfile, nibEdges, OldHd.paint, NewHd.paint, nibReversed, nibPaintSums);
   const SRollerCellTerms terms{.oldPressure = OldHd.point.pressure,
                                .pressureStep = NewHd.point.pressure - OldHd.point.pressure,
-                               .depthShare = 1.0f - 0.5f * thinners,
+                               .depthShare = 1.0f - 0.5f * UsedThinners(),
                                .oldMin = OldHd.grainMin,
                                .newMin = NewHd.grainMin,
                                .oldMax = OldHd.grainMax,
@@ -136,7 +136,7 @@ void CPaintRoller::LayDabRun(const SDabRun& run, EDabRunForm form) {
 
 void CPaintRoller::LayNib(CPaintCell* cell, int grain, float u, const CPaintCell& nib, float amount,
                           int coverage) {
-  const float T = thinners;
+  const float T = UsedThinners();
   const int nibAlpha = static_cast<int>(nib.colour >> 24);
   int s = std::clamp(Round(amount * static_cast<float>(nibAlpha * coverage)) >> 8, 0, 255);
   const float pressure = OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * u;

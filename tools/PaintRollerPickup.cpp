@@ -47,7 +47,7 @@ void CPaintRoller::BuildNibProfile() {
 
 float CPaintRoller::MostLaid() const {
   const float p = NewHd.point.pressure;
-  return 10.0f + std::max(0.0f, (1.5f - thinners) * (60.0f - 60.0f * p * p * p));
+  return 10.0f + std::max(0.0f, (1.5f - UsedThinners()) * (60.0f - 60.0f * p * p * p));
 }
 
 // A click's dab lays more at once than a rolling piece.

@@ -38,9 +38,9 @@ float CPenNew::GetNibSize(float pressure) {
   const float least = GetMinNibSize() * GetNibMinimumScale();
   const float most = GetMaxNibSize();
   const float p = std::clamp(pressure, 0.0f, 1.0f);
-  const float narrowing = 1.0f - pressureWidth * std::sqrt(1.0f - p * p);
-  unclampedNib =
-      least + (most - least) * (size + kSizeOffset * GetNibMinimumScale()) * narrowing;
+  // A script may set any share; past 0..1 the nib would grow without bound.
+  const float narrowing = 1.0f - ClampUnit(pressureWidth) * std::sqrt(1.0f - p * p);
+  unclampedNib = least + (most - least) * (size + kSizeOffset * GetNibMinimumScale()) * narrowing;
   return std::max(unclampedNib, ThinLineLimit());
 }
 

@@ -62,7 +62,9 @@ float CPencilNew::GetNibSize(float pressure) {
   }
   const float a = std::max(size, 0.1f * scale);
   const float c = (most - least) * a + (least + 0.3f * pressure) * scale;
-  return sideShading < 0.75f ? c * (1.0f + sideShading * 2.6666667f) : 3.0f * c;
+  // A script may set any shading; the nib widens only as far as 0..1 takes it.
+  const float shading = ClampUnit(sideShading);
+  return shading < 0.75f ? c * (1.0f + shading * 2.6666667f) : 3.0f * c;
 }
 
 int CPencilNew::WriteSettings(tCStream* stream) {
