@@ -14,6 +14,7 @@
 #include "framework/base/MemFile.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/tools/PaintToolTesting.h"
+#include "tests/tools/ToolCaseNames.h"
 #include "tools/AirBrushNew.h"
 #include "tools/ChalkNew.h"
 #include "tools/CrayonNew.h"
@@ -311,11 +312,6 @@ TEST_P(ToolPropertiesTest, ListsReadsWritesAndRecordsItsSettingsAsBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LandedTools, ToolPropertiesTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<SToolCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name)
-                             if (ch == ' ') ch = '_';
-                           return name;
-                         });
+                         SToolCaseName());
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/tools/PaintToolTesting.h"
+#include "tests/tools/ToolCaseNames.h"
 #include "tools/AirBrushNew.h"
 #include "tools/ChalkNew.h"
 #include "tools/CrayonNew.h"
@@ -189,11 +190,6 @@ TEST_P(ToolPropertyExtremesTest, AnyValueOfAnyPropertyLeavesAStrokeInsideTheCanv
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTool, ToolPropertyExtremesTest, ::testing::ValuesIn(kTools),
-                         [](const ::testing::TestParamInfo<SToolMaker>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (c == ' ') c = '_';
-                           return name;
-                         });
+                         SToolCaseName());
 
 }  // namespace
