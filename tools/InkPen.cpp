@@ -42,7 +42,8 @@ int CInkPen::ResetToDefaults() {
 }
 
 float CInkPen::GetNibSize(float pressure) {
-  const float weight = GetMousePressure();
+  // A script may set any weight; past 1 the nib would grow without bound.
+  const float weight = ClampUnit(GetMousePressure());
   if (weight > 0.75f) pressure += (1.0f - pressure) * (weight - 0.75f) * 4.0f;
   lastRawNibSize = GetMinNibSize() + (GetMaxNibSize() - GetMinNibSize()) * pressure * size;
   return std::max(lastRawNibSize, 2.0f);
